@@ -1,0 +1,117 @@
+#include "uNotify.h"
+
+#include <QStringList>
+
+namespace {
+
+class TSilentNotification : public IUserNotification {
+ public:
+  int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons buttons, const QString&) override {
+    for (int b = mbYes; b <= mbClose; ++b)
+      if (HasButton(buttons, TMsgDlgBtn(b))) return ButtonModalResult(TMsgDlgBtn(b));
+    return mrOk;
+  }
+  void Beep() override {}
+  void SetBusyCursor(bool) override {}
+};
+
+TSilentNotification gSilent;
+IUserNotification* gNotification = &gSilent;
+int gBusyDepth = 0;
+
+}  // namespace
+
+int ButtonModalResult(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrNone;
+    case mbClose: return mrClose;
+  }
+  return mrNone;
+}
+
+IUserNotification& UserNotification() { return *gNotification; }
+
+void SetUserNotification(IUserNotification* notification) {
+  gNotification = notification ? notification : &gSilent;
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) {
+  return gNotification->MessageDlg(text, type, buttons, caption);
+}
+
+void ShowMessage(const QString& text) { MessageDlg(text, mtCustom, MsgButtons({mbOK})); }
+void ShowInformation(const QString& text, const QString& caption) {
+  MessageDlg(text, mtInformation, MsgButtons({mbOK}), caption);
+}
+void ShowWarning(const QString& text, const QString& caption) {
+  MessageDlg(text, mtWarning, MsgButtons({mbOK}), caption);
+}
+void ShowError(const QString& text, const QString& caption) {
+  MessageDlg(text, mtError, MsgButtons({mbOK}), caption);
+}
+bool ConfirmYesNo(const QString& text, const QString& caption) {
+  return MessageDlg(text, mtConfirmation, MsgButtons({mbYes, mbNo}), caption) == mrYes;
+}
+bool AskRetryCancel(const QString& text, const QString& caption) {
+  return MessageDlg(text, mtError, MsgButtons({mbRetry, mbCancel}), caption) == mrRetry;
+}
+void Beep() { gNotification->Beep(); }
+
+THourglass::THourglass() {
+  if (gBusyDepth++ == 0) gNotification->SetBusyCursor(true);
+}
+
+THourglass::~THourglass() {
+  if (--gBusyDepth == 0) gNotification->SetBusyCursor(false);
+}
+
+TNotificationRecorder::TNotificationRecorder() : FPrevious(gNotification) {
+  SetUserNotification(this);
+}
+
+TNotificationRecorder::~TNotificationRecorder() {
+  if (gNotification == this) gNotification = FPrevious;
+}
+
+int TNotificationRecorder::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                      const QString& caption) {
+  int answer;
+  if (!FAnswers.isEmpty()) {
+    answer = FAnswers.takeFirst();
+  } else if (HasButton(buttons, mbOK)) {
+    answer = mrOk;
+  } else if (HasButton(buttons, mbYes)) {
+    answer = mrYes;
+  } else {
+    answer = gSilent.MessageDlg(text, type, buttons, caption);
+  }
+  Messages.append({text, type, buttons, caption, answer});
+  return answer;
+}
+
+void TNotificationRecorder::SetBusyCursor(bool busy) {
+  Busy = busy;
+  ++BusyChanges;
+}
+
+QStringList TNotificationRecorder::Texts() const {
+  QStringList texts;
+  for (const Shown& s : Messages) texts << s.Text;
+  return texts;
+}
+
+void TNotificationRecorder::Clear() {
+  Messages.clear();
+  Beeps = 0;
+  BusyChanges = 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The user-notification seam: data modules and engine code report and ask
+// through this interface, never through widgets. The program installs a
+// message-box implementation; tests install TNotificationRecorder, which
+// records what would be shown and answers prompts from a queue.
+#include <QList>
+#include <QString>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn {
+  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
+  mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+};
+
+// A set of TMsgDlgBtn (bit n = button n).
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons MsgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
+  TMsgDlgButtons set = 0;
+  for (TMsgDlgBtn b : buttons) set |= 1u << b;
+  return set;
+}
+constexpr bool HasButton(TMsgDlgButtons set, TMsgDlgBtn b) { return (set >> b) & 1u; }
+
+// Modal results, with the original's codes.
+enum TModalResult {
+  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+  mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11
+};
+
+// The modal result that pressing a button gives.
+int ButtonModalResult(TMsgDlgBtn button);
+
+class IUserNotification {
+ public:
+  virtual ~IUserNotification() = default;
+  // Shows a modal message with the given buttons; returns the modal result of
+  // the button chosen (mrCancel when the dialog was closed otherwise).
+  virtual int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                         const QString& caption = QString()) = 0;
+  virtual void Beep() = 0;
+  // Hourglass cursor on (true) or back to normal (false).
+  virtual void SetBusyCursor(bool busy) = 0;
+};
+
+// The installed implementation (a silent default that answers every prompt
+// with its first button when nothing was installed).
+IUserNotification& UserNotification();
+// Installs an implementation (not owned); nullptr restores the default.
+void SetUserNotification(IUserNotification* notification);
+
+// Shorthands used throughout the program.
+void ShowMessage(const QString& text);                      // mtCustom, OK
+void ShowInformation(const QString& text, const QString& caption = QString());
+void ShowWarning(const QString& text, const QString& caption = QString());
+void ShowError(const QString& text, const QString& caption = QString());
+bool ConfirmYesNo(const QString& text, const QString& caption = QString());  // true on Yes
+bool AskRetryCancel(const QString& text, const QString& caption = QString()); // true on Retry
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+               const QString& caption = QString());
+void Beep();
+
+// Shows the hourglass for its lifetime; nested instances are counted, so the
+// normal cursor comes back when the outermost one ends, also on an exception.
+class THourglass {
+ public:
+  THourglass();
+  ~THourglass();
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+// For tests: records every message and answers prompts from a queue.
+class TNotificationRecorder : public IUserNotification {
+ public:
+  struct Shown {
+    QString Text;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+    QString Caption;
+    int Answer;
+  };
+
+  // Installs itself for its lifetime (restoring the previous one after).
+  TNotificationRecorder();
+  ~TNotificationRecorder() override;
+
+  // Queues the answer to the next prompt. Without queued answers a prompt is
+  // answered with mrOk when OK is offered, else mrYes, else its first button.
+  void Answer(int modalResult) { FAnswers.append(modalResult); }
+
+  int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                 const QString& caption) override;
+  void Beep() override { ++Beeps; }
+  void SetBusyCursor(bool busy) override;
+
+  QList<Shown> Messages;
+  int Beeps = 0;
+  bool Busy = false;
+  int BusyChanges = 0;
+
+  // The texts shown, in order.
+  QStringList Texts() const;
+  void Clear();
+
+ private:
+  QList<int> FAnswers;
+  IUserNotification* FPrevious;
+};
