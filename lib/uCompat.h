@@ -59,9 +59,22 @@ TFormatSettings& FormatSettings();
 QString Format(const QString& format, const QVariantList& args,
                const TFormatSettings& settings = FormatSettings());
 
+namespace compat_detail {
+inline QVariant FormatArg(const QString& v) { return v; }
+inline QVariant FormatArg(const char* v) { return QString::fromUtf8(v); }
+inline QVariant FormatArg(QLatin1StringView v) { return QString(v); }
+inline QVariant FormatArg(QStringView v) { return v.toString(); }
+template <typename T>
+QVariant FormatArg(const T& v) {
+  return QVariant::fromValue(v);
+}
+}  // namespace compat_detail
+
+// Format with the arguments given directly: Fmt("%s: %d", name, count).
+// Texts may be QString or string literals (read as UTF-8).
 template <typename... Args>
 QString Fmt(const QString& format, const Args&... args) {
-  return Format(format, QVariantList{QVariant::fromValue(args)...});
+  return Format(format, QVariantList{compat_detail::FormatArg(args)...});
 }
 
 // --- Numbers ----------------------------------------------------------------
