@@ -1,0 +1,280 @@
+#include "qvlibFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include "uCompat.h"
+#include "uExceptions.h"
+#include "uNotify.h"
+
+namespace {
+
+// "*.*" is the everything-mask of the program's settings; on Linux a name
+// need not hold a point.
+QString NativeMask(const QString& mask) {
+  return (mask.isEmpty() || mask == QLatin1String("*.*")) ? QStringLiteral("*") : mask;
+}
+
+// The extension with its point, from the last point of the name part.
+QString ExtractFileExt(const QString& fileName) {
+  const qsizetype slash = fileName.lastIndexOf(u'/');
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  return dot > slash ? fileName.mid(dot) : QString();
+}
+
+QString ExtractFilePath(const QString& fileName) {
+  return fileName.left(fileName.lastIndexOf(u'/') + 1);
+}
+
+QString WithSlash(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  if (::stat(QFile::encodeName(a).constData(), &sa) != 0) return false;
+  if (::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool FileExists(const QString& name) {
+  const QFileInfo info(name);
+  return info.exists() && !info.isDir();
+}
+
+const QString InvalidFileNameChars = QStringLiteral("\"*/:<>?\\|");
+
+}  // namespace
+
+void DeleteFilesRecursive(const QString& Folder, const QString& Mask, bool RemoveFolders) {
+  QDir dir(Folder);
+  if (!dir.exists()) return;
+  const QStringList filter{NativeMask(Mask)};
+  const QFileInfoList entries = dir.entryInfoList(
+      filter, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries)
+    if (entry.isSymLink() || !entry.isDir()) QFile::remove(entry.absoluteFilePath());
+  for (const QFileInfo& entry : entries)
+    if (entry.isDir() && !entry.isSymLink())
+      DeleteFilesRecursive(entry.absoluteFilePath(), Mask, RemoveFolders);
+  if (RemoveFolders) QDir().rmdir(dir.absolutePath());
+}
+
+bool DeleteFolder(const QString& Folder) {
+  DeleteFilesRecursive(Folder, QStringLiteral("*.*"), false);
+  return QDir().rmdir(Folder);
+}
+
+bool TryDeleteFile(const QString& FileName) { return QFile::remove(FileName); }
+
+bool CopyFileChecked(const QString& Source, const QString& Target, QString& Error) {
+  Error.clear();
+  if (!FileExists(Source)) {
+    Error = QStringLiteral(
+                "Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                .arg(Source, Target);
+    return false;
+  }
+  if (QFileInfo::exists(Target)) {
+    // The same file under another spelling ("..", a link): deleting the
+    // target would destroy the source.
+    if (SameFile(Source, Target)) {
+      Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2', zij zijn namelijk gelijk")
+                  .arg(Source, Target);
+      return false;
+    }
+    if (!QFile::remove(Target)) {
+      Error = QStringLiteral(
+                  "Kan bestand '%1' niet vegen, wellicht is het in gebruik. \r"
+                  "Sluit het programma '%2' en probeer het opnieuw")
+                  .arg(Target, Target);
+      return false;
+    }
+  }
+  if (!QFile::copy(Source, Target)) {
+    Error = QStringLiteral(
+                "Kan bestand '%1' niet kopieren naar '%2', controleer de paden, en of het "
+                "doelbestand niet 'readonly' is")
+                .arg(Source, Target);
+    return false;
+  }
+  return true;
+}
+
+bool CopyFileShowError(const QString& Source, const QString& Target, bool Silent) {
+  QString error;
+  if (CopyFileChecked(Source, Target, error)) return true;
+  if (!Silent) ShowError(error);
+  return false;
+}
+
+namespace {
+
+QString CopyToUserFolder(const QString& fileName, const QString& subFolder,
+                         const QString& folder, bool once) {
+  if (!FileExists(fileName)) return fileName;
+  const QString target =
+      folder.isEmpty() ? UserAppDataFolder(subFolder) : WithSlash(folder);
+  if (!QDir().mkpath(target)) return fileName;
+  const QString targetName = WithSlash(target) + QFileInfo(fileName).fileName();
+  if (once) {
+    if (!QFileInfo::exists(targetName)) QFile::copy(fileName, targetName);
+  } else {
+    QString ignored;
+    CopyFileChecked(fileName, targetName, ignored);
+  }
+  return targetName;
+}
+
+}  // namespace
+
+QString CopyFileToUserFolder(const QString& FileName, const QString& SubFolder,
+                             const QString& Folder) {
+  return CopyToUserFolder(FileName, SubFolder, Folder, false);
+}
+
+QString CopyFileToUserFolderOnce(const QString& FileName, const QString& SubFolder,
+                                 const QString& Folder) {
+  return CopyToUserFolder(FileName, SubFolder, Folder, true);
+}
+
+QString UserAppDataFolder(const QString& SubFolder) {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.endsWith(u'/')) base.chop(1);
+  // A fresh account may not have its data folder yet; it is the user's own.
+  if (base.isEmpty() || !QDir().mkpath(base)) return base;
+  const QString result = WithSlash(WithSlash(base) + SubFolder);
+  QDir().mkpath(result);
+  return result;
+}
+
+QString FileMimeType(const QString& FileName) {
+  static const QMimeDatabase db;
+  return db.mimeTypeForFile(FileName, QMimeDatabase::MatchExtension).name();
+}
+
+QString UniqueFileName(const QString& FileName) {
+  return UniqueFileNameForExtensions(FileName, {ExtractFileExt(FileName)}, true);
+}
+
+QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& Extensions,
+                                    bool KeepExtension) {
+  const QString ownExt = ExtractFileExt(FileName);
+  const QString putBack = KeepExtension ? ownExt : QString();
+  // The number is looked for in the name only: a folder such as "map (2)"
+  // must not be taken for the file's number.
+  const QString folder = ExtractFilePath(FileName);
+  const QString name = FileName.mid(folder.size());
+
+  static const QRegularExpression numbered(QStringLiteral(R"((.*[^ ])(\s?)\((\d+)\)(\..*)?)"));
+  QString base;
+  bool blank = true;
+  qint64 counter = 0;
+  const QRegularExpressionMatch m = numbered.match(name);
+  if (!m.hasMatch()) {
+    base = KeepExtension ? name.left(name.size() - ownExt.size()) : name;
+  } else {
+    base = m.captured(1);
+    blank = m.captured(2) == QLatin1String(" ");
+    counter = m.captured(3).toLongLong();
+  }
+  base = folder + base;
+
+  auto taken = [&](qint64 n) {
+    for (const QString& ext : Extensions) {
+      if (n == 0) {
+        if (QFileInfo::exists(base + ext)) return true;
+        continue;
+      }
+      const QString number = QStringLiteral("(%1)").arg(n);
+      const bool withBlank = QFileInfo::exists(base + u' ' + number + ext);
+      if (withBlank || QFileInfo::exists(base + number + ext)) {
+        blank = withBlank;
+        return true;
+      }
+    }
+    return false;
+  };
+  while (taken(counter)) ++counter;
+
+  QString result = base;
+  if (counter > 0) result += (blank ? QStringLiteral(" (%1)") : QStringLiteral("(%1)")).arg(counter);
+  return result + putBack;
+}
+
+bool IsFolderEmpty(const QString& Folder) {
+  const QDir dir(Folder);
+  if (!dir.exists() || !dir.isReadable()) return true;
+  return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+      .isEmpty();
+}
+
+void LoadStringsFromUtf8File(const QString& FileName, QStringList& Strings) {
+  QFile file(FileName);
+  if (!FileExists(FileName) || !file.open(QIODevice::ReadOnly)) return;
+  QByteArray bytes = file.readAll();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  QString text = QString::fromUtf8(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  if (text.endsWith(u'\n')) text.chop(1);
+  Strings = text.isEmpty() && bytes.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+namespace {
+
+void SaveBytes(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+}  // namespace
+
+void SaveStringToUtf8File(const QString& FileName, const QString& Text) {
+  SaveBytes(FileName, Text.toUtf8());
+}
+
+void SaveStringToFile(const QString& FileName, const QString& Text) {
+  SaveBytes(FileName, EncodeWin1252(Text));
+}
+
+void SplitFileName(const QString& FileName, QString& Path, QString& Name, QString& Extension) {
+  Path = ExtractFilePath(FileName);
+  Extension = ExtractFileExt(FileName);
+  Name = FileName.mid(Path.size(), FileName.size() - Path.size() - Extension.size());
+}
+
+QString SafeFileName(const QString& Text) {
+  QString result = Text;
+  for (QChar& c : result)
+    if (QStringLiteral("<>:\"/\\|?*'").contains(c)) c = u'_';
+  return result;
+}
+
+QString MaskInvalidFileNameChars(const QString& Value) {
+  if (Value.isEmpty()) return QStringLiteral("Value is empty");
+  QString result = Value;
+  for (QChar& c : result)
+    if (InvalidFileNameChars.contains(c)) c = u'#';
+  return result;
+}
+
+QString CheckInvalidFileNameChars(QString& Value, bool Replace) {
+  if (Value.isEmpty()) return QStringLiteral("Value is empty");
+  QString result;
+  for (QChar& c : Value) {
+    if (!InvalidFileNameChars.contains(c)) continue;
+    if (result.isEmpty()) result = QStringLiteral("Character '%1' in value is not valid").arg(c);
+    if (!Replace) break;
+    c = u'_';
+  }
+  return result;
+}

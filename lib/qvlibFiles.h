@@ -1,0 +1,80 @@
+#pragma once
+// File and folder helpers: deleting, copying with the program's Dutch error
+// texts, the per-user data folder, free numbered file names, whole-file
+// texts and file-name checks. Paths are native ("/").
+#include <QString>
+#include <QStringList>
+
+// Deletes every file in the folder that matches the mask (a wildcard, case
+// ignored; "*.*" means every name), then does the same in every subfolder
+// whose name matches, depth first; with RemoveFolders each visited folder is
+// removed after its contents. Symbolic links are removed, never followed.
+// Failures are ignored.
+void DeleteFilesRecursive(const QString& Folder, const QString& Mask, bool RemoveFolders);
+// Deletes every file below the folder (subfolders stay), then removes the
+// folder; true when it is gone (false when subfolders remained).
+bool DeleteFolder(const QString& Folder);
+// Deletes a file; false instead of an error.
+bool TryDeleteFile(const QString& FileName);
+
+// Copies Source over Target. False with the Dutch text in Error when the
+// source is missing, both names are the same file (same device and inode,
+// however spelt), the old target cannot be deleted or the copy fails.
+bool CopyFileChecked(const QString& Source, const QString& Target, QString& Error);
+// CopyFileChecked; on failure shows the text in an error dialog unless
+// Silent. Returns whether the copy succeeded.
+bool CopyFileShowError(const QString& Source, const QString& Target, bool Silent = false);
+// Copies an existing file into Folder (when given) or the per-user folder
+// SubFolder, making missing levels, overwriting; returns the new full name,
+// or FileName when the file is missing or the folder cannot be made.
+QString CopyFileToUserFolder(const QString& FileName, const QString& SubFolder,
+                             const QString& Folder = QString());
+// As CopyFileToUserFolder, but copies only when the target does not exist
+// yet; returns the target name whenever the folder exists.
+QString CopyFileToUserFolderOnce(const QString& FileName, const QString& SubFolder,
+                                 const QString& Folder = QString());
+
+// The per-user data folder of the platform with SubFolder below it, ending
+// in "/"; the subfolder is made when missing. When the data folder cannot be
+// made, that folder's name is returned unchanged.
+QString UserAppDataFolder(const QString& SubFolder);
+
+// The MIME type of the file's extension ("application/octet-stream" when
+// the extension is unknown).
+QString FileMimeType(const QString& FileName);
+
+// The name itself when free, else the first free numbered variant
+// ("report (1).doc"), keeping the extension.
+QString UniqueFileName(const QString& FileName);
+// The first free variant "base (n)" / "base(n)" of the name for which no file
+// exists with any of the extensions; a name already numbered continues from
+// its number. With KeepExtension the name's own extension is put back.
+QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& Extensions,
+                                    bool KeepExtension);
+
+// True when the folder holds no entries (also when it cannot be listed).
+bool IsFolderEmpty(const QString& Folder);
+
+// Loads an existing file into Strings as UTF-8 lines (a byte-order mark is
+// skipped); leaves Strings alone when the file does not exist.
+void LoadStringsFromUtf8File(const QString& FileName, QStringList& Strings);
+// Writes the text as UTF-8 without byte-order mark, replacing the file
+// through a temporary name. Raises Exception when it cannot be written.
+void SaveStringToUtf8File(const QString& FileName, const QString& Text);
+// Writes the text in Windows-1252, replacing the file through a temporary
+// name. Raises Exception when it cannot be written.
+void SaveStringToFile(const QString& FileName, const QString& Text);
+
+// The folder with its trailing "/", the name without extension and the
+// extension with its point.
+void SplitFileName(const QString& FileName, QString& Path, QString& Name, QString& Extension);
+
+// Every < > : " / \ | ? * and apostrophe replaced by "_".
+QString SafeFileName(const QString& Text);
+// Every invalid file-name character (" * / : < > ? \ |) replaced by "#";
+// "Value is empty" for an empty value.
+QString MaskInvalidFileNameChars(const QString& Value);
+// Empty when the value is a valid file name, "Value is empty" when empty,
+// else "Character '<c>' in value is not valid" for the first invalid
+// character; with Replace every invalid character becomes "_".
+QString CheckInvalidFileNameChars(QString& Value, bool Replace);

@@ -1,0 +1,50 @@
+#pragma once
+// Operating-system helpers: form placement arithmetic, exception report
+// texts, the process's memory use, GUID texts, opening documents and
+// starting programs (through the opener seam), and the login name.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <exception>
+
+// The full name of the running program file; empty when it cannot be read.
+QString ProgramFileName();
+
+// Where a form of the given size goes when centred on the mouse cursor and
+// kept at least 50 pixels inside its monitor (the monitor's geometry in
+// screen coordinates). Returns the form's new top-left corner. The widget
+// layer applies it to the form.
+QPoint PlaceFormAtMouse(const QSize& formSize, const QPoint& mousePos, const QRect& monitor);
+
+// The messages of an error and of its inner errors, each further one
+// introduced by "Inner:", separated by CR LF (or "[br]" with useBr).
+QString ExceptionChainText(const std::exception& E, bool UseBr = false);
+QString ExceptionChainText(const std::exception_ptr& E, bool UseBr = false);
+// "Exception in <place>. Details:" followed by a line break and the chain.
+QString ExceptionReportText(const QString& Place, const std::exception& E, bool UseBr = false);
+QString ExceptionReportText(const QString& Place, const std::exception_ptr& E, bool UseBr = false);
+
+// The resident memory of this process in bytes. Raises Exception with the
+// system's error text when the counters cannot be read.
+qint64 ProcessWorkingSetSize();
+
+// A new random GUID (from the clock seam's random source) as 32 lower-case
+// hexadecimal digits without braces or dashes.
+QString NewGuidHex();
+// A new random GUID as upper-case 8-4-4-4-12 groups without braces.
+QString NewGuidNoBraces();
+
+// Opens a file or address with the desktop's associated program; no result.
+void ShellOpen(const QString& FileName);
+// Starts a program with its parameters (split as a command line); with Wait
+// the call returns when the program has ended. A file that is not a program
+// is opened with its associated program instead (never waited for). Hidden
+// and Maximized have no meaning for programs started here and are ignored.
+// Returns whether it could be started.
+bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,
+                         bool Hidden = false, bool Maximized = false);
+
+// The login name of the user running the program (at most 255 characters);
+// "Unknown" when it cannot be read.
+QString WindowsUserName();
