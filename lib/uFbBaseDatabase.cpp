@@ -1,0 +1,864 @@
+#include "uFbBaseDatabase.h"
+
+#include <firebird/Interface.h>
+
+#include <QFile>
+#include <QMutexLocker>
+#include <cstring>
+
+#include "QvIntlist.h"
+#include "uFbEmbedded.h"
+#include "uNotify.h"
+
+using namespace Firebird;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Days between the server's day 0 (17-11-1858) and TDateTime's (30-12-1899).
+constexpr int kDateOffset = 15018;
+constexpr double kTimeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
+
+constexpr unsigned char kCharsetOctets = 1;
+
+// The conventions of the original platform for days before day 0: the time
+// is added as a positive fraction away from zero (-1.25 = 29-12-1899 06:00).
+TDateTime ToDateTime(ISC_DATE date, ISC_TIME time) {
+  const double days = static_cast<double>(date) - kDateOffset;
+  const double fraction = static_cast<double>(time) / kTimeUnitsPerDay;
+  return days < 0 ? days - fraction : days + fraction;
+}
+
+// Owns one reference of a client-library object.
+template <typename T>
+class TFbRef {
+ public:
+  explicit TFbRef(T* object = nullptr) : FObject(object) {}
+  ~TFbRef() {
+    if (FObject) FObject->release();
+  }
+  TFbRef(const TFbRef&) = delete;
+  TFbRef& operator=(const TFbRef&) = delete;
+  T* operator->() const { return FObject; }
+  T* get() const { return FObject; }
+  void reset(T* object) {
+    if (FObject) FObject->release();
+    FObject = object;
+  }
+  // Forgets the object after a call that released it (free, close, commit).
+  void forget() { FObject = nullptr; }
+
+ private:
+  T* FObject;
+};
+
+// A status object for one operation; disposed at the end of it.
+class TFbStatus {
+ public:
+  TFbStatus() : FRaw(FbMaster()->getStatus()), FWrapper(FRaw) {}
+  ~TFbStatus() { FRaw->dispose(); }
+  TFbStatus(const TFbStatus&) = delete;
+  TFbStatus& operator=(const TFbStatus&) = delete;
+  ThrowStatusWrapper* get() { return &FWrapper; }
+
+ private:
+  IStatus* FRaw;
+  ThrowStatusWrapper FWrapper;
+};
+
+// Runs a block of client calls and turns their failures into our errors.
+template <typename F>
+auto FbCall(F&& block) -> decltype(block()) {
+  try {
+    return block();
+  } catch (const FbException& e) {
+    RaiseFbError(e.getStatus());
+  }
+}
+
+bool IsEmbeddedPath(const QString& databaseString) {
+  return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
+}
+
+// How one column of a fetched row is read from the message buffer.
+struct TColumn {
+  unsigned Type;
+  unsigned SubType;
+  int Scale;
+  unsigned Length;
+  unsigned Offset;
+  unsigned NullOffset;
+  unsigned CharSet;
+};
+
+TFieldType FieldTypeOf(const TColumn& c) {
+  switch (c.Type) {
+    case SQL_TEXT:
+      return c.CharSet == kCharsetOctets ? ftBytes : ftString;
+    case SQL_VARYING:
+      return c.CharSet == kCharsetOctets ? ftVarBytes : ftString;
+    case SQL_SHORT:
+      return c.Scale < 0 ? ftBCD : ftSmallint;
+    case SQL_LONG:
+      return c.Scale < 0 ? ftBCD : ftInteger;
+    case SQL_INT64:
+      return c.Scale < 0 ? ftBCD : ftLargeint;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return ftFloat;
+    case SQL_TIMESTAMP:
+      return ftDateTime;
+    case SQL_TYPE_DATE:
+      return ftDate;
+    case SQL_TYPE_TIME:
+      return ftTime;
+    case SQL_BLOB:
+      return c.SubType == 1 ? ftMemo : ftBlob;
+    case SQL_BOOLEAN:
+      return ftBoolean;
+    default:
+      return ftUnknown;
+  }
+}
+
+int CharactersOf(const TColumn& c) {
+  // UTF8 takes up to four bytes a character.
+  return c.CharSet == 4 ? static_cast<int>(c.Length / 4) : static_cast<int>(c.Length);
+}
+
+QByteArray ReadBlob(ThrowStatusWrapper* status, IAttachment* attachment, ITransaction* transaction,
+                    ISC_QUAD* id) {
+  TFbRef<IBlob> blob(attachment->openBlob(status, transaction, id, 0, nullptr));
+  QByteArray data;
+  char buffer[32768];
+  for (;;) {
+    unsigned length = 0;
+    const int result = blob->getSegment(status, sizeof buffer, buffer, &length);
+    if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT)
+      data.append(buffer, length);
+    else
+      break;
+  }
+  blob->close(status);
+  blob.forget();
+  return data;
+}
+
+// Replaces the named parameter ":name" (outside literals, quoted names and
+// comments) by "?"; returns how many places took it.
+int ReplaceNamedParameter(QString& sql, const QString& name) {
+  QString out;
+  out.reserve(sql.size());
+  int count = 0;
+  const qsizetype n = sql.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = sql.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      qsizetype j = i + 1;
+      while (j < n && sql.at(j) != c) ++j;
+      out += sql.mid(i, j + 1 - i);
+      i = j + 1;
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+      qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+      if (j < 0) j = n;
+      out += sql.mid(i, j - i);
+      i = j;
+    } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+      qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+      j = j < 0 ? n : j + 2;
+      out += sql.mid(i, j - i);
+      i = j;
+    } else if (c == QLatin1Char(':')) {
+      qsizetype j = i + 1;
+      while (j < n &&
+             (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') || sql.at(j) == QLatin1Char('$')))
+        ++j;
+      if (sql.mid(i + 1, j - i - 1).compare(name, Qt::CaseInsensitive) == 0) {
+        out += QLatin1Char('?');
+        ++count;
+      } else {
+        out += sql.mid(i, j - i);
+      }
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  sql = out;
+  return count;
+}
+
+// Raised by OpenQuery and ExecuteSQLStatement around the caught error; a lock
+// conflict keeps its class so callers can tell it apart.
+[[noreturn]] void RaiseWrapped(const QString& message, std::exception_ptr inner) {
+  try {
+    std::rethrow_exception(inner);
+  } catch (const EDatabaseRecordInUse&) {
+    throw EDatabaseRecordInUse(message, inner);
+  } catch (...) {
+  }
+  throw EDatabaseError(message, inner);
+}
+
+}  // namespace
+
+// --- Errors -------------------------------------------------------------------
+
+bool EFbError::HasErrorCode(qint64 code) const {
+  for (const qint64 c : FErrorCodes)
+    if (c == code) return true;
+  return false;
+}
+
+QString RecordInUseText() { return QStringLiteral("Het record is in gebruik door een andere gebruiker."); }
+
+void RaiseFbError(IStatus* status) {
+  std::vector<qint64> codes;
+  const intptr_t* vector = status->getErrors();
+  while (vector && *vector != isc_arg_end) {
+    const intptr_t kind = vector[0];
+    if (kind == isc_arg_gds) codes.push_back(static_cast<qint64>(vector[1]));
+    // Every argument takes two places except the interpreted kind's text.
+    vector += (kind == isc_arg_cstring) ? 3 : 2;
+  }
+  char text[4096];
+  FbMaster()->getUtilInterface()->formatStatus(text, sizeof text, status);
+  const QString message = QString::fromUtf8(text).trimmed();
+  const int sqlCode = static_cast<int>(isc_sqlcode(status->getErrors()));
+  EFbError error(message, codes, sqlCode);
+  for (const qint64 code : codes) {
+    if (code == isc_deadlock || code == isc_update_conflict || code == isc_concurrent_transaction ||
+        code == isc_lock_conflict)
+      throw EDatabaseRecordInUse(RecordInUseText(), std::make_exception_ptr(error));
+  }
+  throw error;
+}
+
+// --- TFbBaseDatabase ----------------------------------------------------------
+
+TFbBaseDatabase::TFbBaseDatabase() {
+  for (int key = 1; key <= MaxOpenQueries; ++key)
+    FQvQueries[static_cast<size_t>(key - 1)] =
+        std::make_unique<TQvIBCQuery>(QStringLiteral("qry%1").arg(key));
+}
+
+TFbBaseDatabase::~TFbBaseDatabase() {
+  for (const auto& slot : FQvQueries)
+    if (slot->FInUse)
+      Log(ltError, QStringLiteral("Query %1 still in use: %2").arg(slot->FQueryName, slot->FSQL));
+  DetachDataSets();
+  DropTransaction();
+  if (FAttachment) {
+    try {
+      TFbStatus holder;
+      ThrowStatusWrapper* status = holder.get();
+      FAttachment->detach(status);
+    } catch (...) {
+      FAttachment->release();
+    }
+    FAttachment = nullptr;
+  }
+}
+
+void TFbBaseDatabase::Log(TLogType ALogType, const QString& AMessage) const {
+  TLog* log = FLog ? FLog : (GlobalLog ? GlobalLog.Get() : nullptr);
+  if (log) log->AddLog(ALogType, AMessage);
+}
+
+bool TFbBaseDatabase::Connected() const { return FAttachment != nullptr; }
+
+void TFbBaseDatabase::SetConnected(bool value) {
+  if (value == Connected()) return;
+  if (value)
+    Connect();
+  else
+    DisConnect();
+}
+
+bool TFbBaseDatabase::InTransaction() const { return FTransaction != nullptr; }
+
+void TFbBaseDatabase::Connect() {
+  QMutexLocker locker(&FCriticalSection);
+  Log(ltDebug,
+      QStringLiteral("%1 Firebird Connect: on %2 as %3").arg(FDatabaseName, FDatabaseString, FUserName));
+  if (FAttachment) return;
+  FbCall([&] {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    IUtil* util = FbMaster()->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+    try {
+      const QString user = FUserName.isEmpty() ? QStringLiteral("SYSDBA") : FUserName;
+      dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
+      if (!FPassword.isEmpty()) dpb->insertString(status, isc_dpb_password, FPassword.toUtf8().constData());
+      const QString charset = FCharset.isEmpty() ? QStringLiteral("UTF8") : FCharset;
+      dpb->insertString(status, isc_dpb_lc_ctype, charset.toUtf8().constData());
+      // Only the engine for a plain path: a missing engine gives a clear
+      // error, and a local server never serves the file instead.
+      if (IsEmbeddedPath(FDatabaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+      TFbRef<IProvider> provider(FbMaster()->getDispatcher());
+      const QByteArray path = QFile::encodeName(FDatabaseString);
+      FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
+                                             dpb->getBuffer(status));
+    } catch (...) {
+      dpb->dispose();
+      throw;
+    }
+    dpb->dispose();
+  });
+  Log(ltDebug, QStringLiteral("transDH parameters: %1")
+                   .arg(QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                    QStringLiteral("nowait")}
+                            .join(kCrLf)));
+}
+
+void TFbBaseDatabase::DisConnect() {
+  QMutexLocker locker(&FCriticalSection);
+  // qryExecute never stays open: statements run and finish in one call.
+  for (const auto& slot : FQvQueries) {
+    if (!slot->FQuery || !slot->FQuery->Active()) continue;
+    const QString text =
+        QStringLiteral("Query %1 is still open: \"%2\"").arg(slot->FQueryName, slot->FQuery->SQL());
+    Log(ltError, text);
+    if (FGUIMode) ShowMessage(text);
+    slot->FQuery->Close();
+  }
+  DropTransaction();
+  if (FAttachment) {
+    try {
+      TFbStatus holder;
+      ThrowStatusWrapper* status = holder.get();
+      FAttachment->detach(status);
+    } catch (...) {
+      // A connection that is already broken is released all the same.
+      FAttachment->release();
+    }
+    FAttachment = nullptr;
+  }
+}
+
+void TFbBaseDatabase::DetachDataSets() {
+  for (const auto& slot : FQvQueries) {
+    if (slot->FQuery) slot->FQuery->SetAfterClose(nullptr);
+    slot->FQuery = nullptr;
+    slot->FInUse = false;
+  }
+}
+
+void TFbBaseDatabase::StartTransaction() {
+  if (!FAttachment)
+    throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(FDatabaseName));
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                      isc_tpb_rec_version, isc_tpb_nowait};
+  FbCall([&] {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    FTransaction = FAttachment->startTransaction(status, sizeof tpb, tpb);
+  });
+}
+
+void TFbBaseDatabase::EnsureTransaction() {
+  if (!FTransaction) StartTransaction();
+}
+
+// Rolls back what is pending and lets go of the transaction, also when the
+// connection is already gone.
+void TFbBaseDatabase::DropTransaction() {
+  if (!FTransaction) return;
+  try {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    FTransaction->rollback(status);
+  } catch (...) {
+    FTransaction->release();
+  }
+  FTransaction = nullptr;
+}
+
+QString TFbBaseDatabase::RewriteForInterbase6(const QString& AQuery) {
+  const qsizetype where = AQuery.toLower().indexOf(QLatin1String("where"));
+  if (where < 0) return AQuery;
+  const qsizetype tail = where + 5;
+  if (!AQuery.mid(tail).contains(QLatin1String("lower("), Qt::CaseInsensitive)) return AQuery;
+  QString condition = AQuery.mid(tail).toUpper();
+  condition.replace(QLatin1String("LOWER("), QLatin1String("UPPER("));
+  return AQuery.left(tail) + condition;
+}
+
+QString TFbBaseDatabase::Rewritten(const QString& AQuery) const {
+  return FUseInterbase6 ? RewriteForInterbase6(AQuery) : AQuery;
+}
+
+int TFbBaseDatabase::TakeSlot() {
+  for (int key = 1; key <= MaxOpenQueries; ++key) {
+    TQvIBCQuery& slot = *FQvQueries[static_cast<size_t>(key - 1)];
+    if (!slot.FInUse) {
+      slot.FInUse = true;
+      return key;
+    }
+  }
+  QString list;
+  for (const auto& slot : FQvQueries) {
+    list += kCrLf + slot->FQueryName;
+    if (slot->FQuery && slot->FQuery->Active())
+      list += QStringLiteral(": ") + slot->FQuery->SQL();
+    else
+      list += QStringLiteral(" still marked as in use");
+  }
+  Log(ltError, FDatabaseName + QStringLiteral(": alle queries in gebruik: "));
+  Log(ltError, list);
+  throw EDatabaseError(FDatabaseName + QStringLiteral(": maximum open queries bereikt") + kCrLf + list);
+}
+
+void TFbBaseDatabase::ReleaseSlot(int key) {
+  QMutexLocker locker(&FCriticalSection);
+  TQvIBCQuery& slot = *FQvQueries[static_cast<size_t>(key - 1)];
+  Log(slot.FLogType, QStringLiteral("%1.%2 closed").arg(FDatabaseName, slot.FQueryName));
+  if (slot.FQuery) slot.FQuery->SetAfterClose(nullptr);
+  slot.FQuery = nullptr;
+  slot.FInUse = false;
+  slot.FLogType = ltDebug;
+}
+
+std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QString& queryName) {
+  EnsureTransaction();
+  auto dataSet = std::make_unique<TDataSet>(queryName);
+  dataSet->SetSQL(sql);
+  FbCall([&] {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    const QByteArray text = sql.toUtf8();
+    TFbRef<IStatement> statement(FAttachment->prepare(status, FTransaction,
+                                                      static_cast<unsigned>(text.size()), text.constData(),
+                                                      SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
+    TFbRef<IMessageMetadata> meta(statement->getOutputMetadata(status));
+    const unsigned count = meta->getCount(status);
+    std::vector<TColumn> columns(count);
+    for (unsigned i = 0; i < count; ++i) {
+      TColumn& c = columns[i];
+      c.Type = meta->getType(status, i) & ~1u;
+      c.SubType = static_cast<unsigned>(meta->getSubType(status, i));
+      c.Scale = meta->getScale(status, i);
+      c.Length = meta->getLength(status, i);
+      c.Offset = meta->getOffset(status, i);
+      c.NullOffset = meta->getNullOffset(status, i);
+      c.CharSet = meta->getCharSet(status, i);
+      QString name = QString::fromUtf8(meta->getAlias(status, i));
+      if (name.isEmpty()) name = QString::fromUtf8(meta->getField(status, i));
+      const TFieldType type = FieldTypeOf(c);
+      const bool text = type == ftString || type == ftBytes || type == ftVarBytes;
+      dataSet->AddField(name, type, text ? CharactersOf(c) : 0, c.Scale < 0 ? -c.Scale : 0);
+    }
+    std::vector<unsigned char> buffer(meta->getMessageLength(status));
+    unsigned char* const row = buffer.data();
+
+    auto addRow = [&] {
+      dataSet->AddRow();
+      for (unsigned i = 0; i < count; ++i) {
+        const TColumn& c = columns[i];
+        if (*reinterpret_cast<const ISC_SHORT*>(row + c.NullOffset)) continue;
+        const unsigned char* p = row + c.Offset;
+        const int f = static_cast<int>(i);
+        switch (c.Type) {
+          case SQL_TEXT: {
+            unsigned length = c.Length;
+            // CHAR values come padded with blanks; the original platform
+            // trimmed them.
+            if (c.CharSet != kCharsetOctets)
+              while (length > 0 && p[length - 1] == ' ') --length;
+            dataSet->SetText(f, reinterpret_cast<const char*>(p), length);
+            break;
+          }
+          case SQL_VARYING: {
+            ISC_USHORT length;
+            std::memcpy(&length, p, sizeof length);
+            dataSet->SetText(f, reinterpret_cast<const char*>(p) + sizeof length, length);
+            break;
+          }
+          case SQL_SHORT: {
+            ISC_SHORT v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetInt(f, v);
+            break;
+          }
+          case SQL_LONG: {
+            ISC_LONG v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetInt(f, v);
+            break;
+          }
+          case SQL_INT64: {
+            ISC_INT64 v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetInt(f, v);
+            break;
+          }
+          case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetFloat(f, v);
+            break;
+          }
+          case SQL_DOUBLE:
+          case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetFloat(f, v);
+            break;
+          }
+          case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetFloat(f, ToDateTime(v.timestamp_date, v.timestamp_time));
+            break;
+          }
+          case SQL_TYPE_DATE: {
+            ISC_DATE v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetFloat(f, ToDateTime(v, 0));
+            break;
+          }
+          case SQL_TYPE_TIME: {
+            ISC_TIME v;
+            std::memcpy(&v, p, sizeof v);
+            dataSet->SetFloat(f, static_cast<double>(v) / kTimeUnitsPerDay);
+            break;
+          }
+          case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            const QByteArray data = ReadBlob(status, FAttachment, FTransaction, &id);
+            dataSet->SetText(f, data.constData(), data.size());
+            break;
+          }
+          case SQL_BOOLEAN:
+            dataSet->SetInt(f, *p ? 1 : 0);
+            break;
+          default:
+            break;  // kinds the program never selects read as NULL
+        }
+      }
+    };
+
+    const unsigned kind = statement->getType(status);
+    if (kind == isc_info_sql_stmt_select || kind == isc_info_sql_stmt_select_for_upd) {
+      TFbRef<IResultSet> cursor(statement->openCursor(status, FTransaction, nullptr, nullptr, meta.get(), 0));
+      while (cursor->fetchNext(status, row) == IStatus::RESULT_OK) addRow();
+      cursor->close(status);
+      cursor.forget();
+    } else {
+      // EXECUTE PROCEDURE and INSERT ... RETURNING give at most one row.
+      statement->execute(status, FTransaction, nullptr, nullptr, count ? meta.get() : nullptr,
+                         count ? row : nullptr);
+      if (count) addRow();
+    }
+    statement->free(status);
+    statement.forget();
+  });
+  dataSet->Open();
+  return dataSet;
+}
+
+TDataSetPtr TFbBaseDatabase::OpenQuery(const QString& AQuery, TLogType ALogType) {
+  QMutexLocker locker(&FCriticalSection);
+  const int key = TakeSlot();
+  TQvIBCQuery& slot = *FQvQueries[static_cast<size_t>(key - 1)];
+  slot.FLogType = ALogType;
+  slot.FSQL = Rewritten(AQuery);
+  Log(ALogType, QStringLiteral("%1.%2: %3").arg(FDatabaseName, slot.FQueryName, slot.FSQL));
+  std::unique_ptr<TDataSet> dataSet;
+  try {
+    dataSet = Fetch(slot.FSQL, slot.FQueryName);
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    ReleaseSlot(key);
+    const QString message =
+        QStringLiteral("%1.OpenQuery error: %2").arg(FDatabaseName, ExceptionMessage(error));
+    Log(ltError, message);
+    RaiseWrapped(message, error);
+  }
+  slot.FQuery = dataSet.get();
+  dataSet->SetAfterClose([this, key] { ReleaseSlot(key); });
+  Log(ALogType, QStringLiteral("%1.%2 opened").arg(FDatabaseName, slot.FQueryName));
+  return dataSet;
+}
+
+TDataSetPtr TFbBaseDatabase::OpenQueryFmt(const QString& AQuery, const QVariantList& Args,
+                                          TLogType ALogType) {
+  return OpenQuery(Format(AQuery, Args), ALogType);
+}
+
+TDataSetPtr TFbBaseDatabase::OpenTable(const QString& TableName) {
+  Log(ltDebug, FDatabaseName + QStringLiteral(".OpenTable: ") + TableName);
+  return OpenQueryFmt(QStringLiteral("SELECT * FROM %s"), {TableName});
+}
+
+void TFbBaseDatabase::ExecuteSQLStatement(const QString& SQLStatement) {
+  Log(ltDebug, QStringLiteral("%1.ExecuteSQLStatement('%2');").arg(FDatabaseName, SQLStatement));
+  QString sql;
+  {
+    QMutexLocker locker(&FCriticalSection);
+    try {
+      GetCurrentTransaction();
+      sql = Rewritten(SQLStatement);
+      FbCall([&] {
+        TFbStatus holder;
+        ThrowStatusWrapper* status = holder.get();
+        const QByteArray text = sql.toUtf8();
+        FAttachment->execute(status, FTransaction, static_cast<unsigned>(text.size()), text.constData(),
+                             SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+      });
+    } catch (...) {
+      const std::exception_ptr error = std::current_exception();
+      const QString message =
+          QStringLiteral("%1.ExecuteSQLStatement error: %2").arg(FDatabaseName, ExceptionMessage(error));
+      // Not an error line: the caller decides, and error lines reach the
+      // log's error handler.
+      Log(ltDebug, message);
+      RaiseWrapped(message, error);
+    }
+    Log(ltDebug, FDatabaseName + QStringLiteral(".qryExecute executed."));
+  }
+  Log(ltDebug, QStringLiteral("Executed: ") + sql);
+}
+
+void TFbBaseDatabase::ExecuteSQLStatementFmt(const QString& SQLStatement, const QVariantList& Args) {
+  ExecuteSQLStatement(Format(SQLStatement, Args));
+}
+
+int TFbBaseDatabase::GetAnyID(const QString& GeneratorName) {
+  Log(ltDebug, QStringLiteral("%1.GetAnyID('%2');").arg(FDatabaseName, GeneratorName));
+  int result = -1;
+  {
+    TDataSetPtr query =
+        OpenQuery(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(GeneratorName.toUpper()));
+    if (!query->Eof() && query->FieldCount() > 0 && !query->Fields(0).IsNull())
+      result = query->Fields(0).AsInteger();
+  }
+  if (result == -1) throw EDatabaseError(QStringLiteral("autoinc query werkt niet..."));
+  Log(ltDebug, QStringLiteral("%1.GetAnyID('%2'): %3;").arg(FDatabaseName, GeneratorName).arg(result));
+  return result;
+}
+
+int TFbBaseDatabase::CountRecord(const QString& SQLStatement, TLogType ALogType) {
+  TDataSetPtr query = OpenQuery(SQLStatement, ALogType);
+  if (query->FieldCount() == 0 || query->Fields(0).IsNull()) return 0;
+  const int count = query->Fields(0).AsInteger();
+  Log(ALogType, QStringLiteral("Count: %1").arg(count));
+  return count;
+}
+
+int TFbBaseDatabase::CountRecordFmt(const QString& SQLStatement, const QVariantList& Args) {
+  return CountRecord(Format(SQLStatement, Args), ltDebug);
+}
+
+int TFbBaseDatabase::GetInteger(const QString& AQuery, int ADefault, TLogType ALogType) {
+  TDataSetPtr query = OpenQuery(AQuery, ALogType);
+  if (query->Eof() || query->FieldCount() == 0 || query->Fields(0).IsNull()) return ADefault;
+  return query->Fields(0).AsInteger();
+}
+
+int TFbBaseDatabase::GetIntegerFmt(const QString& AQuery, const QVariantList& Args, int ADefault) {
+  return GetInteger(Format(AQuery, Args), ADefault, ltDebug);
+}
+
+QString TFbBaseDatabase::GetText(const QString& AQuery) {
+  TDataSetPtr query = OpenQuery(AQuery);
+  if (query->Eof() || query->FieldCount() == 0) return QString();
+  return query->Fields(0).AsString();
+}
+
+QString TFbBaseDatabase::GetTextFmt(const QString& AQuery, const QVariantList& Args) {
+  return GetText(Format(AQuery, Args));
+}
+
+void TFbBaseDatabase::GetIntegerList(const QString& AQuery, TIntegerList& AIntList, bool DoAdd, bool OmitNull,
+                                     int Default) {
+  if (!DoAdd) AIntList.Clear();
+  TDataSetPtr query = OpenQuery(AQuery);
+  if (query->FieldCount() == 0) return;
+  const TField& field = query->Fields(0);
+  for (; !query->Eof(); query->Next()) {
+    int value = Default;
+    if (field.IsNull()) {
+      if (OmitNull) continue;
+    } else {
+      value = field.AsInteger();
+    }
+    if (AIntList.IndexOf(value) < 0) AIntList.Add(value);
+  }
+}
+
+void TFbBaseDatabase::GetIntegerListFmt(const QString& AQuery, const QVariantList& Args,
+                                        TIntegerList& AIntList, bool DoAdd, bool OmitNull, int Default) {
+  GetIntegerList(Format(AQuery, Args), AIntList, DoAdd, OmitNull, Default);
+}
+
+int TFbBaseDatabase::GetCurrentTransaction() {
+  QMutexLocker locker(&FCriticalSection);
+  const int number = GetInteger(QStringLiteral("select current_transaction from rdb$database"), 0, ltTest);
+  Log(ltDebug, QStringLiteral("Current transaction: %1").arg(number));
+  return number;
+}
+
+void TFbBaseDatabase::CommitRetaining() {
+  QMutexLocker locker(&FCriticalSection);
+  GetCurrentTransaction();
+  if (!FTransaction) return;
+  FbCall([&] {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    FTransaction->commitRetaining(status);
+  });
+  Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
+  GetCurrentTransaction();
+}
+
+void TFbBaseDatabase::RollbackRetaining() {
+  Log(ltDebug, FDatabaseName + QStringLiteral(".RollbackRetaining;"));
+  QMutexLocker locker(&FCriticalSection);
+  GetCurrentTransaction();
+  if (FTransaction) {
+    FbCall([&] {
+      TFbStatus holder;
+      ThrowStatusWrapper* status = holder.get();
+      FTransaction->rollbackRetaining(status);
+    });
+  }
+  GetCurrentTransaction();
+}
+
+void TFbBaseDatabase::Rollback() {
+  Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
+  QMutexLocker locker(&FCriticalSection);
+  GetCurrentTransaction();
+  if (FTransaction) {
+    FbCall([&] {
+      TFbStatus holder;
+      ThrowStatusWrapper* status = holder.get();
+      FTransaction->rollback(status);
+    });
+    FTransaction = nullptr;
+    StartTransaction();
+  }
+  GetCurrentTransaction();
+}
+
+void TFbBaseDatabase::Refresh() {
+  Log(ltDebug, FDatabaseName + QStringLiteral(".Refresh;"));
+  QMutexLocker locker(&FCriticalSection);
+  GetCurrentTransaction();
+  if (FTransaction) {
+    Log(ltDebug, FDatabaseName + QStringLiteral(".Commit;"));
+    try {
+      FbCall([&] {
+        TFbStatus holder;
+        ThrowStatusWrapper* status = holder.get();
+        FTransaction->commit(status);
+      });
+      FTransaction = nullptr;
+    } catch (...) {
+      const std::exception_ptr error = std::current_exception();
+      DropTransaction();
+      try {
+        StartTransaction();
+      } catch (...) {
+        // Left to the next data access, which starts one when it can.
+      }
+      throw EDatabaseError(QStringLiteral("%1: Error refreshing database connection.").arg(FDatabaseName),
+                           error);
+    }
+  } else {
+    Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
+  }
+  StartTransaction();
+  GetCurrentTransaction();
+}
+
+void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& BlobParamName,
+                                 const QString& BlobValue) {
+  QMutexLocker locker(&FCriticalSection);
+  Log(ltDebug, FDatabaseName + QStringLiteral(".UpdateBlob: Executing : ") + SQLStatement);
+  Log(ltDebug, QStringLiteral("BlobParamName : ") + BlobParamName);
+  Log(ltDebug, QStringLiteral("BlobValue : ") + BlobValue);
+  QString sql = SQLStatement;
+  if (ReplaceNamedParameter(sql, BlobParamName) == 0)
+    throw EDatabaseError(
+        QStringLiteral("%1.UpdateBlob: Parameter '%2' not found").arg(FDatabaseName, BlobParamName));
+  EnsureTransaction();
+  FbCall([&] {
+    TFbStatus holder;
+    ThrowStatusWrapper* status = holder.get();
+    const QByteArray text = sql.toUtf8();
+    const QByteArray value = BlobValue.toUtf8();
+    TFbRef<IStatement> statement(FAttachment->prepare(
+        status, FTransaction, static_cast<unsigned>(text.size()), text.constData(), SQL_DIALECT_V6, 0));
+    TFbRef<IMessageMetadata> described(statement->getInputMetadata(status));
+    const unsigned count = described->getCount(status);
+    TFbRef<IMetadataBuilder> builder(described->getBuilder(status));
+    // A blob column takes a blob; any other column the text, which the
+    // server converts.
+    for (unsigned i = 0; i < count; ++i) {
+      if ((described->getType(status, i) & ~1u) == SQL_BLOB) continue;
+      builder->setType(status, i, SQL_VARYING + 1);
+      builder->setLength(status, i, static_cast<unsigned>(qMax<qsizetype>(value.size(), 1)));
+      builder->setCharSet(status, i, 4);  // UTF8
+    }
+    TFbRef<IMessageMetadata> meta(builder->getMetadata(status));
+    std::vector<unsigned char> buffer(meta->getMessageLength(status));
+    for (unsigned i = 0; i < count; ++i) {
+      unsigned char* p = buffer.data() + meta->getOffset(status, i);
+      ISC_SHORT notNull = 0;
+      std::memcpy(buffer.data() + meta->getNullOffset(status, i), &notNull, sizeof notNull);
+      if ((meta->getType(status, i) & ~1u) == SQL_BLOB) {
+        ISC_QUAD id;
+        TFbRef<IBlob> blob(FAttachment->createBlob(status, FTransaction, &id, 0, nullptr));
+        // Segments are at most 64 kB - 1.
+        for (qsizetype offset = 0; offset < value.size(); offset += 32768) {
+          const qsizetype chunk = qMin<qsizetype>(32768, value.size() - offset);
+          blob->putSegment(status, static_cast<unsigned>(chunk), value.constData() + offset);
+        }
+        blob->close(status);
+        blob.forget();
+        std::memcpy(p, &id, sizeof id);
+      } else {
+        const ISC_USHORT length = static_cast<ISC_USHORT>(value.size());
+        std::memcpy(p, &length, sizeof length);
+        std::memcpy(p + sizeof length, value.constData(), static_cast<size_t>(value.size()));
+      }
+    }
+    statement->execute(status, FTransaction, meta.get(), buffer.data(), nullptr, nullptr);
+    statement->free(status);
+    statement.forget();
+  });
+  Log(ltDebug, QStringLiteral("UpdateBlob: Executed : ") + SQLStatement);
+}
+
+void TFbBaseDatabase::VoegVeldAanTabelToe(const QString& Veld, const QString& Datatype,
+                                          const QString& Tabel) {
+  const int count = CountRecordFmt(
+      QStringLiteral("Select Count(*) from RDB$RELATION_FIELDS rf where lower(rf.RDB$RELATION_NAME) = '%s' "
+                     "and lower(rf.RDB$FIELD_NAME) = '%s'"),
+      {SqlEscape(Tabel.toLower()), SqlEscape(Veld.toLower())});
+  if (count == 0) ExecuteSQLStatementFmt(QStringLiteral("ALTER TABLE %s ADD %s %s"), {Tabel, Veld, Datatype});
+}
+
+void TFbBaseDatabase::SavePoint(const QString&) {}
+
+QString TFbBaseDatabase::ToString() const {
+  auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+  return QStringList{QStringLiteral("%1:").arg(FDatabaseName),
+                     QStringLiteral("DatabaseType:   %1").arg(QStringLiteral("Interbase")),
+                     QStringLiteral("UserName:       %1").arg(FUserName),
+                     QStringLiteral("Password:       %1").arg(QStringLiteral("********")),
+                     QStringLiteral("DatabaseString: %1").arg(FDatabaseString),
+                     QStringLiteral("UseDirect:      %1").arg(flag(FUseDirect)),
+                     QStringLiteral("CharSet:        %1").arg(FCharset),
+                     QStringLiteral("UseUnicode:     %1").arg(flag(FUseUnicode)),
+                     QStringLiteral("UseInterbase6:  %1").arg(flag(FUseInterbase6)),
+                     QStringLiteral("Connected:      %1").arg(flag(Connected()))}
+      .join(kCrLf);
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The base library's Firebird database object: one connection, one
+// transaction for the whole run (read committed, record versions, no wait),
+// one statement runner and a pool of six read queries. All SQL of the program
+// runs through it, and every step is logged.
+//
+// Result sets are fetched whole into a TDataSet. A dataset holds its pool
+// slot until it is closed or destroyed, so the handle that OpenQuery returns
+// gives the slot back on every path, also when an exception unwinds.
+#include <QRecursiveMutex>
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "qvdblib.h"
+#include "uDataSet.h"
+#include "uExceptions.h"
+#include "uLog.h"
+
+class TIntegerList;
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatus;
+}  // namespace Firebird
+
+// An error reported by the Firebird client library or server: the text of
+// its status vector and the error codes in it.
+class EFbError : public EDatabaseError {
+ public:
+  EFbError(QString message, std::vector<qint64> errorCodes = {}, int sqlCode = 0)
+      : EDatabaseError(std::move(message)), FErrorCodes(std::move(errorCodes)), FSqlCode(sqlCode) {}
+  QString ClassName() const override { return QStringLiteral("EFbError"); }
+  // The isc_* codes of the status vector, in order.
+  const std::vector<qint64>& ErrorCodes() const { return FErrorCodes; }
+  bool HasErrorCode(qint64 code) const;
+  int SqlCode() const { return FSqlCode; }
+
+ private:
+  std::vector<qint64> FErrorCodes;
+  int FSqlCode;
+};
+
+// A record another transaction has changed and not yet committed: the
+// no-wait transaction fails at once instead of waiting. The inner error is
+// the server's own report.
+CALVANE_DECLARE_EXCEPTION(EDatabaseRecordInUse, EDatabaseError)
+
+// The text of EDatabaseRecordInUse raised by the client calls.
+QString RecordInUseText();
+
+// Raises the error of a failed client call: EDatabaseRecordInUse for a lock
+// conflict, EFbError otherwise.
+[[noreturn]] void RaiseFbError(Firebird::IStatus* status);
+
+// One pool slot. It is in use from OpenQuery until its dataset closes.
+class TQvIBCQuery {
+ public:
+  explicit TQvIBCQuery(QString queryName) : FQueryName(std::move(queryName)) {}
+  const QString& QueryName() const { return FQueryName; }
+  bool InUse() const { return FInUse; }
+  TLogType LogType() const { return FLogType; }
+  // The statement of the current or last use.
+  const QString& SQL() const { return FSQL; }
+  // The open dataset of the current use, or nullptr.
+  TDataSet* Query() const { return FQuery; }
+
+ private:
+  friend class TFbBaseDatabase;
+  QString FQueryName;
+  bool FInUse = false;
+  TLogType FLogType = ltDebug;
+  QString FSQL;
+  TDataSet* FQuery = nullptr;
+};
+
+class TFbBaseDatabase {
+ public:
+  static constexpr int MaxOpenQueries = 6;
+
+  TFbBaseDatabase();
+  // Closes (and logs) what is still open, rolls back uncommitted work and
+  // disconnects.
+  virtual ~TFbBaseDatabase();
+  TFbBaseDatabase(const TFbBaseDatabase&) = delete;
+  TFbBaseDatabase& operator=(const TFbBaseDatabase&) = delete;
+
+  // Connection properties, filled before Connect.
+  const QString& CharSet() const { return FCharset; }
+  void SetCharSet(const QString& value) { FCharset = value; }
+  const QString& ClientType() const { return FClientType; }
+  void SetClientType(const QString& value) { FClientType = value; }
+  const QString& DatabaseName() const { return FDatabaseName; }
+  void SetDatabaseName(const QString& value) { FDatabaseName = value; }
+  // A plain path opens the file in this process (embedded); "host:path" goes
+  // through a server.
+  const QString& DatabaseString() const { return FDatabaseString; }
+  void SetDatabaseString(const QString& value) { FDatabaseString = value; }
+  bool GUIMode() const { return FGUIMode; }
+  void SetGUIMode(bool value) { FGUIMode = value; }
+  // The log written to; nullptr (the default) means the program's GlobalLog.
+  TLog* LogTo() const { return FLog; }
+  void SetLogTo(TLog* value) { FLog = value; }
+  const QString& Password() const { return FPassword; }
+  void SetPassword(const QString& value) { FPassword = value; }
+  bool UseDirect() const { return FUseDirect; }
+  void SetUseDirect(bool value) { FUseDirect = value; }
+  bool UseInterbase6() const { return FUseInterbase6; }
+  void SetUseInterbase6(bool value) { FUseInterbase6 = value; }
+  bool UseUnicode() const { return FUseUnicode; }
+  void SetUseUnicode(bool value) { FUseUnicode = value; }
+  const QString& UserName() const { return FUserName; }
+  void SetUserName(const QString& value) { FUserName = value; }
+
+  bool Connected() const;
+  void SetConnected(bool value);
+  TDatabaseType DatabaseType() const { return dtInterbase; }
+  TDatabaseType GetDatabaseType() const { return dtInterbase; }
+  // Whether the transaction has been started (it starts with the first data
+  // access after Connect).
+  bool InTransaction() const;
+
+  // Connects; errors reach the caller unchanged.
+  void Connect();
+  // Closes the datasets still open (logging each), rolls back uncommitted
+  // work and disconnects.
+  void DisConnect();
+
+  // Opens a result set on the first free pool slot; the caller reads it and
+  // closes it (or lets it go out of scope). Raises EDatabaseError
+  // "<name>: maximum open queries bereikt" when six are open, and
+  // "<name>.OpenQuery error: <message>" (EDatabaseRecordInUse for a lock
+  // conflict) when the statement fails.
+  TDataSetPtr OpenQuery(const QString& AQuery, TLogType ALogType = ltDebug);
+  TDataSetPtr OpenQueryFmt(const QString& AQuery, const QVariantList& Args, TLogType ALogType = ltDebug);
+  // "SELECT * FROM <table>".
+  TDataSetPtr OpenTable(const QString& TableName);
+
+  // Runs a statement in the transaction without committing. Raises
+  // "<name>.ExecuteSQLStatement error: <message>" (EDatabaseRecordInUse for a
+  // lock conflict).
+  void ExecuteSQLStatement(const QString& SQLStatement);
+  void ExecuteSQLStatementFmt(const QString& SQLStatement, const QVariantList& Args);
+
+  // The next value of a generator (its name is upper-cased). Raises
+  // "autoinc query werkt niet..." when no value comes back.
+  int GetAnyID(const QString& GeneratorName);
+  // The first field of the first row as an integer; 0 when there is none or
+  // it is NULL.
+  int CountRecord(const QString& SQLStatement, TLogType ALogType);
+  int CountRecordFmt(const QString& SQLStatement, const QVariantList& Args);
+  // The first field of the first row; ADefault when there is no row or it is
+  // NULL.
+  int GetInteger(const QString& AQuery, int ADefault, TLogType ALogType = ltDebug);
+  int GetIntegerFmt(const QString& AQuery, const QVariantList& Args, int ADefault);
+  // The first field of the first row as text; empty when none or NULL.
+  QString GetText(const QString& AQuery);
+  QString GetTextFmt(const QString& AQuery, const QVariantList& Args);
+  // The first field of every row, each value once, in order of appearance;
+  // the list is cleared first unless DoAdd; NULL is skipped when OmitNull,
+  // else read as Default.
+  void GetIntegerList(const QString& AQuery, TIntegerList& AIntList, bool DoAdd, bool OmitNull, int Default);
+  void GetIntegerListFmt(const QString& AQuery, const QVariantList& Args, TIntegerList& AIntList, bool DoAdd,
+                         bool OmitNull, int Default);
+  // The server's number of the current transaction (starts one if needed).
+  int GetCurrentTransaction();
+
+  // Commit or roll back the work so far and keep the transaction (open
+  // datasets stay readable).
+  void CommitRetaining();
+  void RollbackRetaining();
+  // Roll back and start a new transaction.
+  void Rollback();
+  // Commit and start a new transaction, so that other transactions' commits
+  // become visible. A failed commit is rolled back, a new transaction is
+  // started and "<name>: Error refreshing database connection." is raised.
+  void Refresh();
+
+  // Runs a statement whose one named parameter (":name") receives BlobValue:
+  // as a blob for a blob column, as text otherwise. Errors reach the caller.
+  void UpdateBlob(const QString& SQLStatement, const QString& BlobParamName, const QString& BlobValue);
+  // Adds the column to the table unless it is already there.
+  void VoegVeldAanTabelToe(const QString& Veld, const QString& Datatype, const QString& Tabel);
+  // Kept for the callers; does nothing.
+  void SavePoint(const QString& ASavePoint);
+
+  virtual QString ToString() const;
+
+  // The pool slots (1 to 6), for diagnostics.
+  const TQvIBCQuery& PoolSlot(int key) const { return *FQvQueries.at(static_cast<size_t>(key - 1)); }
+
+  // The conditions of a statement as sent when UseInterbase6 is on.
+  static QString RewriteForInterbase6(const QString& AQuery);
+
+ protected:
+  void Log(TLogType ALogType, const QString& AMessage) const;
+  // The statement as sent (InterBase 6 rewriting when switched on).
+  QString Rewritten(const QString& AQuery) const;
+
+ private:
+  // The key (1 to 6) of the slot taken.
+  int TakeSlot();
+  void ReleaseSlot(int key);
+  void EnsureTransaction();
+  void StartTransaction();
+  void DropTransaction();
+  void DetachDataSets();
+  std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName);
+
+  Firebird::IAttachment* FAttachment = nullptr;    // dbDH
+  Firebird::ITransaction* FTransaction = nullptr;  // transDH
+  std::array<std::unique_ptr<TQvIBCQuery>, MaxOpenQueries> FQvQueries;
+  QString FCharset = QStringLiteral("UTF8");
+  QString FClientType;
+  mutable QRecursiveMutex FCriticalSection;
+  QString FDatabaseName;
+  QString FDatabaseString;
+  bool FGUIMode = false;
+  TLog* FLog = nullptr;
+  QString FPassword;
+  bool FUseDirect = false;
+  bool FUseInterbase6 = false;
+  bool FUseUnicode = true;
+  QString FUserName;
+};

@@ -1,0 +1,271 @@
+#include "uFbEmbedded.h"
+
+#include <firebird/Interface.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <mutex>
+
+#include "uFbBaseDatabase.h"
+
+namespace {
+
+std::atomic<bool> gClientUsed{false};
+std::mutex gSetupMutex;
+QString gPreparedFolder;
+
+const char kConfigText[] =
+    "# Written by the program: several processes may open one database file.\n"
+    "ServerMode = SuperClassic\n";
+
+QString CleanPath(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+bool IsInstallFolder(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/firebird.msg")) &&
+         QFileInfo(folder + QStringLiteral("/plugins")).isDir();
+}
+
+void EnsureFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) throw Exception(QStringLiteral("Could not create path %1.").arg(folder));
+}
+
+// Writes the file only when its content differs, atomically, so that a second
+// process preparing the same folder never reads half a file.
+void WriteFileIfChanged(const QString& path, const QByteArray& content) {
+  QFile existing(path);
+  if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return;
+  existing.close();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    throw Exception(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+}
+
+void EnsureSymlink(const QString& link, const QString& target) {
+  const QFileInfo info(link);
+  if (info.isSymLink() && info.symLinkTarget() == QFileInfo(target).absoluteFilePath()) return;
+  if (info.exists() || info.isSymLink()) QFile::remove(link);
+  if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != QFileInfo(target).absoluteFilePath())
+    throw Exception(QStringLiteral("Could not link %1 to %2.").arg(link, target));
+}
+
+// The engine loads character sets from intl/ relative to the folder named by
+// FIREBIRD and refuses links there, so intl/ is copied (links resolved).
+void CopyFolder(const QString& from, const QString& to) {
+  EnsureFolder(to);
+  const QFileInfoList entries =
+      QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QFileInfo& entry : entries) {
+    const QString target = to + QLatin1Char('/') + entry.fileName();
+    if (entry.isDir()) {
+      CopyFolder(entry.absoluteFilePath(), target);
+      continue;
+    }
+    const QString source = entry.canonicalFilePath();
+    if (source.isEmpty()) continue;  // a dangling link
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isSymLink() && existing.size() == QFileInfo(source).size()) continue;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
+    if (existing.isSymLink()) QFile::remove(target);
+    WriteFileIfChanged(target, in.readAll());
+  }
+}
+
+}  // namespace
+
+QString FirebirdInstallFolder() {
+  const QString own = gPreparedFolder.isEmpty() ? QString() : gPreparedFolder + QStringLiteral("/firebird");
+  const QString fromEnv = qEnvironmentVariable("FIREBIRD");
+  // FIREBIRD may already name our own folder (a child process inherits it).
+  if (!fromEnv.isEmpty() && CleanPath(fromEnv) != own && IsInstallFolder(fromEnv) &&
+      !QFileInfo(fromEnv + QStringLiteral("/firebird.msg")).isSymLink())
+    return CleanPath(fromEnv);
+  for (const char* candidate :
+       {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+        "/usr/lib/firebird/3.0", "/usr/lib64/firebird", "/opt/firebird"}) {
+    const QString folder = QString::fromLatin1(candidate);
+    if (IsInstallFolder(folder)) return folder;
+  }
+  return QString();
+}
+
+void PrepareEmbeddedFirebird(const QString& dataFolder) {
+  std::lock_guard<std::mutex> guard(gSetupMutex);
+  const QString data = CleanPath(dataFolder);
+  if (data == gPreparedFolder) return;
+  if (gClientUsed)
+    throw Exception(QStringLiteral("The Firebird client library is already in use; "
+                                   "it cannot be prepared for %1 any more.")
+                        .arg(data));
+
+  const QString install = FirebirdInstallFolder();
+  if (install.isEmpty())
+    throw Exception(QStringLiteral("No Firebird installation found (package firebird3.0-server-core)."));
+
+  const QString config = data + QStringLiteral("/firebird");
+  const QString locks = data + QStringLiteral("/firebird-lock");
+  EnsureFolder(config);
+  EnsureFolder(locks);
+  WriteFileIfChanged(config + QStringLiteral("/firebird.conf"), QByteArray(kConfigText));
+  const QFileInfoList entries =
+      QDir(install).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    const QString name = entry.fileName();
+    if (name == QLatin1String("firebird.conf")) continue;
+    if (name == QLatin1String("intl")) {
+      CopyFolder(entry.absoluteFilePath(), config + QStringLiteral("/intl"));
+      continue;
+    }
+    EnsureSymlink(config + QLatin1Char('/') + name, entry.absoluteFilePath());
+  }
+
+  qputenv("FIREBIRD", QFile::encodeName(config));
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(locks));
+  gPreparedFolder = data;
+}
+
+Firebird::IMaster* FbMaster() {
+  gClientUsed = true;
+  return Firebird::fb_get_master_interface();
+}
+
+void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password) {
+  using namespace Firebird;
+  IMaster* master = FbMaster();
+  IStatus* rawStatus = master->getStatus();
+  ThrowStatusWrapper status(rawStatus);
+  IXpbBuilder* dpb = nullptr;
+  try {
+    const bool embedded =
+        databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
+    dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
+    dpb->insertString(&status, isc_dpb_user_name, user.constData());
+    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&status, isc_dpb_page_size, 16384);
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (embedded) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+    IProvider* provider = master->getDispatcher();
+    const QByteArray path = QFile::encodeName(databaseString);
+    IAttachment* attachment = nullptr;
+    try {
+      attachment = provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                            dpb->getBuffer(&status));
+    } catch (...) {
+      provider->release();
+      throw;
+    }
+    provider->release();
+    try {
+      attachment->detach(&status);
+    } catch (...) {
+      attachment->release();
+      throw;
+    }
+    dpb->dispose();
+    rawStatus->dispose();
+  } catch (const FbException& e) {
+    if (dpb) dpb->dispose();
+    try {
+      RaiseFbError(e.getStatus());
+    } catch (...) {
+      rawStatus->dispose();
+      throw;
+    }
+  }
+}
+
+namespace {
+
+// The first words of isql commands that are no SQL for the server.
+bool IsIsqlCommand(const QString& statement) {
+  const QStringList words = statement.simplified().toUpper().split(QLatin1Char(' '));
+  const QString first = words.value(0);
+  const QString second = words.value(1);
+  if (first == QLatin1String("SET"))
+    return second != QLatin1String("GENERATOR") && second != QLatin1String("STATISTICS") &&
+           second != QLatin1String("TRANSACTION");
+  if (first == QLatin1String("CONNECT") || first == QLatin1String("INPUT") || first == QLatin1String("OUTPUT") ||
+      first == QLatin1String("SHOW"))
+    return true;
+  return first == QLatin1String("CREATE") && (second == QLatin1String("DATABASE") || second == QLatin1String("SCHEMA"));
+}
+
+}  // namespace
+
+QStringList SplitSqlScript(const QString& script) {
+  QStringList statements;
+  QString terminator = QStringLiteral(";");
+  QString current;
+  const qsizetype n = script.size();
+  auto finish = [&] {
+    const QString statement = current.trimmed();
+    current.clear();
+    if (statement.isEmpty()) return;
+    const QStringList words = statement.simplified().split(QLatin1Char(' '));
+    if (words.size() == 3 && words[0].compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0 &&
+        words[1].compare(QLatin1String("TERM"), Qt::CaseInsensitive) == 0) {
+      terminator = words[2];
+      return;
+    }
+    if (!IsIsqlCommand(statement)) statements << statement;
+  };
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = script.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      qsizetype j = i + 1;
+      while (j < n && script.at(j) != c) ++j;
+      current += script.mid(i, j + 1 - i);
+      i = j + 1;
+    } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+      const qsizetype j = script.indexOf(QLatin1Char('\n'), i);
+      i = j < 0 ? n : j;
+    } else if (c == QLatin1Char('/') && i + 1 < n && script.at(i + 1) == QLatin1Char('*')) {
+      const qsizetype j = script.indexOf(QLatin1String("*/"), i + 2);
+      i = j < 0 ? n : j + 2;
+      current += QLatin1Char(' ');
+    } else if (QStringView(script).mid(i).startsWith(terminator, Qt::CaseInsensitive)) {
+      i += terminator.size();
+      finish();
+    } else {
+      current += c;
+      ++i;
+    }
+  }
+  finish();
+  return statements;
+}
+
+void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
+  for (const QString& statement : SplitSqlScript(script)) {
+    const QString word = statement.simplified().toUpper();
+    if (word != QLatin1String("COMMIT") && word != QLatin1String("COMMIT WORK"))
+      database.ExecuteSQLStatement(statement);
+    database.CommitRetaining();
+  }
+}
+
+void ShutdownFirebird() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!gClientUsed) return;
+    using namespace Firebird;
+    IMaster* master = fb_get_master_interface();
+    IStatus* rawStatus = master->getStatus();
+    ThrowStatusWrapper status(rawStatus);
+    IProvider* provider = master->getDispatcher();
+    try {
+      // Throws when the engine never started; nothing is left to stop then.
+      provider->shutdown(&status, 0, fb_shutrsn_app_stopped);
+    } catch (const FbException&) {
+    }
+    provider->release();
+    rawStatus->dispose();
+  });
+}

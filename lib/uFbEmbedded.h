@@ -1,0 +1,55 @@
+#pragma once
+// Process-wide set-up of the Firebird client library.
+//
+// The engine's default mode lets only one process open a database file. Two
+// copies of the program (or the program and its text-production program) on
+// one embedded database need the SuperClassic mode, and the engine only reads
+// that from firebird.conf in the folder named by the environment variable
+// FIREBIRD. So the program keeps a folder of its own: a firebird.conf with
+// "ServerMode = SuperClassic", symbolic links to the rest of the installed
+// Firebird folder and a real copy of intl/. Every process that opens the same
+// database must use the same data folder, so that they share one lock folder.
+#include <QString>
+#include <QStringList>
+
+class TFbBaseDatabase;
+
+namespace Firebird {
+class IMaster;
+}
+
+// Prepares <dataFolder>/firebird (configuration) and <dataFolder>/firebird-lock
+// (lock files) and sets FIREBIRD and FIREBIRD_LOCK. Must run before the client
+// library is first used; calling it again with the same folder does nothing.
+// Raises Exception when the folders cannot be made, when no Firebird
+// installation is found, or when the client library is already in use with
+// another configuration.
+void PrepareEmbeddedFirebird(const QString& dataFolder);
+
+// The folder of the installed Firebird files (the one holding firebird.msg),
+// or an empty text when none is found.
+QString FirebirdInstallFolder();
+
+// The client library's master interface; marks the library as in use.
+Firebird::IMaster* FbMaster();
+
+// Creates an empty database (character set UTF8) at a plain path (embedded)
+// or "host:path" (server) and detaches again. Raises EFbError on failure.
+void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password);
+
+// The statements of an SQL script as isql reads it: ";" ends a statement
+// unless "SET TERM" chose another terminator; literals, quoted names and
+// comments are respected, comments dropped. isql's own commands (SET SQL
+// DIALECT, SET NAMES, SET AUTODDL, CONNECT, CREATE DATABASE, ...) are left
+// out; COMMIT stays in as a statement of its own.
+QStringList SplitSqlScript(const QString& script);
+
+// Runs the statements of a script on a connected database object,
+// committing after each one (a table must be committed before rows can go
+// into it). Errors reach the caller; what ran before stays committed.
+void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script);
+
+// Stops the client library's providers (the embedded engine included). Call
+// once at the end of the process, after every connection is closed; later
+// calls do nothing.
+void ShutdownFirebird();

@@ -1,0 +1,112 @@
+#include "DbFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <cstdlib>
+#include <mutex>
+
+#include "TestSupport.h"
+#include "uFbEmbedded.h"
+
+namespace testsupport {
+
+namespace {
+
+std::mutex gMutex;
+
+QTemporaryDir& DataDir() {
+  static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/calvane-fb-XXXXXX"));
+  return dir;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(path));
+  return file.readAll();
+}
+
+}  // namespace
+
+QString FirebirdDataFolder() {
+  static const QString folder = [] {
+    QTemporaryDir& dir = DataDir();
+    if (!dir.isValid()) throw Exception(QStringLiteral("No temporary folder for Firebird"));
+    PrepareEmbeddedFirebird(dir.path());
+    // Registered after the folder exists, so it runs before the folder is
+    // removed.
+    std::atexit(ShutdownFirebird);
+    return dir.path();
+  }();
+  return folder;
+}
+
+QString SchemaScript() { return QDir(SourceDir()).filePath(QStringLiteral("db/schema.sql")); }
+
+QString TemplateDatabase(const QString& scriptFile) {
+  std::lock_guard<std::mutex> guard(gMutex);
+  static QHash<QString, QString> templates;
+  const QString folder = FirebirdDataFolder();
+  const QByteArray script = ReadFile(scriptFile);
+  const QString key = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Md5).toHex());
+  if (templates.contains(key)) return templates.value(key);
+
+  const QString path = folder + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
+  QFile::remove(path);
+  CreateFirebirdDatabase(path, QString(), QString());
+  {
+    TFbBaseDatabase db;
+    db.SetDatabaseName(QStringLiteral("templateDatabase"));
+    db.SetDatabaseString(path);
+    db.Connect();
+    ExecuteSqlScript(db, QString::fromUtf8(script));
+    db.DisConnect();
+  }
+  templates.insert(key, path);
+  return path;
+}
+
+TFbTestServer FbTestServer() {
+  return TFbTestServer{qEnvironmentVariable("CALVANE_FB_SERVER"), qEnvironmentVariable("CALVANE_FB_PASSWORD")};
+}
+
+TDbFixture::TDbFixture(const QString& scriptFile, bool ThroughServer)
+    : FDir(QDir::tempPath() + QStringLiteral("/calvane-db-XXXXXX")),
+      FThroughServer(ThroughServer),
+      FServer(FbTestServer()) {
+  if (FThroughServer && !FServer.Enabled())
+    throw Exception(QStringLiteral("CALVANE_FB_SERVER is not set: no Firebird server for this test"));
+  const QString source = TemplateDatabase(scriptFile);
+  FFilePath = FDir.filePath(QStringLiteral("test.fdb"));
+  if (!QFile::copy(source, FFilePath)) throw Exception(QStringLiteral("Cannot copy %1").arg(source));
+  QFile::setPermissions(FFilePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+  if (FThroughServer) {
+    // The server runs as its own user: let it into the folder and the file.
+    QFile::setPermissions(FDir.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(FFilePath, QFileDevice::Permissions(0x6666));
+  }
+  FDb = Connect(QStringLiteral("testDatabase"));
+}
+
+TDbFixture::~TDbFixture() {
+  if (FDb) FDb->DisConnect();
+}
+
+QString TDbFixture::DatabaseString() const {
+  return FThroughServer ? FServer.Host + QLatin1Char(':') + FFilePath : FFilePath;
+}
+
+std::unique_ptr<TFbBaseDatabase> TDbFixture::Connect(const QString& name) const {
+  auto db = std::make_unique<TFbBaseDatabase>();
+  db->SetDatabaseName(name);
+  db->SetDatabaseString(DatabaseString());
+  if (FThroughServer) {
+    db->SetUserName(QStringLiteral("SYSDBA"));
+    db->SetPassword(FServer.Password);
+  }
+  db->Connect();
+  return db;
+}
+
+}  // namespace testsupport
