@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "qvlibFiles.h"
+#include "qvlibWindows.h"
+#include "uExceptions.h"
+#include "uNotify.h"
+#include "uOpener.h"
+
+namespace {
+
+void Touch(const QString& fileName, const QByteArray& content = "x") {
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QFile f(fileName);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(content);
+}
+
+QByteArray ReadBytes(const QString& fileName) {
+  QFile f(fileName);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  QString InDir(const QString& name) const { return FDir.filePath(name); }
+  QTemporaryDir FDir;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, UniqueFileNameFindsTheFirstFreeNumber) {
+  struct Case {
+    QStringList Existing;
+    QString Name, Expected;
+  };
+  const Case cases[] = {
+      {{}, "report.doc", "report.doc"},
+      {{}, "report (3).doc", "report (3).doc"},  // free, though numbered
+      {{"report.doc"}, "report.doc", "report (1).doc"},
+      {{"report.doc", "report (1).doc"}, "report.doc", "report (2).doc"},
+      {{"report.doc", "report(1).doc"}, "report.doc", "report(2).doc"},
+      {{"report (2).doc"}, "report (2).doc", "report (3).doc"},
+      {{"report(7).doc"}, "report(7).doc", "report(8).doc"},
+      {{"report.doc"}, "report.pdf", "report.pdf"},  // another extension is no clash
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    for (const QString& f : c.Existing) Touch(dir.filePath(f));
+    EXPECT_EQ(UniqueFileName(dir.filePath(c.Name)), dir.filePath(c.Expected)) << c.Name.toStdString();
+  }
+}
+
+TEST_F(FilesTest, UniqueFileNameLooksForTheNumberInTheNameOnly) {
+  const QString folder = InDir("map (2)");
+  Touch(folder + "/brief.doc");
+  EXPECT_EQ(UniqueFileName(folder + "/brief.doc"), folder + "/brief (1).doc");
+}
+
+TEST_F(FilesTest, UniqueFileNameForExtensionsChecksEveryExtension) {
+  Touch(InDir("brief.doc"));
+  Touch(InDir("brief (1).pdf"));
+  EXPECT_EQ(UniqueFileNameForExtensions(InDir("brief"), {".doc", ".pdf"}, false), InDir("brief (2)"));
+  EXPECT_EQ(UniqueFileNameForExtensions(InDir("memo"), {".doc", ".pdf"}, false), InDir("memo"));
+  EXPECT_EQ(UniqueFileNameForExtensions(InDir("brief.doc"), {".doc", ".pdf"}, true), InDir("brief (2).doc"));
+}
+
+TEST_F(FilesTest, CopyFileCheckedReportsEachFailureInDutch) {
+  Touch(InDir("bron.txt"), "bron");
+  Touch(InDir("sub/x"));
+  QFile::link(InDir("bron.txt"), InDir("link.txt"));
+  Touch(InDir("doelmap/vol/bestand"));  // a folder that cannot be deleted as a file
+
+  struct Case {
+    QString Source, Target, Expected;
+  };
+  const Case cases[] = {
+      {InDir("weg.txt"), InDir("doel.txt"),
+       "Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet."},
+      // The same file under another spelling: refused, and the file stays whole.
+      {InDir("bron.txt"), InDir("sub/../bron.txt"),
+       "Kan bestand '%1' niet kopieren naar '%2', zij zijn namelijk gelijk"},
+      {InDir("bron.txt"), InDir("link.txt"),
+       "Kan bestand '%1' niet kopieren naar '%2', zij zijn namelijk gelijk"},
+      {InDir("bron.txt"), InDir("doelmap/vol"),
+       "Kan bestand '%2' niet vegen, wellicht is het in gebruik. \rSluit het programma '%2' en probeer het opnieuw"},
+      {InDir("bron.txt"), InDir("geen/map/doel.txt"),
+       "Kan bestand '%1' niet kopieren naar '%2', controleer de paden, en of het doelbestand niet 'readonly' is"},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_FALSE(CopyFileChecked(c.Source, c.Target, error));
+    EXPECT_EQ(error, QString(c.Expected).replace("%1", c.Source).replace("%2", c.Target));
+  }
+  EXPECT_EQ(ReadBytes(InDir("bron.txt")), "bron");
+}
+
+TEST_F(FilesTest, CopyFileCheckedReplacesTheTarget) {
+  Touch(InDir("bron.txt"), "nieuw");
+  Touch(InDir("BRON.txt"), "oud");  // another file: names are case-sensitive here
+  QString error = "vorige";
+  EXPECT_TRUE(CopyFileChecked(InDir("bron.txt"), InDir("BRON.txt"), error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(ReadBytes(InDir("BRON.txt")), "nieuw");
+}
+
+TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {
+  TNotificationRecorder dialogs;
+  EXPECT_FALSE(CopyFileShowError(InDir("weg"), InDir("doel"), true));
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+  EXPECT_FALSE(CopyFileShowError(InDir("weg"), InDir("doel"), false));
+  ASSERT_EQ(dialogs.Messages.size(), 1);
+  EXPECT_EQ(dialogs.Messages[0].Type, mtError);
+  EXPECT_TRUE(dialogs.Messages[0].Text.contains("het bronbestand bestaat niet"));
+}
+
+TEST_F(FilesTest, UserFolderCopies) {
+  qputenv("XDG_DATA_HOME", FDir.filePath("data").toLocal8Bit());
+  const QString zav = UserAppDataFolder("ZAV");
+  EXPECT_EQ(zav, InDir("data/ZAV/"));
+  EXPECT_TRUE(QFileInfo(zav).isDir());
+
+  Touch(InDir("help.hlp"), "een");
+  EXPECT_EQ(CopyFileToUserFolder(InDir("help.hlp"), "ZAV"), zav + "help.hlp");
+  Touch(InDir("help.hlp"), "twee");
+  EXPECT_EQ(CopyFileToUserFolderOnce(InDir("help.hlp"), "ZAV"), zav + "help.hlp");
+  EXPECT_EQ(ReadBytes(zav + "help.hlp"), "een");  // once: not copied again
+  EXPECT_EQ(CopyFileToUserFolder(InDir("help.hlp"), "", InDir("temp")), InDir("temp/help.hlp"));
+  EXPECT_EQ(ReadBytes(InDir("temp/help.hlp")), "twee");
+  EXPECT_EQ(CopyFileToUserFolder(InDir("weg.hlp"), "ZAV"), InDir("weg.hlp"));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(FilesTest, InvalidFileNameCharacters) {
+  struct Case {
+    QString Value, Check, Replaced, Masked, Safe;
+  };
+  const Case cases[] = {
+      {"brief 12.doc", "", "brief 12.doc", "brief 12.doc", "brief 12.doc"},
+      {"a:b?c", "Character ':' in value is not valid", "a_b_c", "a#b#c", "a_b_c"},
+      {"x|y\"z", "Character '|' in value is not valid", "x_y_z", "x#y#z", "x_y_z"},
+      {"o'neil/\\*<>", "Character '/' in value is not valid", "o'neil_____", "o'neil#####", "o_neil_____"},
+      {"", "Value is empty", "", "Value is empty", ""},
+  };
+  for (const Case& c : cases) {
+    QString value = c.Value;
+    EXPECT_EQ(CheckInvalidFileNameChars(value, false), c.Check);
+    EXPECT_EQ(value, c.Value);
+    EXPECT_EQ(CheckInvalidFileNameChars(value, true), c.Check);
+    EXPECT_EQ(value, c.Replaced);
+    EXPECT_EQ(MaskInvalidFileNameChars(c.Value), c.Masked);
+    EXPECT_EQ(SafeFileName(c.Value), c.Safe);
+  }
+}
+
+TEST_F(FilesTest, IsFolderEmpty) {
+  QDir(FDir.path()).mkpath("leeg");
+  QDir(FDir.path()).mkpath("metmap/sub");
+  Touch(InDir("verborgen/.x"));
+  EXPECT_TRUE(IsFolderEmpty(InDir("leeg")));
+  EXPECT_FALSE(IsFolderEmpty(InDir("metmap")));  // only an empty subfolder
+  EXPECT_FALSE(IsFolderEmpty(InDir("verborgen")));
+  EXPECT_TRUE(IsFolderEmpty(InDir("bestaatniet")));
+}
+
+TEST_F(FilesTest, DeleteFilesRecursiveAndDeleteFolder) {
+  QTemporaryDir outside;
+  Touch(outside.filePath("blijft.txt"));
+  Touch(InDir("boom/a.txt"));
+  Touch(InDir("boom/b.doc"));
+  Touch(InDir("boom/.verborgen"));
+  Touch(InDir("boom/sub/c.txt"));
+  QFile::link(outside.path(), InDir("boom/link"));
+
+  DeleteFilesRecursive(InDir("boom"), "*.txt", false);
+  EXPECT_FALSE(QFile::exists(InDir("boom/a.txt")));
+  EXPECT_TRUE(QFile::exists(InDir("boom/b.doc")));
+  EXPECT_TRUE(QFile::exists(InDir("boom/sub/c.txt")));  // "sub" does not match the mask
+
+  EXPECT_FALSE(DeleteFolder(InDir("boom")));  // the subfolder stays
+  EXPECT_FALSE(QFile::exists(InDir("boom/sub/c.txt")));
+  EXPECT_TRUE(QFileInfo(InDir("boom/sub")).isDir());
+  EXPECT_TRUE(IsFolderEmpty(InDir("boom/sub")));
+  EXPECT_TRUE(QFile::exists(outside.filePath("blijft.txt")));  // links are not followed
+
+  DeleteFilesRecursive(InDir("boom"), "*.*", true);
+  EXPECT_FALSE(QFileInfo::exists(InDir("boom")));
+  EXPECT_TRUE(DeleteFolder(InDir("leeg")) == false);
+  QDir(FDir.path()).mkpath("plat");
+  Touch(InDir("plat/x"));
+  EXPECT_TRUE(DeleteFolder(InDir("plat")));
+  EXPECT_TRUE(TryDeleteFile(InDir("bestaatniet")) == false);
+}
+
+TEST_F(FilesTest, TextFiles) {
+  Touch(InDir("bom.txt"), "\xEF\xBB\xBF" "een\r\ntwee\nd\xC3\xA9rde\r\n");
+  QStringList lines{"blijft niet"};
+  LoadStringsFromUtf8File(InDir("bom.txt"), lines);
+  EXPECT_EQ(lines, (QStringList{"een", "twee", QString::fromUtf8("d\xC3\xA9rde")}));
+  LoadStringsFromUtf8File(InDir("weg.txt"), lines);
+  EXPECT_EQ(lines.size(), 3);
+
+  SaveStringToUtf8File(InDir("utf8.txt"), QString::fromUtf8("caf\xC3\xA9"));
+  EXPECT_EQ(ReadBytes(InDir("utf8.txt")), "caf\xC3\xA9");
+  SaveStringToFile(InDir("ansi.txt"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+  EXPECT_EQ(ReadBytes(InDir("ansi.txt")), "caf\xE9 \x80");
+  EXPECT_THROW(SaveStringToUtf8File(InDir("geen/map/x.txt"), "x"), Exception);
+}
+
+TEST(FileNames, SplitFileNameAndMimeType) {
+  struct Case {
+    QString FileName, Path, Name, Ext;
+  };
+  const Case cases[] = {
+      {"/data/brieven/brief.v1.docx", "/data/brieven/", "brief.v1", ".docx"},
+      {"brief", "", "brief", ""},
+      {"/data/map.d/leesmij", "/data/map.d/", "leesmij", ""},
+  };
+  for (const Case& c : cases) {
+    QString path, name, ext;
+    SplitFileName(c.FileName, path, name, ext);
+    EXPECT_EQ(QStringList({path, name, ext}), QStringList({c.Path, c.Name, c.Ext}));
+  }
+  EXPECT_EQ(FileMimeType("brief.pdf"), "application/pdf");
+  EXPECT_EQ(FileMimeType("scan.JPG"), "image/jpeg");
+  EXPECT_EQ(FileMimeType("iets.onbekendeextensie"), "application/octet-stream");
+}
+
+// --- Windows, process and exception helpers ------------------------------------
+
+CALVANE_DECLARE_EXCEPTION(EDatabaseError, Exception)
+
+TEST(ExceptionTexts, ChainTextWalksInnerErrors) {
+  std::exception_ptr inner = std::make_exception_ptr(std::runtime_error("disk vol"));
+  std::exception_ptr middle = std::make_exception_ptr(EDatabaseError("Query mislukt!", inner));
+  Exception outer("Opslaan mislukt\r\nregel 2", middle);
+
+  struct Case {
+    std::exception_ptr E;
+    bool UseBr;
+    QString Expected;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(Exception("Fout")), false, "Fout."},
+      {std::make_exception_ptr(Exception("Fout!")), false, "Fout!"},
+      {std::make_exception_ptr(Exception("")), false, ""},
+      {middle, false, "Query mislukt!\r\nInner:\r\ndisk vol."},
+      {std::make_exception_ptr(outer), false,
+       "Opslaan mislukt\r\nregel 2.\r\nInner:\r\nQuery mislukt!\r\nInner:\r\ndisk vol."},
+      {std::make_exception_ptr(outer), true,
+       "Opslaan mislukt[br]regel 2.[br]Inner:[br]Query mislukt![br]Inner:[br]disk vol."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExceptionChainText(c.E, c.UseBr), c.Expected);
+  EXPECT_EQ(ExceptionChainText(outer, true), cases[5].Expected);
+  EXPECT_EQ(ExceptionReportText("TmodData.Opslaan", std::runtime_error("kapot")),
+            "Exception in TmodData.Opslaan. Details:\r\nkapot.");
+  EXPECT_EQ(ExceptionReportText("X", middle, true), "Exception in X. Details:[br]Query mislukt![br]Inner:[br]disk vol.");
+}
+
+TEST(FormPlacement, CentresOnTheMouseAndKeepsFiftyPixelsInside) {
+  const QRect monitor(0, 0, 1920, 1080);
+  struct Case {
+    QPoint Mouse;
+    QRect Monitor;
+    QPoint Expected;
+  };
+  const Case cases[] = {
+      {{960, 540}, monitor, {760, 390}},
+      {{1900, 1070}, monitor, {1920 - 400 - 50, 1080 - 300 - 50}},
+      {{5, 5}, monitor, {50, 50}},
+      {{2000, 100}, QRect(1920, 0, 1280, 1024), {1920 + 50, 50}},  // a second monitor
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceFormAtMouse(QSize(400, 300), c.Mouse, c.Monitor), c.Expected);
+  // Taller than the monitor: the top stays visible.
+  EXPECT_EQ(PlaceFormAtMouse(QSize(400, 1200), {960, 540}, monitor).y(), 50);
+}
+
+TEST(SystemInfo, GuidsUserAndMemory) {
+  const QRegularExpression hex("^[0-9a-f]{32}$");
+  const QRegularExpression registry("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+  const QString a = NewGuidHex(), b = NewGuidHex();
+  EXPECT_TRUE(hex.match(a).hasMatch()) << a.toStdString();
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(registry.match(NewGuidNoBraces()).hasMatch());
+  EXPECT_FALSE(WindowsUserName().isEmpty());
+  EXPECT_NE(WindowsUserName(), "Unknown");
+  EXPECT_GT(ProcessWorkingSetSize(), 1024 * 1024);
+}
+
+TEST_F(FilesTest, ShellGoesThroughTheOpener) {
+  TOpenerRecorder opener;
+  Touch(InDir("brief.pdf"));
+  ShellOpen(InDir("brief.pdf"));
+  EXPECT_EQ(opener.Opened, QStringList{InDir("brief.pdf")});
+
+  EXPECT_TRUE(ShellExecuteAndWait("/bin/sh", "-c \"exit 0\"", true));
+  ASSERT_EQ(opener.Programs.size(), 1);
+  EXPECT_EQ(opener.Programs[0].Program, "/bin/sh");
+  EXPECT_EQ(opener.Programs[0].Arguments, (QStringList{"-c", "exit 0"}));
+  EXPECT_TRUE(opener.Programs[0].Wait);
+
+  // A document is opened with its program, never waited for.
+  EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), "", true));
+  EXPECT_EQ(opener.Opened.size(), 2);
+  opener.Succeed = false;
+  EXPECT_FALSE(ShellExecuteAndWait("/bin/sh", "", false));
+}
