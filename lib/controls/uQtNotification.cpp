@@ -1,0 +1,116 @@
+#include "uQtNotification.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole RoleOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+    case mbYesToAll:
+      return QMessageBox::YesRole;
+    case mbNo:
+    case mbNoToAll:
+      return QMessageBox::NoRole;
+    case mbOK:
+    case mbAll:
+      return QMessageBox::AcceptRole;
+    case mbCancel:
+    case mbAbort:
+    case mbClose:
+      return QMessageBox::RejectRole;
+    case mbRetry:
+    case mbIgnore:
+      return QMessageBox::ActionRole;
+    case mbHelp:
+      return QMessageBox::HelpRole;
+  }
+  return QMessageBox::ActionRole;
+}
+
+}  // namespace
+
+TQtNotification::~TQtNotification() {
+  while (FBusyDepth > 0) SetBusyCursor(false);
+}
+
+QString TQtNotification::ButtonCaption(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes: return QStringLiteral("&Ja");
+    case mbNo: return QStringLiteral("&Nee");
+    case mbOK: return QStringLiteral("OK");
+    case mbCancel: return QStringLiteral("Annuleren");
+    case mbAbort: return QStringLiteral("&Afbreken");
+    case mbRetry: return QStringLiteral("&Opnieuw");
+    case mbIgnore: return QStringLiteral("&Negeren");
+    case mbAll: return QStringLiteral("&Alle");
+    case mbNoToAll: return QStringLiteral("N&ee op alle");
+    case mbYesToAll: return QStringLiteral("Ja op a&lle");
+    case mbHelp: return QStringLiteral("&Help");
+    case mbClose: return QStringLiteral("&Sluiten");
+  }
+  return QString();
+}
+
+int TQtNotification::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                const QString& caption) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setIcon(IconOf(type));
+  box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+  box.setText(text);
+
+  if (buttons == 0) buttons = MsgButtons({mbOK});
+  QHash<QAbstractButton*, int> results;
+  QHash<int, QPushButton*> byButton;
+  for (int b = mbYes; b <= mbClose; ++b) {
+    const auto btn = TMsgDlgBtn(b);
+    if (!HasButton(buttons, btn)) continue;
+    QPushButton* button = box.addButton(ButtonCaption(btn), RoleOf(btn));
+    results.insert(button, ButtonModalResult(btn));
+    byButton.insert(b, button);
+  }
+  // Enter takes OK, else Yes, else Retry; Esc takes Cancel, else No, else OK.
+  for (TMsgDlgBtn b : {mbOK, mbYes, mbRetry}) {
+    if (byButton.contains(b)) {
+      box.setDefaultButton(byButton.value(b));
+      break;
+    }
+  }
+  for (TMsgDlgBtn b : {mbCancel, mbNo, mbOK}) {
+    if (byButton.contains(b)) {
+      box.setEscapeButton(byButton.value(b));
+      break;
+    }
+  }
+
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked && results.contains(clicked) ? results.value(clicked) : int(mrCancel);
+}
+
+void TQtNotification::Beep() { QApplication::beep(); }
+
+void TQtNotification::SetBusyCursor(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++FBusyDepth;
+  } else if (FBusyDepth > 0) {
+    QApplication::restoreOverrideCursor();
+    --FBusyDepth;
+  }
+}

@@ -1,0 +1,37 @@
+#include "uURLLabel.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+
+#include "uOpener.h"
+
+QString OpenURL(const QString& URL, const QString& DefaultDir) {
+  QString target = URL;
+  if (!URL.startsWith(QLatin1String("http"))) {
+    QString dir = DefaultDir;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    const QString file = dir + QString(URL).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(file).isFile()) target = file;
+  }
+  Opener().OpenDocument(target);
+  return target;
+}
+
+TURLLabel::TURLLabel(QWidget* parent) : QLabel(parent) {
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  setFont(underlined);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TURLLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QLabel::mousePressEvent(event);
+    return;
+  }
+  event->accept();
+  if (OnLeftMouseClick)
+    OnLeftMouseClick(this);
+  else if (!FURL.trimmed().isEmpty())
+    OpenURL(FURL, FDefaultDir);
+}
