@@ -1,20 +1,519 @@
+// The database object on real Firebird databases: embedded by default, and
+// through a server when CALVANE_FB_SERVER is set.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <ibase.h>
+
 #include "DbFixture.h"
+#include "QvIntlist.h"
 #include "TestSupport.h"
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
+#include "uLog.h"
 
 using namespace testsupport;
 
 namespace {
+
 QString Schema() { return FixturePath(QStringLiteral("lib/db/schema.sql")); }
+
+// Collects the lines of a log of its own, with their type names.
+class TLineMemo : public ILogMemo {
+ public:
+  int LineCount() const override { return static_cast<int>(Lines.size()); }
+  void Clear() override { Lines.clear(); }
+  void AppendText(const QString& text) override { Lines << text; }
+  void MoveCaretToEnd() override {}
+  QStringList Lines;
+};
+
+class TCapturedLog {
+ public:
+  TCapturedLog() : FLog(false, false) {
+    FLog.SetLogToFile(false);
+    FLog.SetLogTheType(true);
+    FLog.SetLogTypes(TLogTypes::FromValue(0x1FF));
+    FLog.SetMemo(&FMemo);
+  }
+  ~TCapturedLog() { FLog.SetMemo(nullptr); }
+  TLog* Log() { return &FLog; }
+  // Whether a line of that type holds the text.
+  bool Has(TLogType type, const QString& text) const {
+    const QString prefix = LogTypeName(type) + QStringLiteral(" | ");
+    for (const QString& line : FMemo.Lines)
+      if (line.startsWith(prefix) && line.mid(prefix.size()) == text) return true;
+    return false;
+  }
+  QStringList Lines() const { return FMemo.Lines; }
+  void Clear() { FMemo.Lines.clear(); }
+
+ private:
+  TLog FLog;
+  TLineMemo FMemo;
+};
+
+// The innermost error of a chain of wrapped errors.
+std::exception_ptr Innermost(std::exception_ptr error) {
+  for (;;) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      if (!e.InnerException()) return error;
+      error = e.InnerException();
+    } catch (...) {
+      return error;
+    }
+  }
+}
+
+QString Message(const std::exception_ptr& error) { return ExceptionMessage(error); }
+
+class FbBaseDatabase : public ::testing::Test {
+ protected:
+  FbBaseDatabase() : fx(Schema()) { fx.Db().SetLogTo(log.Log()); }
+  TFbBaseDatabase& db() { return fx.Db(); }
+
+  TCapturedLog log;
+  TDbFixture fx;
+};
+
 }  // namespace
 
-TEST(FbBaseDatabase, Smoke) {
-  TDbFixture fx(Schema());
-  auto ds = fx.Db().OpenQuery("select persoonid, naam, code from persoon order by persoonid");
-  ASSERT_EQ(ds->RecordCount(), 2);
-  EXPECT_EQ(ds->FieldByName("naam").AsString(), "Jansen");
-  EXPECT_EQ(ds->FieldByName("code").AsString(), "AB");
+// --- Query pool ---------------------------------------------------------------
+
+TEST_F(FbBaseDatabase, SeventhOpenQueryFailsListingTheSixOpenOnes) {
+  std::vector<TDataSetPtr> open;
+  QString list;
+  for (int i = 1; i <= 6; ++i) {
+    const QString sql = QStringLiteral("select %1 as nr from rdb$database").arg(i);
+    open.push_back(db().OpenQuery(sql));
+    EXPECT_EQ(open.back()->Name(), QStringLiteral("qry%1").arg(i));
+    list += QStringLiteral("\r\nqry%1: %2").arg(i).arg(sql);
+  }
+  try {
+    db().OpenQuery(QStringLiteral("select 7 from rdb$database"));
+    FAIL() << "a seventh query opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("testDatabase: maximum open queries bereikt\r\n") + list);
+  }
+  EXPECT_TRUE(log.Has(ltError, QStringLiteral("testDatabase: alle queries in gebruik: ")));
+  EXPECT_TRUE(log.Has(ltError, list));
+
+  // Slots are taken lowest first: closing qry3 and qry5 gives qry3 next.
+  open[4]->Close();
+  open[2].reset();
+  TDataSetPtr next = db().OpenQuery(QStringLiteral("select 8 from rdb$database"));
+  EXPECT_EQ(next->Name(), QStringLiteral("qry3"));
+  EXPECT_EQ(db().OpenQuery(QStringLiteral("select 9 from rdb$database"))->Name(), QStringLiteral("qry5"));
+}
+
+TEST_F(FbBaseDatabase, FailedOpenGivesItsSlotBackAndWrapsTheError) {
+  try {
+    db().OpenQuery(QStringLiteral("select nothing from nowhere"));
+    FAIL() << "a bad statement opened";
+  } catch (const EDatabaseError& e) {
+    const QString inner = Message(e.InnerException());
+    EXPECT_EQ(e.Message(), QStringLiteral("testDatabase.OpenQuery error: ") + inner);
+    EXPECT_TRUE(inner.contains(QStringLiteral("NOWHERE"))) << inner.toStdString();
+    EXPECT_TRUE(log.Has(ltError, e.Message()));
+  }
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("testDatabase.qry1 closed")));
+  EXPECT_THROW(db().OpenQuery(QString()), EDatabaseError);  // an empty text fails too
+  EXPECT_FALSE(db().PoolSlot(1).InUse());
+
+  std::vector<TDataSetPtr> open;
+  for (int i = 0; i < 6; ++i) open.push_back(db().OpenQuery(QStringLiteral("select 1 from rdb$database")));
+  EXPECT_EQ(open.back()->Name(), QStringLiteral("qry6"));
+}
+
+TEST_F(FbBaseDatabase, ExecuteErrorIsWrappedAndLoggedBelowErrorLevel) {
+  try {
+    db().ExecuteSQLStatement(QStringLiteral("update nowhere set x = 1"));
+    FAIL() << "a bad statement ran";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("testDatabase.ExecuteSQLStatement error: ") + Message(e.InnerException()));
+    EXPECT_TRUE(log.Has(ltDebug, e.Message()));
+    EXPECT_FALSE(log.Has(ltError, e.Message()));
+  }
+  // The transaction is still usable.
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
+}
+
+TEST_F(FbBaseDatabase, LogsEachStepWithTheNamesOfObjectAndQuery) {
+  db().OpenQuery(QStringLiteral("select 1 from rdb$database"), ltStandard);
+  EXPECT_EQ(db().OpenTable(QStringLiteral("getal"))->SQL(), QStringLiteral("SELECT * FROM getal"));
+  db().ExecuteSQLStatementFmt(QStringLiteral("insert into getal values (%d, %d)"), {1, 2});
+  db().CommitRetaining();
+  db().RollbackRetaining();
+  for (const auto& [type, text] : std::vector<std::pair<TLogType, QString>>{
+           {ltStandard, "testDatabase.qry1: select 1 from rdb$database"},
+           {ltStandard, "testDatabase.qry1 opened"},
+           {ltStandard, "testDatabase.qry1 closed"},
+           {ltDebug, "testDatabase.OpenTable: getal"},
+           {ltDebug, "testDatabase.ExecuteSQLStatement('insert into getal values (1, 2)');"},
+           {ltTest, "testDatabase.qry1: select current_transaction from rdb$database"},
+           {ltDebug, "testDatabase.qryExecute executed."},
+           {ltDebug, "Executed: insert into getal values (1, 2)"},
+           {ltDebug, "testDatabase.CommitRetaining;"},
+           {ltDebug, "testDatabase.RollbackRetaining;"},
+       })
+    EXPECT_TRUE(log.Has(type, text)) << text.toStdString() << "\n" << log.Lines().join('\n').toStdString();
+  bool numbered = false;
+  for (const QString& line : log.Lines()) numbered |= line.contains(QStringLiteral("| Current transaction: "));
+  EXPECT_TRUE(numbered);
+}
+
+// --- Reading helpers ----------------------------------------------------------
+
+TEST_F(FbBaseDatabase, ReadingHelpersGiveTheirDefaults) {
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, null)"));
+  EXPECT_EQ(db().GetInteger(QStringLiteral("select waarde from getal where volgorde = 99"), -7), -7);
+  EXPECT_EQ(db().GetInteger(QStringLiteral("select waarde from getal where volgorde = 1"), -7), -7);
+  EXPECT_EQ(db().GetIntegerFmt(QStringLiteral("select persoonid from persoon where naam = '%s'"),
+                               {SqlEscape(QStringLiteral("D'Hondt"))}, -1),
+            2);
+  EXPECT_EQ(db().GetText(QStringLiteral("select naam from persoon where persoonid = 99")), QString());
+  EXPECT_EQ(db().GetTextFmt(QStringLiteral("select code from persoon where persoonid = %d"), {2}), QString());
+  EXPECT_EQ(db().GetTextFmt(QStringLiteral("select naam from persoon where persoonid = %d"), {1}),
+            QStringLiteral("Jansen"));
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select max(waarde) from getal"), ltDebug), 0);
+  EXPECT_EQ(db().CountRecordFmt(QStringLiteral("select count(*) from persoon where persoonid > %d"), {0}), 2);
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("Count: 2")));
+  for (int key = 1; key <= 6; ++key) EXPECT_FALSE(db().PoolSlot(key).InUse()) << key;
+}
+
+TEST_F(FbBaseDatabase, GetIntegerListKeepsEachValueOnceInOrder) {
+  db().ExecuteSQLStatement(
+      QStringLiteral("insert into getal select 1, 3 from rdb$database union all select 2, null from rdb$database "
+                     "union all select 3, 3 from rdb$database union all select 4, 5 from rdb$database"));
+  const QString query = QStringLiteral("select waarde from getal order by volgorde");
+  auto values = [](const TIntegerList& list) { return std::vector<int>(list.begin(), list.end()); };
+  TIntegerList list;
+  list.Add(9);
+  db().GetIntegerList(query, list, false, false, 0);
+  EXPECT_EQ(values(list), (std::vector<int>{3, 0, 5}));
+  db().GetIntegerList(query, list, false, true, 0);
+  EXPECT_EQ(values(list), (std::vector<int>{3, 5}));
+  list.Clear();
+  list.Add(5);
+  list.Add(7);
+  db().GetIntegerListFmt(QStringLiteral("select waarde from getal where volgorde <= %d order by volgorde"), {4},
+                         list, true, false, -1);
+  EXPECT_EQ(values(list), (std::vector<int>{5, 7, 3, -1}));
+}
+
+TEST_F(FbBaseDatabase, GetAnyIdUpperCasesTheGeneratorAndRejectsMinusOne) {
+  EXPECT_EQ(db().GetAnyID(QStringLiteral("gen_persoonid")), 1);
+  EXPECT_EQ(db().GetAnyID(QStringLiteral("GEN_PERSOONID")), 2);
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("testDatabase.qry1: SELECT GEN_ID(GEN_PERSOONID,1) FROM RDB$DATABASE")));
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("testDatabase.GetAnyID('gen_persoonid'): 1;")));
+  // GEN_MINUS stands at -2, so its next value is -1.
+  try {
+    db().GetAnyID(QStringLiteral("gen_minus"));
+    FAIL() << "-1 accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("autoinc query werkt niet..."));
+  }
+  EXPECT_FALSE(db().PoolSlot(1).InUse());
+  // A rollback does not give generator values back.
+  db().RollbackRetaining();
+  EXPECT_EQ(db().GetAnyID(QStringLiteral("gen_persoonid")), 3);
+}
+
+// --- Values -------------------------------------------------------------------
+
+TEST_F(FbBaseDatabase, ColumnTypesMapToFieldValues) {
+  db().ExecuteSQLStatement(QStringLiteral(
+      "insert into persoon (persoonid, naam, code, geboren, datum, tijd, bedrag, groot, factor, actief, notitie) "
+      "values (3, 'Ĳsselmeer – café €', 'X', cast('05-Mar-2018 14:07' as timestamp), '2018-03-05', '14:07:30', "
+      "1234.56, 9007199254740993, 0.1, 1, 'tekst ''blob''')"));
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral(
+      "select p.*, p.persoonid, cast('1899-12-29 06:00' as timestamp) as oud from persoon p where persoonid = 3"));
+  const TDataSet& r = *ds;
+  EXPECT_EQ(FieldText(r, QStringLiteral("NAAM")), QStringLiteral("Ĳsselmeer – café €"));
+  EXPECT_EQ(FieldText(r, QStringLiteral("CODE")), QStringLiteral("X"));  // CHAR(4) padding removed
+  EXPECT_DOUBLE_EQ(FieldDateTime(r, QStringLiteral("GEBOREN")), EncodeDate(2018, 3, 5) + EncodeTime(14, 7, 0, 0));
+  EXPECT_DOUBLE_EQ(FieldDateTime(r, QStringLiteral("DATUM")), EncodeDate(2018, 3, 5));
+  EXPECT_NEAR(FieldDateTime(r, QStringLiteral("TIJD")), EncodeTime(14, 7, 30, 0), 1e-9);
+  EXPECT_DOUBLE_EQ(FieldFloat(r, QStringLiteral("BEDRAG")), 1234.56);
+  EXPECT_EQ(r.FieldByName(QStringLiteral("GROOT")).AsLargeInt(), 9007199254740993LL);
+  EXPECT_DOUBLE_EQ(FieldFloat(r, QStringLiteral("FACTOR")), 0.1);
+  EXPECT_TRUE(FieldBoolean(r, QStringLiteral("ACTIEF")));
+  EXPECT_EQ(FieldText(r, QStringLiteral("NOTITIE")), QStringLiteral("tekst 'blob'"));
+  EXPECT_TRUE(r.FieldByName(QStringLiteral("DATA")).IsNull());
+  EXPECT_EQ(FieldText(r, QStringLiteral("PERSOONID_1")), QStringLiteral("3"));
+  EXPECT_DOUBLE_EQ(FieldDateTime(r, QStringLiteral("OUD")), -1.25);  // before day 0: -1 and a quarter
+
+  const std::vector<std::pair<const char*, TFieldType>> types{
+      {"NAAM", ftString}, {"CODE", ftString}, {"GEBOREN", ftDateTime}, {"DATUM", ftDate},  {"TIJD", ftTime},
+      {"BEDRAG", ftBCD},  {"GROOT", ftLargeint}, {"FACTOR", ftFloat}, {"ACTIEF", ftSmallint}, {"NOTITIE", ftMemo},
+      {"DATA", ftBlob},   {"PERSOONID", ftInteger}};
+  for (const auto& [name, type] : types) EXPECT_EQ(r.FieldByName(QString::fromLatin1(name)).DataType(), type) << name;
+  EXPECT_EQ(r.FieldByName(QStringLiteral("NAAM")).Size(), 100);
+  EXPECT_EQ(r.FieldByName(QStringLiteral("BEDRAG")).Scale(), 2);
+}
+
+TEST_F(FbBaseDatabase, LargeBlobWithApostrophesRoundTrips) {
+  QString text;
+  while (text.size() < 100 * 1024) text += QStringLiteral("D'Hondt's ''zaak'' – 's-Hertogenbosch € :notitie\n");
+  db().UpdateBlob(QStringLiteral("insert into persoon (persoonid, naam, notitie) values (10, 'a:notitie', :notitie)"),
+                  QStringLiteral("notitie"), text);
+  db().UpdateBlob(QStringLiteral("update persoon set naam = :NAAM where persoonid = 10"), QStringLiteral("naam"),
+                  QStringLiteral("O'Brien"));
+  db().UpdateBlob(QStringLiteral("update persoon set data = :data where persoonid = 1"), QStringLiteral("data"),
+                  QString());
+  db().CommitRetaining();
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam, notitie from persoon where persoonid = 10"));
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NAAM")), QStringLiteral("O'Brien"));
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NOTITIE")), text);
+  // An empty value is stored as an empty value, not as NULL.
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from persoon where data is not null"), ltDebug), 1);
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("BlobParamName : notitie")));
+
+  EXPECT_THROW(db().UpdateBlob(QStringLiteral("update persoon set notitie = :tekst"), QStringLiteral("notitie"), "x"),
+               EDatabaseError);
+}
+
+TEST_F(FbBaseDatabase, Interbase6RewritingUpperCasesTheCondition) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {"select naam from persoon where lower(naam) = 'jansen'", "select naam from persoon where UPPER(NAAM) = 'JANSEN'"},
+      {"select naam from persoon where naam = 'x'", "select naam from persoon where naam = 'x'"},
+      {"select lower(naam) from persoon", "select lower(naam) from persoon"},
+      {"Select * From Persoon Where Lower(Naam) Like 'j%' and Code = 'ab'",
+       "Select * From Persoon Where UPPER(NAAM) LIKE 'J%' AND CODE = 'AB'"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(TFbBaseDatabase::RewriteForInterbase6(in), out) << in.toStdString();
+
+  db().SetUseInterbase6(true);
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam from persoon where lower(naam) = 'jansen'"));
+  EXPECT_EQ(ds->SQL(), QStringLiteral("select naam from persoon where UPPER(NAAM) = 'JANSEN'"));
+  EXPECT_EQ(ds->RecordCount(), 1);
+  db().SetUseInterbase6(false);
+  EXPECT_EQ(db().OpenQuery(QStringLiteral("select 1 from persoon where lower(naam) = 'jansen'"))->RecordCount(), 1);
+}
+
+TEST_F(FbBaseDatabase, VoegVeldAanTabelToeAddsAMissingColumnOnce) {
+  db().VoegVeldAanTabelToe(QStringLiteral("EXTRA"), QStringLiteral("VARCHAR(10)"), QStringLiteral("Getal"));
+  db().CommitRetaining();
+  db().VoegVeldAanTabelToe(QStringLiteral("extra"), QStringLiteral("VARCHAR(10)"), QStringLiteral("GETAL"));
+  db().CommitRetaining();
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal (volgorde, extra) values (1, 'ja')"));
+  EXPECT_EQ(db().GetText(QStringLiteral("select extra from getal")), QStringLiteral("ja"));
+}
+
+// --- Transaction --------------------------------------------------------------
+
+TEST_F(FbBaseDatabase, RetainingStepsKeepOpenDatasetsAndRefreshStartsANewTransaction) {
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam from persoon order by persoonid"));
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  db().CommitRetaining();
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  db().RollbackRetaining();
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
   ds->Next();
-  EXPECT_EQ(ds->FieldByName("naam").AsString(), "D'Hondt");
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NAAM")), QStringLiteral("D'Hondt"));
+
+  const int before = db().GetCurrentTransaction();
+  db().Refresh();
+  EXPECT_NE(db().GetCurrentTransaction(), before);
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("testDatabase.Commit;")));
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NAAM")), QStringLiteral("D'Hondt"));
+
+  const int beforeRollback = db().GetCurrentTransaction();
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (3, 3)"));
+  db().Rollback();
+  EXPECT_NE(db().GetCurrentTransaction(), beforeRollback);
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
+}
+
+TEST_F(FbBaseDatabase, FailedRefreshRollsBackAndStartsANewTransaction) {
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 2)"));
+  db().CommitRetaining();
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  // The index is built at commit, where the duplicate makes it fail.
+  db().ExecuteSQLStatement(QStringLiteral("create unique index getal_uniek on getal (volgorde)"));
+  const int before = db().GetCurrentTransaction();
+  try {
+    db().Refresh();
+    FAIL() << "the commit did not fail";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("testDatabase: Error refreshing database connection."));
+    EXPECT_TRUE(e.InnerException());
+  }
+  EXPECT_NE(db().GetCurrentTransaction(), before);
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 2);
+}
+
+TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam from persoon"));
+  db().DisConnect();
+  EXPECT_TRUE(log.Has(ltError, QStringLiteral("Query qry1 is still open: \"select naam from persoon\"")));
+  EXPECT_FALSE(ds->Active());
+  EXPECT_FALSE(db().Connected());
+  EXPECT_FALSE(db().PoolSlot(1).InUse());
+  EXPECT_THROW(db().OpenQuery(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+  db().Connect();
+  EXPECT_EQ(db().OpenQuery(QStringLiteral("select 1 from rdb$database"))->Name(), QStringLiteral("qry1"));
+}
+
+TEST_F(FbBaseDatabase, DestroyingTheObjectLeavesOpenDatasetsReadable) {
+  auto second = fx.Connect(QStringLiteral("tweede"));
+  second->SetLogTo(log.Log());
+  TDataSetPtr ds = second->OpenQuery(QStringLiteral("select naam from persoon order by persoonid"));
+  second.reset();
+  EXPECT_TRUE(log.Has(ltError, QStringLiteral("Query qry1 still in use: select naam from persoon order by persoonid")));
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NAAM")), QStringLiteral("Jansen"));
+  ds->Close();
+}
+
+TEST_F(FbBaseDatabase, ToStringHidesThePassword) {
+  TFbBaseDatabase other;
+  other.SetDatabaseName(QStringLiteral("zavDatabase"));
+  other.SetUserName(QStringLiteral("SYSDBA"));
+  other.SetPassword(QStringLiteral("geheim"));
+  other.SetDatabaseString(QStringLiteral("localhost:/data/zav.fdb"));
+  other.SetUseInterbase6(true);
+  EXPECT_EQ(other.ToString(), QStringLiteral("zavDatabase:\r\n"
+                                             "DatabaseType:   Interbase\r\n"
+                                             "UserName:       SYSDBA\r\n"
+                                             "Password:       ********\r\n"
+                                             "DatabaseString: localhost:/data/zav.fdb\r\n"
+                                             "UseDirect:      false\r\n"
+                                             "CharSet:        UTF8\r\n"
+                                             "UseUnicode:     true\r\n"
+                                             "UseInterbase6:  true\r\n"
+                                             "Connected:      false"));
+  EXPECT_EQ(other.DatabaseType(), dtInterbase);
+}
+
+TEST(FbBaseDatabaseConnect, MissingFileFailsWithTheServersMessage) {
+  FirebirdDataFolder();
+  TFbBaseDatabase db;
+  db.SetDatabaseString(QStringLiteral("/nonexistent/folder/none.fdb"));
+  try {
+    db.Connect();
+    FAIL() << "connected to nothing";
+  } catch (const EFbError& e) {
+    EXPECT_FALSE(e.Message().isEmpty());
+    EXPECT_FALSE(e.ErrorCodes().empty());
+  }
+  EXPECT_FALSE(db.Connected());
+}
+
+// --- Two users: visibility and lock conflicts, embedded and through a server --
+
+class TwoUsers : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    fx = std::make_unique<TDbFixture>(Schema(), GetParam());
+    other = fx->Connect(QStringLiteral("testDatabase2"));
+  }
+  void TearDown() override {
+    other.reset();
+    fx.reset();
+  }
+  TFbBaseDatabase& first() { return fx->Db(); }
+
+  std::unique_ptr<TDbFixture> fx;
+  std::unique_ptr<TFbBaseDatabase> other;
+};
+
+TEST_P(TwoUsers, RowsBecomeVisibleToTheOtherOnlyAfterCommit) {
+  const QString count = QStringLiteral("select count(*) from getal");
+  first().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  EXPECT_EQ(other->CountRecord(count, ltDebug), 0);
+  first().CommitRetaining();
+  EXPECT_EQ(other->CountRecord(count, ltDebug), 1);
+  first().ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  first().Refresh();
+  EXPECT_EQ(other->CountRecord(count, ltDebug), 2);
+}
+
+TEST_P(TwoUsers, ConflictingUpdateFailsAtOnceAsRecordInUse) {
+  first().ExecuteSQLStatement(QStringLiteral("update persoon set naam = 'Eerste' where persoonid = 1"));
+  try {
+    other->ExecuteSQLStatement(QStringLiteral("update persoon set naam = 'Tweede' where persoonid = 1"));
+    FAIL() << "the second update did not fail";
+  } catch (const EDatabaseRecordInUse& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("testDatabase2.ExecuteSQLStatement error: ") + RecordInUseText());
+    try {
+      std::rethrow_exception(Innermost(e.InnerException()));
+    } catch (const EFbError& raw) {
+      EXPECT_TRUE(raw.HasErrorCode(isc_update_conflict) || raw.HasErrorCode(isc_deadlock)) << raw.Message().toStdString();
+    }
+  }
+  EXPECT_THROW(other->ExecuteSQLStatement(QStringLiteral("delete from persoon where persoonid = 1")),
+               EDatabaseRecordInUse);
+  EXPECT_THROW(other->OpenQuery(QStringLiteral("select naam from persoon where persoonid = 1 with lock")),
+               EDatabaseRecordInUse);
+  // Other rows are free, and after the commit the row is free too.
+  other->ExecuteSQLStatement(QStringLiteral("update persoon set naam = 'Ander' where persoonid = 2"));
+  first().CommitRetaining();
+  other->ExecuteSQLStatement(QStringLiteral("update persoon set naam = 'Tweede' where persoonid = 1"));
+  other->CommitRetaining();
+  EXPECT_EQ(first().GetText(QStringLiteral("select naam from persoon where persoonid = 1")), QStringLiteral("Tweede"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Embedded"; });
+
+// --- Two processes on one embedded database -----------------------------------
+
+namespace {
+
+// The peer program of peer/db_peer.cpp.
+class TPeer {
+ public:
+  TPeer() {
+    FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start();
+  }
+  ~TPeer() {
+    if (FProcess.state() == QProcess::Running) {
+      FProcess.write("quit\n");
+      if (!FProcess.waitForFinished(30000)) FProcess.kill();
+    }
+  }
+  QString Send(const QString& command) {
+    FProcess.write((command + QLatin1Char('\n')).toUtf8());
+    while (!FProcess.canReadLine())
+      if (!FProcess.waitForReadyRead(30000)) return QStringLiteral("no answer");
+    return QString::fromUtf8(FProcess.readLine()).trimmed();
+  }
+
+ private:
+  QProcess FProcess;
+};
+
+}  // namespace
+
+TEST_F(FbBaseDatabase, TwoProcessesShareOneEmbeddedDatabase) {
+  TPeer peer;
+  ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(FirebirdDataFolder(), fx.FilePath())),
+            QStringLiteral("ok"));
+  const QString count = QStringLiteral("select count(*) from getal where volgorde = 100");
+
+  EXPECT_EQ(peer.Send(QStringLiteral("exec insert into getal values (100, 1)")), QStringLiteral("ok"));
+  EXPECT_EQ(db().CountRecord(count, ltDebug), 0);
+  EXPECT_EQ(peer.Send(QStringLiteral("commit")), QStringLiteral("ok"));
+  EXPECT_EQ(db().CountRecord(count, ltDebug), 1);
+
+  db().ExecuteSQLStatement(QStringLiteral("update getal set waarde = 2 where volgorde = 100"));
+  const QString refused = peer.Send(QStringLiteral("exec update getal set waarde = 3 where volgorde = 100"));
+  EXPECT_EQ(refused,
+            QStringLiteral("error EDatabaseRecordInUse|peerDatabase.ExecuteSQLStatement error: ") + RecordInUseText());
+  EXPECT_EQ(peer.Send(QStringLiteral("int select waarde from getal where volgorde = 100")), QStringLiteral("ok 1"));
+  db().CommitRetaining();
+  EXPECT_EQ(peer.Send(QStringLiteral("int select waarde from getal where volgorde = 100")), QStringLiteral("ok 2"));
+  EXPECT_EQ(peer.Send(QStringLiteral("exec update getal set waarde = 3 where volgorde = 100")), QStringLiteral("ok"));
+  EXPECT_THROW(db().ExecuteSQLStatement(QStringLiteral("delete from getal where volgorde = 100")),
+               EDatabaseRecordInUse);
+  EXPECT_EQ(peer.Send(QStringLiteral("refresh")), QStringLiteral("ok"));
+  EXPECT_EQ(db().GetInteger(QStringLiteral("select waarde from getal where volgorde = 100"), -1), 3);
 }
