@@ -1,14 +1,12 @@
 #include "QvIntegerEdit.h"
 
+#include "qvlib.h"
+
 TQvIntegerEdit::TQvIntegerEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, &TQvIntegerEdit::TextChanged);
 }
 
-int TQvIntegerEdit::Value() const {
-  bool ok = false;
-  const int value = text().trimmed().toInt(&ok);
-  return ok ? value : -1;
-}
+int TQvIntegerEdit::Value() const { return StrToIntOrMinusOne(text()); }
 
 void TQvIntegerEdit::SetValue(int value) {
   setText(value < 0 ? QString() : QString::number(value));

@@ -34,7 +34,8 @@ class TQvNumEdit : public QLineEdit {
   // number; typing, deleting, cutting and pasting are refused.
   bool EditorEnabled() const { return FEditorEnabled; }
   void SetEditorEnabled(bool value);
-  // Read-only: nothing changes the number; the arrows beep.
+  // Read-only: nothing changes the number; the arrows beep. (Use this, not the
+  // line edit's own setReadOnly, which the editor switch also drives.)
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
   // Entering the control with the keyboard selects the whole text.

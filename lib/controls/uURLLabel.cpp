@@ -3,14 +3,14 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 
+#include "qvlib.h"
 #include "uOpener.h"
 
 QString OpenURL(const QString& URL, const QString& DefaultDir) {
   QString target = URL;
   if (!URL.startsWith(QLatin1String("http"))) {
-    QString dir = DefaultDir;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    const QString file = dir + QString(URL).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString file = WithTrailingBackslash(DefaultDir) +
+                         QString(URL).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(file).isFile()) target = file;
   }
   Opener().OpenDocument(target);
