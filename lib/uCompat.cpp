@@ -193,6 +193,7 @@ QString NonFiniteText(double value) {
 bool VariantInteger(const QVariant& v, qint64& out, bool& wide) {
   wide = false;
   switch (v.typeId()) {
+    case QMetaType::Bool:  // as 0 or 1
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <string>
 
 #include "uExceptions.h"
 
@@ -62,6 +63,7 @@ QString Format(const QString& format, const QVariantList& args,
 namespace compat_detail {
 inline QVariant FormatArg(const QString& v) { return v; }
 inline QVariant FormatArg(const char* v) { return QString::fromUtf8(v); }
+inline QVariant FormatArg(const std::string& v) { return QString::fromStdString(v); }
 inline QVariant FormatArg(QLatin1StringView v) { return QString(v); }
 inline QVariant FormatArg(QStringView v) { return v.toString(); }
 template <typename T>
@@ -71,7 +73,7 @@ QVariant FormatArg(const T& v) {
 }  // namespace compat_detail
 
 // Format with the arguments given directly: Fmt("%s: %d", name, count).
-// Texts may be QString or string literals (read as UTF-8).
+// Texts may be QString, std::string or string literals (read as UTF-8).
 template <typename... Args>
 QString Fmt(const QString& format, const Args&... args) {
   return Format(format, QVariantList{compat_detail::FormatArg(args)...});

@@ -51,6 +51,8 @@ TEST(CompatFormat, MatchesTheOriginalTexts) {
       {"%1:s %0:s %s", {QString("a"), QString("b"), QString("c")}, "b a b"},
       {"100%% %s", {QString("klaar")}, "100% klaar"},
       {"%D", {3}, "3"},
+      {"%d/%d", {true, false}, "1/0"},
+      {"%p", {255}, "000000FF"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Format(c.Pattern, c.Args), QString::fromUtf8(c.Expected)) << c.Pattern;
@@ -60,6 +62,7 @@ TEST(CompatFormat, FmtTakesLiteralsAndNumbersDirectly) {
   EXPECT_EQ(Fmt("%s heeft %d stappen (%.1f%%)", "Zaak", 3, 12.25), "Zaak heeft 3 stappen (12.3%)");
   EXPECT_EQ(Fmt("%s", QString("D'Hondt")), "D'Hondt");
   EXPECT_EQ(Fmt("%s-%s", QStringLiteral("x"), QString()), "x-");
+  EXPECT_EQ(Fmt("%s %d", std::string("caf\xC3\xA9"), qsizetype(2)), QString::fromUtf8("caf\u00E9 2"));
 }
 
 TEST(CompatFormat, MismatchAndMissingArgumentsRaise) {
@@ -161,6 +164,9 @@ TEST(CompatFloat, FormatFloatPatterns) {
       {"0.00", 2.675, "2.68"},
       {"0.00", -0.001, "0.00"},
       {"#,##0.00", 1234567.891, "1,234,567.89"},
+      {"#,##0.00", 0.5, "0.50"},
+      {"#,##0.00", 0, "0.00"},
+      {"#,##0.00", -1234.567, "-1,234.57"},
       {"#,##0", 999, "999"},
       {"#,##0", 1000, "1,000"},
       {"#,##0", -1234567, "-1,234,567"},
