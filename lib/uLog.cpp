@@ -501,7 +501,7 @@ namespace {
 // a line; outlives the error thread while a hand-over is on its way.
 struct TErrorTarget {
   std::mutex Lock;
-  TLogTextEvent OnError;
+  TNotifyTextEvent OnError;
 };
 
 }  // namespace
@@ -510,13 +510,13 @@ struct TErrorTarget {
 // user-interface thread.
 class TErrorThreadLog : public TWorker {
  public:
-  TErrorThreadLog(QObject* uiContext, TLog* sender)
-      : FUiContext(uiContext), FSender(sender), FTarget(std::make_shared<TErrorTarget>()) {
+  explicit TErrorThreadLog(QObject* uiContext)
+      : FUiContext(uiContext), FTarget(std::make_shared<TErrorTarget>()) {
     Start();
   }
   ~TErrorThreadLog() override { StopAndWait(); }
 
-  void SetOnError(const TLogTextEvent& handler) {
+  void SetOnError(const TNotifyTextEvent& handler) {
     std::lock_guard l(FTarget->Lock);
     FTarget->OnError = handler;
   }
@@ -539,17 +539,16 @@ class TErrorThreadLog : public TWorker {
         output.swap(FMyLog);
       }
       auto target = FTarget;
-      TLog* sender = FSender;
       RunOnUiThread(
           FUiContext,
-          [target, sender, output] {
+          [target, output] {
             for (const QString& line : output) {
-              TLogTextEvent handler;
+              TNotifyTextEvent handler;
               {
                 std::lock_guard l(target->Lock);
                 handler = target->OnError;
               }
-              if (handler) handler(sender, line);
+              if (handler) handler(nullptr, line);
             }
           },
           FStop);
@@ -559,7 +558,6 @@ class TErrorThreadLog : public TWorker {
 
  private:
   QObject* FUiContext;
-  TLog* FSender;
   std::shared_ptr<TErrorTarget> FTarget;
   QStringList FMyLog;
 };
@@ -579,7 +577,7 @@ TLog::TLog(bool MultiThreaded, bool WithErrorThread)
 
   if (MultiThreaded) {
     FThreadLog = std::make_unique<TThreadLog>(FUiContext, settings, FApplicationDestroying);
-    if (WithErrorThread) FErrorThreadLog = std::make_unique<TErrorThreadLog>(FUiContext, this);
+    if (WithErrorThread) FErrorThreadLog = std::make_unique<TErrorThreadLog>(FUiContext);
   }
 }
 
@@ -637,7 +635,7 @@ QString TLog::FormatLogLine(TLogType ALogType, const QString& AMessage,
 }
 
 void TLog::AddLog(TLogType ALogType, const QString& AMessage, const QString& AIdentifier) {
-  TLogTextEvent directError;
+  TNotifyTextEvent directError;
   QString line;
   {
     std::lock_guard l(FCritSectLog);
@@ -662,7 +660,7 @@ void TLog::AddLog(TLogType ALogType, const QString& AMessage, const QString& AId
   }
   // Outside the lock, so a handler may log in turn.
   if (!FThreadLog) ShowInMemo(line);
-  if (directError) directError(this, line);
+  if (directError) directError(nullptr, line);
 }
 
 void TLog::AddLog(TLogType ALogType, const QStringList& AMessages, const QString& AIdentifier) {
@@ -681,7 +679,7 @@ void TLog::AddLog(TLogType ALogType, const QStringList& AMessages, const QString
 }
 
 void TLog::QueueLines(TLogType ALogType, const QStringList& lines) {
-  TLogTextEvent directError;
+  TNotifyTextEvent directError;
   {
     std::lock_guard l(FCritSectLog);
     if (ALogType == ltError && FOnError) {
@@ -693,7 +691,7 @@ void TLog::QueueLines(TLogType ALogType, const QStringList& lines) {
     FThreadLog->AddLines(lines);
   }
   if (directError)
-    for (const QString& line : lines) directError(this, line);
+    for (const QString& line : lines) directError(nullptr, line);
 }
 
 void TLog::AddLogFmt(TLogType ALogType, const QString& AMessage, const QVariantList& Args,
@@ -844,7 +842,7 @@ CALVANE_LOG_GETTER(ILogMemo*, Memo, FMemo)
 CALVANE_LOG_GETTER(QString, Path, FPath)
 CALVANE_LOG_GETTER(bool, ShutUp, FShutUp)
 CALVANE_LOG_GETTER(TLogExceptionEvent, OnException, FOnException)
-CALVANE_LOG_GETTER(TLogTextEvent, OnError, FOnError)
+CALVANE_LOG_GETTER(TNotifyTextEvent, OnError, FOnError)
 CALVANE_LOG_GETTER(bool, CutLogBlocks, FCutLogBlocks)
 CALVANE_LOG_GETTER(bool, LogTheType, FLogTheType)
 CALVANE_LOG_GETTER(bool, LogIdentifier, FLogIdentifier)
@@ -910,7 +908,7 @@ void TLog::SetMemo(ILogMemo* Value) {
   if (FThreadLog) FThreadLog->SetMemo(Value);
 }
 
-void TLog::SetOnError(TLogTextEvent Value) {
+void TLog::SetOnError(TNotifyTextEvent Value) {
   std::lock_guard l(FCritSectLog);
   FOnError = Value;
   if (FErrorThreadLog) FErrorThreadLog->SetOnError(FOnError);

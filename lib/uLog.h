@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "qvlib.h"
+
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -58,8 +60,6 @@ class ILogMemo {
 };
 
 class TLog;
-// Receives each error line (on the user-interface thread).
-using TLogTextEvent = std::function<void(TLog* Sender, const QString& AText)>;
 // Called after an unhandled exception was logged and shown.
 using TLogExceptionEvent = std::function<void(TLog* Sender, const std::exception_ptr& E)>;
 
@@ -137,8 +137,10 @@ class TLog {
   void SetShutUp(bool Value);
   TLogExceptionEvent OnException() const;
   void SetOnException(TLogExceptionEvent Value);
-  TLogTextEvent OnError() const;
-  void SetOnError(TLogTextEvent Value);
+  // Receives every error line on the user-interface thread, in order. The
+  // log is no QObject, so the handler's Sender is null.
+  TNotifyTextEvent OnError() const;
+  void SetOnError(TNotifyTextEvent Value);
   bool CutLogBlocks() const;
   void SetCutLogBlocks(bool Value);
   bool LogTheType() const;
@@ -171,7 +173,7 @@ class TLog {
   QString FPath;
   bool FShutUp = false;
   TLogExceptionEvent FOnException;
-  TLogTextEvent FOnError;
+  TNotifyTextEvent FOnError;
   std::unique_ptr<TThreadLog> FThreadLog;
   bool FCutLogBlocks = false;
   bool FLogTheType = false;

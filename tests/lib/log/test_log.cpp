@@ -220,7 +220,7 @@ TEST_F(LogTest, GetLogGoesOnPastAFileItCannotRead) {
   WriteBytes(InDir("ktrlog 2018.03.01 10-00-00.txt"), "oud\r\n");
   QDir(FDir.path()).mkdir("ktrlog.txt");  // the current file cannot be read
   QStringList errors;
-  log->SetOnError([&](TLog*, const QString& text) { errors << text; });
+  log->SetOnError([&](QObject*, const QString& text) { errors << text; });
   QStringList result;
   log->GetLog({}, "", result);
   EXPECT_EQ(result, QStringList{"oud"});
@@ -310,8 +310,8 @@ TEST_F(LogTest, OnErrorRunsOnTheMainThreadOncePerErrorLineInOrder) {
   auto log = MakeLog(true, true);
   QStringList received;
   bool allOnMain = true;
-  log->SetOnError([&](TLog* sender, const QString& text) {
-    allOnMain = allOnMain && QThread::currentThread() == qApp->thread() && sender == log.get();
+  log->SetOnError([&](QObject* sender, const QString& text) {
+    allOnMain = allOnMain && QThread::currentThread() == qApp->thread() && sender == nullptr;
     received << text;
   });
   std::thread worker([&] {
@@ -337,7 +337,7 @@ TEST_F(LogTest, OnErrorRunsOnTheMainThreadOncePerErrorLineInOrder) {
 TEST_F(LogTest, OnErrorWithoutErrorThreadIsCalledDirectly) {
   auto log = MakeLog(false);
   QStringList received;
-  log->SetOnError([&](TLog*, const QString& text) { received << text; });
+  log->SetOnError([&](QObject*, const QString& text) { received << text; });
   log->AddLog(ltError, "fout");
   log->AddLog(ltStandard, "geen fout");
   EXPECT_EQ(received, QStringList{Stamp + " | fout"});
@@ -348,7 +348,7 @@ TEST_F(LogTest, ShutdownDoesNotWaitForABusyMainThread) {
   {
     auto log = MakeLog(true, true);
     int calls = 0;
-    log->SetOnError([&](TLog*, const QString&) { ++calls; });
+    log->SetOnError([&](QObject*, const QString&) { ++calls; });
     log->AddLog(ltError, "niemand leest dit");
     QThread::msleep(20);  // the error thread now waits for this thread
     shutdown.start();
