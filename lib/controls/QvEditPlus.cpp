@@ -17,6 +17,7 @@ TQvEditPlus::TQvEditPlus(QWidget* parent) : QWidget(parent) {
   connect(FEdit, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   resize(121, 21);
   ResizeButton();
 }
@@ -43,6 +44,8 @@ void TQvEditPlus::SetTabStopp(bool value) {
   FEdit->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
   FButton->setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus);
 }
+
+QSize TQvEditPlus::sizeHint() const { return QSize(121, FEdit->sizeHint().height()); }
 
 void TQvEditPlus::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

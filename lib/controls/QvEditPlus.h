@@ -32,6 +32,9 @@ class TQvEditPlus : public QWidget {
   // Whether the edit box and the button take part in the tab order.
   void SetTabStopp(bool value);
 
+  // One line high, like the edit box it holds.
+  QSize sizeHint() const override;
+
   TNotifyEvent OnButtonClick;
   TNotifyEvent OnChange;
   TKeyEvent OnKeyDown;

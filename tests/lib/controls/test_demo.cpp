@@ -41,7 +41,10 @@ TEST(Demonstration, FormWithEveryControlRendersToAPicture) {
   auto* columns = new QHBoxLayout(&form);
 
   auto* fields = new QGroupBox("Invoer");
-  auto* formLayout = new QFormLayout(fields);
+  auto* fieldsLayout = new QVBoxLayout(fields);
+  auto* formLayout = new QFormLayout;
+  fieldsLayout->addLayout(formLayout);
+  fieldsLayout->addStretch();
   auto* amount = new TQvNumEdit;
   amount->SetMinValue(0);
   amount->SetMaxValue(50000);
