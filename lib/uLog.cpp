@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include <ctime>
 #include <unistd.h>
 
 #include "qvlibWindows.h"
@@ -89,6 +90,30 @@ void DeleteExpiredFiles(const QString& path, const QString& logName, int expiryD
 
 // Thrown inside the writer to fall back to the program's folder.
 struct ENoRights {};
+
+// The system clock, as installed before anything could replace it.
+IClock* const SystemClock = &Clock();
+
+// The local time now from the clock seam. The system clock's QDateTime costs
+// a time-zone look-up per call (microseconds), too much for every log line;
+// for it the time comes from the kernel with the zone's offset looked up
+// once a second. Any other installed clock (a test's) is asked directly.
+TDateTime LocalNow() {
+  if (&Clock() != SystemClock) return QDateTimeToDateTime(Clock().Now());
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  thread_local time_t offsetSecond = -1;
+  thread_local long offset = 0;
+  if (ts.tv_sec != offsetSecond) {
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    offset = local.tm_gmtoff;
+    offsetSecond = ts.tv_sec;
+  }
+  const qint64 localMSecs = (qint64(ts.tv_sec) + offset) * 1000 + ts.tv_nsec / 1000000;
+  // A UTC date-time holds the local wall-clock fields without a zone look-up.
+  return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(localMSecs, Qt::UTC));
+}
 
 }  // namespace
 
@@ -610,7 +635,14 @@ QString TLog::FormatLine(TLogType ALogType, const QString& AMessage,
                          const QString& AIdentifier) const {
   QString line;
   if (FLogDate) {
-    line += FormatDateTime(FDateFormat, QDateTimeToDateTime(Clock().Now()));
+    // Many lines share a millisecond when the log is busy.
+    const TDateTime now = LocalNow();
+    if (now != FStampTime || FDateFormat != FStampFormat) {
+      FStamp = FormatDateTime(FDateFormat, now);
+      FStampTime = now;
+      FStampFormat = FDateFormat;
+    }
+    line += FStamp;
     line += QLatin1String(" | ");
   }
   if (FLogTheType) {

@@ -186,6 +186,10 @@ class TLog {
   // Lives on the user-interface thread; hand-overs to that thread go to it.
   QObject* FUiContext = nullptr;
   std::atomic<bool> FApplicationDestroying{false};
+  // The last stamp made, reused while the time and pattern stay the same.
+  mutable double FStampTime = -1;
+  mutable QString FStampFormat;
+  mutable QString FStamp;
 };
 
 // Access to the program's one log. It is created on first use (at the

@@ -108,6 +108,25 @@ TEST_F(LogTest, FormatLogLineFollowsTheSwitches) {
   EXPECT_TRUE(QRegularExpression("^\\d+ \\| tekst$").match(log->FormatLogLine(ltStandard, "tekst")).hasMatch());
 }
 
+TEST(LogStamp, SystemClockStampIsTheLocalTime) {
+  // A zone far from UTC with a quarter-hour offset shows a wrong offset.
+  const QByteArray oldTz = qgetenv("TZ");
+  qputenv("TZ", "XYZ-5:45");
+  tzset();
+  QThread::msleep(1001 - QTime::currentTime().msec());  // the zone is read anew each second
+  TLog log(false, false);
+  log.SetLogDate(true);
+  const QDateTime before = QDateTime::currentDateTime();
+  const QString stamp = log.FormatLogLine(ltStandard, "x").chopped(4);
+  const QDateTime after = QDateTime::currentDateTime();
+  const QDateTime logged = QDateTime::fromString(stamp, "dd-MM-yyyy HH:mm:ss.zzz");
+  EXPECT_EQ(before.offsetFromUtc(), 5 * 3600 + 45 * 60);
+  EXPECT_LE(before.toMSecsSinceEpoch(), logged.toMSecsSinceEpoch()) << stamp.toStdString();
+  EXPECT_GE(after.toMSecsSinceEpoch(), logged.toMSecsSinceEpoch()) << stamp.toStdString();
+  if (oldTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", oldTz);
+  tzset();
+}
+
 TEST_F(LogTest, FilteredTypeWritesNothing) {
   auto log = MakeLog(false);
   log->AddLog(ltStandard, "eerste");
