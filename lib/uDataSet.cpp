@@ -1,7 +1,9 @@
 #include "uDataSet.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -61,21 +63,21 @@ int TField::DataSize() const {
 bool TField::IsNull() const {
   FOwner->CheckActive();
   if (!FOwner->HasRow()) return true;
-  return FOwner->FNulls[FOwner->CellIndex(FIndex)] != 0;
+  return FOwner->CurrentIsNull(FIndex);
 }
 
 QString TField::AsString() const {
   if (IsNull()) return QString();
-  const TDataSet::TCell& cell = FOwner->FCells[FOwner->CellIndex(FIndex)];
+  const TDataSet::TCell& cell = FOwner->CurrentCell(FIndex);
   switch (FDataType) {
     case ftString:
     case ftWideString:
     case ftMemo:
-      return QString::fromUtf8(FOwner->FArena.constData() + cell.Text.Offset, cell.Text.Length);
+      return QString::fromUtf8(FOwner->TextOf(cell));
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
-      return QString::fromLatin1(FOwner->FArena.constData() + cell.Text.Offset, cell.Text.Length);
+      return QString::fromLatin1(FOwner->TextOf(cell));
     case ftBoolean:
       return cell.Int != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case ftSmallint:
@@ -103,7 +105,7 @@ QString TField::AsString() const {
 
 qint64 TField::AsLargeInt() const {
   if (IsNull()) return 0;
-  const TDataSet::TCell& cell = FOwner->FCells[FOwner->CellIndex(FIndex)];
+  const TDataSet::TCell& cell = FOwner->CurrentCell(FIndex);
   switch (TDataSet::StorageOf(FDataType)) {
     case TDataSet::stInt:
       if (FScale == 0) return cell.Int;
@@ -132,7 +134,7 @@ int TField::AsInteger() const {
 
 double TField::AsFloat() const {
   if (IsNull()) return 0;
-  const TDataSet::TCell& cell = FOwner->FCells[FOwner->CellIndex(FIndex)];
+  const TDataSet::TCell& cell = FOwner->CurrentCell(FIndex);
   switch (TDataSet::StorageOf(FDataType)) {
     case TDataSet::stInt:
       return FScale == 0 ? static_cast<double>(cell.Int)
@@ -155,7 +157,7 @@ TDateTime TField::AsDateTime() const {
 
 bool TField::AsBoolean() const {
   if (IsNull()) return false;
-  const TDataSet::TCell& cell = FOwner->FCells[FOwner->CellIndex(FIndex)];
+  const TDataSet::TCell& cell = FOwner->CurrentCell(FIndex);
   switch (TDataSet::StorageOf(FDataType)) {
     case TDataSet::stInt:
       return cell.Int != 0;
@@ -172,8 +174,8 @@ bool TField::AsBoolean() const {
 QByteArray TField::AsBytes() const {
   if (IsNull()) return QByteArray();
   if (TDataSet::StorageOf(FDataType) == TDataSet::stText) {
-    const TDataSet::TCell& cell = FOwner->FCells[FOwner->CellIndex(FIndex)];
-    return QByteArray(FOwner->FArena.constData() + cell.Text.Offset, cell.Text.Length);
+    const TDataSet::TCell& cell = FOwner->CurrentCell(FIndex);
+    return FOwner->TextOf(cell).toByteArray();
   }
   return AsString().toUtf8();
 }
@@ -259,9 +261,7 @@ void TDataSet::Close() {
   FEof = FBof = true;
   FRow = -1;
   FRowCount = 0;
-  std::vector<TCell>().swap(FCells);
-  std::vector<quint8>().swap(FNulls);
-  FArena = QByteArray();
+  ClearRows();
   if (FAfterClose) {
     // Taken out first: the notification may drop the link to the set's owner.
     std::function<void()> afterClose = FAfterClose;
@@ -343,39 +343,92 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size, int s
   return *FFields.back();
 }
 
+namespace {
+
+constexpr quint32 kTextBlockSize = 64 * 1024;
+constexpr int kChunkBytes = 32 * 1024;
+
+}  // namespace
+
+void TDataSet::ClearRows() {
+  FRowCount = 0;
+  FRowsPerChunk = 0;
+  std::vector<TRowChunk>().swap(FChunks);
+  std::vector<std::unique_ptr<char[]>>().swap(FTextBlocks);
+  FTextBlock = FTextUsed = FTextSize = 0;
+}
+
 void TDataSet::AddRow() {
-  const size_t fields = FFields.size();
-  FCells.resize(FCells.size() + fields, TCell{0});
-  FNulls.resize(FNulls.size() + fields, 1);
+  const int fields = FieldCount();
+  if (FRowsPerChunk == 0) FRowsPerChunk = qMax(16, kChunkBytes / qMax(1, fields * int(sizeof(TCell) + 1)));
+  if (FRowCount % FRowsPerChunk == 0) {
+    const size_t cells = static_cast<size_t>(FRowsPerChunk) * static_cast<size_t>(fields);
+    TRowChunk chunk{std::make_unique<TCell[]>(cells), std::make_unique_for_overwrite<quint8[]>(cells)};
+    std::fill_n(chunk.Nulls.get(), cells, quint8(1));
+    FChunks.push_back(std::move(chunk));
+  }
   ++FRowCount;
   if (FActive && FRow < 0) First();
 }
 
+const TDataSet::TCell& TDataSet::CurrentCell(int field) const {
+  const TRowChunk& chunk = FChunks[static_cast<size_t>(FRow / FRowsPerChunk)];
+  return chunk.Cells[static_cast<size_t>(FRow % FRowsPerChunk) * FFields.size() + static_cast<size_t>(field)];
+}
+
+bool TDataSet::CurrentIsNull(int field) const {
+  const TRowChunk& chunk = FChunks[static_cast<size_t>(FRow / FRowsPerChunk)];
+  return chunk.Nulls[static_cast<size_t>(FRow % FRowsPerChunk) * FFields.size() +
+                     static_cast<size_t>(field)] != 0;
+}
+
+QByteArrayView TDataSet::TextOf(const TCell& cell) const {
+  const char* at = FTextBlocks[cell.Text.Block].get() + cell.Text.Offset;
+  quint32 length;
+  std::memcpy(&length, at, sizeof length);
+  return QByteArrayView(at + sizeof length, static_cast<qsizetype>(length));
+}
+
 TDataSet::TCell& TDataSet::LastRowCell(int field) {
   Q_ASSERT(FRowCount > 0 && field >= 0 && field < FieldCount());
-  return FCells[static_cast<size_t>(FRowCount - 1) * FFields.size() + static_cast<size_t>(field)];
+  const int row = FRowCount - 1;
+  TRowChunk& chunk = FChunks.back();
+  const size_t index = static_cast<size_t>(row % FRowsPerChunk) * FFields.size() + static_cast<size_t>(field);
+  chunk.Nulls[index] = 0;
+  return chunk.Cells[index];
 }
 
-void TDataSet::SetCellNull(int field, bool isNull) {
-  FNulls[static_cast<size_t>(FRowCount - 1) * FFields.size() + static_cast<size_t>(field)] = isNull ? 1 : 0;
-}
+void TDataSet::SetInt(int field, qint64 value) { LastRowCell(field).Int = value; }
 
-void TDataSet::SetInt(int field, qint64 value) {
-  LastRowCell(field).Int = value;
-  SetCellNull(field, false);
-}
-
-void TDataSet::SetFloat(int field, double value) {
-  LastRowCell(field).Float = value;
-  SetCellNull(field, false);
-}
+void TDataSet::SetFloat(int field, double value) { LastRowCell(field).Float = value; }
 
 void TDataSet::SetText(int field, const char* utf8, qsizetype length) {
   TCell& cell = LastRowCell(field);
-  cell.Text.Offset = static_cast<quint32>(FArena.size());
-  cell.Text.Length = static_cast<quint32>(length);
-  FArena.append(utf8, length);
-  SetCellNull(field, false);
+  const quint32 size = static_cast<quint32>(length);
+  const quint32 needed = size + static_cast<quint32>(sizeof size);
+  quint32 block;
+  quint32 offset;
+  if (needed > kTextBlockSize / 4) {
+    // A large value gets a block of its own.
+    FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(needed));
+    block = static_cast<quint32>(FTextBlocks.size() - 1);
+    offset = 0;
+  } else {
+    if (FTextBlocks.empty() || FTextUsed + needed > FTextSize) {
+      FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(kTextBlockSize));
+      FTextBlock = static_cast<quint32>(FTextBlocks.size() - 1);
+      FTextUsed = 0;
+      FTextSize = kTextBlockSize;
+    }
+    block = FTextBlock;
+    offset = FTextUsed;
+    FTextUsed += needed;
+  }
+  char* at = FTextBlocks[block].get() + offset;
+  std::memcpy(at, &size, sizeof size);
+  if (size) std::memcpy(at + sizeof size, utf8, size);
+  cell.Text.Block = block;
+  cell.Text.Offset = offset;
 }
 
 void TDataSet::SetText(int field, const QString& value) {

@@ -7,6 +7,7 @@
 // row Eof is true and the fields still read the last row; an empty set is Eof
 // and Bof at once and its fields read NULL.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -153,22 +154,31 @@ class TDataSet {
 
  private:
   friend class TField;
+  // One value: a number, or where a text's bytes stand in the text blocks.
   union TCell {
     qint64 Int;
     double Float;
     struct {
-      quint32 Offset;
-      quint32 Length;
+      quint32 Block;
+      quint32 Offset;  // of a 4-byte length followed by the bytes
     } Text;
+  };
+  // Rows are kept in chunks and texts in blocks small enough for the heap,
+  // so a large result is never copied while it grows.
+  struct TRowChunk {
+    std::unique_ptr<TCell[]> Cells;   // row-major
+    std::unique_ptr<quint8[]> Nulls;  // one per cell
   };
   enum TStorage { stNone, stInt, stFloat, stText };
   static TStorage StorageOf(TFieldType type);
 
   void CheckActive() const;
   bool HasRow() const { return FActive && FRowCount > 0; }
-  qsizetype CellIndex(int field) const { return static_cast<qsizetype>(FRow) * FieldCount() + field; }
+  const TCell& CurrentCell(int field) const;
+  bool CurrentIsNull(int field) const;
+  QByteArrayView TextOf(const TCell& cell) const;
   TCell& LastRowCell(int field);
-  void SetCellNull(int field, bool isNull);
+  void ClearRows();
 
   QString FName;
   QString FSQL;
@@ -177,11 +187,14 @@ class TDataSet {
   bool FBof = true;
   int FRow = -1;
   int FRowCount = 0;
+  int FRowsPerChunk = 0;
   std::vector<std::unique_ptr<TField>> FFields;
   QHash<QString, int> FFieldIndex;  // upper-case name -> index
-  std::vector<TCell> FCells;        // row-major
-  std::vector<quint8> FNulls;       // one per cell
-  QByteArray FArena;                // texts and bytes
+  std::vector<TRowChunk> FChunks;
+  std::vector<std::unique_ptr<char[]>> FTextBlocks;
+  quint32 FTextBlock = 0;  // the block small texts go to
+  quint32 FTextUsed = 0;   // bytes used in it
+  quint32 FTextSize = 0;   // its size
   std::function<void()> FAfterClose;
 };
 

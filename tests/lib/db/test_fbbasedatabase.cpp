@@ -11,6 +11,7 @@
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
+#include "uNotify.h"
 
 using namespace testsupport;
 
@@ -348,9 +349,13 @@ TEST_F(FbBaseDatabase, FailedRefreshRollsBackAndStartsANewTransaction) {
 }
 
 TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {
+  TNotificationRecorder shown;
+  db().SetGUIMode(true);
   TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam from persoon"));
   db().DisConnect();
-  EXPECT_TRUE(log.Has(ltError, QStringLiteral("Query qry1 is still open: \"select naam from persoon\"")));
+  const QString line = QStringLiteral("Query qry1 is still open: \"select naam from persoon\"");
+  EXPECT_TRUE(log.Has(ltError, line));
+  EXPECT_EQ(shown.Texts(), QStringList{line});
   EXPECT_FALSE(ds->Active());
   EXPECT_FALSE(db().Connected());
   EXPECT_FALSE(db().PoolSlot(1).InUse());

@@ -1,0 +1,105 @@
+// Fetching 20,000 rows: through the database object (OpenQuery into a
+// dataset) against a bare client-library fetch loop over the same statement.
+// The database object should cost at most 1.5 times the bare loop.
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
+
+namespace {
+
+constexpr int kRows = 20000;
+const char kQuery[] = "select nr, tekst, bedrag, moment from reeks";
+
+QString gDatabase;
+
+std::unique_ptr<TFbBaseDatabase> ConnectObject() {
+  auto db = std::make_unique<TFbBaseDatabase>();
+  db->SetDatabaseName(QStringLiteral("benchDatabase"));
+  db->SetDatabaseString(gDatabase);
+  db->Connect();
+  return db;
+}
+
+void BM_OpenQuery(benchmark::State& state) {
+  auto db = ConnectObject();
+  for (auto _ : state) {
+    TDataSetPtr ds = db->OpenQuery(QString::fromLatin1(kQuery));
+    if (ds->RecordCount() != kRows) state.SkipWithError("wrong row count");
+    benchmark::DoNotOptimize(ds.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_BareFetchLoop(benchmark::State& state) {
+  using namespace Firebird;
+  IMaster* master = FbMaster();
+  IStatus* raw = master->getStatus();
+  ThrowStatusWrapper status(raw);
+  IProvider* provider = master->getDispatcher();
+  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+  dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+  const QByteArray path = gDatabase.toUtf8();
+  IAttachment* attachment =
+      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_nowait};
+  ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+  for (auto _ : state) {
+    IStatement* statement = attachment->prepare(&status, transaction, 0, kQuery, SQL_DIALECT_V6,
+                                                IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = statement->getOutputMetadata(&status);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
+    IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
+    int rows = 0;
+    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
+    cursor->close(&status);
+    meta->release();
+    statement->free(&status);
+    if (rows != kRows) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  transaction->commit(&status);
+  attachment->detach(&status);
+  dpb->dispose();
+  provider->release();
+  raw->dispose();
+}
+
+BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFetchLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  PrepareEmbeddedFirebird(dir.path());
+  gDatabase = dir.filePath(QStringLiteral("bench.fdb"));
+  CreateFirebirdDatabase(gDatabase, QString(), QString());
+  {
+    auto db = ConnectObject();
+    ExecuteSqlScript(*db, QStringLiteral("CREATE TABLE REEKS (NR INTEGER NOT NULL PRIMARY KEY, TEKST VARCHAR(40), "
+                                         "BEDRAG NUMERIC(9,2), MOMENT TIMESTAMP);\n"
+                                         "SET TERM ^ ;\n"
+                                         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                                         "I = I + 1; INSERT INTO REEKS VALUES (:I, 'regel ' || :I, :I / 4.0, "
+                                         "DATEADD(:I MINUTE TO TIMESTAMP '2018-03-05 14:07:00')); END END^\n"
+                                         "SET TERM ; ^\n")
+                              .arg(kRows));
+    db->DisConnect();
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ShutdownFirebird();
+  return 0;
+}
