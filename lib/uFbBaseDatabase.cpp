@@ -294,8 +294,9 @@ void TFbBaseDatabase::Connect() {
       const QString user = FUserName.isEmpty() ? QStringLiteral("SYSDBA") : FUserName;
       dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
       if (!FPassword.isEmpty()) dpb->insertString(status, isc_dpb_password, FPassword.toUtf8().constData());
-      const QString charset = FCharset.isEmpty() ? QStringLiteral("UTF8") : FCharset;
-      dpb->insertString(status, isc_dpb_lc_ctype, charset.toUtf8().constData());
+      // Every text is read and written as UTF-8, so the connection always
+      // talks UTF8, whatever CharSet says; the server converts the columns.
+      dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
       // Only the engine for a plain path: a missing engine gives a clear
       // error, and a local server never serves the file instead.
       if (IsEmbeddedPath(FDatabaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");

@@ -88,7 +88,9 @@ class TFbBaseDatabase {
   TFbBaseDatabase(const TFbBaseDatabase&) = delete;
   TFbBaseDatabase& operator=(const TFbBaseDatabase&) = delete;
 
-  // Connection properties, filled before Connect.
+  // Connection properties, filled before Connect. CharSet, ClientType,
+  // UseDirect and UseUnicode are kept and shown by ToString only: the
+  // connection always uses the character set UTF8.
   const QString& CharSet() const { return FCharset; }
   void SetCharSet(const QString& value) { FCharset = value; }
   const QString& ClientType() const { return FClientType; }

@@ -2,7 +2,10 @@
 // through a server when CALVANE_FB_SERVER is set.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <ibase.h>
 
 #include "DbFixture.h"
@@ -256,6 +259,16 @@ TEST_F(FbBaseDatabase, ColumnTypesMapToFieldValues) {
   EXPECT_EQ(r.FieldByName(QStringLiteral("BEDRAG")).Scale(), 2);
 }
 
+TEST_F(FbBaseDatabase, StatementsThatAreNoSelectGiveAtMostOneRow) {
+  TDataSetPtr returned = db().OpenQuery(QStringLiteral("insert into getal values (5, 6) returning waarde"));
+  ASSERT_EQ(returned->RecordCount(), 1);
+  EXPECT_EQ(FieldIntDef(*returned, QStringLiteral("WAARDE"), -1), 6);
+  TDataSetPtr procedure = db().OpenQuery(QStringLiteral("execute procedure vul_reeks(3)"));
+  EXPECT_EQ(procedure->FieldCount(), 0);
+  EXPECT_TRUE(procedure->Eof());
+  EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from reeks"), ltDebug), 3);
+}
+
 TEST_F(FbBaseDatabase, LargeBlobWithApostrophesRoundTrips) {
   QString text;
   while (text.size() < 100 * 1024) text += QStringLiteral("D'Hondt's ''zaak'' – 's-Hertogenbosch € :notitie\n");
@@ -392,6 +405,42 @@ TEST_F(FbBaseDatabase, ToStringHidesThePassword) {
                                              "UseInterbase6:  true\r\n"
                                              "Connected:      false"));
   EXPECT_EQ(other.DatabaseType(), dtInterbase);
+}
+
+TEST(FbEmbedded, OwnConfigurationFolderForSeveralProcesses) {
+  const QString data = FirebirdDataFolder();
+  QFile conf(data + QStringLiteral("/firebird/firebird.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(conf.readAll().contains("ServerMode = SuperClassic"));
+  EXPECT_TRUE(QFileInfo(data + QStringLiteral("/firebird/plugins")).isSymLink());
+  const QFileInfo intl(data + QStringLiteral("/firebird/intl"));
+  EXPECT_TRUE(intl.isDir() && !intl.isSymLink());
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD"), data + QStringLiteral("/firebird"));
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), data + QStringLiteral("/firebird-lock"));
+  EXPECT_NO_THROW(PrepareEmbeddedFirebird(data));
+  // Once the client library runs, its configuration can no longer change.
+  TemplateDatabase(Schema());
+  QTemporaryDir other;
+  EXPECT_THROW(PrepareEmbeddedFirebird(other.path()), Exception);
+}
+
+TEST(FbEmbedded, SplitSqlScriptReadsScriptsAsIsqlDoes) {
+  const QString script = QStringLiteral(
+      "SET SQL DIALECT 3;\n"
+      "CREATE DATABASE 'x.fdb';\n"
+      "-- a comment; with a semicolon\n"
+      "CREATE TABLE A (T VARCHAR(10) DEFAULT ';--'); /* block; comment */\n"
+      "INSERT INTO A VALUES ('it''s; fine');\n"
+      "SET TERM ^ ;\n"
+      "CREATE PROCEDURE P AS BEGIN EXIT; END^\n"
+      "SET TERM ; ^\n"
+      "SET GENERATOR G TO 5;\n"
+      "COMMIT;\n"
+      "select 1 from rdb$database");
+  EXPECT_EQ(SplitSqlScript(script), (QStringList{"CREATE TABLE A (T VARCHAR(10) DEFAULT ';--')",
+                                                 "INSERT INTO A VALUES ('it''s; fine')",
+                                                 "CREATE PROCEDURE P AS BEGIN EXIT; END", "SET GENERATOR G TO 5",
+                                                 "COMMIT", "select 1 from rdb$database"}));
 }
 
 TEST(FbBaseDatabaseConnect, MissingFileFailsWithTheServersMessage) {
