@@ -308,6 +308,14 @@ void TDataSet::Last() {
   FBof = FRowCount == 0;
 }
 
+void TDataSet::SetRecNo(int recNo) {
+  CheckActive();
+  if (FRowCount == 0) return;
+  FRow = qBound(1, recNo, FRowCount) - 1;
+  FBof = FRow == 0;
+  FEof = false;
+}
+
 TField& TDataSet::Fields(int index) const {
   if (index < 0 || index >= FieldCount())
     throw EDatabaseError(QStringLiteral("%1: Field index out of range").arg(FName));

@@ -128,6 +128,8 @@ class TDataSet {
   int RecordCount() const { return FActive ? FRowCount : 0; }
   // 1-based number of the current row; 0 when there is none.
   int RecNo() const { return FActive && FRowCount > 0 ? FRow + 1 : 0; }
+  // Makes row recNo (1-based, clamped to the rows) the current one.
+  void SetRecNo(int recNo);
 
   int FieldCount() const { return static_cast<int>(FFields.size()); }
   TField& Fields(int index) const;

@@ -374,6 +374,8 @@ TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {
   EXPECT_FALSE(db().PoolSlot(1).InUse());
   EXPECT_THROW(db().OpenQuery(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
   db().Connect();
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("testDatabase Firebird Connect: on %1 as ").arg(fx.FilePath())));
+  EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("transDH parameters: read_committed\r\nrec_version\r\nnowait")));
   EXPECT_EQ(db().OpenQuery(QStringLiteral("select 1 from rdb$database"))->Name(), QStringLiteral("qry1"));
 }
 

@@ -176,6 +176,9 @@ TEST(DataSet, NavigationFollowsTheOriginalPlatform) {
   EXPECT_TRUE(ds->Eof());
   ds->First();
   EXPECT_EQ(ds->FieldByName(QStringLiteral("num")).AsInteger(), 42);
+  ds->SetRecNo(2);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("B")).AsInteger(), 2);
+  EXPECT_FALSE(ds->Eof());
 
   TDataSet empty(QStringLiteral("leeg"));
   empty.AddField(QStringLiteral("X"), ftInteger);
