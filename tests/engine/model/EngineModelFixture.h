@@ -2,12 +2,18 @@
 // A small case built by hand, shared by the case-model tests, and readable
 // QString output for failed expectations.
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
 #include "uDataCase.h"
 #include "uLog.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '{';
+  for (const QString& text : list) *os << " \"" << text.toStdString() << '"';
+  *os << " }";
+}
 
 // Graph "main" (index 0, source 10) with node "start" (index 0, source 11;
 // items a = source 12 and b = 13) and node "vraag" (index 1, source 14;
