@@ -2,15 +2,10 @@
 
 #include <QSet>
 
+#include "uEngineErrors.h"
 #include "uExceptions.h"
 
 namespace {
-
-const char* const SError1025 = "Error 1025; Er is geen ouder-node";
-const char* const SError1026 = "Error 1026; De gevraagde index %1 van de lijst %2 valt buiten de grenzen";
-const char* const SError1027 = "Error 1027; verplaatsen van een niet bestaande node is niet mogelijk";
-const char* const SError1028 = "Error 1028; naInsert is niet geimplementeerd";
-const char* const SError1029 = "Error 1029; verplaatsen naar een niet bestaande node is niet mogelijk";
 
 [[noreturn]] void RaiseTreeError(const QString& text) { throw Exception(text); }
 
@@ -85,7 +80,7 @@ TSourceTreeNode* TSourceTreeNode::GetItem(int Index) const {
 
 void TSourceTreeNode::SetItem(int Index, TSourceTreeNode* Value) {
   if (Index < 0 || Index >= FChildList.size())
-    RaiseTreeError(QString::fromLatin1(SError1026).arg(Index).arg(QStringLiteral("childlist")));
+    RaiseEngineError(TEngineError::E1026, Index, QStringLiteral("childlist"));
   TSourceTreeNode* old = FChildList[Index];
   if (old == Value) return;
   // A child stands in one child list only, so the new one leaves its old
@@ -110,7 +105,7 @@ TSourceTreeNode* TSourceTreeNode::NextSibling() const {
 }
 
 TSourceTreeNode* TSourceTreeNode::PriorSibling() const {
-  if (!FParent) RaiseTreeError(QString::fromLatin1(SError1025));
+  if (!FParent) RaiseEngineError(TEngineError::E1025);
   const int pos = PositionInParent();
   return pos > 0 ? FParent->FChildList[pos - 1] : nullptr;
 }
@@ -231,9 +226,9 @@ void TSourceTreeNodes::RemoveFromTree(TSourceTreeNode* ANode) {
 
 void TSourceTreeNodes::MoveTo(TSourceTreeNode* ANode, TSourceTreeNode* TargetNode,
                               TNodeAttachMode AMode) {
-  if (!ANode) RaiseTreeError(QString::fromLatin1(SError1027));
-  if (!TargetNode) RaiseTreeError(QString::fromLatin1(SError1029));
-  if (AMode == naInsert) RaiseTreeError(QString::fromLatin1(SError1028));
+  if (!ANode) RaiseEngineError(TEngineError::E1027MoveMissingNode);
+  if (!TargetNode) RaiseEngineError(TEngineError::E1029MoveToMissingNode);
+  if (AMode == naInsert) RaiseEngineError(TEngineError::E1028InsertMode);
 
   if (ANode->FParent) ANode->FParent->RemoveChild(ANode);
   TSourceTreeNode* newParent =
@@ -251,8 +246,8 @@ void TSourceTreeNodes::MoveTo(TSourceTreeNode* ANode, TSourceTreeNode* TargetNod
 
 void TSourceTreeNodes::MoveToParent(TSourceTreeNode* ANode, TSourceTreeNode* TargetNode,
                                     int AIndex) {
-  if (!ANode) RaiseTreeError(QString::fromLatin1(SError1027));
-  if (!TargetNode) RaiseTreeError(QString::fromLatin1(SError1029));
+  if (!ANode) RaiseEngineError(TEngineError::E1027MoveMissingNode);
+  if (!TargetNode) RaiseEngineError(TEngineError::E1029MoveToMissingNode);
   const int room = TargetNode->Count() - (ANode->FParent == TargetNode ? 1 : 0);
   if (AIndex < 0 || AIndex > room) RaiseListIndexError(AIndex);
   if (ANode->FParent) ANode->FParent->RemoveChild(ANode);
