@@ -1625,7 +1625,8 @@ void TXmlNode::transformNodeToObject(const TXmlNode& stylesheet, TXmlDocument& r
   xmlNodePtr style = A::Need(stylesheet, "transformNodeToObject");
   const QByteArray output = Transform(source, style);
   if (result.isNull()) result = TXmlDocument::create();
-  if (!result.loadBytes(output))
+  // The output is UTF-8 whatever encoding its declaration names.
+  if (!result.loadXML(QString::fromUtf8(output)))
     throw EXmlError(QStringLiteral("The transformation gave no XML document: %1").arg(result.parseError().reason));
 }
 

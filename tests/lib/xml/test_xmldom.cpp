@@ -349,6 +349,15 @@ TEST(XmlDomXslt, TransformIntoDocumentAndErrors) {
   // The source is not changed by the transformation.
   EXPECT_EQ(source.documentElement().xml(), "<r><i>a</i><i>b</i></r>");
 
+  // Output declared in another encoding still arrives as the same characters.
+  TXmlDocument latin = Load(
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+      "<xsl:output encoding=\"ISO-8859-1\"/><xsl:template match=\"/\"><t>\u00e9\u20ac</t></xsl:template>"
+      "</xsl:stylesheet>");
+  source.transformNodeToObject(latin, result);
+  EXPECT_EQ(result.documentElement().text(), QStringLiteral("\u00e9\u20ac"));
+  EXPECT_TRUE(source.transformNode(latin).contains(QStringLiteral("<t>\u00e9\u20ac</t>")));
+
   TXmlDocument notStyle = Load("<geen/>");
   EXPECT_THROW(source.transformNode(notStyle), EXmlError);
   TXmlDocument terminating = Load(
