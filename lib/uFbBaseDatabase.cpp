@@ -835,6 +835,7 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
     statement->free(status);
     statement.forget();
   });
+  Log(ltDebug, FDatabaseName + QStringLiteral(".qryExecute executed."));
   Log(ltDebug, QStringLiteral("UpdateBlob: Executed : ") + SQLStatement);
 }
 

@@ -182,6 +182,7 @@ TEST_F(FbBaseDatabase, ReadingHelpersGiveTheirDefaults) {
   EXPECT_EQ(db().GetTextFmt(QStringLiteral("select code from persoon where persoonid = %d"), {2}), QString());
   EXPECT_EQ(db().GetTextFmt(QStringLiteral("select naam from persoon where persoonid = %d"), {1}),
             QStringLiteral("Jansen"));
+  EXPECT_EQ(db().GetTextFmt(QStringLiteral("select '%%' || %d from rdb$database"), {5}), QStringLiteral("%5"));
   EXPECT_EQ(db().CountRecord(QStringLiteral("select max(waarde) from getal"), ltDebug), 0);
   EXPECT_EQ(db().CountRecordFmt(QStringLiteral("select count(*) from persoon where persoonid > %d"), {0}), 2);
   EXPECT_TRUE(log.Has(ltDebug, QStringLiteral("Count: 2")));
