@@ -42,10 +42,6 @@ class TFbRef {
   TFbRef& operator=(const TFbRef&) = delete;
   T* operator->() const { return FObject; }
   T* get() const { return FObject; }
-  void reset(T* object) {
-    if (FObject) FObject->release();
-    FObject = object;
-  }
   // Forgets the object after a call that released it (free, close, commit).
   void forget() { FObject = nullptr; }
 
@@ -75,10 +71,6 @@ auto FbCall(F&& block) -> decltype(block()) {
   } catch (const FbException& e) {
     RaiseFbError(e.getStatus());
   }
-}
-
-bool IsEmbeddedPath(const QString& databaseString) {
-  return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
 }
 
 // How one column of a fetched row is read from the message buffer.
@@ -299,7 +291,8 @@ void TFbBaseDatabase::Connect() {
       dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
       // Only the engine for a plain path: a missing engine gives a clear
       // error, and a local server never serves the file instead.
-      if (IsEmbeddedPath(FDatabaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+      if (IsEmbeddedDatabaseString(FDatabaseString))
+        dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
       TFbRef<IProvider> provider(FbMaster()->getDispatcher());
       const QByteArray path = QFile::encodeName(FDatabaseString);
       FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),

@@ -128,6 +128,10 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
   gPreparedFolder = data;
 }
 
+bool IsEmbeddedDatabaseString(const QString& databaseString) {
+  return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
+}
+
 Firebird::IMaster* FbMaster() {
   gClientUsed = true;
   return Firebird::fb_get_master_interface();
@@ -140,8 +144,7 @@ void CreateFirebirdDatabase(const QString& databaseString, const QString& userNa
   ThrowStatusWrapper status(rawStatus);
   IXpbBuilder* dpb = nullptr;
   try {
-    const bool embedded =
-        databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
+    const bool embedded = IsEmbeddedDatabaseString(databaseString);
     dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
     dpb->insertString(&status, isc_dpb_user_name, user.constData());
@@ -191,10 +194,11 @@ bool IsIsqlCommand(const QString& statement) {
   if (first == QLatin1String("SET"))
     return second != QLatin1String("GENERATOR") && second != QLatin1String("STATISTICS") &&
            second != QLatin1String("TRANSACTION");
-  if (first == QLatin1String("CONNECT") || first == QLatin1String("INPUT") || first == QLatin1String("OUTPUT") ||
-      first == QLatin1String("SHOW"))
+  if (first == QLatin1String("CONNECT") || first == QLatin1String("INPUT") ||
+      first == QLatin1String("OUTPUT") || first == QLatin1String("SHOW"))
     return true;
-  return first == QLatin1String("CREATE") && (second == QLatin1String("DATABASE") || second == QLatin1String("SCHEMA"));
+  return first == QLatin1String("CREATE") &&
+         (second == QLatin1String("DATABASE") || second == QLatin1String("SCHEMA"));
 }
 
 }  // namespace

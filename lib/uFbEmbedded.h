@@ -30,6 +30,10 @@ void PrepareEmbeddedFirebird(const QString& dataFolder);
 // or an empty text when none is found.
 QString FirebirdInstallFolder();
 
+// Whether a connection string is a plain path (the file is opened in this
+// process) rather than "host:path".
+bool IsEmbeddedDatabaseString(const QString& databaseString);
+
 // The client library's master interface; marks the library as in use.
 Firebird::IMaster* FbMaster();
 
