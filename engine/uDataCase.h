@@ -296,6 +296,8 @@ class TDataCase {
   int CurrentGraphIndex() const { return FCurrentGraphIndex; }
   void SetCurrentGraphIndex(int value);
   TGraph* AddGraph();
+  // Every graph iteration, in list order (owned by the case).
+  const std::vector<std::unique_ptr<TGraph>>& GraphList() const { return FGraphList; }
   int GraphCount() const { return static_cast<int>(FGraphList.size()); }
   TGraph* GetGraph(int Index) const;  // nullptr outside the list
   int IndexOfGraph(const TGraph* Graph) const;
@@ -348,6 +350,8 @@ class TDataCase {
   void SpitToLog() const;
 
   // --- Path list and jump lists ---
+  // The steps, oldest first (owned by the case).
+  const std::vector<std::unique_ptr<TPathItem>>& Pathlist() const { return FPathList; }
   int PathCount() const { return static_cast<int>(FPathList.size()); }
   TPathItem* GetPathItem(int Index) const;
   // Appends a stored item as it is (the case file reader).
