@@ -1,0 +1,390 @@
+#include "dmZAVIniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "QvIntlist.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "uLog.h"
+#include "uZavAssert.h"
+
+TmodZavIniFile* modZavIniFile = nullptr;
+
+const QString TmodZavIniFile::DefaultUserInstelling =
+    QStringLiteral("636307FN0OI0591201000951051020900902000010000000000000");
+const QString TmodZavIniFile::CipherKey = QStringLiteral("JXK");
+const QString TmodZavIniFile::IniName = QStringLiteral("ktrw.ini");
+
+// --- cipher ---------------------------------------------------------------------
+
+namespace {
+
+int CipherShift(const QString& Key) {
+  int sum = 0;
+  for (QChar c : Key) {
+    const char16_t u = c.toUpper().unicode();
+    if (u >= u'A' && u <= u'Z') sum += u - u'A' + 1;
+  }
+  return sum % 26;
+}
+
+QString Rotate(const QString& Value, int Shift) {
+  QString result = Value;
+  for (QChar& c : result) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+      c = QChar(char16_t(u'A' + ((u - u'A') + Shift + 26) % 26));
+    else if (u >= u'a' && u <= u'z')
+      c = QChar(char16_t(u'a' + ((u - u'a') + Shift + 26) % 26));
+    else if (u >= u'0' && u <= u'9')
+      c = QChar(char16_t(u'0' + ((u - u'0') + Shift % 10 + 10) % 10));
+  }
+  return result;
+}
+
+}  // namespace
+
+QString TCaesarCipher::EncodeString(const QString& Key, const QString& Value) {
+  return Rotate(Value, CipherShift(Key));
+}
+
+QString TCaesarCipher::DecodeString(const QString& Key, const QString& Value) {
+  return Rotate(Value, -CipherShift(Key));
+}
+
+// --- the module -------------------------------------------------------------------
+
+namespace {
+
+QString& ProgramFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+// The index of the first line whose name (the text before its first "=")
+// equals Name without regard to case; -1 when none.
+int IndexOfName(const QStringList& List, const QString& Name) {
+  for (int i = 0; i < List.size(); ++i) {
+    const QString& line = List.at(i);
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0) continue;
+    if (QStringView(line).left(eq).compare(Name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QString ValueOf(const QStringList& List, const QString& Name) {
+  const int i = IndexOfName(List, Name);
+  if (i < 0) return QString();
+  const QString& line = List.at(i);
+  return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+}
+
+void SetValueOf(QStringList& List, const QString& Name, const QString& Value) {
+  const int i = IndexOfName(List, Name);
+  if (i < 0) return;
+  QString& line = List[i];
+  line = line.left(line.indexOf(QLatin1Char('=')) + 1) + Value;
+}
+
+// Lines as the platform's string list reads them: CR LF, LF or CR end a
+// line; a final line break adds no empty line.
+QStringList SplitLines(const QString& Text) {
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = Text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = Text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines.append(Text.mid(start, i - start));
+    if (c == QLatin1Char('\r') && i + 1 < n && Text.at(i + 1) == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.append(Text.mid(start));
+  return lines;
+}
+
+}  // namespace
+
+TmodZavIniFile::TmodZavIniFile() : FUserSetting(std::make_unique<TUserSetting>()) {}
+
+TmodZavIniFile::~TmodZavIniFile() = default;
+
+QString TmodZavIniFile::ProgramFolder() {
+  const QString& folder = ProgramFolderOverride();
+  if (!folder.isEmpty()) return folder;
+  return QCoreApplication::applicationDirPath();
+}
+
+void TmodZavIniFile::SetProgramFolder(const QString& Folder) { ProgramFolderOverride() = Folder; }
+
+QString TmodZavIniFile::DefaultIniFileName() { return WithTrailingBackslash(ProgramFolder()) + IniName; }
+
+void TmodZavIniFile::LoadIni(const QString& AFileName) {
+  FInilist.clear();
+  FEncoding = TIniEncoding::Utf8;
+  FLineBreak = QStringLiteral("\n");
+  FIniFileName = AFileName.isEmpty() ? DefaultIniFileName() : AFileName;
+  QFile file(FIniFileName);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(Fmt("Kan bestand %s niet lezen: %s", FIniFileName, file.errorString()));
+  QByteArray bytes = file.readAll();
+
+  // Read as UTF-8 when the bytes are UTF-8, else in the original's ANSI code
+  // page, and remember which, so the file is written back the same way.
+  QString text;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    FEncoding = TIniEncoding::Utf8Bom;
+    text = QString::fromUtf8(bytes.mid(3));
+  } else {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+      FEncoding = TIniEncoding::Ansi;
+      text = DecodeWin1252(bytes);
+    } else {
+      FEncoding = TIniEncoding::Utf8;
+    }
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('\n')) {
+      FLineBreak = QStringLiteral("\n");
+      break;
+    }
+    if (text.at(i) == QLatin1Char('\r')) {
+      FLineBreak = text.mid(i, 2) == QLatin1String("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\r");
+      break;
+    }
+  }
+
+  QStringList list = SplitLines(text);
+  FOriPassword = ValueOf(list, QStringLiteral("password"));
+  FOriBehPassword = ValueOf(list, QStringLiteral("beh_password"));
+  if (ValueOf(list, QStringLiteral("encryptedpw")).trimmed() == QLatin1String("ja")) {
+    SetValueOf(list, QStringLiteral("password"), TCaesarCipher::DecodeString(CipherKey, FOriPassword));
+    SetValueOf(list, QStringLiteral("beh_password"), TCaesarCipher::DecodeString(CipherKey, FOriBehPassword));
+  }
+  FInilist = list;
+}
+
+void TmodZavIniFile::SaveIniFile() {
+  const QString password = IniByName(QStringLiteral("password"));
+  const QString behPassword = IniByName(QStringLiteral("beh_password"));
+  SetListValue(QStringLiteral("password"), FOriPassword);
+  SetListValue(QStringLiteral("beh_password"), FOriBehPassword);
+  QString text;
+  for (const QString& line : std::as_const(FInilist)) text += line + FLineBreak;
+  SetListValue(QStringLiteral("password"), password);
+  SetListValue(QStringLiteral("beh_password"), behPassword);
+
+  QByteArray bytes;
+  switch (FEncoding) {
+    case TIniEncoding::Utf8Bom:
+      bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+      break;
+    case TIniEncoding::Utf8:
+      bytes = text.toUtf8();
+      break;
+    case TIniEncoding::Ansi:
+      bytes = EncodeWin1252(text);
+      break;
+  }
+  QSaveFile file(FIniFileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw Exception(Fmt("Kan bestand %s niet schrijven: %s", FIniFileName, file.errorString()));
+}
+
+void TmodZavIniFile::AddIni(const QString& AName, const QString& AValue) {
+  FInilist.append(Fmt("%s=%s", AName, AValue));
+}
+
+QString TmodZavIniFile::IniByName(const QString& Instelling) const { return ValueOf(FInilist, Instelling); }
+
+void TmodZavIniFile::SetListValue(const QString& Name, const QString& Value) { SetValueOf(FInilist, Name, Value); }
+
+void TmodZavIniFile::SetDatabaseProperties(TFbBaseDatabase* ADatabase, TLog* ALog) const {
+  TLog* log = ALog ? ALog : GlobalLog.Get();
+  if (!ADatabase) {
+    ADatabase = ZavDatabase.Get();
+    log->AddLog(ltDebug, QStringLiteral("TmodZavIniFile.SetDatabaseProperties: defaulting to zavDatabase"));
+  }
+  log->AddLog(ltDebug, QStringLiteral("ADatabase.DatabaseType: not Oracle"));
+  const QString address = IniByName(QStringLiteral("ipaddress"));
+  const QString fileName = IniByName(QStringLiteral("filename"));
+  ADatabase->SetDatabaseString(address.isEmpty() ? fileName : address + QLatin1Char(':') + fileName);
+  ADatabase->SetUserName(IniByName(QStringLiteral("username")));
+  ADatabase->SetPassword(IniByName(QStringLiteral("password")));
+  ADatabase->SetCharSet(IniByName(QStringLiteral("charset")));
+  ADatabase->SetUseUnicode(IniByName(QStringLiteral("useunicode")) == QLatin1String("ja"));
+  ADatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
+}
+
+std::unique_ptr<TZavDatabase> TmodZavIniFile::CreateDb(const QString& DbName, TLog* ALog) const {
+  auto database = std::make_unique<TZavDatabase>();
+  SetDatabaseProperties(database.get(), ALog);
+  if (!DbName.isEmpty()) database->SetDatabaseName(DbName);
+  if (ALog) database->SetLogTo(ALog);
+  try {
+    database->Connect();
+  } catch (const std::exception& e) {
+    (ALog ? ALog : GlobalLog.Get())->AddLog(ltError, ExceptionMessage(e));
+  }
+  return database;
+}
+
+// --- settings per area ----------------------------------------------------------------
+
+namespace {
+
+TFbBaseDatabase& DatabaseOrDefault(TFbBaseDatabase* ADatabase) { return ADatabase ? *ADatabase : *ZavDatabase; }
+
+}  // namespace
+
+QString TmodZavIniFile::InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
+  TFbBaseDatabase& database = DatabaseOrDefault(ADatabase);
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("TmodZavIniFile.InstellingByName(%s, %s, %d)"),
+                       {database.DatabaseName(), Instelling, GebiedID});
+  const int gebied = GebiedID == -1 ? 1 : GebiedID;
+  const QString result = database.GetTextFmt(
+      QStringLiteral("SELECT WAARDE FROM GEBIEDINST WHERE GEBIEDNR = %d AND INSTELLINGNR IN "
+                     "(SELECT INSTELLINGID FROM INSTELLING WHERE LOWER(NAAM)='%s')"),
+      {gebied, SqlEscape(Instelling.toLower())});
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Found: ") + result);
+  return result;
+}
+
+QString TmodZavIniFile::InstellingByName(const QString& Instelling, int GebiedID) {
+  return InstellingByName(nullptr, Instelling, GebiedID);
+}
+
+bool TmodZavIniFile::InstellingIsJa(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
+  return InstellingByName(ADatabase, Instelling, GebiedID) == QLatin1String("ja");
+}
+
+bool TmodZavIniFile::InstellingIsJa(const QString& Instelling, int GebiedID) {
+  return InstellingIsJa(nullptr, Instelling, GebiedID);
+}
+
+int TmodZavIniFile::IntInstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
+  const QString value = InstellingByName(ADatabase, Instelling, GebiedID);
+  // "-" alone and numbers beyond 32 bits pass the text test but are no
+  // integer either: they fail with the same text.
+  int result = 0;
+  if (!IsIntegerText(value) || !TryStrToInt(value, result))
+    throw EAssertionFailed(
+        Fmt("De waarde van instelling %s, gebied %d is geen integer (%s).", Instelling, GebiedID, value));
+  return result;
+}
+
+int TmodZavIniFile::IntInstellingByName(const QString& Instelling, int GebiedID) {
+  return IntInstellingByName(nullptr, Instelling, GebiedID);
+}
+
+bool TmodZavIniFile::InstellingIsErgensJa(TFbBaseDatabase* ADatabase, const QString& Instelling) {
+  TIntegerList gebieden;
+  GetGebieden(ADatabase, gebieden);
+  for (int gebied : gebieden)
+    if (InstellingIsJa(ADatabase, Instelling, gebied)) return true;
+  return false;
+}
+
+bool TmodZavIniFile::InstellingIsErgensJa(const QString& Instelling) {
+  return InstellingIsErgensJa(nullptr, Instelling);
+}
+
+void TmodZavIniFile::GetGebieden(TFbBaseDatabase* ADatabase, TIntegerList& AList) {
+  DatabaseOrDefault(ADatabase).GetIntegerList(QStringLiteral("select gebiedid from gebied"), AList, false, true, -1);
+}
+
+void TmodZavIniFile::GetGebieden(TIntegerList& AList) { GetGebieden(nullptr, AList); }
+
+QStringList TmodZavIniFile::InstellingenLogLines(TFbBaseDatabase* ADatabase) {
+  TFbBaseDatabase& database = DatabaseOrDefault(ADatabase);
+  QStringList lines;
+  {
+    TDataSetPtr gebieden = database.OpenQuery(QStringLiteral("select * from gebied order by gebiedid"));
+    lines.append(QStringLiteral("*** Gebieden:"));
+    for (; !gebieden->Eof(); gebieden->Next())
+      lines.append(Fmt("%d: %s", FieldIntDef(*gebieden, QStringLiteral("GEBIEDID"), 0),
+                       FieldText(*gebieden, QStringLiteral("BESCHRIJVING"))));
+  }
+  TDataSetPtr waarden = database.OpenQuery(
+      QStringLiteral("select instellingid, instelling.naam, gebiednr, gebiedinst.waarde from gebiedinst, instelling where ") +
+      QStringLiteral("instellingnr = instellingid order by instellingid, gebiedinst.waarde, gebiednr"));
+  lines.append(QStringLiteral("*** Instellingen:"));
+  // One line per run of rows with the same setting and the same value.
+  bool inGroup = false;
+  int id = 0;
+  QString naam, waarde, gebieden;
+  auto flush = [&] {
+    if (!inGroup) return;
+    gebieden.chop(2);  // the last ", "
+    lines.append(Fmt("%d %s %s) = %s", id, naam, gebieden, waarde));
+  };
+  for (; !waarden->Eof(); waarden->Next()) {
+    const int rowId = FieldIntDef(*waarden, QStringLiteral("INSTELLINGID"), 0);
+    const QString rowWaarde = FieldText(*waarden, QStringLiteral("WAARDE"));
+    if (!inGroup || rowId != id || rowWaarde != waarde) {
+      flush();
+      inGroup = true;
+      id = rowId;
+      naam = FieldText(*waarden, QStringLiteral("NAAM"));
+      waarde = rowWaarde;
+      gebieden = QStringLiteral("(");
+    }
+    gebieden += Fmt("%d, ", FieldIntDef(*waarden, QStringLiteral("GEBIEDNR"), 0));
+  }
+  flush();
+  return lines;
+}
+
+void TmodZavIniFile::LogInstellingen(TFbBaseDatabase* ADatabase) {
+  GlobalLog->AddLog(ltDebug, InstellingenLogLines(ADatabase));
+}
+
+void TmodZavIniFile::ResetOntvangtExterneAanvragen(TFbBaseDatabase* ADatabase) {
+  FOntvangtExterneAanvragen = InstellingIsJa(ADatabase, QStringLiteral("front_office_koppeling"), 1) ||
+                              InstellingIsJa(ADatabase, QStringLiteral("zsdms_service_aan"), 1);
+}
+
+// --- settings per user ---------------------------------------------------------------
+
+QString TmodZavIniFile::GetInstellingByUserID(TFbBaseDatabase* ADatabase, int UserID) {
+  QString result = DatabaseOrDefault(ADatabase).GetTextFmt(
+      QStringLiteral("SELECT INSTELLING FROM GEBRUIKER WHERE GEBRUIKERID=%d"), {UserID});
+  if (result.isEmpty())
+    result = DefaultUserInstelling;
+  else if (result.size() == 44)
+    result.insert(42, QStringLiteral("0000000000"));  // older layout: positions 43 and 44 move to 53 and 54
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("GetInstellingByUserID(UserID: %d): %s"), {UserID, result});
+  return result;
+}
+
+QString TmodZavIniFile::GetInstellingByUserID(int UserID) { return GetInstellingByUserID(nullptr, UserID); }
+
+void TmodZavIniFile::SetInstellingByUserID(TFbBaseDatabase* ADatabase, int UserID, const QString& Value) {
+  TFbBaseDatabase& database = DatabaseOrDefault(ADatabase);
+  database.ExecuteSQLStatementFmt(QStringLiteral("UPDATE GEBRUIKER SET INSTELLING='%s' WHERE GEBRUIKERID=%d"),
+                                  {SqlEscape(Value), UserID});
+  database.CommitRetaining();
+}
+
+void TmodZavIniFile::SetInstellingByUserID(int UserID, const QString& Value) {
+  SetInstellingByUserID(nullptr, UserID, Value);
+}
+
+bool TmodZavIniFile::HasUserSetting(TFbBaseDatabase* ADatabase, int UserID, int Setting) {
+  const QString value = GetInstellingByUserID(ADatabase, UserID);
+  const bool result = Setting >= 1 && Setting <= value.size() && value.at(Setting - 1) == QLatin1Char('1');
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("HasUserSetting(UserID: %d; Setting: %d): %s"),
+                       {UserID, Setting, BooleanToTrueFalse(result)});
+  return result;
+}
+
+bool TmodZavIniFile::HasUserSetting(int UserID, int Setting) { return HasUserSetting(nullptr, UserID, Setting); }
