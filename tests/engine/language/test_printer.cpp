@@ -137,12 +137,14 @@ TEST(Printer, ValidateParsesWhatWasPrinted) {
 }
 
 TEST(Printer, ModelFixturesSurvivePrintingAndParsing) {
-  const auto fixtures = ModelFixtures();
-  ASSERT_GE(fixtures.size(), 3);
-  for (const auto& [name, lines] : fixtures) {
+  // Every model source under tests/engine/models that parses; sources kept
+  // there to show a parse error are no candidates.
+  int checked = 0;
+  for (const auto& [name, lines] : ModelFixtures()) {
     SCOPED_TRACE(name.toStdString());
     auto original = Parsed(lines);
-    ASSERT_EQ(original->Errors(), QStringList());
+    if (!original->Errors().isEmpty()) continue;
+    ++checked;
     const QStringList printed = Printed(original->ParseNodeList());
     auto reparsed = Parsed(Lines(printed));
     ASSERT_EQ(reparsed->Errors(), QStringList()) << printed.join('\n').toStdString();
@@ -152,4 +154,5 @@ TEST(Printer, ModelFixturesSurvivePrintingAndParsing) {
     // The layout is a fixed point.
     EXPECT_EQ(Printed(reparsed->ParseNodeList()), printed);
   }
+  EXPECT_GE(checked, 3);
 }
