@@ -1,0 +1,38 @@
+#include "uZavUtilControls.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+
+bool IsInputControl(const QWidget* Control) {
+  return qobject_cast<const QLineEdit*>(Control) || qobject_cast<const QLabel*>(Control) ||
+         qobject_cast<const QPushButton*>(Control) || qobject_cast<const QComboBox*>(Control) ||
+         qobject_cast<const QTextEdit*>(Control) || qobject_cast<const QPlainTextEdit*>(Control) ||
+         qobject_cast<const QCheckBox*>(Control) || qobject_cast<const QDateTimeEdit*>(Control) ||
+         qobject_cast<const QSpinBox*>(Control) || qobject_cast<const QDoubleSpinBox*>(Control);
+}
+
+void SetAllControlsEnabled(QWidget* Control, bool Enabled) {
+  if (!Control) return;
+  if (IsInputControl(Control)) {
+    Control->setEnabled(Enabled);
+    return;
+  }
+  for (QWidget* child : Control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    SetAllControlsEnabled(child, Enabled);
+}
+
+}  // namespace
+
+void EnableAllControls(QWidget* Control) { SetAllControlsEnabled(Control, true); }
+
+void DisableAllControls(QWidget* Control) { SetAllControlsEnabled(Control, false); }

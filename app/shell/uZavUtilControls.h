@@ -1,0 +1,10 @@
+#pragma once
+// Enabling and disabling a whole panel of input controls at once.
+class QWidget;
+
+// Sets the enabled state of the control when it is an edit (numeric edits
+// included), label, push button, combo box, memo, check box, date or time
+// edit or spin box; any other widget keeps its own state and the routine is
+// applied to each of its child widgets instead.
+void EnableAllControls(QWidget* Control);
+void DisableAllControls(QWidget* Control);
