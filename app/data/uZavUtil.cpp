@@ -10,6 +10,7 @@
 #include "qvlib.h"
 #include "uClock.h"
 #include "uCompat.h"
+#include "uNotify.h"
 #include "uVarModel.h"
 #include "uXmlDom.h"
 
@@ -117,6 +118,12 @@ void FormatStraatHuisnummer(const QString& Straat, int Huisnummer, const QString
   // and cutting a doubled apostrophe in half would break the literal.
   const QString adres = TruncatedString((TruncatedString(Straat, 49) + QLatin1Char(' ') + huisnummer).trimmed(), 60);
   Adres = SqlQuote ? SqlEscape(adres) : adres;
+}
+
+QString FormatStraatHuisnummer(const QString& Straat, int Huisnummer, const QString& Toevoeging, bool SqlQuote) {
+  QString adres;
+  FormatStraatHuisnummer(Straat, Huisnummer, Toevoeging, SqlQuote, adres);
+  return adres;
 }
 
 void FormatAdresRegels(const QString& Part1, const QString& Part2, const QString& Part3, const QString& Part4,
@@ -243,6 +250,13 @@ bool CopyFileWithMessage(const QString& Source, const QString& Destination, QStr
     Message = ExceptionMessage(e);
     return false;
   }
+}
+
+bool CopyFileWithMessage(const QString& Source, const QString& Destination) {
+  QString message;
+  const bool result = CopyFileWithMessage(Source, Destination, message);
+  if (!result) ShowError(message);
+  return result;
 }
 
 bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked) {

@@ -54,6 +54,7 @@ void FormatAanhef(const QString& Voorvoegsel, const QString& Achternaam, const Q
 // text then still stands for at most 60 characters and no pair is split.
 void FormatStraatHuisnummer(const QString& Straat, int Huisnummer, const QString& Toevoeging, bool SqlQuote,
                             QString& Adres);
+QString FormatStraatHuisnummer(const QString& Straat, int Huisnummer, const QString& Toevoeging, bool SqlQuote);
 // Part1, Part2 + " " + Part3, Part4 and Part5 joined by ", ", leaving no
 // separator for empty parts.
 void FormatAdresRegels(const QString& Part1, const QString& Part2, const QString& Part3, const QString& Part4,
@@ -95,6 +96,8 @@ void CheckLogFile(const QString& Folder, const QString& FileName);
 // Copies Source over Destination; false with the reason in Message (empty on
 // success). A file copied onto itself is left alone and counts as copied.
 bool CopyFileWithMessage(const QString& Source, const QString& Destination, QString& Message);
+// The same, showing the reason of a failure in an error dialog.
+bool CopyFileWithMessage(const QString& Source, const QString& Destination);
 // True when the file does not exist or is deleted. Otherwise false; with
 // RenameWhenLocked the file is first moved to the name with extension ".old".
 bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked);

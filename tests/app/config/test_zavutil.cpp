@@ -9,6 +9,7 @@
 #include "QvIntlist.h"
 #include "uClock.h"
 #include "uVarModel.h"
+#include "uNotify.h"
 #include "uXmlDom.h"
 #include "uZavUtil.h"
 
@@ -157,6 +158,7 @@ TEST(ZavUtilAddressTest, StreetAndHouseNumber) {
     QString adres;
     FormatStraatHuisnummer(c.Straat, c.Huisnummer, S(c.Toevoeging), c.SqlQuote, adres);
     EXPECT_EQ(adres, c.Expected) << c.Straat.toStdString();
+    EXPECT_EQ(FormatStraatHuisnummer(c.Straat, c.Huisnummer, S(c.Toevoeging), c.SqlQuote), c.Expected);
     QString stored = adres;
     if (c.SqlQuote) stored.replace(S("''"), S("'"));
     EXPECT_LE(stored.size(), 60);
@@ -322,6 +324,14 @@ TEST_F(ZavUtilFileTest, CopyFileWithMessageExplainsFailures) {
   EXPECT_EQ(message, S("Kan bestand '%1' niet kopieren naar '%2, controleer de paden, en of het doelbestand niet "
                        "'readonly' is")
                          .arg(Path(S("a.txt")), target));
+
+  {
+    TNotificationRecorder notifications;
+    EXPECT_FALSE(CopyFileWithMessage(Path(S("absent.txt")), Path(S("b.txt"))));
+    ASSERT_EQ(notifications.Messages.size(), 1);
+    EXPECT_EQ(notifications.Messages.first().Type, mtError);
+    EXPECT_EQ(notifications.Messages.first().Text, S("Bronbestand niet gevonden (%1)").arg(Path(S("absent.txt"))));
+  }
 
   // Onto itself, also under another spelling: the file must survive.
   EXPECT_TRUE(CopyFileWithMessage(Path(S("a.txt")), FDir.path() + S("/./a.txt"), message));
