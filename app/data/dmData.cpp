@@ -1,0 +1,303 @@
+#include "dmData.h"
+
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "uCompat.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uZavAssert.h"
+#include "uZavDatabase.h"
+#include "uZavUtil.h"
+
+TmodData* modData = nullptr;
+
+namespace {
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+QString Esc(const QString& text) { return SqlEscape(text); }
+
+void FillIdList(const QString& sql, TStringObjectList& list, int skipID = -1) {
+  list.Clear();
+  TDataSetPtr q = Db().OpenQuery(sql);
+  for (; !q->Eof(); q->Next()) {
+    const int id = q->Fields(0).AsInteger();
+    if (id == skipID) continue;
+    list.Add(FieldText(*q, QStringLiteral("beschrijving")), id);
+  }
+}
+
+}  // namespace
+
+TmodData::TmodData() = default;
+
+TmodData::~TmodData() { DataModuleDestroy(nullptr); }
+
+void TmodData::DataModuleCreate(QObject* Sender) {
+  TmodDataParent::DataModuleCreate(Sender);
+  SetLastSelectedDirectory(QString());
+  FDefaultBedrijfUitgeklapt = true;
+  ClearPlaatsNamen();
+}
+
+void TmodData::DataModuleDestroy(QObject* Sender) {
+  ClearPlaatsNamen();
+  TmodDataParent::DataModuleDestroy(Sender);
+}
+
+int TmodData::GetGebruikerIDByNaam(const QString& Naam) {
+  return Db().GetInteger(
+      Fmt(QStringLiteral("SELECT GEBRUIKERID FROM GEBRUIKER WHERE LOWER(NAAM)='%s'"), Esc(Naam.toLower())), 0);
+}
+
+void TmodData::GetGebruikersList(TStringObjectList& List) {
+  List.Clear();
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("select naam from gebruiker order by naam"));
+  for (; !q->Eof(); q->Next()) List.Add(FieldText(*q, QStringLiteral("naam")));
+}
+
+bool TmodData::IsAdmin(int GebruikerID, bool& IsInkijk, QString& SpecInkijk) {
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("select gebruikertype, inkijkspec from gebruiker where gebruikerid = %d"), GebruikerID));
+  const int type = FindFieldInt(*q, QStringLiteral("gebruikertype"));
+  IsInkijk = type == 2;
+  SpecInkijk = FindFieldText(*q, QStringLiteral("inkijkspec"));
+  return type == 1;
+}
+
+int TmodData::GetModuleIDFromAPVNaam(const QString& APVNaam) {
+  if (APVNaam.isEmpty()) throw EAssertionFailed(QStringLiteral("APVNaam is leeg"));
+  {
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("SELECT * FROM APVMODULE WHERE LOWER(NAAM) ='%s'"), Esc(APVNaam.toLower())));
+    if (!q->Eof()) return FieldIntDef(*q, QStringLiteral("APVMODULEID"), -1);
+  }
+  const int id = Db().GetAnyID(QStringLiteral("GEN_APVMODULEID"));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("INSERT INTO APVMODULE(APVMODULEID, NAAM) VALUES (%d, '%s')"), id, SqlEscape(APVNaam, 255)));
+  return id;
+}
+
+int TmodData::GetOndernemingsType(const QString& Beschrijving) {
+  return Db().GetInteger(
+      Fmt(QStringLiteral("SELECT ONDERNEMINGSTYPEID FROM ONDERNEMINGSTYPE WHERE LOWER(BESCHRIJVING) = '%s'"),
+          Esc(Beschrijving.toLower())),
+      4);
+}
+
+void TmodData::GetOndernemingsTypeList(TStringObjectList& AList) {
+  FillIdList(QStringLiteral("SELECT ONDERNEMINGSTYPEID, beschrijving FROM ONDERNEMINGSTYPE ORDER BY ONDERNEMINGSTYPEID"),
+             AList);
+}
+
+void TmodData::GetOndernemingsVormList(TStringObjectList& AList) {
+  FillIdList(QStringLiteral("SELECT ONDERNEMINGSVORMID, beschrijving FROM ONDERNEMINGSVORM ORDER BY ONDERNEMINGSVORMID"),
+             AList);
+}
+
+void TmodData::GetRechtsVormList(TStringObjectList& AList) {
+  FillIdList(QStringLiteral("SELECT rechtsvormID, beschrijving FROM RECHTSVORM ORDER BY RECHTSVORMID"), AList, 12);
+}
+
+int TmodData::GetOvertredingIDFromLobID(int LobID) {
+  return Db().GetInteger(
+      QStringLiteral("select overtredingid from overtreding where lobestuursdwangnr = ") + QString::number(LobID), -1);
+}
+
+int TmodData::GetOvertredingIDFromLodID(int LodID) {
+  return Db().GetInteger(
+      QStringLiteral("select overtredingid from overtreding where lodwangsomnr = ") + QString::number(LodID), -1);
+}
+
+int TmodData::GetPersoonIdFromSxoNr(int SxoNr) {
+  return Db().GetInteger(Fmt(QStringLiteral("select persoonid from persoon where sxonr = %d"), SxoNr), -1);
+}
+
+int TmodData::GetSubjectIDFromBedrijfID(int BedrijfID) {
+  return Db().GetInteger(QStringLiteral("select subjectnr from bedrijf where bedrijfid = ") + QString::number(BedrijfID),
+                         -1);
+}
+
+QString TmodData::GetSubjectSoort(int SubjectID) {
+  return Db().GetText(QStringLiteral("SELECT SUBJECTSOORT FROM SUBJECT WHERE SUBJECTID = ") + QString::number(SubjectID));
+}
+
+int TmodData::GetSubjectSoortNr(const QString& Soort) {
+  // The case-system coupling passes the kind escaped.
+  return Db().GetInteger(
+      Fmt(QStringLiteral("SELECT SUBJECTSOORTID FROM SUBJECTSOORT WHERE LOWER(BESCHRIJVING) = '%s'"), Soort.toLower()), 0);
+}
+
+int TmodData::GetSxoLocdSleutelBySubjectID(int SubjectID) {
+  const int result =
+      Db().GetInteger(Fmt(QStringLiteral("select SXOLOCDSLEUTEL from subject where subjectid = %d"), SubjectID), -1);
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Result GetSxoLocdSleutelBySubjectID(%d): %d"), SubjectID, result));
+  return result;
+}
+
+int TmodData::GetSubjectIDByKvKnummer(const QString& KvK, const QString& Vestigingsnummer, int& BedrijfID) {
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("TmodData.GetSubjectIDByKvKnummer(KvK: %s; Vestigingsnummer: %s; out "
+                                                "BedrijfID): SubjectID;"),
+                                 KvK, Vestigingsnummer));
+  int result = -1;
+  BedrijfID = -1;
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("select BedrijfID, subjectnr from bedrijf where kvknummer = '%s' and vestigingsnummer = '%s'"),
+          Esc(KvK), Esc(Vestigingsnummer)));
+  if (q->Eof())
+    q = Db().OpenQuery(Fmt(QStringLiteral("select BedrijfID, subjectnr from bedrijf where kvknummer = '%s'"), Esc(KvK)));
+  if (!q->Eof()) {
+    result = FieldIntDef(*q, QStringLiteral("subjectnr"), -1);
+    BedrijfID = FieldIntDef(*q, QStringLiteral("BedrijfID"), -1);
+  }
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("TmodData.GetSubjectIDByKvKnummer(KvK: %s; Vestigingsnummer: %s; "
+                                                "BedrijfID: %d): SubjectID: %d;"),
+                                 KvK, Vestigingsnummer, BedrijfID, result));
+  return result;
+}
+
+int TmodData::GetBedrijfIDByKvKnummer(const QString& KvK, const QString& Vestigingsnummer) {
+  const int result = Db().GetInteger(
+      Fmt(QStringLiteral("select bedrijfid from bedrijf where kvknummer = '%s' and vestigingsnummer = '%s'"), Esc(KvK),
+          Esc(Vestigingsnummer)),
+      -1);
+  if (result != -1) return result;
+  return Db().GetInteger(Fmt(QStringLiteral("select bedrijfid from bedrijf where kvknummer = '%s'"), Esc(KvK)), -1);
+}
+
+void TmodData::GetPlaatsNamen(TStringObjectList& AList) {
+  if (!FPlaatsNamenGelezen) {
+    TDataSetPtr q = Db().OpenQuery(QStringLiteral("select distinct plaats from PERSOON"));
+    for (; !q->Eof(); q->Next()) {
+      const QString plaats = FieldText(*q, QStringLiteral("plaats"));
+      if (!plaats.trimmed().isEmpty()) FPlaatsNamenLijst.append(plaats);
+    }
+    FPlaatsNamenGelezen = true;
+  }
+  AList.Clear();
+  for (const QString& plaats : FPlaatsNamenLijst) AList.Add(plaats);
+}
+
+void TmodData::ClearPlaatsNamen() {
+  FPlaatsNamenLijst.clear();
+  FPlaatsNamenGelezen = false;
+}
+
+void TmodData::GetPandeigenaarInfo(int PandeigenaarID, QStringList& InfoStrings, bool InclusiefNaam) {
+  InfoStrings.clear();
+  if (PandeigenaarID <= 0) {
+    InfoStrings.append(QStringLiteral("Geen pandeigenaar bekend."));
+    return;
+  }
+  TDataSetPtr q =
+      Db().OpenQuery(Fmt(QStringLiteral("select * from pandeigenaar where pandeigenaarid = %d"), PandeigenaarID));
+  if (q->Eof()) return;
+  const auto field = [&q](const char* name) { return FieldText(*q, QString::fromLatin1(name)); };
+  const QString naam = field("naam");
+  QString contactpersoon = field("contactpersoon");
+  const QString geslacht = field("geslachtcontactpersoon");
+  const QString plaats = field("plaats");
+  const QString straat = field("straat");
+  QString cijfers, letters, postcode;
+  NormalizePostcodeString(field("postcode"), cijfers, letters, postcode, true, false);
+  const TDateTime geboortedatum = FieldDateTime(*q, QStringLiteral("geboortedatum"));
+
+  if (!contactpersoon.isEmpty()) {
+    if (geslacht == QStringLiteral("M"))
+      contactpersoon = QStringLiteral("de heer ") + contactpersoon;
+    else if (geslacht == QStringLiteral("V"))
+      contactpersoon = QStringLiteral("mevrouw ") + contactpersoon;
+    else
+      contactpersoon = QStringLiteral("de heer of mevrouw ") + contactpersoon;
+  }
+
+  // "plaats, land", without a dangling comma when either part is missing.
+  QString geboren = (field("geboorteplaats") + QStringLiteral(", ") + field("geboorteland")).trimmed();
+  const int comma = geboren.indexOf(QLatin1Char(','));
+  if (geboren.startsWith(QLatin1Char(',')) || (comma >= 0 && comma == geboren.size() - 1))
+    geboren = geboren.remove(QLatin1Char(',')).trimmed();
+  if (geboortedatum > 0) {
+    const QString datum = FormatDateTime(QStringLiteral("dd-mm-yyyy"), geboortedatum);
+    geboren = geboren.isEmpty() ? datum : datum + QStringLiteral(" te ") + geboren;
+  }
+
+  if (InclusiefNaam && !naam.isEmpty()) InfoStrings << naam << QString();
+  if (!contactpersoon.isEmpty()) InfoStrings << QStringLiteral("Contactpersoon: ") + contactpersoon << QString();
+  if (!(straat + postcode + plaats).trimmed().isEmpty())
+    InfoStrings << QStringLiteral("Adres:") << straat << Fmt(QStringLiteral("%s %s"), postcode, plaats) << QString();
+  if (!geboren.isEmpty()) InfoStrings << QStringLiteral("Geboren: ") + geboren << QString();
+  const auto line = [&InfoStrings](const char* format, const QString& value) {
+    if (!value.isEmpty()) InfoStrings << Fmt(QString::fromLatin1(format), value);
+  };
+  line("T: %s", field("telefoonnummer"));
+  line("M: %s", field("mobielnummer"));
+  line("F: %s", field("faxnummer"));
+  line("E: %s", field("emailadres"));
+  line("W: %s", field("website"));
+}
+
+namespace {
+
+// The business form a kind text stands for: 1 commercial hospitality, 2
+// liquor store, 3 para-commercial, 0 none.
+int OndernemingsvormVanSoort(const QString& soort) {
+  static const QStringList kCommercieel = {
+      QStringLiteral("afhaalbedrijf"),      QStringLiteral("animeerbar"),
+      QStringLiteral("bedrijfsrestaurant"), QStringLiteral("congrescentrum"),
+      QStringLiteral("coffeeshop"),         QStringLiteral("creperie"),
+      QStringLiteral("discotheek"),         QStringLiteral("escortbedrijf"),
+      QStringLiteral("foyer in theater/bioscoop"), QStringLiteral("bar/restaurant-gedeelte hotel"),
+      QStringLiteral("ijssalon"),           QStringLiteral("koffie-/theehuis"),
+      QStringLiteral("lunchroom"),          QStringLiteral("restaurant"),
+      QStringLiteral("sekswinkel"),         QStringLiteral("snackloket"),
+      QStringLiteral("seksinrichting"),     QStringLiteral("speelautomatenhal"),
+      QStringLiteral("theesalon"),          QStringLiteral("zalen-/partycentrum")};
+  if (soort == QStringLiteral("slijterij")) return 2;
+  if (soort.isEmpty() || soort.contains(QStringLiteral("caf")) || kCommercieel.contains(soort)) return 1;
+  if (soort == QStringLiteral("ontmoetingscentrum") || soort.contains(QStringLiteral("soci")) ||
+      soort.contains(QStringLiteral("clubgebouw")))
+    return 3;
+  return 0;
+}
+
+}  // namespace
+
+void TmodData::UpdateSubjectVormen() {
+  struct TSubject {
+    int ID;
+    QString Straat;
+    int SoortNr;
+    QString Soort;
+  };
+  QList<TSubject> subjects;
+  {
+    TDataSetPtr q =
+        Db().OpenQuery(QStringLiteral("select subjectid, straat, subjecttypenr, subjectsoortnr, subjectsoort from subject"));
+    for (; !q->Eof(); q->Next())
+      if (FieldIntDef(*q, QStringLiteral("subjecttypenr"), 0) == 0)
+        subjects.append({FieldIntDef(*q, QStringLiteral("subjectid"), 0), FieldText(*q, QStringLiteral("straat")),
+                         FieldIntDef(*q, QStringLiteral("subjectsoortnr"), 0), FieldText(*q, QStringLiteral("subjectsoort"))});
+  }
+  static const QStringList kVormen = {QString(), QStringLiteral("Commerciele horecaonderneming"),
+                                      QStringLiteral("slijterij"), QStringLiteral("paracommerciele instelling")};
+  for (const TSubject& subject : subjects) {
+    if (subject.SoortNr > 0) {
+      TDataSetPtr q =
+          Db().OpenQuery(Fmt(QStringLiteral("select * from subjectsoort where subjectsoortid = %d"), subject.SoortNr));
+      const QString beschrijving = FindFieldText(*q, QStringLiteral("beschrijving"));
+      if (beschrijving.compare(subject.Soort, Qt::CaseInsensitive) != 0) {
+        MessageDlg(Fmt(QStringLiteral("Error, subjectsoort %s is niet goed teruggevonden! (%s op de %s)"), subject.Soort,
+                       subject.Straat, beschrijving),
+                   mtError, MsgButtons({mbOK}));
+        continue;
+      }
+    }
+    const int vorm = OndernemingsvormVanSoort(subject.Soort.toLower());
+    if (vorm <= 0) continue;
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("update bedrijf set ondernemingsvormnr = %d where subjectnr = %d"), vorm, subject.ID));
+    Db().ExecuteSQLStatement(Fmt(QStringLiteral("update subject set subjecttype = '%s', subjecttypenr = %d where subjectid = %d"),
+                                 Esc(kVormen.at(vorm)), vorm, subject.ID));
+  }
+}

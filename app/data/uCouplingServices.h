@@ -1,0 +1,116 @@
+#pragma once
+// What the data layer needs of the external couplings, which sit above it:
+// cancelling a person-register subscription, closing cases in the case
+// registry and the ZS-DMS system, moving documents to the document store and
+// storing a document announced by the DMS. The couplings register their
+// implementations at start-up; until then every call raises
+// ECouplingUnavailable. Tests install TCouplingRecorder.
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "uCompat.h"
+#include "uExceptions.h"
+
+class TXmlNode;
+
+CALVANE_DECLARE_EXCEPTION(ECouplingUnavailable, Exception)
+
+// The person register (StUF-bg).
+class IPersoonAbonnementen {
+ public:
+  virtual ~IPersoonAbonnementen() = default;
+  // Marks the subscription of the person with this BSN for cancellation;
+  // nothing when there is none. No commit.
+  virtual void PersoonAbonnementOpzeggen(const QString& BSN) = 0;
+};
+
+// The municipality's case registry.
+class IZakenmagazijn {
+ public:
+  virtual ~IZakenmagazijn() = default;
+  // Closes the case there (status AF) when the registry knows it; raises on
+  // a transport or service failure.
+  virtual bool SluitZaak(int ZaakID, TDateTime Einddatum) = 0;
+};
+
+// A ZS-DMS client configured for one area; raises on failure.
+class IZsDmsZaakClient {
+ public:
+  virtual ~IZsDmsZaakClient() = default;
+  virtual void ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, const QString& MedewerkerID) = 0;
+  // EindTermijn 0 means none.
+  virtual void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime EindTermijn, TDateTime Einddatum) = 0;
+};
+
+// The external document store.
+class IEDocs {
+ public:
+  virtual ~IEDocs() = default;
+  // Starts moving all stored documents of the subject to the store; returns
+  // at once.
+  virtual void MoveAllToDms(int SubjectID) = 0;
+};
+
+// Documents announced by the DMS.
+class IExternDocumenten {
+ public:
+  virtual ~IExternDocumenten() = default;
+  // Reads the StUF-ZKN document object (its content goes to TempFile) and
+  // stores it with the subject, product type and area of the case it names,
+  // registered at Toegevoegd. Raises on failure.
+  virtual void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
+};
+
+// The registered implementations (not owned).
+struct TCouplingServices {
+  IPersoonAbonnementen* Abonnementen = nullptr;
+  IZakenmagazijn* Zakenmagazijn = nullptr;
+  // Makes a client for an area; the caller owns it.
+  std::function<std::unique_ptr<IZsDmsZaakClient>(int GebiedID)> NewZsDmsClient;
+  IEDocs* EDocs = nullptr;
+  IExternDocumenten* ExternDocumenten = nullptr;
+};
+
+// The registry the couplings fill at start-up.
+TCouplingServices& CouplingServices();
+
+// Callers go through these; each raises ECouplingUnavailable naming the
+// service when nothing is registered.
+IPersoonAbonnementen& PersoonAbonnementen();
+IZakenmagazijn& Zakenmagazijn();
+std::unique_ptr<IZsDmsZaakClient> NewZsDmsClient(int GebiedID);
+IEDocs& EDocs();
+IExternDocumenten& ExternDocumenten();
+
+// For tests: registers itself for every service for its lifetime (restoring
+// what was registered before) and records each call as one line.
+class TCouplingRecorder : public IPersoonAbonnementen,
+                          public IZakenmagazijn,
+                          public IEDocs,
+                          public IExternDocumenten {
+ public:
+  TCouplingRecorder();
+  ~TCouplingRecorder() override;
+  TCouplingRecorder(const TCouplingRecorder&) = delete;
+  TCouplingRecorder& operator=(const TCouplingRecorder&) = delete;
+
+  void PersoonAbonnementOpzeggen(const QString& BSN) override;
+  bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
+  void MoveAllToDms(int SubjectID) override;
+  void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
+
+  // "PersoonAbonnementOpzeggen(123456782)", "SluitZaak(7)",
+  // "ZsDms(2).ActualiseerZaakstatus(7, AF, 3)", "ZsDms(2).UpdateZaak(7, verleend)",
+  // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)".
+  QStringList Calls;
+  // When set, every call records itself and then raises this text.
+  QString FailWith;
+  // The answer of SluitZaak.
+  bool SluitZaakResult = true;
+
+ private:
+  void Record(const QString& call);
+  TCouplingServices FPrevious;
+};

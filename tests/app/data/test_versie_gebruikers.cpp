@@ -1,0 +1,192 @@
+// The version check, the start-up variant test, users, rights and internal
+// parties.
+#include "DataTestFixture.h"
+
+#include "QvIntlist.h"
+#include "uFbBaseDatabase.h"
+#include "uZavAssert.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+const QString kMismatch = QStringLiteral(
+    "Versienummer van applicatie (2.5) en database (%1) komen niet overeen\rOf de applicatie moet worden "
+    "vernieuwd\rOf de database moet worden vernieuwd");
+
+}  // namespace
+
+TEST(ProgramVersion, TakesMajorAndMinorOfTheFileVersion) {
+  EXPECT_EQ(TmodDataParent::ProgramVersion(QStringLiteral("2.5.1.300")), QStringLiteral("2.5"));
+  EXPECT_EQ(TmodDataParent::ProgramVersion(QStringLiteral("4.10.0.12")), QStringLiteral("4.10"));
+}
+
+TEST_F(DataTest, CheckVersieAcceptsOnlyTheExactDatabaseVersion) {
+  // The new database holds 2.5.
+  EXPECT_TRUE(FParent->CheckVersie(QStringLiteral("2.5.1.300")));
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
+
+  for (const QString& stored : {QStringLiteral("2.5 "), QStringLiteral("2.05"), QStringLiteral("2.6")}) {
+    SCOPED_TRACE(stored.toStdString());
+    FNotes->Clear();
+    Exec(QStringLiteral("update dhversie set versienummer = '%1'").arg(stored));
+    EXPECT_FALSE(FParent->CheckVersie(QStringLiteral("2.5.1.300")));
+    ASSERT_EQ(FNotes->Messages.size(), 1);
+    EXPECT_EQ(FNotes->Messages[0].Text, kMismatch.arg(stored));
+    EXPECT_EQ(FNotes->Messages[0].Type, mtError);
+    EXPECT_EQ(FNotes->Messages[0].Buttons, MsgButtons({mbOK}));
+  }
+}
+
+TEST_F(DataTest, CheckVersieComparesTextsNotNumbers) {
+  Exec(QStringLiteral("update dhversie set versienummer = '4.1'"));
+  EXPECT_FALSE(FParent->CheckVersie(QStringLiteral("4.10.0.12")));
+  Exec(QStringLiteral("delete from dhversie"));
+  FNotes->Clear();
+  EXPECT_FALSE(FParent->CheckVersie(QStringLiteral("2.5.1.300")));
+  ASSERT_EQ(FNotes->Messages.size(), 1);
+  EXPECT_EQ(FNotes->Messages[0].Text, kMismatch.arg(QString()));
+}
+
+TEST_F(DataTest, CheckVersieOfTheProgramMatchesANewDatabase) { EXPECT_TRUE(FParent->CheckVersie()); }
+
+TEST_F(DataTest, DitIsOstvoornNeedsExactlyOneSwitchedOnStartEdge) {
+  EXPECT_FALSE(FParent->DitIsOstvoorn());
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr) values (1, 'edge_iaex1_0', NULL)"));
+  EXPECT_TRUE(FParent->DitIsOstvoorn());
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr) values (2, 'edge_iaex1_0', 0)"));
+  EXPECT_TRUE(FParent->DitIsOstvoorn());
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr) values (3, 'edge_iaex1_0', NULL)"));
+  EXPECT_FALSE(FParent->DitIsOstvoorn());
+}
+
+TEST_F(DataTest, GetDBDateTimeValueGivesALiteralOrNull) {
+  TDataSet ds;
+  ds.AddField(QStringLiteral("D"), ftDateTime);
+  ds.AppendRecord({QDateTime(QDate(2018, 3, 5), QTime(14, 7))});
+  ds.AppendRecord({QVariant()});
+  ds.Open();
+  EXPECT_EQ(FParent->GetDBDateTimeValue(ds, QStringLiteral("D"), false), QStringLiteral("cast('05-Mar-2018 14:07' as timestamp)"));
+  EXPECT_EQ(FParent->GetDBDateTimeValue(ds, QStringLiteral("D"), true), QStringLiteral("= cast('05-Mar-2018 14:07' as timestamp)"));
+  ds.Next();
+  EXPECT_EQ(FParent->GetDBDateTimeValue(ds, QStringLiteral("D"), false), QStringLiteral("null"));
+  EXPECT_EQ(FParent->GetDBDateTimeValue(ds, QStringLiteral("D"), true), QStringLiteral("is null"));
+}
+
+TEST_F(DataTest, DiagnosticLogsRunOnTheSchema) {
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, procestypenr) values (1, 'edge_dh1_0', NULL, 1)"));
+  EXPECT_NO_THROW(FParent->LogProcessen());
+  EXPECT_NO_THROW(FParent->LogTabelStructuur(QStringLiteral("SUBJECT")));
+}
+
+TEST_F(DataTest, UserLookUpsAndTheirNotFoundValues) {
+  AddUser(5, QStringLiteral("Jan Jansen"), QStringLiteral("JJansen"));
+  FParent->SetGebruikernummer(5);
+  EXPECT_EQ(FParent->GetGebruikerNaam(5), QStringLiteral("Jan Jansen"));
+  EXPECT_EQ(FParent->GetGebruikerNaam(99), QString());
+  EXPECT_EQ(FParent->GetCurrentGebruikerNaam(), QStringLiteral("Jan Jansen"));
+  EXPECT_EQ(FParent->GetGebruikerInlognaam(5), QStringLiteral("JJansen"));
+  EXPECT_EQ(FParent->GetInlogNaam(5), QStringLiteral("JJansen"));
+  EXPECT_EQ(FParent->GetGebruikerIDByInlogNaam(QStringLiteral("jjansen")), 5);
+  EXPECT_EQ(FParent->GetInlogNaamID(QStringLiteral("JJANSEN")), 5);
+  EXPECT_EQ(FParent->GetGebruikerIDByInlogNaam(QStringLiteral("niemand")), -1);
+  EXPECT_EQ(FParent->GetInlogNaamID(QStringLiteral("niemand")), 0);
+}
+
+TEST_F(DataTest, GetCurrentDBGebruikerNaamIsCutThenEscaped) {
+  AddUser(5, QStringLiteral("D'Hondt"), QStringLiteral("dh"));
+  AddUser(6, QString(49, QLatin1Char('a')) + QStringLiteral("'") + QString(10, QLatin1Char('b')), QStringLiteral("long"));
+  FParent->SetGebruikernummer(5);
+  EXPECT_EQ(FParent->GetCurrentDBGebruikerNaam(), QStringLiteral("D''Hondt"));
+  FParent->SetGebruikernummer(6);
+  EXPECT_EQ(FParent->GetCurrentDBGebruikerNaam(), QString(49, QLatin1Char('a')) + QStringLiteral("''"));
+}
+
+TEST_F(DataTest, LoginNamesWithAnApostropheAreFound) {
+  AddUser(7, QStringLiteral("Van 't Hof"), QStringLiteral("'t Hof"));
+  EXPECT_EQ(FParent->GetGebruikerIDByInlogNaam(QStringLiteral("'T HOF")), 7);
+  EXPECT_EQ(FParent->GetInlogNaamID(QStringLiteral("'t hof")), 7);
+}
+
+TEST_F(DataTest, GetGebruikerExterneBronPrefersFrontoffice) {
+  QString naam;
+  EXPECT_THROW(FParent->GetGebruikerExterneBron(naam), EAssertionFailed);
+  AddUser(8, QStringLiteral("Service"), QStringLiteral("zavservice"));
+  EXPECT_EQ(FParent->GetGebruikerExterneBron(naam), 8);
+  EXPECT_EQ(naam, QStringLiteral("Service"));
+  AddUser(9, QStringLiteral("Front office"), QStringLiteral("FrontOffice"));
+  EXPECT_EQ(FParent->GetGebruikerExterneBron(naam), 9);
+  EXPECT_EQ(naam, QStringLiteral("Front office"));
+}
+
+TEST_F(DataTest, GebruikerHasCodeReadsTheLoggedInUsersStatus) {
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
+  AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'bt21', 1)"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'Pt13', NULL)"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'ba1', 2)"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (6, 'bt27', 1)"));
+  FParent->SetGebruikernummer(5);
+  struct Case {
+    const char* code;
+    int right;
+  };
+  for (const Case& c : {Case{"BT21", 1}, Case{"bt21", 1}, Case{"pt13", 0}, Case{"ba1", 2}, Case{"bt27", -1},
+                        Case{"d'hondt.mdlwf", -1}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FParent->GebruikerHasCode(QString::fromLatin1(c.code)), c.right);
+  }
+}
+
+TEST_F(DataTest, MagDatProcesJudgesTheWorkflowOfTheCurrentEdge) {
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
+  FParent->SetGebruikernummer(5);
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  Exec(QStringLiteral("insert into step (stepid, code, workflow) values (10, 's1', 'dh1.mdlwf')"));
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr) values (20, 'edge_dh1_1', 10, 11)"));
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 20, %2)").arg(proces).arg(subject));
+
+  struct Case {
+    const char* status;  // NULL: no row
+    bool doen;
+    bool zien;
+  };
+  for (const Case& c : {Case{nullptr, false, false}, Case{"-1", false, false}, Case{"0", false, true},
+                        Case{"1", true, true}, Case{"2", false, true}}) {
+    SCOPED_TRACE(c.status ? c.status : "no row");
+    Exec(QStringLiteral("delete from gebruikerrechten"));
+    if (c.status)
+      Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'DH1.mdlwf', %1)")
+               .arg(QString::fromLatin1(c.status)));
+    bool doen = !c.doen;
+    bool zien = !c.zien;
+    FParent->MagDatProces(proces, doen, zien);
+    EXPECT_EQ(doen, c.doen);
+    EXPECT_EQ(zien, c.zien);
+  }
+}
+
+TEST_F(DataTest, MagDatProcesWithoutStateLeavesTheFlagsAlone) {
+  bool doen = true;
+  bool zien = false;
+  FParent->MagDatProces(12345, doen, zien);
+  EXPECT_TRUE(doen);
+  EXPECT_FALSE(zien);
+  // A state on an edge that does not exist is an error, not a refusal.
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, 77, 999, 1)"));
+  EXPECT_THROW(FParent->MagDatProces(77, doen, zien), Exception);
+}
+
+TEST_F(DataTest, RolesAndInternalParties) {
+  Exec(QStringLiteral("insert into wfroleinstantie (instantienr, wfrolenr) values (3, 4)"));
+  EXPECT_TRUE(FParent->HasRole(3, 4));
+  EXPECT_FALSE(FParent->HasRole(3, 5));
+
+  EXPECT_FALSE(FParent->IsInterneBetrokkene(5, 100));
+  FParent->UpdateInterneBetrokkene(true, 5, 100);
+  FParent->UpdateInterneBetrokkene(true, 5, 100);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from internebetrokkene where gebruikernr = 5 and subjectnr = 100")), 1);
+  EXPECT_TRUE(FParent->IsInterneBetrokkene(5, 100));
+  FParent->UpdateInterneBetrokkene(false, 5, 100);
+  EXPECT_FALSE(FParent->IsInterneBetrokkene(5, 100));
+}
