@@ -16,6 +16,9 @@ constexpr int kMaxStatementsPerRun = 55000;    // interpreter: statements per ru
 constexpr int kMaxJumpForwardSteps = 1500;     // Next calls in one jump forward
 constexpr int kMaxReferenceReplacements = 10000;  // ^references replaced in one text
 constexpr int kMaxNestedDatasetDepth = 5;      // dataset skeletons inside skeletons
+constexpr int kMaxPassesWithoutScreen = 100000; // run loop: passes of one command without a screen
+constexpr int kMaxExpressionDepth = 2000;      // nesting of one expression (a damaged model)
+constexpr qsizetype kMaxRepeatedTextLength = 10000000;  // characters of a text times a number
 
 // One entry per catalogue text; codes that name two errors have two entries.
 enum class TEngineError {

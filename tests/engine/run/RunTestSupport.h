@@ -1,0 +1,58 @@
+#pragma once
+// Helpers of the run tests: every log line captured in order, models parsed
+// from source, and readable QString output for failed expectations.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <ostream>
+
+#include "uLog.h"
+#include "uQvParser.h"
+#include "uSourceTree.h"
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '{';
+  for (const QString& text : list) *os << " \"" << text.toStdString() << '"';
+  *os << " }";
+}
+
+namespace runtest {
+
+// Captures every log line of the switched-on types while it lives. The
+// program's log is replaced by its single-threaded stand-in for the whole
+// test run, so lines arrive in order and at once.
+class TLogCapture : public ILogMemo {
+ public:
+  explicit TLogCapture(TLogTypes Types = {ltStandard, ltError, ltDebug, ltEngine, ltImportant});
+  ~TLogCapture() override;
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+
+  int LineCount() const override { return 0; }
+  void Clear() override {}
+  void AppendText(const QString& text) override { FLines.append(text); }
+  void MoveCaretToEnd() override {}
+
+  const QStringList& Lines() const { return FLines; }
+  // Whether a line contains the text.
+  bool Contains(const QString& Text) const;
+  int Count(const QString& Text) const;
+  void Reset() { FLines.clear(); }
+
+ private:
+  QStringList FLines;
+};
+
+// A parser holding the tree of the source.
+std::unique_ptr<TQvParser> Parsed(const QString& Source);
+
+// Every node of the tree in pre-order.
+QList<TSourceTreeNode*> AllNodes(TSourceTreeNodes* Tree);
+
+// The identifier leaves of variable references named in Names get the given
+// texts (the compiled form of a name is the index of what it names).
+void SetVariableLeaves(TSourceTreeNodes* Tree, const QHash<QString, QString>& Names);
+
+}  // namespace runtest
