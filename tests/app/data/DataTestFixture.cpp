@@ -61,13 +61,12 @@ void DataTest::TearDown() {
   FClock.reset();
 }
 
-void DataTest::Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
-
-int DataTest::Int(const QString& sql, int def) { return ZavDatabase->GetInteger(sql, def); }
-
-QString DataTest::Text(const QString& sql) { return ZavDatabase->GetText(sql); }
-
-int DataTest::Count(const QString& sql) { return ZavDatabase->CountRecord(sql, ltDebug); }
+namespace DataTestHelpers {
+void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
+int Int(const QString& sql, int def) { return ZavDatabase->GetInteger(sql, def); }
+QString Text(const QString& sql) { return ZavDatabase->GetText(sql); }
+int Count(const QString& sql) { return ZavDatabase->CountRecord(sql, ltDebug); }
+}  // namespace DataTestHelpers
 
 int DataTest::AddSubject(const QString& naam, int gebied) {
   const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBJECTID"));

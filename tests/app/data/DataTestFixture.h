@@ -13,16 +13,23 @@
 #include "uClock.h"
 #include "uNotify.h"
 
+// Statements and reads on ZavDatabase, inside the open transaction.
+namespace DataTestHelpers {
+void Exec(const QString& sql);
+int Int(const QString& sql, int def = -999);
+QString Text(const QString& sql);
+int Count(const QString& sql);
+}  // namespace DataTestHelpers
+
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Statements and reads on ZavDatabase, inside the open transaction.
-  static void Exec(const QString& sql);
-  static int Int(const QString& sql, int def = -999);
-  static QString Text(const QString& sql);
-  static int Count(const QString& sql);
+  static void Exec(const QString& sql) { DataTestHelpers::Exec(sql); }
+  static int Int(const QString& sql, int def = -999) { return DataTestHelpers::Int(sql, def); }
+  static QString Text(const QString& sql) { return DataTestHelpers::Text(sql); }
+  static int Count(const QString& sql) { return DataTestHelpers::Count(sql); }
 
   // Small builders for the rows most tests need; each returns the new id.
   static int AddSubject(const QString& naam, int gebied = 1);
