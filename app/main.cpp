@@ -1,0 +1,61 @@
+// The program: the application object, the application-wide instances, the
+// splash screen and the main window, the message loop, and the orderly end.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "dmZAVIniFile.h"
+#include "uExceptions.h"
+#include "uFbEmbedded.h"
+#include "uLog.h"
+#include "uMain.h"
+#include "uProgram.h"
+#include "uQtNotification.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+// Errors nobody caught on the way out of an event handler reach the log's
+// handler, which logs and shows them; the program goes on.
+class TCalvaneApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      GlobalLog->HandleException(std::current_exception());
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCalvaneApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Calvane"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Calvane"));
+  TQtNotification notification;
+  SetUserNotification(&notification);
+
+  int result = 1;
+  try {
+    // Every copy of the program on one embedded database shares this
+    // folder's Firebird configuration and lock files.
+    PrepareEmbeddedFirebird(TmodZavIniFile::ProgramFolder() + QStringLiteral("/data"));
+    {
+      TProgramInstances instances(true);
+      QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);
+      frmMain->show();
+      result = app.exec();
+      GlobalLog->BeginApplicationDestruction();
+    }
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
+  SetUserNotification(nullptr);
+  FreeZavDatabase();
+  ShutdownFirebird();
+  return result;
+}

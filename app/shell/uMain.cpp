@@ -1,0 +1,1352 @@
+#include "uMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "QvIntlist.h"
+#include "dmData.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "qvlibFiles.h"
+#include "qvlibWindows.h"
+#include "uInlog.h"
+#include "uInstellingen.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uShellData.h"
+#include "uShellServices.h"
+#include "uSplashScreen.h"
+#include "uStringObjectList.h"
+#include "uSubjectListView.h"
+#include "uZavDatabase.h"
+#include "uZavFirstStart.h"
+#include "uZavUtil.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+struct TTrayDef {
+  const char* Name;
+  int Tag;
+  const char* Caption;
+  int Base;
+  const char* Header;
+  const char* Hint;
+};
+
+// The trays, top to bottom.
+const TTrayDef Trays[] = {
+    {"cmdAanvraag", 1, "Aanvraag", 0, "Aanvraag", "Selecteer om alle lopende aanvragen te tonen"},
+    {"cmdControle", 2, "Controle", 3, "Controle", "Selecteer om alle lopende controles te tonen"},
+    {"cmdHercontrole", 3, "Hercontrole", 3, "Hercontrole", "Selecteer om alle lopende hercontroles te tonen"},
+    {"cmdOpgevraagdAdvies", 4, "Opgevraagd advies", 3, "Opgevraagd advies",
+     "Selecteer om alle lopende opgevraagde adviezen te tonen"},
+    {"cmdRappel", 5, "Rappel", 6, "Rappel", "Selecteer om alle lopende rappels te tonen"},
+    {"cmdVoornemenWeigeren", 6, "Voornemen weigeren", 9, "Voornemen weigeren van vergunning",
+     "Selecteer om alle lopende voornemens tot weigeren te tonen"},
+    {"cmdVoornemenIntrekken", 7, "Voornemen intrekken", 9, "Voornemen intrekken van vergunning",
+     "Selecteer om alle lopende voornemens tot intrekken te tonen"},
+    {"cmdVoornemenLOD", 8, "Voornemen LOD", 9, "Voornemen last onder dwangsom",
+     "Selecteer om alle lopende voornemens tot last onder dwangsom te tonen"},
+    {"cmdOvertreding", 12, "Toezicht", 12, "Overtreding", "Selecteer om alle lopende overtredingen te tonen"},
+    {"cmdWeigeren", 9, "Weigeren", 12, "Weigeren van vergunning", "Selecteer om alle lopende weigeringen te tonen"},
+    {"cmdIntrekken", 10, "Intrekken", 12, "Intrekken van vergunning",
+     "Selecteer om alle lopende intrekkingen te tonen"},
+    {"cmdLOD", 11, "Last onder dwangsom", 12, "Last onder dwangsom",
+     "Selecteer om alle lopende lasten onder dwangsom te tonen"},
+    {"cmdPostKamer", 13, "Postkamer", 15, "Postkamer",
+     "Selecteer om alle in de postkamer aangekomen stukken te laten zien"},
+};
+
+// The icon base of a tray: three pictures per tray kind.
+int TrayBase(int Tag) {
+  if (Tag == 1) return 0;
+  if (Tag >= 2 && Tag <= 4) return 3;
+  if (Tag == 5) return 6;
+  if (Tag >= 6 && Tag <= 8) return 9;
+  if (Tag >= 9 && Tag <= 12) return 12;
+  if (Tag == 13) return 15;
+  return 0;
+}
+
+struct TListDef {
+  int Code;
+  const char* Header;
+};
+
+const TListDef Lists[] = {
+    {991, "Subjecten zonder vergunning"},
+    {992, "Subjecten met vergunning"},
+    {993, "Lopende zaken"},
+    {994, "Frontoffice"},
+};
+
+struct TFilterDef {
+  const char* Name;
+  const char* Caption;
+  QKeyCombination Key;
+  int Tag;
+};
+
+// The filter actions in the order of the settings string: three groups of
+// six, bit 1, 2, 4, 8, 16, 32 within each group.
+const TFilterDef Filters[] = {
+    {"acDrankEnHoreca", "Drank en Horeca", Qt::ALT | Qt::Key_1, cpDrankHoreca},
+    {"acArt35", "Art 35", Qt::ALT | Qt::Key_2, cpTapOntheffing},
+    {"acBibob", "Bibob", Qt::ALT | Qt::Key_3, cpBibob},
+    {"acExploitatie", "Exploitatie", Qt::ALT | Qt::Key_4, cpExploitatie},
+    {"acAanwezigheidsvergunning", "Aanwezigheidsvergunning", Qt::ALT | Qt::Key_5, cpAanwezigheid},
+    {"acHandhaving", "Handhaving", Qt::ALT | Qt::Key_9, cpHandhaving},
+    {"acAPV", "APV", Qt::ALT | Qt::Key_0, cpAPV},
+    {"acEvenementen", "Evenementen", Qt::ALT | Qt::Key_6, cpEvenementen},
+    {"acVoorlopigeVergunning", "Voorlopige vergunning", Qt::ALT | Qt::Key_7, cpVoorlopigeVergunning},
+    {"acNachtontheffing", "Nachtontheffing", Qt::ALT | Qt::Key_8, cpNachtOntheffing},
+    {"acTerras", "Terrasvergunning", Qt::CTRL | Qt::ALT | Qt::Key_1, cpTerrasVergunning},
+    {"acSexInrichtingen", "Sex inrichtingen", Qt::CTRL | Qt::ALT | Qt::Key_2, cpSeksInrichting},
+    {"acExploitatieGrowshop", "Exploitatie growshop", Qt::CTRL | Qt::ALT | Qt::Key_3, cpExploitatieGrowshop},
+    {"acVoetbalvergunning", "Voetbalvergunning", Qt::CTRL | Qt::ALT | Qt::Key_4, cpVoetbalVergunning},
+    {"acExploitatieCoffeeshop", "Exploitatie coffeeshop", Qt::CTRL | Qt::ALT | Qt::Key_5, cpExploitatieCoffeeshop},
+    {"acBezwaarEnBeroep", "Bezwaar en beroep", Qt::CTRL | Qt::ALT | Qt::Key_6, cpBezwaarEnBeroep},
+    {"acExploitatieSpeelautohallen", "Expl. speelautohal", Qt::CTRL | Qt::ALT | Qt::Key_7, cpSpeelautomaten},
+    {"acExploitatieEscort", "Escort", Qt::CTRL | Qt::ALT | Qt::Key_8, cpEscort},
+};
+
+// The fast filter's entries after "Snelfilter uit", in this fixed order.
+const QPair<const char*, int> FastFilterItems[] = {
+    {"Aanwezigheidsvergunning", 5}, {"Bezwaar en beroep", 33}, {"Bibob", 17},
+    {"Bijzonderheid", 28},          {"Drank en Horeca", 1},    {"Escortbedrijf", 25},
+    {"Evenementen", 22},            {"Exploitatie", 3},        {"Exploitatie coffeeshop", 32},
+    {"Exploitatie growshop", 30},   {"Module handhaving", 19}, {"Module APV", 20},
+    {"Nachtontheffing", 27},        {"Overige vergunningen", 29}, {"Seksinrichting", 24},
+    {"Speelautomatenhal", 26},      {"Tapontheffing", 9},      {"Terrasvergunning", 4},
+    {"Voetbalvergunning", 31},      {"Voorlopige vergunning", 23},
+};
+
+// The list columns whose widths the settings string keeps, in its order.
+const int StoredColumns[] = {0, 1, 2, 3, 4, 7, 8, 9, 10};
+
+// The letters of the sort orders in the settings string.
+const char SortLetters[] = "NSPTCOMEDL";
+
+// The product types a filter action stands for.
+TCurrentProduktTypes FilterTypes(const QAction* action) {
+  const int tag = action->data().toInt();
+  if (tag == cpAPV) return {cpAPV, cpOverigeVergunningen};
+  if (tag < 40) return {TCurrentProduktType(tag)};
+  return {};
+}
+
+QIcon TrayImage(int index) {
+  static QHash<int, QIcon> cache;
+  auto it = cache.find(index);
+  if (it != cache.end()) return it.value();
+  static const QColor kinds[] = {QColor(60, 120, 200), QColor(70, 150, 90),  QColor(200, 140, 40),
+                                 QColor(150, 90, 170), QColor(190, 60, 60), QColor(110, 110, 110)};
+  const QColor color = kinds[(index / 3) % 6];
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(color.darker(150), 1.5));
+  painter.setBrush(color.lighter(150));
+  // An open tray.
+  QPolygonF tray;
+  tray << QPointF(3, 14) << QPointF(9, 24) << QPointF(23, 24) << QPointF(29, 14) << QPointF(21, 14)
+       << QPointF(19, 18) << QPointF(13, 18) << QPointF(11, 14);
+  painter.drawPolygon(tray);
+  // Papers in it when the tray holds work: red when everything is overdue,
+  // green when something is not yet due.
+  if (index % 3 != 0) {
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(Qt::gray, 1));
+    painter.drawRect(QRectF(10, 4, 12, 12));
+    painter.setBrush(index % 3 == 1 ? QColor(220, 30, 30) : QColor(40, 170, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(20, 2, 10, 10));
+  }
+  it = cache.insert(index, QIcon(pixmap));
+  return it.value();
+}
+
+}  // namespace
+
+// --- tray buttons -----------------------------------------------------------------
+
+TTrayButton::TTrayButton(int Tag, const QString& Caption, const QString& Hint, QWidget* parent)
+    : QToolButton(parent), FTag(Tag) {
+  setText(Caption);
+  setToolTip(Hint);
+  setStatusTip(Hint);
+  setCheckable(true);
+  setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  setIconSize(QSize(32, 32));
+  setAutoRaise(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  SetImageIndex(TrayBase(Tag));
+}
+
+void TTrayButton::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  setIcon(TrayImage(Value));
+}
+
+// --- construction -------------------------------------------------------------------
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent), cbxFastFilter(new QComboBox), cbxGebruiker(new QComboBox),
+      tmrDoClose(new QTimer(this)), tmrFreeBedrijfForm(new QTimer(this)),
+      FCommandLine(QCoreApplication::arguments()) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Calvane"));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+  resize(1100, 700);
+
+  CreateActions();
+
+  auto* top = new QWidget;
+  auto* topLayout = new QHBoxLayout(top);
+  topLayout->setContentsMargins(4, 2, 4, 2);
+  cbxFastFilter->setObjectName(QStringLiteral("cbxFastFilter"));
+  cbxFastFilter->setToolTip(QStringLiteral("Selecteer een produkttype"));
+  cbxFastFilter->setMinimumWidth(200);
+  cbxGebruiker->setObjectName(QStringLiteral("cbxGebruiker"));
+  cbxGebruiker->setToolTip(QStringLiteral("Kies een gebruiker"));
+  cbxGebruiker->setMinimumWidth(180);
+  topLayout->addWidget(cbxFastFilter);
+  topLayout->addStretch(1);
+  topLayout->addWidget(cbxGebruiker);
+
+  SplitterWerkbakken = new QSplitter(Qt::Horizontal);
+  SplitterWerkbakken->setObjectName(QStringLiteral("SplitterWerkbakken"));
+  CreateTrays();
+  CreateListArea();
+
+  auto* central = new QWidget;
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  centralLayout->setSpacing(0);
+  centralLayout->addWidget(top);
+  centralLayout->addWidget(SplitterWerkbakken, 1);
+  setCentralWidget(central);
+  CreateStatusBar();
+
+  connect(cbxFastFilter, &QComboBox::currentIndexChanged, this, &TfrmMain::cbxFastFilterChange);
+  connect(cbxGebruiker, &QComboBox::activated, this, [this](int) { cbxGebruikerCloseUp(); });
+
+  tmrDoClose->setObjectName(QStringLiteral("tmrDoClose"));
+  tmrDoClose->setInterval(10);
+  tmrDoClose->setSingleShot(true);
+  connect(tmrDoClose, &QTimer::timeout, this, &TfrmMain::tmrDoCloseTimer);
+  tmrFreeBedrijfForm->setObjectName(QStringLiteral("tmrFreeBedrijfForm"));
+  tmrFreeBedrijfForm->setInterval(10000);
+  connect(tmrFreeBedrijfForm, &QTimer::timeout, this, &TfrmMain::tmrFreeBedrijfFormTimer);
+  tmrFreeBedrijfForm->start();
+
+  ShowWerkbakken(false);
+}
+
+TfrmMain::~TfrmMain() {
+  if (GlobalLog->OnError()) GlobalLog->SetOnError(nullptr);
+}
+
+void TfrmMain::CreateActions() {
+  auto action = [this](const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    return a;
+  };
+  QMenu* bestand = menuBar()->addMenu(QStringLiteral("B&estand"));
+  acWerkbakken = action("acWerkbakken", QStringLiteral("&Werkbakken"));
+  acWerkbakken->setCheckable(true);
+  connect(acWerkbakken, &QAction::triggered, this, [this](bool checked) {
+    ShowWerkbakken(checked);
+    UpdateBakken();
+  });
+  acLogging = action("acLogging", QStringLiteral("&Log bijhouden"));
+  acLogging->setCheckable(true);
+  acLogging->setStatusTip(QStringLiteral("Optie zorgt voor debug info in het bestand ktrlog.txt"));
+  connect(acLogging, &QAction::triggered, this, [this] { acLoggingExecute(); });
+  acAfsluiten = action("acAfsluiten", QStringLiteral("A&fsluiten"));
+  acAfsluiten->setShortcut(Qt::ALT | Qt::Key_F4);
+  connect(acAfsluiten, &QAction::triggered, this, &QWidget::close);
+  bestand->addAction(acWerkbakken);
+  bestand->addSeparator();
+  bestand->addAction(acLogging);
+  bestand->addSeparator();
+  bestand->addAction(acAfsluiten);
+
+  QMenu* lijst = menuBar()->addMenu(QStringLiteral("&Lijst"));
+  auto listAction = [&](const char* name, const QString& caption, QKeyCombination key, int code) {
+    QAction* a = action(name, caption);
+    a->setShortcut(key);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, code] { ShowList(code); });
+    lijst->addAction(a);
+    return a;
+  };
+  acBedrijvenZonderVergunning =
+      listAction("acBedrijvenZonderVergunning", QStringLiteral("&Subjecten zonder vergunning"), Qt::CTRL | Qt::Key_1, 991);
+  acBedrijvenMetVergunning =
+      listAction("acBedrijvenMetVergunning", QStringLiteral("S&ubjecten met vergunning"), Qt::CTRL | Qt::Key_2, 992);
+  acWerkbak = listAction("acWerkbak", QStringLiteral("&Werkbak"), Qt::CTRL | Qt::Key_3, 993);
+  acExterneBinnenkomst = listAction("acExterneBinnenkomst", QStringLiteral("&Front office"), Qt::CTRL | Qt::Key_4, 994);
+  lijst->addSeparator();
+  acShowAlleBedrijven = action("acShowAlleBedrijven", QStringLiteral("&Toon alle subjecten"));
+  acShowAlleBedrijven->setShortcut(Qt::Key_F8);
+  acShowAlleBedrijven->setCheckable(true);
+  connect(acShowAlleBedrijven, &QAction::triggered, this, [this](bool checked) {
+    modData->SetShowAllBedrijven(checked);
+    VulLijst(FLastStatus);
+  });
+  lijst->addAction(acShowAlleBedrijven);
+
+  QMenu* subject = menuBar()->addMenu(QStringLiteral("&Subject"));
+  acBedrijfOpen = action("acBedrijfOpen", QStringLiteral("&Openen..."));
+  acBedrijfOpen->setShortcut(Qt::ALT | Qt::Key_O);
+  connect(acBedrijfOpen, &QAction::triggered, this, &TfrmMain::lstvBakDblClick);
+  subject->addAction(acBedrijfOpen);
+  connect(subject, &QMenu::aboutToShow, this, [this] { acBedrijfOpen->setEnabled(lstvBak->Selected() >= 0); });
+
+  QMenu* filter = menuBar()->addMenu(QStringLiteral("&Filter"));
+  QAction** targets[] = {&acDrankEnHoreca,         &acArt35,           &acBibob,
+                       &acExploitatie,           &acAanwezigheidsvergunning, &acHandhaving,
+                       &acAPV,                   &acEvenementen,     &acVoorlopigeVergunning,
+                       &acNachtontheffing,       &acTerras,          &acSexInrichtingen,
+                       &acExploitatieGrowshop,   &acVoetbalvergunning, &acExploitatieCoffeeshop,
+                       &acBezwaarEnBeroep,       &acExploitatieSpeelautohallen, &acExploitatieEscort};
+  for (int i = 0; i < 18; ++i) {
+    QAction* a = action(Filters[i].Name, QString::fromUtf8(Filters[i].Caption));
+    a->setShortcut(Filters[i].Key);
+    a->setCheckable(true);
+    a->setData(Filters[i].Tag);
+    connect(a, &QAction::triggered, this, [this, a] { ProcesChange(a); });
+    *targets[i] = a;
+    FFilterActions.append(a);
+  }
+  // The menu shows them in the order of their keys.
+  for (const char* name : {"acDrankEnHoreca", "acArt35", "acBibob", "acExploitatie", "acAanwezigheidsvergunning",
+                           "acEvenementen", "acVoorlopigeVergunning", "acNachtontheffing", "acHandhaving", "acAPV",
+                           "acTerras", "acSexInrichtingen", "acExploitatieGrowshop", "acVoetbalvergunning",
+                           "acExploitatieCoffeeshop", "acBezwaarEnBeroep", "acExploitatieSpeelautohallen",
+                           "acExploitatieEscort"})
+    for (QAction* a : FFilterActions)
+      if (a->objectName() == QLatin1String(name)) filter->addAction(a);
+
+  FVensterMenu = menuBar()->addMenu(QStringLiteral("&Venster"));
+  for (int i = 1; i <= 5; ++i) {
+    QAction* a = action(QStringLiteral("acVenster%1").arg(i).toLatin1().constData(), QString());
+    a->setData(-1);
+    a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, a] {
+      // Every window of the subject comes to the front.
+      const int subject = a->data().toInt();
+      for (const auto& window : FBedrijfFormList)
+        if (window->SubjectID() == subject) BringToFront(window->Widget());
+    });
+    FVensterMenu->addAction(a);
+    FBedrijfActionList.append(a);
+  }
+
+  ActionToolBar1 = addToolBar(QStringLiteral("ActionToolBar1"));
+  ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+  ActionToolBar1->setMovable(false);
+  ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ActionToolBar1->addAction(acBedrijvenZonderVergunning);
+  ActionToolBar1->addAction(acBedrijvenMetVergunning);
+  ActionToolBar1->addAction(acWerkbak);
+  ActionToolBar1->addAction(acExterneBinnenkomst);
+}
+
+void TfrmMain::CreateTrays() {
+  ScrollBoxWerkbakken = new QScrollArea;
+  ScrollBoxWerkbakken->setObjectName(QStringLiteral("ScrollBoxWerkbakken"));
+  ScrollBoxWerkbakken->setWidgetResizable(true);
+  ScrollBoxWerkbakken->setMinimumWidth(150);
+  auto* pnlOutlook = new QWidget;
+  pnlOutlook->setObjectName(QStringLiteral("pnlOutlook"));
+  auto* layout = new QVBoxLayout(pnlOutlook);
+  layout->setSpacing(2);
+  auto* header = new QLabel(QStringLiteral("Proces"));
+  header->setAlignment(Qt::AlignCenter);
+  header->setStyleSheet(QStringLiteral("QLabel { background: #3a5f8f; color: white; font-weight: bold; padding: 4px; }"));
+  layout->addWidget(header);
+  for (const TTrayDef& def : Trays) {
+    auto* button = new TTrayButton(def.Tag, QString::fromUtf8(def.Caption), QString::fromUtf8(def.Hint), pnlOutlook);
+    button->setObjectName(QLatin1String(def.Name));
+    connect(button, &QToolButton::clicked, this, [this, button] { BakjeClick(button); });
+    layout->addWidget(button);
+    FTrayButtons.append(button);
+  }
+  layout->addStretch(1);
+  ScrollBoxWerkbakken->setWidget(pnlOutlook);
+  SplitterWerkbakken->addWidget(ScrollBoxWerkbakken);
+}
+
+void TfrmMain::CreateListArea() {
+  auto* pnlXP = new QWidget;
+  pnlXP->setObjectName(QStringLiteral("pnlXP"));
+  auto* layout = new QVBoxLayout(pnlXP);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  pnlBakjeTitel = new QLabel;
+  pnlBakjeTitel->setObjectName(QStringLiteral("pnlBakjeTitel"));
+  pnlBakjeTitel->setStyleSheet(
+      QStringLiteral("QLabel { background: #3a5f8f; color: white; font-weight: bold; padding: 4px; }"));
+  pnlBakjeTitel->installEventFilter(this);
+  layout->addWidget(pnlBakjeTitel);
+
+  lstvBak = new TSubjectListView;
+  lstvBak->setObjectName(QStringLiteral("lstvBak"));
+  lstvBak->setToolTip(QStringLiteral("De lijst van subjecten"));
+  lstvBak->SetColumns({QStringLiteral("Naam"), QStringLiteral("Straat"), QStringLiteral("Plaats"),
+                       QStringLiteral("Telefoonnummer"), QStringLiteral("Contactpersoon"), QStringLiteral("ID"),
+                       QStringLiteral("P"), QStringLiteral("Soort"), QStringLiteral("Deadline stap"),
+                       QStringLiteral("Deadline einde"), QStringLiteral("Melding"), QStringLiteral("Beh. ambtenaar"),
+                       QStringLiteral("IsAanvraag"), QStringLiteral("zav"), QStringLiteral("zav"),
+                       QStringLiteral("alarmfase")},
+                      {100, 120, 100, 95, 105, 1, 1, 102, 90, 90, 200, 112, 1, 1, 1, 1});
+  lstvBak->SetImages(&TfrmZoeken::Image);
+  lstvBak->SetRowColor(&TfrmZoeken::RowColor);
+  lstvBak->SetSortType(TSubjectListView::stText);
+  lstvBak->OnCompare = [this](const TListRow& a, const TListRow& b) { return lstvBakCompare(a, b); };
+  connect(lstvBak, &TSubjectListView::ColumnClick, this, &TfrmMain::lstvBakColumnClick);
+  connect(lstvBak, &TSubjectListView::ItemDoubleClicked, this, [this](int) { lstvBakDblClick(); });
+  connect(lstvBak, &TSubjectListView::ReturnPressed, this, &TfrmMain::lstvBakDblClick);
+  layout->addWidget(lstvBak, 1);
+
+  gbxOpenCases = new QGroupBox(QStringLiteral("Openstaande subjecten"));
+  gbxOpenCases->setObjectName(QStringLiteral("gbxOpenCases"));
+  auto* casesLayout = new QVBoxLayout(gbxOpenCases);
+  lstvOpenCases = new QListWidget;
+  lstvOpenCases->setObjectName(QStringLiteral("lstvOpenCases"));
+  lstvOpenCases->setToolTip(
+      QStringLiteral("De subjecten die al geopend zijn, druk op een subject om te openen"));
+  lstvOpenCases->setViewMode(QListView::ListMode);
+  lstvOpenCases->setFlow(QListView::LeftToRight);
+  lstvOpenCases->setIconSize(QSize(16, 16));
+  lstvOpenCases->setMaximumHeight(48);
+  lstvOpenCases->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lstvOpenCases, &QListWidget::itemClicked, this, [this] { lstvOpenCasesClick(); });
+  connect(lstvOpenCases, &QListWidget::itemDoubleClicked, this, [this] { lstvOpenCasesClick(); });
+  connect(lstvOpenCases, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu menu;
+    QAction* openen = menu.addAction(QStringLiteral("Openen"));
+    QAction* sluiten = menu.addAction(QStringLiteral("Sluiten"));
+    const bool selected = lstvOpenCases->currentItem() != nullptr;
+    openen->setEnabled(selected);
+    sluiten->setEnabled(selected);
+    QAction* chosen = menu.exec(lstvOpenCases->mapToGlobal(pos));
+    if (!chosen || !lstvOpenCases->currentItem()) return;
+    const int subject = lstvOpenCases->currentItem()->data(Qt::UserRole).toInt();
+    for (const auto& window : FBedrijfFormList)
+      if (window->SubjectID() == subject && !window->OfficiallyDead()) {
+        if (chosen == openen)
+          BringToFront(window->Widget());
+        else
+          window->Widget()->close();
+        break;
+      }
+  });
+  casesLayout->addWidget(lstvOpenCases);
+  layout->addWidget(gbxOpenCases);
+  SplitterWerkbakken->addWidget(pnlXP);
+  SplitterWerkbakken->setStretchFactor(1, 1);
+  SplitterWerkbakken->setSizes({160, 900});
+}
+
+void TfrmMain::CreateStatusBar() {
+  const int widths[] = {100, 120, 450};
+  for (int i = 0; i < 3; ++i) {
+    FStatusPanels[i] = new QLabel;
+    FStatusPanels[i]->setMinimumWidth(widths[i]);
+    statusBar()->addWidget(FStatusPanels[i], i == 2 ? 1 : 0);
+  }
+  FStatusPanels[1]->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+  // The status bar shows the hint of what the mouse is on in the last panel.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+    FStatusPanels[2]->setText(text);
+  });
+}
+
+void TfrmMain::SetActionsSuspended(bool Suspended) {
+  menuBar()->setEnabled(!Suspended);
+  ActionToolBar1->setEnabled(!Suspended);
+}
+
+bool TfrmMain::Closing() const { return tmrDoClose->isActive(); }
+
+QString TfrmMain::StatusText(int Panel) const {
+  return Panel >= 0 && Panel < 3 ? FStatusPanels[Panel]->text() : QString();
+}
+
+TTrayButton* TfrmMain::TrayButton(int Tag) const {
+  for (TTrayButton* button : FTrayButtons)
+    if (button->Tag() == Tag) return button;
+  return nullptr;
+}
+
+// --- start-up ----------------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  // The start sequence runs as soon as the window is on screen, outside the
+  // show itself, so its dialogs have a painted window behind them.
+  QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::FormShow() {
+  FShown = true;
+  for (TmodInstance* instance : LoginStateInstances()) instance->SetDebugConfig(false);
+  FUserSettingsOK = false;
+  try {
+    Initialize();
+  } catch (...) {
+    const QString message = QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:") + QChar(13) +
+                            ExceptionMessage(std::current_exception());
+    ShowError(message);
+    GlobalLog->AddLog(ltDebug, message + QStringLiteral("\n\r") + QStringLiteral("Going into exception..."));
+    tmrDoClose->start();
+  }
+
+  if (Closing() || !ZavDatabase->Connected()) {
+    GlobalLog->AddLog(ltDebug, QStringLiteral("not connected..."));
+    // Without a connection nothing below can work.
+    if (!Closing()) tmrDoClose->start();
+  } else if (modDataParent->CheckVersie()) {
+    frmInlog->SetPoging(0);
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Starting login"));
+    bool loggedIn = false;
+    for (;;) {
+      const int result = frmInlog->ShowModal();
+      if (result == mrOk) {
+        int index = -1;
+        for (int i = 0; i < cbxGebruiker->count(); ++i)
+          if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
+        cbxGebruiker->setCurrentIndex(index);
+        for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
+          instance->SetGebruikernummer(frmInlog->ID());
+          instance->SetAfdelingNR(frmInlog->AfdelingID());
+        }
+        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
+                             {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
+        GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
+        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
+        ReadUserSettings(frmInlog->UserInstellingen());
+        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
+        loggedIn = true;
+        break;
+      }
+      if (result == mrCancel || frmInlog->Poging() >= 3) break;
+    }
+    if (!loggedIn) tmrDoClose->start();
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Login done"));
+    lstvOpenCases->setFixedWidth(std::max(0, gbxOpenCases->width() - 17));
+    lstvOpenCases->setMinimumWidth(0);
+    lstvOpenCases->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else {
+    tmrDoClose->start();
+  }
+
+  if (!Closing()) {
+    const bool hasDocUpdate = ShellServices().HasDocUpdate && ShellServices().HasDocUpdate();
+    if (!hasDocUpdate) {
+      if (!CheckDocVersie()) tmrDoClose->start();
+    } else if (frmInlog->IsAdmin()) {
+      ShowWarning(QStringLiteral("Er zijn updates voor de brondocumenten beschikbaar, DocumentUpdate wordt gestart."));
+      ShellExecuteAndWait(TmodZavIniFile::ProgramFolder() + QStringLiteral("/DocumentUpdate"), QString(), false);
+    } else {
+      ShowWarning(QStringLiteral("Er zijn updates voor de brondocumenten beschikbaar, laat een adminstrator inloggen "
+                                 "om de update uit te voeren."));
+    }
+  }
+
+  if (!Closing())
+    SetActionsSuspended(false);
+  else
+    showMinimized();
+
+  const bool toonPlaats =
+      Closing() || TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_plaats_overzicht"), 1);
+  lstvBak->SetColumnWidth(2, toonPlaats ? 100 : 0);
+}
+
+void TfrmMain::Initialize() {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Starting initialize"));
+  SetActionsSuspended(true);
+
+  for (QAction* a : FBedrijfActionList) {
+    a->setVisible(false);
+    a->setData(-1);
+  }
+  FBedrijfFormList.clear();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Reading ini"));
+  // A new workstation gets an ini file naming an embedded database, and that
+  // database is made from the program's schema when it is missing.
+  CreateDefaultIniFile();
+  frmInstellingen->ReadIni();
+  CreateDatabaseWhenMissing(*modZavIniFile);
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Finished reading ini"));
+  frmInstellingen->SetDatabaseProperties();
+
+  if (frmSplashScreen) frmSplashScreen->SetFase(fsDatabase);
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Connecting to database"));
+  ZavDatabase->Connect();
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Connected to database"));
+  if (frmSplashScreen) frmSplashScreen->SetFase(fsInit);
+
+  if (FCommandLine.size() > 1 && CommandLineValue(QStringLiteral("DoLog"), FCommandLine) == QLatin1String("true") &&
+      !acLogging->isChecked())
+    acLogging->trigger();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Initializing instellingen"));
+  frmInstellingen->Initialize();
+  modZavIniFile->ResetOntvangtExterneAanvragen();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("StUF check"));
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), 1)) DoStUFbgCheck();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Handhaving check"));
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("mohis_koppeling_aan"), 1)) {
+    if (ShellServices().DoHandhavingUpdate)
+      ShellServices().DoHandhavingUpdate(1);
+    else
+      GlobalLog->AddLog(ltDebug, QStringLiteral("Handhaving: geen koppeling beschikbaar"));
+  }
+
+  ZavDatabase->SetUseInterbase6(TmodZavIniFile::InstellingIsJa(QStringLiteral("interbase6_compatible"), 1));
+
+  modData->SetShowAllBedrijven(false);
+  const bool toonAlle = TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_alle_bedrijven"), 1);
+  acShowAlleBedrijven->setVisible(toonAlle);
+  acShowAlleBedrijven->setEnabled(toonAlle);
+  acExterneBinnenkomst->setVisible(modZavIniFile->OntvangtExterneAanvragen());
+
+  FillFastFilter();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Making userlist"));
+  TStringObjectList gebruikers;
+  modData->GetGebruikersList(gebruikers);
+  cbxGebruiker->clear();
+  cbxGebruiker->addItems(gebruikers.Texts());
+  cbxGebruiker->setCurrentIndex(-1);
+
+  FLastStatus = 0;
+  modDataParent->SetCurrentProduktTypeID(1);
+  modData->SetFilterInStatusBak(TmodZavIniFile::InstellingByName(QStringLiteral("filter_in_statusbak"), 1) !=
+                                QLatin1String("nee"));
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Updating bakken"));
+  UpdateBakken();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Aanpassing titelbalk"));
+  UpdateTitel();
+
+  UpdateStartDeadlines();
+
+  if (TTrayButton* postkamer = TrayButton(13))
+    postkamer->setVisible(TmodZavIniFile::InstellingIsJa(QStringLiteral("verseon_koppeling"), 1));
+
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
+    const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
+    if (QDir(folder).exists()) {
+      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
+      DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
+    } else {
+      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
+    }
+  }
+
+  UpdateFOCount();
+
+  if (frmSplashScreen) frmSplashScreen->SetFase(fsKlaar);
+  QCoreApplication::processEvents();
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Closing splashscreen"));
+  if (frmSplashScreen) {
+    frmSplashScreen->close();
+    delete frmSplashScreen;
+    frmSplashScreen = nullptr;
+  }
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Initialize done"));
+}
+
+void TfrmMain::UpdateStartDeadlines() {
+  ZavDatabase->ExecuteSQLStatement(
+      Fmt(QStringLiteral("update state set deadline=%s where edgenr in (select edgeid from edge where startstepnr is "
+                         "null )"),
+          SqlDateTimeLiteral(dtInterbase, Now() + 365)) +
+      QStringLiteral(" and procesnr in (select procesid from proces where locked_by=-1 and subjectnr in ") +
+      QStringLiteral(" (select subjectnr from bedrijf where hercontrole=0) )"));
+  ZavDatabase->CommitRetaining();
+}
+
+bool TfrmMain::CheckDocVersie() {
+  TDataSetPtr versie = ZavDatabase->OpenQuery(QStringLiteral("select * from dhversie"));
+  const QString versienummer = versie->FieldByName(QStringLiteral("versienummer")).AsString();
+  const TField* docversie = versie->FindField(QStringLiteral("docversie"));
+  const QString documenten = docversie ? docversie->AsString() : QString();
+  versie.reset();
+  if (versienummer == documenten) return true;
+  ShowError(Fmt(QStringLiteral("De documenten voor deze versie (%s) zijn nog niet bijgewerkt! Voer eerst de update "
+                               "uit."),
+                versienummer));
+  return false;
+}
+
+void TfrmMain::DoStUFbgCheck() {
+  // The person-register coupling registers the run; without it there is
+  // nothing to process.
+  if (ShellServices().DoStUFbgCheck)
+    ShellServices().DoStUFbgCheck();
+  else
+    GlobalLog->AddLog(ltDebug, QStringLiteral("StUF check: geen koppeling beschikbaar"));
+}
+
+void TfrmMain::UpdateTitel() {
+  QString version = modInstance->QvVersionInfo().FileVersion();
+  const int last = version.lastIndexOf(QLatin1Char('.'));
+  if (last >= 0) version = version.left(last);
+  QString caption = Fmt(QStringLiteral("Calvane %s"), version);
+  const QString extra = TmodZavIniFile::InstellingByName(QStringLiteral("aanpassing_titelbalk"), 1);
+  if (!extra.isEmpty()) caption = Fmt(QStringLiteral("%s - %s"), caption, extra);
+  setWindowTitle(caption);
+}
+
+// --- shutdown -----------------------------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (!FFinalized) {
+    FFinalized = true;
+    hide();
+    Finalize();
+  }
+  event->accept();
+  QMainWindow::closeEvent(event);
+  emit Closed();
+}
+
+void TfrmMain::Finalize() {
+  tmrFreeBedrijfForm->stop();
+  // Each window releases its subject as it closes.
+  for (size_t i = 0; i < FBedrijfFormList.size(); ++i) {
+    ISubjectWindow* window = FBedrijfFormList[i].get();
+    if (!window->OfficiallyDead()) window->Widget()->close();
+  }
+  FreeClosedSubjectForms(true);
+  if (frmZoeken && frmZoeken->isVisible()) frmZoeken->close();
+
+  if (FUserSettingsOK) {
+    QString settings;
+    WriteUserSettings(settings);
+    TmodZavIniFile::SetInstellingByUserID(frmInlog->ID(), settings);
+  }
+
+  if (ZavDatabase->Connected() && TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
+    const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
+    if (QDir(folder).exists()) {
+      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
+      DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
+    } else {
+      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
+    }
+  }
+
+  frmInstellingen->Finalize();
+
+  if (ZavDatabase->Connected()) {
+    try {
+      ZavDatabase->DisConnect();
+    } catch (...) {
+      // The program ends anyway; a failing disconnect has nothing to save.
+    }
+  }
+}
+
+void TfrmMain::tmrDoCloseTimer() {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("tmrDoCloseTimer gaat af"));
+  tmrDoClose->stop();
+  try {
+    close();
+  } catch (...) {
+    GlobalLog->AddLogFmt(ltDebug, QStringLiteral("tmrDoCloseTimer veroorzaakt exception: %s"),
+                         {ExceptionMessage(std::current_exception())});
+    close();
+  }
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && FUserSettingsOK && !Closing() &&
+      ZavDatabase->Connected())
+    UpdateBakken();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlBakjeTitel && event->type() == QEvent::MouseButtonPress) lstvBak->ClearSelection();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- trays and lists --------------------------------------------------------------------
+
+void TfrmMain::BakjeClick(TTrayButton* Button) {
+  SetBakjeTitel(Button->Tag());
+  SelectBakje(Button);
+  VulLijst(Button->Tag());
+}
+
+void TfrmMain::SetBakjeTitel(int Status) {
+  for (const TTrayDef& def : Trays)
+    if (def.Tag == Status) {
+      pnlBakjeTitel->setText(QString::fromUtf8(def.Header));
+      return;
+    }
+  for (const TListDef& def : Lists)
+    if (def.Code == Status) {
+      pnlBakjeTitel->setText(QString::fromUtf8(def.Header));
+      return;
+    }
+}
+
+void TfrmMain::SelectBakje(TTrayButton* Button) {
+  for (TTrayButton* button : FTrayButtons) button->setChecked(button == Button);
+  acBedrijvenZonderVergunning->setChecked(false);
+  acBedrijvenMetVergunning->setChecked(false);
+}
+
+void TfrmMain::ShowList(int Code) {
+  SetBakjeTitel(Code);
+  SelectBakje(nullptr);
+  VulLijst(Code);
+  // The four list actions form one radio group.
+  acBedrijvenZonderVergunning->setChecked(Code == 991);
+  acBedrijvenMetVergunning->setChecked(Code == 992);
+  acWerkbak->setChecked(Code == 993);
+  acExterneBinnenkomst->setChecked(Code == 994);
+}
+
+void TfrmMain::VulLijst(int Status) {
+  THourglass hourglass;
+  FLastStatus = Status;
+  QString sql;
+  bool doeOrg = false;
+  if (Status == 13) {
+    // The mail room lists the messages of the Verseon coupling, which this
+    // installation does not have.
+    lstvBak->Clear();
+  } else if (Status == 991 || Status == 992) {
+    sql = SubjectLists().ActivateSubjectLijst(Status == 992);
+    doeOrg = true;
+  } else if (Status == 993) {
+    sql = SubjectLists().ActivateLopendeZakenLijst();
+  } else if (Status == 994) {
+    sql = SubjectLists().ActivateExterneBron();
+  } else if (Status >= 0) {
+    sql = SubjectLists().ActivateBedrijfStatusList(Status);
+  }
+  if (!sql.isEmpty()) {
+    TDataSetPtr query = ZavDatabase->OpenQuery(sql);
+    TfrmZoeken::VulLijstMetBedrijven(*query, *lstvBak, true, doeOrg);
+  }
+
+  const int selected = lstvBak->Selected();
+  if (selected >= 0) {
+    const int top = lstvBak->ItemTop(selected);
+    const int half = lstvBak->ClientHeight() / 2;
+    if (top > half) lstvBak->ScrollBy(top - half);
+  }
+
+  const int count = lstvBak->Count();
+  if (count == 0)
+    FStatusPanels[0]->setText(QStringLiteral("Geen subjecten"));
+  else if (count == 1)
+    FStatusPanels[0]->setText(QStringLiteral("1 Subject"));
+  else
+    FStatusPanels[0]->setText(Fmt(QStringLiteral("%d Subjecten"), count));
+}
+
+void TfrmMain::UpdateBakken() {
+  if (!acWerkbakken->isChecked()) return;
+  QSet<int> met;
+  QSet<int> nogNiet;
+  {
+    TDataSetPtr all = ZavDatabase->OpenQuery(SubjectLists().GetSQLStateList(modData->Gebruikernummer()));
+    for (all->First(); !all->Eof(); all->Next()) met.insert(all->FieldByName(QStringLiteral("STATELISTNR")).AsInteger());
+    TDataSetPtr due = ZavDatabase->OpenQuery(SubjectLists().GetSQLStateListDeadline(modData->Gebruikernummer()));
+    for (due->First(); !due->Eof(); due->Next())
+      nogNiet.insert(due->FieldByName(QStringLiteral("STATELISTNR")).AsInteger());
+  }
+  for (TTrayButton* button : FTrayButtons)
+    button->SetImageIndex(TrayBase(button->Tag()) + (met.contains(button->Tag()) ? 1 : 0) +
+                          (nogNiet.contains(button->Tag()) ? 1 : 0));
+}
+
+void TfrmMain::lstvBakColumnClick(int Column) {
+  const TSortOrder order = TfrmZoeken::CaptionToSortOrder(lstvBak->ColumnCaption(Column));
+  FKolom = TfrmZoeken::SortOrderToKolom(order);
+  lstvBak->SetSortType(order == soNaam ? TSubjectListView::stText : TSubjectListView::stData);
+  VulLijst(FLastStatus);
+}
+
+int TfrmMain::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const {
+  const QString a = (FKolom < 0 ? Item1.Caption : Item1.SubItem(FKolom)).toLower();
+  const QString b = (FKolom < 0 ? Item2.Caption : Item2.SubItem(FKolom)).toLower();
+  return CompareTextValues(a, b, FormatSettings());
+}
+
+// --- subject windows ------------------------------------------------------------------
+
+bool TfrmMain::IsWindowActionOf(int SubjectID) {
+  for (QAction* a : FBedrijfActionList)
+    if (a->data().toInt() == SubjectID) {
+      for (const auto& window : FBedrijfFormList)
+        if (window->SubjectID() == SubjectID && !window->OfficiallyDead()) {
+          BringToFront(window->Widget());
+          break;
+        }
+      return true;
+    }
+  return false;
+}
+
+void TfrmMain::BringToFront(QWidget* Window) {
+  Window->show();
+  Window->raise();
+  Window->activateWindow();
+}
+
+void TfrmMain::lstvBakDblClick() {
+  const int selected = lstvBak->Selected();
+  if (selected < 0) return;
+  const TListRow& row = lstvBak->Item(selected);
+  const int subjectID = StrToIntOrMinusOne(row.SubItem(4));
+  const QString kind = row.SubItem(6).toLower();
+  const QString procesText = row.SubItem(5);
+  const QString melding = row.SubItem(9);
+  if (subjectID == -1 && kind == QLatin1String("uit verseon")) {
+    // A mail-room message needs the Verseon coupling, which is not present.
+    return;
+  }
+  if (IsWindowActionOf(subjectID)) return;
+  if (kind == QLatin1String("persoon"))
+    OpenSubPersoon(subjectID, StrToIntOrMinusOne(procesText));
+  else
+    OpenBedrijf(subjectID, StrToIntOrMinusOne(procesText), false, false, melding);
+}
+
+void TfrmMain::OpenSubject(int SubjectID, int ProcesID, const QString& Melding) {
+  if (IsWindowActionOf(SubjectID)) return;
+  if (modDataParent->GetBedrijfIDFromSubjectID(SubjectID) == -1)
+    OpenSubPersoon(SubjectID, ProcesID);
+  else
+    OpenBedrijf(SubjectID, ProcesID, false, false, Melding);
+}
+
+ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotReset, bool SkipSquitUpdate,
+                                      const QString& Melding) {
+  THourglass hourglass;
+  QString andere;
+  if (!SubjectLocks().LockSubject(SubjectID, andere))
+    throw Exception(QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (") + andere +
+                    QStringLiteral(")"));
+  TSubjectWindowParams params;
+  params.SubjectID = SubjectID;
+  params.ProcesID = ProcesID;
+  params.DoNotReset = DoNotReset;
+  params.Melding = Melding;
+  params.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(SubjectID);
+  params.HuidigGebied = modDataParent->GetGebiedID(SubjectID);
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("squit_koppeling_aan"), params.HuidigGebied) && !SkipSquitUpdate &&
+      ShellServices().UpdateSquitSubjectFromZAV) {
+    try {
+      ShellServices().UpdateSquitSubjectFromZAV(SubjectID);
+    } catch (...) {
+      SubjectLocks().UnLockSubject(SubjectID, false);
+      throw;
+    }
+  }
+  std::unique_ptr<ISubjectWindow> window =
+      ShellServices().NewBedrijfWindow ? ShellServices().NewBedrijfWindow(this, params)
+                                       : std::make_unique<TfrmSubjectStandIn>(this, params, false);
+  window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
+  AddOpenSubject(window.get(), SubjectID, 0);
+  ISubjectWindow* result = window.get();
+  FBedrijfFormList.push_back(std::move(window));
+  result->Widget()->show();
+  return result;
+}
+
+ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
+  THourglass hourglass;
+  QString andere;
+  if (!SubjectLocks().LockSubject(SubjectID, andere))
+    throw Exception(QStringLiteral("De persoon wordt momenteel gebruikt door een andere gebruiker! (") + andere +
+                    QStringLiteral(")"));
+  TSubjectWindowParams params;
+  params.SubjectID = SubjectID;
+  params.ProcesID = ProcesID;
+  params.SubPersoonID = modDataParent->GetSubPersoonIDFromSubjectID(SubjectID);
+  params.HuidigGebied = modDataParent->GetGebiedID(SubjectID);
+  std::unique_ptr<ISubjectWindow> window =
+      ShellServices().NewSubPersoonWindow ? ShellServices().NewSubPersoonWindow(this, params)
+                                          : std::make_unique<TfrmSubjectStandIn>(this, params, true);
+  window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
+  AddOpenSubject(window.get(), SubjectID, 8);
+  ISubjectWindow* result = window.get();
+  FBedrijfFormList.push_back(std::move(window));
+  result->Widget()->show();
+  return result;
+}
+
+void TfrmMain::AddOpenSubject(ISubjectWindow* Window, int SubjectID, int ImageIndex) {
+  Q_UNUSED(Window);
+  const QString naam = modDataParent->GetSubjectNaam(SubjectID);
+  for (QAction* a : FBedrijfActionList)
+    if (!a->isVisible()) {
+      a->setData(SubjectID);
+      a->setText(naam);
+      a->setVisible(true);
+      break;
+    }
+  auto* item = new QListWidgetItem(TfrmZoeken::Image(ImageIndex), naam, lstvOpenCases);
+  item->setData(Qt::UserRole, SubjectID);
+}
+
+void TfrmMain::FreeVensterAction(int SubjectID) {
+  for (QAction* a : FBedrijfActionList)
+    if (a->isVisible() && a->data().toInt() == SubjectID) {
+      a->setData(-1);
+      a->setVisible(false);
+      break;
+    }
+  for (int i = 0; i < lstvOpenCases->count(); ++i)
+    if (lstvOpenCases->item(i)->data(Qt::UserRole).toInt() == SubjectID) {
+      delete lstvOpenCases->takeItem(i);
+      break;
+    }
+}
+
+void TfrmMain::SubjectFormClose(ISubjectWindow* Sender) {
+  // Editing the company data on closing belongs to the dossier windows; the
+  // request is honoured when their subsystem provides the edit dialog.
+  const int subject = Sender->SubjectID();
+  FreeVensterAction(subject);
+  if (FFinalized) return;
+  UpdateBakken();
+  VulLijst(FLastStatus);
+}
+
+void TfrmMain::FreeClosedSubjectForms(bool All) {
+  for (size_t i = FBedrijfFormList.size(); i-- > 0;)
+    if (All || FBedrijfFormList[i]->OfficiallyDead()) FBedrijfFormList.erase(FBedrijfFormList.begin() + long(i));
+}
+
+void TfrmMain::lstvOpenCasesClick() {
+  QListWidgetItem* item = lstvOpenCases->currentItem();
+  if (!item) return;
+  const int subject = item->data(Qt::UserRole).toInt();
+  for (const auto& window : FBedrijfFormList)
+    if (window->SubjectID() == subject && !window->OfficiallyDead()) {
+      BringToFront(window->Widget());
+      return;
+    }
+}
+
+// --- filters, status bar and timers --------------------------------------------------
+
+void TfrmMain::ProcesChange(QAction* Sender) {
+  // The action has toggled its own check mark before this runs.
+  TCurrentProduktTypes types = modDataParent->CurrentProduktType();
+  if (Sender->isChecked())
+    types = types + FilterTypes(Sender);
+  else
+    types = types - FilterTypes(Sender);
+  modDataParent->SetCurrentProduktType(types);
+  {
+    const QSignalBlocker blocker(cbxFastFilter);
+    cbxFastFilter->setCurrentIndex(cbxFastFilter->count() > 0 ? 0 : -1);
+  }
+  modDataParent->SetFastFilter(-1);
+  VulLijst(FLastStatus);
+  UpdateBakken();
+  SetBakjeTitel(FLastStatus);
+}
+
+void TfrmMain::FillFastFilter() {
+  TIntegerList startTypes;
+  ZavDatabase->GetIntegerList(QStringLiteral("SELECT procestypenr FROM edge WHERE startstepnr IS NULL"), startTypes,
+                              false, true, -1);
+  const QSignalBlocker blocker(cbxFastFilter);
+  cbxFastFilter->clear();
+  cbxFastFilter->addItem(QStringLiteral("Snelfilter uit"), 0);
+  for (const auto& item : FastFilterItems)
+    if (startTypes.IndexOf(item.second) >= 0) cbxFastFilter->addItem(QString::fromUtf8(item.first), item.second);
+  cbxFastFilter->setCurrentIndex(0);
+}
+
+void TfrmMain::cbxFastFilterChange(int Index) {
+  modDataParent->SetFastFilter(Index >= 0 ? cbxFastFilter->itemData(Index).toInt() : 0);
+  VulLijst(FLastStatus);
+  UpdateBakken();
+  SetBakjeTitel(FLastStatus);
+}
+
+void TfrmMain::UpdateFOCount() {
+  if (!ZavDatabase->Connected() || !modZavIniFile->OntvangtExterneAanvragen()) return;
+  const int count = ZavDatabase->CountRecord(QStringLiteral("select count(FOFOUTBERICHTID) from FOFOUTBERICHT"), ltTest);
+  FFOPanelCaption = count <= 0 ? QString(22, QLatin1Char(' ')) : Fmt(QStringLiteral("FO onverwerkt: %d!"), count);
+  FStatusPanels[1]->setText(FFOPanelCaption);
+  if (count != FFONrFout) {
+    FFONrFout = count;
+    FStatusPanels[1]->repaint();
+    GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Nieuw aantal onverwerkte FO-berichten: %d."), {count});
+  }
+}
+
+void TfrmMain::ShowWerkbakken(bool Value) {
+  ScrollBoxWerkbakken->setVisible(Value);
+  pnlBakjeTitel->setVisible(Value);
+  // The splitter's handle goes with the column it sizes.
+  if (SplitterWerkbakken->count() > 1) SplitterWerkbakken->handle(1)->setVisible(Value);
+}
+
+void TfrmMain::tmrFreeBedrijfFormTimer() {
+  FreeClosedSubjectForms(false);
+  UpdateFOCount();
+}
+
+// --- the user's settings string ------------------------------------------------------
+
+void TfrmMain::ReadUserSettings(const QString& Settings) {
+  QString s = Settings;
+  // A string from before the third filter group had a letter at position 5.
+  if (s.size() < 5 || !s.at(4).isDigit()) s.insert(qMin(4, int(s.size())), QStringLiteral("00"));
+  auto part = [&s](int position, int width) { return s.mid(position - 1, width); };
+
+  modDataParent->SetCurrentProduktType({});
+  TCurrentProduktTypes types;
+  for (int group = 0; group < 3; ++group) {
+    bool ok = false;
+    int value = part(1 + group * 2, 2).toInt(&ok);
+    if (!ok) value = 0;
+    for (int bit = 0; bit < 6; ++bit) FFilterActions[group * 6 + bit]->setChecked((value & (1 << bit)) != 0);
+  }
+  for (QAction* a : FFilterActions)
+    if (a->isChecked()) types = types + FilterTypes(a);
+  modDataParent->SetCurrentProduktType(types);
+
+  const bool alle = part(7, 1) == QLatin1String("T") &&
+                    TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_alle_bedrijven"), 1);
+  acShowAlleBedrijven->setChecked(alle);
+  modData->SetShowAllBedrijven(alle);
+
+  const QString letter = part(8, 1);
+  const int sortIndex = letter.isEmpty() ? -1 : int(QByteArray(SortLetters).indexOf(letter.at(0).toLatin1()));
+  FKolom = TfrmZoeken::SortOrderToKolom(sortIndex >= 0 ? TSortOrder(sortIndex) : soNaam);
+
+  frmInstellingen->SetWerknemerSortering(StrToIntOrZero(part(9, 1)));
+  const QString lijst = part(10, 1);
+  if (part(11, 1) == QLatin1String("A")) setWindowState(windowState() | Qt::WindowMaximized);
+
+  for (int i = 0; i < 9; ++i) {
+    bool ok = false;
+    const int width = part(12 + i * 3, 3).toInt(&ok);
+    if (!ok) continue;
+    lstvBak->SetColumnWidth(StoredColumns[i], std::max(width, 50));
+    if (frmZoeken) frmZoeken->lstvBak->SetColumnWidth(StoredColumns[i], std::max(width, 50));
+  }
+
+  {
+    bool ok = false;
+    const int index = part(39, 2).toInt(&ok);
+    const QSignalBlocker blocker(cbxFastFilter);
+    // A position beyond the list selects nothing and leaves no fast filter.
+    if (ok && index >= 0 && index < cbxFastFilter->count()) {
+      cbxFastFilter->setCurrentIndex(index);
+      modDataParent->SetFastFilter(cbxFastFilter->itemData(index).toInt());
+    } else {
+      cbxFastFilter->setCurrentIndex(-1);
+      modDataParent->SetFastFilter(0);
+    }
+  }
+
+  const QString uitgeklapt = part(41, 1);
+  modData->SetDefaultBedrijfUitgeklapt(uitgeklapt.isEmpty() || TextToBoolean(uitgeklapt));
+  acWerkbakken->setChecked(TextToBoolean(part(42, 1)));
+
+  TUserSetting& setting = modZavIniFile->UserSetting();
+  setting.SetBedrijfDigDosHeight(StrToIntOrZero(part(43, 4)));
+  setting.SetSubPersoonDigDosHeight(StrToIntOrZero(part(47, 4)));
+  setting.SetBedrijfMaximized(TextToBoolean(part(51, 1)));
+  setting.SetSubPersoonMaximized(TextToBoolean(part(52, 1)));
+  setting.SetEvenementen(TextToBoolean(part(53, 1)));
+  setting.SetDrankEnHoreca(TextToBoolean(part(54, 1)));
+
+  ShowWerkbakken(acWerkbakken->isChecked());
+  if (lijst == QLatin1String("M"))
+    ShowList(992);
+  else if (lijst == QLatin1String("Z"))
+    ShowList(991);
+  else if (lijst == QLatin1String("E"))
+    ShowList(994);
+  else if (acWerkbakken->isChecked())
+    BakjeClick(TrayButton(1));
+  else
+    ShowList(993);
+  FUserSettingsOK = true;
+}
+
+void TfrmMain::WriteUserSettings(QString& Settings) const {
+  Settings.clear();
+  for (int group = 0; group < 3; ++group) {
+    int value = 0;
+    for (int bit = 0; bit < 6; ++bit)
+      if (FFilterActions[group * 6 + bit]->isChecked()) value += 1 << bit;
+    Settings += QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+  }
+  Settings += acShowAlleBedrijven->isChecked() ? QStringLiteral("T") : QStringLiteral("F");
+  Settings += QLatin1Char(SortLetters[TfrmZoeken::KolomToSortorder(FKolom)]);
+  Settings += QString::number(frmInstellingen->WerknemerSortering());
+  if (acBedrijvenZonderVergunning->isChecked())
+    Settings += QStringLiteral("Z");
+  else if (acBedrijvenMetVergunning->isChecked())
+    Settings += QStringLiteral("M");
+  else if (acExterneBinnenkomst->isChecked())
+    Settings += QStringLiteral("E");
+  else
+    Settings += QStringLiteral("O");
+  Settings += isMaximized() ? QStringLiteral("A") : QStringLiteral("I");
+  for (int column : StoredColumns)
+    Settings += QStringLiteral("%1").arg(std::clamp(lstvBak->ColumnWidth(column), 0, 999), 3, 10, QLatin1Char('0'));
+  Settings += QStringLiteral("%1").arg(std::max(cbxFastFilter->currentIndex(), 0), 2, 10, QLatin1Char('0'));
+  Settings += BooleanFlag(modData->DefaultBedrijfUitgeklapt());
+  Settings += BooleanFlag(acWerkbakken->isChecked());
+  const TUserSetting& setting = modZavIniFile->UserSetting();
+  Settings += QStringLiteral("%1").arg(std::clamp(setting.BedrijfDigDosHeight(), 0, 9999), 4, 10, QLatin1Char('0'));
+  Settings += QStringLiteral("%1").arg(std::clamp(setting.SubPersoonDigDosHeight(), 0, 9999), 4, 10, QLatin1Char('0'));
+  Settings += BooleanFlag(setting.BedrijfMaximized());
+  Settings += BooleanFlag(setting.SubPersoonMaximized());
+  Settings += BooleanFlag(setting.Evenementen());
+  Settings += BooleanFlag(setting.DrankEnHoreca());
+}
+
+void TfrmMain::cbxGebruikerCloseUp() {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Wijzig gebruiker."));
+  GlobalLog->AddLog(ltDebug, QStringLiteral("misschien huidige usersettings opslaan"));
+  if (FUserSettingsOK) {
+    QString settings;
+    WriteUserSettings(settings);
+    TmodZavIniFile::SetInstellingByUserID(frmInlog->ID(), settings);
+  }
+  frmInlog->SetPoging(0);
+  bool inkijk = false;
+  QString spec;
+  const QString gekozen = cbxGebruiker->currentText();
+  if (!frmInlog->GebruikWachtwoord() || modData->IsAdmin(modData->Gebruikernummer(), inkijk, spec)) {
+    const int id = modData->GetGebruikerIDByNaam(gekozen);
+    modData->SetGebruikernummer(id);
+    frmInlog->SetID(id);
+    frmInlog->CheckRights();
+  } else {
+    frmInlog->SetID(modData->GetGebruikerIDByNaam(gekozen));
+    if (frmInlog->ShowModal() == mrOk) {
+      int index = -1;
+      for (int i = 0; i < cbxGebruiker->count(); ++i)
+        if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
+      cbxGebruiker->setCurrentIndex(index);
+      frmInlog->CheckRights();
+    } else {
+      ShowWarning(QStringLiteral("Wachtwoord is verplicht"));
+      frmInlog->SetID(modData->Gebruikernummer());
+      cbxGebruiker->setCurrentIndex(
+          cbxGebruiker->findText(modDataParent->GetGebruikerNaam(modData->Gebruikernummer()), Qt::MatchExactly));
+    }
+  }
+  GlobalLog->AddLog(ltDebug, QStringLiteral("nieuwe usersettings laden"));
+  FUserSettingsOK = false;
+  ReadUserSettings(frmInlog->UserInstellingen());
+  VulLijst(FLastStatus);
+  UpdateBakken();
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
+                       {modDataParent->GetGebruikerNaam(modData->Gebruikernummer()), modData->Gebruikernummer(),
+                        modData->AfdelingNR()});
+  if (lstvBak->isVisible()) lstvBak->setFocus();
+}
+
+// --- logging -----------------------------------------------------------------------------
+
+void TfrmMain::acLoggingExecute() {
+  QString folder = TmodZavIniFile::InstellingByName(QStringLiteral("log_directory"), 1);
+  // Without a configured folder the log goes to the user's own data folder.
+  if (folder.isEmpty()) folder = UserAppDataFolder(QStringLiteral("log"));
+  folder = WithTrailingBackslash(folder);
+  const QString logName = QStringLiteral("ktrlog.txt");
+  if (!acLogging->isChecked()) {
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Logging uit"));
+    GlobalLog->SetLogTypes({});
+    GlobalLog->SetOnError(nullptr);
+    if (MessageDlg(QStringLiteral("De log wordt niet meer bijgehouden.") + QStringLiteral("\r\n") +
+                       QStringLiteral("Wilt u de map waar de log staat openen?"),
+                   mtInformation, MsgButtons({mbYes, mbNo})) == mrYes)
+      ShellOpen(folder);
+    return;
+  }
+  if (!QDir(folder).exists()) {
+    acLogging->setChecked(false);
+    ShowWarning(QStringLiteral("De directory waar ZAV moet loggen is '") + folder +
+                QStringLiteral("', maar deze is niet gevonden.") + QChar(13) +
+                QStringLiteral("Controleer het pad, en wijzig dit desnoods in instellingen->programma->log directory"));
+    return;
+  }
+  GlobalLog->SetPath(folder);
+  GlobalLog->SetLogName(logName);
+  try {
+    CheckLogFile(folder, logName);
+  } catch (const std::exception& e) {
+    acLogging->setChecked(false);
+    ShowError(Fmt(QStringLiteral("Fout bij initialiseren logfile. De log wordt niet bijgehouden. Oorspronkelijke "
+                                 "melding:%s%s"),
+                  QStringLiteral("\r\n"), ExceptionChainText(e)));
+    return;
+  }
+  GlobalLog->SetLogTypes({ltStandard, ltError, ltDebug, ltEngine, ltImportant});
+  GlobalLog->SetOnError([this](QObject*, const QString& text) { LogError(text); });
+  GlobalLog->SetExpirationFilesDays(
+      StrToIntOrZero(TmodZavIniFile::InstellingByName(QStringLiteral("log_verwijderen_na"), 1)));
+  GlobalLog->CleanUpLogFiles();
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Logging aan"));
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Today : ") + FormatDateTime(QStringLiteral("dd-mm-yyyy"), Date()));
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Versie ZAV: ") + modInstance->QvVersionInfo().FileVersion());
+  modDataParent->LogProcessen();
+  TmodZavIniFile::LogInstellingen();
+  ShowInformation(Fmt(QStringLiteral("De log wordt bijgehouden in '%s'"), folder + logName));
+}
+
+void TfrmMain::LogError(const QString& Message) {
+  if (modData->DebugMode()) ShowError(Message);
+}

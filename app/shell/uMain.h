@@ -1,0 +1,223 @@
+#pragma once
+// The main window: the start-up sequence and the shutdown, the work trays
+// with their icons, the subject list of the chosen tray or list, the
+// product-type filters, the open subject windows, the user switch and the
+// per-user settings string.
+#include <QMainWindow>
+#include <QStringList>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+#include "uZoeken.h"
+
+class ISubjectWindow;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class TSubjectListView;
+
+// A work-tray button: its Tag is the number of its state list, its picture
+// one of the three of its tray (empty, only overdue states, states not yet
+// due).
+class TTrayButton : public QToolButton {
+  Q_OBJECT
+
+ public:
+  TTrayButton(int Tag, const QString& Caption, const QString& Hint, QWidget* parent);
+
+  int Tag() const { return FTag; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+
+ private:
+  int FTag;
+  int FImageIndex = -1;
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // --- start-up and shutdown ---------------------------------------------------
+  // The start sequence: initialisation, version check, login (at most three
+  // showings), the user's settings, the template check. A failure closes the
+  // window 10 ms later.
+  void FormShow();
+  // The initialisation proper; raises on failure.
+  void Initialize();
+  // Moves the deadline of every waiting start state of an unlocked process
+  // of a company without ten-year control one year ahead; commits.
+  void UpdateStartDeadlines();
+  // The templates' version (DHVERSIE.DOCVERSIE) against the database version;
+  // a mismatch is shown and gives false.
+  bool CheckDocVersie();
+  // The person-register batch run of the start-up.
+  void DoStUFbgCheck();
+  // "Calvane <major.minor.release>", with the area-1 setting
+  // "aanpassing_titelbalk" after " - " when it is not empty.
+  void UpdateTitel();
+  // The shutdown: closes and frees the subject windows, stores the user's
+  // settings, releases the settings screen and disconnects.
+  void Finalize();
+  // The program is closing (the start failed): the close follows 10 ms later.
+  bool Closing() const;
+
+  // --- trays and lists ---------------------------------------------------------------
+  void BakjeClick(TTrayButton* Button);
+  void SetBakjeTitel(int Status);
+  void SelectBakje(TTrayButton* Button);
+  // Fills the subject list with the tray (1-13) or list (991-994) Status.
+  void VulLijst(int Status);
+  // Sets the thirteen tray icons (only while the tray column is shown).
+  void UpdateBakken();
+  void lstvBakColumnClick(int Column);
+  int lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const;
+  // The list actions: subjects without (991) or with (992) a permit, the
+  // running cases (993), the front office (994).
+  void ShowList(int Code);
+
+  // --- subject windows ---------------------------------------------------------------
+  // Opens the selected row of the list (double click, Enter, "Openen...").
+  void lstvBakDblClick();
+  void OpenSubject(int SubjectID, int ProcesID, const QString& Melding);
+  // Locks the subject and shows its window; raises when another user holds
+  // it.
+  ISubjectWindow* OpenBedrijf(int SubjectID, int ProcesID, bool DoNotReset, bool SkipSquitUpdate,
+                              const QString& Melding);
+  ISubjectWindow* OpenSubPersoon(int SubjectID, int ProcesID);
+  void SubjectFormClose(ISubjectWindow* Sender);
+  // Frees the closed subject windows, or every one with All.
+  void FreeClosedSubjectForms(bool All);
+  int SubjectFormCount() const { return int(FBedrijfFormList.size()); }
+  ISubjectWindow* SubjectForm(int Index) const { return FBedrijfFormList.at(size_t(Index)).get(); }
+
+  // --- filters, status bar and timers ----------------------------------------------
+  void ProcesChange(QAction* Sender);
+  void FillFastFilter();
+  void cbxFastFilterChange(int Index);
+  void UpdateFOCount();
+  void ShowWerkbakken(bool Value);
+  void tmrFreeBedrijfFormTimer();
+  QString StatusText(int Panel) const;
+
+  // --- the user --------------------------------------------------------------------------
+  void ReadUserSettings(const QString& Settings);
+  void WriteUserSettings(QString& Settings) const;
+  bool UserSettingsOK() const { return FUserSettingsOK; }
+  // The user switch when the user box's list closes on a name.
+  void cbxGebruikerCloseUp();
+
+  // --- actions of the menus ----------------------------------------------------------
+  // Switches logging on or off as its check mark, just toggled, says.
+  void acLoggingExecute();
+  void LogError(const QString& Message);
+
+  // The program's arguments (name=value pairs) the start-up reads; the
+  // application's by default.
+  void SetCommandLine(const QStringList& Arguments) { FCommandLine = Arguments; }
+  int LastStatus() const { return FLastStatus; }
+  int Kolom() const { return FKolom; }
+  void SetKolom(int Value) { FKolom = Value; }
+
+  // The product-type filter actions in the order of the settings string
+  // (three groups of six).
+  QList<QAction*> FilterActions() const { return FFilterActions; }
+  QList<TTrayButton*> TrayButtons() const { return FTrayButtons; }
+  TTrayButton* TrayButton(int Tag) const;
+  QList<QAction*> VensterActions() const { return FBedrijfActionList; }
+
+  // Widgets and actions the other parts of the program use.
+  QComboBox* cbxFastFilter;
+  QComboBox* cbxGebruiker;
+  QScrollArea* ScrollBoxWerkbakken;
+  QSplitter* SplitterWerkbakken;
+  QLabel* pnlBakjeTitel;
+  TSubjectListView* lstvBak;
+  QGroupBox* gbxOpenCases;
+  QListWidget* lstvOpenCases;
+  QTimer* tmrDoClose;
+  QTimer* tmrFreeBedrijfForm;
+  QToolBar* ActionToolBar1;
+
+  QAction* acWerkbakken;
+  QAction* acLogging;
+  QAction* acAfsluiten;
+  QAction* acVerversen;
+  QAction* acBedrijvenZonderVergunning;
+  QAction* acBedrijvenMetVergunning;
+  QAction* acWerkbak;
+  QAction* acExterneBinnenkomst;
+  QAction* acShowAlleBedrijven;
+  QAction* acBedrijfOpen;
+  QAction* acDrankEnHoreca;
+  QAction* acArt35;
+  QAction* acBibob;
+  QAction* acExploitatie;
+  QAction* acAanwezigheidsvergunning;
+  QAction* acHandhaving;
+  QAction* acAPV;
+  QAction* acEvenementen;
+  QAction* acVoorlopigeVergunning;
+  QAction* acNachtontheffing;
+  QAction* acTerras;
+  QAction* acSexInrichtingen;
+  QAction* acExploitatieGrowshop;
+  QAction* acVoetbalvergunning;
+  QAction* acExploitatieCoffeeshop;
+  QAction* acBezwaarEnBeroep;
+  QAction* acExploitatieSpeelautohallen;
+  QAction* acExploitatieEscort;
+
+ signals:
+  // The window has closed and the shutdown has run.
+  void Closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateTrays();
+  void CreateListArea();
+  void CreateStatusBar();
+  void SetActionsSuspended(bool Suspended);
+  void tmrDoCloseTimer();
+  void FreeVensterAction(int SubjectID);
+  void AddOpenSubject(ISubjectWindow* Window, int SubjectID, int ImageIndex);
+  void BringToFront(QWidget* Window);
+  bool IsWindowActionOf(int SubjectID);
+  void lstvOpenCasesClick();
+  static QString BooleanFlag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+  QList<TTrayButton*> FTrayButtons;
+  QList<QAction*> FFilterActions;
+  QList<QAction*> FBedrijfActionList;
+  std::vector<std::unique_ptr<ISubjectWindow>> FBedrijfFormList;
+  QMenu* FVensterMenu = nullptr;
+  QLabel* FStatusPanels[3];
+  QStringList FCommandLine;
+  int FLastStatus = 0;
+  int FKolom = -1;
+  bool FUserSettingsOK = false;
+  bool FShown = false;
+  bool FFinalized = false;
+  int FFONrFout = 0;
+  QString FFOPanelCaption;
+};
+
+// The main window; set by the main block, which owns it.
+extern TfrmMain* frmMain;

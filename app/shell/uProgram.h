@@ -1,0 +1,39 @@
+#pragma once
+// The application-wide instances of a run: each form and data module once,
+// made in the main block's order, kept in its global and freed in reverse
+// order when the run ends.
+#include <memory>
+
+class TfrmInlog;
+class TfrmInstellingen;
+class TfrmMain;
+class TfrmSplashScreen;
+class TfrmZoeken;
+class TmodData;
+class TmodDataParent;
+class TmodInstance;
+class TmodZavIniFile;
+
+class TProgramInstances {
+ public:
+  // Makes every instance and sets the globals (frmMain, modZavIniFile,
+  // frmSplashScreen, modInstance, modData, modDataParent, frmInlog,
+  // frmZoeken, frmInstellingen). With ShowSplash the splash screen opens on
+  // its first phase, and the log is prepared for the start (nothing is
+  // written until logging is switched on).
+  explicit TProgramInstances(bool ShowSplash);
+  // Frees them in reverse order and clears the globals.
+  ~TProgramInstances();
+  TProgramInstances(const TProgramInstances&) = delete;
+  TProgramInstances& operator=(const TProgramInstances&) = delete;
+
+ private:
+  std::unique_ptr<TfrmMain> FMain;
+  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TmodInstance> FInstance;
+  std::unique_ptr<TmodData> FData;
+  std::unique_ptr<TmodDataParent> FDataParent;
+  std::unique_ptr<TfrmInlog> FInlog;
+  std::unique_ptr<TfrmZoeken> FZoeken;
+  std::unique_ptr<TfrmInstellingen> FInstellingen;
+};

@@ -1,0 +1,43 @@
+#include "uShellServices.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "dmDataParent.h"
+#include "uShellData.h"
+
+TShellServices& ShellServices() {
+  static TShellServices services;
+  return services;
+}
+
+TfrmSubjectStandIn::TfrmSubjectStandIn(QWidget* Owner, const TSubjectWindowParams& Params, bool IsPersoon)
+    : QWidget(Owner, Qt::Window), FParams(Params) {
+  setObjectName(IsPersoon ? QStringLiteral("frmSubPersoon") : QStringLiteral("frmBedrijf"));
+  const QString naam = modDataParent->GetSubjectNaam(Params.SubjectID);
+  QString caption = naam;
+  // A notice other than "ok" is shown in the caption, as the dossier window
+  // does.
+  if (!Params.Melding.isEmpty() && Params.Melding.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+    caption += QStringLiteral("   MELDING : '") + Params.Melding + QStringLiteral("'!");
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(naam, this);
+  label->setObjectName(QStringLiteral("lblNaam"));
+  QFont font = label->font();
+  font.setPointSize(font.pointSize() + 4);
+  font.setBold(true);
+  label->setFont(font);
+  layout->addWidget(label);
+  layout->addStretch(1);
+  resize(480, 320);
+}
+
+void TfrmSubjectStandIn::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (FOfficiallyDead) return;
+  SubjectLocks().UnLockSubject(FParams.SubjectID, false);
+  FOfficiallyDead = true;
+  if (FOnClose) FOnClose(this);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What the main window needs of the subsystems above the shell: the subject
+// windows (company and person dossiers), the batch runs of the couplings at
+// start-up and the letter-template updates. Those subsystems register their
+// implementations at start-up; until then the subject windows are plain
+// windows that show the subject's name, and the coupling runs are skipped.
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+// A subject window as the main window sees it.
+class ISubjectWindow {
+ public:
+  virtual ~ISubjectWindow() = default;
+  // The window itself (owned by the main window through this interface).
+  virtual QWidget* Widget() = 0;
+  virtual int SubjectID() const = 0;
+  // The user asked to edit the company data when closing.
+  virtual bool PleaseEditMe() const = 0;
+  // The window has closed; its owner may free it.
+  virtual bool OfficiallyDead() const = 0;
+  // Re-reads the debug mode.
+  virtual void CheckDebugMode() = 0;
+  // Called when the window has closed, after it released its subject.
+  virtual void SetOnClose(std::function<void(ISubjectWindow*)> OnClose) = 0;
+};
+
+// What the main window hands a new subject window.
+struct TSubjectWindowParams {
+  int SubjectID = -1;
+  // -1: the subject's first process.
+  int ProcesID = -1;
+  // Company windows.
+  int BedrijfID = -1;
+  bool DoNotReset = false;
+  QString Melding;
+  // Person windows.
+  int SubPersoonID = -1;
+  // The dossier frame's area.
+  int HuidigGebied = 1;
+  // The step frame's restart and forced-application items.
+  bool StartAanvraagEnabled = false;
+};
+
+struct TShellServices {
+  // Create a subject window owned by Owner; it is shown by the caller.
+  std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewBedrijfWindow;
+  std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewSubPersoonWindow;
+  // The person-register batch run of the start-up (run now, no retries).
+  std::function<void()> DoStUFbgCheck;
+  // Turns new inspection rows of the area into enforcement states.
+  std::function<void(int GebiedID)> DoHandhavingUpdate;
+  // Refreshes a company from the case system before its window opens.
+  std::function<void(int SubjectID)> UpdateSquitSubjectFromZAV;
+  // Letter-template updates wait beside the program.
+  std::function<bool()> HasDocUpdate;
+};
+
+// The registry the other subsystems fill at start-up.
+TShellServices& ShellServices();
+
+// The subject window used until the dossier subsystem registers its own: the
+// subject's name in a window; closing it releases the subject's lock.
+class TfrmSubjectStandIn : public QWidget, public ISubjectWindow {
+  Q_OBJECT
+
+ public:
+  TfrmSubjectStandIn(QWidget* Owner, const TSubjectWindowParams& Params, bool IsPersoon);
+
+  QWidget* Widget() override { return this; }
+  int SubjectID() const override { return FParams.SubjectID; }
+  bool PleaseEditMe() const override { return false; }
+  bool OfficiallyDead() const override { return FOfficiallyDead; }
+  void CheckDebugMode() override {}
+  void SetOnClose(std::function<void(ISubjectWindow*)> OnClose) override { FOnClose = std::move(OnClose); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TSubjectWindowParams FParams;
+  bool FOfficiallyDead = false;
+  std::function<void(ISubjectWindow*)> FOnClose;
+};

@@ -1,0 +1,202 @@
+#include "uSubjectListView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+int TListRowModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(FRows.size());
+}
+
+int TListRowModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(FCaptions.size());
+}
+
+QVariant TListRowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(FRows.size())) return QVariant();
+  const TListRow& row = FRows[size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return index.column() == 0 ? row.Caption : row.SubItem(index.column() - 1);
+    case Qt::DecorationRole:
+      if (index.column() == 0 && row.ImageIndex >= 0 && Image) return Image(row.ImageIndex);
+      return QVariant();
+    case Qt::ForegroundRole:
+      if (RowColor) return RowColor(row);
+      return QVariant();
+    default:
+      return QVariant();
+  }
+}
+
+QVariant TListRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FCaptions.size())
+    return FCaptions.at(section);
+  return QVariant();
+}
+
+void TListRowModel::SetCaptions(const QStringList& captions) {
+  beginResetModel();
+  FCaptions = captions;
+  endResetModel();
+}
+
+void TListRowModel::SetCaption(int column, const QString& caption) {
+  if (column < 0 || column >= FCaptions.size() || FCaptions.at(column) == caption) return;
+  FCaptions[column] = caption;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TListRowModel::SetRows(std::vector<TListRow> rows) {
+  beginResetModel();
+  FRows = std::move(rows);
+  endResetModel();
+}
+
+TSubjectListView::TSubjectListView(QWidget* parent) : QTreeView(parent), FModel(new TListRowModel(this)) {
+  setModel(FModel);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setIconSize(QSize(16, 16));
+  header()->setStretchLastSection(false);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  connect(header(), &QHeaderView::sectionClicked, this, &TSubjectListView::ColumnClick);
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit ItemDoubleClicked(index.row()); });
+}
+
+void TSubjectListView::SetColumns(const QStringList& captions, const QList<int>& widths) {
+  FModel->SetCaptions(captions);
+  for (int i = 0; i < captions.size(); ++i) SetColumnWidth(i, i < widths.size() ? widths.at(i) : 100);
+}
+
+QString TSubjectListView::ColumnCaption(int column) const {
+  return column >= 0 && column < FModel->Captions().size() ? FModel->Captions().at(column) : QString();
+}
+
+void TSubjectListView::SetColumnCaption(int column, const QString& caption) { FModel->SetCaption(column, caption); }
+
+int TSubjectListView::ColumnWidth(int column) const {
+  if (column < 0 || column >= ColumnCount() || isColumnHidden(column)) return 0;
+  return header()->sectionSize(column);
+}
+
+void TSubjectListView::SetColumnWidth(int column, int width) {
+  if (column < 0 || column >= ColumnCount()) return;
+  // The hidden carriers of the original were one pixel wide; here they are
+  // simply hidden.
+  if (width <= 1) {
+    setColumnHidden(column, true);
+    return;
+  }
+  setColumnHidden(column, false);
+  header()->resizeSection(column, width);
+}
+
+void TSubjectListView::Clear() { FModel->Clear(); }
+
+void TSubjectListView::AddRows(std::vector<TListRow> rows) {
+  std::vector<TListRow> all;
+  if (FModel->Rows().empty()) {
+    all = std::move(rows);
+  } else {
+    all = FModel->Rows();
+    all.insert(all.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  SortRows(all);
+  FModel->SetRows(std::move(all));
+}
+
+void TSubjectListView::SetRows(std::vector<TListRow> rows) {
+  SortRows(rows);
+  FModel->SetRows(std::move(rows));
+}
+
+void TSubjectListView::SortRows(std::vector<TListRow>& rows) const {
+  if (FSortType == stText) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TListRow& a, const TListRow& b) {
+      return QString::compare(a.Caption, b.Caption, Qt::CaseInsensitive) < 0;
+    });
+  } else if (FSortType == stData && OnCompare) {
+    // The compare is no strict ordering for texts that begin one another,
+    // so only a stable sort is safe with it.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [this](const TListRow& a, const TListRow& b) { return OnCompare(a, b) < 0; });
+  }
+}
+
+void TSubjectListView::Sort() {
+  const int selected = Selected();
+  const std::vector<TListRow>& old = FModel->Rows();
+  std::vector<int> order(old.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  if (FSortType == stText) {
+    std::stable_sort(order.begin(), order.end(), [&old](int a, int b) {
+      return QString::compare(old[size_t(a)].Caption, old[size_t(b)].Caption, Qt::CaseInsensitive) < 0;
+    });
+  } else if (FSortType == stData && OnCompare) {
+    std::stable_sort(order.begin(), order.end(),
+                     [this, &old](int a, int b) { return OnCompare(old[size_t(a)], old[size_t(b)]) < 0; });
+  }
+  std::vector<TListRow> rows;
+  rows.reserve(order.size());
+  int newSelected = -1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == selected) newSelected = int(i);
+    rows.push_back(old[size_t(order[i])]);
+  }
+  FModel->SetRows(std::move(rows));
+  SetSelected(newSelected);
+}
+
+int TSubjectListView::Selected() const {
+  const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TSubjectListView::SetSelected(int row) {
+  if (row < 0 || row >= Count()) {
+    ClearSelection();
+    return;
+  }
+  const QModelIndex index = FModel->index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TSubjectListView::ClearSelection() {
+  if (selectionModel()) selectionModel()->clearSelection();
+}
+
+int TSubjectListView::ItemTop(int row) const {
+  if (row < 0 || row >= Count()) return 0;
+  return visualRect(FModel->index(row, 0)).top();
+}
+
+void TSubjectListView::ScrollBy(int dy) {
+  // The scroll bar counts rows (per-item scrolling) or pixels.
+  QScrollBar* bar = verticalScrollBar();
+  if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+    const int height = Count() > 0 ? std::max(1, rowHeight(FModel->index(0, 0))) : 1;
+    bar->setValue(bar->value() + dy / height);
+  } else {
+    bar->setValue(bar->value() + dy);
+  }
+}
+
+int TSubjectListView::ClientHeight() const { return viewport()->height(); }
+
+void TSubjectListView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    emit ReturnPressed();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The report-style list that shows subjects: a caption per row and numbered
+// sub-items (sub-item n stands in column n + 1), an icon per row and a font
+// colour chosen by the owner. The rows live in a plain vector behind a table
+// model, so tens of thousands of rows fill and sort without one widget item
+// per cell.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
+#include <QStringList>
+#include <QTreeView>
+#include <functional>
+#include <vector>
+
+struct TListRow {
+  QString Caption;
+  // Sub-item n is column n + 1; missing sub-items read as empty.
+  QStringList SubItems;
+  int ImageIndex = -1;
+  // A number the owner hangs on the row (the open-subjects strip keeps the
+  // subject id here).
+  int StateIndex = -1;
+
+  // Sub-item n, or the empty text when the row has fewer.
+  QString SubItem(int n) const { return n >= 0 && n < SubItems.size() ? SubItems.at(n) : QString(); }
+};
+
+class TListRowModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void SetCaptions(const QStringList& captions);
+  const QStringList& Captions() const { return FCaptions; }
+  void SetCaption(int column, const QString& caption);
+
+  const std::vector<TListRow>& Rows() const { return FRows; }
+  // Replaces every row at once (one model reset).
+  void SetRows(std::vector<TListRow> rows);
+  void Clear() { SetRows({}); }
+
+  std::function<QIcon(int imageIndex)> Image;
+  std::function<QColor(const TListRow& row)> RowColor;
+
+ private:
+  QStringList FCaptions;
+  std::vector<TListRow> FRows;
+};
+
+class TSubjectListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  // How the rows are ordered after each fill: not at all, by caption text
+  // (case ignored) or by the owner's compare function.
+  enum TSortType { stNone, stText, stData };
+
+  explicit TSubjectListView(QWidget* parent = nullptr);
+
+  // One column per caption with its width (0 or less hides the column).
+  void SetColumns(const QStringList& captions, const QList<int>& widths);
+  int ColumnCount() const { return FModel->columnCount(); }
+  QString ColumnCaption(int column) const;
+  void SetColumnCaption(int column, const QString& caption);
+  // The width in pixels; 0 while the column is hidden.
+  int ColumnWidth(int column) const;
+  // A width of 0 or less hides the column, anything else shows it that wide.
+  void SetColumnWidth(int column, int width);
+
+  int Count() const { return int(FModel->Rows().size()); }
+  const TListRow& Item(int row) const { return FModel->Rows().at(size_t(row)); }
+  const std::vector<TListRow>& Rows() const { return FModel->Rows(); }
+  void Clear();
+  // Puts the rows in (after the existing ones unless Clear was called) and
+  // orders them by the sort type.
+  void AddRows(std::vector<TListRow> rows);
+  void SetRows(std::vector<TListRow> rows);
+  // Orders the rows again (keeping the selected one selected).
+  void Sort();
+
+  // The selected row, or -1.
+  int Selected() const;
+  void SetSelected(int row);
+  void ClearSelection();
+  // The top of a row in the viewport, in pixels.
+  int ItemTop(int row) const;
+  // Scrolls by the given number of pixels (positive is down).
+  void ScrollBy(int dy);
+  int ClientHeight() const;
+
+  TSortType SortType() const { return FSortType; }
+  void SetSortType(TSortType value) { FSortType = value; }
+  // Compares two rows for stData: below 0 when the first goes first.
+  std::function<int(const TListRow&, const TListRow&)> OnCompare;
+
+  void SetImages(std::function<QIcon(int)> image) { FModel->Image = std::move(image); }
+  void SetRowColor(std::function<QColor(const TListRow&)> color) { FModel->RowColor = std::move(color); }
+  TListRowModel* Model() const { return FModel; }
+
+ signals:
+  void ColumnClick(int column);
+  void ItemDoubleClicked(int row);
+  void ReturnPressed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void SortRows(std::vector<TListRow>& rows) const;
+
+  TListRowModel* FModel;
+  TSortType FSortType = stNone;
+};
