@@ -671,7 +671,8 @@ void TModelCompiler::ReadGroupsText(const QString& Text) {
         GroupsError(line.Number, QStringLiteral("style needs a caption"));
         continue;
       }
-      const bool known = std::any_of(FStream->Styles().begin(), FStream->Styles().end(),
+      const QList<TFontX*> styles = FStream->Styles();
+      const bool known = std::any_of(styles.begin(), styles.end(),
                                      [&](const TFontX* s) { return s->Caption() == o.Words.first(); });
       if (known) {
         GroupsError(line.Number, QStringLiteral("style %1 is declared twice").arg(o.Words.first()));

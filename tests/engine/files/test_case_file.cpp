@@ -267,6 +267,19 @@ TEST_F(CaseFileTest, MissingFileAndOtherTechnicalVersionsAreRefused) {
                                           "versie 1.8, terwijl het versie 1.9 zou moeten zijn")
                                .arg(Path("old.cas")));
   }
+  try {
+    Stream.LoadMetaCasus(Path("old.cas"));
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Error 1034;  Bij het lezen van metastroom van %1: Deze heeft als "
+                                          "technische versie 1.8, terwijl het versie 1.9 zou moeten zijn")
+                               .arg(Path("old.cas")));
+  }
+  // The header lines report the old layout instead of refusing it.
+  QStringList lines;
+  Stream.LoadMetaData(lines, Path("old.cas"), false);
+  EXPECT_EQ(lines.first(), QStringLiteral("technicalversion=1.8"));
+  EXPECT_EQ(lines.last(), QStringLiteral("index=0"));
 }
 
 TEST_F(CaseFileTest, HeaderDataAsLinesAndAsCaseInfo) {

@@ -672,6 +672,26 @@ TEST_F(ModelFileTest, EmptyGroupsAreReportedAndDroppedAndInterfaceIdsMoveOn) {
   EXPECT_EQ(UI.Texts(), QStringList{"empty group! \nalleen labels"});
 }
 
+TEST_F(ModelFileTest, ModelSavedWithoutBindingKeepsTheInterfacesIndexes) {
+  ASSERT_TRUE(QFile::copy(kCompiled + "/demo.mdl", Path("demo.mdl")));
+  TStateIOStream stream;
+  stream.SetDirectory(Dir.path());
+  stream.SetModuleName("demo");
+  QStringList source;
+  TSourceTreeNodes tree;
+  TmodGroups groups;
+  TDataCase dataCase;
+  stream.LoadModel(&source, &tree, &dataCase, &groups);  // not bound to the case
+  stream.SaveModel(source, &tree, &dataCase, &groups);
+  TLoadedModel again;
+  again.Load(Dir.path(), "demo");
+  TInterface* naam = again.Groups.GetGroup(0)->GetInterface(1);
+  EXPECT_EQ(naam->DataIndex(), 15);
+  EXPECT_EQ(naam->NodeIndex(), 9);
+  EXPECT_EQ(naam->GraphIndex(), 4);
+  EXPECT_EQ(naam->Data(), again.Case.GetData(15, 0, true));
+}
+
 // --- Media -------------------------------------------------------------------------------
 
 TEST_F(ModelFileTest, MediaFileNameIsWrittenExactlyWhenItIsRead) {
