@@ -314,9 +314,9 @@ QByteArray TStateIOStream::CaseContent(TDataCase* DataCase, qint64 TargetSize) {
   return writer.TakeBuffer();
 }
 
-void TStateIOStream::SaveCase(TDataCase* DataCase, QIODevice& Stream) {
+QByteArray TStateIOStream::CompressedCase(TDataCase* DataCase, qint64 TargetSize) {
   GlobalLog->AddLog(ltDebug, QStringLiteral("Saving Datacase"));
-  const QByteArray content = CaseContent(DataCase, Stream.size());
+  const QByteArray content = CaseContent(DataCase, TargetSize);
   try {
     const double kb = double(ProcessWorkingSetSize()) / 1024.0;
     GlobalLog->AddLog(ltImportant, QStringLiteral("compression on: %1").arg(FormatFloat(QStringLiteral(",.#"), kb) +
@@ -324,7 +324,11 @@ void TStateIOStream::SaveCase(TDataCase* DataCase, QIODevice& Stream) {
   } catch (const std::exception&) {
     // The memory figure is only informative.
   }
-  const QByteArray compressed = CompressBuffer(content);
+  return CompressBuffer(content);
+}
+
+void TStateIOStream::SaveCase(TDataCase* DataCase, QIODevice& Stream) {
+  const QByteArray compressed = CompressedCase(DataCase, Stream.size());
   if (Stream.write(compressed) != compressed.size()) throw Exception(Stream.errorString());
 }
 
@@ -337,8 +341,7 @@ void TStateIOStream::SaveCase(TDataCase* DataCase, const QString& FileName) {
   if (FileName.isEmpty()) throw Exception(QStringLiteral("SaveCase: no case file name"));
   QByteArray compressed;
   try {
-    GlobalLog->AddLog(ltDebug, QStringLiteral("Saving Datacase"));
-    compressed = CompressBuffer(CaseContent(DataCase));
+    compressed = CompressedCase(DataCase, 0);
   } catch (const Exception& e) {
     GlobalLog->AddLog(ltError, QStringLiteral("save case failed: ") + e.Message());
     throw;

@@ -155,6 +155,8 @@ class TStateIOStream {
 
  private:
   // Case file half.
+  // The case file's content, compressed, with the save's log lines.
+  QByteArray CompressedCase(TDataCase* DataCase, qint64 TargetSize);
   void WriteCaseHeader(TWriter& Writer, TDataCase* DataCase, qint64 TargetSize);
   void WriteCaseBody(TWriter& Writer, TDataCase* DataCase);
   void WriteGraphRecord(TWriter& Writer, TGraph* Graph);
