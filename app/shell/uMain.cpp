@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "QvIntlist.h"
 #include "dmData.h"
@@ -200,7 +201,7 @@ TTrayButton::TTrayButton(int Tag, const QString& Caption, const QString& Hint, Q
   setStatusTip(Hint);
   setCheckable(true);
   setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  setIconSize(QSize(32, 32));
+  setIconSize(QSize(24, 24));
   setAutoRaise(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   SetImageIndex(TrayBase(Tag));
@@ -385,7 +386,8 @@ void TfrmMain::CreateTrays() {
   ScrollBoxWerkbakken = new QScrollArea;
   ScrollBoxWerkbakken->setObjectName(QStringLiteral("ScrollBoxWerkbakken"));
   ScrollBoxWerkbakken->setWidgetResizable(true);
-  ScrollBoxWerkbakken->setMinimumWidth(150);
+  ScrollBoxWerkbakken->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBoxWerkbakken->setMinimumWidth(170);
   auto* pnlOutlook = new QWidget;
   pnlOutlook->setObjectName(QStringLiteral("pnlOutlook"));
   auto* layout = new QVBoxLayout(pnlOutlook);
@@ -475,7 +477,7 @@ void TfrmMain::CreateListArea() {
   layout->addWidget(gbxOpenCases);
   SplitterWerkbakken->addWidget(pnlXP);
   SplitterWerkbakken->setStretchFactor(1, 1);
-  SplitterWerkbakken->setSizes({160, 900});
+  SplitterWerkbakken->setSizes({170, 900});
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -559,6 +561,10 @@ void TfrmMain::FormShow() {
         GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
         ReadUserSettings(frmInlog->UserInstellingen());
         GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
+        // The window's activation after the dialog recomputes the tray
+        // icons; done here as well, so that it does not hang on the window
+        // system giving the focus back.
+        UpdateBakken();
         loggedIn = true;
         break;
       }
@@ -752,32 +758,50 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::Finalize() {
+  // A step that fails (a connection that went away) must not stop the
+  // steps after it: each is logged, the first one is shown, and the
+  // shutdown goes on.
+  bool reported = false;
+  auto guarded = [&reported](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (...) {
+      const QString text = ExceptionMessage(std::current_exception());
+      GlobalLog->AddLog(ltError, text);
+      if (!reported) ShowError(text);
+      reported = true;
+    }
+  };
+
   tmrFreeBedrijfForm->stop();
   // Each window releases its subject as it closes.
   for (size_t i = 0; i < FBedrijfFormList.size(); ++i) {
     ISubjectWindow* window = FBedrijfFormList[i].get();
-    if (!window->OfficiallyDead()) window->Widget()->close();
+    if (!window->OfficiallyDead()) guarded([window] { window->Widget()->close(); });
   }
   FreeClosedSubjectForms(true);
   if (frmZoeken && frmZoeken->isVisible()) frmZoeken->close();
 
-  if (FUserSettingsOK) {
-    QString settings;
-    WriteUserSettings(settings);
-    TmodZavIniFile::SetInstellingByUserID(frmInlog->ID(), settings);
-  }
+  if (FUserSettingsOK)
+    guarded([this] {
+      QString settings;
+      WriteUserSettings(settings);
+      TmodZavIniFile::SetInstellingByUserID(frmInlog->ID(), settings);
+    });
 
-  if (ZavDatabase->Connected() && TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
-    const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
-    if (QDir(folder).exists()) {
-      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
-      DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
-    } else {
-      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
+  guarded([] {
+    if (ZavDatabase->Connected() && TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
+      const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
+      if (QDir(folder).exists()) {
+        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
+        DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
+      } else {
+        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
+      }
     }
-  }
+  });
 
-  frmInstellingen->Finalize();
+  guarded([] { frmInstellingen->Finalize(); });
 
   if (ZavDatabase->Connected()) {
     try {

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "dmDataParent.h"
+#include "uLog.h"
+#include "uNotify.h"
 #include "uShellData.h"
 
 TShellServices& ShellServices() {
@@ -37,7 +39,15 @@ TfrmSubjectStandIn::TfrmSubjectStandIn(QWidget* Owner, const TSubjectWindowParam
 void TfrmSubjectStandIn::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (FOfficiallyDead) return;
-  SubjectLocks().UnLockSubject(FParams.SubjectID, false);
+  // The window is closed whatever happens to the release: a lock that
+  // cannot be written expires after a day.
   FOfficiallyDead = true;
+  try {
+    SubjectLocks().UnLockSubject(FParams.SubjectID, false);
+  } catch (...) {
+    const QString text = ExceptionMessage(std::current_exception());
+    GlobalLog->AddLog(ltError, text);
+    ShowError(text);
+  }
   if (FOnClose) FOnClose(this);
 }

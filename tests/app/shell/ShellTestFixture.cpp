@@ -95,6 +95,20 @@ void ShellTest::TearDown() {
   GlobalLog->ResetPath();
 }
 
+void ShellTest::Restart() {
+  if (!FClosed) {
+    frmMain->close();
+    WaitForClose();
+  }
+  FInstances.reset();
+  FreeZavDatabase();
+  FClosed = false;
+  FInstances = std::make_unique<TProgramInstances>(false);
+  frmInlog->SetCommandLine({QStringLiteral("calvane")});
+  frmMain->SetCommandLine({QStringLiteral("calvane")});
+  QObject::connect(frmMain, &TfrmMain::Closed, [this] { FClosed = true; });
+}
+
 void ShellTest::StartProgram(bool LoginBeheer) {
   if (LoginBeheer) FLogin->Login(QStringLiteral("beheer"));
   frmMain->FormShow();

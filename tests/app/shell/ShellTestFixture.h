@@ -56,6 +56,9 @@ class ShellTest : public ::testing::Test {
   // Runs the main window's start sequence; by default the administrator
   // "beheer" logs in.
   void StartProgram(bool LoginBeheer = true);
+  // Closes the main window (when still open), frees every instance and
+  // makes them anew, as a new run of the program would.
+  void Restart();
   // Lets the event loop run until the main window has closed (or the
   // bounded wait ends); true when it closed.
   bool WaitForClose(int maxMsecs = 5000);

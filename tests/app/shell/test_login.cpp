@@ -1,0 +1,152 @@
+// The login dialog's proposal and checks, and the user switch of the main
+// window.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "ShellTestFixture.h"
+#include "dmData.h"
+#include "qvlibWindows.h"
+#include "uInlog.h"
+#include "uMain.h"
+
+namespace {
+
+class LoginTest : public ShellTest {
+ protected:
+  // Shows the login dialog once more (after the program has started).
+  int ShowLogin() {
+    frmInlog->SetPoging(0);
+    return frmInlog->ShowModal();
+  }
+};
+
+TEST_F(LoginTest, ProposedNameComesFromTheCommandLineElseTheAccountElseTheFirstUser) {
+  const QString account = WindowsUserName();
+  AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"));
+  AddUser(3, QStringLiteral("Accounthouder"), account);
+  StartProgram();
+
+  struct TCase {
+    QString CommandLine;
+    QString Proposed;
+    int ID;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("gebruikersnaam=JANSEN"), QStringLiteral("jansen"), 2},
+      {QStringLiteral("gebruikersnaam=onbekend"), account, 3},
+      {QString(), account, 3},
+  };
+  for (const TCase& c : cases) {
+    QStringList arguments{QStringLiteral("calvane")};
+    if (!c.CommandLine.isEmpty()) arguments.append(c.CommandLine);
+    frmInlog->SetCommandLine(arguments);
+    frmInlog->SetID(-1);
+    FLogin->Cancel();
+    EXPECT_EQ(ShowLogin(), mrCancel);
+    EXPECT_EQ(FLogin->Showings.last().ProposedName, c.Proposed) << c.CommandLine.toStdString();
+    EXPECT_EQ(frmInlog->ID(), c.ID);
+  }
+
+  // Nobody with the account's name: the first login name of the table.
+  Exec(QStringLiteral("update gebruiker set inlognaam = 'iemand' where gebruikerid = 3"));
+  frmInlog->SetCommandLine({QStringLiteral("calvane"), QStringLiteral("gebruikersnaam=onbekend")});
+  FLogin->Cancel();
+  ShowLogin();
+  EXPECT_EQ(FLogin->Showings.last().ProposedName, QStringLiteral("beheer"));
+  EXPECT_EQ(frmInlog->ID(), -1);
+}
+
+TEST_F(LoginTest, NamesAndPasswordsCompareWithoutCaseAndTheLastMatchingRowWins) {
+  SetSetting(QStringLiteral("wachtwoord"), QStringLiteral("ja"));
+  AddUser(2, QStringLiteral("Piet een"), QStringLiteral("piet"), QString());          // NULL password
+  AddUser(3, QStringLiteral("Piet twee"), QStringLiteral("Piet"), QStringLiteral(""));  // empty password
+  AddUser(4, QStringLiteral("Kees"), QStringLiteral("kees"), QStringLiteral("Geheim"), 2);
+  FLogin->Login(QStringLiteral("beheer"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+
+  // A NULL and an empty password both match an empty edit; of two rows
+  // with the same login name the later one decides.
+  FLogin->Login(QStringLiteral("PIET"), QString());
+  EXPECT_EQ(ShowLogin(), mrOk);
+  EXPECT_EQ(frmInlog->ID(), 3);
+  EXPECT_EQ(frmInlog->Naam(), QStringLiteral("Piet twee"));
+
+  FLogin->Login(QStringLiteral("KEES"), QStringLiteral("gEHEIM"));
+  EXPECT_EQ(ShowLogin(), mrOk);
+  EXPECT_EQ(frmInlog->ID(), 4);
+  EXPECT_TRUE(frmInlog->IsInkijk());
+  EXPECT_FALSE(frmInlog->IsAdmin());
+
+  FLogin->Login(QStringLiteral("kees"), QStringLiteral("fout"));
+  EXPECT_EQ(ShowLogin(), mrRetry);
+  EXPECT_EQ(FLogin->Showings.last().Caption, QStringLiteral("Inlogscherm, poging 1"));
+  FLogin->Login(QStringLiteral("niemand"), QString());
+  EXPECT_EQ(frmInlog->ShowModal(), mrRetry);
+  EXPECT_EQ(FLogin->Showings.last().Caption, QStringLiteral("Inlogscherm, poging 2"));
+}
+
+TEST_F(LoginTest, WithoutPasswordsAnyKnownLoginNameLogsIn) {
+  Exec(QStringLiteral("update gebruiker set paswoord = 'geheim' where gebruikerid = 1"));
+  FLogin->Login(QStringLiteral("Beheer"), QStringLiteral("wat dan ook"));
+  StartProgram(false);
+  EXPECT_FALSE(frmMain->Closing());
+  EXPECT_EQ(FLogin->Showings[0].Caption, QStringLiteral("ZAV Inlogscherm"));
+  EXPECT_FALSE(FLogin->Showings[0].PasswordVisible);
+}
+
+TEST_F(LoginTest, UserSwitchStoresTheOldUsersSettingsFirstAndAppliesTheNewUsers) {
+  AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"));
+  const QString jansen = QStringLiteral("010000FN0ZI0591201000951051020900902000010000000000000");
+  Exec(QStringLiteral("update gebruiker set instelling = '%1' where gebruikerid = 2").arg(jansen));
+  StartProgram();
+  frmMain->acBibob->trigger();  // off: group 1 becomes 59
+
+  frmMain->cbxGebruiker->setCurrentIndex(frmMain->cbxGebruiker->findText(QStringLiteral("Jansen")));
+  frmMain->cbxGebruikerCloseUp();
+
+  EXPECT_TRUE(Text(QStringLiteral("select instelling from gebruiker where gebruikerid = 1")).startsWith(QStringLiteral("5963")));
+  EXPECT_EQ(frmInlog->ID(), 2);
+  EXPECT_EQ(modData->Gebruikernummer(), 2);
+  EXPECT_EQ(modDataParent->Gebruikernummer(), 2);
+  // Jansen's string: only "Drank en Horeca", the list without permits.
+  EXPECT_TRUE(frmMain->acDrankEnHoreca->isChecked());
+  EXPECT_FALSE(frmMain->acBibob->isChecked());
+  EXPECT_FALSE(frmMain->acEvenementen->isChecked());
+  EXPECT_EQ(frmMain->LastStatus(), 991);
+  EXPECT_TRUE(frmMain->UserSettingsOK());
+}
+
+TEST_F(LoginTest, AdministratorSwitchesWithoutPasswordOthersMustGiveOne) {
+  SetSetting(QStringLiteral("wachtwoord"), QStringLiteral("ja"));
+  AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"), QStringLiteral("j"));
+  AddUser(3, QStringLiteral("Pietersen"), QStringLiteral("pietersen"), QStringLiteral("p"));
+  StartProgram();
+  ASSERT_EQ(FLogin->Showings.size(), 1);
+
+  // The administrator: no dialog.
+  frmMain->cbxGebruiker->setCurrentIndex(frmMain->cbxGebruiker->findText(QStringLiteral("Jansen")));
+  frmMain->cbxGebruikerCloseUp();
+  EXPECT_EQ(FLogin->Showings.size(), 1);
+  EXPECT_EQ(modData->Gebruikernummer(), 2);
+
+  // Jansen is no administrator: the dialog asks, and Cancel keeps Jansen.
+  frmMain->cbxGebruiker->setCurrentIndex(frmMain->cbxGebruiker->findText(QStringLiteral("Pietersen")));
+  FLogin->Cancel();
+  frmMain->cbxGebruikerCloseUp();
+  EXPECT_EQ(FLogin->Showings.size(), 2);
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Wachtwoord is verplicht")});
+  EXPECT_EQ(FNotes->Messages[0].Type, mtWarning);
+  EXPECT_EQ(frmInlog->ID(), 2);
+  EXPECT_EQ(modData->Gebruikernummer(), 2);
+  EXPECT_EQ(frmMain->cbxGebruiker->currentText(), QStringLiteral("Jansen"));
+
+  // With Pietersen's password the switch goes through.
+  frmMain->cbxGebruiker->setCurrentIndex(frmMain->cbxGebruiker->findText(QStringLiteral("Pietersen")));
+  FLogin->Login(QStringLiteral("pietersen"), QStringLiteral("P"));
+  frmMain->cbxGebruikerCloseUp();
+  EXPECT_EQ(modData->Gebruikernummer(), 3);
+  EXPECT_EQ(frmMain->cbxGebruiker->currentText(), QStringLiteral("Pietersen"));
+}
+
+}  // namespace

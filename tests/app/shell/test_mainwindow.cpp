@@ -1,0 +1,307 @@
+// The main window after the login: tray icons, the subject list of a tray
+// with its filters, status texts, sorting, colours and columns, and the
+// subject windows with their locks.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QToolButton>
+
+#include "ShellTestFixture.h"
+#include "TestSupport.h"
+#include "dmData.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "uInlog.h"
+#include "uMain.h"
+#include "uShellData.h"
+#include "uShellServices.h"
+#include "uSubjectListView.h"
+#include "uZavDatabase.h"
+#include "uZoeken.h"
+
+namespace {
+
+// The default settings string with the tray column shown.
+const QString WithTrays = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
+
+class MainWindowTest : public ShellTest {
+ protected:
+  // Subjects in tray 1 (Aanvraag): a hospitality company and an event
+  // company of the administrator, and a company of another user.
+  void AddTrayFixture() {
+    AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"));
+    AddEdge(10, cpDrankHoreca, 0, -1, QStringLiteral("edge_dh1_0"));
+    AddEdge(11, cpEvenementen, 0, -1, QStringLiteral("edge_ev1_0"));
+    AddEdge(20, cpDrankHoreca, 1);
+    AddEdge(21, cpEvenementen, 1);
+    AddEdge(22, cpDrankHoreca, 2);
+    AddBedrijf(100, QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Straat 10"));
+    AddBedrijf(101, QStringLiteral("Feest op het Plein"), QStringLiteral("Straat 9"));
+    AddBedrijf(102, QStringLiteral("Van een ander"), QStringLiteral("Straat 1"));
+    AddProces(200, 100, cpDrankHoreca);
+    AddProces(201, 101, cpEvenementen);
+    AddProces(202, 102, cpDrankHoreca, 2);
+    AddState(300, 200, 20, 100, -2);
+    AddState(301, 201, 21, 101, -1);
+    AddState(302, 202, 22, 102, 10);
+    Exec(QStringLiteral("update gebruiker set instelling = '%1' where gebruikerid = 1").arg(WithTrays));
+  }
+
+  QStringList Captions() const {
+    QStringList names;
+    for (const TListRow& row : frmMain->lstvBak->Rows()) names.append(row.Caption);
+    return names;
+  }
+
+  int RowOf(const QString& caption) const {
+    for (int i = 0; i < frmMain->lstvBak->Count(); ++i)
+      if (frmMain->lstvBak->Item(i).Caption == caption) return i;
+    return -1;
+  }
+};
+
+TEST_F(MainWindowTest, TrayIconsShowWhetherTheUsersStatesAreOverdueOrNotYetDue) {
+  AddTrayFixture();
+  // Tray 2 gets a state of the administrator that is not yet due; tray 3
+  // only the other user's state.
+  AddEdge(23, cpDrankHoreca, 3);
+  AddState(303, 200, 22, 100, 5);
+  AddProces(203, 102, cpDrankHoreca, 2);
+  AddState(304, 203, 23, 102, 5);
+  StartProgram();
+  ASSERT_TRUE(frmMain->acWerkbakken->isChecked());
+
+  struct TCase {
+    int Tag;
+    int Image;
+  };
+  // Tray 1: only overdue states (base 0 + 1); tray 2: one not yet due
+  // (base 3 + 2); tray 3: nothing of this user (base 3); tray 5: empty.
+  const TCase cases[] = {{1, 1}, {2, 5}, {3, 3}, {5, 6}, {12, 12}};
+  for (const TCase& c : cases) EXPECT_EQ(frmMain->TrayButton(c.Tag)->ImageIndex(), c.Image) << "tray " << c.Tag;
+
+  // With the tray column hidden the icons are not recomputed.
+  frmMain->acWerkbakken->trigger();
+  ASSERT_FALSE(frmMain->acWerkbakken->isChecked());
+  Exec(QStringLiteral("delete from state"));
+  frmMain->UpdateBakken();
+  EXPECT_EQ(frmMain->TrayButton(1)->ImageIndex(), 1);
+  frmMain->acWerkbakken->trigger();
+  EXPECT_EQ(frmMain->TrayButton(1)->ImageIndex(), 0);
+}
+
+TEST_F(MainWindowTest, TrayListFollowsTheProductFiltersAndTheFastFilter) {
+  AddTrayFixture();
+  StartProgram();
+  // The tray column shown: the settings open tray 1.
+  EXPECT_EQ(frmMain->LastStatus(), 1);
+  EXPECT_TRUE(frmMain->TrayButton(1)->isChecked());
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Feest op het Plein")}));
+  EXPECT_EQ(frmMain->StatusText(0), QStringLiteral("2 Subjecten"));
+
+  frmMain->acEvenementen->trigger();
+  EXPECT_FALSE(frmMain->acEvenementen->isChecked());
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Cafe Het Hoekje")});
+  EXPECT_EQ(frmMain->StatusText(0), QStringLiteral("1 Subject"));
+
+  frmMain->acDrankEnHoreca->trigger();
+  EXPECT_TRUE(Captions().isEmpty());
+  EXPECT_EQ(frmMain->StatusText(0), QStringLiteral("Geen subjecten"));
+  EXPECT_EQ(modDataParent->FastFilter(), -1);
+
+  // The fast filter offers the product types that have a start edge and
+  // overrides the filter set.
+  QStringList offered;
+  for (int i = 0; i < frmMain->cbxFastFilter->count(); ++i) offered.append(frmMain->cbxFastFilter->itemText(i));
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("Snelfilter uit"), QStringLiteral("Drank en Horeca"),
+                                  QStringLiteral("Evenementen")}));
+  frmMain->cbxFastFilter->setCurrentIndex(2);
+  EXPECT_EQ(modDataParent->FastFilter(), cpEvenementen);
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Feest op het Plein")});
+  frmMain->cbxFastFilter->setCurrentIndex(0);
+  EXPECT_EQ(modDataParent->FastFilter(), 0);
+  EXPECT_TRUE(Captions().isEmpty());
+
+  // A filter action puts the fast filter back to its first entry.
+  frmMain->cbxFastFilter->setCurrentIndex(1);
+  frmMain->acDrankEnHoreca->trigger();
+  EXPECT_EQ(frmMain->cbxFastFilter->currentIndex(), 0);
+  EXPECT_EQ(modDataParent->FastFilter(), -1);
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Cafe Het Hoekje")});
+}
+
+TEST_F(MainWindowTest, ApvFilterAddsAndRemovesBothItsProductTypes) {
+  StartProgram();
+  frmMain->acAPV->trigger();
+  EXPECT_FALSE(modDataParent->CurrentProduktType().Contains(cpAPV));
+  EXPECT_FALSE(modDataParent->CurrentProduktType().Contains(cpOverigeVergunningen));
+  frmMain->acAPV->trigger();
+  EXPECT_TRUE(modDataParent->CurrentProduktType().Contains(cpAPV));
+  EXPECT_TRUE(modDataParent->CurrentProduktType().Contains(cpOverigeVergunningen));
+}
+
+TEST_F(MainWindowTest, ColumnClickSortsByCaptionOrByTheColumnsValues) {
+  AddTrayFixture();
+  StartProgram();
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Feest op het Plein")}));
+  // "Straat 9" before "Straat 10": digits compare as numbers.
+  frmMain->lstvBakColumnClick(1);
+  EXPECT_EQ(frmMain->Kolom(), 0);
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Feest op het Plein"), QStringLiteral("Cafe Het Hoekje")}));
+  frmMain->lstvBakColumnClick(0);
+  EXPECT_EQ(frmMain->Kolom(), -1);
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Feest op het Plein")}));
+  // "Deadline stap" sorts on the whole-day key, not the "d mmmm" text.
+  frmMain->lstvBakColumnClick(8);
+  EXPECT_EQ(frmMain->Kolom(), 12);
+}
+
+TEST_F(MainWindowTest, RowsAreColouredByTheirAlarmPhase) {
+  AddTrayFixture();
+  // Step deadline tomorrow (short term, 1 day): middle; end deadline in ten
+  // days: low.
+  Exec(QStringLiteral("update subject set dddeadlinestep = %1 where subjectid = 100")
+           .arg(SqlDateTimeLiteral(dtInterbase, Now() + 1)));
+  Exec(QStringLiteral("update subject set dddeadlineend = %1 where subjectid = 101")
+           .arg(SqlDateTimeLiteral(dtInterbase, Now() + 10)));
+  StartProgram();
+  TListRowModel* model = frmMain->lstvBak->Model();
+  auto colour = [&](const QString& caption) {
+    return model->data(model->index(RowOf(caption), 0), Qt::ForegroundRole).value<QColor>();
+  };
+  EXPECT_EQ(colour(QStringLiteral("Cafe Het Hoekje")), QColor(255, 190, 0));
+  EXPECT_EQ(colour(QStringLiteral("Feest op het Plein")), QColor(232, 200, 0));
+  const TListRow& row = frmMain->lstvBak->Item(RowOf(QStringLiteral("Cafe Het Hoekje")));
+  EXPECT_EQ(row.SubItem(14), QString::number(afMiddel));
+  EXPECT_EQ(row.SubItem(12), QString::number(int(Now()) + 1));
+  EXPECT_EQ(row.ImageIndex, 1) << "a company with a warning shows the odd picture";
+}
+
+TEST_F(MainWindowTest, PlaatsColumnIsShownOnlyWhenTheSettingSaysSo) {
+  StartProgram();
+  EXPECT_EQ(frmMain->lstvBak->ColumnWidth(2), 0);
+  SetSetting(QStringLiteral("toon_plaats_overzicht"), QStringLiteral("ja"));
+  Restart();
+  StartProgram();
+  EXPECT_EQ(frmMain->lstvBak->ColumnWidth(2), 100);
+}
+
+TEST_F(MainWindowTest, OpeningASubjectLocksAllItsProcessesAndClosingReleasesThem) {
+  AddTrayFixture();
+  AddProces(210, 100, cpTerrasVergunning);
+  StartProgram();
+  const int row = RowOf(QStringLiteral("Cafe Het Hoekje"));
+  ASSERT_GE(row, 0);
+  frmMain->lstvBak->SetSelected(row);
+  frmMain->lstvBakDblClick();
+
+  ASSERT_EQ(frmMain->SubjectFormCount(), 1);
+  ISubjectWindow* window = frmMain->SubjectForm(0);
+  EXPECT_EQ(window->SubjectID(), 100);
+  EXPECT_TRUE(window->Widget()->isVisible());
+  // Both processes hold a token of user 1, committed for everyone.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where subjectnr = 100 and mod(locked_by, 1000) = 1")), 2);
+  ASSERT_EQ(frmMain->lstvOpenCases->count(), 1);
+  EXPECT_EQ(frmMain->lstvOpenCases->item(0)->text(), QStringLiteral("Cafe Het Hoekje"));
+  EXPECT_TRUE(frmMain->VensterActions()[0]->isVisible());
+  EXPECT_EQ(frmMain->VensterActions()[0]->text(), QStringLiteral("Cafe Het Hoekje"));
+
+  // A second opening finds the window through its menu entry.
+  frmMain->lstvBakDblClick();
+  EXPECT_EQ(frmMain->SubjectFormCount(), 1);
+
+  // Another workstation is refused, naming the holder.
+  std::unique_ptr<TFbBaseDatabase> other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
+  TSubjectLocks otherLocks(other.get(), [] { return 2; });
+  QString holder;
+  EXPECT_FALSE(otherLocks.LockSubject(100, holder));
+  EXPECT_EQ(holder, QStringLiteral("Beheerder"));
+
+  window->Widget()->close();
+  EXPECT_TRUE(window->OfficiallyDead());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where subjectnr = 100 and locked_by = -1")), 2);
+  EXPECT_EQ(frmMain->lstvOpenCases->count(), 0);
+  EXPECT_FALSE(frmMain->VensterActions()[0]->isVisible());
+  // The closed window waits for the 10-second timer.
+  EXPECT_EQ(frmMain->SubjectFormCount(), 1);
+  EXPECT_TRUE(frmMain->tmrFreeBedrijfForm->isActive());
+  EXPECT_EQ(frmMain->tmrFreeBedrijfForm->interval(), 10000);
+  frmMain->tmrFreeBedrijfFormTimer();
+  EXPECT_EQ(frmMain->SubjectFormCount(), 0);
+
+  EXPECT_TRUE(otherLocks.LockSubject(100, holder));
+  other->DisConnect();
+}
+
+TEST_F(MainWindowTest, SubjectHeldByAnotherWorkstationIsRefusedWithItsUsersName) {
+  AddTrayFixture();
+  StartProgram();
+  std::unique_ptr<TFbBaseDatabase> other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
+  TSubjectLocks otherLocks(other.get(), [] { return 2; });
+  QString holder;
+  ASSERT_TRUE(otherLocks.LockSubject(101, holder));
+
+  try {
+    frmMain->OpenBedrijf(101, -1, false, false, QString());
+    FAIL() << "the subject is held by another user";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (Jansen)"));
+  }
+  EXPECT_EQ(frmMain->SubjectFormCount(), 0);
+  EXPECT_EQ(frmMain->lstvOpenCases->count(), 0);
+  // A lock older than a day counts as free.
+  other->ExecuteSQLStatement(QStringLiteral("update proces set locked_time = locked_time - 2 where subjectnr = 101"));
+  other->CommitRetaining();
+  EXPECT_NE(frmMain->OpenBedrijf(101, -1, false, false, QString()), nullptr);
+  other->DisConnect();
+}
+
+TEST_F(MainWindowTest, PersonSubjectOpensAsAPersonWindow) {
+  AddPersoon(150, QStringLiteral("Pietersen"));
+  AddProces(250, 150, cpDrankHoreca);
+  StartProgram();
+  frmMain->OpenSubject(150, -1, QString());
+  ASSERT_EQ(frmMain->SubjectFormCount(), 1);
+  EXPECT_EQ(frmMain->SubjectForm(0)->Widget()->objectName(), QStringLiteral("frmSubPersoon"));
+  EXPECT_EQ(Int(QStringLiteral("select mod(locked_by, 1000) from proces where procesid = 250")), 1);
+}
+
+TEST_F(MainWindowTest, SixthSubjectOpensWithoutAWindowMenuEntry) {
+  StartProgram();
+  for (int i = 0; i < 6; ++i) {
+    AddBedrijf(400 + i, QStringLiteral("Bedrijf %1").arg(i));
+    frmMain->OpenSubject(400 + i, -1, QString());
+  }
+  EXPECT_EQ(frmMain->SubjectFormCount(), 6);
+  EXPECT_EQ(frmMain->lstvOpenCases->count(), 6);
+  int visible = 0;
+  for (QAction* a : frmMain->VensterActions()) visible += a->isVisible() ? 1 : 0;
+  EXPECT_EQ(visible, 5);
+}
+
+TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
+  AddTrayFixture();
+  Exec(QStringLiteral("update subject set dddeadlinestep = %1 where subjectid = 100")
+           .arg(SqlDateTimeLiteral(dtInterbase, Now() + 1)));
+  for (int i = 0; i < 8; ++i) {
+    AddBedrijf(500 + i, QStringLiteral("Horecabedrijf %1").arg(i + 1), QStringLiteral("Marktplein %1").arg(i + 1));
+    AddProces(600 + i, 500 + i, cpDrankHoreca);
+    AddState(700 + i, 600 + i, 20, 500 + i, i * 4 - 3);
+    Exec(QStringLiteral("update subject set dddeadlineend = %1 where subjectid = %2")
+             .arg(SqlDateTimeLiteral(dtInterbase, Now() + i * 4 - 3))
+             .arg(500 + i));
+  }
+  StartProgram();
+  frmMain->resize(1100, 650);
+  frmMain->show();
+  frmMain->OpenSubject(101, -1, QString());
+  frmMain->raise();
+  QCoreApplication::processEvents();
+  const QImage image = frmMain->grab().toImage();
+  const QString file = testsupport::BuildDir() + QStringLiteral("/shell-main-window.png");
+  EXPECT_TRUE(image.save(file));
+  EXPECT_GT(image.width(), 500);
+}
+
+}  // namespace
