@@ -7,11 +7,15 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <ostream>
 
 #include "DbFixture.h"
 #include "dmData.h"
 #include "uClock.h"
 #include "uNotify.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // Statements and reads on ZavDatabase, inside the open transaction.
 namespace DataTestHelpers {
