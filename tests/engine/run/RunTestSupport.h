@@ -7,9 +7,15 @@
 #include <memory>
 #include <ostream>
 
+#include <QTemporaryDir>
+
+#include "uEngineUI.h"
 #include "uLog.h"
+#include "uQvEngine.h"
 #include "uQvParser.h"
+#include "uScriptedGenerator.h"
 #include "uSourceTree.h"
+#include "uUserManagement.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* os) {
@@ -54,5 +60,39 @@ QList<TSourceTreeNode*> AllNodes(TSourceTreeNodes* Tree);
 // The identifier leaves of variable references named in Names get the given
 // texts (the compiled form of a name is the index of what it names).
 void SetVariableLeaves(TSourceTreeNodes* Tree, const QHash<QString, QString>& Names);
+
+// The path of a compiled run fixture model.
+QString CompiledModel(const QString& Name);
+
+// An engine on a copy of a compiled fixture model in a folder of its own,
+// with scripted generators answering its questions.
+class TEngineFixture {
+ public:
+  explicit TEngineFixture(const QString& ModelName);
+  ~TEngineFixture();
+
+  // Start with the usual host settings (environment "default", DPI 96).
+  bool Start(const QString& CaseID = QString(), const QString& CasusFileName = QString(), bool Suspended = false,
+             bool IgnoreCasusIndexFile = false);
+  // Queues answers: "name=value", ...
+  void Answer(std::initializer_list<QPair<QString, QString>> Answers);
+  // The item "node.data" or "graph.node.data" of an iteration; nullptr.
+  TData* Item(const QString& Qualified, int Iteration = 0) const;
+  QString Value(const QString& Qualified, int Iteration = 0) const;
+  // The jump list's texts, trimmed.
+  QStringList JumpTexts() const;
+  QStringList PersistentTexts() const;
+  // The group names of the path's markers, in order.
+  QStringList Markers() const;
+  QString LastGroupName() const;
+  // A new fixture engine started on the same folder (after Stop).
+  std::unique_ptr<TQvEngine> NewEngine();
+
+  QTemporaryDir Dir;
+  TModelInfo Model;
+  std::shared_ptr<TScriptedAnswers> Script;
+  TEngineUIRecorder UI;
+  std::unique_ptr<TQvEngine> Engine;
+};
 
 }  // namespace runtest
