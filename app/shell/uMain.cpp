@@ -1326,8 +1326,9 @@ void TfrmMain::cbxGebruikerCloseUp() {
 
 void TfrmMain::acLoggingExecute() {
   QString folder = TmodZavIniFile::InstellingByName(QStringLiteral("log_directory"), 1);
-  // Without a configured folder the log goes to the user's own data folder.
-  if (folder.isEmpty()) folder = UserAppDataFolder(QStringLiteral("log"));
+  // Without a configured folder the log goes to the program's folder in the
+  // user's own data folder.
+  if (folder.isEmpty()) folder = UserAppDataFolder(QStringLiteral("ZAV"));
   folder = WithTrailingBackslash(folder);
   const QString logName = QStringLiteral("ktrlog.txt");
   if (!acLogging->isChecked()) {

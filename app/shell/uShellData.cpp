@@ -231,21 +231,22 @@ QString TSubjectLists::ActivateBedrijfStatusList(int Status) {
   GlobalLog->AddLog(ltDebug, QStringLiteral("TmodData.ActivateBedrijfStatusList(") + QString::number(Status) +
                                  QStringLiteral(");"));
   const TmodInstance& state = ListState();
-  QString sql = state.FilterInStatusBak()
-                    ? Fmt(QStringLiteral("SELECT DISTINCT SUBJECT.* FROM SUBJECT,PROCES WHERE "
-                                         "SUBJECT.SUBJECTID=PROCES.SUBJECTNR AND %s"),
-                          modDataParent->SQLStringProduktType())
-                    : QStringLiteral("SELECT DISTINCT SUBJECT.* FROM SUBJECT,PROCES WHERE SUBJECT.SUBJECTID=PROCES.SUBJECTNR");
-  sql += QStringLiteral(" AND SUBJECT.DELETED<>1 ");
-  if (state.Gebruikernummer() == 0 || state.ShowAllBedrijven())
-    sql += Fmt(QStringLiteral("AND (PROCES.PROCESID IN (select procesnr from state where edgenr in (select edgenr "
-                              "from edgestatelist where statelistnr = %d)))"),
-               Status);
-  else
-    sql += Fmt(QStringLiteral("AND PROCES.GEBRUIKERNR=%d AND (PROCES.PROCESID IN (select procesnr from state where "
-                              "edgenr in (select edgenr from edgestatelist where statelistnr = %d)))"),
-               state.Gebruikernummer(), Status);
-  return sql;
+  // The subjects with a process standing on an edge of the tray. The
+  // subject ids are made unique before the subject rows are joined: a
+  // DISTINCT over all subject columns costs more than the rest of the query
+  // together on long trays.
+  QString processes = Fmt(QStringLiteral("SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON "
+                                         "STATE.PROCESNR = PROCES.PROCESID JOIN EDGESTATELIST ON EDGESTATELIST.EDGENR "
+                                         "= STATE.EDGENR WHERE EDGESTATELIST.STATELISTNR = %d"),
+                          Status);
+  if (state.FilterInStatusBak())
+    processes += QStringLiteral(" AND ") +
+                 modDataParent->SQLStringProduktType().replace(QStringLiteral("PRODUKTTYPENR"),
+                                                               QStringLiteral("PROCES.PRODUKTTYPENR"));
+  if (state.Gebruikernummer() != 0 && !state.ShowAllBedrijven())
+    processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), state.Gebruikernummer());
+  return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
+         QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1");
 }
 
 QString TSubjectLists::ActivateSubjectLijst(bool HeeftVergunning) {
