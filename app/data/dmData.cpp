@@ -1,5 +1,7 @@
 #include "dmData.h"
 
+#include "QvIntlist.h"
+#include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uCompat.h"
@@ -300,4 +302,127 @@ void TmodData::UpdateSubjectVormen() {
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("update subject set subjecttype = '%s', subjecttypenr = %d where subjectid = %d"),
                                  Esc(kVormen.at(vorm)), vorm, subject.ID));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Person roles per product type
+
+namespace {
+
+// The product types of an all-equal choice, in the order they are written.
+const int kAllEqualProduktTypes[] = {1, 3, 4, 9, 20, 22, 23, 24, 25, 26, 27, 30, 19};
+
+QString RolLine(int ProduktType, int Rol) { return Fmt(QStringLiteral("%d=%d"), ProduktType, Rol); }
+
+QString LineName(const QString& line) {
+  QString name;
+  QString value;
+  SplitNameValue(line, name, value);
+  return name;
+}
+
+QString LineValue(const QString& line) {
+  QString name;
+  QString value;
+  SplitNameValue(line, name, value);
+  return value;
+}
+
+}  // namespace
+
+void TmodData::LeesVergunningRelatieLijst(int PersoonID, int SubjectID, QStringList& AList) {
+  AList.clear();
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("select * from ROLPERSOON where persoonnr = %d and subjectnr = %d"), PersoonID, SubjectID));
+  for (; !q->Eof(); q->Next())
+    AList.append(RolLine(FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0), FieldIntDef(*q, QStringLiteral("ROLNR"), 0)));
+}
+
+void TmodData::SchrijfVergunningRelatieLijst(int PersoonID, int SubjectID, const QStringList& AList, bool SaveToHistory) {
+  HidePersoon(PersoonID, SubjectID, SaveToHistory);
+  for (const QString& line : AList)
+    AddRolPersoon(StrToInt(LineValue(line)), PersoonID, StrToInt(LineName(line)), SubjectID, Now());
+}
+
+void TmodData::DeleteRol(int RolID, bool AllEqual, QStringList& AList) {
+  const QString rol = QString::number(RolID);
+  const QString current = QString::number(ParentInstance().CurrentProduktTypeID());
+  for (int i = AList.size() - 1; i >= 0; --i)
+    if (LineValue(AList.at(i)) == rol && (AllEqual || LineName(AList.at(i)) == current)) AList.removeAt(i);
+}
+
+void TmodData::InsertRol(int RolID, bool AllEqual, QStringList& AList) {
+  const int current = ParentInstance().CurrentProduktTypeID();
+  const bool allEqual = AllEqual && current != cpAanwezigheid;
+  DeleteRol(RolID, allEqual, AList);
+  if (allEqual) {
+    for (const int produktType : kAllEqualProduktTypes) AList.append(RolLine(produktType, RolID));
+  } else {
+    AList.append(RolLine(current, RolID));
+  }
+}
+
+void TmodData::UpdateRollenlist(int GebiedID, QStringList& AList, bool AllEqual, bool IsAanvrager, bool IsContactpersoon,
+                                bool IsHouder, int RolNr) {
+  const int current = ParentInstance().CurrentProduktTypeID();
+  const bool allEqual = AllEqual && current != cpAanwezigheid;
+  const QString currentName = QString::number(current);
+  for (int i = AList.size() - 1; i >= 0; --i) {
+    const QString name = LineName(AList.at(i));
+    if (allEqual ? name != QStringLiteral("5") : name == currentName) AList.removeAt(i);
+  }
+
+  switch (RolNr) {
+    case 3: case 4: case 5: case 6: case 8: case 9: case 11:
+      InsertRol(RolNr, AllEqual, AList);
+      break;
+    case 7:
+      if (!TmodZavIniFile::InstellingIsJa(QStringLiteral("oude_naamgeving_ex"), GebiedID)) {
+        InsertRol(7, AllEqual, AList);
+      } else if (allEqual) {
+        // Under the older naming role 7 reads as an operator for the
+        // licences and as a director for the other types.
+        AList.append(RolLine(1, 7));
+        for (const int produktType : {3, 4, 22, 23, 24, 25, 26, 27}) AList.append(RolLine(produktType, 4));
+        AList.append(RolLine(5, 7));
+        AList.append(RolLine(9, 7));
+        AList.append(RolLine(20, TmodZavIniFile::InstellingIsJa(QStringLiteral("oude_naamgeving_apv"), GebiedID) ? 4 : 7));
+      } else {
+        AList.append(RolLine(current, 7));
+      }
+      break;
+    default:
+      break;
+  }
+
+  if (IsAanvrager) InsertRol(0, AllEqual, AList);
+  if (IsContactpersoon) InsertRol(1, AllEqual, AList);
+  if (IsHouder) InsertRol(2, AllEqual, AList);
+}
+
+bool TmodData::GetBetrokkeneData(int SubjectID, int PersoonID, TDateTime& StartDD, TDateTime& EindDD) {
+  const QString current =
+      Fmt(QStringLiteral("select startdd, null as einddd from rolpersoon where subjectnr = %d and persoonnr = %d"), SubjectID,
+          PersoonID);
+  QString history;
+  const int bedrijf = GetBedrijfIDFromSubjectID(SubjectID);
+  if (bedrijf > 0) {
+    history = Fmt(QStringLiteral("bedrijfnr = %d"), bedrijf);
+    TIntegerList snapshots;
+    Db().GetIntegerList(Fmt(QStringLiteral("select ges_bedrijfid from ges_bedrijf where bedrijfnr = %d"), bedrijf), snapshots,
+                        false, true, -1);
+    if (snapshots.Count() > 0)
+      history = Fmt(QStringLiteral("%s or ges_bedrijfnr in %s"), history, IntegerListToSqlList(snapshots));
+  } else {
+    history = Fmt(QStringLiteral("subpersoonnr = %d"), GetSubPersoonIDFromSubjectID(SubjectID));
+  }
+  const QString both =
+      Fmt(QStringLiteral("%s union select startdd, einddd from ges_rolpersoon where persoonnr = %d and (%s)"), current,
+          PersoonID, history);
+  TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select %s, %s from (%s)"),
+                                     SqlMinCoalesceExpr(QStringLiteral("startdd"), dtInterbase),
+                                     SqlMaxCoalesceExpr(QStringLiteral("einddd"), dtInterbase), both));
+  StartDD = FieldDateTime(*q, QStringLiteral("minstartdd"));
+  EindDD = FieldDateTime(*q, QStringLiteral("maxeinddd"));
+  return true;
 }

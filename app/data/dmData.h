@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "dmDataParent.h"
+#include "uCompat.h"
 
 class TmodData : public TmodDataParent {
  public:
@@ -62,6 +63,33 @@ class TmodData : public TmodDataParent {
   // Derives the business form of subjects without subject type from their
   // kind text. No commit.
   void UpdateSubjectVormen();
+
+  // --- Person roles per product type ------------------------------------------------
+  // A role list holds "product type=role" lines ("%d=%d"). The current
+  // product type is modDataParent's CurrentProduktTypeID; product type 5
+  // never takes part in an all-equal choice and is handled alone.
+
+  // Empties the list, then one line per role of the person on the subject.
+  void LeesVergunningRelatieLijst(int PersoonID, int SubjectID, QStringList& AList);
+  // Replaces the person's roles on the subject by the list (the old roles go
+  // into the role history first when SaveToHistory), started now. A line
+  // that is no pair of whole numbers raises EConvertError. No commit.
+  void SchrijfVergunningRelatieLijst(int PersoonID, int SubjectID, const QStringList& AList, bool SaveToHistory);
+  // Removes the lines of the role: all of them with AllEqual, else those of
+  // the current product type.
+  void DeleteRol(int RolID, bool AllEqual, QStringList& AList);
+  // Replaces the lines of the role by one per product type of the all-equal
+  // set, or by one for the current product type.
+  void InsertRol(int RolID, bool AllEqual, QStringList& AList);
+  // Rebuilds the current choice from the person screen: the function role
+  // RolNr (worded by the area's naming settings), then applicant, contact
+  // person and holder as chosen.
+  void UpdateRollenlist(int GebiedID, QStringList& AList, bool AllEqual, bool IsAanvrager, bool IsContactpersoon,
+                        bool IsHouder, int RolNr);
+  // The first start and last end of the person's roles on the subject,
+  // current and in its history and snapshots; EindDD 0 while a role is
+  // open, StartDD 0 when none is known. Always true.
+  bool GetBetrokkeneData(int SubjectID, int PersoonID, TDateTime& StartDD, TDateTime& EindDD);
 
  private:
   bool FDefaultBedrijfUitgeklapt = true;
