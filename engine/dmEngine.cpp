@@ -110,12 +110,15 @@ bool TmodEngine::RunGraph(TGraph* Graph) {
 
 bool TmodEngine::RunNode(TNode* Node) {
   if (Node->Index() == FProceedNodeIndex) FProceedNodeIndex = 0;
-  if (Node->CurrentStatementIndex() == Node->StartStatementIndex())
+  const int index = Node->CurrentStatementIndex();
+  TSourceTreeNode* statement = index >= 0 && index < FSourceTree->Count() ? FSourceTree->GetItem(index) : nullptr;
+  // A node whose first statement asked a question resumes there once it is
+  // answered: that is no new start, and undoing a reset there would wipe
+  // the answer just given.
+  if (index == Node->StartStatementIndex() && !IsAnsweredQuestion(statement, Node))
     FDatacase->AddToPathList(nullptr, nullptr, QString(), false, dsTouched, dsTouched, QStringLiteral("resetnode"), Node);
 
   // The statement must lie inside the node's own part of the tree.
-  const int index = Node->CurrentStatementIndex();
-  TSourceTreeNode* statement = index >= 0 && index < FSourceTree->Count() ? FSourceTree->GetItem(index) : nullptr;
   const int nodeIndex = Node->SourceTreeIndex();
   TSourceTreeNode* treeNode =
       nodeIndex >= 0 && nodeIndex < FSourceTree->Count() ? FSourceTree->GetItem(nodeIndex) : nullptr;
@@ -211,6 +214,14 @@ TSourceTreeNode* TmodEngine::NextStatement(TSourceTreeNode* Statement) {
   // Leaving a repeat's body (or reaching its condition) tests the repeat again.
   if (IsKind(next->Parent(), snRepeat_statement)) return next->Parent();
   return FirstStatementOf(next);
+}
+
+bool TmodEngine::IsAnsweredQuestion(TSourceTreeNode* Statement, TNode* Node) const {
+  if (!IsKind(Statement, snIO_statement) || Statement->Count() == 0) return false;
+  bool ok = false;
+  const int index = LeafText(Statement->GetItem(0)).toInt(&ok);
+  const TData* data = ok ? Node->GetDataByIndex(index) : nullptr;
+  return data && (data->Status() == dsInterfacedWait || data->Status() == dsInterfacedPass);
 }
 
 bool TmodEngine::IsNodeInPath(const TNode* Target) const {

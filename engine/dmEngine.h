@@ -77,6 +77,8 @@ class TmodEngine {
   // (its first screen when it has one).
   void JumpBackToNode(TNode* Target);
   bool IsNodeInPath(const TNode* Target) const;
+  // An interface statement whose item has been answered.
+  bool IsAnsweredQuestion(TSourceTreeNode* Statement, TNode* Node) const;
   QString CalledFromText();
   // The data item of the node an assignment or interface statement names.
   TData* StatementData(TSourceTreeNode* Statement, TSourceTreeNode* Identifier, TNode* Node);
