@@ -63,6 +63,8 @@ TfrmInlog::TfrmInlog(QWidget* parent)
   resize(320, layout->sizeHint().height());
 
   connect(cmdOK, &QPushButton::clicked, this, &TfrmInlog::cmdOKClick);
+  // An editable combo box keeps the Enter key from the default button.
+  connect(txtNaam->lineEdit(), &QLineEdit::returnPressed, cmdOK, &QPushButton::click);
   connect(cmdCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

@@ -488,10 +488,20 @@ void TfrmMain::CreateStatusBar() {
     statusBar()->addWidget(FStatusPanels[i], i == 2 ? 1 : 0);
   }
   FStatusPanels[1]->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-  // The status bar shows the hint of what the mouse is on in the last panel.
-  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
-    FStatusPanels[2]->setText(text);
-  });
+  // The hints of the controls double as status tips for the last panel.
+  for (QWidget* widget : {static_cast<QWidget*>(cbxFastFilter), static_cast<QWidget*>(cbxGebruiker),
+                          static_cast<QWidget*>(lstvBak), static_cast<QWidget*>(lstvOpenCases)})
+    widget->setStatusTip(widget->toolTip());
+}
+
+bool TfrmMain::event(QEvent* event) {
+  // The hint of what the mouse is on goes into the last panel; the other
+  // panels stay in view.
+  if (event->type() == QEvent::StatusTip) {
+    FStatusPanels[2]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
 }
 
 void TfrmMain::SetActionsSuspended(bool Suspended) {
@@ -572,9 +582,6 @@ void TfrmMain::FormShow() {
     }
     if (!loggedIn) tmrDoClose->start();
     GlobalLog->AddLog(ltDebug, QStringLiteral("Login done"));
-    lstvOpenCases->setFixedWidth(std::max(0, gbxOpenCases->width() - 17));
-    lstvOpenCases->setMinimumWidth(0);
-    lstvOpenCases->setMaximumWidth(QWIDGETSIZE_MAX);
   } else {
     tmrDoClose->start();
   }
