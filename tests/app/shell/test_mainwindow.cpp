@@ -133,6 +133,8 @@ TEST_F(MainWindowTest, TrayListFollowsTheProductFiltersAndTheFastFilter) {
 
 TEST_F(MainWindowTest, ApvFilterAddsAndRemovesBothItsProductTypes) {
   StartProgram();
+  // Without start edges the fast filter offers only its first entry.
+  EXPECT_EQ(frmMain->cbxFastFilter->count(), 1);
   frmMain->acAPV->trigger();
   EXPECT_FALSE(modDataParent->CurrentProduktType().Contains(cpAPV));
   EXPECT_FALSE(modDataParent->CurrentProduktType().Contains(cpOverigeVergunningen));
@@ -278,6 +280,23 @@ TEST_F(MainWindowTest, SixthSubjectOpensWithoutAWindowMenuEntry) {
   int visible = 0;
   for (QAction* a : frmMain->VensterActions()) visible += a->isVisible() ? 1 : 0;
   EXPECT_EQ(visible, 5);
+}
+
+TEST_F(MainWindowTest, TimerShowsTheUnprocessedFrontOfficeMessagesOnlyWhenTheyAreReceived) {
+  StartProgram();
+  Exec(QStringLiteral("insert into fofoutbericht (fofoutberichtid) values (1)"));
+  frmMain->tmrFreeBedrijfFormTimer();
+  EXPECT_EQ(frmMain->StatusText(1), QString());
+
+  SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
+  Restart();
+  Exec(QStringLiteral("delete from fofoutbericht"));
+  StartProgram();
+  EXPECT_EQ(frmMain->StatusText(1), QString(22, QLatin1Char(' ')));
+  EXPECT_TRUE(frmMain->acExterneBinnenkomst->isVisible());
+  Exec(QStringLiteral("insert into fofoutbericht (fofoutberichtid) values (1)"));
+  frmMain->tmrFreeBedrijfFormTimer();
+  EXPECT_EQ(frmMain->StatusText(1), QStringLiteral("FO onverwerkt: 1!"));
 }
 
 TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
