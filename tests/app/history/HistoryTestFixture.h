@@ -16,6 +16,8 @@
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
 #include "uClock.h"
+#include "uFbBaseDatabase.h"
+#include "uZavDatabase.h"
 #include "uNotify.h"
 
 // Readable failure messages for texts and lists of texts.

@@ -1,0 +1,298 @@
+#include "dmProcesControl.h"
+
+#include "dmDataParent.h"
+#include "dmHistory.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uZavDatabase.h"
+
+TmodProcesControl* modProcesControl = nullptr;
+
+namespace {
+
+constexpr TDatabaseType kDialect = dtInterbase;
+const QString kAllFlags = QStringLiteral("ALL_FLAGS");
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+void LogDebug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
+
+QString TF(bool value) { return BooleanToTrueFalse(value); }
+
+}  // namespace
+
+TmodProcesControl::TmodProcesControl() = default;
+
+TmodProcesControl::~TmodProcesControl() { DataModuleDestroy(nullptr); }
+
+void TmodProcesControl::DataModuleCreate(QObject*) {
+  FSignalList.clear();
+  FFlagDateList.clear();
+}
+
+void TmodProcesControl::DataModuleDestroy(QObject*) {
+  FSignalList.clear();
+  FFlagDateList.clear();
+}
+
+TmodDataParent& TmodProcesControl::Data() {
+  if (modDataParent) return *modDataParent;
+  if (!FOwnData) FOwnData = TmodInstance::Create<TmodDataParent>();
+  return *FOwnData;
+}
+
+TmodHistory& TmodProcesControl::History() {
+  if (modHistory) return *modHistory;
+  if (!FOwnHistory) FOwnHistory = std::make_unique<TmodHistory>();
+  return *FOwnHistory;
+}
+
+// ---------------------------------------------------------------------------
+// Reset and restart
+
+void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLocking, bool ClearData, bool IsRestart,
+                                    bool ProcesDone, bool DoCommit) {
+  LogDebug(Fmt(QStringLiteral("TmodProcesControl.ResetProces(const SubjectNR: %d; ProcesNR: %d; IgnoreLocking: %s; "
+                              "ClearData: %s; IsRestart: %s; ProcesDone: %s; DoCommit: %s)"),
+               SubjectNR, ProcesNR, TF(IgnoreLocking), TF(ClearData), TF(IsRestart), TF(ProcesDone), TF(DoCommit)));
+  TmodDataParent& data = Data();
+  int produktType = 0;
+  int groep = 0;
+  bool isCopy = false;
+  {
+    TDataSetPtr q =
+        Db().OpenQuery(Fmt(QStringLiteral("SELECT PRODUKTTYPENR, GROEPNR, ISCOPY FROM PROCES WHERE PROCESID=%d"), ProcesNR));
+    produktType = FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0);
+    groep = FieldIntDef(*q, QStringLiteral("GROEPNR"), 0);
+    isCopy = FieldIntDef(*q, QStringLiteral("ISCOPY"), 0) == 1;
+  }
+
+  if ((groep > 0 || isCopy) && ClearData) {
+    data.DeleteProces(ProcesNR, isCopy, DoCommit);
+  } else {
+    TDateTime fallback = 0;
+    {
+      TDataSetPtr q =
+          Db().OpenQuery(Fmt(QStringLiteral("select dddeadlinestep from subject where subjectid = %d"), SubjectNR));
+      fallback = FieldDateTime(*q, QStringLiteral("dddeadlinestep"));
+    }
+    const int previousEdge =
+        Db().GetInteger(Fmt(QStringLiteral("select edgenr from state where procesnr = %d"), ProcesNR), -1);
+
+    Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
+    if (!ProcesDone && !IsRestart) data.DeleteZaak(data.GetLopendZaakID(ProcesNR), DoCommit);
+
+    TDateTime deadline = 0;
+    const int bedrijfID = data.GetBedrijfIDFromSubjectID(SubjectNR);
+    if (bedrijfID < 0) {
+      deadline = Now() + 3652;
+    } else {
+      TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select hercontroledd from bedrijf where bedrijfid = %d"), bedrijfID));
+      deadline = FieldDateTime(*q, QStringLiteral("hercontroledd"));
+      if (deadline < 1) deadline = fallback;
+    }
+
+    const auto addState = [&](int edge) {
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("insert into state(stateid, edgenr, executed, executed_ts, deadline, set_ts, entity, procesnr) "
+                             "values (%s, %d, null, null, %s, %s, %d, %d)"),
+              SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, kDialect), edge, SqlDateTimeOrNull(kDialect, deadline),
+              SqlDateTimeLiteral(kDialect, Now()), SubjectNR, ProcesNR));
+    };
+    if (IsRestart && previousEdge > 0) {
+      addState(data.GetStartEdgeID(previousEdge));
+    } else {
+      QList<int> edges;
+      {
+        TDataSetPtr q = Db().OpenQuery(QStringLiteral("select * from edge where startstepnr is null"));
+        for (; !q->Eof(); q->Next())
+          if (FieldIntDef(*q, QStringLiteral("PROCESTYPENR"), -1) == produktType)
+            edges.append(FieldIntDef(*q, QStringLiteral("EDGEID"), -1));
+      }
+      for (const int edge : edges) addState(edge);
+    }
+
+    if (ClearData) {
+      Db().ExecuteSQLStatement(
+          QStringLiteral("UPDATE PROCES SET AANVRAAGDATUMOUD=AANVRAAGDATUM, REDENAANVRAAG = null, AANVRAAGDATUM = null, "
+                         "VERLENINGDATUM = null, NUMBEROFLETTERS = 0, STARTTERMIJN = null, EINDTERMIJN = null, OPSCHORTING "
+                         "= null WHERE PROCESID=") +
+          QString::number(ProcesNR));
+      Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM SIGNAL WHERE PROCESNR=") + QString::number(ProcesNR));
+      Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM TERMIJN WHERE PROCESNR=") + QString::number(ProcesNR));
+      if (Db().CountRecord(Fmt(QStringLiteral("select count(edgeid) from edge where startstepnr is not null and edgeid in "
+                                              "(select edgenr from state where entity = %d)"),
+                               SubjectNR),
+                           ltDebug) == 0)
+        History().RestoreHistory(SubjectNR, DoCommit);
+    }
+  }
+
+  data.UpdateSubjectMelding(SubjectNR, QString());
+  if (DoCommit) Db().CommitRetaining();
+}
+
+void TmodProcesControl::RestartProces(int SubjectID, int ProcesID, TDateTime StartDate, const QString& Code,
+                                      bool DoCommit) {
+  LogDebug(Fmt(QStringLiteral("TmodProcesControl.RestartProces(SubjectID: %d; ProcesID: %d; StartDate: %s; Code: %s; "
+                              "DoCommit: %s)"),
+               SubjectID, ProcesID, FormatDateTime(QStringLiteral("d-m-yyyy"), StartDate), Code, TF(DoCommit)));
+  if (Code.isEmpty()) {
+    ResetProces(SubjectID, ProcesID, true, false, true, false, DoCommit);
+    return;
+  }
+  int edge = -1;
+  {
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select edgeid from edge where code = '%s'"), SqlEscape(Code)));
+    if (q->RecordCount() != 1) throw Exception(Fmt(QStringLiteral("internal database error; code %s not unique"), Code));
+    edge = FieldIntDef(*q, QStringLiteral("edgeid"), -1);
+  }
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr = %d"), ProcesID));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("insert into state (stateid, edgenr, deadline, set_ts, entity, procesnr, edgecondition, lastresult) "
+                         "values (%s, %d, %s, %s, %d, %d, 'ok', 'ok')"),
+          SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, kDialect), edge, SqlDateTimeOrNull(kDialect, StartDate),
+          SqlDateTimeLiteral(kDialect, Now()), SubjectID, ProcesID));
+  TmodDataParent& data = Data();
+  data.SaveActionIntoHistory(ProcesID, Now(),
+                             QStringLiteral("Proces is herstart (") + data.GetCurrentGebruikerNaam() + QLatin1Char(')'),
+                             QString());
+}
+
+// ---------------------------------------------------------------------------
+// Control date
+
+void TmodProcesControl::ZetNieuweControleDatum(int SubjectID, int GebiedID, int ProduktTypeNr) {
+  TmodDataParent& data = Data();
+  const int bedrijfID = data.GetBedrijfIDFromSubjectID(SubjectID);
+  if (bedrijfID <= 0) return;
+  const QString now = SqlDateTimeLiteral(kDialect, Now());
+  const bool heeftVergunning =
+      Db().CountRecord(Fmt(QStringLiteral("select count(vergunningid) from vergunning where subjectnr = %d and "
+                                          "produkttypenr = %d and (VERLENINGDATUM<%s or VERLENINGDATUM is null) and "
+                                          "(GELDIGHEIDSDATUM>%s or GELDIGHEIDSDATUM is null)"),
+                           SubjectID, ProduktTypeNr, now, now),
+                       ltDebug) > 0;
+  int vorm = 0;
+  bool hercontrole = false;
+  {
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("SELECT ONDERNEMINGSVORMNR, HERCONTROLE FROM BEDRIJF WHERE BEDRIJFID=%d"), bedrijfID));
+    vorm = FieldIntDef(*q, QStringLiteral("ONDERNEMINGSVORMNR"), 0);
+    hercontrole = FieldIntDef(*q, QStringLiteral("HERCONTROLE"), 0) == 1;
+  }
+  TDateTime datum = Now() + 3650;
+  if (!hercontrole) {
+    QString weken = QStringLiteral("52");
+    const auto setting = [&](const char* without, const char* with) {
+      weken = TmodZavIniFile::InstellingByName(QString::fromLatin1(heeftVergunning ? with : without), GebiedID);
+    };
+    switch (vorm) {
+      case 1: setting("thg_commercieel", "thv_commercieel"); break;
+      case 2: setting("thg_slijterij", "thv_slijterij"); break;
+      case 3: setting("thg_paracommercieel", "thv_paracommercieel"); break;
+      case 4: setting("thg_alcoholvrij", "thg_alcoholvrij"); break;
+      default: break;
+    }
+    const int aantal = StrToIntOrMinusOne(weken);
+    if (aantal > 0) datum = Now() + 7.0 * aantal;
+  }
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("update bedrijf set hercontroledd = %s where bedrijfid = %d"),
+                               SqlDateTimeLiteral(kDialect, datum), bedrijfID));
+}
+
+// ---------------------------------------------------------------------------
+// Signals
+
+void TmodProcesControl::AddSignal(int Proces, const QString& ASignal) {
+  LogDebug(Fmt(QStringLiteral("Adding signal, proces %d, signal %s"), Proces, ASignal));
+  const QString code = ASignal.toLower();
+  if (Proces == -1) {
+    FSignalList.append(code);
+    return;
+  }
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO SIGNAL (SIGNALID, PROCESNR, CODE) VALUES (%s, %d, '%s')"),
+                               SqlNextIdExpr(QStringLiteral("GEN_SIGNALID"), 1, kDialect), Proces, SqlEscape(code)));
+}
+
+void TmodProcesControl::RemoveSignal(int Proces, const QString& ASignal) {
+  const bool all = ASignal.toUpper() == kAllFlags;
+  if (Proces == -1) {
+    if (all)
+      FSignalList.clear();
+    else
+      FSignalList.removeOne(ASignal.toLower());
+    return;
+  }
+  if (all)
+    Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM SIGNAL WHERE PROCESNR = %d"), Proces));
+  else
+    Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM SIGNAL WHERE PROCESNR = %d AND CODE = '%s'"), Proces,
+                                 SqlEscape(ASignal.toLower())));
+}
+
+bool TmodProcesControl::IsValidSignal(int Proces, const QString& ASignal) {
+  const QString code = ASignal.toLower();
+  if (Proces == -1) return FSignalList.contains(code);
+  if (Db().CountRecord(Fmt(QStringLiteral("select count(signalid) from signal where procesnr=%d and code='%s'"), Proces,
+                           SqlEscape(code)),
+                       ltDebug) > 0)
+    return true;
+  return FSignalList.contains(code);
+}
+
+bool TmodProcesControl::IsValidSetting(const QString& ASetting, int GebiedNR) {
+  static const QString kPrefix = QStringLiteral("instelling.");
+  if (!ASetting.startsWith(kPrefix)) return false;
+  const QString naam = ASetting.mid(kPrefix.size()).toLower();
+  const QString waarde = Db().GetText(
+      Fmt(QStringLiteral("SELECT WAARDE FROM GEBIEDINST WHERE GEBIEDNR = %d AND INSTELLINGNR IN (SELECT INSTELLINGID FROM "
+                         "INSTELLING WHERE NAAM='%s')"),
+          GebiedNR, SqlEscape(naam)));
+  return waarde.compare(QStringLiteral("ja"), Qt::CaseInsensitive) == 0;
+}
+
+bool TmodProcesControl::HeeftLopendeAanvraag(int ProcesID) {
+  LogDebug(Fmt(QStringLiteral("HeeftLopendeAanvraag(ProcesID: %d)"), ProcesID));
+  const bool result =
+      Db().CountRecord(Fmt(QStringLiteral("select count(stateid) from state where procesnr = %d and edgenr not in (select "
+                                          "edgeid from edge where startstepnr is null)"),
+                           ProcesID),
+                       ltDebug) > 0;
+  LogDebug(Fmt(QStringLiteral("HeeftLopendeAanvraag(ProcesID: %d): %s"), ProcesID, TF(result)));
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Tray state lists
+
+QString TmodProcesControl::StateListSQL(const QString& userPart, int GebruikerID) {
+  QString sql = QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where ");
+  if (GebruikerID == 0 || (modDataParent && modDataParent->ShowAllBedrijven()))
+    sql += QStringLiteral("edgenr in (select edgenr from state) ");
+  else
+    sql += userPart;
+  if (modDataParent && modDataParent->FilterInStatusBak()) {
+    QString condition = modDataParent->SQLStringProduktType();
+    condition.replace(QStringLiteral("PRODUKTTYPENR"), QStringLiteral("PROCESTYPENR"));
+    sql += Fmt(QStringLiteral("and edgenr in (select edgeid from edge where %s) "), condition);
+  }
+  return sql + QStringLiteral("group by statelistnr");
+}
+
+QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
+  return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where PROCESNR IN (SELECT PROCESID FROM "
+                                         "PROCES WHERE GEBRUIKERNR=%d)) "),
+                          GebruikerID),
+                      GebruikerID);
+}
+
+QString TmodProcesControl::GetSQLStateListDeadline(int GebruikerID) {
+  return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND PROCESNR IN (SELECT "
+                                         "PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
+                          SqlDateTimeLiteral(kDialect, Now()), GebruikerID),
+                      GebruikerID);
+}
