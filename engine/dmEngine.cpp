@@ -225,7 +225,10 @@ bool TmodEngine::IsAnsweredQuestion(TSourceTreeNode* Statement, TNode* Node) con
 }
 
 bool TmodEngine::IsNodeInPath(const TNode* Target) const {
-  for (const auto& item : FDatacase->Pathlist()) {
+  // From the end: a node jumped back to was mostly entered lately.
+  const auto& path = FDatacase->Pathlist();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const TPathItem* item = it->get();
     const TNode* node = item->Node() ? item->Node() : (item->Data() ? item->Data()->Node() : nullptr);
     if (node == Target) return true;
   }
@@ -247,6 +250,15 @@ void TmodEngine::JumpBackToNode(TNode* Target) {
     if (inJumpList(group, iteration) && FDatacase->JumpBack(group, iteration)) return;
   }
   // Otherwise to its first screen marker; a node never shown stays as it is.
+  // Screens passed stand in the jump list, so without an entry for one of
+  // the node's groups there is no marker to look for.
+  bool listed = false;
+  TJumpList& jumpList = FDatacase->JumpList();
+  for (int i = 0; i < jumpList.Count() && !listed; ++i) {
+    const TGroup* entryGroup = jumpList.Objects(i)->Group();
+    listed = entryGroup && entryGroup->Node() && entryGroup->Node()->SourceTreeIndex() == Target->SourceTreeIndex();
+  }
+  if (!listed) return;
   const auto& path = FDatacase->Pathlist();
   for (size_t i = 0; i < path.size(); ++i) {
     const TPathItem* item = path[i].get();
