@@ -128,7 +128,9 @@ QString TmodData::GetSubjectSoort(int SubjectID) {
 int TmodData::GetSubjectSoortNr(const QString& Soort) {
   // The case-system coupling passes the kind escaped.
   return Db().GetInteger(
-      Fmt(QStringLiteral("SELECT SUBJECTSOORTID FROM SUBJECTSOORT WHERE LOWER(BESCHRIJVING) = '%s'"), Soort.toLower()), 0);
+      Fmt(QStringLiteral("SELECT SUBJECTSOORTID FROM SUBJECTSOORT WHERE LOWER(BESCHRIJVING) = '%s'"),
+          EscapedOnce(Soort.toLower())),
+      0);
 }
 
 int TmodData::GetSxoLocdSleutelBySubjectID(int SubjectID) {

@@ -69,6 +69,12 @@ void TmodDataParent::DataModuleDestroy(QObject* /*Sender*/) {
 
 TmodDataParent& TmodDataParent::ParentInstance() { return modDataParent ? *modDataParent : *this; }
 
+QString TmodDataParent::EscapedOnce(const QString& Text) {
+  QString plain = Text;
+  plain.replace(QStringLiteral("''"), QStringLiteral("'"));
+  return SqlEscape(plain);
+}
+
 // ---------------------------------------------------------------------------
 // Start-up checks and diagnostics
 
@@ -599,7 +605,7 @@ int TmodDataParent::GetZaakID(int ProcesID) {
 
 int TmodDataParent::GetZaakID(const QString& RegistratieNummer) {
   return Db().GetInteger(
-      Fmt(QStringLiteral("SELECT ZAAKID FROM ZAAK WHERE REGISTRATIENUMMER = '%s'"), RegistratieNummer), -1);
+      Fmt(QStringLiteral("SELECT ZAAKID FROM ZAAK WHERE REGISTRATIENUMMER = '%s'"), EscapedOnce(RegistratieNummer)), -1);
 }
 
 int TmodDataParent::GetZaakID(const QString& RegistratieNummer, int ProduktTypeNR) {
@@ -1182,9 +1188,10 @@ QString TmodDataParent::GetRechtsvormBeschrijving(int ARechtsVormID) {
 }
 
 int TmodDataParent::GetIDOndernemingsvorm(const QString& Ondernemingsvorm) {
-  // The case-system coupling passes the description escaped.
+  // The case-system coupling passes the description escaped, the data motor
+  // passes it plain.
   return TolerantID(QStringLiteral("SELECT ONDERNEMINGSVORMID FROM ONDERNEMINGSVORM WHERE LOWER(BESCHRIJVING) = '%s'"),
-                    Ondernemingsvorm, 6);
+                    EscapedOnce(Ondernemingsvorm), 6);
 }
 
 QString TmodDataParent::GetOndernemingsVormBeschrijving(int AOndernemingsVormID) {
@@ -1617,9 +1624,12 @@ bool TmodDataParent::PersoonHeeftBibobIndicatie(int PersoonID) {
 void TmodDataParent::GetAangetroffenOpAdressen(int SubpersoonID, TStringObjectList& List) {
   LogDebug(Fmt(QStringLiteral("TmodDataParent.GetAangetroffenOpAdressen(SubpersoonID: %d)"), SubpersoonID));
   List.Clear();
-  TIntegerList adressen;
-  Db().GetIntegerList(Fmt(QStringLiteral("select adresnr from subpersoonopadres where subpersoonnr = %d"), SubpersoonID),
-                      adressen, false, false, 0);
+  QList<int> adressen;
+  {
+    TDataSetPtr q =
+        Db().OpenQuery(Fmt(QStringLiteral("select adresnr from subpersoonopadres where subpersoonnr = %d"), SubpersoonID));
+    for (; !q->Eof(); q->Next()) adressen.append(FieldIntDef(*q, QStringLiteral("adresnr"), 0));
+  }
   for (const int adres : adressen) List.Add(GetAdresFromBrsOstv(adres), adres);
 }
 

@@ -21,6 +21,9 @@
 //   - SetExtraInfo(SubjectID, InfoID, InfoText, HasValue): InfoText
 //   - SetExtraInfo(SubjectID, ChapterName, InfoName, InfoText): InfoText
 //   - TmodData::GetSubjectSoortNr(Soort)    the case-system coupling
+//   These go through EscapedOnce: an escaped text gives exactly the
+//   statement it always gave, and a text some other caller passes plain
+//   (the data motor reads the business form raw) is escaped all the same.
 //
 // Also as they come: table and column names, and the SQL fragments some
 // operations take (GetProduktTypeList's Where, GetPandeigenaarList's Filter).
@@ -457,6 +460,10 @@ class TmodDataParent : public TmodInstance {
   QString VertaalPlaats(const QString& ANumber);
 
  protected:
+  // A text that should arrive escaped, escaped exactly once: doubled
+  // apostrophes are taken back first, so "D''Hondt" and "D'Hondt" both give
+  // "D''Hondt".
+  static QString EscapedOnce(const QString& Text);
   // The instance that holds the product-type state (modDataParent; this one
   // when it is not set).
   TmodDataParent& ParentInstance();

@@ -88,6 +88,7 @@ TEST_F(DataTest, IdsByOtherKeys) {
   // The kind arrives escaped from the case-system coupling.
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (6, 'Cafe''s')"));
   EXPECT_EQ(FData->GetSubjectSoortNr(QStringLiteral("CAFE''S")), 6);
+  EXPECT_EQ(FData->GetSubjectSoortNr(QStringLiteral("cafe's")), 6);
   EXPECT_EQ(FData->GetSubjectSoortNr(QStringLiteral("Restaurant")), 0);
 }
 

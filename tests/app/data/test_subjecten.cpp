@@ -96,10 +96,11 @@ TEST_F(DataTest, IdsByDescriptionFallBackToTheirOwnDefaults) {
     EXPECT_EQ(c.lookUp(QStringLiteral("bestaat niet")), c.fallback);
   }
   EXPECT_EQ(FParent->GetIDRechtsvorm(QStringLiteral("maatschap d'or")), 4);
-  // The business form arrives escaped from its caller.
+  // The business form arrives escaped from the case systems and plain from
+  // the data motor; both find it.
   Exec(QStringLiteral("update ondernemingsvorm set beschrijving = 'D''Hondt' where ondernemingsvormid = 2"));
   EXPECT_EQ(FParent->GetIDOndernemingsvorm(QStringLiteral("d''hondt")), 2);
-  EXPECT_EQ(FParent->GetIDOndernemingsvorm(QStringLiteral("d'hondt")), 6);
+  EXPECT_EQ(FParent->GetIDOndernemingsvorm(QStringLiteral("d'hondt")), 2);
 
   EXPECT_EQ(FParent->GetRechtsvormBeschrijving(3), QStringLiteral("b.v."));
   EXPECT_EQ(FParent->GetRechtsvormBeschrijving(99), QStringLiteral("onbekend"));

@@ -46,6 +46,10 @@ TEST_F(DataTest, CaseLookUps) {
   EXPECT_EQ(FParent->GetZaakID(QStringLiteral("AW-2024/1"), 5), zaak);
   EXPECT_EQ(FParent->GetZaakID(QStringLiteral("AW-2024/1"), 1), -1);
   EXPECT_EQ(FParent->GetZaakID(QStringLiteral("onbekend")), -1);
+  // The screens pass the number escaped; a plain one is found as well.
+  Exec(QStringLiteral("update zaak set registratienummer = 'O''Neil-1' where zaakid = %1").arg(sub));
+  EXPECT_EQ(FParent->GetZaakID(QStringLiteral("O''Neil-1")), sub);
+  EXPECT_EQ(FParent->GetZaakID(QStringLiteral("O'Neil-1")), sub);
   EXPECT_EQ(FParent->GetRegistratieNummer(zaak), QStringLiteral("AW-2024/1"));
   EXPECT_EQ(FParent->GetRegistratieNummer(9999), QString());
   EXPECT_EQ(FParent->GetRegistratieNummer(subject, 1), QString());
