@@ -273,6 +273,7 @@ TEST_F(MainWindowTest, SixthSubjectOpensWithoutAWindowMenuEntry) {
   StartProgram();
   for (int i = 0; i < 6; ++i) {
     AddBedrijf(400 + i, QStringLiteral("Bedrijf %1").arg(i));
+    AddProces(800 + i, 400 + i, cpDrankHoreca);
     frmMain->OpenSubject(400 + i, -1, QString());
   }
   EXPECT_EQ(frmMain->SubjectFormCount(), 6);
@@ -280,6 +281,15 @@ TEST_F(MainWindowTest, SixthSubjectOpensWithoutAWindowMenuEntry) {
   int visible = 0;
   for (QAction* a : frmMain->VensterActions()) visible += a->isVisible() ? 1 : 0;
   EXPECT_EQ(visible, 5);
+  // The sixth has no menu entry to be found by, so opening it again tries
+  // the lock, which the user's own lock holds.
+  try {
+    frmMain->OpenSubject(405, -1, QString());
+    FAIL() << "the user's own lock counts as held";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (Beheerder)"));
+  }
+  EXPECT_EQ(frmMain->SubjectFormCount(), 6);
 }
 
 TEST_F(MainWindowTest, TimerShowsTheUnprocessedFrontOfficeMessagesOnlyWhenTheyAreReceived) {

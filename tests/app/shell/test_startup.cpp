@@ -134,13 +134,26 @@ TEST_F(ShellTest, DatabaseVersionThatDoesNotMatchEndsTheProgramWithoutLogin) {
 }
 
 TEST_F(ShellTest, DocumentVersionThatDoesNotMatchEndsTheProgramAfterTheLogin) {
-  Exec(QStringLiteral("update dhversie set docversie = '2.4'"));
+  for (const QString& change : {QStringLiteral("update dhversie set docversie = '2.4'"),
+                                QStringLiteral("alter table dhversie drop docversie")}) {
+    SCOPED_TRACE(change.toStdString());
+    Exec(change);
+    StartProgram();
+    EXPECT_TRUE(frmMain->Closing());
+    EXPECT_EQ(FLogin->Showings.size(), 1);
+    EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("De documenten voor deze versie (2.5) zijn nog niet "
+                                                          "bijgewerkt! Voer eerst de update uit.")});
+    EXPECT_TRUE(WaitForClose());
+    FLogin->Showings.clear();
+    FNotes->Clear();
+    Restart();
+  }
+}
+
+TEST_F(ShellTest, TitleCarriesTheVersionAndTheAreasAddition) {
+  SetSetting(QStringLiteral("aanpassing_titelbalk"), QStringLiteral("test"));
   StartProgram();
-  EXPECT_TRUE(frmMain->Closing());
-  EXPECT_EQ(FLogin->Showings.size(), 1);
-  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral(
-                                 "De documenten voor deze versie (2.5) zijn nog niet bijgewerkt! Voer eerst de update uit.")});
-  EXPECT_TRUE(WaitForClose());
+  EXPECT_EQ(frmMain->windowTitle(), QStringLiteral("Calvane 2.5.1 - test"));
 }
 
 TEST_F(ShellTest, DatabaseWithoutArea1EndsTheProgramWithTheStartError) {
