@@ -7,6 +7,7 @@
 #include "uDataCase.h"
 
 #include "uExpression.h"
+#include "uModelCompiler.h"
 
 namespace runtest {
 
@@ -81,6 +82,18 @@ QString CompiledModel(const QString& Name) {
 TEngineFixture::TEngineFixture(const QString& ModelName) : Script(std::make_shared<TScriptedAnswers>()) {
   EXPECT_TRUE(QFile::copy(CompiledModel(ModelName), Dir.filePath(ModelName + QStringLiteral(".mdl"))))
       << ModelName.toStdString();
+  Model.SetDirectory(Dir.path());
+  Model.SetModelName(ModelName);
+  Model.SetEnvironment(QStringLiteral("default"));
+  Engine = NewEngine();
+}
+
+TEngineFixture::TEngineFixture(const QString& ModelName, const QStringList& Source, const QString& GroupsText)
+    : Script(std::make_shared<TScriptedAnswers>()) {
+  TModelCompiler compiler;
+  const bool compiled = compiler.Compile(Source, GroupsText);
+  EXPECT_TRUE(compiled) << compiler.Errors().join(QLatin1Char('\n')).toStdString();
+  if (compiled) compiler.Save(Dir.filePath(ModelName + QStringLiteral(".mdl")));
   Model.SetDirectory(Dir.path());
   Model.SetModelName(ModelName);
   Model.SetEnvironment(QStringLiteral("default"));

@@ -69,6 +69,8 @@ QString CompiledModel(const QString& Name);
 class TEngineFixture {
  public:
   explicit TEngineFixture(const QString& ModelName);
+  // A model compiled here from source and groups text.
+  TEngineFixture(const QString& ModelName, const QStringList& Source, const QString& GroupsText);
   ~TEngineFixture();
 
   // Start with the usual host settings (environment "default", DPI 96).
