@@ -1,6 +1,8 @@
 #include "uProgram.h"
 
 #include "dmData.h"
+#include "dmHistory.h"
+#include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
@@ -28,6 +30,11 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   modData = FData.get();
   FDataParent = TmodInstance::Create<TmodDataParent>();
   modDataParent = FDataParent.get();
+  FHistory = std::make_unique<TmodHistory>();
+  modHistory = FHistory.get();
+  FProcesControl = std::make_unique<TmodProcesControl>();
+  FProcesControl->DataModuleCreate(nullptr);
+  modProcesControl = FProcesControl.get();
   FInlog = std::make_unique<TfrmInlog>();
   frmInlog = FInlog.get();
   FZoeken = std::make_unique<TfrmZoeken>();
@@ -49,6 +56,10 @@ TProgramInstances::~TProgramInstances() {
   frmZoeken = nullptr;
   FInlog.reset();
   frmInlog = nullptr;
+  FProcesControl.reset();
+  modProcesControl = nullptr;
+  FHistory.reset();
+  modHistory = nullptr;
   FDataParent.reset();
   modDataParent = nullptr;
   FData.reset();

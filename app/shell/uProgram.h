@@ -11,14 +11,16 @@ class TfrmSplashScreen;
 class TfrmZoeken;
 class TmodData;
 class TmodDataParent;
+class TmodHistory;
+class TmodProcesControl;
 class TmodInstance;
 class TmodZavIniFile;
 
 class TProgramInstances {
  public:
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
-  // frmSplashScreen, modInstance, modData, modDataParent, frmInlog,
-  // frmZoeken, frmInstellingen). With ShowSplash the splash screen opens on
+  // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
+  // modProcesControl, frmInlog, frmZoeken, frmInstellingen). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -33,6 +35,8 @@ class TProgramInstances {
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
+  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TmodProcesControl> FProcesControl;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmInstellingen> FInstellingen;

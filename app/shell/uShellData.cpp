@@ -4,6 +4,7 @@
 
 #include "QvIntlist.h"
 #include "dmData.h"
+#include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uClock.h"
@@ -345,31 +346,8 @@ QString TSubjectLists::ActivateExterneBron() {
              InCondition(subjects, QStringLiteral("subjectid")));
 }
 
-namespace {
+QString TSubjectLists::GetSQLStateList(int GebruikerID) { return modProcesControl->GetSQLStateList(GebruikerID); }
 
-// The tray-icon queries read the list switches of modDataParent, which the
-// main window leaves off.
-QString StateListSql(int GebruikerID, bool Deadline) {
-  QString sql = QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where ");
-  if (GebruikerID == 0 || modDataParent->ShowAllBedrijven())
-    sql += QStringLiteral("edgenr in (select edgenr from state) ");
-  else if (Deadline)
-    sql += Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND PROCESNR IN (SELECT "
-                              "PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
-               SqlDateTimeLiteral(dtInterbase, Now()), GebruikerID);
-  else
-    sql += Fmt(QStringLiteral("edgenr in (select edgenr from state where PROCESNR IN (SELECT PROCESID FROM PROCES "
-                              "WHERE GEBRUIKERNR=%d)) "),
-               GebruikerID);
-  if (modDataParent->FilterInStatusBak())
-    sql += Fmt(QStringLiteral("and edgenr in (select edgeid from edge where %s) "),
-               modDataParent->SQLStringProduktType().replace(QStringLiteral("PRODUKTTYPENR"),
-                                                              QStringLiteral("PROCESTYPENR")));
-  sql += QStringLiteral("group by statelistnr");
-  return sql;
+QString TSubjectLists::GetSQLStateListDeadline(int GebruikerID) {
+  return modProcesControl->GetSQLStateListDeadline(GebruikerID);
 }
-
-}  // namespace
-
-QString TSubjectLists::GetSQLStateList(int GebruikerID) { return StateListSql(GebruikerID, false); }
-QString TSubjectLists::GetSQLStateListDeadline(int GebruikerID) { return StateListSql(GebruikerID, true); }

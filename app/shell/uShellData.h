@@ -83,7 +83,8 @@ class TSubjectLocks : public ISubjectLocks {
 };
 
 // The built-in list queries (the trays' and the four fixed lists'), read
-// from the login state of modData and the product filter of modDataParent.
+// from the login state of modData and the product filter of modDataParent;
+// the tray-icon queries are process control's.
 class TSubjectLists : public ISubjectLists {
  public:
   QString ActivateBedrijfStatusList(int Status) override;
