@@ -656,13 +656,17 @@ void TmodHistory::Restore(int SubjectID, int BedrijfID, int Ges_BedrijfID) {
   // Documents come back with new keys under the subject's process of their
   // product type, at step 1; documents added meanwhile stay.
   {
+    QHash<int, int> processen;  // by product type; the restore changes no process
     TDataSetPtr g = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM GES_DOCUMENT WHERE GES_BEDRIJFNR=%d"), Ges_BedrijfID));
     for (; !g->Eof(); g->Next()) {
       int produktType = FieldIntDef(*g, QStringLiteral("PRODUKTTYPENR"), 0);
       if (produktType <= 0) produktType = 1;
+      auto proces = processen.constFind(produktType);
+      if (proces == processen.constEnd())
+        proces = processen.insert(produktType, data.GetProcesID(SubjectID, produktType, 0, false));
       TInsert ins(QStringLiteral("DOCUMENT"), QStringLiteral("DOCUMENTID"), NextId("GEN_DOCUMENTID"));
       ins.Add(QStringLiteral("SUBJECTNR"), SubjectID);
-      ins.Add(QStringLiteral("PROCESNR"), data.GetProcesID(SubjectID, produktType, 0, false));
+      ins.Add(QStringLiteral("PROCESNR"), proces.value());
       ins.Add(QStringLiteral("STAPNR"), 1);
       ins.Copy(*g, kDocumentColumns);
       ins.Execute();
@@ -798,12 +802,17 @@ void TmodHistory::SaveToHistoryPersoon(int SubjectID, int Ges_BedrijfID, int Per
     const int subPersoonID = data.GetSubPersoonIDFromSubjectID(SubjectID);
     if (subPersoonID > 0) subPersoon = QString::number(subPersoonID);
   }
+  QHash<int, bool> bestaat;  // a person's roles usually come in several rows
   TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select * from rolpersoon where subjectnr = %d%s"), SubjectID, personFilter));
   for (; !q->Eof(); q->Next()) {
     if (FieldIntDef(*q, QStringLiteral("ROLNR"), 0) < 0) continue;
     const int persoon = FieldIntDef(*q, QStringLiteral("PERSOONNR"), 0);
-    if (Db().CountRecord(Fmt(QStringLiteral("select count(persoonid) from persoon where persoonid = %d"), persoon), ltDebug) <= 0)
-      continue;
+    auto known = bestaat.constFind(persoon);
+    if (known == bestaat.constEnd())
+      known = bestaat.insert(
+          persoon,
+          Db().CountRecord(Fmt(QStringLiteral("select count(persoonid) from persoon where persoonid = %d"), persoon), ltDebug) > 0);
+    if (!known.value()) continue;
     const bool snapshot = Ges_BedrijfID != -1;
     Db().ExecuteSQLStatement(Fmt(
         QStringLiteral("insert into ges_rolpersoon (persoonnr, rolnr, produkttypenr, bedrijfnr, ges_bedrijfnr, subpersoonnr, "
