@@ -111,13 +111,15 @@ void TDataCase::AddPathItem(TData* AData, TNode* ANode, TGroup* AGroup, bool Mar
   item->SetHasTextOutput(HasTextOutput);
   if (AData) {
     item->SetStatementIndex(AData->Node() ? AData->Node()->CurrentStatementIndex() : 0);
-    GlobalLog->AddLogFmt(ltEngine, QStringLiteral("%d Adding data to path; %s (value %s, oldvalue %s; statementindex: %d)"),
-                         {PathCount(), AData->Name(), AData->Value(), OldValue, item->StatementIndex()});
+    if (GlobalLog->LogTypes().Contains(ltEngine))
+      GlobalLog->AddLogFmt(ltEngine, QStringLiteral("%d Adding data to path; %s (value %s, oldvalue %s; statementindex: %d)"),
+                           {PathCount(), AData->Name(), AData->Value(), OldValue, item->StatementIndex()});
   }
   if (ANode) {
     item->SetStatementIndex(ANode->CurrentStatementIndex());
-    GlobalLog->AddLogFmt(ltEngine, QStringLiteral("Adding node to path; %s (oldvalue %s; statementindex: %d)"),
-                         {ANode->Name(), OldValue, item->StatementIndex()});
+    if (GlobalLog->LogTypes().Contains(ltEngine))
+      GlobalLog->AddLogFmt(ltEngine, QStringLiteral("Adding node to path; %s (oldvalue %s; statementindex: %d)"),
+                           {ANode->Name(), OldValue, item->StatementIndex()});
   }
   TPathItem* added = item.get();
   FPathList.push_back(std::move(item));
@@ -203,10 +205,11 @@ void TDataCase::UndoLastPathItem() {
   FPathList.pop_back();
   TData* data = item->Data();
   TNode* node = data ? data->Node() : item->Node();
-  GlobalLog->AddLogFmt(ltEngine, QStringLiteral("Previous: node %s[%d], data %s, currentstatement: %d naar %d"),
-                       {node ? node->Name() : QString(), node ? node->Iteration() : 0,
-                        data ? data->Name() : QStringLiteral("nil"), node ? node->CurrentStatementIndex() : 0,
-                        item->StatementIndex()});
+  if (GlobalLog->LogTypes().Contains(ltEngine))
+    GlobalLog->AddLogFmt(ltEngine, QStringLiteral("Previous: node %s[%d], data %s, currentstatement: %d naar %d"),
+                         {node ? node->Name() : QString(), node ? node->Iteration() : 0,
+                          data ? data->Name() : QStringLiteral("nil"), node ? node->CurrentStatementIndex() : 0,
+                          item->StatementIndex()});
   if (node) {
     if (TGraph* graph = node->Graph()) {
       graph->SetCurrentNode(node);
