@@ -243,6 +243,48 @@ TEST(EngineStart, WithoutACaseThereIsNoJumpListAndNoCaseId) {
   EXPECT_FALSE(engine.Running());
 }
 
+TEST(EngineStart, ACachedCaseFileIsUsedOnlyWhenItFitsTheModel) {
+  TEngineFixture f(QStringLiteral("vragen"));
+  const QString cached = f.Dir.filePath(QStringLiteral("kopie.cas"));
+  f.Answer({{"naam", "Jan"}});
+  ASSERT_TRUE(f.Start(QStringLiteral("zaak")));
+  f.Engine->SetCachedCasusFileName(cached);
+  f.Engine->Next();
+  f.Engine->Stop();
+  ASSERT_TRUE(QFileInfo::exists(cached));
+
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    bool Kept;
+  } cases[] = {
+      {"fits", [] {}, true},
+      {"other version",
+       [&] { RewriteFile(cached, [](QByteArray& c) { c.replace(c.indexOf("2.0"), 3, "1.0"); }); }, false},
+      {"missing", [&] { QFile::remove(cached); }, false},
+  };
+  for (const auto& c : cases) {
+    c.Change();
+    f.Engine = f.NewEngine();
+    f.Engine->SetCachedCasusFileName(cached);
+    ASSERT_TRUE(f.Start(QStringLiteral("zaak"))) << c.Name << f.Engine->LastError().toStdString();
+    EXPECT_EQ(f.Engine->CachedCasusFileName().isEmpty(), !c.Kept) << c.Name;
+    EXPECT_EQ(f.LastGroupName(), QString::fromUtf8(c.Kept ? "Leeftijd" : "Naam")) << c.Name;
+    f.Engine->Stop();
+  }
+}
+
+TEST(EngineStart, ResetStopsAndDeletesTheCaseFile) {
+  TEngineFixture f(QStringLiteral("vragen"));
+  f.Engine->SetSaveOnExit(true);
+  ASSERT_TRUE(f.Start(QStringLiteral("weg")));
+  const QString file = f.Engine->CasusFileName();
+  ASSERT_TRUE(QFileInfo::exists(file));
+  f.Engine->Reset();
+  EXPECT_FALSE(f.Engine->Running());
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 TEST(EngineStart, ACaseOfAnotherModelVersionIsReportedAndNotRun) {
   TEngineFixture f(QStringLiteral("vragen"));
   f.Engine->SetSaveOnExit(true);
