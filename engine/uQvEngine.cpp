@@ -134,6 +134,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
   FInfiniteLoopCounter = 0;
   FRunning = true;
   bool treeIsNew = false;
+  bool treeLoaded = false;
   try {
     if (!Model) throw Exception(QStringLiteral("Start: no model given"));
     // A case of an earlier start goes first: the groups refer to its items.
@@ -184,6 +185,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
       FModStateIO->LoadModel(&FSource, Model->SourceTree(), FDataCase.get(), FModGroups.get());
     else
       FModStateIO->LoadModel(nullptr, nullptr, FDataCase.get(), FModGroups.get());
+    treeLoaded = true;
     FDataCase->SetSourceTree(Model->SourceTree());
     FCasusFileName = FModStateIO->CasusFileName();
     FModStateIO->KoppelDataInterfaces(FDataCase.get(), FModGroups.get());
@@ -235,10 +237,17 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
     return true;
   } catch (const std::exception& e) {
     FLastError = ExceptionMessage(e);
-    GlobalLog->AddLog(ltError, QStringLiteral("Error: ") + FLastError);
-    if (!GlobalLog->ShutUp()) EngineUI().ShowError(FLastError);
-    return false;
+  } catch (...) {
+    FLastError = QStringLiteral("Start: unknown error");
   }
+  // A tree read only partly must not be taken for the model's next time.
+  if (treeIsNew && !treeLoaded && Model) {
+    if (FDataCase) FDataCase->SetSourceTree(nullptr);
+    Model->SetSourceTree(nullptr);
+  }
+  GlobalLog->AddLog(ltError, QStringLiteral("Error: ") + FLastError);
+  if (!GlobalLog->ShutUp()) EngineUI().ShowError(FLastError);
+  return false;
 }
 
 void TQvEngine::CheckCachedCasusFile(const QString& ModelVersion) {

@@ -85,6 +85,8 @@ TEST(EngineStart, FailuresEndInLastErrorAndAnErrorBox) {
       EXPECT_TRUE(f.Engine->LastError().startsWith(QString::fromUtf8(c.Error))) << c.Name;
     }
     EXPECT_EQ(f.UI.Errors(), QStringList{f.Engine->LastError()}) << c.Name;
+    // A tree read only partly is not kept for the next start.
+    EXPECT_EQ(f.Model.SourceTree(), nullptr) << c.Name;
     EXPECT_TRUE(log.Contains(QStringLiteral("Error: ") + f.Engine->LastError())) << c.Name;
   }
   // Silenced, the error is only logged.
