@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -43,6 +45,23 @@ QString FirebirdDataFolder() {
 }
 
 QString SchemaScript() { return QDir(SourceDir()).filePath(QStringLiteral("db/schema.sql")); }
+
+QString NewDatabaseScript() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.filePath(QStringLiteral("new-database.sql"));
+    QFile out(p);
+    if (!out.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << p.toStdString();
+    for (const char* part : {"db/schema.sql", "db/initial-data.sql"}) {
+      QFile in(QDir(SourceDir()).filePath(QString::fromLatin1(part)));
+      if (!in.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << part;
+      out.write(in.readAll());
+      out.write("\nCOMMIT;\n");
+    }
+    return p;
+  }();
+  return path;
+}
 
 QString TemplateDatabase(const QString& scriptFile) {
   std::lock_guard<std::mutex> guard(gMutex);

@@ -21,6 +21,10 @@ QString FirebirdDataFolder();
 // The full schema of the program (db/schema.sql).
 QString SchemaScript();
 
+// The schema followed by the rows a new installation starts with
+// (db/initial-data.sql), as one script: a database as the program creates it.
+QString NewDatabaseScript();
+
 // A database file created from the script file once per binary.
 QString TemplateDatabase(const QString& scriptFile);
 

@@ -20,27 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-QByteArray ReadSourceFile(const QString& relative) {
-  QFile file(QDir(SourceDir()).filePath(relative));
-  if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << relative.toStdString();
-  return file.readAll();
-}
-
-// The schema followed by the initial rows, as one script for the fixture.
-QString NewDatabaseScript() {
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString p = dir.filePath(QStringLiteral("new-database.sql"));
-    QFile file(p);
-    if (!file.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << p.toStdString();
-    file.write(ReadSourceFile(QStringLiteral("db/schema.sql")));
-    file.write("\nCOMMIT;\n");
-    file.write(ReadSourceFile(QStringLiteral("db/initial-data.sql")));
-    file.write("\nCOMMIT;\n");
-    return p;
-  }();
-  return path;
-}
 
 struct TExpected {
   QStringList Columns;  // TABLE.COLUMN
