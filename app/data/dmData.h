@@ -91,6 +91,20 @@ class TmodData : public TmodDataParent {
   // open, StartDD 0 when none is known. Always true.
   bool GetBetrokkeneData(int SubjectID, int PersoonID, TDateTime& StartDD, TDateTime& EindDD);
 
+  // --- Subject locks ----------------------------------------------------------------
+
+  // Locks every process of the subject for the current user, in the order
+  // the database gives them, stopping at the first one that is held; after
+  // a failure releases those it took. Commits (retaining) in every case.
+  // True when all are locked (also for a subject without processes); false
+  // with the holder's name.
+  bool LockSubject(int SubjectNR, QString& AndereGebruiker);
+  // When a lock of the subject is held: records the release in the action
+  // history of the first held process (with LogToHistory), releases every
+  // process of the subject and commits (retaining). False, writing nothing,
+  // when no lock was held.
+  bool UnLockSubject(int SubjectNR, bool LogToHistory);
+
  private:
   bool FDefaultBedrijfUitgeklapt = true;
   QStringList FPlaatsNamenLijst;

@@ -27,6 +27,7 @@
 //
 // Also as they come: table and column names, and the SQL fragments some
 // operations take (GetProduktTypeList's Where, GetPandeigenaarList's Filter).
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,7 @@
 #include "uKeyValue.h"
 #include "uStringObjectList.h"
 
+class TFbBaseDatabase;
 class TIntegerList;
 
 class TmodDataParent : public TmodInstance {
@@ -459,7 +461,55 @@ class TmodDataParent : public TmodInstance {
   QString VertaalLand(const QString& ANumber);
   QString VertaalPlaats(const QString& ANumber);
 
+  // --- Documents: opening, access check and checksums -----------------------------
+
+  // Opens the file with the desktop's program, or with the area's viewer
+  // ("pdf_viewer", "tif_viewer", "msg_viewer") when the area's
+  // "forceer_openen_pdf", "_tif" or "_msg" is exactly "ja" for its kind. A
+  // viewer that cannot start is reported by the starter; nothing raises.
+  // AHandle (the owner window) is not needed on this platform.
+  void OpenDocument(int GebiedID, quintptr AHandle, const QString& Filename);
+  // True when the file exists and can be read while no other program holds
+  // a write lock on it; otherwise asks the user (Retry/Cancel) to close the
+  // program that holds it. False without a dialog for a missing file.
+  bool DocIsAccessible(const QString& FileName);
+  // The checksum stored in MD5CHECKSUM: the upper-case MD5 of the file's
+  // text read as lines (encoding by byte-order mark, else Windows-1252; up
+  // to the first NUL), each line ended by CR LF, every character above 127
+  // as "?". Empty for a missing file; a read error raises Exception.
+  QString GetMD5(const QString& FileName);
+  // The subject line of the letter template; empty unless exactly one
+  // template has the name (in any case).
+  QString GetOnderwerp(const QString& FileName);
+
+  // --- Subject locks: the lock of one process ------------------------------------
+  // A lock is a token (random * 1000 + user) in PROCES.LOCKED_BY, held for
+  // one day after LOCKED_TIME; also the current user's own lock counts as
+  // held. Every test commits the pending work first, so that the locks other
+  // workstations committed are seen.
+
+  // Whether the process is locked; AndereGebruiker and LockedTime describe
+  // the last lock whatever the outcome.
+  bool ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDateTime& LockedTime);
+  // Takes the lock for the current user and commits; false with the
+  // holder's name when it is held, also when another workstation wrote its
+  // token between the test and the write.
+  bool LockProces(int ProcesNR, QString& AndereGebruiker);
+  // Releases the lock, whoever holds it. No commit.
+  void UnLockProces(int ProcesNR);
+  // The first process of the subject whose lock is held (ProcesNr -1, time 0
+  // when none), with its holder and lock time.
+  void GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime);
+  // The database object the locks run on: ZavDatabase unless another is set
+  // (a second workstation on a connection of its own).
+  TFbBaseDatabase& LockDatabase() const;
+  void SetLockDatabase(TFbBaseDatabase* Database) { FLockDatabase = Database; }
+
  protected:
+  // The processes of the subject in the order the database gives them, and
+  // a user's name (empty when unknown), both on the lock database.
+  QList<int> LockProcesses(int SubjectID);
+  QString LockUserName(int GebruikerID);
   // A text that should arrive escaped, escaped exactly once: doubled
   // apostrophes are taken back first, so "D''Hondt" and "D'Hondt" both give
   // "D''Hondt".
@@ -480,6 +530,7 @@ class TmodDataParent : public TmodInstance {
   QString Vertaal(const QString& ANumber, const QString& Tabel, const QString& Kolom, const QString& NaamKolom,
                   const QString& LogWord);
 
+  TFbBaseDatabase* FLockDatabase = nullptr;
   int FFastFilter = 0;
   QStringList FProduktTypeCachelist;
   QStringList FStadsdeelCache;

@@ -1,0 +1,160 @@
+// Subject locks: the lock of one process (TmodDataParent) and of all
+// processes of a subject (TmodData).
+#include "QvIntlist.h"
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "uClock.h"
+#include "uCompat.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+constexpr TDatabaseType kDialect = dtInterbase;
+
+QString TF(bool value) { return BooleanToTrueFalse(value); }
+
+QString LockTimeText(TDateTime value) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh.nn.ss"), value); }
+
+struct TLockRow {
+  bool Found = false;
+  bool HasToken = false;
+  int Token = -1;
+  TDateTime Time = 0;
+};
+
+TLockRow ReadLock(TFbBaseDatabase& db, int ProcesNR) {
+  TLockRow row;
+  TDataSetPtr q =
+      db.OpenQuery(Fmt(QStringLiteral("Select locked_time, locked_by from proces where procesid = %d"), ProcesNR));
+  if (q->Eof()) return row;
+  row.Found = true;
+  row.HasToken = !q->FieldByName(QStringLiteral("LOCKED_BY")).IsNull();
+  row.Token = FieldIntDef(*q, QStringLiteral("LOCKED_BY"), -1);
+  row.Time = FieldDateTime(*q, QStringLiteral("LOCKED_TIME"));
+  return row;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One process
+
+TFbBaseDatabase& TmodDataParent::LockDatabase() const { return FLockDatabase ? *FLockDatabase : *ZavDatabase; }
+
+QList<int> TmodDataParent::LockProcesses(int SubjectID) {
+  TIntegerList list;
+  LockDatabase().GetIntegerList(Fmt(QStringLiteral("SELECT PROCESID FROM PROCES WHERE SUBJECTNR=%d"), SubjectID), list,
+                                false, true, -1);
+  return QList<int>(list.begin(), list.end());
+}
+
+QString TmodDataParent::LockUserName(int GebruikerID) {
+  return LockDatabase().GetText(Fmt(QStringLiteral("SELECT NAAM FROM GEBRUIKER WHERE GEBRUIKERID=%d"), GebruikerID));
+}
+
+bool TmodDataParent::ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDateTime& LockedTime) {
+  TFbBaseDatabase& db = LockDatabase();
+  db.Refresh();
+  const TLockRow row = ReadLock(db, ProcesNR);
+  const bool held = row.HasToken && row.Token >= 0 && row.Time - Now() >= -1;
+  AndereGebruiker = row.HasToken ? LockUserName(row.Token % 1000) : QString();
+  LockedTime = row.Time;
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Proces %d was locked by %s at %s. Result: %s."), ProcesNR,
+                                 AndereGebruiker, LockTimeText(LockedTime), TF(held)));
+  return held;
+}
+
+bool TmodDataParent::LockProces(int ProcesNR, QString& AndereGebruiker) {
+  const int token = (1 + RandomInt(9998)) * 1000 + Gebruikernummer();
+  TDateTime lockedTime = 0;
+  if (ProcessIsLocked(ProcesNR, AndereGebruiker, lockedTime)) return false;
+  TFbBaseDatabase& db = LockDatabase();
+  db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=%d where procesid=%d"),
+                             SqlDateTimeLiteral(kDialect, Now()), token, ProcesNR));
+  db.Refresh();
+  // Another workstation may have written its token between our test and our
+  // write; the token that stands in the row now holds the lock.
+  const TLockRow row = ReadLock(db, ProcesNR);
+  if (!row.HasToken || row.Token == token) return true;
+  AndereGebruiker = LockUserName(row.Token % 1000);
+  return false;
+}
+
+void TmodDataParent::UnLockProces(int ProcesNR) {
+  LockDatabase().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1 where procesid=%d"),
+                                         SqlDateTimeLiteral(kDialect, Now()), ProcesNR));
+}
+
+void TmodDataParent::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {
+  GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("TmodDataParent.GetLockInfo(SubjectID: %d; ...)"), SubjectID));
+  LockedTime = 0;
+  ProcesNr = -1;
+  for (const int proces : LockProcesses(SubjectID)) {
+    QString andere;
+    TDateTime time = 0;
+    if (ProcessIsLocked(proces, andere, time)) {
+      ProcesNr = proces;
+      AndereGebruiker = andere;
+      LockedTime = time;
+      break;
+    }
+  }
+  GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("TmodDataParent.GetLockInfo(SubjectID: %d; ProcesNr: %d; "
+                                                   "AndereGebruiker: %s; LockedTime: %s)"),
+                                    SubjectID, ProcesNr, AndereGebruiker, LockTimeText(LockedTime)));
+}
+
+// ---------------------------------------------------------------------------
+// A whole subject
+
+bool TmodData::LockSubject(int SubjectNR, QString& AndereGebruiker) {
+  GlobalLog->AddLog(ltStandard,
+                    Fmt(QStringLiteral("TmodData.LockSubject(SubjectNR: %d; AndereGebruiker: ...): Boolean"), SubjectNR));
+  QList<int> taken;
+  bool result = true;
+  for (const int proces : LockProcesses(SubjectNR)) {
+    if (!LockProces(proces, AndereGebruiker)) {
+      result = false;
+      break;
+    }
+    taken.append(proces);
+  }
+  if (!result)
+    for (const int proces : taken) UnLockProces(proces);
+  LockDatabase().CommitRetaining();
+  GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("TmodData.LockSubject(SubjectNR: %d; AndereGebruiker: %s): %s"),
+                                    SubjectNR, AndereGebruiker, TF(result)));
+  return result;
+}
+
+bool TmodData::UnLockSubject(int SubjectNR, bool LogToHistory) {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("UnLocking subject ") + QString::number(SubjectNR));
+  int procesNr = -1;
+  QString holder;
+  TDateTime lockedTime = 0;
+  GetLockInfo(SubjectNR, procesNr, holder, lockedTime);
+  if (procesNr >= 0) {
+    TFbBaseDatabase& db = LockDatabase();
+    if (LogToHistory) {
+      const QString text = Fmt(QStringLiteral("Vrijgegeven door %s. Gelocked door %s op %s"),
+                               TruncatedString(LockUserName(Gebruikernummer()), 45), TruncatedString(holder, 45),
+                               LockTimeText(lockedTime));
+      // The action-history row SaveActionIntoHistory writes, on the lock
+      // database, so that it joins the release's unit of work.
+      db.ExecuteSQLStatement(
+          QStringLiteral("INSERT INTO VLAGHISTORIE (VLAGHISTORIEID, PROCESNR, GEZET, DATUM, DEADLINE, CODE, BESCHRIJVING) "
+                         "VALUES (") +
+          SqlNextIdExpr(QStringLiteral("GEN_VLAGHISTORIEID"), 1, kDialect) +
+          Fmt(QStringLiteral(", %d, 1, %s, %s, '%s', '%s')"), procesNr, SqlDateTimeLiteral(kDialect, Now()),
+              SqlDateTimeLiteral(kDialect, Now()), SqlEscape(QStringLiteral("unlock"), 20), SqlEscape(text, 300)));
+    }
+    for (const int proces : LockProcesses(SubjectNR)) UnLockProces(proces);
+    db.CommitRetaining();
+  }
+  GlobalLog->AddLog(ltDebug, QStringLiteral("UnLock subject done"));
+  return procesNr >= 0;
+}
