@@ -21,3 +21,24 @@ function(calvane_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CALVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# calvane_compile_models(<target> <model folder> <output folder>): every model
+# text (<name>.txt) with a groups text (<name>.groups) beside it is compiled
+# into <output folder>/<name>.mdl before <target> is built.
+function(calvane_compile_models target model_dir compiled_dir)
+  file(GLOB _groups_files CONFIGURE_DEPENDS ${model_dir}/*.groups)
+  set(_compiled)
+  foreach(_groups ${_groups_files})
+    get_filename_component(_name ${_groups} NAME_WE)
+    set(_out ${compiled_dir}/${_name}.mdl)
+    add_custom_command(OUTPUT ${_out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${compiled_dir}
+      COMMAND modelc ${model_dir}/${_name}.txt ${_groups} ${_out}
+      DEPENDS modelc ${model_dir}/${_name}.txt ${_groups}
+      COMMENT "Compiling model ${_name}"
+      VERBATIM)
+    list(APPEND _compiled ${_out})
+  endforeach()
+  add_custom_target(${target}_models DEPENDS ${_compiled})
+  add_dependencies(${target} ${target}_models)
+endfunction()

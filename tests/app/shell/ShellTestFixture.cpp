@@ -20,31 +20,6 @@
 
 using namespace testsupport;
 
-namespace {
-
-QByteArray ReadSource(const QString& relative) {
-  QFile file(QDir(SourceDir()).filePath(relative));
-  if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << relative.toStdString();
-  return file.readAll();
-}
-
-}  // namespace
-
-QString NewDatabaseScript() {
-  static QTemporaryDir dir;
-  static const QString path = [] {
-    const QString p = dir.filePath(QStringLiteral("new-database.sql"));
-    QFile file(p);
-    if (!file.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << p.toStdString();
-    file.write(ReadSource(QStringLiteral("db/schema.sql")));
-    file.write("\nCOMMIT;\n");
-    file.write(ReadSource(QStringLiteral("db/initial-data.sql")));
-    file.write("\nCOMMIT;\n");
-    return p;
-  }();
-  return path;
-}
-
 TLoginDriver::TLoginDriver() {
   FTimer.setInterval(5);
   connect(&FTimer, &QTimer::timeout, this, &TLoginDriver::Poll);

@@ -18,8 +18,6 @@
 #include "uNotify.h"
 #include "uProgram.h"
 
-// The schema followed by the first rows, as one script.
-QString NewDatabaseScript();
 
 // Answers the login dialog: each showing takes the next answer (a login
 // name and password, or Cancel) and records what the dialog showed.
