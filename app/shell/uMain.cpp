@@ -1002,7 +1002,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
                                       const QString& Melding) {
   THourglass hourglass;
   QString andere;
-  if (!SubjectLocks().LockSubject(SubjectID, andere))
+  if (!modData->LockSubject(SubjectID, andere))
     throw Exception(QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (") + andere +
                     QStringLiteral(")"));
   TSubjectWindowParams params;
@@ -1017,7 +1017,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
     try {
       ShellServices().UpdateSquitSubjectFromZAV(SubjectID);
     } catch (...) {
-      SubjectLocks().UnLockSubject(SubjectID, false);
+      modData->UnLockSubject(SubjectID, false);
       throw;
     }
   }
@@ -1035,7 +1035,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
 ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
   THourglass hourglass;
   QString andere;
-  if (!SubjectLocks().LockSubject(SubjectID, andere))
+  if (!modData->LockSubject(SubjectID, andere))
     throw Exception(QStringLiteral("De persoon wordt momenteel gebruikt door een andere gebruiker! (") + andere +
                     QStringLiteral(")"));
   TSubjectWindowParams params;

@@ -14,22 +14,14 @@
 
 namespace {
 
-TSubjectLocks& BuiltInLocks() {
-  static TSubjectLocks locks;
-  return locks;
-}
-
 TSubjectLists& BuiltInLists() {
   static TSubjectLists lists;
   return lists;
 }
 
-ISubjectLocks* gLocks = nullptr;
 ISubjectLists* gLists = nullptr;
 
 QString TrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString LockTimeText(TDateTime value) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh.nn.ss"), value); }
 
 // The login state the lists read (the user, the department and the list
 // switches of the main window).
@@ -44,136 +36,8 @@ QList<TmodInstance*> LoginStateInstances() {
   return list;
 }
 
-ISubjectLocks& SubjectLocks() { return gLocks ? *gLocks : BuiltInLocks(); }
 ISubjectLists& SubjectLists() { return gLists ? *gLists : BuiltInLists(); }
-void SetSubjectLocks(ISubjectLocks* locks) { gLocks = locks; }
 void SetSubjectLists(ISubjectLists* lists) { gLists = lists; }
-
-// --- Subject locks --------------------------------------------------------------
-
-TSubjectLocks::TSubjectLocks(TFbBaseDatabase* Database, std::function<int()> User)
-    : FDatabase(Database), FUser(std::move(User)) {}
-
-TFbBaseDatabase& TSubjectLocks::Db() const { return FDatabase ? *FDatabase : *ZavDatabase; }
-
-int TSubjectLocks::CurrentUser() const { return FUser ? FUser() : ListState().Gebruikernummer(); }
-
-QList<int> TSubjectLocks::Processes(int SubjectID) const {
-  TIntegerList list;
-  Db().GetIntegerListFmt(QStringLiteral("SELECT PROCESID FROM PROCES WHERE SUBJECTNR=%d"), {SubjectID}, list, false,
-                         true, -1);
-  return QList<int>(list.begin(), list.end());
-}
-
-QString TSubjectLocks::UserName(int ID) const {
-  return Db().GetTextFmt(QStringLiteral("SELECT NAAM FROM GEBRUIKER WHERE GEBRUIKERID=%d"), {ID});
-}
-
-bool TSubjectLocks::ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDateTime& LockedTime) {
-  // Commit first, so that the locks other workstations committed are seen.
-  Db().Refresh();
-  TDataSetPtr query = Db().OpenQueryFmt(
-      QStringLiteral("Select locked_time, locked_by from proces where procesid = %d"), {ProcesNR});
-  const bool hasBy = !query->Eof() && !query->FieldByName(QStringLiteral("LOCKED_BY")).IsNull();
-  const int lockedBy = hasBy ? query->FieldByName(QStringLiteral("LOCKED_BY")).AsInteger() : -1;
-  LockedTime = query->Eof() ? 0 : FieldDateTime(*query, QStringLiteral("LOCKED_TIME"));
-  query.reset();
-  const bool held = hasBy && lockedBy >= 0 && LockedTime - Now() >= -1;
-  AndereGebruiker = UserName(hasBy ? lockedBy % 1000 : -1);
-  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Proces %d was locked by %s at %s. Result: %s."),
-                       {ProcesNR, AndereGebruiker, LockTimeText(LockedTime), TrueFalse(held)});
-  return held;
-}
-
-bool TSubjectLocks::LockProces(int ProcesNR, QString& AndereGebruiker) {
-  const int token = (1 + RandomInt(9998)) * 1000 + CurrentUser();
-  TDateTime lockedTime = 0;
-  if (ProcessIsLocked(ProcesNR, AndereGebruiker, lockedTime)) return false;
-  Db().ExecuteSQLStatementFmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=%d where procesid=%d"),
-                              {SqlDateTimeLiteral(dtInterbase, Now()), token, ProcesNR});
-  Db().Refresh();
-  // Another workstation may have written its token between the test and the
-  // write: the last writer holds the lock.
-  TDataSetPtr query = Db().OpenQueryFmt(
-      QStringLiteral("Select locked_time, locked_by from proces where procesid = %d"), {ProcesNR});
-  const TField& by = query->FieldByName(QStringLiteral("LOCKED_BY"));
-  if (query->Eof() || by.IsNull() || by.AsInteger() == token) return true;
-  const int holder = by.AsInteger() % 1000;
-  query.reset();
-  AndereGebruiker = UserName(holder);
-  return false;
-}
-
-void TSubjectLocks::UnLockProces(int ProcesNR) {
-  Db().ExecuteSQLStatementFmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1 where procesid=%d"),
-                              {SqlDateTimeLiteral(dtInterbase, Now()), ProcesNR});
-}
-
-void TSubjectLocks::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {
-  GlobalLog->AddLogFmt(ltStandard, QStringLiteral("TmodDataParent.GetLockInfo(SubjectID: %d; ...)"), {SubjectID});
-  LockedTime = 0;
-  ProcesNr = -1;
-  for (int proces : Processes(SubjectID)) {
-    QString andere;
-    TDateTime time = 0;
-    if (ProcessIsLocked(proces, andere, time)) {
-      ProcesNr = proces;
-      AndereGebruiker = andere;
-      LockedTime = time;
-      break;
-    }
-  }
-  GlobalLog->AddLogFmt(ltStandard,
-                       QStringLiteral("TmodDataParent.GetLockInfo(SubjectID: %d; ProcesNr: %d; AndereGebruiker: %s; "
-                                      "LockedTime: %s)"),
-                       {SubjectID, ProcesNr, AndereGebruiker, LockTimeText(LockedTime)});
-}
-
-bool TSubjectLocks::LockSubject(int SubjectNR, QString& AndereGebruiker) {
-  GlobalLog->AddLogFmt(ltStandard, QStringLiteral("TmodData.LockSubject(SubjectNR: %d; AndereGebruiker: ...): Boolean"),
-                       {SubjectNR});
-  QList<int> taken;
-  bool result = true;
-  for (int proces : Processes(SubjectNR)) {
-    if (!LockProces(proces, AndereGebruiker)) {
-      result = false;
-      break;
-    }
-    taken.append(proces);
-  }
-  if (!result)
-    for (int proces : taken) UnLockProces(proces);
-  Db().CommitRetaining();
-  GlobalLog->AddLogFmt(ltStandard, QStringLiteral("TmodData.LockSubject(SubjectNR: %d; AndereGebruiker: %s): %s"),
-                       {SubjectNR, AndereGebruiker, TrueFalse(result)});
-  return result;
-}
-
-bool TSubjectLocks::UnLockSubject(int SubjectNR, bool LogToHistory) {
-  GlobalLog->AddLog(ltDebug, QStringLiteral("UnLocking subject ") + QString::number(SubjectNR));
-  int procesNr = -1;
-  QString holder;
-  TDateTime lockedTime = 0;
-  GetLockInfo(SubjectNR, procesNr, holder, lockedTime);
-  if (procesNr >= 0) {
-    if (LogToHistory) {
-      const QString text = Fmt(QStringLiteral("Vrijgegeven door %s. Gelocked door %s op %s"),
-                               TruncatedString(UserName(CurrentUser()), 45), TruncatedString(holder, 45),
-                               LockTimeText(lockedTime));
-      Db().ExecuteSQLStatement(
-          QStringLiteral("INSERT INTO VLAGHISTORIE (VLAGHISTORIEID, PROCESNR, GEZET, DATUM, DEADLINE, CODE, "
-                         "BESCHRIJVING) VALUES (") +
-          SqlNextIdExpr(QStringLiteral("GEN_VLAGHISTORIEID"), 1, dtInterbase) +
-          Fmt(QStringLiteral(", %d, 1, %s, %s, '%s', '%s')"), procesNr, SqlDateTimeLiteral(dtInterbase, Now()),
-              SqlDateTimeLiteral(dtInterbase, Now()), SqlEscape(QStringLiteral("unlock"), 20),
-              SqlEscape(text, 300)));
-    }
-    for (int proces : Processes(SubjectNR)) UnLockProces(proces);
-    Db().CommitRetaining();
-  }
-  GlobalLog->AddLog(ltDebug, QStringLiteral("UnLock subject done"));
-  return procesNr >= 0;
-}
 
 // --- List queries ------------------------------------------------------------------
 

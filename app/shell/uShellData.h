@@ -1,8 +1,6 @@
 #pragma once
-// The data-layer operations the shell calls, in one place. Subject locks and
-// the tray and list queries sit behind small interfaces so that the
-// implementation the data layer registers can replace the built-in one;
-// every other operation here answers with the data layer's own statement.
+// The queries of the main window's subject lists, behind a small interface
+// so that the data layer's own implementation can replace the built-in one.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,20 +15,6 @@ class TmodInstance;
 // The three instances that receive the logged-in user: modInstance,
 // modDataParent and modData (those that exist).
 QList<TmodInstance*> LoginStateInstances();
-
-// The subject locks on the processes of a subject: a token written into
-// PROCES.LOCKED_BY for every process, valid for one day.
-class ISubjectLocks {
- public:
-  virtual ~ISubjectLocks() = default;
-  // True when every process of the subject is now locked for the current
-  // user; false with the holder's name when another lock is held (nothing
-  // of the subject stays locked then). Commits.
-  virtual bool LockSubject(int SubjectNR, QString& AndereGebruiker) = 0;
-  // Releases every process lock of the subject; true when a held lock was
-  // found. Commits when it releases.
-  virtual bool UnLockSubject(int SubjectNR, bool LogToHistory) = 0;
-};
 
 // The SQL of the main window's lists and tray icons.
 class ISubjectLists {
@@ -48,39 +32,10 @@ class ISubjectLists {
   virtual QString GetSQLStateListDeadline(int GebruikerID) = 0;
 };
 
-// The implementations in use; the built-in ones until others are set.
-ISubjectLocks& SubjectLocks();
+// The implementation in use; the built-in one until another is set.
 ISubjectLists& SubjectLists();
-// Installs implementations (not owned); nullptr restores the built-in one.
-void SetSubjectLocks(ISubjectLocks* locks);
+// Installs an implementation (not owned); nullptr restores the built-in one.
 void SetSubjectLists(ISubjectLists* lists);
-
-// The built-in subject locks, on a given database object for a given user
-// (a second workstation in tests is one more instance on its own
-// connection). UserNumber is read on every call.
-class TSubjectLocks : public ISubjectLocks {
- public:
-  // Database nullptr: the program's one database object. User: a function
-  // giving the current user's number; empty means modData's.
-  TSubjectLocks(TFbBaseDatabase* Database = nullptr, std::function<int()> User = {});
-
-  bool LockSubject(int SubjectNR, QString& AndereGebruiker) override;
-  bool UnLockSubject(int SubjectNR, bool LogToHistory) override;
-
-  bool ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDateTime& LockedTime);
-  bool LockProces(int ProcesNR, QString& AndereGebruiker);
-  void UnLockProces(int ProcesNR);
-  void GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime);
-
- private:
-  TFbBaseDatabase& Db() const;
-  int CurrentUser() const;
-  QList<int> Processes(int SubjectID) const;
-  QString UserName(int ID) const;
-
-  TFbBaseDatabase* FDatabase;
-  std::function<int()> FUser;
-};
 
 // The built-in list queries (the trays' and the four fixed lists'), read
 // from the login state of modData and the product filter of modDataParent;

@@ -4,10 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "dmDataParent.h"
+#include "dmData.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uShellData.h"
 
 TShellServices& ShellServices() {
   static TShellServices services;
@@ -43,7 +42,7 @@ void TfrmSubjectStandIn::closeEvent(QCloseEvent* event) {
   // cannot be written expires after a day.
   FOfficiallyDead = true;
   try {
-    SubjectLocks().UnLockSubject(FParams.SubjectID, false);
+    modData->UnLockSubject(FParams.SubjectID, false);
   } catch (...) {
     const QString text = ExceptionMessage(std::current_exception());
     GlobalLog->AddLog(ltError, text);

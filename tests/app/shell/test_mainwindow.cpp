@@ -48,6 +48,15 @@ class MainWindowTest : public ShellTest {
     Exec(QStringLiteral("update gebruiker set instelling = '%1' where gebruikerid = 1").arg(WithTrays));
   }
 
+  // The data module of another workstation: user 2 ("Jansen") on a
+  // connection of its own.
+  static std::unique_ptr<TmodData> OtherWorkstation(TFbBaseDatabase& connection) {
+    auto data = TmodInstance::Create<TmodData>();
+    data->SetLockDatabase(&connection);
+    data->SetGebruikernummer(2);
+    return data;
+  }
+
   QStringList Captions() const {
     QStringList names;
     for (const TListRow& row : frmMain->lstvBak->Rows()) names.append(row.Caption);
@@ -215,9 +224,9 @@ TEST_F(MainWindowTest, OpeningASubjectLocksAllItsProcessesAndClosingReleasesThem
 
   // Another workstation is refused, naming the holder.
   std::unique_ptr<TFbBaseDatabase> other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
-  TSubjectLocks otherLocks(other.get(), [] { return 2; });
+  std::unique_ptr<TmodData> otherWorkstation = OtherWorkstation(*other);
   QString holder;
-  EXPECT_FALSE(otherLocks.LockSubject(100, holder));
+  EXPECT_FALSE(otherWorkstation->LockSubject(100, holder));
   EXPECT_EQ(holder, QStringLiteral("Beheerder"));
 
   window->Widget()->close();
@@ -232,7 +241,7 @@ TEST_F(MainWindowTest, OpeningASubjectLocksAllItsProcessesAndClosingReleasesThem
   frmMain->tmrFreeBedrijfFormTimer();
   EXPECT_EQ(frmMain->SubjectFormCount(), 0);
 
-  EXPECT_TRUE(otherLocks.LockSubject(100, holder));
+  EXPECT_TRUE(otherWorkstation->LockSubject(100, holder));
   other->DisConnect();
 }
 
@@ -240,9 +249,9 @@ TEST_F(MainWindowTest, SubjectHeldByAnotherWorkstationIsRefusedWithItsUsersName)
   AddTrayFixture();
   StartProgram();
   std::unique_ptr<TFbBaseDatabase> other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
-  TSubjectLocks otherLocks(other.get(), [] { return 2; });
+  std::unique_ptr<TmodData> otherWorkstation = OtherWorkstation(*other);
   QString holder;
-  ASSERT_TRUE(otherLocks.LockSubject(101, holder));
+  ASSERT_TRUE(otherWorkstation->LockSubject(101, holder));
 
   try {
     frmMain->OpenBedrijf(101, -1, false, false, QString());
