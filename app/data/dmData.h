@@ -3,6 +3,7 @@
 // screens' small reference look-ups and one maintenance routine. Texts are
 // escaped inside each operation, except GetSubjectSoortNr's Soort, which its
 // caller passes escaped (see dmDataParent.h).
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -105,10 +106,52 @@ class TmodData : public TmodDataParent {
   // when no lock was held.
   bool UnLockSubject(int SubjectNR, bool LogToHistory);
 
+  // --- Tray and subject lists ----------------------------------------------------------
+  // The builders return the SQL of a subject list and open nothing. They read
+  // this module's login state (Gebruikernummer, ShowAllBedrijven,
+  // FilterInStatusBak, AfdelingNR), modDataParent's product filter and the
+  // user's screen preferences. A long id list travels in TMP_IDLIJST rows of
+  // this connection, committed on their own: the text stays valid across the
+  // caller's commits and rollbacks until the same list is built again.
+
+  // The subjects with a process standing in the tray (a state list number).
+  QString ActivateBedrijfStatusList(int Status);
+  // List 992 (with a valid permit, or a valid "artikel 35" exemption when the
+  // filter holds product type 9) or 991 (with processes but without).
+  QString ActivateSubjectLijst(bool HeeftVergunning);
+  // List 993: the subjects where the user is an internal participant and
+  // those of the user's processes at the department's edges.
+  QString ActivateLopendeZakenLijst();
+  // List 994: the subjects of the front-office service user's processes at
+  // the department's edges; nothing for a user without department roles.
+  QString ActivateExterneBron();
+  // A leading condition for queries on INFOCHAPTER; empty unless the user
+  // works on events only.
+  QString EvenementenExtraInfoSql();
+  // The enforcement definitions of the area; -1 means any kind or number.
+  // The caller closes the dataset.
+  TDataSetPtr ActivateHandHavingDef(int SoortConstatering, int ConstateringVolgNummer, int GebiedNR);
+  // The descriptions of the trays in which the subject's processes of the
+  // product type stand, joined by ", "; empty when none.
+  QString GetStatus(int SubjectID, int ProduktTypeNr);
+
  private:
+  // " and proces.gebruikernr = <user>"; empty without a user or when all
+  // subjects are shown.
+  QString UserProcessFilter();
+  // An IN condition on "procesid" over the processes at an edge one of the
+  // department's workflow roles may take; empty when none.
+  QString DepartmentProcessFilter();
+  // "<Field> in (...)" over the ids (empty for none): written out for a
+  // short list, else a subquery on this connection's TMP_IDLIJST rows of
+  // the list kind Slot, which are replaced.
+  QString IdCondition(const TIntegerList& List, const QString& Field, const QString& Slot);
+
   bool FDefaultBedrijfUitgeklapt = true;
   QStringList FPlaatsNamenLijst;
   bool FPlaatsNamenGelezen = false;
+  // The TMP_IDLIJST session of each list kind.
+  QHash<QString, int> FIdLijstSessies;
 };
 
 // The instance most callers use; set by the main block, which owns it.

@@ -1,0 +1,290 @@
+// Tray and subject lists of the main window, and the smaller query builders
+// that share their filters.
+#include "QvIntlist.h"
+#include "dmData.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "uCompat.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uProduktType.h"
+#include "uZavDatabase.h"
+#include "uZavUtil.h"
+
+namespace {
+
+constexpr TDatabaseType kDialect = dtInterbase;
+
+// The server refuses statements over 64 kB. Up to this many ids are
+// written into the statement (one run of an IN list); longer lists go
+// through TMP_IDLIJST.
+constexpr int kMaxLiteralIds = 1000;
+// Characters of ids handed to the server per statement when filling
+// TMP_IDLIJST.
+constexpr int kIdChunkChars = 30000;
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+void LogDebug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
+
+// The columns of the fixed lists (EIGENAAR stands twice, as the list filler
+// expects).
+const QString kSubjectColumns = QStringLiteral(
+    "SUBJECTID, NAAM, STRAAT, TELEFOONNUMMER, CONTACTPERSOON, MELDING, EIGENAAR, PLAATS, DELETED, EIGENAAR, "
+    "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
+    "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG");
+
+void IntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, false, true, -1); }
+
+// Adds the ids of From that List lacks, in From's order.
+void AddMissing(TIntegerList& List, const TIntegerList& From) {
+  for (const int id : From)
+    if (List.IndexOf(id) < 0) List.Add(id);
+}
+
+void LogList(const QString& format, const TIntegerList& list) {
+  LogDebug(Fmt(format, list.Count(), IntegerListToSqlList(list)));
+}
+
+bool EventsOnly() {
+  if (!modZavIniFile) return false;
+  const TUserSetting& setting = modZavIniFile->UserSetting();
+  return setting.Evenementen() && !setting.DrankEnHoreca();
+}
+
+bool HospitalityOnly() {
+  if (!modZavIniFile) return false;
+  const TUserSetting& setting = modZavIniFile->UserSetting();
+  return setting.DrankEnHoreca() && !setting.Evenementen();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared filters
+
+QString TmodData::IdCondition(const TIntegerList& List, const QString& Field, const QString& Slot) {
+  if (List.Count() <= kMaxLiteralIds) {
+    QString condition;
+    IntegerListToSqlCondition(List, Field, QStringLiteral("or"), condition);
+    return condition;
+  }
+  int sessie = FIdLijstSessies.value(Slot, 0);
+  if (sessie == 0) {
+    sessie = Db().GetAnyID(QStringLiteral("GEN_TMP_IDLIJSTID"));
+    FIdLijstSessies.insert(Slot, sessie);
+  }
+  // The rows are written in autonomous transactions: they are committed at
+  // once, so the caller's later rollback cannot take them away, and the
+  // caller's pending work is not committed by them.
+  QStringList chunks;
+  QString chunk;
+  for (const int id : List) {
+    if (chunk.size() > kIdChunkChars) {
+      chunks.append(chunk);
+      chunk.clear();
+    }
+    if (!chunk.isEmpty()) chunk += QLatin1Char(',');
+    chunk += QString::number(id);
+  }
+  chunks.append(chunk);
+  bool first = true;
+  for (const QString& ids : chunks) {
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral(
+                "EXECUTE BLOCK AS "
+                "DECLARE S VARCHAR(32000) CHARACTER SET ASCII = '%s'; "
+                "DECLARE P INTEGER = 1; DECLARE Q INTEGER; DECLARE L INTEGER; "
+                "BEGIN IN AUTONOMOUS TRANSACTION DO BEGIN "
+                "%s"
+                "L = CHAR_LENGTH(S); "
+                "WHILE (P <= L) DO BEGIN "
+                "Q = POSITION(',', S, P); IF (Q = 0) THEN Q = L + 1; "
+                "INSERT INTO TMP_IDLIJST (SESSIE, ID) VALUES (%d, CAST(SUBSTRING(:S FROM :P FOR :Q - :P) AS INTEGER)); "
+                "P = Q + 1; END END END"),
+            ids, first ? Fmt(QStringLiteral("DELETE FROM TMP_IDLIJST WHERE SESSIE = %d; "), sessie) : QString(),
+            sessie));
+    first = false;
+  }
+  return Fmt(QStringLiteral("%s in (select id from tmp_idlijst where sessie = %d)"), Field, sessie);
+}
+
+QString TmodData::UserProcessFilter() {
+  if (Gebruikernummer() == 0 || ShowAllBedrijven()) return QString();
+  return Fmt(QStringLiteral(" and proces.gebruikernr = %d"), Gebruikernummer());
+}
+
+QString TmodData::DepartmentProcessFilter() {
+  TIntegerList roles;
+  IntList(Fmt(QStringLiteral("select wfrolenr from wfroleinstantie where instantienr = %d"), AfdelingNR()), roles);
+  LogList(QStringLiteral("%d wfrolenrs: %s"), roles);
+  TIntegerList edges;
+  if (roles.Count() > 0)
+    IntList(QStringLiteral("select edgenr from edgewfrole where wfrolenr in ") + IntegerListToSqlList(roles), edges);
+  LogList(QStringLiteral("%d edgenrs (wel): %s"), edges);
+  TIntegerList startEdges;
+  IntList(QStringLiteral("select edgeid from edge where (startstepnr is null or startstepnr = 0)"), startEdges);
+  LogList(QStringLiteral("%d edgenrs (niet): %s"), startEdges);
+  TIntegerList working;
+  IntegerListDifference(edges, startEdges, working);
+  LogList(QStringLiteral("%d edgenrs (uiteindelijk): %s"), working);
+  TIntegerList processes;
+  if (working.Count() > 0) {
+    QString edgeCondition;
+    IntegerListToSqlCondition(working, QStringLiteral("edgenr"), QStringLiteral("or"), edgeCondition);
+    IntList(QStringLiteral("select procesnr from state where ") + edgeCondition, processes);
+    LogList(QStringLiteral("%d procesnrs: %s"), processes);
+  }
+  return IdCondition(processes, QStringLiteral("procesid"), QStringLiteral("afdeling"));
+}
+
+// ---------------------------------------------------------------------------
+// The lists
+
+QString TmodData::ActivateBedrijfStatusList(int Status) {
+  LogDebug(QStringLiteral("TmodData.ActivateBedrijfStatusList(") + QString::number(Status) + QStringLiteral(");"));
+  // The subject ids of the tray are made unique before the subject rows are
+  // joined to them: a DISTINCT over whole subject rows costs more than the
+  // rest of the query on a long tray, and gives the same subjects.
+  QString processes = Fmt(QStringLiteral("SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = "
+                                         "PROCES.PROCESID JOIN EDGESTATELIST ON EDGESTATELIST.EDGENR = STATE.EDGENR "
+                                         "WHERE EDGESTATELIST.STATELISTNR = %d"),
+                          Status);
+  if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
+  if (Gebruikernummer() != 0 && !ShowAllBedrijven())
+    processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
+  return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
+         QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");
+}
+
+QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
+  LogDebug(QStringLiteral("TmodData.ActivateSubjectLijst(") + BooleanToTrueFalse(HeeftVergunning) +
+           QStringLiteral(");"));
+  TmodDataParent& filter = ParentInstance();
+  const QString produkt = filter.SQLStringProduktType();
+  TIntegerList inProces;
+  IntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s"), produkt, UserProcessFilter()),
+          inProces);
+  LogList(QStringLiteral("%d inProces: %s"), inProces);
+  TIntegerList result;
+  if (inProces.Count() > 0) {
+    const QString now = SqlDateTimeLiteral(kDialect, Now());
+    TIntegerList permits;
+    IntList(Fmt(QStringLiteral("select distinct subjectnr from vergunning where %s and (geldigheidsdatum is null or "
+                               "geldigheidsdatum > %s)"),
+                produkt, now),
+            permits);
+    LogList(QStringLiteral("%d inVergunning: %s"), permits);
+    if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
+      const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
+      TIntegerList exemptions;
+      IntList(Fmt(QStringLiteral("select distinct subjectnr from ontheffing where typeontheffingnr = %d and "
+                                 "(geldigheidsdatumeinde is null or geldigheidsdatumeinde > %s)"),
+                  type, now),
+              exemptions);
+      AddMissing(permits, exemptions);
+      LogList(QStringLiteral("%d inclusief inOntheffing: %s"), permits);
+    }
+    if (HeeftVergunning)
+      IntegerListIntersection(inProces, permits, result);
+    else
+      IntegerListDifference(inProces, permits, result);
+  }
+  if (result.Count() == 0) return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
+  return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and (%s)"), kSubjectColumns,
+             IdCondition(result, QStringLiteral("subjectid"),
+                         HeeftVergunning ? QStringLiteral("992") : QStringLiteral("991")));
+}
+
+QString TmodData::ActivateLopendeZakenLijst() {
+  LogDebug(QStringLiteral("modData.ActivateLopendeZakenLijst"));
+  TIntegerList list;
+  IntList(Fmt(QStringLiteral("select subjectnr from internebetrokkene where gebruikernr = %d"), Gebruikernummer()), list);
+  LogList(QStringLiteral("%d subjectnrs: %s"), list);
+  QString department = DepartmentProcessFilter();
+  if (!department.isEmpty()) department = QStringLiteral(" and (") + department + QStringLiteral(")");
+  TIntegerList processen;
+  IntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s%s"),
+              ParentInstance().SQLStringProduktType(), UserProcessFilter(), department),
+          processen);
+  AddMissing(list, processen);
+  LogList(QStringLiteral("%d subjectnrs (uiteindelijk): %s"), list);
+  const QString condition =
+      list.Count() > 0
+          ? QStringLiteral("(") + IdCondition(list, QStringLiteral("subjectid"), QStringLiteral("993")) +
+                QStringLiteral(")")
+          : QStringLiteral("deleted = 1");
+  return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and %s"), kSubjectColumns, condition);
+}
+
+QString TmodData::ActivateExterneBron() {
+  LogDebug(QStringLiteral("TmodData.ActivateExterneBron"));
+  QString productCondition = QStringLiteral(" ");
+  QString districtCondition = QStringLiteral(" ");
+  if (EventsOnly()) {
+    const int afdeling =
+        Db().GetInteger(Fmt(QStringLiteral("select instantienr from gebruiker where gebruikerid = %d"), Gebruikernummer()),
+                        -1);
+    TIntegerList districts;
+    IntList(Fmt(QStringLiteral("select stadsdeelnr from instantiesd where instantienr = %d"), afdeling), districts);
+    QString d;
+    IntegerListToSqlCondition(districts, QStringLiteral("stadsdeelnr"), QStringLiteral("or"), d);
+    if (!d.isEmpty()) d = Fmt(QStringLiteral("(%s) or "), d);
+    districtCondition = Fmt(QStringLiteral(" and (%s(stadsdeelnr is null) or (stadsdeelnr = 0)) "), d);
+    productCondition = Fmt(QStringLiteral(" and produkttypenr in (%d, %d, %d) "), 9, 22, 29);
+  }
+  if (HospitalityOnly()) productCondition = Fmt(QStringLiteral(" and produkttypenr not in (%d, %d, %d) "), 9, 22, 29);
+  const QString department = DepartmentProcessFilter();
+  if (department.isEmpty()) return Fmt(QStringLiteral("select %s from subject where 1 <> 1"), kSubjectColumns);
+  QString gebruiker;
+  const int service = GetGebruikerExterneBron(gebruiker);
+  TIntegerList subjects;
+  IntList(Fmt(QStringLiteral("select subjectnr from proces where %s%sand (%s)"),
+              Fmt(QStringLiteral("proces.gebruikernr = %d"), service), productCondition, department),
+          subjects);
+  if (subjects.Count() == 0) return Fmt(QStringLiteral("select %s from subject where 2 <> 2"), kSubjectColumns);
+  return Fmt(QStringLiteral("select %s from subject where deleted <> 1%sand (%s)"), kSubjectColumns, districtCondition,
+             IdCondition(subjects, QStringLiteral("subjectid"), QStringLiteral("994")));
+}
+
+// ---------------------------------------------------------------------------
+// Smaller builders
+
+QString TmodData::EvenementenExtraInfoSql() {
+  if (!EventsOnly()) return QString();
+  return QStringLiteral("(lower(chapter) like 'evenementen - %%' or ") +
+         QStringLiteral("lower(chapter) = 'overige vergunningen'or ") + QStringLiteral("lower(chapter) = 'artikel 35') and");
+}
+
+TDataSetPtr TmodData::ActivateHandHavingDef(int SoortConstatering, int ConstateringVolgNummer, int GebiedNR) {
+  QString sql;
+  if (SoortConstatering == -1 && ConstateringVolgNummer == -1)
+    sql = Fmt(QStringLiteral("SELECT * FROM HANDHDEF WHERE GEBIEDNR = %d"), GebiedNR);
+  else if (SoortConstatering == -1)
+    sql = Fmt(QStringLiteral("SELECT * FROM HANDHDEF WHERE VOLGNUMMER=%d AND GEBIEDNR = %d ORDER BY CONSTNUM"),
+              ConstateringVolgNummer, GebiedNR);
+  else if (ConstateringVolgNummer == -1)
+    sql = Fmt(QStringLiteral("SELECT * FROM HANDHDEF WHERE CONSTNUM=%d AND GEBIEDNR = %d ORDER BY VOLGNUMMER"),
+              SoortConstatering, GebiedNR);
+  else
+    sql = Fmt(QStringLiteral("SELECT * FROM HANDHDEF WHERE CONSTNUM=%d AND VOLGNUMMER=%d AND GEBIEDNR = %d ORDER BY "
+                             "CONSTNUM, VOLGNUMMER"),
+              SoortConstatering, ConstateringVolgNummer, GebiedNR);
+  return Db().OpenQuery(sql);
+}
+
+QString TmodData::GetStatus(int SubjectID, int ProduktTypeNr) {
+  LogDebug(QStringLiteral("TmodData.GetStatus(") + QString::number(SubjectID) + QLatin1Char(',') +
+           QString::number(ProduktTypeNr) + QStringLiteral(");"));
+  QString result;
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("SELECT * FROM STATELIST WHERE STATELISTID IN (SELECT STATELISTNR FROM EDGESTATELIST WHERE EDGENR "
+                         "IN (SELECT EDGENR FROM STATE WHERE PROCESNR IN ( SELECT PROCESID FROM PROCES WHERE subjectnr=%d "
+                         "AND PRODUKTTYPENR=%d)))"),
+          SubjectID, ProduktTypeNr));
+  for (; !q->Eof(); q->Next())
+    if (!q->FieldByName(QStringLiteral("DESCRIPTION")).IsNull())
+      result += QStringLiteral(", ") + FieldText(*q, QStringLiteral("DESCRIPTION"));
+  if (result.size() > 2) result.remove(0, 2);
+  return result;
+}
