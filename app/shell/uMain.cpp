@@ -536,16 +536,41 @@ void TfrmMain::FormShow() {
   FShown = true;
   for (TmodInstance* instance : LoginStateInstances()) instance->SetDebugConfig(false);
   FUserSettingsOK = false;
-  try {
-    Initialize();
-  } catch (...) {
+  auto startFailed = [this] {
     const QString message = QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:") + QChar(13) +
                             ExceptionMessage(std::current_exception());
     ShowError(message);
     GlobalLog->AddLog(ltDebug, message + QStringLiteral("\n\r") + QStringLiteral("Going into exception..."));
     tmrDoClose->start();
+  };
+  try {
+    Initialize();
+  } catch (...) {
+    startFailed();
+  }
+  // The checks and the login read the database as well; a failure there
+  // ends the start the same way, rather than leaving a window without user.
+  try {
+    CheckAndLogin();
+  } catch (...) {
+    if (!Closing()) startFailed();
   }
 
+  if (!Closing())
+    SetActionsSuspended(false);
+  else
+    showMinimized();
+
+  bool toonPlaats = true;
+  try {
+    toonPlaats = Closing() || TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_plaats_overzicht"), 1);
+  } catch (...) {
+    startFailed();
+  }
+  lstvBak->SetColumnWidth(2, toonPlaats ? 100 : 0);
+}
+
+void TfrmMain::CheckAndLogin() {
   if (Closing() || !ZavDatabase->Connected()) {
     GlobalLog->AddLog(ltDebug, QStringLiteral("not connected..."));
     // Without a connection nothing below can work.
@@ -598,15 +623,6 @@ void TfrmMain::FormShow() {
                                  "om de update uit te voeren."));
     }
   }
-
-  if (!Closing())
-    SetActionsSuspended(false);
-  else
-    showMinimized();
-
-  const bool toonPlaats =
-      Closing() || TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_plaats_overzicht"), 1);
-  lstvBak->SetColumnWidth(2, toonPlaats ? 100 : 0);
 }
 
 void TfrmMain::Initialize() {

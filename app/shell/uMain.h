@@ -196,6 +196,8 @@ class TfrmMain : public QMainWindow {
   void CreateListArea();
   void CreateStatusBar();
   void SetActionsSuspended(bool Suspended);
+  // The version check, the login loop and the template check of the start.
+  void CheckAndLogin();
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
   void AddOpenSubject(ISubjectWindow* Window, int SubjectID, int ImageIndex);

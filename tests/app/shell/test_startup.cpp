@@ -181,6 +181,16 @@ TEST_F(ShellTest, UnreachableDatabaseEndsTheProgramWithTheStartError) {
   EXPECT_TRUE(WaitForClose());
 }
 
+TEST_F(ShellTest, DatabaseWithoutVersionTableEndsTheProgramInsteadOfStayingWithoutUser) {
+  Exec(QStringLiteral("drop table dhversie"));
+  StartProgram(false);
+  EXPECT_TRUE(frmMain->Closing());
+  EXPECT_TRUE(FLogin->Showings.isEmpty());
+  ASSERT_FALSE(FNotes->Messages.isEmpty());
+  EXPECT_TRUE(FNotes->Messages.last().Text.startsWith(QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:\r")));
+  EXPECT_TRUE(WaitForClose());
+}
+
 TEST_F(ShellTest, LoginCancelledEndsTheProgramWithoutMessage) {
   FLogin->Cancel();
   StartProgram(false);
