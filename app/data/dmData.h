@@ -135,7 +135,79 @@ class TmodData : public TmodDataParent {
   // product type stand, joined by ", "; empty when none.
   QString GetStatus(int SubjectID, int ProduktTypeNr);
 
+  // --- Processes and cases: creation and start edges -----------------------------------
+  // Nothing here commits unless DoCommit asks for it.
+
+  // ProcesID := the process of the subject, product type and group (-1 when
+  // none); true when there is one.
+  bool ExistsProces(int SubjectNR, int ProduktTypeNr, int& ProcesID, int GroepNR);
+  // Creates, keeps or removes the process of the subject, product type and
+  // group:
+  //   DoingProces  AlwaysCopyProc  exists  effect                      result
+  //   true         false           no      new process                 new id
+  //   true         false           yes     none                        its id
+  //   true         true            either  new copy process (ISCOPY 1) new id
+  //   false        true            no      new copy process            new id
+  //   false        either          yes     the process is deleted      its id
+  //   false        false           no      none                        -1
+  // A new process is put in its start state.
+  int InsertProces(bool DoingProces, int SubjectID, int GebruikerNR, int ProduktType, bool AlwaysCopyProc,
+                   int GroepNR, bool DoCommit);
+  // A new case of the process (its product type, the current user, applied
+  // and started at StartDatum, ending at EindDatum; 0 dates are NULL) that
+  // becomes the process's case; returns its id. An empty RegistratieNummer is
+  // replaced by the proposal, which the caller gets back; a given number
+  // arrives escaped and is stored as it comes. Raises when the area's case
+  // system is on and ZaakType is empty, and for a missing process.
+  int InsertZaak(int SubjectID, int ProcesID, QString& RegistratieNummer, TDateTime StartDatum, TDateTime EindDatum,
+                 const QString& ZaakType);
+  // Hands the process, its running case and its subject's owner name to the
+  // user.
+  void UpdateGebruikerOnProces(int ProcesID, int GebruikerID, bool DoCommit);
+  // The same for every process of the subject, each committed.
+  void UpdateGebruikerOnSubject(int NewGebruikerID, int SubjectID);
+  // The edge code of the first step after the intake of the product type
+  // (the managers' annex form when asked; with BeginOverslaan past the data
+  // entry step); empty when the type has no intake or it is switched off.
+  QString GetF2Code(int ProduktTypeNr, bool IsBeheerdersBijlage, bool BeginOverslaan);
+  // The restart edge of an administrative-measure edge code; empty for any
+  // other code.
+  QString GetF2CodeBmBzb(const QString& CurrentEdge);
+  // Empties the list, then every SECOND_EDGE of the external case type.
+  // Raises "Geen model gevonden bij extern zaaktype ..." when it has none.
+  void GetEdgeCodeByZaaktype(const QString& Zaaktype, QStringList& EdgeCodeList);
+  // The EDGECODE (SECOND_EDGE with SecondEdge) of the external case type and
+  // component (when given). Raises unless exactly one row matches.
+  QString GetEdgeCodeByZaaktype(const QString& Zaaktype, const QString& Onderdeel, bool SecondEdge);
+  // The number of non-start edges on which the subject has a state.
+  int CountRunningProces(int SubjectID);
+  // Whether the subject has a process of the type with a running application.
+  bool SubjectHeeftLopendProces(int SubjectID, int ProdukttypeNr);
+  // Empty when the step is missing.
+  QString GetStepCode(int StepID);
+  QString GetStepBeschrijving(int StepID);
+  // By the case-system coupling's case key; -1 when none.
+  int GetProcesnrBySxoZaaknr(int SxoZaaknr);
+  int GetSubjectIDBySxoZaaknummer(int SXOZaakNummer);
+
+  // --- Registration numbers --------------------------------------------------------------
+
+  // A registration number from the pattern the subject's area sets for the
+  // product type: tags in angle brackets filled from the subject, the
+  // district (StadsdeelNR, or the subject's own for -1) or today, cut to 21
+  // characters; "??" becomes the padded subject id and the first sequence
+  // number no case has yet. VoorWb puts "wb" before the pattern. A "<"
+  // without ">" shows an error and gives an empty text.
+  QString GetVoorstelRegNummer(int SubjectID, int ProduktTypeNr, int StadsdeelNR, bool VoorWb);
+  // The proposal in the subject's district, in the "wb" form for every
+  // product type but 19.
+  QString MaakRegistratienummerUniek(int ProdukttypeNr, int SubjectID);
+
  private:
+  // The value of one tag of a registration-number pattern (BedrijfID and
+  // SubPersoonID -1 when the subject has none); shows an error and gives an
+  // empty text for an unknown field or format.
+  QString ResolveRegNummerTag(const QString& Tag, int SubjectID, int BedrijfID, int SubPersoonID, int StadsdeelNR);
   // " and proces.gebruikernr = <user>"; empty without a user or when all
   // subjects are shown.
   QString UserProcessFilter();
