@@ -9,17 +9,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dmDataParent.h"
+#include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uShellData.h"
 #include "uZavDatabase.h"
 
 TfrmInlog* frmInlog = nullptr;
+
+QList<TmodInstance*> LoginStateInstances() {
+  QList<TmodInstance*> list;
+  for (TmodInstance* instance :
+       {modInstance, static_cast<TmodInstance*>(modDataParent), static_cast<TmodInstance*>(modData)})
+    if (instance && !list.contains(instance)) list.append(instance);
+  return list;
+}
 
 TfrmInlog::TfrmInlog(QWidget* parent)
     : QDialog(parent, Qt::Tool), txtNaam(new QComboBox(this)), txtWachtwoord(new QLineEdit(this)),

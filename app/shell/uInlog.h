@@ -3,6 +3,7 @@
 // is, whether it is an administrator or a view-only user, its department and
 // its settings string.
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 class QComboBox;
@@ -10,6 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TmodInstance;
+
+// The three instances of the data-module chain that receive the logged-in
+// user: modInstance, modDataParent and modData (those that exist).
+QList<TmodInstance*> LoginStateInstances();
 
 class TfrmInlog : public QDialog {
   Q_OBJECT

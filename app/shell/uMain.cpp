@@ -25,6 +25,7 @@
 
 #include "QvIntlist.h"
 #include "dmData.h"
+#include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
@@ -34,7 +35,6 @@
 #include "uInstellingen.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uShellData.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uStringObjectList.h"
@@ -907,14 +907,14 @@ void TfrmMain::VulLijst(int Status) {
     // installation does not have.
     lstvBak->Clear();
   } else if (Status == 991 || Status == 992) {
-    sql = SubjectLists().ActivateSubjectLijst(Status == 992);
+    sql = modData->ActivateSubjectLijst(Status == 992);
     doeOrg = true;
   } else if (Status == 993) {
-    sql = SubjectLists().ActivateLopendeZakenLijst();
+    sql = modData->ActivateLopendeZakenLijst();
   } else if (Status == 994) {
-    sql = SubjectLists().ActivateExterneBron();
+    sql = modData->ActivateExterneBron();
   } else if (Status >= 0) {
-    sql = SubjectLists().ActivateBedrijfStatusList(Status);
+    sql = modData->ActivateBedrijfStatusList(Status);
   }
   if (!sql.isEmpty()) {
     TDataSetPtr query = ZavDatabase->OpenQuery(sql);
@@ -942,9 +942,9 @@ void TfrmMain::UpdateBakken() {
   QSet<int> met;
   QSet<int> nogNiet;
   {
-    TDataSetPtr all = ZavDatabase->OpenQuery(SubjectLists().GetSQLStateList(modData->Gebruikernummer()));
+    TDataSetPtr all = ZavDatabase->OpenQuery(modProcesControl->GetSQLStateList(modData->Gebruikernummer()));
     for (all->First(); !all->Eof(); all->Next()) met.insert(all->FieldByName(QStringLiteral("STATELISTNR")).AsInteger());
-    TDataSetPtr due = ZavDatabase->OpenQuery(SubjectLists().GetSQLStateListDeadline(modData->Gebruikernummer()));
+    TDataSetPtr due = ZavDatabase->OpenQuery(modProcesControl->GetSQLStateListDeadline(modData->Gebruikernummer()));
     for (due->First(); !due->Eof(); due->Next())
       nogNiet.insert(due->FieldByName(QStringLiteral("STATELISTNR")).AsInteger());
   }

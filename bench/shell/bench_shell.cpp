@@ -16,7 +16,6 @@
 #include "uMain.h"
 #include "uNotify.h"
 #include "uProgram.h"
-#include "uShellData.h"
 #include "uZoeken.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
@@ -111,7 +110,7 @@ BENCHMARK(BM_ClickTrayFillsList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Its parts: the tray's query alone, and the filling from a fetched set.
 void BM_TrayQuery(benchmark::State& state) {
-  const QString sql = SubjectLists().ActivateBedrijfStatusList(1);
+  const QString sql = modData->ActivateBedrijfStatusList(1);
   for (auto _ : state) {
     TDataSetPtr query = ZavDatabase->OpenQuery(sql);
     benchmark::DoNotOptimize(query->RecordCount());
@@ -120,7 +119,7 @@ void BM_TrayQuery(benchmark::State& state) {
 BENCHMARK(BM_TrayQuery)->Unit(benchmark::kMillisecond);
 
 void BM_FillFromDataset(benchmark::State& state) {
-  TDataSetPtr query = ZavDatabase->OpenQuery(SubjectLists().ActivateBedrijfStatusList(1));
+  TDataSetPtr query = ZavDatabase->OpenQuery(modData->ActivateBedrijfStatusList(1));
   for (auto _ : state) TfrmZoeken::VulLijstMetBedrijven(*query, *frmMain->lstvBak, true, false);
 }
 BENCHMARK(BM_FillFromDataset)->Unit(benchmark::kMillisecond);

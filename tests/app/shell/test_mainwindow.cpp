@@ -14,7 +14,6 @@
 #include "qvdblib.h"
 #include "uInlog.h"
 #include "uMain.h"
-#include "uShellData.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
