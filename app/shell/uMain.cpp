@@ -51,32 +51,31 @@ struct TTrayDef {
   const char* Name;
   int Tag;
   const char* Caption;
-  int Base;
   const char* Header;
   const char* Hint;
 };
 
 // The trays, top to bottom.
 const TTrayDef Trays[] = {
-    {"cmdAanvraag", 1, "Aanvraag", 0, "Aanvraag", "Selecteer om alle lopende aanvragen te tonen"},
-    {"cmdControle", 2, "Controle", 3, "Controle", "Selecteer om alle lopende controles te tonen"},
-    {"cmdHercontrole", 3, "Hercontrole", 3, "Hercontrole", "Selecteer om alle lopende hercontroles te tonen"},
-    {"cmdOpgevraagdAdvies", 4, "Opgevraagd advies", 3, "Opgevraagd advies",
+    {"cmdAanvraag", 1, "Aanvraag", "Aanvraag", "Selecteer om alle lopende aanvragen te tonen"},
+    {"cmdControle", 2, "Controle", "Controle", "Selecteer om alle lopende controles te tonen"},
+    {"cmdHercontrole", 3, "Hercontrole", "Hercontrole", "Selecteer om alle lopende hercontroles te tonen"},
+    {"cmdOpgevraagdAdvies", 4, "Opgevraagd advies", "Opgevraagd advies",
      "Selecteer om alle lopende opgevraagde adviezen te tonen"},
-    {"cmdRappel", 5, "Rappel", 6, "Rappel", "Selecteer om alle lopende rappels te tonen"},
-    {"cmdVoornemenWeigeren", 6, "Voornemen weigeren", 9, "Voornemen weigeren van vergunning",
+    {"cmdRappel", 5, "Rappel", "Rappel", "Selecteer om alle lopende rappels te tonen"},
+    {"cmdVoornemenWeigeren", 6, "Voornemen weigeren", "Voornemen weigeren van vergunning",
      "Selecteer om alle lopende voornemens tot weigeren te tonen"},
-    {"cmdVoornemenIntrekken", 7, "Voornemen intrekken", 9, "Voornemen intrekken van vergunning",
+    {"cmdVoornemenIntrekken", 7, "Voornemen intrekken", "Voornemen intrekken van vergunning",
      "Selecteer om alle lopende voornemens tot intrekken te tonen"},
-    {"cmdVoornemenLOD", 8, "Voornemen LOD", 9, "Voornemen last onder dwangsom",
+    {"cmdVoornemenLOD", 8, "Voornemen LOD", "Voornemen last onder dwangsom",
      "Selecteer om alle lopende voornemens tot last onder dwangsom te tonen"},
-    {"cmdOvertreding", 12, "Toezicht", 12, "Overtreding", "Selecteer om alle lopende overtredingen te tonen"},
-    {"cmdWeigeren", 9, "Weigeren", 12, "Weigeren van vergunning", "Selecteer om alle lopende weigeringen te tonen"},
-    {"cmdIntrekken", 10, "Intrekken", 12, "Intrekken van vergunning",
+    {"cmdOvertreding", 12, "Toezicht", "Overtreding", "Selecteer om alle lopende overtredingen te tonen"},
+    {"cmdWeigeren", 9, "Weigeren", "Weigeren van vergunning", "Selecteer om alle lopende weigeringen te tonen"},
+    {"cmdIntrekken", 10, "Intrekken", "Intrekken van vergunning",
      "Selecteer om alle lopende intrekkingen te tonen"},
-    {"cmdLOD", 11, "Last onder dwangsom", 12, "Last onder dwangsom",
+    {"cmdLOD", 11, "Last onder dwangsom", "Last onder dwangsom",
      "Selecteer om alle lopende lasten onder dwangsom te tonen"},
-    {"cmdPostKamer", 13, "Postkamer", 15, "Postkamer",
+    {"cmdPostKamer", 13, "Postkamer", "Postkamer",
      "Selecteer om alle in de postkamer aangekomen stukken te laten zien"},
 };
 
@@ -968,7 +967,7 @@ int TfrmMain::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const
 
 // --- subject windows ------------------------------------------------------------------
 
-bool TfrmMain::IsWindowActionOf(int SubjectID) {
+bool TfrmMain::ShowWindowOfSubject(int SubjectID) {
   for (QAction* a : FBedrijfActionList)
     if (a->data().toInt() == SubjectID) {
       for (const auto& window : FBedrijfFormList)
@@ -999,7 +998,7 @@ void TfrmMain::lstvBakDblClick() {
     // A mail-room message needs the Verseon coupling, which is not present.
     return;
   }
-  if (IsWindowActionOf(subjectID)) return;
+  if (ShowWindowOfSubject(subjectID)) return;
   if (kind == QLatin1String("persoon"))
     OpenSubPersoon(subjectID, StrToIntOrMinusOne(procesText));
   else
@@ -1007,7 +1006,7 @@ void TfrmMain::lstvBakDblClick() {
 }
 
 void TfrmMain::OpenSubject(int SubjectID, int ProcesID, const QString& Melding) {
-  if (IsWindowActionOf(SubjectID)) return;
+  if (ShowWindowOfSubject(SubjectID)) return;
   if (modDataParent->GetBedrijfIDFromSubjectID(SubjectID) == -1)
     OpenSubPersoon(SubjectID, ProcesID);
   else
@@ -1041,7 +1040,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
       ShellServices().NewBedrijfWindow ? ShellServices().NewBedrijfWindow(this, params)
                                        : std::make_unique<TfrmSubjectStandIn>(this, params, false);
   window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
-  AddOpenSubject(window.get(), SubjectID, 0);
+  AddOpenSubject(SubjectID, 0);
   ISubjectWindow* result = window.get();
   FBedrijfFormList.push_back(std::move(window));
   result->Widget()->show();
@@ -1063,15 +1062,14 @@ ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
       ShellServices().NewSubPersoonWindow ? ShellServices().NewSubPersoonWindow(this, params)
                                           : std::make_unique<TfrmSubjectStandIn>(this, params, true);
   window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
-  AddOpenSubject(window.get(), SubjectID, 8);
+  AddOpenSubject(SubjectID, 8);
   ISubjectWindow* result = window.get();
   FBedrijfFormList.push_back(std::move(window));
   result->Widget()->show();
   return result;
 }
 
-void TfrmMain::AddOpenSubject(ISubjectWindow* Window, int SubjectID, int ImageIndex) {
-  Q_UNUSED(Window);
+void TfrmMain::AddOpenSubject(int SubjectID, int ImageIndex) {
   const QString naam = modDataParent->GetSubjectNaam(SubjectID);
   for (QAction* a : FBedrijfActionList)
     if (!a->isVisible()) {

@@ -200,9 +200,11 @@ class TfrmMain : public QMainWindow {
   void CheckAndLogin();
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
-  void AddOpenSubject(ISubjectWindow* Window, int SubjectID, int ImageIndex);
+  void AddOpenSubject(int SubjectID, int ImageIndex);
   void BringToFront(QWidget* Window);
-  bool IsWindowActionOf(int SubjectID);
+  // True when a window action stands for the subject; its window then
+  // comes to the front.
+  bool ShowWindowOfSubject(int SubjectID);
   void lstvOpenCasesClick();
   static QString BooleanFlag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
 
