@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "dmDataParent.h"
 #include "uCompat.h"
@@ -203,11 +204,56 @@ class TmodData : public TmodDataParent {
   // product type but 19.
   QString MaakRegistratienummerUniek(int ProdukttypeNr, int SubjectID);
 
+  // --- Deleting subjects and persons, and forgetting persons -----------------------------
+
+  // Deletes a company subject with its snapshots, its company rows and
+  // everything of the subject, then commits (a new transaction). One unit of
+  // work: on a failure everything is rolled back and the failure raised.
+  // The subject's document folder (and the folders of persons deleted with
+  // it) goes only after the commit.
+  void DeleteBedrijf(int SubjectID, int BedrijfID);
+  // The same for a person subject; its register subscription is cancelled
+  // first when the register service is on.
+  void DeleteSubPersoon(int SubjectID, int SubPersoonID);
+  // Removes every person with a role on the subject (DeletePersoon).
+  void DeletePersonen(int SubjectID);
+  // Removes the person from the subject: only its roles there (saved in the
+  // role history first) when the area keeps persons ("onthoud_personen"),
+  // history refers to it or another subject uses it; otherwise the person
+  // is deleted outright. No commit.
+  void DeletePersoon(int GebiedID, int PersoonID, int SubjectID);
+  // DeletePersoon with the subject's own area.
+  void DeletePersoonFromSubject(int PersoonID, int SubjectID);
+  // Deletes the person with its roles, role history, children, documents,
+  // shadow values and folders (cancelling its register subscription). No
+  // commit.
+  void ReallyDeletePersoon(int PersoonID);
+  bool PersoonIsReferencedByHistory(int PersoonID);
+  bool PersoonIsUsedBySubjectOtherThan(int PersoonID, int SubjectID);
+  // Forgets the role history that ended (or, open-ended, started) more than
+  // ForgetAfterYears years ago, then, when any was found, the undated
+  // history, and deletes the persons left without any role. Commits what
+  // was pending first; leaves its own work to the caller's commit. A
+  // failure is shown and rolled back.
+  void ForgetPersonen(int ForgetAfterYears);
+
  private:
   // The value of one tag of a registration-number pattern (BedrijfID and
   // SubPersoonID -1 when the subject has none); shows an error and gives an
   // empty text for an unknown field or format.
   QString ResolveRegNummerTag(const QString& Tag, int SubjectID, int BedrijfID, int SubPersoonID, int StadsdeelNR);
+  // The deletion of one subject as one unit of work: Rows, then the
+  // subject's own data, one commit, then the folders.
+  void DeleteWholeSubject(int SubjectID, const std::function<void()>& Rows);
+  void DeleteSubjectData(int SubjectID);
+  void DeleteBedrijfRows(const QString& Table, int BedrijfID);
+  void DeleteSubjectRows(const QString& Table, int SubjectID);
+  void DeletePersoonMappen(int PersoonID);
+  void CancelPersoonAbonnement(int PersoonID);
+  // Deletes the folder with everything in it, or, while a subject deletion
+  // runs, keeps it for after its commit.
+  void DeleteFolderAfterCommit(const QString& Folder);
+
   // " and proces.gebruikernr = <user>"; empty without a user or when all
   // subjects are shown.
   QString UserProcessFilter();
@@ -222,6 +268,8 @@ class TmodData : public TmodDataParent {
   bool FDefaultBedrijfUitgeklapt = true;
   QStringList FPlaatsNamenLijst;
   bool FPlaatsNamenGelezen = false;
+  // The folders a running subject deletion removes after its commit.
+  QStringList* FDeferredFolders = nullptr;
   // The TMP_IDLIJST session of each list kind.
   QHash<QString, int> FIdLijstSessies;
 };
