@@ -189,6 +189,17 @@ QIcon TrayImage(int index) {
   return it.value();
 }
 
+// Runs an event handler of the window: an error it raises goes to the
+// program's error handler (logged and shown) instead of unwinding through
+// the toolkit's event dispatch.
+void RunHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
+}
+
 }  // namespace
 
 // --- tray buttons -----------------------------------------------------------------
@@ -254,8 +265,9 @@ TfrmMain::TfrmMain(QWidget* parent)
   setCentralWidget(central);
   CreateStatusBar();
 
-  connect(cbxFastFilter, &QComboBox::currentIndexChanged, this, &TfrmMain::cbxFastFilterChange);
-  connect(cbxGebruiker, &QComboBox::activated, this, [this](int) { cbxGebruikerCloseUp(); });
+  connect(cbxFastFilter, &QComboBox::currentIndexChanged, this,
+          [this](int index) { RunHandler([&] { cbxFastFilterChange(index); }); });
+  connect(cbxGebruiker, &QComboBox::activated, this, [this](int) { RunHandler([this] { cbxGebruikerCloseUp(); }); });
 
   tmrDoClose->setObjectName(QStringLiteral("tmrDoClose"));
   tmrDoClose->setInterval(10);
@@ -263,7 +275,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   connect(tmrDoClose, &QTimer::timeout, this, &TfrmMain::tmrDoCloseTimer);
   tmrFreeBedrijfForm->setObjectName(QStringLiteral("tmrFreeBedrijfForm"));
   tmrFreeBedrijfForm->setInterval(10000);
-  connect(tmrFreeBedrijfForm, &QTimer::timeout, this, &TfrmMain::tmrFreeBedrijfFormTimer);
+  connect(tmrFreeBedrijfForm, &QTimer::timeout, this, [this] { RunHandler([this] { tmrFreeBedrijfFormTimer(); }); });
   tmrFreeBedrijfForm->start();
 
   ShowWerkbakken(false);
@@ -283,13 +295,15 @@ void TfrmMain::CreateActions() {
   acWerkbakken = action("acWerkbakken", QStringLiteral("&Werkbakken"));
   acWerkbakken->setCheckable(true);
   connect(acWerkbakken, &QAction::triggered, this, [this](bool checked) {
-    ShowWerkbakken(checked);
-    UpdateBakken();
+    RunHandler([&] {
+      ShowWerkbakken(checked);
+      UpdateBakken();
+    });
   });
   acLogging = action("acLogging", QStringLiteral("&Log bijhouden"));
   acLogging->setCheckable(true);
   acLogging->setStatusTip(QStringLiteral("Optie zorgt voor debug info in het bestand ktrlog.txt"));
-  connect(acLogging, &QAction::triggered, this, [this] { acLoggingExecute(); });
+  connect(acLogging, &QAction::triggered, this, [this] { RunHandler([this] { acLoggingExecute(); }); });
   acAfsluiten = action("acAfsluiten", QStringLiteral("A&fsluiten"));
   acAfsluiten->setShortcut(Qt::ALT | Qt::Key_F4);
   connect(acAfsluiten, &QAction::triggered, this, &QWidget::close);
@@ -304,7 +318,7 @@ void TfrmMain::CreateActions() {
     QAction* a = action(name, caption);
     a->setShortcut(key);
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, code] { ShowList(code); });
+    connect(a, &QAction::triggered, this, [this, code] { RunHandler([&] { ShowList(code); }); });
     lijst->addAction(a);
     return a;
   };
@@ -319,15 +333,17 @@ void TfrmMain::CreateActions() {
   acShowAlleBedrijven->setShortcut(Qt::Key_F8);
   acShowAlleBedrijven->setCheckable(true);
   connect(acShowAlleBedrijven, &QAction::triggered, this, [this](bool checked) {
-    modData->SetShowAllBedrijven(checked);
-    VulLijst(FLastStatus);
+    RunHandler([&] {
+      modData->SetShowAllBedrijven(checked);
+      VulLijst(FLastStatus);
+    });
   });
   lijst->addAction(acShowAlleBedrijven);
 
   QMenu* subject = menuBar()->addMenu(QStringLiteral("&Subject"));
   acBedrijfOpen = action("acBedrijfOpen", QStringLiteral("&Openen..."));
   acBedrijfOpen->setShortcut(Qt::ALT | Qt::Key_O);
-  connect(acBedrijfOpen, &QAction::triggered, this, &TfrmMain::lstvBakDblClick);
+  connect(acBedrijfOpen, &QAction::triggered, this, [this] { RunHandler([this] { lstvBakDblClick(); }); });
   subject->addAction(acBedrijfOpen);
   connect(subject, &QMenu::aboutToShow, this, [this] { acBedrijfOpen->setEnabled(lstvBak->Selected() >= 0); });
 
@@ -343,7 +359,7 @@ void TfrmMain::CreateActions() {
     a->setShortcut(Filters[i].Key);
     a->setCheckable(true);
     a->setData(Filters[i].Tag);
-    connect(a, &QAction::triggered, this, [this, a] { ProcesChange(a); });
+    connect(a, &QAction::triggered, this, [this, a] { RunHandler([&] { ProcesChange(a); }); });
     *targets[i] = a;
     FFilterActions.append(a);
   }
@@ -398,7 +414,7 @@ void TfrmMain::CreateTrays() {
   for (const TTrayDef& def : Trays) {
     auto* button = new TTrayButton(def.Tag, QString::fromUtf8(def.Caption), QString::fromUtf8(def.Hint), pnlOutlook);
     button->setObjectName(QLatin1String(def.Name));
-    connect(button, &QToolButton::clicked, this, [this, button] { BakjeClick(button); });
+    connect(button, &QToolButton::clicked, this, [this, button] { RunHandler([&] { BakjeClick(button); }); });
     layout->addWidget(button);
     FTrayButtons.append(button);
   }
@@ -434,9 +450,10 @@ void TfrmMain::CreateListArea() {
   lstvBak->SetRowColor(&TfrmZoeken::RowColor);
   lstvBak->SetSortType(TSubjectListView::stText);
   lstvBak->OnCompare = [this](const TListRow& a, const TListRow& b) { return lstvBakCompare(a, b); };
-  connect(lstvBak, &TSubjectListView::ColumnClick, this, &TfrmMain::lstvBakColumnClick);
-  connect(lstvBak, &TSubjectListView::ItemDoubleClicked, this, [this](int) { lstvBakDblClick(); });
-  connect(lstvBak, &TSubjectListView::ReturnPressed, this, &TfrmMain::lstvBakDblClick);
+  connect(lstvBak, &TSubjectListView::ColumnClick, this,
+          [this](int column) { RunHandler([&] { lstvBakColumnClick(column); }); });
+  connect(lstvBak, &TSubjectListView::ItemDoubleClicked, this, [this](int) { RunHandler([this] { lstvBakDblClick(); }); });
+  connect(lstvBak, &TSubjectListView::ReturnPressed, this, [this] { RunHandler([this] { lstvBakDblClick(); }); });
   layout->addWidget(lstvBak, 1);
 
   gbxOpenCases = new QGroupBox(QStringLiteral("Openstaande subjecten"));

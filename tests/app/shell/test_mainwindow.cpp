@@ -260,6 +260,14 @@ TEST_F(MainWindowTest, SubjectHeldByAnotherWorkstationIsRefusedWithItsUsersName)
   }
   EXPECT_EQ(frmMain->SubjectFormCount(), 0);
   EXPECT_EQ(frmMain->lstvOpenCases->count(), 0);
+  // Through the menu the refusal reaches the error dialog.
+  frmMain->lstvBak->SetSelected(RowOf(QStringLiteral("Feest op het Plein")));
+  frmMain->acBedrijfOpen->trigger();
+  ASSERT_FALSE(FNotes->Messages.isEmpty());
+  EXPECT_EQ(FNotes->Messages.last().Text,
+            QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (Jansen)"));
+  EXPECT_EQ(FNotes->Messages.last().Type, mtError);
+  EXPECT_EQ(frmMain->SubjectFormCount(), 0);
   // A lock older than a day counts as free.
   other->ExecuteSQLStatement(QStringLiteral("update proces set locked_time = locked_time - 2 where subjectnr = 101"));
   other->CommitRetaining();
