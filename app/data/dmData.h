@@ -237,6 +237,35 @@ class TmodData : public TmodDataParent {
   // failure is shown and rolled back.
   void ForgetPersonen(int ForgetAfterYears);
 
+  // --- Subject documents and closing external cases -------------------------------------
+
+  // Copies the file into the subject's document folder (a numbered name when
+  // the name is taken) and registers it as a DOCUMENT of the process with
+  // the process's next document number, raising the process's counter. A
+  // failed copy is shown and nothing is registered. With the area's
+  // "knip_externe_documenten" the source file is removed (or renamed
+  // ".old"). No commit.
+  void AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+                        const QString& Beschrijving);
+  // The same for the subject's main process of the product type (type 1
+  // when none is given), else its first process.
+  void AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
+  // Stores the documents the DMS announced for cases known here and removes
+  // their announcements; the others wait. A document that fails is logged
+  // and stays announced. (The area is not used.)
+  void ProcessTabelZsDmsZaakHasDoc(int GebiedID);
+  int GetTotalDocumenten(int SubjectID);
+  // When the work on the subject ends: moves its documents to the document
+  // store and closes its cases in the external case systems, as the area's
+  // couplings ask. A failure is shown, not raised.
+  void BeeindigExterneZaak(int SubjectID);
+  // Closes every case of the subject still open in the external case
+  // system and flags it closed; a case that fails is shown and stays open.
+  void SluitExterneZaken(int SubjectID);
+  // Stores the checksum of every document file and makes the file
+  // read-only. No commit.
+  void VergrendelAlleDocumenten();
+
  private:
   // The value of one tag of a registration-number pattern (BedrijfID and
   // SubPersoonID -1 when the subject has none); shows an error and gives an

@@ -1,0 +1,343 @@
+// Documents of a dossier: opening them in the right viewer, the access
+// check before a change, the checksum of a document file, registering files
+// in a subject's folder, importing documents the DMS announced, and closing
+// the cases coupled to external case systems.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
+
+#include "QvIntlist.h"
+#include "dmData.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "qvlibFiles.h"
+#include "qvlibWindows.h"
+#include "uCompat.h"
+#include "uCouplingServices.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uXmlDom.h"
+#include "uZavDatabase.h"
+#include "uZavUtil.h"
+
+namespace {
+
+constexpr TDatabaseType kDialect = dtInterbase;
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+void LogDebug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
+
+// The lower-case extension with its point; empty when there is none.
+QString LowerExtension(const QString& FileName) {
+  const QString suffix = QFileInfo(FileName).suffix();
+  return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
+}
+
+// Reads the whole file while no other program holds a write lock on it,
+// the nearest this platform has to opening it while denying others write
+// access. False when it cannot be opened, is locked or cannot be read.
+bool ReadDenyingWrite(const QString& FileName) {
+  const QByteArray path = QFile::encodeName(FileName);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  // Record locks (of any process, and of other opens in this one) and
+  // whole-file locks are two systems: a writer may hold either.
+  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) ok = false;
+  if (ok && ::flock(fd, LOCK_SH | LOCK_NB) != 0) ok = false;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno != EINTR) ok = false;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The text of the bytes as the original platform's string list loads a
+// file: the encoding by byte-order mark, else the ANSI code page
+// (Windows-1252, whose every byte above 127 is a character above 127).
+QString DecodeAsStringList(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+  if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+  QString text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) text.append(QChar(static_cast<uchar>(c)));
+  return text;
+}
+
+// The lines joined again, each followed by CR LF, up to the first NUL; a
+// line break is CR LF, a lone LF or a lone CR.
+QString RejoinedLines(const QString& text) {
+  QString result;
+  result.reserve(text.size() + text.size() / 16);
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n && text[i] != QChar(0)) {
+    const qsizetype start = i;
+    while (i < n && text[i] != QChar(0) && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) ++i;
+    result += QStringView(text).mid(start, i - start);
+    result += QLatin1String("\r\n");
+    if (i < n && text[i] == QLatin1Char('\r')) ++i;
+    if (i < n && text[i] == QLatin1Char('\n')) ++i;
+  }
+  return result;
+}
+
+// 7-bit ASCII: every character above 127 (a surrogate pair counting as one
+// character) becomes "?".
+QByteArray AsciiBytes(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.unicode() < 128) {
+      bytes.append(static_cast<char>(c.unicode()));
+      continue;
+    }
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    bytes.append('?');
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening, access check and checksums
+
+void TmodDataParent::OpenDocument(int GebiedID, quintptr /*AHandle*/, const QString& Filename) {
+  const QString ext = LowerExtension(Filename);
+  QString viewer;
+  if (ext == QLatin1String(".pdf") && TmodZavIniFile::InstellingIsJa(QStringLiteral("forceer_openen_pdf"), GebiedID))
+    viewer = QStringLiteral("pdf_viewer");
+  else if ((ext == QLatin1String(".tif") || ext == QLatin1String(".tiff")) &&
+           TmodZavIniFile::InstellingIsJa(QStringLiteral("forceer_openen_tif"), GebiedID))
+    viewer = QStringLiteral("tif_viewer");
+  else if (ext == QLatin1String(".msg") && TmodZavIniFile::InstellingIsJa(QStringLiteral("forceer_openen_msg"), GebiedID))
+    viewer = QStringLiteral("msg_viewer");
+  if (viewer.isEmpty()) {
+    ShellOpen(Filename);
+    return;
+  }
+  ShellExecuteAndWait(TmodZavIniFile::InstellingByName(viewer, GebiedID), QLatin1Char('"') + Filename + QLatin1Char('"'),
+                      false);
+}
+
+bool TmodDataParent::DocIsAccessible(const QString& FileName) {
+  LogDebug(Fmt(QStringLiteral("TmodDataParent.DocIsAccessible(FileName: %s)"), FileName));
+  const QString ext = LowerExtension(FileName);
+  const QString programma = ext == QLatin1String(".rtf")   ? QStringLiteral("Word")
+                            : ext == QLatin1String(".pdf") ? QStringLiteral("Acrobat Reader")
+                                                           : QStringLiteral("het programma waarin het geopend is");
+  const QString message = Fmt(QStringLiteral("Het document %s is in gebruik. Sluit %s af en probeer het nogmaals. Vraag "
+                                             "I&A om hulp als u het document niet in gebruik heeft."),
+                              FileName, programma);
+  bool result = false;
+  if (QFileInfo::exists(FileName)) {
+    for (;;) {
+      if (ReadDenyingWrite(FileName)) {
+        result = true;
+        break;
+      }
+      LogDebug(Fmt(QStringLiteral("Can't access %s, will ask user to fix it.)"), FileName));
+      if (!AskRetryCancel(message)) break;
+    }
+  }
+  LogDebug(Fmt(QStringLiteral("TmodDataParent.DocIsAccessible(FileName: %s): %s"), FileName, BooleanToTrueFalse(result)));
+  return result;
+}
+
+QString TmodDataParent::GetMD5(const QString& FileName) {
+  if (!QFileInfo::exists(FileName)) return QString();
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\". %s"), FileName, file.errorString()));
+  const QByteArray hashed = AsciiBytes(RejoinedLines(DecodeAsStringList(bytes)));
+  return QString::fromLatin1(QCryptographicHash::hash(hashed, QCryptographicHash::Md5).toHex().toUpper());
+}
+
+QString TmodDataParent::GetOnderwerp(const QString& FileName) {
+  TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select ONDERWERP from documentbeschrijving where lower(naam) = '%s'"),
+                                     SqlEscape(FileName.toLower())));
+  return q->RecordCount() == 1 ? FieldText(*q, QStringLiteral("ONDERWERP")) : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Subject documents
+
+void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+                                const QString& Beschrijving) {
+  LogDebug(Fmt(QStringLiteral("TmodData.AddDocumentQuery(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
+                              "%s; Beschrijving: %s)"),
+               SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
+  QString target = GetSubjectFileName(SubjectID, AFileName);
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  if (QFileInfo::exists(target)) target = UniqueFileName(target);
+  if (!CopyFileWithMessage(AFileName, target)) return;
+
+  int counter = 0;
+  int produktType = AProduktTypeNR;
+  {
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("SELECT DOCUMENTVLGNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), AProcesID));
+    if (q->RecordCount() == 1) {
+      counter = FieldIntDef(*q, QStringLiteral("DOCUMENTVLGNR"), 0);
+      produktType = FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0);
+    }
+  }
+  const QString nummer = GetDocumentvolgnummer(produktType, counter, GetGebiedID(SubjectID));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), counter + 1, AProcesID));
+  const int zaak = Db().GetInteger(Fmt(QStringLiteral("select zaaknr from proces where procesid=%d"), AProcesID), -1);
+  const QString naam = SqlEscape(QFileInfo(target).fileName());
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,DOCUMENTNUMMER,ZAAKNR,PAD,"
+                         "NAAM,DATUM,PRODUKTTYPENR) VALUES (%s, 1, %d, %d, '%s','%s',%d,'%s','%s',%s, %s)"),
+          SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, kDialect), AProcesID, SubjectID, SqlEscape(Beschrijving),
+          SqlEscape(nummer), zaak, naam, naam,
+          SqlDateTimeLiteral(kDialect, QDateTimeToDateTime(QFileInfo(target).lastModified())),
+          AProduktTypeNR > 0 ? QString::number(produktType) : QStringLiteral("NULL")));
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
+    DeleteFileOrRenameOld(AFileName, true);
+}
+
+void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName,
+                                const QString& Beschrijving) {
+  int proces = GetProcesID(SubjectID, AProduktTypeNR > 0 ? AProduktTypeNR : 1, 0, true);
+  if (proces == -1) proces = GetAnyProcesID(SubjectID);
+  AddDocumentQuery(SubjectID, AProduktTypeNR, proces, AFileName, Beschrijving);
+}
+
+int TmodData::GetTotalDocumenten(int SubjectID) {
+  return Db().CountRecord(Fmt(QStringLiteral("SELECT COUNT(DOCUMENTID) FROM DOCUMENT WHERE SUBJECTNR = %d"), SubjectID),
+                          ltDebug);
+}
+
+void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
+  TDataSetPtr q = Db().OpenQuery(
+      QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc"));
+  for (; !q->Eof(); q->Next()) {
+    const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
+    const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
+    if (GetZaakIDByExterneZaaksleutel(zaakSleutel) <= 0) continue;
+    try {
+      const QString tempFile = UniqueFileName(
+          UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
+      const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
+      TXmlDocument doc = TXmlDocument::create();
+      doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+      if (!doc.loadXML(bericht)) {
+        const TXmlParseError error = doc.parseError();
+        throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
+                            error.linepos, error.reason, bericht));
+      }
+      ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
+                                     ExceptionChainText(e)));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closing external cases
+
+void TmodData::BeeindigExterneZaak(int SubjectID) {
+  LogDebug(Fmt(QStringLiteral("TmodData.BeeindigExterneZaak(const SubjectID: %d)"), SubjectID));
+  try {
+    const int gebied = GetGebiedID(SubjectID);
+    const bool zsdms = TmodZavIniFile::InstellingIsJa(QStringLiteral("zsdms_externe_service_aan"), gebied);
+    const bool edocs = TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), gebied);
+    const bool zakenmagazijn = TmodZavIniFile::InstellingIsJa(QStringLiteral("zakenmagazijn_koppeling"), gebied);
+    if (zsdms || edocs) EDocs().MoveAllToDms(SubjectID);
+    if (zsdms || zakenmagazijn) SluitExterneZaken(SubjectID);
+  } catch (const std::exception& e) {
+    const QString text = Fmt(QStringLiteral("Fout bij afsluiten zaak. Originele foutmelding: %s"), ExceptionMessage(e));
+    GlobalLog->AddLog(ltError, text);
+    ShowError(text);
+  }
+}
+
+void TmodData::SluitExterneZaken(int SubjectID) {
+  LogDebug(Fmt(QStringLiteral("TmodData.SluitExterneZaken(SubjectID: %d)"), SubjectID));
+  const int gebied = GetGebiedID(SubjectID);
+  const bool zakenmagazijn = TmodZavIniFile::InstellingIsJa(QStringLiteral("zakenmagazijn_koppeling"), gebied);
+  const bool zsdms = TmodZavIniFile::InstellingIsJa(QStringLiteral("zsdms_externe_service_aan"), gebied);
+  TIntegerList zaken;
+  Db().GetIntegerList(
+      Fmt(QStringLiteral("select zaakid from zaak where subjectnr = %d and externezaakgesloten = 0"), SubjectID), zaken,
+      false, true, -1);
+  for (const int zaak : zaken) {
+    try {
+      LogDebug(Fmt(QStringLiteral("Sluit zaak %d"), zaak));
+      if (zakenmagazijn) {
+        Zakenmagazijn().SluitZaak(zaak, Now());
+      } else if (zsdms) {
+        QString besluit;
+        TDateTime besluitDD = 0;
+        {
+          TDataSetPtr q =
+              Db().OpenQuery(Fmt(QStringLiteral("select besluit, besluitdd from zaak where zaakid = %d"), zaak));
+          besluit = FindFieldText(*q, QStringLiteral("BESLUIT"));
+          if (!q->Eof()) besluitDD = FieldDateTime(*q, QStringLiteral("BESLUITDD"));
+        }
+        std::unique_ptr<IZsDmsZaakClient> client = NewZsDmsClient(gebied);
+        client->ActualiseerZaakstatus(zaak, QStringLiteral("AF"), QString::number(Gebruikernummer()));
+        client->UpdateZaak(zaak, besluit, 0, besluitDD);
+      }
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set externezaakgesloten = 1 where zaakid = %d"), zaak));
+    } catch (const std::exception& e) {
+      const QString text = Fmt(QStringLiteral("TmodData.SluitExterneZaken: %s"), ExceptionMessage(e));
+      GlobalLog->AddLog(ltError, text);
+      ShowError(text);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Maintenance
+
+void TmodData::VergrendelAlleDocumenten() {
+  TIntegerList gebieden;
+  Db().GetIntegerList(QStringLiteral("select gebiedid from gebied"), gebieden, false, true, -1);
+  for (const int gebied : gebieden) {
+    const QString root =
+        WithTrailingBackslash(TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"), gebied));
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select documentid, subjectnr, pad from document where subjectnr in "
+                                                      "(select subjectid from subject where gebiednr = %d)"),
+                                       gebied));
+    for (; !q->Eof(); q->Next()) {
+      // A "\" in a stored name is a folder separator.
+      const QString pad = FieldText(*q, QStringLiteral("PAD")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+      const QString path = root + QString::number(FieldIntDef(*q, QStringLiteral("SUBJECTNR"), 0)) + QLatin1Char('/') + pad;
+      if (!QFileInfo(path).isFile()) continue;
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE DOCUMENT SET MD5CHECKSUM = '%s' WHERE DOCUMENTID = %d "),
+                                   GetMD5(path), FieldIntDef(*q, QStringLiteral("DOCUMENTID"), 0)));
+      // Read-only for everyone; the platform has no archive attribute.
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+    }
+  }
+}
