@@ -1,5 +1,7 @@
 // Tray and subject lists of the main window, and the smaller query builders
 // that share their filters.
+#include <QSet>
+
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -19,9 +21,10 @@ constexpr TDatabaseType kDialect = dtInterbase;
 // written into the statement (one run of an IN list); longer lists go
 // through TMP_IDLIJST.
 constexpr int kMaxLiteralIds = 1000;
-// Characters of ids handed to the server per statement when filling
-// TMP_IDLIJST.
-constexpr int kIdChunkChars = 30000;
+// Filling TMP_IDLIJST: every id takes kIdWidth characters of the text sent,
+// which the server reads in pieces of kIdChunk characters.
+constexpr int kIdWidth = 11;
+constexpr int kIdChunk = 1456 * kIdWidth;
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 
@@ -34,12 +37,45 @@ const QString kSubjectColumns = QStringLiteral(
     "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
     "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG");
 
-void IntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, false, true, -1); }
+// The id lists here run to tens of thousands, so membership is looked up
+// in hash sets, never by searching the list.
+
+// Empties the list, then the first column of every row, each value once, in
+// the order the rows come; NULL is skipped.
+void IntList(const QString& sql, TIntegerList& list) {
+  list.Clear();
+  TDataSetPtr q = Db().OpenQuery(sql);
+  if (q->FieldCount() == 0) return;
+  const TField& field = q->Fields(0);
+  QSet<int> seen;
+  for (; !q->Eof(); q->Next()) {
+    if (field.IsNull()) continue;
+    const int id = field.AsInteger();
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      list.Add(id);
+    }
+  }
+}
+
+QSet<int> AsSet(const TIntegerList& list) { return QSet<int>(list.begin(), list.end()); }
 
 // Adds the ids of From that List lacks, in From's order.
 void AddMissing(TIntegerList& List, const TIntegerList& From) {
+  QSet<int> present = AsSet(List);
   for (const int id : From)
-    if (List.IndexOf(id) < 0) List.Add(id);
+    if (!present.contains(id)) {
+      present.insert(id);
+      List.Add(id);
+    }
+}
+
+// Result := the ids of A (in A's order) that are (Keep) or are not in B.
+void Filter(const TIntegerList& A, const TIntegerList& B, bool Keep, TIntegerList& Result) {
+  Result.Clear();
+  const QSet<int> b = AsSet(B);
+  for (const int id : A)
+    if (b.contains(id) == Keep) Result.Add(id);
 }
 
 void LogList(const QString& format, const TIntegerList& list) {
@@ -74,38 +110,28 @@ QString TmodData::IdCondition(const TIntegerList& List, const QString& Field, co
     sessie = Db().GetAnyID(QStringLiteral("GEN_TMP_IDLIJSTID"));
     FIdLijstSessies.insert(Slot, sessie);
   }
-  // The rows are written in autonomous transactions: they are committed at
-  // once, so the caller's later rollback cannot take them away, and the
-  // caller's pending work is not committed by them.
-  QStringList chunks;
-  QString chunk;
-  for (const int id : List) {
-    if (chunk.size() > kIdChunkChars) {
-      chunks.append(chunk);
-      chunk.clear();
-    }
-    if (!chunk.isEmpty()) chunk += QLatin1Char(',');
-    chunk += QString::number(id);
-  }
-  chunks.append(chunk);
-  bool first = true;
-  for (const QString& ids : chunks) {
-    Db().ExecuteSQLStatement(
-        Fmt(QStringLiteral(
-                "EXECUTE BLOCK AS "
-                "DECLARE S VARCHAR(32000) CHARACTER SET ASCII = '%s'; "
-                "DECLARE P INTEGER = 1; DECLARE Q INTEGER; DECLARE L INTEGER; "
-                "BEGIN IN AUTONOMOUS TRANSACTION DO BEGIN "
-                "%s"
-                "L = CHAR_LENGTH(S); "
-                "WHILE (P <= L) DO BEGIN "
-                "Q = POSITION(',', S, P); IF (Q = 0) THEN Q = L + 1; "
-                "INSERT INTO TMP_IDLIJST (SESSIE, ID) VALUES (%d, CAST(SUBSTRING(:S FROM :P FOR :Q - :P) AS INTEGER)); "
-                "P = Q + 1; END END END"),
-            ids, first ? Fmt(QStringLiteral("DELETE FROM TMP_IDLIJST WHERE SESSIE = %d; "), sessie) : QString(),
-            sessie));
-    first = false;
-  }
+  // The ids go to the server as one text of fixed-width numbers and are
+  // stored by one autonomous transaction: committed at once, so the
+  // caller's later rollback cannot take them away, and without committing
+  // the caller's pending work.
+  QString ids;
+  ids.reserve(List.Count() * kIdWidth);
+  for (const int id : List) ids += QString::number(id).rightJustified(kIdWidth, QLatin1Char(' '));
+  Db().UpdateBlob(
+      Fmt(QStringLiteral("EXECUTE BLOCK (IDS BLOB SUB_TYPE TEXT CHARACTER SET ASCII = :IDLIJST) AS "
+                         "DECLARE S VARCHAR(%d) CHARACTER SET ASCII; "
+                         "DECLARE T INTEGER = 1; DECLARE N INTEGER; DECLARE P INTEGER; DECLARE L INTEGER; "
+                         "BEGIN IN AUTONOMOUS TRANSACTION DO BEGIN "
+                         "DELETE FROM TMP_IDLIJST WHERE SESSIE = %d; "
+                         "N = CHAR_LENGTH(:IDS); "
+                         "WHILE (T <= N) DO BEGIN "
+                         "S = SUBSTRING(:IDS FROM :T FOR %d); L = CHAR_LENGTH(:S); P = 1; "
+                         "WHILE (P <= L) DO BEGIN "
+                         "INSERT INTO TMP_IDLIJST (SESSIE, ID) VALUES (%d, CAST(SUBSTRING(:S FROM :P FOR %d) AS INTEGER)); "
+                         "P = P + %d; END "
+                         "T = T + %d; END END END"),
+          kIdChunk, sessie, kIdChunk, sessie, kIdWidth, kIdWidth, kIdChunk),
+      QStringLiteral("IDLIJST"), ids);
   return Fmt(QStringLiteral("%s in (select id from tmp_idlijst where sessie = %d)"), Field, sessie);
 }
 
@@ -126,7 +152,7 @@ QString TmodData::DepartmentProcessFilter() {
   IntList(QStringLiteral("select edgeid from edge where (startstepnr is null or startstepnr = 0)"), startEdges);
   LogList(QStringLiteral("%d edgenrs (niet): %s"), startEdges);
   TIntegerList working;
-  IntegerListDifference(edges, startEdges, working);
+  Filter(edges, startEdges, false, working);
   LogList(QStringLiteral("%d edgenrs (uiteindelijk): %s"), working);
   TIntegerList processes;
   if (working.Count() > 0) {
@@ -185,10 +211,7 @@ QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
       AddMissing(permits, exemptions);
       LogList(QStringLiteral("%d inclusief inOntheffing: %s"), permits);
     }
-    if (HeeftVergunning)
-      IntegerListIntersection(inProces, permits, result);
-    else
-      IntegerListDifference(inProces, permits, result);
+    Filter(inProces, permits, HeeftVergunning, result);
   }
   if (result.Count() == 0) return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
   return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and (%s)"), kSubjectColumns,

@@ -239,7 +239,8 @@ QList<int> AddSubjects(int count, int gebruiker, int edge) {
 }  // namespace
 
 TEST_F(ListsFixtureTest, LongListsStayShortAndSurviveCommitsAndRollbacks) {
-  const QList<int> many = AddSubjects(2500, kUser, E1);
+  // Enough ids that they take more than one statement to store.
+  const QList<int> many = AddSubjects(4000, kUser, E1);
   ZavDatabase->CommitRetaining();
 
   const QString list991 = FData->ActivateSubjectLijst(false);
