@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMutexLocker>
+#include <QSet>
 #include <cstring>
 
 #include "QvIntlist.h"
@@ -675,6 +676,9 @@ void TFbBaseDatabase::GetIntegerList(const QString& AQuery, TIntegerList& AIntLi
   TDataSetPtr query = OpenQuery(AQuery);
   if (query->FieldCount() == 0) return;
   const TField& field = query->Fields(0);
+  // Id lists run to tens of thousands: what the list holds is looked up in
+  // a hash set, never by searching the list.
+  QSet<int> present(AIntList.begin(), AIntList.end());
   for (; !query->Eof(); query->Next()) {
     int value = Default;
     if (field.IsNull()) {
@@ -682,7 +686,10 @@ void TFbBaseDatabase::GetIntegerList(const QString& AQuery, TIntegerList& AIntLi
     } else {
       value = field.AsInteger();
     }
-    if (AIntList.IndexOf(value) < 0) AIntList.Add(value);
+    if (!present.contains(value)) {
+      present.insert(value);
+      AIntList.Add(value);
+    }
   }
 }
 

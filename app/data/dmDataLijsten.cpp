@@ -1,7 +1,5 @@
 // Tray and subject lists of the main window, and the smaller query builders
 // that share their filters.
-#include <QSet>
-
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -37,46 +35,13 @@ const QString kSubjectColumns = QStringLiteral(
     "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
     "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG");
 
-// The id lists here run to tens of thousands, so membership is looked up
-// in hash sets, never by searching the list.
-
 // Empties the list, then the first column of every row, each value once, in
 // the order the rows come; NULL is skipped.
-void IntList(const QString& sql, TIntegerList& list) {
-  list.Clear();
-  TDataSetPtr q = Db().OpenQuery(sql);
-  if (q->FieldCount() == 0) return;
-  const TField& field = q->Fields(0);
-  QSet<int> seen;
-  for (; !q->Eof(); q->Next()) {
-    if (field.IsNull()) continue;
-    const int id = field.AsInteger();
-    if (!seen.contains(id)) {
-      seen.insert(id);
-      list.Add(id);
-    }
-  }
-}
+void IntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, false, true, 0); }
 
-QSet<int> AsSet(const TIntegerList& list) { return QSet<int>(list.begin(), list.end()); }
-
-// Adds the ids of From that List lacks, in From's order.
-void AddMissing(TIntegerList& List, const TIntegerList& From) {
-  QSet<int> present = AsSet(List);
-  for (const int id : From)
-    if (!present.contains(id)) {
-      present.insert(id);
-      List.Add(id);
-    }
-}
-
-// Result := the ids of A (in A's order) that are (Keep) or are not in B.
-void Filter(const TIntegerList& A, const TIntegerList& B, bool Keep, TIntegerList& Result) {
-  Result.Clear();
-  const QSet<int> b = AsSet(B);
-  for (const int id : A)
-    if (b.contains(id) == Keep) Result.Add(id);
-}
+// Adds the first column of every row that the list lacks, in the order the
+// rows come; NULL is skipped.
+void AddIntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, true, true, 0); }
 
 void LogList(const QString& format, const TIntegerList& list) {
   LogDebug(Fmt(format, list.Count(), IntegerListToSqlList(list)));
@@ -152,7 +117,7 @@ QString TmodData::DepartmentProcessFilter() {
   IntList(QStringLiteral("select edgeid from edge where (startstepnr is null or startstepnr = 0)"), startEdges);
   LogList(QStringLiteral("%d edgenrs (niet): %s"), startEdges);
   TIntegerList working;
-  Filter(edges, startEdges, false, working);
+  IntegerListDifference(edges, startEdges, working);
   LogList(QStringLiteral("%d edgenrs (uiteindelijk): %s"), working);
   TIntegerList processes;
   if (working.Count() > 0) {
@@ -203,15 +168,16 @@ QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
     LogList(QStringLiteral("%d inVergunning: %s"), permits);
     if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
       const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
-      TIntegerList exemptions;
-      IntList(Fmt(QStringLiteral("select distinct subjectnr from ontheffing where typeontheffingnr = %d and "
-                                 "(geldigheidsdatumeinde is null or geldigheidsdatumeinde > %s)"),
-                  type, now),
-              exemptions);
-      AddMissing(permits, exemptions);
+      AddIntList(Fmt(QStringLiteral("select distinct subjectnr from ontheffing where typeontheffingnr = %d and "
+                                    "(geldigheidsdatumeinde is null or geldigheidsdatumeinde > %s)"),
+                     type, now),
+                 permits);
       LogList(QStringLiteral("%d inclusief inOntheffing: %s"), permits);
     }
-    Filter(inProces, permits, HeeftVergunning, result);
+    if (HeeftVergunning)
+      IntegerListIntersection(inProces, permits, result);
+    else
+      IntegerListDifference(inProces, permits, result);
   }
   if (result.Count() == 0) return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
   return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and (%s)"), kSubjectColumns,
@@ -226,11 +192,9 @@ QString TmodData::ActivateLopendeZakenLijst() {
   LogList(QStringLiteral("%d subjectnrs: %s"), list);
   QString department = DepartmentProcessFilter();
   if (!department.isEmpty()) department = QStringLiteral(" and (") + department + QStringLiteral(")");
-  TIntegerList processen;
-  IntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s%s"),
-              ParentInstance().SQLStringProduktType(), UserProcessFilter(), department),
-          processen);
-  AddMissing(list, processen);
+  AddIntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s%s"),
+                 ParentInstance().SQLStringProduktType(), UserProcessFilter(), department),
+             list);
   LogList(QStringLiteral("%d subjectnrs (uiteindelijk): %s"), list);
   const QString condition =
       list.Count() > 0

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "QvIntlist.h"
 #include "qvdblib.h"
@@ -191,16 +192,25 @@ void IntegerListToSqlCondition(const TIntegerList& List, const QString& FieldNam
   Condition = parts.join(QLatin1Char(' ') + Joiner + QLatin1Char(' '));
 }
 
-void IntegerListDifference(const TIntegerList& A, const TIntegerList& B, TIntegerList& Result) {
+namespace {
+
+// Result := the numbers of A (in A's order) that are (Keep) or are not in B.
+// B is looked up in a hash set: these lists run to tens of thousands of ids.
+void FilterIntegerList(const TIntegerList& A, const TIntegerList& B, bool Keep, TIntegerList& Result) {
   Result.Clear();
+  const QSet<int> inB(B.begin(), B.end());
   for (int value : A)
-    if (B.IndexOf(value) < 0) Result.Add(value);
+    if (inB.contains(value) == Keep) Result.Add(value);
+}
+
+}  // namespace
+
+void IntegerListDifference(const TIntegerList& A, const TIntegerList& B, TIntegerList& Result) {
+  FilterIntegerList(A, B, false, Result);
 }
 
 void IntegerListIntersection(const TIntegerList& A, const TIntegerList& B, TIntegerList& Result) {
-  Result.Clear();
-  for (int value : A)
-    if (B.IndexOf(value) >= 0) Result.Add(value);
+  FilterIntegerList(A, B, true, Result);
 }
 
 // --- files -------------------------------------------------------------------------

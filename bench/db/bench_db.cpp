@@ -1,6 +1,8 @@
 // Fetching 20,000 rows: through the database object (OpenQuery into a
 // dataset) against a bare client-library fetch loop over the same statement.
 // The database object should cost at most 1.5 times the bare loop.
+// GetIntegerList over the same 20,000 keys must cost about as much as the
+// fetch: it keeps each value once without searching the list.
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
@@ -9,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "QvIntlist.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 
@@ -33,6 +36,16 @@ void BM_OpenQuery(benchmark::State& state) {
     TDataSetPtr ds = db->OpenQuery(QString::fromLatin1(kQuery));
     if (ds->RecordCount() != kRows) state.SkipWithError("wrong row count");
     benchmark::DoNotOptimize(ds.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_GetIntegerList(benchmark::State& state) {
+  auto db = ConnectObject();
+  TIntegerList list;
+  for (auto _ : state) {
+    db->GetIntegerList(QStringLiteral("select nr from reeks"), list, false, true, 0);
+    if (list.Count() != kRows) state.SkipWithError("wrong id count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -76,6 +89,7 @@ void BM_BareFetchLoop(benchmark::State& state) {
 
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFetchLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetIntegerList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
