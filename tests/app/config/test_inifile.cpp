@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ConfigTestSupport.h"
 #include "DbFixture.h"
 #include "dmZAVIniFile.h"
 #include "qvlib.h"
@@ -144,7 +143,7 @@ TEST_F(IniFileTest, DatabasePropertiesComeFromTheIniValues) {
 }
 
 TEST_F(IniFileTest, CreateDbConnectsASecondDatabaseObjectOrReturnsItUnconnected) {
-  testsupport::TDbFixture fixture(configtest::FullDatabaseScript());
+  testsupport::TDbFixture fixture(testsupport::NewDatabaseScript());
   FIni.LoadIni(Write("filename=" + fixture.FilePath().toUtf8() + "\n"));
   std::unique_ptr<TZavDatabase> second = FIni.CreateDb(QStringLiteral("secondDatabase"));
   ASSERT_TRUE(second->Connected());

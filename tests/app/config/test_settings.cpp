@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ConfigTestSupport.h"
 #include "DbFixture.h"
 #include "QvIntlist.h"
 #include "dmZAVIniFile.h"
@@ -14,7 +13,7 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  SettingsTest() : FFixture(configtest::FullDatabaseScript()), FDb(&FFixture.Db()) {
+  SettingsTest() : FFixture(testsupport::NewDatabaseScript()), FDb(&FFixture.Db()) {
     const char* statements[] = {
         "insert into gebied (gebiedid, beschrijving) values (2, 'Noord')",
         "insert into gebied (gebiedid, beschrijving) values (3, 'Zuid')",

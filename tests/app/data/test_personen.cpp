@@ -247,15 +247,15 @@ namespace {
 
 // Rows that refer to a person.
 void AddPersonRows(int persoon, int key) {
-  DataTestHelpers::Exec(QStringLiteral("insert into kind (kindid, persoonnr) values (%1, %2)").arg(key).arg(persoon));
-  DataTestHelpers::Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr) values (1, %1)").arg(persoon));
-  DataTestHelpers::Exec(
+  apptest::Exec(QStringLiteral("insert into kind (kindid, persoonnr) values (%1, %2)").arg(key).arg(persoon));
+  apptest::Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr) values (1, %1)").arg(persoon));
+  apptest::Exec(
       QStringLiteral("insert into documentp (documentpid, persoonnr) values (%1, %2)").arg(key).arg(persoon));
-  DataTestHelpers::Exec(
+  apptest::Exec(
       QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, 1, 1, 3)").arg(persoon));
-  DataTestHelpers::Exec(QStringLiteral("insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, rolnr) values (%1, 1, 3)")
+  apptest::Exec(QStringLiteral("insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, rolnr) values (%1, 1, 3)")
                             .arg(persoon));
-  DataTestHelpers::Exec(QStringLiteral("insert into bibobpers (bibobpersid, persoonnr, bibobindicatie) values (%1, %2, 1)")
+  apptest::Exec(QStringLiteral("insert into bibobpers (bibobpersid, persoonnr, bibobindicatie) values (%1, %2, 1)")
                             .arg(key)
                             .arg(persoon));
 }
@@ -269,7 +269,7 @@ int RowsOf(int persoon) {
                           "select count(*) from ges_rolpersoon where persoonnr = %1",
                           "select count(*) from bibobpers where persoonnr = %1",
                           "select count(*) from persoon where volmachtnr = %1 or rechtspersoonnr = %1"})
-    rows += DataTestHelpers::Count(QString::fromLatin1(sql).arg(persoon));
+    rows += apptest::Count(QString::fromLatin1(sql).arg(persoon));
   return rows;
 }
 

@@ -12,12 +12,12 @@ namespace {
 // A small process model: workflow "dh1.mdlwf" with start edge 1 (step 10
 // follows it) and edge 2 from step 10 to step 11.
 void AddModel(const QString& copyproc = QStringLiteral("NULL")) {
-  DataTestHelpers::Exec(QStringLiteral("insert into step (stepid, code, workflow) values (10, 's10', 'dh1.mdlwf')"));
-  DataTestHelpers::Exec(QStringLiteral("insert into step (stepid, code, workflow) values (11, 's11', 'dh1.mdlwf')"));
-  DataTestHelpers::Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, copyproc, dlmessage) "
+  apptest::Exec(QStringLiteral("insert into step (stepid, code, workflow) values (10, 's10', 'dh1.mdlwf')"));
+  apptest::Exec(QStringLiteral("insert into step (stepid, code, workflow) values (11, 's11', 'dh1.mdlwf')"));
+  apptest::Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, copyproc, dlmessage) "
                                        "values (1, 'edge_dh1_0', NULL, 10, %1, 'Start')")
                             .arg(copyproc));
-  DataTestHelpers::Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, dlmessage) "
+  apptest::Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, dlmessage) "
                                        "values (2, 'edge_dh1_1', 10, 11, 'Wacht op advies')"));
 }
 
@@ -274,16 +274,16 @@ namespace {
 void AddDependentRows(int proces) {
   static int next = 100;
   for (const char* table : {"SIGNAL", "VLAGHISTORIE", "STATE", "TERMIJN", "BESCHDN"})
-    DataTestHelpers::Exec(QStringLiteral("insert into %1 (%1ID, PROCESNR) values (%2, %3)")
+    apptest::Exec(QStringLiteral("insert into %1 (%1ID, PROCESNR) values (%2, %3)")
                               .arg(QString::fromLatin1(table))
                               .arg(++next)
                               .arg(proces));
 }
 
 int ProcessRows(int proces) {
-  int rows = DataTestHelpers::Count(QStringLiteral("select count(*) from proces where procesid = %1").arg(proces));
+  int rows = apptest::Count(QStringLiteral("select count(*) from proces where procesid = %1").arg(proces));
   for (const char* table : {"SIGNAL", "VLAGHISTORIE", "STATE", "TERMIJN", "BESCHDN"})
-    rows += DataTestHelpers::Count(
+    rows += apptest::Count(
         QStringLiteral("select count(*) from %1 where procesnr = %2").arg(QString::fromLatin1(table)).arg(proces));
   return rows;
 }

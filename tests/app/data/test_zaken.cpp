@@ -300,12 +300,12 @@ const char* const kCaseCounts[] = {
 
 void AddCaseRows(int zaak) {
   int key = zaak * 1000;
-  for (const char* row : kCaseRows) DataTestHelpers::Exec(QString::fromLatin1(row).arg(++key).arg(zaak));
+  for (const char* row : kCaseRows) apptest::Exec(QString::fromLatin1(row).arg(++key).arg(zaak));
 }
 
 int CaseRows(int zaak) {
   int rows = 0;
-  for (const char* sql : kCaseCounts) rows += DataTestHelpers::Count(QString::fromLatin1(sql).arg(zaak));
+  for (const char* sql : kCaseCounts) rows += apptest::Count(QString::fromLatin1(sql).arg(zaak));
   return rows;
 }
 

@@ -6,45 +6,21 @@
 #include <algorithm>
 
 #include "QvIntlist.h"
-#include "TestSupport.h"
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
 #include "uZavDatabase.h"
 
-using namespace testsupport;
-
 void ListsTest::SetUp() {
-  FClock = std::make_unique<TFixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-  FDb = std::make_unique<TDbFixture>(NewDatabaseScript());
-  ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-  ZavDatabase->SetDatabaseString(FDb->DatabaseString());
-  ZavDatabase->Connect();
-  FParent = TmodInstance::Create<TmodDataParent>();
-  FData = TmodInstance::Create<TmodData>();
-  modDataParent = FParent.get();
-  modData = FData.get();
-  FNotes = std::make_unique<TNotificationRecorder>();
+  AppDbTest::SetUp();
   FFiles = std::make_unique<QTemporaryDir>();
   QDir().mkpath(DocRoot());
   SetSetting(QStringLiteral("doelbestanden"), DocRoot());
 }
 
 void ListsTest::TearDown() {
-  modDataParent = nullptr;
-  modData = nullptr;
-  FData.reset();
-  FParent.reset();
-  ZavDatabase->DisConnect();
-  FDb.reset();
-  FNotes.reset();
-  FClock.reset();
+  AppDbTest::TearDown();
   FFiles.reset();
 }
-
-void ListsTest::Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
-int ListsTest::Int(const QString& sql, int def) { return ZavDatabase->GetInteger(sql, def); }
-QString ListsTest::Text(const QString& sql) { return ZavDatabase->GetText(sql); }
-int ListsTest::Count(const QString& sql) { return ZavDatabase->CountRecord(sql, ltDebug); }
 
 QList<int> ListsTest::Ints(const QString& sql) {
   QList<int> list;
@@ -57,25 +33,6 @@ QList<int> ListsTest::SortedIds(const QString& sql) {
   QList<int> list = Ints(sql);
   std::sort(list.begin(), list.end());
   return list;
-}
-
-int ListsTest::AddSubject(const QString& naam, int gebied, int deleted) {
-  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBJECTID"));
-  Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (%1, '%2', %3, %4, 1)")
-           .arg(id)
-           .arg(SqlEscape(naam))
-           .arg(gebied)
-           .arg(deleted));
-  return id;
-}
-
-int ListsTest::AddBedrijf(int subject, const QString& naam) {
-  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_BEDRIJFID"));
-  Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam) values (%1, %2, '%3')")
-           .arg(id)
-           .arg(subject)
-           .arg(SqlEscape(naam)));
-  return id;
 }
 
 int ListsTest::AddSubPersoon(int subject, const QString& bsn) {
@@ -149,23 +106,6 @@ void ListsTest::AddState(int proces, int edge, int subject) {
            .arg(proces)
            .arg(edge)
            .arg(subject));
-}
-
-void ListsTest::SetSetting(const QString& naam, const QString& waarde, int gebied) {
-  int instelling =
-      Int(QStringLiteral("select instellingid from instelling where lower(naam) = '%1'").arg(naam.toLower()), -1);
-  if (instelling == -1) {
-    instelling = ZavDatabase->GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
-    Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, typewaarde) values (%1, -1, '%2', 'tekst')")
-             .arg(instelling)
-             .arg(naam));
-  }
-  Exec(QStringLiteral("delete from gebiedinst where gebiednr = %1 and instellingnr = %2").arg(gebied).arg(instelling));
-  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (%1, %2, %3, '%4')")
-           .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_GEBIEDINSTID")))
-           .arg(gebied)
-           .arg(instelling)
-           .arg(SqlEscape(waarde)));
 }
 
 QString ListsTest::DocRoot() const { return FFiles->filePath(QStringLiteral("docs")) + QLatin1Char('/'); }

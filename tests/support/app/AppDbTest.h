@@ -1,0 +1,55 @@
+#pragma once
+// The base of the data-module tests: each test gets a fresh copy of a new
+// database (schema and first rows) with ZavDatabase connected to it,
+// modDataParent and modData installed, a recorder answering dialogs, and a
+// clock fixed at 15-03-2024 09:00. Fixtures that need more modules or rows
+// derive from it.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "DbFixture.h"
+#include "dmData.h"
+#include "uClock.h"
+#include "uNotify.h"
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// Statements and reads on ZavDatabase, inside its open transaction.
+namespace apptest {
+void Exec(const QString& sql);
+int Int(const QString& sql, int def = -999);
+QString Text(const QString& sql);
+int Count(const QString& sql);
+// The text between apostrophes, apostrophes doubled.
+QString Lit(const QString& text);
+}  // namespace apptest
+
+class AppDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static void Exec(const QString& sql) { apptest::Exec(sql); }
+  static int Int(const QString& sql, int def = -999) { return apptest::Int(sql, def); }
+  static QString Text(const QString& sql) { return apptest::Text(sql); }
+  static int Count(const QString& sql) { return apptest::Count(sql); }
+  // The committed value as another connection sees it.
+  int CommittedInt(const QString& sql);
+
+  // Small builders for the rows most tests need; each returns the new id.
+  static int AddSubject(const QString& naam, int gebied = 1, int deleted = 0);
+  static int AddBedrijf(int subject, const QString& naam = QStringLiteral("Cafe"));
+  static int AddProces(int subject, int produktType, int groep = 0, int zaak = 0);
+  // The setting's value in the area; the setting is made when it is missing.
+  static void SetSetting(const QString& naam, const QString& waarde, int gebied = 1);
+
+  std::unique_ptr<testsupport::TDbFixture> FDb;
+  std::unique_ptr<TmodDataParent> FParent;
+  std::unique_ptr<TmodData> FData;
+  std::unique_ptr<TNotificationRecorder> FNotes;
+  std::unique_ptr<TFixedClock> FClock;
+};
