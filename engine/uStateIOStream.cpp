@@ -92,11 +92,44 @@ TDataType StandardDescriptionType(const QString& name) {
   return dtDate;  // "Date"
 }
 
+// Every section starts with the signature, a list and the technical version:
+// CheckVersion reads that start, BeginSection writes it.
 void CheckVersion(TReader& reader, const std::function<void(const QString&)>& refuse) {
   reader.ReadSignature();
   reader.CheckValue(TValueType::vaList);
   const QString version = reader.ReadString();
   if (version != STechnicalVersion) refuse(version);
+}
+
+void BeginSection(TWriter& writer) {
+  writer.WriteSignature();
+  writer.WriteListBegin();
+  writer.WriteString(STechnicalVersion);
+}
+
+// The fields that the headers of a case file and of a model file share, after
+// the technical version: version, locked, the two dates, a reserved integer,
+// name, source and user name.
+void WriteHeaderFields(TWriter& writer, TDataCase* dataCase) {
+  writer.WriteString(dataCase->Version());
+  writer.WriteBoolean(dataCase->Locked());
+  writer.WriteDate(dataCase->DateCreate());
+  writer.WriteDate(dataCase->DateEnter());
+  writer.WriteInteger(qint32(0));
+  writer.WriteString(dataCase->Name());
+  writer.WriteString(QString());
+  writer.WriteString(dataCase->UserName());
+}
+
+void SkipHeaderFields(TReader& reader) {
+  reader.ReadString();   // version
+  reader.ReadBoolean();  // locked
+  reader.ReadDate();
+  reader.ReadDate();
+  reader.ReadInteger();
+  reader.ReadString();  // name
+  reader.ReadString();  // source
+  reader.ReadString();  // user name
 }
 
 }  // namespace
@@ -163,17 +196,8 @@ void TStateIOStream::SetDPI(int value) {
 // --- Case file: writing ---------------------------------------------------------
 
 void TStateIOStream::WriteCaseHeader(TWriter& Writer, TDataCase* DataCase, qint64 TargetSize) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
-  Writer.WriteString(DataCase->Version());
-  Writer.WriteBoolean(DataCase->Locked());
-  Writer.WriteDate(DataCase->DateCreate());
-  Writer.WriteDate(DataCase->DateEnter());
-  Writer.WriteInteger(qint32(0));
-  Writer.WriteString(DataCase->Name());
-  Writer.WriteString(QString());
-  Writer.WriteString(DataCase->UserName());
+  BeginSection(Writer);
+  WriteHeaderFields(Writer, DataCase);
   Writer.WriteInteger(qint64(TargetSize));
   Writer.WriteInteger(qint32(2));
   Writer.WriteString(DataCase->Index());
@@ -184,9 +208,7 @@ void TStateIOStream::WriteCaseHeader(TWriter& Writer, TDataCase* DataCase, qint6
 }
 
 void TStateIOStream::WriteCaseBody(TWriter& Writer, TDataCase* DataCase) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
+  BeginSection(Writer);
   Writer.WriteString(DataCase->Version());
   Writer.WriteInteger(qint32(DataCase->CurrentGraphIndex()));
   Writer.WriteDate(DataCase->DateCreate());
@@ -389,14 +411,7 @@ void TStateIOStream::LoadCase(TDataCase* DataCase, TmodGroups* Groups, const QSt
   CheckVersion(reader, [&](const QString& found) {
     RaiseEngineError(TEngineError::E1029CaseVersion, FileName, found, STechnicalVersion);
   });
-  reader.ReadString();   // version
-  reader.ReadBoolean();  // locked
-  reader.ReadDate();
-  reader.ReadDate();
-  reader.ReadInteger();
-  reader.ReadString();  // name
-  reader.ReadString();  // source
-  reader.ReadString();  // user name
+  SkipHeaderFields(reader);
   reader.ReadInteger();  // size of the target when the save began
   const qint32 pairs = reader.ReadInteger();
   if (pairs >= 1) reader.SkipExtensionPairs(1);
@@ -452,27 +467,27 @@ void TStateIOStream::ReadCaseBodyRecords(TDataCase* DataCase, TmodGroups* Groups
   const qint32 graphs = Reader.ReadInteger();
   for (qint32 i = 0; i < graphs; ++i) ReadGraphRecord(DataCase, DataCase->AddGraph(), Reader);
 
+  // Without groups the path and the jumps are not wanted, but the section is
+  // still passed over whole, so that a following section is read from its
+  // start.
   const qint32 paths = Reader.ReadInteger();
   if (Groups) {
     if (!Scratch) FHasMark = paths == 0;
     for (qint32 i = 0; i < paths; ++i) ReadPathRecord(DataCase, Groups, Reader);
     if (!Scratch) DataCase->FixPathlist();
-    Reader.CheckValue(TValueType::vaNull);
-    if (hasJumpPart) {
-      const qint32 jumps = Reader.ReadInteger();
-      for (qint32 i = 0; i < jumps; ++i) ReadJumpRecord(DataCase, Groups, Reader);
-      Reader.CheckValue(TValueType::vaNull);
-    }
   } else {
-    // Without groups the path is not wanted, but the section is still passed
-    // over whole, so that a following section is read from its start.
     for (qint32 i = 0; i < paths; ++i) SkipPathRecord(Reader);
-    Reader.CheckValue(TValueType::vaNull);
-    if (hasJumpPart) {
-      const qint32 jumps = Reader.ReadInteger();
-      for (qint32 i = 0; i < jumps; ++i) SkipJumpRecord(Reader);
-      Reader.CheckValue(TValueType::vaNull);
+  }
+  Reader.CheckValue(TValueType::vaNull);
+  if (hasJumpPart) {
+    const qint32 jumps = Reader.ReadInteger();
+    for (qint32 i = 0; i < jumps; ++i) {
+      if (Groups)
+        ReadJumpRecord(DataCase, Groups, Reader);
+      else
+        SkipJumpRecord(Reader);
     }
+    Reader.CheckValue(TValueType::vaNull);
   }
   DataCase->SetCurrentGraph(DataCase->GetGraphByIndex(DataCase->CurrentGraphIndex(), currentIteration));
 }
@@ -744,14 +759,7 @@ void TStateIOStream::LoadModel(QStringList* Source, TSourceTreeNodes* SourceTree
   CheckVersion(reader, [&](const QString& found) {
     RaiseEngineError(TEngineError::E1037, QFileInfo(fileName).fileName(), found, STechnicalVersion);
   });
-  reader.ReadString();
-  reader.ReadBoolean();
-  reader.ReadDate();
-  reader.ReadDate();
-  reader.ReadInteger();
-  reader.ReadString();
-  reader.ReadString();
-  reader.ReadString();
+  SkipHeaderFields(reader);
   reader.SkipExtensionList();
   for (int i = 0; i < 4; ++i) reader.ReadInteger();
   reader.CheckValue(TValueType::vaNull);
@@ -986,17 +994,8 @@ void TStateIOStream::KoppelDataInterfaces(TDataCase* DataCase, TmodGroups* Group
 // --- Model file: writing ------------------------------------------------------------
 
 void TStateIOStream::WriteModelHeader(TWriter& Writer, TDataCase* DataCase) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
-  Writer.WriteString(DataCase->Version());
-  Writer.WriteBoolean(DataCase->Locked());
-  Writer.WriteDate(DataCase->DateCreate());
-  Writer.WriteDate(DataCase->DateEnter());
-  Writer.WriteInteger(qint32(0));
-  Writer.WriteString(DataCase->Name());
-  Writer.WriteString(QString());
-  Writer.WriteString(DataCase->UserName());
+  BeginSection(Writer);
+  WriteHeaderFields(Writer, DataCase);
   Writer.WriteInteger(qint32(1));
   Writer.WriteString(DataCase->Index());
   Writer.WriteInteger(qint32(0));
@@ -1052,9 +1051,7 @@ void TStateIOStream::WriteDataDescription(TWriter& Writer, const TDataDescriptio
 }
 
 void TStateIOStream::WriteEnvironmentSection(TWriter& Writer) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
+  BeginSection(Writer);
   Writer.WriteInteger(qint32(FStyles.size()));
   for (const auto& style : FStyles) WriteStyle(Writer, style.get());
   Writer.WriteInteger(qint32(FEnumerations.size()));
@@ -1077,9 +1074,7 @@ void TStateIOStream::WriteSourceNodeToStream(TWriter& Writer, const TSourceTreeN
 }
 
 void TStateIOStream::WriteSourceSection(TWriter& Writer, const QStringList& Source, TSourceTreeNodes* SourceTree) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
+  BeginSection(Writer);
   Writer.WriteString(JoinLines(Source));
   TSourceTreeNode* root = SourceTree ? SourceTree->RootNode() : nullptr;
   if (!root) throw Exception(QStringLiteral("SaveModel: the model has no syntax tree"));
@@ -1328,9 +1323,7 @@ void TStateIOStream::SkipTextOutputRecord(TReader& Reader) {
 }
 
 void TStateIOStream::WriteGroupsSection(TWriter& Writer, TmodGroups* Groups) {
-  Writer.WriteSignature();
-  Writer.WriteListBegin();
-  Writer.WriteString(STechnicalVersion);
+  BeginSection(Writer);
   Writer.WriteInteger(qint32(Groups->Environmentlist().size()));
   for (const QString& environment : Groups->Environmentlist()) Writer.WriteString(environment);
   Writer.WriteInteger(qint32(Groups->HasEnvironmentlist().size()));
