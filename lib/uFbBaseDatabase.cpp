@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <cstring>
+#include <utility>
 
 #include "QvIntlist.h"
 #include "uFbEmbedded.h"
@@ -22,6 +23,14 @@ constexpr int kDateOffset = 15018;
 constexpr double kTimeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
 
 constexpr unsigned char kCharsetOctets = 1;
+
+// A value of the message buffer, which need not be aligned for its type.
+template <typename T>
+T Load(const unsigned char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
 
 // The conventions of the original platform for days before day 0: the time
 // is added as a positive fraction away from zero (-1.25 = 29-12-1899 06:00).
@@ -64,11 +73,13 @@ class TFbStatus {
   ThrowStatusWrapper FWrapper;
 };
 
-// Runs a block of client calls and turns their failures into our errors.
+// Runs a block of client calls on a status object of its own and turns their
+// failures into our errors.
 template <typename F>
-auto FbCall(F&& block) -> decltype(block()) {
+auto FbCall(F&& block) -> decltype(block(std::declval<ThrowStatusWrapper*>())) {
+  TFbStatus holder;
   try {
-    return block();
+    return block(holder.get());
   } catch (const FbException& e) {
     RaiseFbError(e.getStatus());
   }
@@ -243,17 +254,7 @@ TFbBaseDatabase::~TFbBaseDatabase() {
     if (slot->FInUse)
       Log(ltError, QStringLiteral("Query %1 still in use: %2").arg(slot->FQueryName, slot->FSQL));
   DetachDataSets();
-  DropTransaction();
-  if (FAttachment) {
-    try {
-      TFbStatus holder;
-      ThrowStatusWrapper* status = holder.get();
-      FAttachment->detach(status);
-    } catch (...) {
-      FAttachment->release();
-    }
-    FAttachment = nullptr;
-  }
+  DropConnection();
 }
 
 void TFbBaseDatabase::Log(TLogType ALogType, const QString& AMessage) const {
@@ -278,9 +279,7 @@ void TFbBaseDatabase::Connect() {
   Log(ltDebug,
       QStringLiteral("%1 Firebird Connect: on %2 as %3").arg(FDatabaseName, FDatabaseString, FUserName));
   if (FAttachment) return;
-  FbCall([&] {
-    TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
+  FbCall([&](ThrowStatusWrapper* status) {
     IUtil* util = FbMaster()->getUtilInterface();
     IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
     try {
@@ -321,18 +320,7 @@ void TFbBaseDatabase::DisConnect() {
     if (FGUIMode) ShowMessage(text);
     slot->FQuery->Close();
   }
-  DropTransaction();
-  if (FAttachment) {
-    try {
-      TFbStatus holder;
-      ThrowStatusWrapper* status = holder.get();
-      FAttachment->detach(status);
-    } catch (...) {
-      // A connection that is already broken is released all the same.
-      FAttachment->release();
-    }
-    FAttachment = nullptr;
-  }
+  DropConnection();
 }
 
 void TFbBaseDatabase::DetachDataSets() {
@@ -348,9 +336,7 @@ void TFbBaseDatabase::StartTransaction() {
     throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(FDatabaseName));
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                       isc_tpb_rec_version, isc_tpb_nowait};
-  FbCall([&] {
-    TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
+  FbCall([&](ThrowStatusWrapper* status) {
     FTransaction = FAttachment->startTransaction(status, sizeof tpb, tpb);
   });
 }
@@ -365,12 +351,25 @@ void TFbBaseDatabase::DropTransaction() {
   if (!FTransaction) return;
   try {
     TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
-    FTransaction->rollback(status);
+    FTransaction->rollback(holder.get());
   } catch (...) {
     FTransaction->release();
   }
   FTransaction = nullptr;
+}
+
+// Rolls back what is pending and lets go of the connection; a connection
+// that is already broken is released all the same.
+void TFbBaseDatabase::DropConnection() {
+  DropTransaction();
+  if (!FAttachment) return;
+  try {
+    TFbStatus holder;
+    FAttachment->detach(holder.get());
+  } catch (...) {
+    FAttachment->release();
+  }
+  FAttachment = nullptr;
 }
 
 QString TFbBaseDatabase::RewriteForInterbase6(const QString& AQuery) {
@@ -422,9 +421,7 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
   EnsureTransaction();
   auto dataSet = std::make_unique<TDataSet>(queryName);
   dataSet->SetSQL(sql);
-  FbCall([&] {
-    TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
+  FbCall([&](ThrowStatusWrapper* status) {
     const QByteArray text = sql.toUtf8();
     TFbRef<IStatement> statement(FAttachment->prepare(status, FTransaction,
                                                       static_cast<unsigned>(text.size()), text.constData(),
@@ -468,63 +465,39 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
             break;
           }
           case SQL_VARYING: {
-            ISC_USHORT length;
-            std::memcpy(&length, p, sizeof length);
+            const auto length = Load<ISC_USHORT>(p);
             dataSet->SetText(f, reinterpret_cast<const char*>(p) + sizeof length, length);
             break;
           }
-          case SQL_SHORT: {
-            ISC_SHORT v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetInt(f, v);
+          case SQL_SHORT:
+            dataSet->SetInt(f, Load<ISC_SHORT>(p));
             break;
-          }
-          case SQL_LONG: {
-            ISC_LONG v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetInt(f, v);
+          case SQL_LONG:
+            dataSet->SetInt(f, Load<ISC_LONG>(p));
             break;
-          }
-          case SQL_INT64: {
-            ISC_INT64 v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetInt(f, v);
+          case SQL_INT64:
+            dataSet->SetInt(f, Load<ISC_INT64>(p));
             break;
-          }
-          case SQL_FLOAT: {
-            float v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetFloat(f, v);
+          case SQL_FLOAT:
+            dataSet->SetFloat(f, Load<float>(p));
             break;
-          }
           case SQL_DOUBLE:
-          case SQL_D_FLOAT: {
-            double v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetFloat(f, v);
+          case SQL_D_FLOAT:
+            dataSet->SetFloat(f, Load<double>(p));
             break;
-          }
           case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP v;
-            std::memcpy(&v, p, sizeof v);
+            const auto v = Load<ISC_TIMESTAMP>(p);
             dataSet->SetFloat(f, ToDateTime(v.timestamp_date, v.timestamp_time));
             break;
           }
-          case SQL_TYPE_DATE: {
-            ISC_DATE v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetFloat(f, ToDateTime(v, 0));
+          case SQL_TYPE_DATE:
+            dataSet->SetFloat(f, ToDateTime(Load<ISC_DATE>(p), 0));
             break;
-          }
-          case SQL_TYPE_TIME: {
-            ISC_TIME v;
-            std::memcpy(&v, p, sizeof v);
-            dataSet->SetFloat(f, static_cast<double>(v) / kTimeUnitsPerDay);
+          case SQL_TYPE_TIME:
+            dataSet->SetFloat(f, static_cast<double>(Load<ISC_TIME>(p)) / kTimeUnitsPerDay);
             break;
-          }
           case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, p, sizeof id);
+            ISC_QUAD id = Load<ISC_QUAD>(p);
             const QByteArray data = ReadBlob(status, FAttachment, FTransaction, &id);
             dataSet->SetText(f, data.constData(), data.size());
             break;
@@ -599,9 +572,7 @@ void TFbBaseDatabase::ExecuteSQLStatement(const QString& SQLStatement) {
     try {
       GetCurrentTransaction();
       sql = Rewritten(SQLStatement);
-      FbCall([&] {
-        TFbStatus holder;
-        ThrowStatusWrapper* status = holder.get();
+      FbCall([&](ThrowStatusWrapper* status) {
         const QByteArray text = sql.toUtf8();
         FAttachment->execute(status, FTransaction, static_cast<unsigned>(text.size()), text.constData(),
                              SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
@@ -709,9 +680,7 @@ void TFbBaseDatabase::CommitRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (!FTransaction) return;
-  FbCall([&] {
-    TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
+  FbCall([&](ThrowStatusWrapper* status) {
     FTransaction->commitRetaining(status);
   });
   Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
@@ -723,9 +692,7 @@ void TFbBaseDatabase::RollbackRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (FTransaction) {
-    FbCall([&] {
-      TFbStatus holder;
-      ThrowStatusWrapper* status = holder.get();
+    FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollbackRetaining(status);
     });
   }
@@ -737,9 +704,7 @@ void TFbBaseDatabase::Rollback() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (FTransaction) {
-    FbCall([&] {
-      TFbStatus holder;
-      ThrowStatusWrapper* status = holder.get();
+    FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollback(status);
     });
     FTransaction = nullptr;
@@ -755,9 +720,7 @@ void TFbBaseDatabase::Refresh() {
   if (FTransaction) {
     Log(ltDebug, FDatabaseName + QStringLiteral(".Commit;"));
     try {
-      FbCall([&] {
-        TFbStatus holder;
-        ThrowStatusWrapper* status = holder.get();
+      FbCall([&](ThrowStatusWrapper* status) {
         FTransaction->commit(status);
       });
       FTransaction = nullptr;
@@ -790,9 +753,7 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
     throw EDatabaseError(
         QStringLiteral("%1.UpdateBlob: Parameter '%2' not found").arg(FDatabaseName, BlobParamName));
   EnsureTransaction();
-  FbCall([&] {
-    TFbStatus holder;
-    ThrowStatusWrapper* status = holder.get();
+  FbCall([&](ThrowStatusWrapper* status) {
     const QByteArray text = sql.toUtf8();
     const QByteArray value = BlobValue.toUtf8();
     TFbRef<IStatement> statement(FAttachment->prepare(

@@ -209,6 +209,7 @@ class TFbBaseDatabase {
   void EnsureTransaction();
   void StartTransaction();
   void DropTransaction();
+  void DropConnection();
   void DetachDataSets();
   std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName);
 
