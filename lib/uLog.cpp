@@ -250,6 +250,18 @@ class TWorker {
     FWake.notify_all();
     if (FThread.joinable()) FThread.join();
   }
+  // Appends lines to one of the worker's queues and wakes its loop.
+  void Enqueue(QStringList& queue, const QStringList& lines) {
+    {
+      std::lock_guard l(FLock);
+      queue += lines;
+    }
+    FWake.notify_one();
+  }
+  // Waits, holding l, until the worker is stopped or the queue holds lines.
+  void WaitForLines(std::unique_lock<std::mutex>& l, const QStringList& queue) {
+    FWake.wait(l, [&] { return FStop.load() || !queue.isEmpty(); });
+  }
   // Waits up to the pause or until stopped; true when stopped.
   bool Pause(std::chrono::milliseconds pause) {
     std::unique_lock l(FLock);
@@ -283,13 +295,7 @@ class TFileLogThread : public TWorker {
     }
   }
 
-  void AddLines(const QStringList& lines) {
-    {
-      std::lock_guard l(FLock);
-      FLines += lines;
-    }
-    FWake.notify_one();
-  }
+  void AddLines(const QStringList& lines) { Enqueue(FLines, lines); }
 
   // Taken up from the next batch.
   void SetSettings(const TLogFileSettings& settings) {
@@ -304,7 +310,7 @@ class TFileLogThread : public TWorker {
       QStringList batch;
       {
         std::unique_lock l(FLock);
-        FWake.wait(l, [this] { return FStop.load() || !FLines.isEmpty(); });
+        WaitForLines(l, FLines);
         if (FStop) return;
         batch.swap(FLines);
         TakeSettings();
@@ -368,13 +374,7 @@ class TMemoLogThread : public TWorker {
     std::lock_guard l(FLock);
     FCutLogBlocks = value;
   }
-  void AddBatch(const QStringList& lines) {
-    {
-      std::lock_guard l(FLock);
-      FToMemo += lines;
-    }
-    FWake.notify_one();
-  }
+  void AddBatch(const QStringList& lines) { Enqueue(FToMemo, lines); }
 
  protected:
   void Execute() override {
@@ -382,7 +382,7 @@ class TMemoLogThread : public TWorker {
       QString text;
       {
         std::unique_lock l(FLock);
-        FWake.wait(l, [this] { return FStop.load() || !FToMemo.isEmpty(); });
+        WaitForLines(l, FToMemo);
         if (FStop) return;
         text = FToMemo.join(u'\n');
         FToMemo.clear();
@@ -435,13 +435,7 @@ class TThreadLog : public TWorker {
     }
     if (wasEmpty) FWake.notify_one();
   }
-  void AddLines(const QStringList& lines) {
-    {
-      std::lock_guard l(FLock);
-      FMyLog += lines;
-    }
-    FWake.notify_one();
-  }
+  void AddLines(const QStringList& lines) { Enqueue(FMyLog, lines); }
 
   void SetFileSettings(const TLogFileSettings& settings) {
     std::lock_guard l(FLock);
@@ -474,7 +468,7 @@ class TThreadLog : public TWorker {
     for (;;) {
       {
         std::unique_lock l(FLock);
-        FWake.wait(l, [this] { return FStop.load() || !FMyLog.isEmpty(); });
+        WaitForLines(l, FMyLog);
         // A last pass after the stop, so nothing logged before it is lost.
         HandOn();
         if (FStop) return;
@@ -545,13 +539,7 @@ class TErrorThreadLog : public TWorker {
     std::lock_guard l(FTarget->Lock);
     FTarget->OnError = handler;
   }
-  void AddLog(const QString& AMessage) {
-    {
-      std::lock_guard l(FLock);
-      FMyLog.append(AMessage);
-    }
-    FWake.notify_one();
-  }
+  void AddLog(const QString& AMessage) { Enqueue(FMyLog, {AMessage}); }
 
  protected:
   void Execute() override {
@@ -559,7 +547,7 @@ class TErrorThreadLog : public TWorker {
       QStringList output;
       {
         std::unique_lock l(FLock);
-        FWake.wait(l, [this] { return FStop.load() || !FMyLog.isEmpty(); });
+        WaitForLines(l, FMyLog);
         if (FStop) return;
         output.swap(FMyLog);
       }
