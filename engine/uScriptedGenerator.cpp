@@ -4,8 +4,6 @@
 #include "uDataCase.h"
 #include "uInterface.h"
 
-namespace {
-
 const QStringList& ScreenComponents() {
   static const QStringList names = {
       QStringLiteral("edit"),       QStringLiteral("memo"),           QStringLiteral("numedit"),
@@ -16,12 +14,10 @@ const QStringList& ScreenComponents() {
   return names;
 }
 
-bool IsOutputComponent(const QString& component) {
-  return component == QLatin1String("label") || component == QLatin1String("linklabel") ||
-         component == QLatin1String("picture") || component == QLatin1String("listlabel");
+bool IsOutputComponent(const QString& Component) {
+  return Component == QLatin1String("label") || Component == QLatin1String("linklabel") ||
+         Component == QLatin1String("picture") || Component == QLatin1String("listlabel");
 }
-
-}  // namespace
 
 // --- TScriptedAnswers ----------------------------------------------------------------------
 

@@ -13,6 +13,13 @@
 
 #include "uInterfacesClass.h"
 
+// The screen components a scripted input generator is registered for; the
+// model compiler accepts the same words.
+const QStringList& ScreenComponents();
+// The components that only show something (label, linklabel, picture,
+// listlabel): they take no input and need no data item.
+bool IsOutputComponent(const QString& Component);
+
 // The answers to give, per data item name (compared without regard to
 // case), each list taken from the front; and what the generators did.
 class TScriptedAnswers {

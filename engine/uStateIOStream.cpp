@@ -74,22 +74,11 @@ QStringList SplitLines(const QString& text) {
 // Rounds halves to the even integer, as screen positions are scaled.
 int RoundEven(double value) { return int(std::nearbyint(value)); }
 
-const QStringList& StandardDescriptionNames() {
-  static const QStringList names = {
-      QStringLiteral("Text"), QStringLiteral("Number"), QStringLiteral("OnOff"),    QStringLiteral("List"),
-      QStringLiteral("Date"), QStringLiteral("DateTime"), QStringLiteral("Memo"), QStringLiteral("Dataset")};
-  return names;
-}
-
-TDataType StandardDescriptionType(const QString& name) {
-  if (name == QLatin1String("Text")) return dtString;
-  if (name == QLatin1String("Number")) return dtInteger;
-  if (name == QLatin1String("OnOff")) return dtBoolean;
-  if (name == QLatin1String("List")) return dtSetOfString;
-  if (name == QLatin1String("DateTime")) return dtDateTime;
-  if (name == QLatin1String("Memo")) return dtBlob;
-  if (name == QLatin1String("Dataset")) return dtGraph;
-  return dtDate;  // "Date"
+// The standard description of that name; nullptr for any other name.
+const TStandardDataDescription* FindStandardDescription(const QString& name) {
+  for (const TStandardDataDescription& standard : StandardDataDescriptions())
+    if (standard.Name == name) return &standard;
+  return nullptr;
 }
 
 // Every section starts with the signature, a list and the technical version:
@@ -133,6 +122,15 @@ void SkipHeaderFields(TReader& reader) {
 }
 
 }  // namespace
+
+const QList<TStandardDataDescription>& StandardDataDescriptions() {
+  static const QList<TStandardDataDescription> standards = {
+      {QStringLiteral("Text"), dtString},         {QStringLiteral("Number"), dtInteger},
+      {QStringLiteral("OnOff"), dtBoolean},       {QStringLiteral("List"), dtSetOfString},
+      {QStringLiteral("Date"), dtDate},           {QStringLiteral("DateTime"), dtDateTime},
+      {QStringLiteral("Memo"), dtBlob},           {QStringLiteral("Dataset"), dtGraph}};
+  return standards;
+}
 
 // --- Construction and the environment lists -----------------------------------
 
@@ -920,16 +918,17 @@ void TStateIOStream::ReadDataDescription(TReader& Reader) {
 
 void TStateIOStream::AddStandardDataDescriptions() {
   for (const auto& description : FDataDescriptions)
-    if (StandardDescriptionNames().contains(description->Name()))
-      description->SetBaseType(StandardDescriptionType(description->Name()));
-  for (const QString& name : StandardDescriptionNames()) {
+    if (const TStandardDataDescription* standard = FindStandardDescription(description->Name()))
+      description->SetBaseType(standard->Type);
+  for (const TStandardDataDescription& standard : StandardDataDescriptions()) {
+    const QString& name = standard.Name;
     const bool present = std::any_of(FDataDescriptions.begin(), FDataDescriptions.end(),
                                      [&](const auto& d) { return d->Name() == name; });
     if (present) continue;
     auto description = std::make_shared<TDataDescription>();
     description->SetIndex(GetNewDataDescriptionIndex());
     description->SetName(name);
-    description->SetBaseType(StandardDescriptionType(name));
+    description->SetBaseType(standard.Type);
     description->SetIsReadOnly(false);
     description->SetNotNull(false);
     if (name == QLatin1String("Text")) description->SetInputLength(255);

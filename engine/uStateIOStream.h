@@ -31,6 +31,14 @@ class TWriter;
 // The layout version every section of both file kinds carries.
 inline constexpr char kTechnicalVersion[] = "1.9";
 
+// A data description every model has: its name and base type.
+struct TStandardDataDescription {
+  QString Name;
+  TDataType Type;
+};
+// The standard data descriptions, in the order a new model holds them.
+const QList<TStandardDataDescription>& StandardDataDescriptions();
+
 // The header of one case file.
 class TCasusInfo {
  public:

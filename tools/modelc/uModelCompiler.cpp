@@ -5,29 +5,9 @@
 #include <QRegularExpression>
 
 #include "uQvParser.h"
+#include "uScriptedGenerator.h"
 
 namespace {
-
-// The screen components a registered generator serves.
-const QStringList& ScreenComponents() {
-  static const QStringList names = {
-      QStringLiteral("edit"),        QStringLiteral("memo"),          QStringLiteral("numedit"),
-      QStringLiteral("label"),       QStringLiteral("linklabel"),     QStringLiteral("checkbox"),
-      QStringLiteral("radiogroup"),  QStringLiteral("listbox"),       QStringLiteral("combobox"),
-      QStringLiteral("picture"),     QStringLiteral("datetime"),      QStringLiteral("multilist"),
-      QStringLiteral("checkmultilist"), QStringLiteral("multiradiogroup"), QStringLiteral("listlabel")};
-  return names;
-}
-
-struct TStandardDescription {
-  const char* Name;
-  TDataType Type;
-};
-// Written explicitly, with these indexes, in every compiled model.
-const TStandardDescription kStandardDescriptions[] = {
-    {"Text", dtString}, {"Number", dtInteger},     {"OnOff", dtBoolean}, {"List", dtSetOfString},
-    {"Date", dtDate},   {"DateTime", dtDateTime}, {"Memo", dtBlob},     {"Dataset", dtGraph},
-};
 
 // One word of a groups-text line: a bare or quoted value, or key=value.
 struct TToken {
@@ -523,10 +503,11 @@ void TModelCompiler::BuildEnvironment() {
   yesNo->Add(QStringLiteral("0"), QStringLiteral("No"), false);
   yesNo->Add(QStringLiteral("1"), QStringLiteral("Yes"), false);
   FStream->AddEnumeration(yesNo);
-  for (const TStandardDescription& standard : kStandardDescriptions) {
+  // Written explicitly, with these indexes, in every compiled model.
+  for (const TStandardDataDescription& standard : StandardDataDescriptions()) {
     auto description = std::make_shared<TDataDescription>();
     description->SetIndex(FStream->GetNewDataDescriptionIndex());
-    description->SetName(QString::fromLatin1(standard.Name));
+    description->SetName(standard.Name);
     description->SetBaseType(standard.Type);
     if (standard.Type == dtString) description->SetInputLength(255);
     if (standard.Type == dtSetOfString || standard.Type == dtGraph) description->SetEnumeration(yesNo);
@@ -895,8 +876,7 @@ void TModelCompiler::ReadGroupsText(const QString& Text) {
         face->SetNodeIndex(data->Node()->Index());
         face->SetGraphIndex(data->Node()->Graph()->Index());
       }
-    } else if (word != QLatin1String("label") && word != QLatin1String("linklabel") &&
-               word != QLatin1String("picture") && word != QLatin1String("listlabel")) {
+    } else if (!IsOutputComponent(word)) {
       GroupsError(line.Number, QStringLiteral("%1 needs a variable").arg(word));
     }
     TInterfaceTypes types = group->InterfaceTypes();
