@@ -17,6 +17,12 @@
 
 TmodDataParent* modDataParent = nullptr;
 
+TmodDataParent& DataParentOrOwn(std::unique_ptr<TmodDataParent>& Own) {
+  if (modDataParent) return *modDataParent;
+  if (!Own) Own = TmodInstance::Create<TmodDataParent>();
+  return *Own;
+}
+
 namespace {
 
 constexpr TDatabaseType kDialect = dtInterbase;

@@ -30,6 +30,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "dmInstance.h"
 #include "uDataSet.h"
@@ -540,3 +541,7 @@ class TmodDataParent : public TmodInstance {
 // The instance that holds the product-type filter state; set by the main
 // block, which owns it.
 extern TmodDataParent* modDataParent;
+
+// modDataParent, or else Own, made on first use: for the modules that also
+// run without the main block.
+TmodDataParent& DataParentOrOwn(std::unique_ptr<TmodDataParent>& Own);

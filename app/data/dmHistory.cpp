@@ -187,11 +187,7 @@ TmodHistory::TmodHistory() = default;
 
 TmodHistory::~TmodHistory() = default;
 
-TmodDataParent& TmodHistory::Data() {
-  if (modDataParent) return *modDataParent;
-  if (!FOwnData) FOwnData = TmodInstance::Create<TmodDataParent>();
-  return *FOwnData;
-}
+TmodDataParent& TmodHistory::Data() { return DataParentOrOwn(FOwnData); }
 
 // ---------------------------------------------------------------------------
 // Taking a snapshot

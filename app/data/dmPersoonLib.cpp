@@ -40,11 +40,7 @@ TmodPersoonLib::~TmodPersoonLib() = default;
 
 void TmodPersoonLib::DataModuleCreate(QObject*) { FOudeNaamgeving.clear(); }
 
-TmodDataParent& TmodPersoonLib::Data() {
-  if (modDataParent) return *modDataParent;
-  if (!FOwnData) FOwnData = TmodInstance::Create<TmodDataParent>();
-  return *FOwnData;
-}
+TmodDataParent& TmodPersoonLib::Data() { return DataParentOrOwn(FOwnData); }
 
 const TmodPersoonLib::TOudeNaamgeving& TmodPersoonLib::OudeNaamgeving(int GebiedID) {
   // Area -1 reads area 1, so both share one entry.

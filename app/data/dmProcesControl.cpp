@@ -38,11 +38,7 @@ void TmodProcesControl::DataModuleDestroy(QObject*) {
   FFlagDateList.clear();
 }
 
-TmodDataParent& TmodProcesControl::Data() {
-  if (modDataParent) return *modDataParent;
-  if (!FOwnData) FOwnData = TmodInstance::Create<TmodDataParent>();
-  return *FOwnData;
-}
+TmodDataParent& TmodProcesControl::Data() { return DataParentOrOwn(FOwnData); }
 
 TmodHistory& TmodProcesControl::History() {
   if (modHistory) return *modHistory;
