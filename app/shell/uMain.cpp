@@ -200,6 +200,18 @@ void RunHandler(const std::function<void()>& handler) {
   }
 }
 
+// Empties the user's folder of eDocs documents when the eDocs coupling is on.
+void ClearEDocsFolder() {
+  if (!TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) return;
+  const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
+  if (QDir(folder).exists()) {
+    GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
+    DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
+  } else {
+    GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
+  }
+}
+
 }  // namespace
 
 // --- tray buttons -----------------------------------------------------------------
@@ -718,15 +730,7 @@ void TfrmMain::Initialize() {
   if (TTrayButton* postkamer = TrayButton(13))
     postkamer->setVisible(TmodZavIniFile::InstellingIsJa(QStringLiteral("verseon_koppeling"), 1));
 
-  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
-    const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
-    if (QDir(folder).exists()) {
-      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
-      DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
-    } else {
-      GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
-    }
-  }
+  ClearEDocsFolder();
 
   UpdateFOCount();
 
@@ -829,15 +833,7 @@ void TfrmMain::Finalize() {
     });
 
   guarded([] {
-    if (ZavDatabase->Connected() && TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) {
-      const QString folder = UserAppDataFolder(QStringLiteral("zavedocs"));
-      if (QDir(folder).exists()) {
-        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Clearing eDocs folder %s"), {folder});
-        DeleteFilesRecursive(folder, QStringLiteral("*.*"), false);
-      } else {
-        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("no eDocs folder %s yet"), {folder});
-      }
-    }
+    if (ZavDatabase->Connected()) ClearEDocsFolder();
   });
 
   guarded([] { frmInstellingen->Finalize(); });
@@ -1056,12 +1052,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
   std::unique_ptr<ISubjectWindow> window =
       ShellServices().NewBedrijfWindow ? ShellServices().NewBedrijfWindow(this, params)
                                        : std::make_unique<TfrmSubjectStandIn>(this, params, false);
-  window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
-  AddOpenSubject(SubjectID, 0);
-  ISubjectWindow* result = window.get();
-  FBedrijfFormList.push_back(std::move(window));
-  result->Widget()->show();
-  return result;
+  return ShowSubjectWindow(std::move(window), SubjectID, 0);
 }
 
 ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
@@ -1078,10 +1069,14 @@ ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
   std::unique_ptr<ISubjectWindow> window =
       ShellServices().NewSubPersoonWindow ? ShellServices().NewSubPersoonWindow(this, params)
                                           : std::make_unique<TfrmSubjectStandIn>(this, params, true);
-  window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
-  AddOpenSubject(SubjectID, 8);
-  ISubjectWindow* result = window.get();
-  FBedrijfFormList.push_back(std::move(window));
+  return ShowSubjectWindow(std::move(window), SubjectID, 8);
+}
+
+ISubjectWindow* TfrmMain::ShowSubjectWindow(std::unique_ptr<ISubjectWindow> Window, int SubjectID, int ImageIndex) {
+  Window->SetOnClose([this](ISubjectWindow* sender) { SubjectFormClose(sender); });
+  AddOpenSubject(SubjectID, ImageIndex);
+  ISubjectWindow* result = Window.get();
+  FBedrijfFormList.push_back(std::move(Window));
   result->Widget()->show();
   return result;
 }

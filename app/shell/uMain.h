@@ -201,6 +201,9 @@ class TfrmMain : public QMainWindow {
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
   void AddOpenSubject(int SubjectID, int ImageIndex);
+  // Takes the subject's new window into the open windows (closing it is
+  // handled, the subject listed with the image) and shows it.
+  ISubjectWindow* ShowSubjectWindow(std::unique_ptr<ISubjectWindow> Window, int SubjectID, int ImageIndex);
   void BringToFront(QWidget* Window);
   // True when a window action stands for the subject; its window then
   // comes to the front.
