@@ -11,14 +11,29 @@
 #include "uSplashScreen.h"
 #include "uZoeken.h"
 
+namespace {
+
+// Keeps a new instance and points its global at it.
+template <typename T>
+void Install(std::unique_ptr<T>& owner, T*& global, std::unique_ptr<T> instance) {
+  owner = std::move(instance);
+  global = owner.get();
+}
+
+// Frees the instance and clears its global.
+template <typename T>
+void Free(std::unique_ptr<T>& owner, T*& global) {
+  owner.reset();
+  global = nullptr;
+}
+
+}  // namespace
+
 TProgramInstances::TProgramInstances(bool ShowSplash) {
-  FMain = std::make_unique<TfrmMain>();
-  frmMain = FMain.get();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
+  Install(FMain, frmMain, std::make_unique<TfrmMain>());
+  Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
-  FInstance = TmodInstance::Create<TmodInstance>();
-  modInstance = FInstance.get();
+  Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
   if (ShowSplash) frmSplashScreen->FormShow();
 
   GlobalLog->SetLogDate(true);
@@ -26,46 +41,29 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogTypes({});
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
-  FData = TmodInstance::Create<TmodData>();
-  modData = FData.get();
-  FDataParent = TmodInstance::Create<TmodDataParent>();
-  modDataParent = FDataParent.get();
-  FHistory = std::make_unique<TmodHistory>();
-  modHistory = FHistory.get();
-  FProcesControl = std::make_unique<TmodProcesControl>();
+  Install(FData, modData, TmodInstance::Create<TmodData>());
+  Install(FDataParent, modDataParent, TmodInstance::Create<TmodDataParent>());
+  Install(FHistory, modHistory, std::make_unique<TmodHistory>());
+  Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
-  modProcesControl = FProcesControl.get();
-  FInlog = std::make_unique<TfrmInlog>();
-  frmInlog = FInlog.get();
-  FZoeken = std::make_unique<TfrmZoeken>();
-  frmZoeken = FZoeken.get();
-  FInstellingen = std::make_unique<TfrmInstellingen>();
-  frmInstellingen = FInstellingen.get();
+  Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
+  Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
+  Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
 }
 
 TProgramInstances::~TProgramInstances() {
   // The main window first: its subject windows release their locks while
   // the data modules still exist.
-  FMain.reset();
-  frmMain = nullptr;
+  Free(FMain, frmMain);
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
-  FInstellingen.reset();
-  frmInstellingen = nullptr;
-  FZoeken.reset();
-  frmZoeken = nullptr;
-  FInlog.reset();
-  frmInlog = nullptr;
-  FProcesControl.reset();
-  modProcesControl = nullptr;
-  FHistory.reset();
-  modHistory = nullptr;
-  FDataParent.reset();
-  modDataParent = nullptr;
-  FData.reset();
-  modData = nullptr;
-  FInstance.reset();
-  modInstance = nullptr;
-  FIniFile.reset();
-  modZavIniFile = nullptr;
+  Free(FInstellingen, frmInstellingen);
+  Free(FZoeken, frmZoeken);
+  Free(FInlog, frmInlog);
+  Free(FProcesControl, modProcesControl);
+  Free(FHistory, modHistory);
+  Free(FDataParent, modDataParent);
+  Free(FData, modData);
+  Free(FInstance, modInstance);
+  Free(FIniFile, modZavIniFile);
 }
