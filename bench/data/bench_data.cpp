@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchDatabase.h"
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -193,27 +194,14 @@ BENCHMARK(BM_ProcessReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdgeReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepListOfSubject)->Unit(benchmark::kMicrosecond);
 
-QString ReadScript(const char* name) {
-  QFile file(QDir(QStringLiteral(CALVANE_BENCH_DB_DIR)).filePath(QString::fromLatin1(name)));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", name);
-  return QString::fromUtf8(file.readAll());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  PrepareEmbeddedFirebird(dir.path());
+  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
   gLogFolder = dir.filePath(QStringLiteral("log"));
   QDir().mkpath(gLogFolder);
-  const QString database = dir.filePath(QStringLiteral("bench.fdb"));
-  CreateFirebirdDatabase(database, QString(), QString());
-  ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-  ZavDatabase->SetDatabaseString(database);
-  ZavDatabase->Connect();
-  ExecuteSqlScript(*ZavDatabase, ReadScript("schema.sql") + QStringLiteral("\nCOMMIT;\n") + ReadScript("initial-data.sql") +
-                                     QStringLiteral("\nCOMMIT;\n"));
   FillDatabase();
 
   auto parent = TmodInstance::Create<TmodDataParent>();

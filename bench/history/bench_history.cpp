@@ -8,11 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "BenchDatabase.h"
 #include "dmData.h"
 #include "dmHistory.h"
 #include "qvdblib.h"
@@ -27,14 +26,6 @@ int gSubject = -1;
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 int NewId(const char* generator) { return ZavDatabase->GetAnyID(QString::fromLatin1(generator)); }
-
-QString ReadSource(const QString& relative) {
-  QString root = qEnvironmentVariable("CALVANE_SOURCE_DIR");
-  if (root.isEmpty()) root = QStringLiteral(CALVANE_BENCH_SOURCE_DIR);
-  QFile file(QDir(root).filePath(relative));
-  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("cannot read ") + file.fileName());
-  return QString::fromUtf8(file.readAll());
-}
 
 void BuildCompany() {
   gSubject = NewId("GEN_SUBJECTID");
@@ -186,14 +177,7 @@ int main(int argc, char** argv) {
   GlobalLog->SetLogTypes({ltError});
   GlobalLog->SetLogToFile(false);
   QTemporaryDir dir;
-  PrepareEmbeddedFirebird(dir.path());
-  const QString database = dir.filePath(QStringLiteral("history.fdb"));
-  CreateFirebirdDatabase(database, QString(), QString());
-  ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-  ZavDatabase->SetDatabaseString(database);
-  ZavDatabase->Connect();
-  ExecuteSqlScript(*ZavDatabase, ReadSource(QStringLiteral("db/schema.sql")));
-  ExecuteSqlScript(*ZavDatabase, ReadSource(QStringLiteral("db/initial-data.sql")));
+  CreateProgramDatabase(dir.path(), QStringLiteral("history.fdb"));
   {
     auto parent = TmodInstance::Create<TmodDataParent>();
     TmodHistory history;

@@ -6,12 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
+#include "BenchDatabase.h"
 #include "dmData.h"
 #include "qvlibWindows.h"
 #include "uFbBaseDatabase.h"
@@ -128,25 +127,12 @@ BENCHMARK(BM_List992)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMilli
 BENCHMARK(BM_List993)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LockUnlockSubjectOf30Processes)->Unit(benchmark::kMillisecond);
 
-QString ReadScript(const char* name) {
-  QFile file(QDir(QStringLiteral(CALVANE_BENCH_DB_DIR)).filePath(QString::fromLatin1(name)));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", name);
-  return QString::fromUtf8(file.readAll());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  PrepareEmbeddedFirebird(dir.path());
-  const QString database = dir.filePath(QStringLiteral("bench.fdb"));
-  CreateFirebirdDatabase(database, QString(), QString());
-  ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-  ZavDatabase->SetDatabaseString(database);
-  ZavDatabase->Connect();
-  ExecuteSqlScript(*ZavDatabase, ReadScript("schema.sql") + QStringLiteral("\nCOMMIT;\n") + ReadScript("initial-data.sql") +
-                                     QStringLiteral("\nCOMMIT;\n"));
+  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
   FillDatabase();
 
   auto parent = TmodInstance::Create<TmodDataParent>();

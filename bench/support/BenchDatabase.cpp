@@ -1,0 +1,32 @@
+#include "BenchDatabase.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "uExceptions.h"
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+QString ReadScript(const QString& name) {
+  QString root = qEnvironmentVariable("CALVANE_SOURCE_DIR");
+  root = root.isEmpty() ? QStringLiteral(CALVANE_BENCH_DB_DIR) : QDir(root).filePath(QStringLiteral("db"));
+  QFile file(QDir(root).filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("cannot read ") + file.fileName());
+  return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+void CreateProgramDatabase(const QString& Folder, const QString& FileName) {
+  PrepareEmbeddedFirebird(Folder);
+  const QString database = QDir(Folder).filePath(FileName);
+  CreateFirebirdDatabase(database, QString(), QString());
+  ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
+  ZavDatabase->SetDatabaseString(database);
+  ZavDatabase->Connect();
+  ExecuteSqlScript(*ZavDatabase, ReadScript(QStringLiteral("schema.sql")) + QStringLiteral("\nCOMMIT;\n") +
+                                     ReadScript(QStringLiteral("initial-data.sql")) + QStringLiteral("\nCOMMIT;\n"));
+}
