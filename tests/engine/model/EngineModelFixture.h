@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include "CaseBuilders.h"
 #include "uDataCase.h"
 #include "uLog.h"
 
@@ -41,31 +42,16 @@ class TCaseFixture {
   }
 
   TGraph* AddGraph(const QString& name, int index, int source) {
-    TGraph* graph = Case.AddGraph();
-    graph->SetName(name);
-    graph->SetIndex(index);
-    graph->SetSourceTreeIndex(source);
+    TGraph* graph = casebuild::AddGraph(Case, name, index, source);
     graph->SetStartNodeIndex(0);
     return graph;
   }
   TNode* AddNode(TGraph* graph, const QString& name, int index, int source) {
-    TNode* node = graph->AddNode();
-    node->SetName(name);
-    node->SetIndex(index);
-    node->SetSourceTreeIndex(source);
-    Case.AddNode(node);
-    return node;
+    return casebuild::AddNode(Case, graph, name, index, source);
   }
   TData* AddData(TNode* node, const QString& name, int index, const QString& value,
                  TDataStatus status = dsInferred) {
-    TData* data = node->AddData();
-    data->SetName(name);
-    data->SetIndex(index);
-    data->SetValue(value);
-    data->SetOriginalValue(value);
-    data->SetStatus(status);
-    Case.AddData(data);
-    return data;
+    return casebuild::AddData(Case, node, name, index, value, status);
   }
 
   TDataCase Case;

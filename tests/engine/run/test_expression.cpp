@@ -2,6 +2,7 @@
 // function calls and the two dataset filters.
 #include <gtest/gtest.h>
 
+#include "CaseBuilders.h"
 #include "RunTestSupport.h"
 #include "uDataCase.h"
 #include "uExpression.h"
@@ -70,30 +71,12 @@ class ExpressionTest : public ::testing::Test {
     Expr.ExternalMethods().AddMethod<TOneMethod>();
   }
 
-  TGraph* AddGraph(const QString& name, int index, int source) {
-    TGraph* graph = Case.AddGraph();
-    graph->SetName(name);
-    graph->SetIndex(index);
-    graph->SetSourceTreeIndex(source);
-    return graph;
-  }
+  TGraph* AddGraph(const QString& name, int index, int source) { return casebuild::AddGraph(Case, name, index, source); }
   TNode* AddNode(TGraph* graph, const QString& name, int index, int source) {
-    TNode* node = graph->AddNode();
-    node->SetName(name);
-    node->SetIndex(index);
-    node->SetSourceTreeIndex(source);
-    Case.AddNode(node);
-    return node;
+    return casebuild::AddNode(Case, graph, name, index, source);
   }
   TData* AddData(TNode* node, const QString& name, int index, const QString& value) {
-    TData* data = node->AddData();
-    data->SetName(name);
-    data->SetIndex(index);
-    data->SetValue(value);
-    data->SetOriginalValue(value);
-    data->SetStatus(dsInferred);
-    Case.AddData(data);
-    return data;
+    return casebuild::AddData(Case, node, name, index, value);
   }
 
   QString Eval(const QString& expression) {
