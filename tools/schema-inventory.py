@@ -203,22 +203,16 @@ class Inventory:
                 i += 1
                 i = self._read_table_list(items, i, scope, low == "join")
                 continue
-            if low == "update":
+            if low in ("update", "into"):
+                # The table named after the keyword.
                 i += 1
                 if i < len(items) and isinstance(items[i], tuple) and items[i][0] == "ident":
                     name = items[i][1]
                     if not is_placeholder(name):
                         scope.tables.append(name.upper())
                     i += 1
-                continue
-            if low == "into":
-                i += 1
-                if i < len(items) and isinstance(items[i], tuple) and items[i][0] == "ident":
-                    name = items[i][1]
-                    if not is_placeholder(name):
-                        scope.tables.append(name.upper())
-                    i += 1
-                mode = "into_cols"
+                if low == "into":
+                    mode = "into_cols"
                 continue
             if low == "values":
                 mode = "values"
