@@ -204,23 +204,13 @@ int main(int argc, char** argv) {
   QDir().mkpath(gLogFolder);
   FillDatabase();
 
-  auto parent = TmodInstance::Create<TmodDataParent>();
-  auto data = TmodInstance::Create<TmodData>();
-  modDataParent = parent.get();
-  modData = data.get();
-  gData = data.get();
-  for (TmodInstance* module : {static_cast<TmodInstance*>(parent.get()), static_cast<TmodInstance*>(data.get())})
-    module->SetGebruikernummer(5);
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  modData = nullptr;
-  modDataParent = nullptr;
-  data.reset();
-  parent.reset();
-  FreeZavDatabase();
-  ShutdownFirebird();
+  {
+    TBenchDataModules modules;
+    gData = modules.Data();
+    for (TmodInstance* module : {static_cast<TmodInstance*>(modules.Parent()), static_cast<TmodInstance*>(modules.Data())})
+      module->SetGebruikernummer(5);
+    RunBenchmarks(argc, argv);
+  }
+  CloseProgramDatabase();
   return 0;
 }

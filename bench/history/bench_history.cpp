@@ -179,18 +179,13 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   CreateProgramDatabase(dir.path(), QStringLiteral("history.fdb"));
   {
-    auto parent = TmodInstance::Create<TmodDataParent>();
+    TBenchDataModules modules;
     TmodHistory history;
-    modDataParent = parent.get();
     modHistory = &history;
     BuildCompany();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     modHistory = nullptr;
-    modDataParent = nullptr;
   }
-  ZavDatabase->DisConnect();
-  ShutdownFirebird();
+  CloseProgramDatabase();
   return 0;
 }

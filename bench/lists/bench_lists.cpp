@@ -135,20 +135,12 @@ int main(int argc, char** argv) {
   CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
   FillDatabase();
 
-  auto parent = TmodInstance::Create<TmodDataParent>();
-  auto data = TmodInstance::Create<TmodData>();
-  modDataParent = gParent = parent.get();
-  modData = gData = data.get();
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  modData = nullptr;
-  modDataParent = nullptr;
-  data.reset();
-  parent.reset();
-  FreeZavDatabase();
-  ShutdownFirebird();
+  {
+    TBenchDataModules modules;
+    gParent = modules.Parent();
+    gData = modules.Data();
+    RunBenchmarks(argc, argv);
+  }
+  CloseProgramDatabase();
   return 0;
 }

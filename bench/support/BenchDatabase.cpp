@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <benchmark/benchmark.h>
+
+#include "dmData.h"
+#include "dmDataParent.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -29,4 +33,26 @@ void CreateProgramDatabase(const QString& Folder, const QString& FileName) {
   ZavDatabase->Connect();
   ExecuteSqlScript(*ZavDatabase, ReadScript(QStringLiteral("schema.sql")) + QStringLiteral("\nCOMMIT;\n") +
                                      ReadScript(QStringLiteral("initial-data.sql")) + QStringLiteral("\nCOMMIT;\n"));
+}
+
+TBenchDataModules::TBenchDataModules()
+    : FParent(TmodInstance::Create<TmodDataParent>()), FData(TmodInstance::Create<TmodData>()) {
+  modDataParent = FParent.get();
+  modData = FData.get();
+}
+
+TBenchDataModules::~TBenchDataModules() {
+  modData = nullptr;
+  modDataParent = nullptr;
+}
+
+void RunBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
+
+void CloseProgramDatabase() {
+  FreeZavDatabase();
+  ShutdownFirebird();
 }

@@ -2,8 +2,34 @@
 // The database of the data-module benchmarks: a new program database
 // (schema and first rows) on embedded Firebird, with ZavDatabase on it.
 #include <QString>
+#include <memory>
+
+class TmodData;
+class TmodDataParent;
 
 // Prepares embedded Firebird in Folder, creates Folder/FileName from
 // db/schema.sql and db/initial-data.sql and connects ZavDatabase to it.
 // Raises on any failure.
 void CreateProgramDatabase(const QString& Folder, const QString& FileName);
+
+// The central data modules of a benchmark run, installed as the program's
+// modDataParent and modData for their lifetime.
+class TBenchDataModules {
+ public:
+  TBenchDataModules();
+  ~TBenchDataModules();
+  TBenchDataModules(const TBenchDataModules&) = delete;
+  TBenchDataModules& operator=(const TBenchDataModules&) = delete;
+  TmodDataParent* Parent() const { return FParent.get(); }
+  TmodData* Data() const { return FData.get(); }
+
+ private:
+  std::unique_ptr<TmodDataParent> FParent;
+  std::unique_ptr<TmodData> FData;
+};
+
+// Runs the benchmarks registered in this executable.
+void RunBenchmarks(int argc, char** argv);
+
+// Lets go of ZavDatabase and embedded Firebird; call after every module is gone.
+void CloseProgramDatabase();
