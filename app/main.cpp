@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "dmZAVIniFile.h"
+#include "uCurlGlobal.h"
 #include "uExceptions.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
@@ -33,6 +34,8 @@ class TCalvaneApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread of the program's own exists.
+  CurlGlobalInit();
   TCalvaneApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Calvane"));
   QApplication::setApplicationDisplayName(QStringLiteral("Calvane"));

@@ -349,6 +349,7 @@ void TFbBaseDatabase::EnsureTransaction() {
 // connection is already gone.
 void TFbBaseDatabase::DropTransaction() {
   if (!FTransaction) return;
+  ++FTransactionEnds;
   try {
     TFbStatus holder;
     FTransaction->rollback(holder.get());
@@ -680,6 +681,7 @@ void TFbBaseDatabase::CommitRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (!FTransaction) return;
+  ++FTransactionEnds;
   FbCall([&](ThrowStatusWrapper* status) {
     FTransaction->commitRetaining(status);
   });
@@ -692,6 +694,7 @@ void TFbBaseDatabase::RollbackRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (FTransaction) {
+    ++FTransactionEnds;
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollbackRetaining(status);
     });
@@ -704,6 +707,7 @@ void TFbBaseDatabase::Rollback() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (FTransaction) {
+    ++FTransactionEnds;
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollback(status);
     });
@@ -718,6 +722,7 @@ void TFbBaseDatabase::Refresh() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (FTransaction) {
+    ++FTransactionEnds;
     Log(ltDebug, FDatabaseName + QStringLiteral(".Commit;"));
     try {
       FbCall([&](ThrowStatusWrapper* status) {
@@ -810,6 +815,18 @@ void TFbBaseDatabase::VoegVeldAanTabelToe(const QString& Veld, const QString& Da
 }
 
 void TFbBaseDatabase::SavePoint(const QString&) {}
+
+void TFbBaseDatabase::SetSavepoint(const QString& Name) {
+  ExecuteSQLStatement(QStringLiteral("SAVEPOINT ") + Name);
+}
+
+void TFbBaseDatabase::RollbackToSavepoint(const QString& Name) {
+  ExecuteSQLStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + Name);
+}
+
+void TFbBaseDatabase::ReleaseSavepoint(const QString& Name) {
+  ExecuteSQLStatement(QStringLiteral("RELEASE SAVEPOINT ") + Name);
+}
 
 QString TFbBaseDatabase::ToString() const {
   auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };

@@ -186,8 +186,22 @@ class TFbBaseDatabase {
   void UpdateBlob(const QString& SQLStatement, const QString& BlobParamName, const QString& BlobValue);
   // Adds the column to the table unless it is already there.
   void VoegVeldAanTabelToe(const QString& Veld, const QString& Datatype, const QString& Tabel);
-  // Kept for the callers; does nothing.
+  // Kept for the callers; does nothing. Savepoints that do something are
+  // SetSavepoint and its companions, or TSavepointGuard.
   void SavePoint(const QString& ASavePoint);
+
+  // Named savepoints inside the current transaction. A commit or rollback of
+  // the transaction (retaining or not) drops every savepoint: rolling back to
+  // one afterwards raises. Each raises like ExecuteSQLStatement.
+  void SetSavepoint(const QString& Name);
+  void RollbackToSavepoint(const QString& Name);
+  void ReleaseSavepoint(const QString& Name);
+  // Grows with every commit and rollback of the transaction (retaining or
+  // not, a refresh, a lost connection): a savepoint set at one count is gone
+  // once the count has changed.
+  quint64 TransactionEndCount() const { return FTransactionEnds; }
+  // Nesting depth of the savepoint guards open on this database.
+  int SavepointDepth() const { return FSavepointDepth; }
 
   virtual QString ToString() const;
 
@@ -203,6 +217,7 @@ class TFbBaseDatabase {
   QString Rewritten(const QString& AQuery) const;
 
  private:
+  friend class TSavepointGuard;
   // The key (1 to 6) of the slot taken.
   int TakeSlot();
   void ReleaseSlot(int key);
@@ -228,4 +243,6 @@ class TFbBaseDatabase {
   bool FUseInterbase6 = false;
   bool FUseUnicode = true;
   QString FUserName;
+  quint64 FTransactionEnds = 0;
+  int FSavepointDepth = 0;
 };

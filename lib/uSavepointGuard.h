@@ -1,0 +1,45 @@
+#pragma once
+// A savepoint for one multi-statement write inside the program's single long
+// transaction: either all of its statements stay, or none do, without
+// touching work other screens have pending.
+//
+//   TSavepointGuard guard(*ZavDatabase);
+//   ... statements ...
+//   guard.Release();   // keep them
+//
+// Leaving the scope without Release (an exception on its way out) rolls back
+// to the savepoint and lets the exception go on; a failing rollback is
+// logged, never raised over the first error. Guards nest: each level has a
+// name of its own. A commit or rollback of the transaction inside the guard
+// drops the savepoint; the guard then undoes nothing and logs a warning.
+#include <QString>
+
+class TFbBaseDatabase;
+
+class TSavepointGuard {
+ public:
+  // Sets the savepoint; raises like ExecuteSQLStatement when it cannot.
+  explicit TSavepointGuard(TFbBaseDatabase& Database);
+  ~TSavepointGuard();
+  TSavepointGuard(const TSavepointGuard&) = delete;
+  TSavepointGuard& operator=(const TSavepointGuard&) = delete;
+
+  // Keeps the work done since the savepoint and releases it. Raises when the
+  // release fails; the guard then rolls back on leaving its scope.
+  void Release();
+  // Undoes the work done since the savepoint now and ends the guard, for a
+  // caller that handles the failure itself. Raises when the rollback fails.
+  void Rollback();
+  const QString& Name() const { return FName; }
+  bool Active() const { return FActive; }
+
+ private:
+  // Whether the transaction the savepoint lives in is still the same.
+  bool StillValid() const;
+  void Finish();
+
+  TFbBaseDatabase& FDatabase;
+  QString FName;
+  quint64 FTransactionEnds;
+  bool FActive = false;
+};

@@ -1,0 +1,174 @@
+// Savepoints inside the one long transaction, and the guard that undoes a
+// multi-statement write that fails part way; embedded and through a server.
+#include <gtest/gtest.h>
+
+#include "DbFixture.h"
+#include "TestSupport.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uSavepointGuard.h"
+
+using namespace testsupport;
+
+namespace {
+
+class TMemo : public ILogMemo {
+ public:
+  int LineCount() const override { return static_cast<int>(Lines.size()); }
+  void Clear() override { Lines.clear(); }
+  void AppendText(const QString& text) override { Lines << text; }
+  void MoveCaretToEnd() override {}
+  QStringList Lines;
+};
+
+class Savepoints : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    log = std::make_unique<TLog>(false, false);
+    log->SetLogToFile(false);
+    log->SetLogTheType(true);
+    log->SetLogTypes(TLogTypes::FromValue(0x1FF));
+    log->SetMemo(&memo);
+    fx = std::make_unique<TDbFixture>(FixturePath(QStringLiteral("lib/db/schema.sql")), GetParam());
+    db().SetLogTo(log.get());
+    other = fx->Connect(QStringLiteral("testDatabase2"));
+  }
+  void TearDown() override {
+    other.reset();
+    fx.reset();
+    if (log) log->SetMemo(nullptr);
+  }
+  TFbBaseDatabase& db() { return fx->Db(); }
+  void Insert(int nr) {
+    db().ExecuteSQLStatement(QStringLiteral("insert into getal values (%1, %1)").arg(nr));
+  }
+  // The values of GETAL as this connection sees them, in order.
+  QList<int> Values(TFbBaseDatabase& on) {
+    QList<int> result;
+    TDataSetPtr q = on.OpenQuery(QStringLiteral("select volgorde from getal order by volgorde"));
+    for (; !q->Eof(); q->Next()) result << q->FieldByName(QStringLiteral("VOLGORDE")).AsInteger();
+    return result;
+  }
+  bool Logged(const QString& prefix, const QString& text) const {
+    for (const QString& line : memo.Lines)
+      if (line.startsWith(prefix) && line.contains(text)) return true;
+    return false;
+  }
+
+  TMemo memo;
+  std::unique_ptr<TLog> log;
+  std::unique_ptr<TDbFixture> fx;
+  std::unique_ptr<TFbBaseDatabase> other;
+};
+
+}  // namespace
+
+TEST_P(Savepoints, AFailedThirdStatementLeavesNoneOfTheGuardsRowsAndTheTransactionUsable) {
+  Insert(1);  // pending work of someone else: it must survive
+  EXPECT_THROW(
+      {
+        TSavepointGuard guard(db());
+        Insert(2);
+        Insert(3);
+        db().ExecuteSQLStatement(QStringLiteral("insert into getal values (4, 'no number')"));
+        guard.Release();
+      },
+      EDatabaseError);
+  EXPECT_EQ(Values(db()), (QList<int>{1}));
+  EXPECT_EQ(db().SavepointDepth(), 0);
+  Insert(5);
+  db().CommitRetaining();
+  EXPECT_EQ(Values(*other), (QList<int>{1, 5}));
+}
+
+TEST_P(Savepoints, ReleaseKeepsTheRowsAndBlobsAreUndoneToo) {
+  {
+    TSavepointGuard guard(db());
+    Insert(1);
+    guard.Release();
+  }
+  try {
+    TSavepointGuard guard(db());
+    db().UpdateBlob(QStringLiteral("update persoon set notitie = :tekst where persoonid = 1"),
+                    QStringLiteral("tekst"), QStringLiteral("nieuw"));
+    Insert(2);
+    throw Exception(QStringLiteral("afgebroken"));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("afgebroken"));
+  }
+  EXPECT_EQ(Values(db()), (QList<int>{1}));
+  EXPECT_NE(db().GetText(QStringLiteral("select notitie from persoon where persoonid = 1")),
+            QStringLiteral("nieuw"));
+}
+
+TEST_P(Savepoints, NestedGuardsUndoOnlyTheirOwnLevel) {
+  {
+    TSavepointGuard outer(db());
+    Insert(1);
+    try {
+      TSavepointGuard inner(db());
+      EXPECT_NE(inner.Name(), outer.Name());
+      Insert(2);
+      throw Exception(QStringLiteral("binnen mislukt"));
+    } catch (const Exception&) {
+    }
+    {
+      // A sibling takes the inner level's name again.
+      TSavepointGuard again(db());
+      Insert(3);
+      again.Release();
+    }
+    outer.Release();
+  }
+  EXPECT_EQ(Values(db()), (QList<int>{1, 3}));
+}
+
+TEST_P(Savepoints, ACommitInsideTheGuardRollsNothingBackAndIsLogged) {
+  try {
+    TSavepointGuard guard(db());
+    Insert(1);
+    db().CommitRetaining();
+    Insert(2);
+    throw Exception(QStringLiteral("na de commit"));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("na de commit"));
+  }
+  EXPECT_EQ(Values(db()), (QList<int>{1, 2}));
+  EXPECT_TRUE(Logged(QStringLiteral("Important "),
+                     QStringLiteral("Warning: savepoint CALVANE_SP_1: the transaction was committed or rolled "
+                                    "back inside it; nothing is rolled back.")))
+      << memo.Lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(Savepoints, AFailingRollbackNeverHidesTheFirstError) {
+  try {
+    TSavepointGuard guard(db());
+    Insert(1);
+    // Gone behind the guard's back: its rollback fails.
+    db().ReleaseSavepoint(guard.Name());
+    throw Exception(QStringLiteral("eerste fout"));
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("eerste fout"));
+  }
+  EXPECT_TRUE(Logged(QStringLiteral("Error "), QStringLiteral("Savepoint CALVANE_SP_1 could not be rolled back")))
+      << memo.Lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(db().SavepointDepth(), 0);
+}
+
+TEST_P(Savepoints, TheOtherConnectionNeverSeesRowsRolledBackToASavepoint) {
+  Insert(1);
+  try {
+    TSavepointGuard guard(db());
+    Insert(2);
+    throw Exception(QStringLiteral("weg"));
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(Values(*other), QList<int>{});
+  db().CommitRetaining();
+  EXPECT_EQ(Values(*other), (QList<int>{1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Savepoints, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Embedded"; });
