@@ -135,6 +135,18 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
   FRunning = true;
   bool treeIsNew = false;
   bool treeLoaded = false;
+  bool started = false;
+  // A case that never started is not saved by Stop or the destructor: its
+  // file on disk (damaged, of another version, locked) stays as it was.
+  const auto dropCase = [this] {
+    try {
+      FModEngine->Stop();
+    } catch (...) {
+      GlobalLog->AddLog(ltError, QStringLiteral("Start: stopping the interpreter failed"));
+    }
+    FDataCase.reset();
+    FLastGroup = nullptr;
+  };
   try {
     if (!Model) throw Exception(QStringLiteral("Start: no model given"));
     // A case of an earlier start goes first: the groups refer to its items.
@@ -192,6 +204,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
 
     if (FDataCase->Locked()) {
       FLastError = QString::fromLatin1(SCaseLocked);
+      dropCase();
       return false;
     }
 
@@ -216,6 +229,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
           FDataCase->SetSourceTree(nullptr);
           Model->SetSourceTree(nullptr);
         }
+        dropCase();
         return false;
       }
     }
@@ -223,6 +237,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
     GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Engine starting, %s version %s"),
                          {FDataCase->ModelName(), FDataCase->Version()});
     FSourceTree = Model->SharedSourceTree();
+    started = true;
     FModEngine->Start(FSourceTree.get(), FDataCase.get());
     UpdateJumpListCaptions();
     FDataCase->SetGoingBack(false);
@@ -245,6 +260,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
     if (FDataCase) FDataCase->SetSourceTree(nullptr);
     Model->SetSourceTree(nullptr);
   }
+  if (!started) dropCase();
   GlobalLog->AddLog(ltError, QStringLiteral("Error: ") + FLastError);
   if (!GlobalLog->ShutUp()) EngineUI().ShowError(FLastError);
   return false;

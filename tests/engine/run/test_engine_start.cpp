@@ -308,3 +308,79 @@ TEST(EngineStart, ACaseOfAnotherModelVersionIsReportedAndNotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray FileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+}  // namespace
+
+TEST(EngineStart, AFailedStartLeavesTheCaseFileByteForByte) {
+  const struct {
+    const char* Name;
+    std::function<void(const QString& file)> Damage;
+  } cases[] = {
+      {"technical version 1.8",
+       [](const QString& file) {
+         RewriteFile(file, [](QByteArray& c) {
+           c.replace(QByteArray("\x06\x03" "1.9"), QByteArray("\x06\x03" "1.8"));
+         });
+       }},
+      {"technical version 2.0",
+       [](const QString& file) {
+         RewriteFile(file, [](QByteArray& c) {
+           c.replace(QByteArray("\x06\x03" "1.9"), QByteArray("\x06\x03" "2.0"));
+         });
+       }},
+      {"another model version",
+       [](const QString& file) { RewriteFile(file, [](QByteArray& c) { c.replace(c.indexOf("2.0"), 3, "1.0"); }); }},
+      {"truncated", [](const QString& file) { WriteBytes(file, FileBytes(file).left(FileBytes(file).size() / 2)); }},
+      {"garbage", [](const QString& file) { WriteBytes(file, QByteArray(300, '\x5a')); }},
+      {"empty", [](const QString& file) { WriteBytes(file, QByteArray()); }},
+  };
+  for (const auto& c : cases) {
+    TEngineFixture f(QStringLiteral("vragen"));
+    f.Engine->SetSaveOnExit(true);
+    ASSERT_TRUE(f.Start(QStringLiteral("zaak"))) << c.Name;
+    f.Engine->Stop();
+    const QString file = f.Dir.filePath(QStringLiteral("vragen.zaak.cas"));
+    c.Damage(file);
+    const QByteArray before = FileBytes(file);
+
+    f.Engine = f.NewEngine();
+    f.Engine->SetSaveOnExit(true);
+    EXPECT_FALSE(f.Start(QStringLiteral("zaak"))) << c.Name;
+    f.Engine->Stop();
+    EXPECT_EQ(FileBytes(file), before) << c.Name << ": after Stop";
+    f.Engine = f.NewEngine();
+    f.Engine->SetSaveOnExit(true);
+    EXPECT_FALSE(f.Start(QStringLiteral("zaak"))) << c.Name;
+    f.Engine.reset();
+    EXPECT_EQ(FileBytes(file), before) << c.Name << ": after destruction";
+  }
+}
+
+TEST(EngineStart, ALockedCaseIsNotSavedAgain) {
+  TEngineFixture f(QStringLiteral("stromen"));
+  f.Engine->SetSaveOnExit(true);
+  f.Answer({{"aantal", "1"}, {"bedrag", "5"}, {"woonplaats", "Ede"}, {"bevestig", "1"}});
+  ASSERT_TRUE(f.Start(QStringLiteral("zaak")));
+  for (int i = 0; i < 4; ++i) f.Engine->Next();
+  f.Engine->Stop();
+  const QString file = f.Dir.filePath(QStringLiteral("stromen.zaak.cas"));
+  const QByteArray before = FileBytes(file);
+  f.Engine = f.NewEngine();
+  f.Engine->SetSaveOnExit(true);
+  EXPECT_FALSE(f.Start(QStringLiteral("zaak")));
+  f.Engine.reset();
+  EXPECT_EQ(FileBytes(file), before);
+}
