@@ -1,0 +1,99 @@
+// The word-processing package: parts kept byte for byte through a save,
+// relationship targets and content types as the package format lays them
+// down, and clear errors for what is not a package.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DocxTestFiles.h"
+#include "uDocxPackage.h"
+
+namespace {
+
+TEST(DocxPackage, PartsSurviveASaveInTheirOrderWithContentTypesFirst) {
+  QTemporaryDir dir;
+  TDocxPackage p;
+  p.SetPart(QStringLiteral("word/document.xml"), QByteArray("<a>\xC3\xA9</a>"));
+  p.SetPart(QStringLiteral("/word/media/image1.png"), QByteArray("\x89PNG\0\1\2", 7));
+  p.SetPart(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+  p.SetPart(QStringLiteral("word/document.xml"), QByteArray("<b/>"));  // replaces in place
+  const QString file = dir.filePath(QStringLiteral("a.docx"));
+  p.SaveToFile(file);
+
+  const TDocxPackage back = TDocxPackage::FromFile(file);
+  EXPECT_EQ(back.PartNames(), (QStringList{QStringLiteral("[Content_Types].xml"), QStringLiteral("word/document.xml"),
+                                           QStringLiteral("word/media/image1.png")}));
+  EXPECT_EQ(back.Part(QStringLiteral("word/media/image1.png")), QByteArray("\x89PNG\0\1\2", 7));
+  EXPECT_EQ(back.Part(QStringLiteral("word/document.xml")), QByteArray("<b/>"));
+  EXPECT_TRUE(back.Part(QStringLiteral("missing.xml")).isEmpty());
+  EXPECT_EQ(TDocxPackage::FromBytes(back.ToBytes()).PartNames(), back.PartNames());
+
+  TDocxPackage changed = back;
+  changed.RemovePart(QStringLiteral("word/media/image1.png"));
+  EXPECT_FALSE(changed.HasPart(QStringLiteral("word/media/image1.png")));
+  EXPECT_TRUE(changed.HasPart(QStringLiteral("word/document.xml")));
+}
+
+TEST(DocxPackage, RelationshipTargetsAndPartNames) {
+  EXPECT_EQ(TDocxPackage::RelationshipsPartName(QStringLiteral("word/document.xml")),
+            QStringLiteral("word/_rels/document.xml.rels"));
+  EXPECT_EQ(TDocxPackage::RelationshipsPartName(QString()), QStringLiteral("_rels/.rels"));
+  EXPECT_EQ(TDocxPackage::ResolveTarget(QStringLiteral("word/document.xml"), QStringLiteral("media/a.png")),
+            QStringLiteral("word/media/a.png"));
+  EXPECT_EQ(TDocxPackage::ResolveTarget(QStringLiteral("word/document.xml"), QStringLiteral("../customXml/i.xml")),
+            QStringLiteral("customXml/i.xml"));
+  EXPECT_EQ(TDocxPackage::ResolveTarget(QStringLiteral("word/document.xml"), QStringLiteral("/word/x.xml")),
+            QStringLiteral("word/x.xml"));
+  EXPECT_EQ(TDocxPackage::RelativeTarget(QStringLiteral("word/document.xml"), QStringLiteral("word/media/b.png")),
+            QStringLiteral("media/b.png"));
+
+  TDocxPackage p;
+  p.SetPart(QStringLiteral("word/media/image1.png"), "x");
+  p.SetPart(QStringLiteral("word/media/image2.png"), "x");
+  EXPECT_EQ(p.UniquePartName(QStringLiteral("word/media/image1.png")), QStringLiteral("word/media/image3.png"));
+  EXPECT_EQ(p.UniquePartName(QStringLiteral("word/media/other.png")), QStringLiteral("word/media/other.png"));
+}
+
+TEST(DocxPackage, MainPartAndContentTypesOfAWrittenDocument) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("b.docx"));
+  testsupport::WriteDocx(file, testsupport::Para(QStringLiteral("x")), testsupport::Para(QStringLiteral("kop")));
+  TDocxPackage p = TDocxPackage::FromFile(file);
+  EXPECT_EQ(p.MainDocumentPart(), QStringLiteral("word/document.xml"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/header1.xml")),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/media/x.PNG")), QStringLiteral("image/png"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/media/x.jpeg")), QString());
+
+  p.EnsureDefaultContentType(QStringLiteral("jpeg"), QStringLiteral("image/jpeg"));
+  p.EnsureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/other"));  // kept as it was
+  p.SetContentTypeOverride(QStringLiteral("word/document.xml"), QStringLiteral("t/main"));
+  p.SetContentTypeOverride(QStringLiteral("word/numbering.xml"), QStringLiteral("t/num"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/media/x.jpeg")), QStringLiteral("image/jpeg"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/media/x.png")), QStringLiteral("image/png"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("/word/document.xml")), QStringLiteral("t/main"));
+  EXPECT_EQ(p.ContentType(QStringLiteral("word/numbering.xml")), QStringLiteral("t/num"));
+}
+
+TEST(DocxPackage, WhatIsNoPackageRaisesNamingTheFile) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath(QStringLiteral("brief.docx"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("geen zip");
+  f.close();
+  for (const QString& name : {text, dir.filePath(QStringLiteral("ontbreekt.docx"))}) {
+    try {
+      TDocxPackage::FromFile(name);
+      ADD_FAILURE() << name.toStdString();
+    } catch (const EDocxError& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Kan document '") + name + QStringLiteral("' niet openen: ")))
+          << e.Message().toStdString();
+    }
+  }
+  EXPECT_THROW(TDocxPackage::FromBytes(QByteArray("nope")), EDocxError);
+  EXPECT_THROW(TDocxPackage().SaveToFile(QStringLiteral("/proc/geen/map/x.docx")), EDocxError);
+}
+
+}  // namespace
