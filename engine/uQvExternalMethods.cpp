@@ -1,6 +1,8 @@
 #include "uQvExternalMethods.h"
 
 #include "uEngineErrors.h"
+#include "uQvEMDate.h"
+#include "uQvEMFinancial.h"
 
 QString TQvExternalMethod::MethodName() const { return FClass ? FClass->Name() : Name(); }
 
@@ -27,6 +29,13 @@ void TQvExternalMethod::CheckParameterCount(const QStringList& Parameters) const
   throw EQvEMParameter(QStringLiteral("method %1; number of expected parameters differs (%2 expected, %3 found)")
                            .arg(MethodName(), expected, QString::number(n)));
 }
+
+QString TQvExternalMethod::Argument(const QStringList& Parameters, qsizetype Index) {
+  if (Index < 0 || Index >= Parameters.size()) return QString();
+  return Parameters.at(Parameters.size() - 1 - Index);
+}
+
+QString TQvExternalMethod::TextLines(const QStringList& Lines) { return Lines.join(QStringLiteral("\r\n")); }
 
 TQvExternalMethods::~TQvExternalMethods() {
   for (TEntry& entry : FMethodList) {
@@ -62,5 +71,8 @@ QStringList TQvExternalMethods::Names() const {
 void AddBuiltInMethods(TQvExternalMethods& Methods) {
   // Each function family registers its classes here, in the engine's order
   // (dates, finance, text, text production, datasets, the others).
-  (void)Methods;
+
+  // Dates and finance: the first 33 entries.
+  AddDateMethods(Methods);
+  AddFinancialMethods(Methods);
 }

@@ -69,6 +69,12 @@ class TQvExternalMethod {
 
   // The set of counts as bits.
   static quint16 ParameterCounts(std::initializer_list<int> Counts);
+  // Argument Index in the model's order (0 = the first written), read from
+  // Parameters, which hold the last argument first; empty when there is no
+  // such argument.
+  static QString Argument(const QStringList& Parameters, qsizetype Index);
+  // The lines of a help text, example or parameter list joined by CR LF.
+  static QString TextLines(const QStringList& Lines);
 
  protected:
   TQvExternalMethod() = default;

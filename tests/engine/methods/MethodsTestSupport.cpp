@@ -1,0 +1,41 @@
+#include "MethodsTestSupport.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+// Whatever the machine's locale, the functions write the case's fixed
+// format: the whole run uses a Dutch default locale (and passes under
+// LANG=C as well).
+class TDutchLocale : public ::testing::Environment {
+ public:
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands)); }
+};
+const auto* const kDutchLocale = ::testing::AddGlobalTestEnvironment(new TDutchLocale);
+
+}  // namespace
+
+MethodsTest::MethodsTest() : Clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))) { AddBuiltInMethods(Methods); }
+
+QString MethodsTest::Call(const QString& Name, const QStringList& Arguments) {
+  TQvExternalMethod* method = Methods.Find(Name, &Case);
+  if (!method) {
+    ADD_FAILURE() << "no function " << Name.toStdString();
+    return QString();
+  }
+  QStringList parameters = Arguments;
+  std::reverse(parameters.begin(), parameters.end());
+  QString result;
+  method->Execute(parameters, result);
+  return result;
+}
+
+QString MethodsTest::CallError(const QString& Name, const QStringList& Arguments) {
+  try {
+    Call(Name, Arguments);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return QString();
+}

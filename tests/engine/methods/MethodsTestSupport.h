@@ -1,0 +1,26 @@
+#pragma once
+// The built-in functions called as the engine calls them: found by name in
+// an engine's registry with a case, the arguments handed over last first,
+// on a clock that stands at 14 March 2026, 10:00:00.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "RunTestSupport.h"
+#include "uClock.h"
+#include "uDataCase.h"
+#include "uQvExternalMethods.h"
+
+class MethodsTest : public ::testing::Test {
+ protected:
+  MethodsTest();
+
+  // Calls the function with the arguments as the model writes them.
+  QString Call(const QString& Name, const QStringList& Arguments = {});
+  // The message of the error the call raises; empty when it raises none.
+  QString CallError(const QString& Name, const QStringList& Arguments = {});
+
+  TFixedClock Clock;
+  TDataCase Case;
+  TQvExternalMethods Methods;
+};
