@@ -30,6 +30,17 @@ TDateTime ReadCaseDate(const TQvExternalMethod& Method, const QString& Text) {
   return ReadDate(Text, CaseSettings(Method));
 }
 
+struct TYearMonthDay {
+  int Year, Month, Day;
+};
+
+// Year, month and day of argument Index read as a date.
+TYearMonthDay DateArgument(const TQvExternalMethod& Method, const QStringList& Parameters, qsizetype Index) {
+  TYearMonthDay date;
+  DecodeDate(ReadCaseDate(Method, TQvExternalMethod::Argument(Parameters, Index)), date.Year, date.Month, date.Day);
+  return date;
+}
+
 QString WriteCaseDate(const TQvExternalMethod& Method, TDateTime Value) {
   return DateToStr(Value, CaseSettings(Method));
 }
@@ -112,9 +123,8 @@ void TQvEMD_Years::Initialize() {
 
 void TQvEMD_Years::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = QString::number(year);
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = QString::number(date.Year);
 }
 
 // --- months ------------------------------------------------------------------
@@ -138,9 +148,8 @@ void TQvEMD_Months::Initialize() {
 
 void TQvEMD_Months::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = QString::number(month);
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = QString::number(date.Month);
 }
 
 // --- days --------------------------------------------------------------------
@@ -161,9 +170,8 @@ void TQvEMD_Days::Initialize() {
 
 void TQvEMD_Days::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = QString::number(day);
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = QString::number(date.Day);
 }
 
 // --- dayofweek ---------------------------------------------------------------
@@ -289,11 +297,10 @@ void TQvEMD_Age::Initialize() {
 
 void TQvEMD_Age::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int atYear, atMonth, atDay, fromYear, fromMonth, fromDay;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), atYear, atMonth, atDay);
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 1)), fromYear, fromMonth, fromDay);
-  int age = atYear - fromYear;
-  if (atMonth < fromMonth || (atMonth == fromMonth && atDay < fromDay)) --age;
+  const TYearMonthDay at = DateArgument(*this, Parameters, 0);
+  const TYearMonthDay from = DateArgument(*this, Parameters, 1);
+  int age = at.Year - from.Year;
+  if (at.Month < from.Month || (at.Month == from.Month && at.Day < from.Day)) --age;
   Result = QString::number(age);
 }
 
@@ -414,9 +421,8 @@ void TQvEMD_FirstOfMonth::Initialize() {
 
 void TQvEMD_FirstOfMonth::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = WriteCaseDate(*this, EncodeDate(year, month, 1));
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = WriteCaseDate(*this, EncodeDate(date.Year, date.Month, 1));
 }
 
 QString TQvEMD_FirstOfYear::Name() { return QStringLiteral("firstofyear"); }
@@ -431,9 +437,8 @@ void TQvEMD_FirstOfYear::Initialize() {
 
 void TQvEMD_FirstOfYear::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = WriteCaseDate(*this, EncodeDate(year, 1, 1));
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = WriteCaseDate(*this, EncodeDate(date.Year, 1, 1));
 }
 
 QString TQvEMD_LastOfMonth::Name() { return QStringLiteral("lastofmonth"); }
@@ -454,9 +459,8 @@ void TQvEMD_LastOfMonth::Initialize() {
 
 void TQvEMD_LastOfMonth::Execute(const QStringList& Parameters, QString& Result) {
   CheckParameterCount(Parameters);
-  int year, month, day;
-  DecodeDate(ReadCaseDate(*this, Argument(Parameters, 0)), year, month, day);
-  Result = WriteCaseDate(*this, EncodeDate(year, month, DaysInMonth(year, month)));
+  const TYearMonthDay date = DateArgument(*this, Parameters, 0);
+  Result = WriteCaseDate(*this, EncodeDate(date.Year, date.Month, DaysInMonth(date.Year, date.Month)));
 }
 
 // --- addyears, addmonths, adddays ------------------------------------------------

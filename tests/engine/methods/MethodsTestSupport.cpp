@@ -31,6 +31,12 @@ QString MethodsTest::Call(const QString& Name, const QStringList& Arguments) {
   return result;
 }
 
+void MethodsTest::ExpectAll(std::initializer_list<TCallCase> Cases) {
+  for (const TCallCase& c : Cases)
+    EXPECT_EQ(Call(QString::fromLatin1(c.Name), c.Arguments), QString::fromUtf8(c.Expected))
+        << c.Name << "(" << c.Arguments.join(QStringLiteral(", ")).toStdString() << ")";
+}
+
 QString MethodsTest::CallError(const QString& Name, const QStringList& Arguments) {
   try {
     Call(Name, Arguments);

@@ -11,9 +11,19 @@
 #include "uDataCase.h"
 #include "uQvExternalMethods.h"
 
+// One call and the text it must give.
+struct TCallCase {
+  const char* Name;
+  QStringList Arguments;
+  const char* Expected;
+};
+
 class MethodsTest : public ::testing::Test {
  protected:
   MethodsTest();
+
+  // Expects each call to give its text.
+  void ExpectAll(std::initializer_list<TCallCase> Cases);
 
   // Calls the function with the arguments as the model writes them.
   QString Call(const QString& Name, const QStringList& Arguments = {});

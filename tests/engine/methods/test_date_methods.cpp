@@ -6,20 +6,7 @@ using runtest::TLogCapture;
 
 namespace {
 
-struct TCallCase {
-  const char* Name;
-  QStringList Arguments;
-  const char* Expected;
-};
-
-class DateMethods : public MethodsTest {
- protected:
-  void ExpectAll(std::initializer_list<TCallCase> Cases) {
-    for (const TCallCase& c : Cases)
-      EXPECT_EQ(Call(QString::fromLatin1(c.Name), c.Arguments), QString::fromUtf8(c.Expected))
-          << c.Name << "(" << c.Arguments.join(QStringLiteral(", ")).toStdString() << ")";
-  }
-};
+using DateMethods = MethodsTest;
 
 TEST_F(DateMethods, ReadPartsOfADate) {
   ExpectAll({

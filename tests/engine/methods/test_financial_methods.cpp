@@ -4,20 +4,7 @@
 
 namespace {
 
-struct TCallCase {
-  const char* Name;
-  QStringList Arguments;
-  const char* Expected;
-};
-
-class FinancialMethods : public MethodsTest {
- protected:
-  void ExpectAll(std::initializer_list<TCallCase> Cases) {
-    for (const TCallCase& c : Cases)
-      EXPECT_EQ(Call(QString::fromLatin1(c.Name), c.Arguments), QString::fromUtf8(c.Expected))
-          << c.Name << "(" << c.Arguments.join(QStringLiteral(", ")).toStdString() << ")";
-  }
-};
+using FinancialMethods = MethodsTest;
 
 const char* const kInvalid = "Result is not a valid number";
 
