@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "dmZAVIniFile.h"
+#include "qvdblib.h"
 #include "qvlib.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
@@ -17,6 +18,36 @@ QString ReadScript(const QString& FileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(Fmt("Databasescript %s niet gevonden: %s", FileName, file.errorString()));
   return QString::fromUtf8(file.readAll());
+}
+
+void SetAreaOneSetting(TZavDatabase& database, const QString& naam, const QString& waarde) {
+  int id = database.GetInteger(Fmt("select instellingid from instelling where lower(naam) = '%s'", SqlEscape(naam)), -1);
+  if (id == -1) {
+    id = database.GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
+    database.ExecuteSQLStatement(
+        Fmt("insert into instelling (instellingid, papaid, naam, typewaarde) values (%d, -1, '%s', 'tekst')", id,
+            SqlEscape(naam)));
+  }
+  database.ExecuteSQLStatement(Fmt("delete from gebiedinst where gebiednr = 1 and instellingnr = %d", id));
+  database.ExecuteSQLStatement(Fmt("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values "
+                                   "(GEN_ID(GEN_GEBIEDINSTID, 1), 1, %d, '%s')",
+                                   id, SqlEscape(waarde)));
+}
+
+// Letters are made in-process, from a template folder and into a folder of
+// documents beside the database; the template folder starts with the status
+// letter.
+void PrepareLetterFolders(TZavDatabase& database, const QString& folder) {
+  const QString bron = QDir(folder).filePath(QStringLiteral("bronbestanden"));
+  const QString doel = QDir(folder).filePath(QStringLiteral("doelbestanden"));
+  QDir().mkpath(bron);
+  QDir().mkpath(doel);
+  const QString status = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("templates/Status.docx"));
+  if (QFileInfo::exists(status)) QFile::copy(status, QDir(bron).filePath(QStringLiteral("Status.docx")));
+  SetAreaOneSetting(database, QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
+  SetAreaOneSetting(database, QStringLiteral("bronbestanden"), bron);
+  SetAreaOneSetting(database, QStringLiteral("doelbestanden"), doel);
+  database.CommitRetaining();
 }
 
 }  // namespace
@@ -70,6 +101,7 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     database.Connect();
     ExecuteSqlScript(database, schema);
     ExecuteSqlScript(database, initialData);
+    PrepareLetterFolders(database, QFileInfo(fileName).absolutePath());
     database.DisConnect();
   } catch (const std::exception& e) {
     // Leave no half-made database: the next start tries again.

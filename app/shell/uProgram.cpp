@@ -8,7 +8,10 @@
 #include "uInstellingen.h"
 #include "uLog.h"
 #include "uMain.h"
+#include "uPrintLijst.h"
+#include "uShellServices.h"
 #include "uSplashScreen.h"
+#include "uTekstProduktie.h"
 #include "uZoeken.h"
 
 namespace {
@@ -49,6 +52,10 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
+  Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
+  FTekstProduktie->SetDoSave(true);
+  ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
+  Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
 }
 
 TProgramInstances::~TProgramInstances() {
@@ -57,6 +64,9 @@ TProgramInstances::~TProgramInstances() {
   Free(FMain, frmMain);
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
+  Free(FPrintLijst, frmPrintLijst);
+  ShellServices().HasDocUpdate = nullptr;
+  Free(FTekstProduktie, frmTekstProduktie);
   Free(FInstellingen, frmInstellingen);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);

@@ -7,7 +7,9 @@
 class TfrmInlog;
 class TfrmInstellingen;
 class TfrmMain;
+class TfrmPrintLijst;
 class TfrmSplashScreen;
+class TfrmTekstProduktie;
 class TfrmZoeken;
 class TmodData;
 class TmodDataParent;
@@ -20,7 +22,7 @@ class TProgramInstances {
  public:
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
-  // modProcesControl, frmInlog, frmZoeken, frmInstellingen). With ShowSplash the splash screen opens on
+  // modProcesControl, frmInlog, frmZoeken, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -40,4 +42,6 @@ class TProgramInstances {
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
+  std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
+  std::unique_ptr<TfrmPrintLijst> FPrintLijst;
 };

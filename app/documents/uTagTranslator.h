@@ -1,0 +1,17 @@
+#pragma once
+// The letter template tags: the text between "<" and ">" of one tag
+// ("bedrijf.naam", "leges.huidig.betaald", "persoon.achternaam.1") turned
+// into the value that replaces the tag. Every value is read from the
+// database when the tag is translated; nothing is cached.
+//
+// A value that cannot be found is no error: a fault text naming the tag
+// takes its place in the letter. Only a failing query raises.
+#include <QString>
+
+// The value of one tag for the subject, company, second person (above 0
+// switches the company tags to the person), area (settings, date format)
+// and process.
+QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID);
+
+// The fault text of a tag the translator cannot place.
+extern const QString kOnjuisteWaarde;

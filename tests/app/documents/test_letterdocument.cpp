@@ -1,0 +1,223 @@
+// The document layer on word-processing packages: text across runs,
+// replacements that keep the formatting where the match starts, ranges over
+// paragraphs, cells and rows, tables, inserted documents with their parts,
+// and values XML forbids.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "DocxTestFiles.h"
+#include "qvxmllib.h"
+#include "uDocxPackage.h"
+#include "uLetterDocument.h"
+
+using testsupport::Para;
+using testsupport::WriteDocx;
+
+namespace {
+
+QString WRun(const QString& text, bool bold = false) {
+  return QStringLiteral("<w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r>")
+      .arg(bold ? QStringLiteral("<w:rPr><w:b/></w:rPr>") : QString(), XmlEscape(text));
+}
+QString Row(const QStringList& cells) {
+  QString row = QStringLiteral("<w:tr>");
+  for (const QString& c : cells) row += QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"2000\"/></w:tcPr>%1</w:tc>").arg(Para(c));
+  return row + QStringLiteral("</w:tr>");
+}
+QString Table(const QList<QStringList>& rows) {
+  QString t = QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>");
+  for (const QStringList& r : rows) t += Row(r);
+  return t + QStringLiteral("</w:tbl>");
+}
+
+class LetterDocumentTest : public ::testing::Test {
+ protected:
+  QString Make(const QString& body, const QString& header = QString()) {
+    const QString file = FDir.filePath(QStringLiteral("t%1.docx").arg(++FCount));
+    WriteDocx(file, body, header);
+    return file;
+  }
+  // Saved and opened again: what a reader of the file sees.
+  QString Reopened(TLetterDocument& doc) {
+    const QString file = FDir.filePath(QStringLiteral("out%1.docx").arg(++FCount));
+    doc.Save(file);
+    return TLetterDocument::Open(file)->Text();
+  }
+  QByteArray MainPart(TLetterDocument& doc) {
+    const QString file = FDir.filePath(QStringLiteral("part%1.docx").arg(++FCount));
+    doc.Save(file);
+    return TDocxPackage::FromFile(file).Part(QStringLiteral("word/document.xml"));
+  }
+  QTemporaryDir FDir;
+  int FCount = 0;
+};
+
+TEST_F(LetterDocumentTest, TextCrossesRunsAndSkipsDeletionsProofingAndBookmarks) {
+  auto doc = TLetterDocument::Open(Make(
+      QStringLiteral("<w:p>%1<w:proofErr w:type=\"spellStart\"/><w:bookmarkStart w:id=\"0\" w:name=\"b\"/>%2"
+                     "<w:bookmarkEnd w:id=\"0\"/><w:del><w:r><w:delText>weg</w:delText></w:r></w:del>"
+                     "<w:hyperlink r:id=\"x\">%3</w:hyperlink><w:r><w:tab/><w:t>a</w:t><w:br/><w:t>b</w:t></w:r></w:p>%4")
+          .arg(WRun(QStringLiteral("Geachte <bed"), true), WRun(QStringLiteral("rijf.naam>")), WRun(QStringLiteral(",")),
+               Para(QStringLiteral("tweede")))));
+  EXPECT_EQ(doc->Text(), QStringLiteral("Geachte <bedrijf.naam>,\ta\vb\rtweede\r"));
+
+  // The value takes the bold of the run where the tag starts.
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<BEDRIJF.NAAM>"), QStringLiteral("Cafe 't Hoekje")));
+  EXPECT_EQ(doc->Text(), QStringLiteral("Geachte Cafe 't Hoekje,\ta\vb\rtweede\r"));
+  const QString xml = QString::fromUtf8(MainPart(*doc));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("<w:b/></w:rPr><w:t xml:space=\"preserve\">Geachte Cafe 't Hoekje</w:t>"))
+                  .match(xml)
+                  .hasMatch())
+      << xml.toStdString();
+  EXPECT_FALSE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<ontbreekt>"), QStringLiteral("x")));
+}
+
+TEST_F(LetterDocumentTest, LineFeedsBecomeParagraphsAndForbiddenCharactersAreLeftOut) {
+  auto doc = TLetterDocument::Open(Make(Para(QStringLiteral("Adres: <adres> einde"))));
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<adres>"),
+                                QStringLiteral("Straat 1\n1234 AB\vDorp\r\nNL\x01")));
+  EXPECT_EQ(doc->Text(), QStringLiteral("Adres: Straat 1\r1234 ABDorp\rNL einde\r"));
+  // The saved part still parses (a raw vertical tab would not).
+  EXPECT_EQ(Reopened(*doc), doc->Text());
+  EXPECT_EQ(TLetterDocument::XmlSafe(QStringLiteral("a\x0b\x1f\tb\uFFFE") + QChar(0xD800) + QStringLiteral("c")),
+            QStringLiteral("a\tbc"));
+}
+
+TEST_F(LetterDocumentTest, HeaderIsAStoryOfItsOwn) {
+  auto doc = TLetterDocument::Open(Make(Para(QStringLiteral("body <x>")), Para(QStringLiteral("Kop <x>"))));
+  ASSERT_TRUE(doc->HasHeader());
+  EXPECT_EQ(doc->HeaderText(), QStringLiteral("Kop <x>\r"));
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Header, QStringLiteral("<x>"), QStringLiteral("waarde")));
+  EXPECT_EQ(doc->HeaderText(), QStringLiteral("Kop waarde\r"));
+  EXPECT_EQ(doc->Text(), QStringLiteral("body <x>\r"));
+  EXPECT_FALSE(TLetterDocument::Open(Make(Para(QStringLiteral("x"))))->HasHeader());
+}
+
+TEST_F(LetterDocumentTest, DeletingOverATableRemovesItAndJoinsTheEnds) {
+  auto doc = TLetterDocument::Open(Make(Para(QStringLiteral("voor <if:x>blok")) +
+                                        Table({{QStringLiteral("a"), QStringLiteral("b")}}) +
+                                        Para(QStringLiteral("nog</if:x> na")) + Para(QStringLiteral("slot"))));
+  const QString text = doc->Text();
+  const int start = static_cast<int>(text.indexOf(QStringLiteral("<if:x>")));
+  const int end = static_cast<int>(text.indexOf(QStringLiteral("</if:x>"))) + 7;
+  doc->DeleteRange(start, end - start);
+  EXPECT_EQ(doc->Text(), QStringLiteral("voor  na\rslot\r"));
+  EXPECT_EQ(doc->TableCount(), 0);
+  EXPECT_EQ(Reopened(*doc), doc->Text());
+}
+
+TEST_F(LetterDocumentTest, ARowCopiedAndPastedRepeatsTheRowAndAWholeRowDeletesAsRow) {
+  auto doc = TLetterDocument::Open(Make(
+      Table({{QStringLiteral("Naam"), QStringLiteral("Adres")}, {QStringLiteral("<l>n"), QStringLiteral("a</l>")}}) +
+      Para(QStringLiteral("einde"))));
+  const QString text = doc->Text();
+  const int start = static_cast<int>(text.indexOf(QStringLiteral("<l>")));
+  const int length = static_cast<int>(text.indexOf(QStringLiteral("</l>"))) + 4 - start;
+  auto copy = doc->CopyRange(start, length);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<l>n"), QStringLiteral("3")));
+  doc->PasteBefore(*copy);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<l>n"), QStringLiteral("2")));
+  doc->PasteBefore(*copy);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<l>n"), QStringLiteral("1")));
+  EXPECT_EQ(doc->Text(), QStringLiteral("Naam\rAdres\r1\ra</l>\r2\ra</l>\r3\ra</l>\reinde\r"));
+  EXPECT_EQ(doc->TableCount(), 1);
+  const QByteArray xml = MainPart(*doc);
+  EXPECT_EQ(xml.count("<w:tr>") + xml.count("<w:tr "), 4);
+
+  // The whole last row as a range: the row goes, not only its text.
+  const QString now = doc->Text();
+  const int row = static_cast<int>(now.lastIndexOf(QStringLiteral("3\r")));
+  doc->DeleteRange(row, static_cast<int>(now.indexOf(QStringLiteral("einde"))) - 1 - row);
+  EXPECT_EQ(doc->Text(), QStringLiteral("Naam\rAdres\r1\ra</l>\r2\ra</l>\reinde\r"));
+}
+
+TEST_F(LetterDocumentTest, AnInlineRangeRepeatsWithinItsParagraph) {
+  auto doc = TLetterDocument::Open(Make(QStringLiteral("<w:p>%1%2</w:p>")
+                                            .arg(WRun(QStringLiteral("Namen: <l>")), WRun(QStringLiteral("x, </l> klaar"), true))));
+  const QString text = doc->Text();
+  const int start = static_cast<int>(text.indexOf(QStringLiteral("<l>")));
+  auto copy = doc->CopyRange(start, static_cast<int>(text.indexOf(QStringLiteral("</l>"))) + 4 - start);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("x"), QStringLiteral("B")));
+  doc->PasteBefore(*copy);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("x"), QStringLiteral("A")));
+  EXPECT_EQ(doc->Text(), QStringLiteral("Namen: <l>A, </l><l>B, </l> klaar\r"));
+  EXPECT_EQ(Reopened(*doc), doc->Text());
+}
+
+TEST_F(LetterDocumentTest, TablesAreCountedAndDeletedInDocumentOrder) {
+  auto doc = TLetterDocument::Open(Make(Table({{QStringLiteral("een")}}) + Para(QStringLiteral("-")) +
+                                        Table({{QStringLiteral("twee")}}) + Para(QStringLiteral("-")) +
+                                        Table({{QStringLiteral("drie")}}) + Para(QStringLiteral("."))));
+  EXPECT_EQ(doc->TableCount(), 3);
+  doc->DeleteTable(2);
+  EXPECT_EQ(doc->Text(), QStringLiteral("een\r-\r-\rdrie\r.\r"));
+  EXPECT_THROW(doc->DeleteTable(3), ELetterDocument);
+}
+
+TEST_F(LetterDocumentTest, AnInsertedDocumentBringsItsImageStyleAndNumberingUnderFreeNames) {
+  testsupport::TDocxFixture part;
+  part.BodyXml =
+      QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Kop\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
+                     "</w:numPr></w:pPr><w:r><w:t>Ingevoegd</w:t></w:r><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" "
+                     "name=\"p\"/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rIdImg\"/>"
+                     "</pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>");
+  part.DocumentRels = QStringLiteral(
+      "<Relationship Id=\"rIdImg\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+      "Target=\"media/image1.png\"/>");
+  part.StylesXml = QStringLiteral("<w:styles %1><w:style w:type=\"paragraph\" w:styleId=\"Kop\"><w:name w:val=\"Kop\"/>"
+                                  "<w:basedOn w:val=\"Basis\"/></w:style><w:style w:type=\"paragraph\" "
+                                  "w:styleId=\"Basis\"><w:name w:val=\"Basis\"/></w:style></w:styles>")
+                       .arg(testsupport::DocxNamespaces());
+  part.NumberingXml = QStringLiteral("<w:numbering %1><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+                                     "<w:numFmt w:val=\"bullet\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\">"
+                                     "<w:abstractNumId w:val=\"0\"/></w:num></w:numbering>")
+                          .arg(testsupport::DocxNamespaces());
+  part.ExtraParts.append({QStringLiteral("word/media/image1.png"), QByteArray("PNGDATA")});
+  const QString inserted = FDir.filePath(QStringLiteral("header.docx"));
+  WriteDocx(inserted, part);
+
+  testsupport::TDocxFixture letter;
+  letter.BodyXml = Para(QStringLiteral("Begin HIER eind")) +
+                   QStringLiteral("<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"q\"/></wp:inline>"
+                                  "</w:drawing></w:r></w:p>");
+  letter.ExtraParts.append({QStringLiteral("word/media/image1.png"), QByteArray("ANDERS")});
+  const QString letterFile = FDir.filePath(QStringLiteral("brief.docx"));
+  WriteDocx(letterFile, letter);
+
+  auto doc = TLetterDocument::Open(letterFile);
+  doc->InsertFile(static_cast<int>(doc->Text().indexOf(QStringLiteral("HIER"))), inserted);
+  EXPECT_EQ(doc->Text(), QStringLiteral("Begin \rIngevoegd\rHIER eind\r\r"));
+  const QString out = FDir.filePath(QStringLiteral("uit.docx"));
+  doc->Save(out);
+  const TDocxPackage p = TDocxPackage::FromFile(out);
+  EXPECT_EQ(p.Part(QStringLiteral("word/media/image1.png")), QByteArray("ANDERS"));
+  EXPECT_EQ(p.Part(QStringLiteral("word/media/image2.png")), QByteArray("PNGDATA"));
+  const QString rels = QString::fromUtf8(p.Part(QStringLiteral("word/_rels/document.xml.rels")));
+  EXPECT_TRUE(rels.contains(QStringLiteral("Target=\"media/image2.png\""))) << rels.toStdString();
+  const QString main = QString::fromUtf8(p.Part(QStringLiteral("word/document.xml")));
+  EXPECT_FALSE(main.contains(QStringLiteral("rIdImg")));
+  EXPECT_TRUE(main.contains(QStringLiteral("id=\"2\""))) << "docPr ids stay unique";
+  const QString styles = QString::fromUtf8(p.Part(QStringLiteral("word/styles.xml")));
+  EXPECT_TRUE(styles.contains(QStringLiteral("w:styleId=\"Kop\"")) && styles.contains(QStringLiteral("w:styleId=\"Basis\"")));
+  const QString numbering = QString::fromUtf8(p.Part(QStringLiteral("word/numbering.xml")));
+  EXPECT_TRUE(numbering.contains(QStringLiteral("w:numFmt w:val=\"bullet\""))) << numbering.toStdString();
+  EXPECT_TRUE(p.ContentType(QStringLiteral("word/numbering.xml")).endsWith(QStringLiteral("numbering+xml")));
+}
+
+TEST_F(LetterDocumentTest, PlainTextKeepsItsLineEndsAndEncoding) {
+  const QString file = FDir.filePath(QStringLiteral("brief.txt"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Beste <naam>,\r\ncaf\xE9\r\n");
+  f.close();
+  auto doc = TLetterDocument::Open(file);
+  EXPECT_EQ(doc->Text(), QStringLiteral("Beste <naam>,\rcafé\r"));
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<NAAM>"), QStringLiteral("Jan\nPiet")));
+  doc->Save(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("Beste Jan\r\nPiet,\r\ncaf\xE9\r\n"));
+}
+
+}  // namespace

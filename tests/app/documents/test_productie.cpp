@@ -1,0 +1,279 @@
+// Letter production on the embedded database with plain-text templates: the
+// registered row and its number, the links, the rescue data file, series,
+// the user picker and the external production program.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "AppDbTest.h"
+#include "TestSupport.h"
+#include "dmProcesControl.h"
+#include "uOpener.h"
+#include "uProductieBestand.h"
+#include "uTekstProduktie.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+class TTestProduktie : public TTekstProduktie {
+ public:
+  int GebruikerVragen = 0;
+  int Documentnummer = 0;
+  int DocumentnummerVragen = 0;
+
+ protected:
+  int VraagGebruiker() override {
+    ++GebruikerVragen;
+    return 1;
+  }
+  int VraagDocumentnummer() override {
+    ++DocumentnummerVragen;
+    return Documentnummer;
+  }
+};
+
+class ProductieTest : public AppDbTest {
+ protected:
+  void SetUp() override {
+    AppDbTest::SetUp();
+    QDir().mkpath(Bron());
+    QDir().mkpath(Doel());
+    SetSetting(QStringLiteral("bronbestanden"), Bron());
+    SetSetting(QStringLiteral("doelbestanden"), Doel());
+    SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
+    SetSetting(QStringLiteral("documentnummer"), QStringLiteral("DH-"));
+    Template(QStringLiteral("brief.txt"), QStringLiteral("Naam: <bedrijf.naam>\n"));
+    FSubject = AddSubject(QStringLiteral("Cafe"));
+    FBedrijf = AddBedrijf(FSubject, QStringLiteral("Cafe 't Hoekje"));
+    FZaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    FProces = AddProces(FSubject, 1, 0, FZaak);
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 1)")
+             .arg(FZaak)
+             .arg(FSubject)
+             .arg(FProces));
+    Exec(QStringLiteral("update proces set documentvlgnr = 4 where procesid = %1").arg(FProces));
+    Exec(QStringLiteral("insert into documentbeschrijving (naam, beschrijving) values ('brief', 'Brief van ''t Hoekje')"));
+    FProd.SetSubjectID(FSubject);
+    FProd.SetBedrijfID(FBedrijf);
+    FProd.SetProcesID(FProces);
+    FProd.SetGebruikerID(1);
+    FProd.SetStartedMRUFilename(QStringLiteral("model"));
+    FParent->SetGebruikernummer(1);
+  }
+  QString Bron() const { return FDir.filePath(QStringLiteral("bron")); }
+  QString Doel() const { return FDir.filePath(QStringLiteral("doel")); }
+  QString Letter(const QString& name) const {
+    return FDir.filePath(QStringLiteral("doel/%1/%2").arg(FSubject).arg(name));
+  }
+  void Template(const QString& name, const QString& text) {
+    QFile f(QDir(Bron()).filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+  }
+  static QString Read(const QString& file) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+  }
+  int Volgnummer() { return Int(QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(FProces)); }
+
+  QTemporaryDir FDir;
+  TTestProduktie FProd;
+  TOpenerRecorder FOpener;
+  int FSubject = 0, FBedrijf = 0, FProces = 0, FZaak = 0;
+};
+
+TEST_F(ProductieTest, ALetterIsWrittenOpenedRegisteredAndNumbered) {
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  ASSERT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  const QString letter = Letter(QStringLiteral("brief_20240315.txt"));
+  EXPECT_EQ(Read(letter), QStringLiteral("Naam: Cafe 't Hoekje\n"));
+  EXPECT_EQ(FOpener.Opened, QStringList{letter});
+  EXPECT_EQ(Text(QStringLiteral("select documentnummer || '|' || beschrijving || '|' || pad || '|' || naam || '|' || "
+                                "zaaknr || '|' || procesnr || '|' || stapnr || '|' || coalesce(produkttypenr, -1) "
+                                "from document")),
+            QStringLiteral("DH-4|Brief van 't Hoekje|brief_20240315.txt|brief|%1|%2|1|-1").arg(FZaak).arg(FProces));
+  EXPECT_EQ(Volgnummer(), 5);
+  // The rescue file went with the success.
+  EXPECT_FALSE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
+  EXPECT_EQ(FProd.GebruikerVragen, 0);
+
+  // The same day again, the name given with an extension: a free name.
+  FProd.GenerateDocument(QStringLiteral("brief.doc"));
+  EXPECT_TRUE(QFileInfo::exists(Letter(QStringLiteral("brief_20240315 (1).txt"))));
+  EXPECT_EQ(Volgnummer(), 6);
+}
+
+TEST_F(ProductieTest, ALetterOutsideAModelLeavesTheSequenceAndGetsAStatusDescription) {
+  FProd.SetStartedMRUFilename(QString());
+  FProd.SetGebruikerID(0);
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_EQ(FProd.GebruikerVragen, 1);
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from document")), QStringLiteral("Status van 15 maart 2024"));
+  EXPECT_EQ(Volgnummer(), 4);
+
+  // A subject without process: the letter, no row.
+  const int ander = AddSubject(QStringLiteral("Zonder proces"));
+  FProd.SetSubjectID(ander);
+  FProd.SetProcesID(-1);
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_TRUE(QFileInfo::exists(FDir.filePath(QStringLiteral("doel/%1/brief_20240315.txt").arg(ander))));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 1);
+}
+
+TEST_F(ProductieTest, FailuresAreShownAndKeepTheRescueFileWithoutARow) {
+  const QString rescue = ProductieBestandNaam(Doel(), FProces, QStringLiteral("ontbreekt"));
+  FProd.GenerateDocument(QStringLiteral("ontbreekt"));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_EQ(FNotes->Texts()[0], QStringLiteral("genereren document niet gelukt, de foutmelding is : \rKan brondocument '") +
+                                    Bron() + QStringLiteral("/ontbreekt.txt' niet vinden!"));
+  EXPECT_TRUE(QFileInfo::exists(rescue));
+
+  // A final save that fails: no row, the rescue file stays.
+  FNotes->Clear();
+  QFile blocker(FDir.filePath(QStringLiteral("doel/%1").arg(FSubject)));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].startsWith(QStringLiteral("genereren document niet gelukt"))) << FNotes->Texts()[0].toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(Volgnummer(), 4);
+  EXPECT_TRUE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
+}
+
+TEST_F(ProductieTest, LinksOnlyOnATemplateMatchAndAMissingCaseFails) {
+  Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr) values (17, %1)").arg(FZaak));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, zaaknr, produkttypenr) values (5, %1, %2, 1)")
+           .arg(FSubject)
+           .arg(FZaak));
+  auto link = [&](const QString& xml) {
+    static TXmlDocument doc;
+    doc = TXmlDocument::create();
+    doc.loadXML(xml);
+    FProd.SetLinkDoc(doc.documentElement().firstChild());
+  };
+  link(QStringLiteral("<r><d><tdocument><islinked>aanhangsel</islinked><documentname>ANDERE</documentname>"
+                      "<aanhangselnr>17</aanhangselnr></tdocument></d><d><tdocumenten><islinked>vergunning"
+                      "</islinked><documentname>BRIEF</documentname></tdocumenten></d></r>"));
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_TRUE(FNotes->Texts().isEmpty());
+  EXPECT_EQ(Text(QStringLiteral("select coalesce(pad, '-') from aanhangsel where aanhangselid = 17")), QStringLiteral("-"));
+  EXPECT_EQ(Text(QStringLiteral("select pad from vergunning where vergunningid = 5")), QStringLiteral("brief_20240315.txt"));
+
+  link(QStringLiteral("<r><d><tdocument><islinked>aanhangsel</islinked><documentname>brief</documentname>"
+                      "<aanhangselnr>17</aanhangselnr></tdocument></d></r>"));
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_EQ(Text(QStringLiteral("select pad from aanhangsel where aanhangselid = 17")), QStringLiteral("brief_20240315 (1).txt"));
+
+  // No case on the process: the link's exception in the dialog, and the
+  // letter's own row and number undone with it.
+  Exec(QStringLiteral("update proces set zaaknr = null where procesid = %1").arg(FProces));
+  link(QStringLiteral("<r><d><tdocument><islinked>ontheffing</islinked><documentname>brief</documentname></tdocument></d></r>"));
+  const int rows = Count(QStringLiteral("select count(*) from document"));
+  const int volgnummer = Volgnummer();
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].endsWith(QStringLiteral("VerwijzingNaarOntheffing: een zaaknummer is verplicht!")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), rows);
+  EXPECT_EQ(Volgnummer(), volgnummer);
+}
+
+TEST_F(ProductieTest, ASeriesMakesALetterPerRecordAndRestoresTheGroup) {
+  Template(QStringLiteral("lijst.txt"), QStringLiteral("<loop://regels><loop:regels/naam></loop://regels>\n"));
+  TXmlDocument doc = TXmlDocument::create();
+  QString records;
+  for (int i = 1; i <= 12; ++i) records += QStringLiteral("<r><naam>N%1</naam></r>").arg(i);
+  doc.loadXML(QStringLiteral("<prints><regels>%1</regels></prints>").arg(records));
+  FProd.SetXMLInfo(doc.selectSingleNode(QStringLiteral("//prints")));
+  FProd.AddDocMultiple(QStringLiteral("lijst:regels"));
+  FProd.GenerateDocument(QStringLiteral("lijst"));
+  EXPECT_EQ(FNotes->Texts(), QStringList(2, QStringLiteral("Druk op OK om verder te gaan met het produceren van de "
+                                                           "resterende teksten")));
+  EXPECT_EQ(Read(Letter(QStringLiteral("lijst_20240315.txt"))), QStringLiteral("N1\n"));
+  EXPECT_EQ(Read(Letter(QStringLiteral("lijst_20240315 (11).txt"))), QStringLiteral("N12\n"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 12);
+  EXPECT_EQ(doc.selectSingleNode(QStringLiteral("//regels")).xml(),
+            QStringLiteral("<regels>%1</regels>").arg(records));
+}
+
+TEST_F(ProductieTest, TheExternalProgramGetsTheDataFileAndEachOptionApart) {
+  SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QString());
+  SetSetting(QStringLiteral("vraag_documentnummer_per_brief"), QStringLiteral("nee"));
+  FProd.SetDocPrint(true);
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  ASSERT_EQ(FOpener.Programs.size(), 1);
+  const QString dataFile = ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"));
+  EXPECT_TRUE(FOpener.Programs[0].Program.endsWith(QStringLiteral("/") + kExternTekstProductieProgramma));
+  EXPECT_EQ(FOpener.Programs[0].Arguments,
+            (QStringList{dataFile, QStringLiteral("/PATCH=NOVELL"), QStringLiteral("/SAVE"), QStringLiteral("/PRINT")}));
+  EXPECT_TRUE(FOpener.Programs[0].Wait);
+  EXPECT_EQ(Volgnummer(), 5);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+
+  // A program that does not start raises, naming it; nothing moves.
+  FOpener.Succeed = false;
+  try {
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(kExternTekstProductieProgramma)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Volgnummer(), 5);
+  EXPECT_TRUE(QFileInfo::exists(dataFile));
+
+  // Asked for a number: a cancelled question gives 0.
+  FOpener.Succeed = true;
+  SetSetting(QStringLiteral("vraag_documentnummer_per_brief"), QStringLiteral("ja"));
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_EQ(FProd.DocumentnummerVragen, 1);
+  EXPECT_EQ(Volgnummer(), 0);
+}
+
+TEST_F(ProductieTest, DocUpdatesWaitBesideTheProgram) {
+  QTemporaryDir program;
+  EXPECT_FALSE(TTekstProduktie::HasDocUpdate(program.path()));
+  QDir(program.path()).mkpath(QStringLiteral("docupdate"));
+  EXPECT_FALSE(TTekstProduktie::HasDocUpdate(program.path()));
+  QDir(program.path()).mkpath(QStringLiteral("docreplace4"));
+  EXPECT_FALSE(TTekstProduktie::HasDocUpdate(program.path()));
+  QFile(program.filePath(QStringLiteral("docreplace4/x.doc"))).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(TTekstProduktie::HasDocUpdate(program.path()));
+}
+
+// The production data file, byte for byte.
+TEST_F(ProductieTest, TheDataFileMatchesItsGoldenFiles) {
+  modProcesControl = nullptr;
+  FProd.SetDoelDirectory(Doel());
+  FProd.SetSubjectID(11);
+  FProd.SetBedrijfID(22);
+  FProd.SetSubPersoonID(-1);
+  struct TCase {
+    const char* Golden;
+    std::function<void()> Prepare;
+    const char* Document;
+  };
+  const TCase cases[] = {
+      {"zonder_printinfo.prn", [&] { FProd.SetProcesID(-1); }, "onbekend"},
+      {"met_extra_documenten.prn",
+       [&] {
+         FProd.SetProcesID(12);
+         FProd.AddDocMultiple(QStringLiteral("a:x"));
+         FProd.AddDocMultiple(QStringLiteral("b:y"));
+         Exec(QStringLiteral("insert into documentbeschrijving (naam, beschrijving) values ('brief_vergunning', 'Café')"));
+       },
+       "brief_vergunning"},
+  };
+  for (const TCase& c : cases) {
+    c.Prepare();
+    const QString file = FProd.SaveLostFile(QString::fromUtf8(c.Document), 7);
+    QFile written(file), golden(testsupport::FixturePath(QStringLiteral("app/documents/golden/") + QString::fromUtf8(c.Golden)));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && golden.open(QIODevice::ReadOnly)) << c.Golden;
+    EXPECT_EQ(written.readAll(), golden.readAll()) << c.Golden;
+    EXPECT_EQ(QFileInfo(file).fileName(),
+              QString::number(FProd.ProcesID()) + QLatin1Char(' ') + QString::fromUtf8(c.Document) + QStringLiteral(".prn"));
+  }
+}
+
+}  // namespace
