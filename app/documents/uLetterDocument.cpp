@@ -417,6 +417,9 @@ QString NormalizeBreaks(QString text) {
   return text;
 }
 
+// The part a package's relationships name first for a kind; empty when none.
+QString SrcPartOfType(xmlDocPtr rels, const QString& main, const QString& kind);
+
 class TDocxLetterDocument : public TLetterDocument {
  public:
   explicit TDocxLetterDocument(TDocxPackage package) : FPackage(std::move(package)) {
@@ -685,19 +688,7 @@ class TDocxLetterDocument : public TLetterDocument {
   }
 
   // The part of the first relationship of a kind ("styles", "numbering").
-  QString PartOfType(const QString& kind) const {
-    for (xmlNodePtr r = xmlDocGetRootElement(FRels.get())->children; r; r = r->next) {
-      if (!IsElement(r)) continue;
-      xmlChar* ty = xmlGetProp(r, BAD_CAST "Type");
-      xmlChar* t = xmlGetProp(r, BAD_CAST "Target");
-      const bool match = Str(ty) == kRelBase + kind;
-      const QString target = Str(t);
-      xmlFree(ty);
-      xmlFree(t);
-      if (match) return TDocxPackage::ResolveTarget(FMainPart, target);
-    }
-    return QString();
-  }
+  QString PartOfType(const QString& kind) const { return SrcPartOfType(FRels.get(), FMainPart, kind); }
 
   QString AddRel(const QString& type, const QString& target, bool external) {
     xmlNodePtr root = xmlDocGetRootElement(FRels.get());
@@ -770,7 +761,7 @@ class TDocxLetterDocument : public TLetterDocument {
   std::map<QString, TXmlDocPtr> FParts;  // styles, numbering when touched
 };
 
-QString SrcPartOfType(xmlDocPtr rels, const QString& srcMain, const QString& kind) {
+QString SrcPartOfType(xmlDocPtr rels, const QString& main, const QString& kind) {
   for (xmlNodePtr r = xmlDocGetRootElement(rels)->children; r; r = r->next) {
     if (!IsElement(r)) continue;
     xmlChar* ty = xmlGetProp(r, BAD_CAST "Type");
@@ -779,7 +770,7 @@ QString SrcPartOfType(xmlDocPtr rels, const QString& srcMain, const QString& kin
     const QString target = Str(t);
     xmlFree(ty);
     xmlFree(t);
-    if (match) return TDocxPackage::ResolveTarget(srcMain, target);
+    if (match) return TDocxPackage::ResolveTarget(main, target);
   }
   return QString();
 }
