@@ -10,6 +10,7 @@
 #include "uLog.h"
 #include "uMain.h"
 #include "uProgram.h"
+#include "uQtEngineUI.h"
 #include "uQtNotification.h"
 #include "uZavDatabase.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Calvane"));
   TQtNotification notification;
   SetUserNotification(&notification);
+  TQtEngineUI engineUI;
+  SetEngineUI(&engineUI);
 
   int result = 1;
   try {
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     GlobalLog->HandleException(std::current_exception());
   }
+  SetEngineUI(nullptr);
   SetUserNotification(nullptr);
   FreeZavDatabase();
   ShutdownFirebird();

@@ -1,5 +1,6 @@
 #include "uModelCompiler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -155,6 +156,11 @@ void TModelCompiler::Save(const QString& FileName) {
   FStream->SetDirectory(info.absolutePath());
   FStream->SetModuleName(info.completeBaseName());
   FStream->SetIsWorkFlow(info.suffix() == QLatin1String("mdlwf"));
+  // A picture of an earlier compilation is replaced, not kept.
+  for (int g = 0; g < FGroups->GroupCount(); ++g)
+    for (int i = 0; i < FGroups->GetGroup(g)->InterfaceCount(); ++i)
+      if (auto* ui = dynamic_cast<TUIInterface*>(FGroups->GetGroup(g)->GetInterface(i)); ui && ui->Media())
+        QFile::remove(FStream->MediaFileName(ui->MediaName(), ui->MediaType()));
   FStream->SaveModel(FSource, FTree.get(), FCase.get(), FGroups.get());
 }
 
@@ -809,7 +815,7 @@ void TModelCompiler::ReadGroupsText(const QString& Text) {
     }
     const TOptions o = options(line, 1);
     QStringList keys = {"text", "hint", "left", "top", "width", "height", "style", "source", "elements", "extra",
-                        "name", "rw", "environments", "preference", "information"};
+                        "name", "rw", "environments", "preference", "information", "media"};
     if (!screen) keys = {"component", "source", "elements", "extra", "name", "rw", "environments", "preference",
                          "information"};
     checkKeys(line, o, keys, {});
@@ -847,7 +853,11 @@ void TModelCompiler::ReadGroupsText(const QString& Text) {
     face->SetName(o.Values.value(QStringLiteral("name"), word + QString::number(face->Index())));
     face->SetBron(o.Values.value(QStringLiteral("source")));
     face->SetElements(o.Values.value(QStringLiteral("elements")));
-    face->SetExtra(o.Values.value(QStringLiteral("extra")));
+    // Several lines (the column captions of a multi-radio list) are written
+    // with "\n" between them.
+    face->SetExtra(o.Values.value(QStringLiteral("extra")).replace(QLatin1String("\\n"), QLatin1String("\r\n")));
+    if (auto* ui = dynamic_cast<TUIInterface*>(face.get()); ui && o.Values.contains(QStringLiteral("media")))
+      ReadMedia(line.Number, ui, o.Values.value(QStringLiteral("media")));
     face->SetInformationSourceID(o.Values.value(QStringLiteral("information")));
     face->SetPreference(intValue(line, o, QStringLiteral("preference"), 0));
     const QStringList rwNames = {"write", "read", "readonce", "readfirst", "writeonstop", "writeonlock"};
@@ -887,6 +897,26 @@ void TModelCompiler::ReadGroupsText(const QString& Text) {
   }
   finishGroup();
   FGroups->SetNewInterfaceId(nextInterface);
+}
+
+void TModelCompiler::ReadMedia(int Line, TUIInterface* Interface, const QString& FileName) {
+  static const QHash<QString, TMediaInterfaceComp> kinds = {
+      {QStringLiteral("jpg"), mcJPG}, {QStringLiteral("bmp"), mcBMP}, {QStringLiteral("gif"), mcGIF},
+      {QStringLiteral("avi"), mcAVI}};
+  const QFileInfo info(QFileInfo(FGroupsName).absoluteDir(), FileName);
+  const auto kind = kinds.constFind(info.suffix().toLower());
+  if (kind == kinds.constEnd()) {
+    GroupsError(Line, QStringLiteral("media is a .jpg, .bmp, .gif or .avi file"));
+    return;
+  }
+  QFile file(info.filePath());
+  if (!file.open(QIODevice::ReadOnly)) {
+    GroupsError(Line, QStringLiteral("media %1: %2").arg(info.filePath(), file.errorString()));
+    return;
+  }
+  // Saved beside the model as the model's name followed by this name.
+  Interface->SetMediaName(Interface->Name());
+  Interface->SetMedia(file.readAll(), *kind);
 }
 
 void TModelCompiler::CheckAskTargets() {

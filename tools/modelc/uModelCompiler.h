@@ -84,6 +84,8 @@ class TModelCompiler {
   void BuildCase();
   void ReadGroupsText(const QString& Text);
   void CheckAskTargets();
+  // Reads a picture for the interface; the kind comes from the extension.
+  void ReadMedia(int Line, TUIInterface* Interface, const QString& FileName);
   void Error(TSourceTreeNode* At, const QString& Message);
   void GroupsError(int Line, const QString& Message);
 

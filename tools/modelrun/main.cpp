@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "dmGroups.h"
-#include "uDataCase.h"
+#include "uCaseReport.h"
 #include "uExceptions.h"
 #include "uLog.h"
 #include "uQvEngine.h"
@@ -29,24 +29,6 @@ void Print(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", tex
 int Fail(const QString& text) {
   Print(stderr, text);
   return 1;
-}
-
-void PrintCase(TQvEngine& engine) {
-  TDataCase* dataCase = engine.DataCase();
-  for (const auto& graph : dataCase->GraphList())
-    for (int n = 0; n < graph->NodeCount(); ++n) {
-      TNode* node = graph->GetNode(n);
-      for (int d = 0; d < node->DataCount(); ++d) {
-        TData* data = node->GetData(d);
-        Print(stdout, QStringLiteral("%1[%2].%3.%4 = %5")
-                          .arg(graph->Name())
-                          .arg(graph->Iteration())
-                          .arg(node->Name(), data->Name(), data->Value()));
-      }
-    }
-  QStringList screens;
-  for (const QString& text : dataCase->JumpList().Texts()) screens << text.trimmed();
-  Print(stdout, QStringLiteral("screens: ") + screens.join(QStringLiteral(" | ")));
 }
 
 }  // namespace
@@ -107,7 +89,7 @@ int main(int argc, char** argv) {
       Print(stderr, QStringLiteral("check failed:%1").arg(QString(engine.LastError()).replace(QLatin1Char('\n'), QStringLiteral(" "))));
       if (script->RemainingTotal() == 0) return Fail(QStringLiteral("no answer left that passes the checks"));
     }
-    PrintCase(engine);
+    for (const QString& line : CaseReportLines(engine.DataCase())) Print(stdout, line);
     engine.Stop();
   } catch (const std::exception& e) {
     return Fail(ExceptionMessage(e));
