@@ -206,6 +206,12 @@ void TmodZavIniFile::AddIni(const QString& AName, const QString& AValue) {
 
 QString TmodZavIniFile::IniByName(const QString& Instelling) const { return ValueOf(FInilist, Instelling); }
 
+QString TmodZavIniFile::StoredIniByName(const QString& Instelling) const {
+  if (Instelling.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) return FOriPassword;
+  if (Instelling.compare(QLatin1String("beh_password"), Qt::CaseInsensitive) == 0) return FOriBehPassword;
+  return IniByName(Instelling);
+}
+
 void TmodZavIniFile::SetListValue(const QString& Name, const QString& Value) { SetValueOf(FInilist, Name, Value); }
 
 void TmodZavIniFile::SetDatabaseProperties(TFbBaseDatabase* ADatabase, TLog* ALog) const {

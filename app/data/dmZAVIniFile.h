@@ -87,6 +87,9 @@ class TmodZavIniFile {
   // The value of the first line with the name (compared without regard to
   // case); empty when absent.
   QString IniByName(const QString& Instelling) const;
+  // The same as the file holds it: "password" and "beh_password" as stored
+  // (enciphered when the file says so), never deciphered.
+  QString StoredIniByName(const QString& Instelling) const;
   const QString& IniFileName() const { return FIniFileName; }
   const QStringList& IniList() const { return FInilist; }
 

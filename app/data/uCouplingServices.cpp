@@ -25,6 +25,9 @@ class TZsDmsRecorderClient : public IZsDmsZaakClient {
   void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime, TDateTime) override {
     Record(Fmt(QStringLiteral("ZsDms(%d).UpdateZaak(%d, %s)"), FGebiedID, ZaakID, Resultaat));
   }
+  void UpdateZaak(int ZaakID, const QString& Fragment) override {
+    Record(Fmt(QStringLiteral("ZsDms(%d).UpdateZaak(%d, %s)"), FGebiedID, ZaakID, Fragment));
+  }
 
  private:
   void Record(const QString& call) {

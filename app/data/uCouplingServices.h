@@ -42,6 +42,9 @@ class IZsDmsZaakClient {
   virtual void ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, const QString& MedewerkerID) = 0;
   // EindTermijn 0 means none.
   virtual void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime EindTermijn, TDateTime Einddatum) = 0;
+  // Sends an update of the coupled case made of the given fragment of case
+  // elements ("<ZKN:omschrijving>...</ZKN:omschrijving>").
+  virtual void UpdateZaak(int ZaakID, const QString& Fragment) = 0;
 };
 
 // The external document store.
@@ -103,6 +106,7 @@ class TCouplingRecorder : public IPersoonAbonnementen,
 
   // "PersoonAbonnementOpzeggen(123456782)", "SluitZaak(7)",
   // "ZsDms(2).ActualiseerZaakstatus(7, AF, 3)", "ZsDms(2).UpdateZaak(7, verleend)",
+  // "ZsDms(2).UpdateZaak(7, <ZKN:omschrijving>...</ZKN:omschrijving>)",
   // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)".
   QStringList Calls;
   // When set, every call records itself and then raises this text.

@@ -3,6 +3,8 @@
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
@@ -37,6 +39,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
+  Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   if (ShowSplash) frmSplashScreen->FormShow();
 
   GlobalLog->SetLogDate(true);
@@ -49,6 +52,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FHistory, modHistory, std::make_unique<TmodHistory>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
+  Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
@@ -70,10 +74,12 @@ TProgramInstances::~TProgramInstances() {
   Free(FInstellingen, frmInstellingen);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
+  Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FProcesControl, modProcesControl);
   Free(FHistory, modHistory);
   Free(FDataParent, modDataParent);
   Free(FData, modData);
+  Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);
 }

@@ -17,12 +17,15 @@ class TmodHistory;
 class TmodProcesControl;
 class TmodInstance;
 class TmodZavIniFile;
+class TmodXmlMotorHelper;
+class TmodXmlMotorImportExport;
 
 class TProgramInstances {
  public:
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
-  // modProcesControl, frmInlog, frmZoeken, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
+  // modProcesControl, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
+  // frmZoeken, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -35,10 +38,12 @@ class TProgramInstances {
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
+  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
   std::unique_ptr<TmodHistory> FHistory;
   std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmInstellingen> FInstellingen;

@@ -1,0 +1,273 @@
+// The data motor's writers of events, enforcement and objections: events
+// and their locations, festivity days, main events to come, advice
+// requests, inspections, violations, orders and measures with their
+// reference tables, and objections and appeals.
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "dmXmlMotorImportExport.h"
+#include "qvdblib.h"
+#include "uDataSet.h"
+#include "uFbBaseDatabase.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+}  // namespace
+
+void TmodXmlMotorImportExport::XmlWriteEvenementen(const TXmlNode& ANode) {
+  XmlWriteAlleEvenementen(
+      ANode, Fmt(QStringLiteral("SELECT * FROM EVENEMENT WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+                 FSubjectID));
+}
+
+void TmodXmlMotorImportExport::XmlWriteAlleEvenementen(const TXmlNode& ANode, const QString& EvenementenQuery) {
+  TDataSetPtr q = Db().OpenQuery(EvenementenQuery);
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("evenementen"));
+  for (; !q->Eof(); q->Next()) XmlWriteEvenementRecord(list, *q);
+}
+
+void TmodXmlMotorImportExport::XmlWriteEvenementRecord(const TXmlNode& AList, const TDataSet& ADataSet) {
+  static const TElementSpecs specs = {"evenementid",
+                                      {"zaaknr", TElementKind::Int},
+                                      "naam",
+                                      "inaanvraag",
+                                      {"registratienummer", TElementKind::RegistratieNummer, "ZAAKNR"},
+                                      "isopbouw",
+                                      "isafbouw",
+                                      "aanvraagdd",
+                                      "startdd",
+                                      "einddd",
+                                      "tijd",
+                                      "parkeerplaatsen",
+                                      "wegafsluiting",
+                                      "verkeersmaatregel",
+                                      "bezoekers",
+                                      "gmlocaties"};
+  Helper().WriteElements(AppendElement(AList, QStringLiteral("evenement")), ADataSet, specs);
+}
+
+void TmodXmlMotorImportExport::XmlWriteEvenementenLoc(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("SELECT * FROM EVENEMENTLOC WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+          FSubjectID));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("evenementenloc"));
+  for (; !q->Eof(); q->Next()) {
+    const TXmlNode record = AppendElement(list, QStringLiteral("evenementloc"));
+    const int stadsdeel = FieldIntDef(*q, QStringLiteral("STADSDEELNR"), 0);
+    const int gebied = FieldIntDef(*q, QStringLiteral("GEBIEDNR"), 0);
+    Helper().WriteElements(record, *q,
+                           {"evenementlocid", "zaaknr", "straatnaam", "straatnummer", "straatletter", "straat",
+                            "postcode", "plaats"});
+    AppendTextElement(record, QStringLiteral("stadsdeel"), Data().GetStadsdeel(stadsdeel));
+    AppendTextElement(record, QStringLiteral("stadsdeelcode"), Data().GetStadsdeelCode(stadsdeel));
+    AppendTextElement(record, QStringLiteral("stadsdeelnr"), QString::number(stadsdeel));
+    AppendTextElement(record, QStringLiteral("gebied"), Data().GetGebiedsNaam(gebied));
+    AppendTextElement(record, QStringLiteral("gebiednr"), QString::number(gebied));
+    Helper().WriteElements(record, *q, {"gebruiksvergunning", "binnen", "eigendom"});
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteToekomstigEvenement(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT subjectnr, zaaknr, naam, begindd, einddd FROM HOOFDEVENT"));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("events"));
+  const TDateTime now = Now();
+  for (; !q->Eof(); q->Next()) {
+    if (FieldDateTime(*q, QStringLiteral("EINDDD")) <= now) continue;
+    const TXmlNode record = AppendElement(list, QStringLiteral("event"));
+    Helper().WriteElements(record, *q, {"zaaknr", "begindd", "einddd", "naam"});
+    AppendTextElement(record, QStringLiteral("subjectnaam"),
+                      Db().GetText(Fmt(QStringLiteral("Select Naam From Subject Where SubjectID=%d"),
+                                       FieldIntDef(*q, QStringLiteral("SUBJECTNR"), 0))));
+    Helper().WriteElements(record, *q, {{"registratienummer", TElementKind::RegistratieNummer, "ZAAKNR"}});
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteAdviezen(const TXmlNode& ANode) {
+  WriteList(ANode, Fmt(QStringLiteral("SELECT * FROM ADVIES WHERE SUBJECTNR = %d"), FSubjectID),
+            QStringLiteral("adviezen"), QStringLiteral("advies"),
+            {"adviesid", "subjectnr", "zaaknr", "instantienr", "verzoekdd", "rappeldd", "adviesdd", "advies",
+             "aantalrappellen", "ispositief", "toelichting"});
+}
+
+void TmodXmlMotorImportExport::XMLWriteDagenRegeling(const TXmlNode& ANode) {
+  WriteList(ANode, Fmt(QStringLiteral("SELECT * FROM DAGENREGELING WHERE BEDRIJFNR = %d ORDER BY MELDINGDAG"), FBedrijfID),
+            QStringLiteral("dagenregeling"), QStringLiteral("festiviteit"),
+            {"dagenregelingid",
+             "dag",
+             "beschrijving",
+             {"zaaknr", TElementKind::Int},
+             {"registratienummer", TElementKind::RegistratieNummer, "ZAAKNR"},
+             "tijd",
+             "eindtijd",
+             {"lengte", TElementKind::Int},
+             "meldingdag",
+             {"bezoekaantal", TElementKind::Int},
+             "muziek",
+             "muzieksoort",
+             "artiest",
+             "maatregel",
+             {"akkoord", TElementKind::Int},
+             "advies",
+             "adviesdd",
+             {"ooksluiting", TElementKind::Int},
+             {"isart4", TElementKind::Int}});
+}
+
+void TmodXmlMotorImportExport::XMLWriteControle(const TXmlNode& ANode) {
+  WriteList(ANode, Fmt(QStringLiteral("SELECT * FROM CONTROLE WHERE SUBJECTNR = %d"), FSubjectID),
+            QStringLiteral("controles"), QStringLiteral("controle"),
+            {"controleid", "controledd", "controleinstantie", "controleur", "documentname", "status", "zaaknr",
+             "zaaknrspoedsluiting", "overtredinggroepnr", "dagtekeningdd", "toewijzenambtenaardd", "voorneemdd",
+             "reactiedd", "controletijdstip", "toelichting", "reactietijdstip", "typecontrole", "typepand"});
+}
+
+void TmodXmlMotorImportExport::XMLWriteOvertreding(const TXmlNode& ANode) {
+  WriteList(ANode,
+            Fmt(QStringLiteral("SELECT * FROM OVERTREDING WHERE CONTROLENR IN (SELECT CONTROLEID FROM CONTROLE WHERE "
+                               "SUBJECTNR = %d)"),
+                FSubjectID),
+            QStringLiteral("overtredingen"), QStringLiteral("overtreding"),
+            {"overtredingid", "afgehandeld", "afhandeling", "artikelnummer", "controlenr", "feedbackbbb", "kenbaardd",
+             "lobestuursdwangnr", "lodwangsomnr", "overtredingtypenr", "maatregelnrs", "opmerking", "trede",
+             "volgnummer"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteOvertredingtype(const TXmlNode& ANode) {
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("overtredingtypes"));
+  if (Db().CountRecord(QStringLiteral("select count(overtredingtypenr) from overtredingtypezngroep"), ltDebug) == 0) {
+    TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT * FROM OVERTREDINGTYPE"));
+    for (; !q->Eof(); q->Next())
+      XmlWriteOvertredingtypeRecord(*q, FieldIntDef(*q, QStringLiteral("OVERTREDINGGROEPNR"), 0),
+                                    AppendElement(list, QStringLiteral("overtredingtype")));
+    return;
+  }
+  // Types linked to groups: a type in two groups is written twice.
+  TDataSetPtr links = Db().OpenQuery(QStringLiteral("SELECT * FROM overtredingtypezngroep"));
+  for (; !links->Eof(); links->Next()) {
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM OVERTREDINGTYPE where overtredingtypeid = %d"),
+                                       FieldIntDef(*links, QStringLiteral("OVERTREDINGTYPENR"), 0)));
+    if (q->IsEmpty()) continue;
+    XmlWriteOvertredingtypeRecord(*q, FieldIntDef(*links, QStringLiteral("OVERTREDINGGROEPNR"), 0),
+                                  AppendElement(list, QStringLiteral("overtredingtype")));
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteOvertredingtypeRecord(const TDataSet& ADataSet, int GroepNr,
+                                                             const TXmlNode& ARecord) {
+  Helper().WriteElements(ARecord, ADataSet, {"overtredingtypeid"});
+  AppendTextElement(ARecord, QStringLiteral("overtredinggroepnr"), QString::number(GroepNr));
+  Helper().WriteElements(ARecord, ADataSet,
+                         {"artikel", "artikelbrief", "beschrijving", {"verjaringstermijn", TElementKind::Int},
+                          {"heeftspecificatie", TElementKind::Int}});
+}
+
+void TmodXmlMotorImportExport::XmlWriteOvertredinggroep(const TXmlNode& ANode) {
+  WriteList(ANode, QStringLiteral("SELECT * FROM OVERTREDINGGROEP"), QStringLiteral("overtredinggroepen"),
+            QStringLiteral("overtredinggroep"), {"overtredinggroepid", "naam"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteMaatregel(const TXmlNode& ANode) {
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("maatregelen"));
+  if (Db().CountRecord(QStringLiteral("select count(maatregelnr) from maatregelzngroep"), ltDebug) == 0) {
+    TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT * FROM MAATREGEL"));
+    for (; !q->Eof(); q->Next()) XmlWriteMaatregelRecord(*q, -1, AppendElement(list, QStringLiteral("maatregel")));
+    return;
+  }
+  TDataSetPtr links = Db().OpenQuery(QStringLiteral("SELECT * FROM maatregelzngroep"));
+  for (; !links->Eof(); links->Next()) {
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM MAATREGEL where maatregelid = %d"),
+                                       FieldIntDef(*links, QStringLiteral("MAATREGELNR"), 0)));
+    if (q->IsEmpty()) continue;
+    XmlWriteMaatregelRecord(*q, FieldIntDef(*links, QStringLiteral("OVERTREDINGGROEPNR"), 0),
+                            AppendElement(list, QStringLiteral("maatregel")));
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteMaatregelRecord(const TDataSet& ADataSet, int GroepNr, const TXmlNode& ARecord) {
+  Helper().WriteElements(ARecord, ADataSet,
+                         {"maatregelid", "beschrijving", "deadlinedagen", "gewicht", "heeftspecificatietekst",
+                          "isbesluit", "uitvoerennadeadline"});
+  // The ungrouped form has no group element at all.
+  if (GroepNr != -1) AppendTextElement(ARecord, QStringLiteral("overtredinggroepnr"), QString::number(GroepNr));
+  Helper().WriteElements(ARecord, ADataSet, {"maatregelnrnadeadline"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteOvertredingMaatregelTrede(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(
+      QStringLiteral("SELECT OvertredingtypeNr, MaatregelNr, Trede, Beschrijving FROM OvertredingZnMaatregelBijTrede, "
+                     "Maatregel Where MaatregelNr = MaatregelID"));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("overtredingenhunmaatregelenbijtredes"));
+  for (; !q->Eof(); q->Next()) {
+    const TXmlNode record = AppendElement(list, QStringLiteral("overtredingznmaatregelbijtrede"));
+    Helper().WriteElements(record, *q, {"overtredingtypenr", "maatregelnr", "trede"});
+    AppendTextElement(record, QStringLiteral("beschrijving"),
+                      Fmt(QStringLiteral("Trede %s: %s"), Helper().FieldValue(*q, QStringLiteral("TREDE")),
+                          Helper().FieldValue(*q, QStringLiteral("BESCHRIJVING"))));
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteMaatregelHeeftDocument(const TXmlNode& ANode) {
+  WriteList(ANode, QStringLiteral("SELECT * FROM MaatregelZnDocumentInStep"), QStringLiteral("maatregelenhebbendocumenten"),
+            QStringLiteral("maatregelheeftdocument"),
+            {"maatregelnr", "overtredingtypenr", {"documentnr", TElementKind::Value, "HANDHAVINGDOCUMENTNR"}, "stepcode"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteBestMaatregelOstv(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("select * from bestmaatregelostv where controlenr in (select controleid from controle where "
+                         "subjectnr = %d)"),
+          FSubjectID));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("bestmaatregelenostv"));
+  for (; !q->Eof(); q->Next()) {
+    const TXmlNode record = AppendElement(list, QStringLiteral("bestmaatregelostv"));
+    Helper().WriteElements(record, *q,
+                           {"bestmaatregelostvid", {"controlenr", TElementKind::Int}, "overtredingtypenr", "maatregelnr",
+                            "controlenropheffing"});
+    // The inspection's case; -1 when the inspection has none.
+    AppendTextElement(record, QStringLiteral("zaaknr"),
+                      QString::number(Db().GetInteger(Fmt(QStringLiteral("select zaaknr from controle where controleid = %d"),
+                                                          FieldIntDef(*q, QStringLiteral("CONTROLENR"), 0)),
+                                                      -1)));
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteBezwaarBeroep(const TXmlNode& ANode) {
+  WriteList(ANode,
+            Fmt(QStringLiteral("SELECT * FROM BEZWAARBEROEP WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+                FSubjectID),
+            QStringLiteral("bezwarenberoepen"), QStringLiteral("bezwaarberoep"),
+            {"bezwaarberoepid", "zaaknr", "tegenzaaknr", "bezwaarberoeptypenr", "bezwaarberoepschriftdd", "heeftvovo",
+             "hoorzittingvovodd", "uitspraakvrzrechter", "uitspraakvrzrechterdd", "zittingdd", "adviesabcdd",
+             "adviesabc", "uitspraakdd", "uitspraak"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteLOD(const TXmlNode& ANode) {
+  const int produktType = Data().GetProduktTypeNrFromProcesID(FProcesID);
+  if (produktType <= 0) return;
+  TDataSetPtr q = Db().OpenQuery(Fmt(
+      QStringLiteral("SELECT * FROM LODWANGSOM WHERE SUBJECTNR = %d AND PRODUKTTYPENR=%d"), FSubjectID, produktType));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("lods"));
+  for (; !q->Eof(); q->Next()) {
+    const TXmlNode record = AppendElement(list, QStringLiteral("lod"));
+    const int id = FieldIntDef(*q, QStringLiteral("LODWANGSOMID"), 0);
+    AppendTextElement(record, QStringLiteral("lodwangsomid"), QString::number(id));
+    AppendTextElement(record, QStringLiteral("overtredingnr"), QString::number(ModData().GetOvertredingIDFromLodID(id)));
+    AppendTextElement(record, QStringLiteral("produkttypenr"), QString::number(produktType));
+    Helper().WriteElements(record, *q,
+                           {"bedragperdag", "totaalbedrag", "startdatum", "einddatum", "begstartdatum", "begeinddatum"});
+  }
+}
+
+void TmodXmlMotorImportExport::XmlWriteLOB(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM LOBESTUURSDWANG WHERE SUBJECTNR = %d"), FSubjectID));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("lobs"));
+  for (; !q->Eof(); q->Next()) {
+    const TXmlNode record = AppendElement(list, QStringLiteral("lob"));
+    const int id = FieldIntDef(*q, QStringLiteral("LOBESTUURSDWANGID"), 0);
+    AppendTextElement(record, QStringLiteral("lobestuursdwangid"), QString::number(id));
+    AppendTextElement(record, QStringLiteral("overtredingnr"), QString::number(ModData().GetOvertredingIDFromLobID(id)));
+    Helper().WriteElements(record, *q, {"maatregel", "begstartdatum", "begeinddatum"});
+  }
+}

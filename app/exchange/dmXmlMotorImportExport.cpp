@@ -1,0 +1,317 @@
+// The data motor's module: context, the two entry points, the section table
+// and the column writer of the readers. The writers and readers of the
+// sections live in the dmXmlMotor*.cpp files beside this one.
+#include "dmXmlMotorImportExport.h"
+
+#include <QRegularExpression>
+
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "dmProcesControl.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "uFbBaseDatabase.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uVarModel.h"
+#include "uZavDatabase.h"
+#include "uZavUtil.h"
+
+TmodXmlMotorImportExport* modXmlMotorImportExport = nullptr;
+
+namespace {
+
+TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+// Calls a writer or reader of the motor through the section table.
+template <void (TmodXmlMotorImportExport::*Method)(const TXmlNode&)>
+void Call(TmodXmlMotorImportExport& Motor, const TXmlNode& ANode) {
+  (Motor.*Method)(ANode);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lifecycle and context
+
+TmodXmlMotorImportExport::TmodXmlMotorImportExport() { DataModuleCreate(nullptr); }
+
+TmodXmlMotorImportExport::~TmodXmlMotorImportExport() { DataModuleDestroy(nullptr); }
+
+void TmodXmlMotorImportExport::DataModuleCreate(QObject*) {
+  FExportXML = TXmlDocument::create();
+  ClearExportXml();
+  FConcatTussenVoegsel = false;
+}
+
+void TmodXmlMotorImportExport::DataModuleDestroy(QObject*) {}
+
+TmodXmlMotorHelper& TmodXmlMotorImportExport::Helper() const {
+  if (!modXmlMotorHelper) throw Exception(QStringLiteral("TmodXmlMotorImportExport: modXmlMotorHelper is not created"));
+  return *modXmlMotorHelper;
+}
+
+TmodDataParent& TmodXmlMotorImportExport::Data() { return DataParentOrOwn(FOwnData); }
+
+TmodData& TmodXmlMotorImportExport::ModData() {
+  if (modData) return *modData;
+  if (!FOwnModData) FOwnModData = TmodInstance::Create<TmodData>();
+  return *FOwnModData;
+}
+
+TmodProcesControl& TmodXmlMotorImportExport::ProcesControl() {
+  if (modProcesControl) return *modProcesControl;
+  if (!FOwnProcesControl) {
+    FOwnProcesControl = std::make_unique<TmodProcesControl>();
+    FOwnProcesControl->DataModuleCreate(nullptr);
+  }
+  return *FOwnProcesControl;
+}
+
+void TmodXmlMotorImportExport::SetSubjectID(int Value) {
+  FSubjectID = Value;
+  Helper().SetSubjectID(Value);
+  FBedrijfID = Helper().BedrijfID();
+  FSubPersoonID = Helper().SubPersoonID();
+  FHuidigGebied = Helper().HuidigGebied();
+}
+
+void TmodXmlMotorImportExport::SetProcesID(int Value) {
+  FProcesID = Value;
+  Helper().SetProcesID(Value);
+}
+
+void TmodXmlMotorImportExport::SetConcatTussenVoegsel(bool Value) {
+  FConcatTussenVoegsel = Value;
+  Helper().SetConcatTussenVoegsel(Value);
+}
+
+TFormatSettings TmodXmlMotorImportExport::FormatSettings() const { return Helper().FormatSettings(); }
+
+void TmodXmlMotorImportExport::ClearExportXml() { FExportXML.loadXML(QStringLiteral("<export></export>")); }
+
+// ---------------------------------------------------------------------------
+// The section table
+
+const std::vector<TmodXmlMotorImportExport::TSection>& TmodXmlMotorImportExport::Sections() {
+  using M = TmodXmlMotorImportExport;
+  // Writers of the helper module, called with the motor's context.
+  const TSectionWriter personen = [](M& m, const TXmlNode& n) { m.Helper().XmlWritePersonen(n); };
+  const TSectionWriter vergunningen = [](M& m, const TXmlNode& n) { m.Helper().XmlWriteVergunningen(n); };
+  const TSectionWriter lokaliteiten = [](M& m, const TXmlNode& n) { m.Helper().XMlWriteLokaliteit(n); };
+  const TSectionWriter terrassen = [](M& m, const TXmlNode& n) { m.Helper().XmlWriteTerras(n); };
+  const TSectionWriter openingstijden = [](M& m, const TXmlNode& n) {
+    m.Helper().XmlWriteOpeningstijden(n, QStringLiteral("openingstijden"));
+  };
+  const TSectionWriter afdelingen = [](M& m, const TXmlNode& n) { m.XmlWriteInformatieAfdelingen(n, 1); };
+
+  // Sections whose writer or reader is not built here have nullptr there;
+  // they act as sections without that direction.
+  static const std::vector<TSection> sections = {
+      {"instellingen", skSettings, nullptr, nullptr},
+      {"bedrijf", skSingleRecord, &Call<&M::XmlWriteBedrijf>, nullptr},
+      {"subject persoon", skSingleRecord, &Call<&M::XmlWriteSubpersoon>, nullptr},
+      {"proces", skSingleRecord, &Call<&M::XmlWriteProces>, nullptr},
+      {"leidinggevenden", skList, personen, nullptr},
+      {"vergunningen", skList, vergunningen, nullptr},
+      {"ontheffingen", skList, &Call<&M::XmlWriteOntheffing>, nullptr},
+      {"lokaliteiten", skList, lokaliteiten, nullptr},
+      {"ges_lokaliteiten", skList, &Call<&M::XmlWriteGesLokaliteiten>, nullptr},
+      {"terrassen", skList, terrassen, nullptr},
+      {"ges_terrassen", skList, &Call<&M::XmlWriteGesTerras>, nullptr},
+      {"bescheiden", skList, &Call<&M::XmlWriteBescheiden>, nullptr},
+      {"procesbescheiden", skList, &Call<&M::XmlWriteProcesBescheiden>, nullptr},
+      {"docbeschrijvingen", skList, &Call<&M::XmlWriteDocbeschrijvingen>, nullptr},
+      {"instellingen bescheiden", skList, &Call<&M::XmlWriteInstellingenBescheiden>, nullptr},
+      {"informatie afdelingen", skList, afdelingen, nullptr},
+      {"interproces", skList, &Call<&M::XmlWriteInterProces>, nullptr},
+      {"edges", skList, &Call<&M::XmlWriteEdges>, nullptr},
+      {"bibob", skList, &Call<&M::XmlWriteBibob>, nullptr},
+      {"bibobpers", skList, nullptr, nullptr},
+      {"signals", skList, &Call<&M::XmlWriteSignals>, &Call<&M::XmlReadSignals>},
+      {"voorwaarden", skList, &Call<&M::XmlWriteVoorwaarden>, nullptr},
+      {"speelautomaten", skList, &Call<&M::XmlWriteSpeelautomaat>, nullptr},
+      {"instanties", skList, &Call<&M::XmlWriteInstanties>, nullptr},
+      {"kinderen", skList, &Call<&M::XmlWriteKind>, nullptr},
+      {"last onder dwangsom", skList, &Call<&M::XmlWriteLOD>, nullptr},
+      {"last onder bestuursdwang", skList, &Call<&M::XmlWriteLOB>, nullptr},
+      {"leges", skList, &Call<&M::XmlWriteLeges>, nullptr},
+      {"allleges", skList, &Call<&M::XmlWriteAlleLeges>, nullptr},
+      {"legeswaarden", skList, &Call<&M::XmlWriteLegesWaarden>, nullptr},
+      {"lggeweigerd", skList, &Call<&M::XmlWriteLgGeweigerd>, nullptr},
+      {"aantekeningen", skList, &Call<&M::XmlWriteAantekening>, nullptr},
+      {"aanhangsel", skList, &Call<&M::XmlWriteAanhangsel>, nullptr},
+      {"termijnen", skList, &Call<&M::XmlWriteTermijnen>, nullptr},
+      {"stadsdelen", skList, &Call<&M::XmlWriteStadsdelen>, nullptr},
+      {"gebieden", skList, &Call<&M::XmlWriteGebieden>, nullptr},
+      {"kopie vergunning", skList, &Call<&M::XmlWriteKopieVergunning>, nullptr},
+      {"openingstijden", skList, openingstijden, nullptr},
+      {"schenktijden", skList, &Call<&M::XmlWriteSchenktijden>, nullptr},
+      {"hoofdevent", skList, nullptr, nullptr},
+      {"toekomstigevenement", skList, &Call<&M::XmlWriteToekomstigEvenement>, nullptr},
+      {"evenementen", skList, &Call<&M::XmlWriteEvenementen>, &Call<&M::XMLReadEvenementen>},
+      {"adviezen", skList, &Call<&M::XmlWriteAdviezen>, nullptr},
+      {"evenementenloc", skList, &Call<&M::XmlWriteEvenementenLoc>, &Call<&M::XMLReadEvenementLoc>},
+      {"handhaving", skList, nullptr, nullptr},
+      {"controle", skList, &Call<&M::XMLWriteControle>, nullptr},
+      {"overtreding", skList, &Call<&M::XMLWriteOvertreding>, nullptr},
+      {"overtredingtype", skList, &Call<&M::XmlWriteOvertredingtype>, nullptr},
+      {"overtredinggroep", skList, &Call<&M::XmlWriteOvertredinggroep>, nullptr},
+      {"maatregel", skList, &Call<&M::XmlWriteMaatregel>, nullptr},
+      {"handhavingdocument", skList, nullptr, nullptr},
+      {"overtredingznmaatregelbijtrede", skList, &Call<&M::XmlWriteOvertredingMaatregelTrede>, nullptr},
+      {"maatregelheeftdocument", skList, &Call<&M::XmlWriteMaatregelHeeftDocument>, nullptr},
+      {"bestmaatregelostv", skList, &Call<&M::XmlWriteBestMaatregelOstv>, nullptr},
+      {"bezwaarberoep", skList, &Call<&M::XmlWriteBezwaarBeroep>, nullptr},
+      {"dagenregeling", skList, &Call<&M::XMLWriteDagenRegeling>, nullptr},
+      {"extra info", skList, &Call<&M::XmlWriteExtraInfo>, nullptr},
+      {"subjectsoorten", skList, &Call<&M::XMLWriteSubjectSoorten>, nullptr},
+      {"instantiessd", skList, &Call<&M::XmlWriteInstantiesSD>, nullptr},
+      {"handhavingdef", skList, nullptr, nullptr},
+      {"enkelezaak", skList, &Call<&M::XmlWriteZaak>, nullptr},
+      {"zaak", skList, &Call<&M::XmlWriteZaken>, &Call<&M::XmlReadZaak>},
+  };
+  return sections;
+}
+
+const TmodXmlMotorImportExport::TSection* TmodXmlMotorImportExport::FindSection(const QString& DataKind) {
+  // Exact, case-sensitive comparison: "Vergunningen" is no section.
+  for (const TSection& section : Sections())
+    if (DataKind == QLatin1String(section.Name)) return &section;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+QString TmodXmlMotorImportExport::DataToEngine(const QString& DataKind, const QString& Elements) {
+  ClearExportXml();
+  GlobalLog->AddLog(ltDebug, QStringLiteral("DataToEngine; Writing ") + DataKind);
+  QString result;
+  std::unique_ptr<TVarModel> dataset = TextToVarModel(Elements);
+  if (dataset) {
+    const TSection* section = FindSection(DataKind);
+    if (section && section->Kind == skSettings) {
+      XmlWriteInstellingen(*dataset);
+    } else {
+      TXmlDocument document = TXmlDocument::create();
+      document.loadXML(QStringLiteral("<import/>"));
+      const TXmlNode import = document.documentElement();
+      if (section && section->Writer) section->Writer(*this, import);
+      if (section && section->Kind == skSingleRecord) {
+        CopyXMLToVarModel(*dataset, import);
+      } else if (const TXmlNode list = import.firstChild(); !list.isNull()) {
+        CopyXMLToVarModel(*dataset, list);
+      } else {
+        GlobalLog->AddLog(ltError, QStringLiteral("DataToEngine failed: ") + DataKind);
+      }
+    }
+    result = VarModelToText(dataset.get());
+  }
+  GlobalLog->AddLog(ltDebug, QStringLiteral("DataToEngine; Wrote ") + DataKind);
+  return result;
+}
+
+void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QString& Elements) {
+  std::unique_ptr<TVarModel> dataset = TextToVarModel(Elements);
+  if (!dataset) return;
+  TXmlDocument document = TXmlDocument::create();
+  document.loadXML(QStringLiteral("<export/>"));
+  const TXmlNode exportElement = document.documentElement();
+  CopyVarModelToXML(*dataset, exportElement);
+  const TSection* section = FindSection(DataKind);
+  if (!section || !section->Reader) return;
+  section->Reader(*this, section->Kind == skSingleRecord ? exportElement.firstChild() : exportElement);
+}
+
+// ---------------------------------------------------------------------------
+// Column writer
+
+void TmodXmlMotorImportExport::UpdateFieldValue(const QString& Table, const QString& Column, int ID,
+                                                const QString& Value, TUpdateKind Kind, int MaxLength) {
+  const QString nullStatement = Fmt(QStringLiteral("UPDATE %s SET %s = null WHERE %sID = %d"), Table, Column, Table, ID);
+  QString statement;
+  bool refused = false;
+  switch (Kind) {
+    case ukText:
+      // Cut before doubling, so that the cut never splits a doubled apostrophe.
+      statement = Fmt(QStringLiteral("UPDATE %s SET %s = '%s' WHERE %sID = %d"), Table, Column,
+                      SqlEscape(ReplaceAllText(Value, QStringLiteral("&amp;"), QStringLiteral("&")), MaxLength), Table,
+                      ID);
+      break;
+    case ukNumber: {
+      // The number goes into the statement unquoted: anything but a plain
+      // number could change the statement itself ("0 WHERE 1=1").
+      static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+      const QString text = Value.trimmed();
+      if (text.isEmpty()) {
+        statement = nullStatement;
+      } else {
+        statement = Fmt(QStringLiteral("UPDATE %s SET %s = %s WHERE %sID = %d"), Table, Column, text, Table, ID);
+        refused = !number.match(text).hasMatch();
+      }
+      break;
+    }
+    case ukDate: {
+      if (Value.isEmpty()) {
+        statement = nullStatement;
+      } else {
+        TDateTime value = 0;
+        if (!TryStrToDateTime(Value.trimmed(), value, Helper().FormatSettings())) value = Now();
+        statement = Fmt(QStringLiteral("UPDATE %s SET %s = %s WHERE %sID = %d"), Table, Column,
+                        SqlDateTimeLiteral(Db().GetDatabaseType(), value), Table, ID);
+      }
+      break;
+    }
+  }
+  try {
+    if (refused)
+      throw EDatabaseError(Fmt(QStringLiteral("'%s' is geen geldig getal voor %s.%s"), Value.trimmed(), Table, Column));
+    Db().ExecuteSQLStatement(statement);
+  } catch (const std::exception&) {
+    ShowMessage(QStringLiteral("SQL FAILED:\n") + statement);
+    throw;
+  }
+}
+
+void TmodXmlMotorImportExport::UpdateFieldFromNode(const QString& Table, const QString& Column, int ID,
+                                                   const TXmlNode& Record, TUpdateKind Kind, int MaxLength) {
+  const TXmlNode node = Record.selectSingleNode(Column.toLower());
+  if (node.isNull()) return;
+  UpdateFieldValue(Table, Column, ID, node.text(), Kind, MaxLength);
+}
+
+QString TmodXmlMotorImportExport::GetNodeTextUnescaped(const TXmlNode& Node) const {
+  if (Node.isNull()) return QString();
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = Node.text().split(lineBreak);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  QString text = lines.join(QStringLiteral("\r\n"));
+  // Repeated, so that an ampersand escaped twice over becomes a plain one.
+  for (qsizetype at = text.indexOf(QLatin1String("&amp;")); at >= 0; at = text.indexOf(QLatin1String("&amp;")))
+    text.replace(at, 5, QStringLiteral("&"));
+  return text;
+}
+
+TDateTime TmodXmlMotorImportExport::GetNodeDateValue(const TXmlNode& Node) const {
+  if (Node.isNull()) return 0;
+  TDateTime value = 0;
+  if (!TryStrToDateTime(Node.text(), value, Helper().FormatSettings())) return 0;
+  return value;
+}
+
+void TmodXmlMotorImportExport::ReadAPVFieldValues(const TXmlNode& Node, const QString& Shadow, int ID) {
+  QStringList names;
+  {
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM SH_%s"), Shadow));
+    for (; !q->Eof(); q->Next()) names.append(FieldText(*q, QStringLiteral("NAAM")).toLower());
+  }
+  for (const QString& name : names) {
+    const TXmlNode child = Node.selectSingleNode(name);
+    if (!child.isNull()) Data().UpdateShadowField(Shadow, name, child.text(), ID);
+  }
+}
+
+void TmodXmlMotorImportExport::AddSignal(const QString& Code) { ProcesControl().AddSignal(FProcesID, Code.toLower()); }
+
+void TmodXmlMotorImportExport::RemoveSignal(const QString& Code) { ProcesControl().RemoveSignal(FProcesID, Code); }

@@ -1,0 +1,267 @@
+#pragma once
+// The data motor: moves dossier data between the database and a running
+// interview model. A model reads a section ("vergunningen", "bedrijf", ...)
+// through DataToEngine, which fills an import document from the database and
+// copies it into the model's dataset; it writes a section back through
+// DataFromEngine, which turns the dataset into an export document and lets
+// the section's reader store it.
+//
+// Each process-step screen owns an instance; one more lives for the whole
+// run (modXmlMotorImportExport) for the screens that call the section
+// writers directly. All instances share the context of the helper module
+// (modXmlMotorHelper): setting SubjectID, ProcesID or ConcatTussenVoegsel on
+// any of them sets it there too.
+//
+// Transactions: nothing here commits except the snapshot sections
+// "ges_lokaliteiten" and "ges_terrassen", whose look-up marks the subject as
+// in application and commits. Readers never commit; the caller commits after
+// a write, or undoes the rows of a reader that raised. Writers and readers
+// let every error through.
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "dmXmlMotorHelper.h"
+#include "uCompat.h"
+#include "uXmlDom.h"
+
+class QObject;
+class TDataSet;
+class TVarModel;
+class TmodData;
+class TmodDataParent;
+class TmodProcesControl;
+
+// The value kinds of the column writer (the numbers the readers pass).
+enum TUpdateKind { ukText = 0, ukNumber = 1, ukDate = 2 };
+
+class TmodXmlMotorImportExport {
+ public:
+  // Runs DataModuleCreate.
+  TmodXmlMotorImportExport();
+  ~TmodXmlMotorImportExport();
+  TmodXmlMotorImportExport(const TmodXmlMotorImportExport&) = delete;
+  TmodXmlMotorImportExport& operator=(const TmodXmlMotorImportExport&) = delete;
+
+  // Makes the export document and switches ConcatTussenVoegsel off.
+  void DataModuleCreate(QObject* Sender);
+  void DataModuleDestroy(QObject* Sender);
+
+  // --- context ----------------------------------------------------------------
+  int BedrijfID() const { return FBedrijfID; }
+  int ProcesID() const { return FProcesID; }
+  // Also sets the helper's process.
+  void SetProcesID(int Value);
+  int GebruikerID() const { return FGebruikerID; }
+  void SetGebruikerID(int Value) { FGebruikerID = Value; }
+  TXmlDocument& ExportXML() { return FExportXML; }
+  const QString& Modelnaam() const { return FModelnaam; }
+  void SetModelnaam(const QString& Value) { FModelnaam = Value; }
+  const QString& StartedMRUFilename() const { return FStartedMRUFilename; }
+  void SetStartedMRUFilename(const QString& Value) { FStartedMRUFilename = Value; }
+  const QString& StepCode() const { return FStepCode; }
+  void SetStepCode(const QString& Value) { FStepCode = Value; }
+  int SubjectID() const { return FSubjectID; }
+  // Sets the helper's subject, then copies the company, sub-person and area
+  // it found.
+  void SetSubjectID(int Value);
+  int SubPersoonID() const { return FSubPersoonID; }
+  bool ConcatTussenVoegsel() const { return FConcatTussenVoegsel; }
+  // Also sets the helper's switch.
+  void SetConcatTussenVoegsel(bool Value);
+  int HuidigGebied() const { return FHuidigGebied; }
+  // A copy of the helper's format settings.
+  TFormatSettings FormatSettings() const;
+
+  // --- entry points -------------------------------------------------------------
+  // The dataset text Elements with the section's rows copied in: one row per
+  // record of the section, the last given row serving as template; empty
+  // when Elements is no dataset text. A section without writer, or one
+  // whose writer wrote nothing, logs "DataToEngine failed: <section>" and
+  // gives the dataset back unchanged. Raises what the writer raises, and
+  // "CopyXMLToVarModel:VarModel.GraphCount = 0" for a dataset without rows.
+  QString DataToEngine(const QString& DataKind, const QString& Elements);
+  // Stores the visible rows of the dataset that have an "export" node
+  // through the section's reader ("bedrijf", "subject persoon" and
+  // "proces": the first row only). An unknown section and text that is no
+  // dataset text do nothing. The caller commits.
+  void DataFromEngine(const QString& DataKind, const QString& Elements);
+  // Resets ExportXML to "<export></export>".
+  void ClearExportXml();
+
+  // --- column writer of the readers -----------------------------------------------
+  // Writes one column of the row whose key (Table + "ID") is ID. Text: "&amp;"
+  // becomes "&", the text is cut to MaxLength (when above 0) and stored as
+  // given. Number: empty stores NULL; otherwise only an optional "-" with
+  // digits, optionally followed by "." and digits, is accepted. Date:
+  // empty stores NULL; "d-M-yyyy" with an optional " h:mm"; anything else
+  // stores the current date and time. A refused number or a failing
+  // statement shows "SQL FAILED:" with the statement and raises.
+  void UpdateFieldValue(const QString& Table, const QString& Column, int ID, const QString& Value, TUpdateKind Kind,
+                        int MaxLength);
+  // The same with the text of the record's child named like the column in
+  // lower case; nothing when the record has no such child.
+  void UpdateFieldFromNode(const QString& Table, const QString& Column, int ID, const TXmlNode& Record,
+                           TUpdateKind Kind, int MaxLength);
+  // The element's text with line ends as CR LF, without a final line break,
+  // every "&amp;" (also one escaped twice over) turned into "&"; empty for nil.
+  QString GetNodeTextUnescaped(const TXmlNode& Node) const;
+  // The element's text read as "d-M-yyyy" with an optional " h:mm"; 0 for
+  // nil or a text that is no date.
+  TDateTime GetNodeDateValue(const TXmlNode& Node) const;
+  // Stores the extra fields of SH_<Shadow> whose lower-case name is a child
+  // of the record.
+  void ReadAPVFieldValues(const TXmlNode& Node, const QString& Shadow, int ID);
+
+  // Add or remove a signal of the module's process (the code in lower case).
+  void AddSignal(const QString& Code);
+  void RemoveSignal(const QString& Code);
+
+  // --- writers of the dossier --------------------------------------------------------
+  // "bedrijf" for the company: nothing without company; raises "Error in
+  // TmodXmlMotorImportExport.XmlWriteBedrijf: Recordset gebruiker levert <> 1
+  // waarde op" for several rows, and the product-type look-up's error when
+  // the module's process does not exist.
+  void XmlWriteBedrijf(const TXmlNode& ANode);
+  // "subpersoon" for the sub-person; as XmlWriteBedrijf.
+  void XmlWriteSubpersoon(const TXmlNode& ANode);
+  // "proces" for the process, with empty values when it does not exist.
+  void XmlWriteProces(const TXmlNode& ANode);
+  void XmlWriteProcesBescheiden(const TXmlNode& ANode);
+  // "zaken" with the case of the process; raises "Enkele zaak vindt %d
+  // zaken." unless there is exactly one.
+  void XmlWriteZaak(const TXmlNode& ANode);
+  // "zaken" with every case of the subject.
+  void XmlWriteZaken(const TXmlNode& ANode);
+  void XmlWriteZaakRecord(const TXmlNode& ANode, const TDataSet& ADataSet);
+  // The street line of a preferred post-office box: "Postbus " and the
+  // number; empty without a number.
+  static QString PostbusTekst(const QString& Postbusnummer);
+
+  // --- writers of reference data and dossier lists -------------------------------------
+  void XmlWriteOntheffing(const TXmlNode& ANode);
+  void XmlWriteGesLokaliteiten(const TXmlNode& ANode);
+  void XmlWriteGesTerras(const TXmlNode& ANode);
+  void XmlWriteDocbeschrijvingen(const TXmlNode& ANode);
+  void XmlWriteInterProces(const TXmlNode& ANode);
+  void XmlWriteInterProcesRecord(const TXmlNode& AList, int ProduktTypeNr);
+  void XmlWriteEdges(const TXmlNode& ANode);
+  void XmlWriteBibob(const TXmlNode& ANode);
+  void XmlWriteSignals(const TXmlNode& ANode);
+  void XmlWriteVoorwaarden(const TXmlNode& ANode);
+  void XmlWriteSpeelautomaat(const TXmlNode& ANode);
+  void XmlWriteInstanties(const TXmlNode& ANode);
+  void XmlWriteInstantiesSD(const TXmlNode& ANode);
+  void XmlWriteStadsdelen(const TXmlNode& ANode);
+  void XmlWriteGebieden(const TXmlNode& ANode);
+  void XMLWriteSubjectSoorten(const TXmlNode& ANode);
+  void XmlWriteKind(const TXmlNode& ANode);
+  // Nothing when the process's product type is not positive; raises
+  // "Cannot find (one single) proces..." for a missing process.
+  void XmlWriteLeges(const TXmlNode& ANode);
+  void XmlWriteAlleLeges(const TXmlNode& ANode);
+  void XmlWriteLegesRecord(const TDataSet& ADataSet, const TXmlNode& AList);
+  // The tariffs of the subject's area at the area's latest tariff date.
+  void XmlWriteLegesWaarden(const TXmlNode& ANode);
+  void XmlWriteLgGeweigerd(const TXmlNode& ANode);
+  void XmlWriteAantekening(const TXmlNode& ANode);
+  void XmlWriteAanhangsel(const TXmlNode& ANode);
+  void XmlWriteTermijnen(const TXmlNode& ANode);
+  void XmlWriteKopieVergunning(const TXmlNode& ANode);
+  void XmlWriteSchenktijden(const TXmlNode& ANode);
+  void XmlWriteExtraInfo(const TXmlNode& ANode);
+  // "database" with the connection of the ini file; the password as the
+  // file stores it (enciphered when the file says so).
+  void XmlWriteDatabase(const TXmlNode& ANode);
+  // "gebruiker" for the module's GebruikerID.
+  void XmlWriteGebruiker(const TXmlNode& ANode);
+
+  // --- area settings ---------------------------------------------------------------------
+  // Fills the fields of row 0's nodes named after a setting group with the
+  // area's values; a missing setting gets empty text and a warning.
+  void XmlWriteInstellingen(TVarModel& ADataSet);
+  void WriteInstellingenGroep(TVarModel& ADataSet, int GroepID, bool MetSubgroepen);
+  void XmlWriteInstellingenBescheiden(const TXmlNode& ANode);
+  void XmlWriteBescheiden(const TXmlNode& ANode);
+  void XmlWriteInformatieAfdelingen(const TXmlNode& ANode, int SendType);
+
+  // --- writers of events, enforcement and objections ---------------------------------------
+  void XmlWriteEvenementen(const TXmlNode& ANode);
+  // Runs the caller's query on EVENEMENT as it is.
+  void XmlWriteAlleEvenementen(const TXmlNode& ANode, const QString& EvenementenQuery);
+  void XmlWriteEvenementRecord(const TXmlNode& AList, const TDataSet& ADataSet);
+  void XmlWriteEvenementenLoc(const TXmlNode& ANode);
+  void XmlWriteToekomstigEvenement(const TXmlNode& ANode);
+  void XmlWriteAdviezen(const TXmlNode& ANode);
+  void XMLWriteDagenRegeling(const TXmlNode& ANode);
+  void XMLWriteControle(const TXmlNode& ANode);
+  void XMLWriteOvertreding(const TXmlNode& ANode);
+  void XmlWriteOvertredingtype(const TXmlNode& ANode);
+  void XmlWriteOvertredingtypeRecord(const TDataSet& ADataSet, int GroepNr, const TXmlNode& ARecord);
+  void XmlWriteOvertredinggroep(const TXmlNode& ANode);
+  void XmlWriteMaatregel(const TXmlNode& ANode);
+  // GroepNr -1 leaves "overtredinggroepnr" out.
+  void XmlWriteMaatregelRecord(const TDataSet& ADataSet, int GroepNr, const TXmlNode& ARecord);
+  void XmlWriteOvertredingMaatregelTrede(const TXmlNode& ANode);
+  void XmlWriteMaatregelHeeftDocument(const TXmlNode& ANode);
+  void XmlWriteBestMaatregelOstv(const TXmlNode& ANode);
+  void XmlWriteBezwaarBeroep(const TXmlNode& ANode);
+  void XmlWriteLOD(const TXmlNode& ANode);
+  void XmlWriteLOB(const TXmlNode& ANode);
+
+ private:
+  // How a section reaches the engine.
+  enum TSectionKind {
+    skList,          // the writer appends a list element; its records are the rows
+    skSingleRecord,  // the writer appends one record directly; the reader gets the first row
+    skSettings,      // the writer fills the dataset itself
+  };
+  using TSectionWriter = void (*)(TmodXmlMotorImportExport& Motor, const TXmlNode& ANode);
+  using TSectionReader = void (*)(TmodXmlMotorImportExport& Motor, const TXmlNode& ANode);
+  struct TSection {
+    const char* Name;
+    TSectionKind Kind;
+    TSectionWriter Writer;  // nullptr: no way to the engine
+    TSectionReader Reader;  // nullptr: no way back
+  };
+  // Every section in the order DataToEngine compares them.
+  static const std::vector<TSection>& Sections();
+  static const TSection* FindSection(const QString& DataKind);
+
+  // --- readers (called through the section table) ---
+  void XmlReadZaak(const TXmlNode& AExport);
+  void XMLReadEvenementen(const TXmlNode& AExport);
+  void XMLReadEvenementLoc(const TXmlNode& AExport);
+  void XmlReadSignals(const TXmlNode& AExport);
+
+  // Product type of the module's process for "voorwaarden" and "kopie
+  // vergunning": -1 unless exactly one process, football permits as events.
+  int ProduktTypeVoorVoorwaarden();
+  // Appends ListName and one RecordName per row of the query.
+  void WriteList(const TXmlNode& ANode, const QString& Sql, const QString& ListName, const QString& RecordName,
+                 const TElementSpecs& Specs);
+
+  TmodXmlMotorHelper& Helper() const;
+  TmodDataParent& Data();
+  TmodData& ModData();
+  TmodProcesControl& ProcesControl();
+
+  int FBedrijfID = -1;
+  int FProcesID = -1;
+  int FGebruikerID = 0;
+  TXmlDocument FExportXML;
+  QString FModelnaam;
+  QString FStartedMRUFilename;
+  QString FStepCode;
+  int FSubjectID = -1;
+  int FSubPersoonID = -1;
+  bool FConcatTussenVoegsel = false;
+  int FHuidigGebied = 1;
+  std::unique_ptr<TmodDataParent> FOwnData;
+  std::unique_ptr<TmodData> FOwnModData;
+  std::unique_ptr<TmodProcesControl> FOwnProcesControl;
+};
+
+// The run-wide instance; set by the main block, which owns it.
+extern TmodXmlMotorImportExport* modXmlMotorImportExport;
