@@ -417,7 +417,7 @@ void TInterfaceTypeWin32ListGenerator::LoadSelectList(TEnumeration* AEnumeration
   }
 
   // The values chosen before: the same column of the item's own dataset.
-  QStringList chosen;
+  QSet<QString> chosen;
   std::unique_ptr<TVarModel> parsed;
   TVarModel* own = IsCurrent ? FData->VarModel() : (parsed = TextToVarModel(FData->EditedValue())).get();
   if (own) {
@@ -425,7 +425,7 @@ void TInterfaceTypeWin32ListGenerator::LoadSelectList(TEnumeration* AEnumeration
       if (!RowHasColumn(*own, row, found))
         throw Exception(
             QStringLiteral("Data niet gevonden, controleer het varmodeltype van de interface '%1'").arg(FName));
-      chosen << ColumnValue(*own, row, found);
+      chosen.insert(ColumnValue(*own, row, found));
     }
   }
 

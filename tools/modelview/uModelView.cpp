@@ -39,6 +39,7 @@ TfrmModelView::TfrmModelView(const QString& ModelFile, const QString& Environmen
   splitter->addWidget(lbxJumpList);
   splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
+  splitter->setSizes({700, 200});
   layout->addWidget(splitter, 1);
 
   auto* buttons = new QHBoxLayout;

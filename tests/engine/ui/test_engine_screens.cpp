@@ -158,43 +158,78 @@ QStringList RunModelrun(const QString& ModelFile, const QString& Answers) {
   return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-TEST(ModelView, RunsTheDemonstrationModelFromKeyPressesAsModelrunDoes) {
-  QTemporaryDir dir;
-  const QString model = CompileModel(dir, QStringLiteral("engine/models"), QStringLiteral("demo"));
-  TNotificationRecorder notifications;
-  QStringList report;
-  {
-    TfrmModelView window(model, QStringLiteral("default"), false);
-    window.OnReport = [&report](const QStringList& lines) { report = lines; };
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(window.Start()) << window.LastError().toStdString();
-    EXPECT_EQ(window.lbxJumpList->count(), 1);
-
-    const auto type = [](const QString& text, Qt::Key key) {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_NE(focus, nullptr);
-      if (!text.isEmpty()) QTest::keyClicks(focus, text);
-      QTest::keyClick(QApplication::focusWidget(), key);
-    };
-    // The name, then the age: too old, so the screen stays with the message.
-    type(QStringLiteral("Jan"), Qt::Key_Tab);
-    type(QStringLiteral("200"), Qt::Key_Return);
-    ASSERT_EQ(notifications.Messages.size(), 1);
-    EXPECT_TRUE(notifications.Messages.at(0).Text.contains(QStringLiteral("groter"))) << notifications.Texts().join(' ').toStdString();
-    EXPECT_EQ(notifications.Messages.at(0).Type, mtError);
-    EXPECT_EQ(window.Engine()->LastGroup()->Name(), QStringLiteral("Persoon"));
-    // The first control has the focus again; the age is one Tab further.
-    type(QString(), Qt::Key_Tab);
-    type(QStringLiteral("40"), Qt::Key_Enter);
-    EXPECT_EQ(window.Engine()->LastGroup()->Name(), QStringLiteral("Toestemming"));
-    EXPECT_EQ(window.lbxJumpList->count(), 2);
-    EXPECT_TRUE(window.cmdVorige->isEnabled());
-    type(QStringLiteral(" "), Qt::Key_PageDown);
-    EXPECT_TRUE(window.Finished());
+// The interview window on a compiled model, started and active, its report
+// kept.
+class ModelView : public ::testing::Test {
+ protected:
+  void Open(const QString& Folder, const QString& Name) {
+    Model = CompileModel(Dir, Folder, Name);
+    Window = std::make_unique<TfrmModelView>(Model, QStringLiteral("default"), false);
+    Window->OnReport = [this](const QStringList& lines) { Report = lines; };
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    ASSERT_TRUE(Window->Start()) << Window->LastError().toStdString();
   }
-  ASSERT_FALSE(report.isEmpty());
-  EXPECT_EQ(report, RunModelrun(model, QStringLiteral("naam=Jan\nleeftijd=40\nakkoord=1\n")));
+  QString LastGroupName() const { return Window->Engine()->LastGroup()->Name(); }
+
+  QTemporaryDir Dir;
+  QString Model;
+  TNotificationRecorder Notifications;
+  TEngineUIRecorder EngineUI;
+  QStringList Report;
+  std::unique_ptr<TfrmModelView> Window;
+};
+
+TEST_F(ModelView, RunsTheDemonstrationModelFromKeyPressesAsModelrunDoes) {
+  ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("engine/models"), QStringLiteral("demo")));
+  EXPECT_EQ(Window->lbxJumpList->count(), 1);
+  const auto type = [](const QString& text, Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (!text.isEmpty()) QTest::keyClicks(focus, text);
+    QTest::keyClick(QApplication::focusWidget(), key);
+  };
+  // The name, then the age: too old, so the screen stays with the message.
+  type(QStringLiteral("Jan"), Qt::Key_Tab);
+  type(QStringLiteral("200"), Qt::Key_Return);
+  ASSERT_EQ(Notifications.Messages.size(), 1);
+  EXPECT_TRUE(Notifications.Messages.at(0).Text.contains(QStringLiteral("groter")))
+      << Notifications.Texts().join(' ').toStdString();
+  EXPECT_EQ(Notifications.Messages.at(0).Type, mtError);
+  EXPECT_EQ(LastGroupName(), QStringLiteral("Persoon"));
+  // The first control has the focus again; the age is one Tab further.
+  type(QString(), Qt::Key_Tab);
+  type(QStringLiteral("40"), Qt::Key_Enter);
+  EXPECT_EQ(LastGroupName(), QStringLiteral("Toestemming"));
+  EXPECT_EQ(Window->lbxJumpList->count(), 2);
+  EXPECT_TRUE(Window->cmdVorige->isEnabled());
+  type(QStringLiteral(" "), Qt::Key_PageDown);
+  EXPECT_TRUE(Window->Finished());
+  ASSERT_FALSE(Report.isEmpty());
+  EXPECT_EQ(Report, RunModelrun(Model, QStringLiteral("naam=Jan\nleeftijd=40\nakkoord=1\n")));
+}
+
+TEST_F(ModelView, TheJumpListLeavesOutHiddenGroupsAndJumpsBack) {
+  ASSERT_NO_FATAL_FAILURE(Open(QStringLiteral("engine/ui/models"), QStringLiteral("alleskinds")));
+  auto* naam = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(naam, nullptr) << "the first input has the focus";
+  QTest::keyClicks(naam, QStringLiteral("Jan"));
+  Window->cmdVolgendeClick();
+  EXPECT_EQ(LastGroupName(), QStringLiteral("Einde"));
+  ASSERT_EQ(Window->lbxJumpList->count(), 1) << "a group with indent -1 is not in the list";
+  EXPECT_EQ(Window->lbxJumpList->item(0)->text().trimmed(), QStringLiteral("Alle soorten"));
+
+  Window->lbxJumpListClick(0);
+  EXPECT_EQ(LastGroupName(), QStringLiteral("Alles"));
+  naam = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(naam, nullptr);
+  EXPECT_EQ(naam->text(), QStringLiteral("Jan"));
+
+  Window->cmdStopClick();
+  EXPECT_FALSE(Window->Finished());
+  EXPECT_TRUE(Report.contains(QStringLiteral("aanvraag[0].alles.naam = Jan")));
+  EXPECT_TRUE(Notifications.Messages.isEmpty()) << Notifications.Texts().join(' ').toStdString();
+  EXPECT_TRUE(EngineUI.Messages.isEmpty()) << EngineUI.Texts().join(' ').toStdString();
 }
 
 }  // namespace

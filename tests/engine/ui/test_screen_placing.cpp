@@ -1,6 +1,10 @@
 // The kinds' names, where controls are placed, how they are found again by
 // their tag and how they leave the screen.
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,9 +12,11 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "uControlsX.h"
 #include "uExceptions.h"
+#include "uURLImage.h"
 
 namespace {
 
@@ -195,6 +201,52 @@ TEST_F(ScreenPlacing, TheScreenScrollsOverItsControls) {
   generator->ClearOutput();
   QCoreApplication::processEvents();
   EXPECT_EQ(Screen.verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ScreenPlacing, PicturesShowTheirMediaAndNothingForBytesThatAreNoPicture) {
+  QImage image(12, 8, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  QFile gif(testsupport::FixturePath(QStringLiteral("engine/ui/models/logo.gif")));
+  ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+  struct TCase {
+    QByteArray Bytes;
+    TMediaInterfaceComp Kind;
+    bool Picture;
+    bool Movie;
+  };
+  const QList<TCase> cases = {{bmp, mcBMP, true, false},
+                              {gif.readAll(), mcGIF, false, true},
+                              {"geen plaatje", mcJPG, false, false},
+                              {"geen plaatje", mcGIF, false, false},
+                              {bmp, mcAVI, false, false}};
+  int tag = 1;
+  for (const TCase& c : cases) {
+    TUIInterface* face = Face(QStringLiteral("picture"), nullptr, tag);
+    face->SetMedia(c.Bytes, c.Kind);
+    Show(Generator<TInterfacePictureOutput>(), face);
+    auto* picture = Control<TURLImage>(tag);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(!picture->Picture().isNull(), c.Picture) << tag;
+    EXPECT_EQ(picture->Image()->movie() != nullptr, c.Movie) << tag;
+    ++tag;
+  }
+}
+
+TEST_F(ScreenPlacing, ListKindsNeedADescriptionToTakeTheirAnswer) {
+  TData* bare = casebuild::AddData(Case, Node, QStringLiteral("kaal"), 50, QString());
+  TUIInterface* face = Face(QStringLiteral("listbox"), bare, 1);
+  auto* generator = Generator<TInterfaceListInput>();
+  Show(generator, face);
+  try {
+    Check(generator, face);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("FData.Description nil?"));
+  }
 }
 
 TEST(ScreenGenerators, AScrollAreaMustBeGiven) {

@@ -12,6 +12,7 @@
 #include "uClock.h"
 #include "uControlsX.h"
 #include "uNumEdit.h"
+#include "uURLLabel.h"
 
 namespace {
 
@@ -99,6 +100,21 @@ TEST_F(ScreenValues, LabelsShowTheirTextAsItStands) {
   bedrag->Description()->SetPrecision(2);
   Show(Generator<TInterfaceLabelOutput>(), Face(QStringLiteral("label"), bedrag, 2));
   EXPECT_EQ(Control<QLabel>(2)->text(), QStringLiteral("7.5"));
+}
+
+TEST_F(ScreenValues, ALinkLabelOpensTheAddressOfItsHint) {
+  TData* naam = AddItem(QStringLiteral("naam"), QStringLiteral("Jan"));
+  TUIInterface* face = Face(QStringLiteral("linklabel"), naam, 1);
+  face->SetHint(QStringLiteral("https://example.org/^naam"));
+  Show(Generator<TInterfaceLinkLabelOutput>(), face);
+  auto* label = Control<TURLLabel>(1);
+  EXPECT_EQ(label->objectName(), QStringLiteral("label1"));
+  EXPECT_EQ(label->text(), QStringLiteral("Jan"));
+  EXPECT_EQ(label->URL(), QStringLiteral("https://example.org/Jan"));
+  EXPECT_EQ(label->DefaultDir(), Case.DocumentFolder());
+  EXPECT_EQ(label->toolTip(), Case.DocumentFolder() + label->URL());
+  EXPECT_TRUE(label->font().underline());
+  EXPECT_EQ(Check(Generator<TInterfaceLinkLabelOutput>(), face), QString());
 }
 
 TEST_F(ScreenValues, ACheckBoxStoresOneOrZeroAndARequiredOneMustBeChecked) {
