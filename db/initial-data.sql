@@ -114,3 +114,54 @@ ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9013;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING;
+
+/*
+  The person register's settings, empty but for the relay route (the only
+  one left); a block of ids of its own.
+*/
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9101, -1, 'gba_leverancier_brs', 'Leverancier van de persoonsregistratie (Centric: StUF-bg rechtstreeks, anders via de VariZid-relay)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9102, -1, 'gba_use_varizidservice', 'Persoonsregistratie via de VariZid-relay', 'ja', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9103, -1, 'gba_varizidservice_address', 'Adres van de VariZid-relay', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9104, -1, 'gba_server_adres_synchroon', 'Adres van de persoonsregistratie voor vragen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9105, -1, 'gba_server_adres_asynchroon', 'Adres van de persoonsregistratie voor kennisgevingen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9106, -1, 'gba_zender_organisatie', 'StUF-zender: organisatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9107, -1, 'gba_zender_applicatie', 'StUF-zender: applicatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9108, -1, 'gba_zender_administratie', 'StUF-zender: administratie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9109, -1, 'gba_zender_gebruiker', 'StUF-zender: gebruiker', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9110, -1, 'gba_ontvanger_organisatie', 'StUF-ontvanger: organisatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9111, -1, 'gba_ontvanger_applicatie', 'StUF-ontvanger: applicatie voor vragen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9112, -1, 'gba_ontvanger_applicatie_asynchroon', 'StUF-ontvanger: applicatie voor kennisgevingen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9113, -1, 'gba_ontvanger_administratie', 'StUF-ontvanger: administratie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9114, -1, 'gba_ontvanger_gebruiker', 'StUF-ontvanger: gebruiker', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9115, -1, 'gemeentepostcode', 'Gemeentecode, begin van elk StUF-referentienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9116, -1, 'gba_versie_soap', 'SOAP-versie voor de VariZid-relay', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9117, -1, 'gba_versie_stufbg', 'StUF-bg-versie voor de VariZid-relay', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9118, -1, 'gba_gebruikt_ssl', 'De VariZid-relay gebruikt SSL', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9119, -1, 'gba_vingerafdruk_certificaat_zav', 'Vingerafdruk van het certificaat voor de VariZid-relay', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9120, -1, 'log_directory', 'Logmap voor de VariZid-relay', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9121, -1, 'duvuvedevazud_temp', 'Logmap voor de VariZid-relay in servicemodus', '', 'string');
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9121;
+
+INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
+  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9101 AND 9121;

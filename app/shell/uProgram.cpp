@@ -3,6 +3,7 @@
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
+#include "dmStUFbgVSKoppeling.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
@@ -52,6 +53,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FHistory, modHistory, std::make_unique<TmodHistory>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
+  Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
@@ -75,6 +77,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
+  Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
   Free(FProcesControl, modProcesControl);
   Free(FHistory, modHistory);
   Free(FDataParent, modDataParent);

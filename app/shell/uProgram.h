@@ -15,6 +15,7 @@ class TmodData;
 class TmodDataParent;
 class TmodHistory;
 class TmodProcesControl;
+class TmodStUFbgVSKoppeling;
 class TmodInstance;
 class TmodZavIniFile;
 class TmodXmlMotorHelper;
@@ -24,7 +25,7 @@ class TProgramInstances {
  public:
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
-  // modProcesControl, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
+  // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
@@ -43,6 +44,7 @@ class TProgramInstances {
   std::unique_ptr<TmodDataParent> FDataParent;
   std::unique_ptr<TmodHistory> FHistory;
   std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;

@@ -1,0 +1,93 @@
+#include "uCallQvSoapService.h"
+
+#include "qvxmllib.h"
+#include "uCompat.h"
+#include "uLog.h"
+#include "uZavXmlLib.h"
+
+const QString VariZidBaseUri = QStringLiteral("http://schemas.calvane.nl/relay/varizid");
+const QString DoraDezBaseUri = QStringLiteral("http://schemas.calvane.nl/relay/doradez");
+
+namespace {
+
+void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
+
+QString Base64(const QString& Text) { return QString::fromLatin1(Text.toUtf8().toBase64()); }
+
+// The decoded text of an element of the answer, found by local names so a
+// ResponseMessage in a default namespace is read too.
+QString AnswerPart(const TXmlDocument& Doc, const QString& Name) {
+  const TXmlNode node = Doc.selectSingleNode(
+      QStringLiteral("//*[local-name()='ResponseMessage']/*[local-name()='%1']").arg(Name));
+  return node.isNull() ? QString() : GetNodeBase64Text(node);
+}
+
+}  // namespace
+
+QString TCallQvSoapService::BuildRequest(const QString& Request, const QString& Action,
+                                         const QString& Settings) const {
+  QStringList lines;
+  lines << QStringLiteral("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">")
+        << QStringLiteral("  <s:Header />")
+        << QStringLiteral("  <s:Body xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">")
+        << QStringLiteral("    <%1 xmlns=\"%2\">").arg(FMessageName, XmlEscape(FMessageNameSpace))
+        << QStringLiteral("      <settings>%1</settings>").arg(Base64(Settings))
+        << QStringLiteral("      <message>%1</message>").arg(Base64(Request));
+  if (!Action.isEmpty()) lines << QStringLiteral("      <action>%1</action>").arg(XmlEscape(Action));
+  lines << QStringLiteral("    </%1>").arg(FMessageName) << QStringLiteral("  </s:Body>")
+        << QStringLiteral("</s:Envelope>");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void TCallQvSoapService::CallService(const QString& Request, const QString& Settings, QString& Reply,
+                                     QString& Success) {
+  CallService(Request, QString(), Settings, Reply, Success);
+}
+
+void TCallQvSoapService::CallService(const QString& Request, const QString& Action, const QString& Settings,
+                                     QString& Reply, QString& Success) {
+  LogDebug(QStringLiteral("Roep QvSoapService aan"));
+  Reply.clear();
+  Success.clear();
+  if (FMessageName.isEmpty()) throw Exception(QStringLiteral("MessageName not set."));
+  if (FMessageNameSpace.isEmpty()) throw Exception(QStringLiteral("MessageNameSpace not set."));
+  LogDebug(Fmt(QStringLiteral("MessageName: %s"), FMessageName));
+  LogDebug(Fmt(QStringLiteral("MessageNameSpace: %s"), FMessageNameSpace));
+
+  LogDebug(QStringLiteral("Fabriceer request."));
+  const QString request = BuildRequest(Request, Action, Settings);
+  LogDebug(QStringLiteral("Request:"));
+  LogDebug(request);
+
+  int errorCode = 0;
+  QString errorMessage;
+  const QString answer = SendRequest(request, errorCode, errorMessage);
+  if (errorCode >= 1) {
+    // Without content an error would read as a normal return: a refused
+    // subscription change would count as sent, a failed look-up as nobody.
+    if (errorMessage.isEmpty())
+      throw ESoapTransportError(MaskAddressPassword(ServerAddress()),
+                                Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), errorCode));
+    Success = errorMessage;
+  } else {
+    LogDebug(QStringLiteral("Enter ExtractInfo."));
+    TXmlDocument doc = TXmlDocument::create();
+    doc.loadXML(answer);
+    Reply = AnswerPart(doc, QStringLiteral("message"));
+    Success = AnswerPart(doc, QStringLiteral("succes"));
+    LogDebug(QStringLiteral("Extracted message:"));
+    LogDebug(Reply);
+    LogDebug(QStringLiteral("Extracted succes:"));
+    LogDebug(Success);
+  }
+  if (Success.isEmpty()) return;
+
+  TXmlDocument fault = TXmlDocument::create();
+  if (fault.loadXML(Success)) {
+    const QString msg = XmlNodeText(fault.selectSingleNode(
+        QStringLiteral("//*[local-name()='fault']/*[local-name()='msg']")));
+    if (!msg.isEmpty()) throw Exception(msg);
+  }
+  throw Exception(Success);
+}

@@ -1,0 +1,528 @@
+#include "uQvSoapClient.h"
+
+#include <curl/curl.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "qvlib.h"
+#include "qvlibWindows.h"
+#include "qvxmllib.h"
+#include "uCompat.h"
+#include "uCurlGlobal.h"
+#include "uLog.h"
+
+const QString MtomRootContentId = QStringLiteral("<rootpart@calvane.nl>");
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr unsigned long kPauseMs = 250;
+const QString kCrLf = QStringLiteral("\r\n");
+
+std::mutex gDefaultsLock;
+TSoapDefaults gDefaults;
+
+void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
+
+// The request text as lines, each ended by CR LF: a break is CR LF, a lone
+// LF or a lone CR; a final break adds no empty line.
+QString WithCrLfLines(const QString& Text) {
+  QString result;
+  result.reserve(Text.size() + Text.size() / 32 + 2);
+  qsizetype start = 0;
+  const qsizetype n = Text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = Text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    result.append(QStringView(Text).mid(start, i - start));
+    result.append(kCrLf);
+    if (c == QLatin1Char('\r') && i + 1 < n && Text.at(i + 1) == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < n) {
+    result.append(QStringView(Text).mid(start));
+    result.append(kCrLf);
+  }
+  return result;
+}
+
+// The charset parameter of a Content-Type value; empty when none.
+QString CharsetOf(const QString& ContentType) {
+  static const QRegularExpression re(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  const auto m = re.match(ContentType);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The encoding named by an XML declaration at the start of the bytes.
+QString DeclaredEncoding(const QByteArray& Bytes) {
+  QByteArray head = Bytes.left(256);
+  if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+  static const QRegularExpression re(QStringLiteral("^\\s*<\\?xml[^>]*?encoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
+  const auto m = re.match(QString::fromLatin1(head));
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString DecodeAs(const QByteArray& Bytes, const QString& Charset) {
+  const QString name = Charset.trimmed().toLower();
+  if (name == QLatin1String("iso-8859-1") || name == QLatin1String("iso8859-1") ||
+      name == QLatin1String("iso_8859-1") || name == QLatin1String("latin1") || name == QLatin1String("latin-1"))
+    return QString::fromLatin1(Bytes);
+  if (name == QLatin1String("windows-1252") || name == QLatin1String("cp1252")) return DecodeWin1252(Bytes);
+  if (!name.isEmpty() && name != QLatin1String("utf-8") && name != QLatin1String("utf8")) {
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (decoder.isValid()) return decoder.decode(Bytes);
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  return utf8.decode(Bytes);
+}
+
+// An answer's text: by the HTTP charset, else the XML declaration's
+// encoding, else UTF-8.
+QString DecodeAnswer(const QByteArray& Bytes, const QString& ContentType) {
+  QString charset = CharsetOf(ContentType);
+  if (charset.isEmpty()) charset = DeclaredEncoding(Bytes);
+  return DecodeAs(Bytes, charset);
+}
+
+struct TCurlList {
+  curl_slist* List = nullptr;
+  ~TCurlList() { curl_slist_free_all(List); }
+  void Add(const QString& Line) { List = curl_slist_append(List, Line.toUtf8().constData()); }
+};
+
+size_t AppendBytes(char* Data, size_t Size, size_t Count, void* Target) {
+  static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
+  return Size * Count;
+}
+
+// What one attempt receives besides the body.
+struct TAnswerHead {
+  QByteArray StatusLine;
+  QByteArray* Body = nullptr;
+};
+
+size_t ReadHeaderLine(char* Data, size_t Size, size_t Count, void* Target) {
+  auto* head = static_cast<TAnswerHead*>(Target);
+  const QByteArray line = QByteArray(Data, qsizetype(Size * Count)).trimmed();
+  if (line.startsWith("HTTP/")) {
+    head->StatusLine = line;
+  } else if (line.toLower().startsWith("content-length:")) {
+    // Room for the whole answer at once, so a large one is not copied while
+    // it grows.
+    bool ok = false;
+    const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+    if (ok && length > 0 && length < (qint64(1) << 30)) head->Body->reserve(qsizetype(length));
+  }
+  return Size * Count;
+}
+
+int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) {
+  return static_cast<TCurlIdleWatch*>(Watch)->Progress(qint64(Received + Sent)) ? 0 : 1;
+}
+
+qint64 MonotonicMs() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return timer.elapsed();
+}
+
+}  // namespace
+
+// --- the idle watch ---------------------------------------------------------------
+
+void TCurlIdleWatch::Start() {
+  FMoved = -1;
+  FSinceMs = MonotonicMs();
+  FFired = false;
+}
+
+bool TCurlIdleWatch::Progress(qint64 Moved) {
+  const qint64 now = MonotonicMs();
+  if (Moved != FMoved) {
+    FMoved = Moved;
+    FSinceMs = now;
+    return true;
+  }
+  if (now - FSinceMs >= qint64(FIdleSecs) * 1000) FFired = true;
+  return !FFired;
+}
+
+QString TCurlIdleWatch::Reason() const {
+  return Fmt(QStringLiteral("Operation too slow. Less than 1 bytes/sec transferred the last %d seconds"), FIdleSecs);
+}
+
+// --- errors -----------------------------------------------------------------------
+
+ESoapTransportError::ESoapTransportError(const QString& Address, const QString& Reason)
+    : ESoapTransportError(Address + QStringLiteral(": ") + Reason, Address, Reason) {}
+
+ESoapTransportError::ESoapTransportError(const QString& Message, const QString& Address, const QString& Reason)
+    : Exception(Message), FAddress(Address), FReason(Reason) {}
+
+void RaiseServiceError(const QString& Service, int Gebied, const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const ESoapTransportError& e) {
+    throw ESoapTransportError(Fmt(QStringLiteral("%s (gebied %d, %s): %s"), Service, Gebied, e.Address(), e.Reason()),
+                              e.Address(), e.Reason());
+  } catch (const EAssertionFailed& e) {
+    if (e.Message() == QLatin1String("ServerAddress not set."))
+      throw EAssertionFailed(Fmt(QStringLiteral("%s (gebied %d): %s"), Service, Gebied, e.Message()));
+  } catch (...) {
+  }
+}
+
+// --- the body of a request --------------------------------------------------------
+
+// The bytes of one request: the message text, the attachment (read from
+// its file while sending, never held whole) and the closing delimiter. Every
+// attempt reads it again from the start.
+struct TQvSoapClient::TBody {
+  QByteArray Head;
+  QFile* File = nullptr;
+  qint64 FileSize = 0;
+  QByteArray Tail;
+  qint64 Pos = 0;
+
+  qint64 Total() const { return Head.size() + FileSize + Tail.size(); }
+
+  bool Seek(qint64 Offset) {
+    if (Offset < 0 || Offset > Total()) return false;
+    Pos = Offset;
+    if (File) return File->seek(std::clamp<qint64>(Offset - Head.size(), 0, FileSize));
+    return true;
+  }
+
+  // CURL_READFUNC_ABORT when the file cannot be read as far as its size.
+  size_t Read(char* Buffer, size_t Max) {
+    size_t done = 0;
+    while (done < Max && Pos < Total()) {
+      const size_t room = Max - done;
+      if (Pos < Head.size()) {
+        const size_t n = std::min<size_t>(room, size_t(Head.size() - Pos));
+        std::memcpy(Buffer + done, Head.constData() + Pos, n);
+        done += n;
+        Pos += qint64(n);
+      } else if (Pos < Head.size() + FileSize) {
+        const qint64 want = std::min<qint64>(qint64(room), Head.size() + FileSize - Pos);
+        const qint64 got = File->read(Buffer + done, want);
+        if (got <= 0) return CURL_READFUNC_ABORT;
+        done += size_t(got);
+        Pos += got;
+      } else {
+        const qint64 at = Pos - Head.size() - FileSize;
+        const size_t n = std::min<size_t>(room, size_t(Tail.size() - at));
+        std::memcpy(Buffer + done, Tail.constData() + at, n);
+        done += n;
+        Pos += qint64(n);
+      }
+    }
+    return done;
+  }
+
+  static size_t ReadCallback(char* Buffer, size_t Size, size_t Count, void* Body) {
+    return static_cast<TBody*>(Body)->Read(Buffer, Size * Count);
+  }
+  static int SeekCallback(void* Body, curl_off_t Offset, int Origin) {
+    if (Origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+    return static_cast<TBody*>(Body)->Seek(Offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+  }
+};
+
+// --- the client ------------------------------------------------------------------
+
+TQvSoapClient::TQvSoapClient() : FLimits(Defaults()) {
+  CurlGlobalInit();
+  FCurl = curl_easy_init();
+  if (!FCurl) throw Exception(QStringLiteral("TQvSoapClient: libcurl kan geen verbinding aanmaken."));
+}
+
+TQvSoapClient::~TQvSoapClient() { curl_easy_cleanup(static_cast<CURL*>(FCurl)); }
+
+void TQvSoapClient::SetDefaults(const TSoapDefaults& Value) {
+  std::lock_guard l(gDefaultsLock);
+  gDefaults = Value;
+}
+
+TSoapDefaults TQvSoapClient::Defaults() {
+  std::lock_guard l(gDefaultsLock);
+  return gDefaults;
+}
+
+void TQvSoapClient::PrepareCurlHandle(void* Curl, const TSoapDefaults& Limits, TCurlIdleWatch* Watch) {
+  CURL* h = static_cast<CURL*>(Curl);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // libcurl would take http_proxy from the environment even for 127.0.0.1.
+  curl_easy_setopt(h, CURLOPT_PROXY, "");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(Limits.ConnectTimeoutMs));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(Limits.IdleTimeoutSecs));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!Limits.CaBundle.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, Limits.CaBundle.toLocal8Bit().constData());
+  if (Watch) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &IdleProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, Watch);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
+}
+
+bool TQvSoapClient::SecureHostAndDestination(const QString& Address, QString& Host, QString& Destination) {
+  Host.clear();
+  Destination.clear();
+  static const QString scheme = QStringLiteral("https://");
+  if (!Address.toLower().startsWith(scheme)) return false;
+  const QString rest = Address.mid(scheme.size());
+  const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+  Destination = slash < 0 ? rest : rest.left(slash);
+  const qsizetype colon = Destination.indexOf(QLatin1Char(':'));
+  Host = colon < 0 ? Destination : Destination.left(colon);
+  return true;
+}
+
+QString TQvSoapClient::MaskAddressPassword(const QString& Address) {
+  static const QRegularExpression re(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^/@:]*:)[^/@]*@"));
+  QString result = Address;
+  const auto m = re.match(result);
+  if (m.hasMatch()) result.replace(0, m.capturedLength(0), m.captured(1) + QStringLiteral("***@"));
+  return result;
+}
+
+QString TQvSoapClient::MaskSecrets(const QString& Text, const QStringList& Secrets) {
+  QString result = Text;
+  for (const QString& secret : Secrets) {
+    if (secret.isEmpty()) continue;
+    // The escaped form first: it may hold the plain one ("a&b" in "a&amp;b").
+    const QString escaped = XmlEscape(secret);
+    if (escaped != secret) result.replace(escaped, QStringLiteral("***"));
+    result.replace(secret, QStringLiteral("***"));
+  }
+  return result;
+}
+
+QString TQvSoapClient::Masked(const QString& Text) const {
+  return MaskSecrets(Text, FOptions.LogSecrets);
+}
+
+QString TQvSoapClient::SendRequest(const QString& Request, int& ErrorCode, QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ErrorCode, ErrorMessage): String"));
+  QString text;
+  QByteArray bytes;
+  Send(Request, false, text, bytes, ErrorCode, ErrorMessage);
+  return text;
+}
+
+void TQvSoapClient::SendRequest(const QString& Request, QByteArray& ResponseStream, int& ErrorCode,
+                                QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ResponseStream, ErrorCode, ErrorMessage): String"));
+  QString text;
+  Send(Request, true, text, ResponseStream, ErrorCode, ErrorMessage);
+}
+
+void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Text, QByteArray& Bytes,
+                         int& ErrorCode, QString& ErrorMessage) {
+  const QString id = NewGuidHex();
+  LogDebug(Fmt(QStringLiteral("Final TQvSoapClient.SendRequest - %s."), id));
+  LogDebug(Fmt(QStringLiteral("ReturnStream: %s."), BooleanToTrueFalse(ReturnStream)));
+  Text.clear();
+  Bytes.clear();
+  ErrorCode = 0;
+  ErrorMessage.clear();
+
+  const QString address = MaskAddressPassword(FServerAddress);
+  if (FServerAddress.isEmpty()) throw EAssertionFailed(QStringLiteral("ServerAddress not set."));
+  LogDebug(Masked(Fmt(QStringLiteral("Sending to ServerAddress: %s"), address)));
+  if (FSoapAction.isEmpty() && !FOptions.AllowEmptySoapAction)
+    throw EAssertionFailed(QStringLiteral("SoapAction not set."));
+  LogDebug(Masked(Fmt(QStringLiteral("SoapAction: %s"), FSoapAction)));
+  const bool mtom = !FMIMEBoundary.isEmpty();
+  LogDebug(mtom ? Fmt(QStringLiteral("MIMEBoundary: %s"), FMIMEBoundary) : QStringLiteral("MIMEBoundary is empty."));
+
+  CURL* h = static_cast<CURL*>(FCurl);
+  // Nothing of an earlier request stays on the handle; its connections do.
+  curl_easy_reset(h);
+  TCurlIdleWatch watch(FLimits.IdleTimeoutSecs);
+  PrepareCurlHandle(h, FLimits, &watch);
+
+  TCurlList headers;
+  headers.Add(QStringLiteral("Cache-Control: no-cache"));
+  headers.Add(QStringLiteral("Accept:"));
+  headers.Add(QStringLiteral("Expect:"));
+  const QString quotedAction = QLatin1Char('"') + FSoapAction + QLatin1Char('"');
+  if (FSoapVersion == QLatin1String("soap 1.2")) {
+    headers.Add(QStringLiteral("Content-Type: application/soap+xml; charset=UTF-8; action=") + quotedAction);
+  } else {
+    if (mtom)
+      headers.Add(Fmt(QStringLiteral("Content-Type: Multipart/Related; boundary=\"%s\"; type=\"application/xop+xml\"; "
+                                     "start=\"%s\"; start-info=\"text/xml\""),
+                      FMIMEBoundary, MtomRootContentId));
+    else
+      headers.Add(QStringLiteral("Content-Type: text/xml; charset=UTF-8"));
+    headers.Add(QStringLiteral("SOAPAction: ") + quotedAction);
+  }
+
+  QString host;
+  QString destination;
+  if (SecureHostAndDestination(FServerAddress, host, destination)) {
+    // libcurl takes host and port for TLS from the address itself.
+    LogDebug(QStringLiteral("connecting IO handler"));
+    LogDebug(QStringLiteral("setting host"));
+    LogDebug(Masked(Fmt(QStringLiteral("setting destination %s "), MaskAddressPassword(destination))));
+  }
+
+  TBody body;
+  const QString message = WithCrLfLines(Request);
+  body.Head = message.toUtf8();
+  LogDebug(Masked(Fmt(QStringLiteral("Message to send%s - %s:%s%s"),
+                      mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf, message)));
+  QFile file;
+  if (mtom) {
+    file.setFileName(FFileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FFileName, file.errorString()));
+    body.File = &file;
+    body.FileSize = file.size();
+    LogDebug(Fmt(QStringLiteral("Attached file \"%s\". Not logging contents. Size: %d."), FFileName, body.FileSize));
+    body.Tail = (kCrLf + QStringLiteral("--") + FMIMEBoundary + QStringLiteral("--") + kCrLf).toUtf8();
+  }
+
+  const QByteArray url = FServerAddress.toUtf8();
+  QByteArray received;
+  TAnswerHead head;
+  head.Body = &received;
+  char errorBuffer[CURL_ERROR_SIZE];
+
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    LogDebug(Fmt(QStringLiteral("Sending request (%d) - %s"), attempt, id));
+    received.clear();
+    head.StatusLine.clear();
+    ErrorCode = 0;
+    ErrorMessage.clear();
+    watch.Start();
+    errorBuffer[0] = 0;
+    if (!body.Seek(0)) throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\". %s"), FFileName, file.errorString()));
+
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.List);
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.Total()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &TBody::ReadCallback);
+    curl_easy_setopt(h, CURLOPT_READDATA, &body);
+    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &TBody::SeekCallback);
+    curl_easy_setopt(h, CURLOPT_SEEKDATA, &body);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBytes);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReadHeaderLine);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    // A failed attempt closed its connection; the next one starts afresh.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, attempt > 1 ? 1L : 0L);
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK) {
+      long status = 0;
+      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+      char* contentType = nullptr;
+      curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+      const QString type = contentType ? QString::fromLatin1(contentType) : QString();
+      if (status >= 200 && status < 300) {
+        if (ReturnStream) {
+          Bytes = std::move(received);
+          received = QByteArray();
+          LogDebug(Fmt(QStringLiteral("Received stream of size %d. Not logging content."), qint64(Bytes.size())));
+        } else {
+          Text = DecodeAnswer(received, type);
+          LogDebug(Masked(Fmt(QStringLiteral("Answer - %s:%s%s"), id, kCrLf, Text)));
+        }
+        return;
+      }
+      ErrorCode = int(status);
+      ErrorMessage = DecodeAnswer(received, type);
+      GlobalLog->AddLog(ltError, Masked(Fmt(QStringLiteral("HTTP error %d: %s%s%s"), ErrorCode,
+                                            QString::fromLatin1(head.StatusLine), kCrLf, ErrorMessage)));
+      if (status == 500 || status == 400 || status == 404) return;
+      QThread::msleep(kPauseMs);
+      continue;
+    }
+    const QString reason = code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
+                           : errorBuffer[0]                                    ? QString::fromUtf8(errorBuffer)
+                                                                               : QString::fromUtf8(curl_easy_strerror(code));
+    GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + reason));
+    QThread::msleep(kPauseMs);
+    if (attempt == kAttempts) throw ESoapTransportError(address, QStringLiteral("Geen verbinding: ") + reason);
+  }
+}
+
+QString TQvSoapClient::SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
+                                  bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options) {
+  LogDebug(QStringLiteral(
+      "TQvSoapClient.SimplySendRequest(ServerAddress, SoapAction, SoapMessage, ReturnStream, ResponseStream): String"));
+  TQvSoapClient client;
+  client.SetServerAddress(ServerAddress);
+  client.SetSoapAction(SoapAction);
+  client.SetOptions(Options);
+  int errorCode = 0;
+  QString errorMessage;
+  QString result;
+  if (ReturnStream)
+    client.SendRequest(SoapMessage, ResponseStream, errorCode, errorMessage);
+  else
+    result = client.SendRequest(SoapMessage, errorCode, errorMessage);
+  if (errorCode > 0) {
+    // Callers parse the content as a fault; without one there is nothing to
+    // report but the status.
+    if (errorMessage.isEmpty())
+      throw ESoapTransportError(MaskAddressPassword(ServerAddress),
+                                Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), errorCode));
+    throw Exception(errorMessage);
+  }
+  return result;
+}
+
+QString TQvSoapClient::SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,
+                                         const QString& SoapMessage, const TSoapOptions& Options) {
+  LogDebug(QStringLiteral("TQvSoapClient.SimplySendRequest(ServerAddress, SoapAction, SoapMessage): String"));
+  CheckXmlText(SoapMessage);
+  QByteArray unused;
+  return SimplySend(ServerAddress, SoapAction, SoapMessage, false, unused, Options);
+}
+
+void TQvSoapClient::SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,
+                                      const QString& SoapMessage, QByteArray& ResponseStream,
+                                      const TSoapOptions& Options) {
+  LogDebug(QStringLiteral("TQvSoapClient.SimplySendRequest(ServerAddress, SoapAction, SoapMessage, ResponseStream)"));
+  SimplySend(ServerAddress, SoapAction, SoapMessage, true, ResponseStream, Options);
+}
+
+QString TQvSoapClient::SimplySendMtomRequest(const QString& ServerAddress, const QString& SoapAction,
+                                             const QString& SoapMessage, const QString& MIMEBoundary,
+                                             const QString& FileName, const TSoapOptions& Options) {
+  LogDebug(QStringLiteral(
+      "TQvSoapClient.SimplySendMtomRequest(ServerAddress, SoapAction, SoapMessage, MIMEBoundary, FileName): String"));
+  TQvSoapClient client;
+  client.SetServerAddress(ServerAddress);
+  client.SetSoapAction(SoapAction);
+  client.SetMIMEBoundary(MIMEBoundary);
+  client.SetFileName(FileName);
+  client.SetOptions(Options);
+  int errorCode = 0;
+  QString errorMessage;
+  const QString result = client.SendRequest(SoapMessage, errorCode, errorMessage);
+  if (errorCode > 0) throw Exception(Fmt(QStringLiteral("Error %d: %s"), errorCode, errorMessage));
+  return result;
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The one SOAP transport under every coupling: posts a message the caller
+// has built completely to a service address over HTTP or HTTPS (libcurl, one
+// easy handle per client), makes up to three attempts, logs the exchange and
+// hands back the answer as text or as raw bytes, or the HTTP error. It knows
+// nothing of the message's content. Calls block the calling thread.
+//
+// Failures:
+// - an HTTP error status never raises from SendRequest: it comes back in
+//   ErrorCode and ErrorMessage (500, 400 and 404 after one attempt, any
+//   other after three attempts 250 ms apart);
+// - a missing address or action raises EAssertionFailed before anything is
+//   sent; a missing attachment file raises before the first attempt;
+// - a failure below HTTP (refused, name, TLS, time-out) is tried three times
+//   and then raises ESoapTransportError.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+
+#include "uExceptions.h"
+#include "uZavAssert.h"
+
+// The Content-ID of an MTOM message's root part; the transport names it in
+// the start parameter of the content type, the callers write it on the part.
+extern const QString MtomRootContentId;
+
+// A service that could not be reached. Address has its password masked;
+// Reason is "Geen verbinding: " and libcurl's error text, or "HTTP-fout %d
+// zonder inhoud" for an HTTP error without content where the caller needs
+// content. Bare, the message is Address + ": " + Reason.
+class ESoapTransportError : public Exception {
+ public:
+  ESoapTransportError(const QString& Address, const QString& Reason);
+  ESoapTransportError(const QString& Message, const QString& Address, const QString& Reason);
+  const QString& Address() const { return FAddress; }
+  const QString& Reason() const { return FReason; }
+  QString ClassName() const override { return QStringLiteral("ESoapTransportError"); }
+
+ private:
+  QString FAddress;
+  QString FReason;
+};
+
+// The connection limits and trust store of a libcurl handle.
+struct TSoapDefaults {
+  // Time to set up the connection (TLS included).
+  int ConnectTimeoutMs = 10000;
+  // The transfer fails when it moves less than one byte a second for this
+  // many seconds; there is no limit on the whole call.
+  int IdleTimeoutSecs = 30;
+  // Certificate authorities in a PEM file; empty: the system store.
+  QString CaBundle;
+};
+
+// Options of one call.
+struct TSoapOptions {
+  // Sends `SOAPAction: ""` instead of refusing an empty action.
+  bool AllowEmptySoapAction = false;
+  // Texts (passwords) logged as "***" wherever they appear, as given and
+  // XML-escaped.
+  QStringList LogSecrets;
+};
+
+// Ends a libcurl transfer that moved no byte in either direction for the
+// idle limit. libcurl's own speed check averages over several seconds, so
+// after a quick upload it would notice a silent peer only seconds late.
+class TCurlIdleWatch {
+ public:
+  explicit TCurlIdleWatch(int IdleSecs) : FIdleSecs(IdleSecs) {}
+  // Call before every transfer.
+  void Start();
+  // False (and Fired) once nothing moved for the limit.
+  bool Progress(qint64 Moved);
+  bool Fired() const { return FFired; }
+  // The reason of a fired watch, in libcurl's words.
+  QString Reason() const;
+
+ private:
+  int FIdleSecs;
+  qint64 FMoved = -1;
+  qint64 FSinceMs = 0;
+  bool FFired = false;
+};
+
+class TQvSoapClient {
+ public:
+  // Takes the process-wide defaults (SetDefaults).
+  TQvSoapClient();
+  virtual ~TQvSoapClient();
+  TQvSoapClient(const TQvSoapClient&) = delete;
+  TQvSoapClient& operator=(const TQvSoapClient&) = delete;
+
+  // --- properties ------------------------------------------------------------
+  const QString& ServerAddress() const { return FServerAddress; }
+  void SetServerAddress(const QString& Value) { FServerAddress = Value; }
+  const QString& SoapAction() const { return FSoapAction; }
+  void SetSoapAction(const QString& Value) { FSoapAction = Value; }
+  // "soap 1.1" (the default) or "soap 1.2"; any other value is SOAP 1.1.
+  const QString& SoapVersion() const { return FSoapVersion; }
+  void SetSoapVersion(const QString& Value) { FSoapVersion = Value; }
+  // Non-empty: the request is an MTOM message with FileName attached.
+  const QString& MIMEBoundary() const { return FMIMEBoundary; }
+  void SetMIMEBoundary(const QString& Value) { FMIMEBoundary = Value; }
+  const QString& FileName() const { return FFileName; }
+  void SetFileName(const QString& Value) { FFileName = Value; }
+  const TSoapOptions& Options() const { return FOptions; }
+  void SetOptions(const TSoapOptions& Value) { FOptions = Value; }
+  const TSoapDefaults& Limits() const { return FLimits; }
+  void SetLimits(const TSoapDefaults& Value) { FLimits = Value; }
+
+  // --- sending ----------------------------------------------------------------
+  // Posts Request and returns the answer as text (decoded by the HTTP
+  // charset, else the XML declaration's encoding, else UTF-8). ErrorCode is
+  // 0 on success, else the HTTP status with the error content in
+  // ErrorMessage.
+  QString SendRequest(const QString& Request, int& ErrorCode, QString& ErrorMessage);
+  // The same with the answer's bytes unconverted and unlogged.
+  void SendRequest(const QString& Request, QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);
+
+  // One-shot calls on a client of their own. The text form first checks that
+  // SoapMessage is well-formed XML; every HTTP error raises an Exception
+  // whose message is the error content (an empty content raises
+  // ESoapTransportError "HTTP-fout %d zonder inhoud").
+  static QString SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,
+                                   const QString& SoapMessage, const TSoapOptions& Options = TSoapOptions());
+  static void SimplySendRequest(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
+                                QByteArray& ResponseStream, const TSoapOptions& Options = TSoapOptions());
+  // SoapMessage holds every part before the attachment's bytes; an HTTP
+  // error raises "Error %d: %s".
+  static QString SimplySendMtomRequest(const QString& ServerAddress, const QString& SoapAction,
+                                       const QString& SoapMessage, const QString& MIMEBoundary,
+                                       const QString& FileName, const TSoapOptions& Options = TSoapOptions());
+
+  // --- shared with other libcurl posts ----------------------------------------
+  // The limits every new client takes.
+  static void SetDefaults(const TSoapDefaults& Value);
+  static TSoapDefaults Defaults();
+  // Sets what every post of the program shares on a libcurl easy handle
+  // (CURL*): no proxy (not even from the environment), no redirects, HTTP and
+  // HTTPS only, HTTP/1.1, the time-outs, and TLS checking peer and host name
+  // against Limits.CaBundle or the system store. With Watch (owned by the
+  // caller, started before each transfer) the idle limit is kept to the
+  // second.
+  static void PrepareCurlHandle(void* Curl, const TSoapDefaults& Limits, TCurlIdleWatch* Watch = nullptr);
+  // For an address beginning "https://" in any case: true with the host
+  // (up to the first "/" or ":") and the destination (up to the first "/").
+  static bool SecureHostAndDestination(const QString& Address, QString& Host, QString& Destination);
+  // The address with the password of "scheme://user:password@" as "***".
+  static QString MaskAddressPassword(const QString& Address);
+  // The text with each secret, as given and XML-escaped, as "***".
+  static QString MaskSecrets(const QString& Text, const QStringList& Secrets);
+
+ private:
+  struct TBody;
+  void Send(const QString& Request, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
+            QString& ErrorMessage);
+  QString Masked(const QString& Text) const;
+  static QString SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
+                            bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options);
+
+  QString FServerAddress;
+  QString FSoapAction;
+  QString FSoapVersion = QStringLiteral("soap 1.1");
+  QString FMIMEBoundary;
+  QString FFileName;
+  TSoapOptions FOptions;
+  TSoapDefaults FLimits;
+  void* FCurl = nullptr;
+};
+
+// --- one convention for every coupling ------------------------------------------
+
+// Runs Call for a coupling. A transport failure comes out anew as
+// ESoapTransportError "<Service> (gebied <n>, <address>): <reason>", the
+// missing address as EAssertionFailed "<Service> (gebied <n>): ServerAddress
+// not set."; everything else passes unchanged.
+void RaiseServiceError(const QString& Service, int Gebied, const std::exception_ptr& Error);
+
+template <typename F>
+decltype(auto) CallSoapService(const QString& Service, int Gebied, F&& Call) {
+  try {
+    return std::forward<F>(Call)();
+  } catch (const ESoapTransportError&) {
+    RaiseServiceError(Service, Gebied, std::current_exception());
+    throw;
+  } catch (const EAssertionFailed&) {
+    RaiseServiceError(Service, Gebied, std::current_exception());
+    throw;
+  }
+}

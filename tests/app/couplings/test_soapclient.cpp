@@ -1,0 +1,362 @@
+// The SOAP transport against loopback peers: attempts and HTTP errors,
+// headers and body bytes, answer decoding, MTOM, TLS and what is logged.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+
+#include "CouplingDbTest.h"
+#include "TLogCapture.h"
+#include "TSoapStub.h"
+#include "TTestCa.h"
+#include "uQvSoapClient.h"
+#include "uZavAssert.h"
+
+using namespace couplingtest;
+
+namespace {
+
+const QString kAction = QStringLiteral("urn:test/Action");
+const QString kEnvelope = QStringLiteral("<Envelope><Body><x>1</x></Body></Envelope>");
+
+class SoapClientTest : public ::testing::Test {
+ protected:
+  TTestSoapLimits FLimits;
+  TLogCapture FLog;
+  TSoapStub FStub;
+
+  // One request through a client of its own.
+  QString Send(const QString& Request, int& ErrorCode, QString& ErrorMessage,
+               const QString& Address = QString()) {
+    TQvSoapClient client;
+    client.SetServerAddress(Address.isEmpty() ? FStub.Url() : Address);
+    client.SetSoapAction(kAction);
+    return client.SendRequest(Request, ErrorCode, ErrorMessage);
+  }
+};
+
+// The message of the error Call raises; empty when it raises none.
+template <typename F>
+QString RaisedMessage(F&& Call) {
+  try {
+    Call();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+}  // namespace
+
+TEST_F(SoapClientTest, HttpErrorsComeBackInErrorCodeAfterOneOrThreeAttempts) {
+  struct Case {
+    int Status;
+    int Requests;
+  };
+  for (const Case c : {Case{404, 1}, Case{400, 1}, Case{500, 1}, Case{503, 3}}) {
+    SCOPED_TRACE(c.Status);
+    FStub.ClearRequests();
+    FStub.AnswerDefault(TStubAnswer::Xml("<fault>nee</fault>", c.Status));
+    int code = -1;
+    QString message;
+    const QString answer = Send(kEnvelope, code, message);
+    EXPECT_EQ(answer, QString());
+    EXPECT_EQ(code, c.Status);
+    EXPECT_EQ(message, QStringLiteral("<fault>nee</fault>"));
+    const auto requests = FStub.Requests();
+    ASSERT_EQ(int(requests.size()), c.Requests);
+    for (size_t i = 1; i < requests.size(); ++i)
+      EXPECT_GE(requests[i].Time - requests[i - 1].Time, std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(FLog.Count(QStringLiteral("HTTP error 503: HTTP/1.1 503 Service Unavailable")), 3);
+}
+
+TEST_F(SoapClientTest, AFailureBelowHttpIsTriedThreeTimesThenRaisedWithTheAddress) {
+  struct Case {
+    const char* Name;
+    TStubAnswer Answer;
+    bool Refused;
+  };
+  TStubAnswer silent;
+  silent.Silent = true;
+  TStubAnswer dropped;
+  dropped.DropLine = true;
+  for (const Case& c : {Case{"refused", {}, true}, Case{"silent", silent, false}, Case{"dropped", dropped, false}}) {
+    SCOPED_TRACE(c.Name);
+    TSoapStub stub;
+    stub.AnswerDefault(c.Answer);
+    const QString address =
+        c.Refused ? QStringLiteral("http://127.0.0.1:%1/service").arg(TSoapStub::ClosedPort()) : stub.Url();
+    const int before = FLog.Count(QStringLiteral("Exception: "));
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      int code = 0;
+      QString message;
+      Send(kEnvelope, code, message, address);
+      ADD_FAILURE() << "no error";
+    } catch (const ESoapTransportError& e) {
+      EXPECT_EQ(e.Address(), address);
+      EXPECT_TRUE(e.Reason().startsWith(QStringLiteral("Geen verbinding: "))) << e.Reason().toStdString();
+      EXPECT_GT(e.Reason().size(), QStringLiteral("Geen verbinding: ").size());
+      EXPECT_EQ(e.Message(), address + QStringLiteral(": ") + e.Reason());
+    }
+    EXPECT_EQ(FLog.Count(QStringLiteral("Exception: ")) - before, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    if (!c.Refused) {
+      EXPECT_EQ(stub.RequestCount(), 3);
+    }
+  }
+}
+
+TEST_F(SoapClientTest, ClassOperationsCheckTheirArgumentsAndRaiseHttpErrors) {
+  EXPECT_TRUE(RaisedMessage([&] { TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, QStringLiteral("<a><b></a>")); })
+                  .startsWith(QStringLiteral("Error parsing XML (SoapMessage). Line: 1, pos: ")));
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequest(QString(), kAction, kEnvelope); }),
+            QStringLiteral("ServerAddress not set."));
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequest(FStub.Url(), QString(), kEnvelope); }),
+            QStringLiteral("SoapAction not set."));
+  EXPECT_EQ(FStub.RequestCount(), 0);
+
+  // The stream form sends what it is given.
+  QByteArray bytes;
+  TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, QStringLiteral("<a><b></a>"), bytes);
+  EXPECT_EQ(FStub.LastRequest().Body, QByteArray("<a><b></a>\r\n"));
+
+  const QByteArray fault = "<soap:Envelope><soap:Body><soap:Fault>kapot</soap:Fault></soap:Body></soap:Envelope>";
+  FStub.Queue(TStubAnswer::Xml(fault, 500));
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope); }),
+            QString::fromUtf8(fault));
+  FStub.Queue(TStubAnswer::Xml(fault, 500));
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope, bytes); }),
+            QString::fromUtf8(fault));
+  // Without content there is no fault to report: the status is the reason.
+  for (int i = 0; i < 3; ++i) FStub.Queue(TStubAnswer::Empty(503));
+  try {
+    TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope);
+    ADD_FAILURE() << "no error";
+  } catch (const ESoapTransportError& e) {
+    EXPECT_EQ(e.Reason(), QStringLiteral("HTTP-fout 503 zonder inhoud"));
+  }
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("a.bin"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+  FStub.Queue(TStubAnswer::Xml("fout", 500));
+  EXPECT_EQ(RaisedMessage([&] {
+              TQvSoapClient::SimplySendMtomRequest(FStub.Url(), kAction, QStringLiteral("--B"), QStringLiteral("B"), file);
+            }),
+            QStringLiteral("Error 500: fout"));
+}
+
+TEST_F(SoapClientTest, AnEmptyActionIsSentOnlyWhenAllowed) {
+  TSoapOptions options;
+  options.AllowEmptySoapAction = true;
+  TQvSoapClient::SimplySendRequest(FStub.Url(), QString(), kEnvelope, options);
+  ASSERT_EQ(FStub.RequestCount(), 1);
+  EXPECT_TRUE(FStub.LastRequest().HasHeader(QStringLiteral("SOAPAction")));
+  EXPECT_EQ(FStub.LastRequest().Header(QStringLiteral("SOAPAction")), QStringLiteral("\"\""));
+}
+
+TEST_F(SoapClientTest, HeadersFollowTheVersionAndNothingCarriesOverToTheNextRequest) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("a.bin"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+  // An environment proxy is never used.
+  qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(TSoapStub::ClosedPort()).toLatin1());
+
+  struct Case {
+    const char* Name;
+    QString Version;
+    QString Boundary;
+    QString ContentType;
+    QString SoapAction;  // "-": no header
+  };
+  const Case cases[] = {
+      {"soap 1.1", QStringLiteral("soap 1.1"), QString(), QStringLiteral("text/xml; charset=UTF-8"), QStringLiteral("\"urn:test/Action\"")},
+      {"mtom", QStringLiteral("soap 1.1"), QStringLiteral("grens"),
+       QStringLiteral("Multipart/Related; boundary=\"grens\"; type=\"application/xop+xml\"; start=\"%1\"; start-info=\"text/xml\"")
+           .arg(MtomRootContentId),
+       QStringLiteral("\"urn:test/Action\"")},
+      {"soap 1.2", QStringLiteral("soap 1.2"), QString(),
+       QStringLiteral("application/soap+xml; charset=UTF-8; action=\"urn:test/Action\""), QStringLiteral("-")},
+      {"other", QStringLiteral("iets"), QString(), QStringLiteral("text/xml; charset=UTF-8"), QStringLiteral("\"urn:test/Action\"")},
+  };
+  // One client for all: each request carries only its own headers.
+  TQvSoapClient client;
+  client.SetServerAddress(FStub.Url());
+  client.SetSoapAction(kAction);
+  client.SetFileName(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    client.SetSoapVersion(c.Version);
+    client.SetMIMEBoundary(c.Boundary);
+    int code = 0;
+    QString message;
+    client.SendRequest(kEnvelope, code, message);
+    ASSERT_EQ(code, 0);
+    const TStubRequest r = FStub.LastRequest();
+    EXPECT_EQ(r.Method, QStringLiteral("POST"));
+    EXPECT_EQ(r.Version, QStringLiteral("HTTP/1.1"));
+    EXPECT_EQ(r.Header(QStringLiteral("Content-Type")), c.ContentType);
+    EXPECT_EQ(r.HasHeader(QStringLiteral("SOAPAction")), c.SoapAction != QLatin1String("-"));
+    if (c.SoapAction != QLatin1String("-")) {
+      EXPECT_EQ(r.Header(QStringLiteral("SOAPAction")), c.SoapAction);
+    }
+    EXPECT_EQ(r.Header(QStringLiteral("Cache-Control")), QStringLiteral("no-cache"));
+    EXPECT_FALSE(r.HasHeader(QStringLiteral("Accept")));
+    EXPECT_FALSE(r.HasHeader(QStringLiteral("Expect")));
+    EXPECT_FALSE(r.HasHeader(QStringLiteral("Transfer-Encoding")));
+    EXPECT_EQ(r.Header(QStringLiteral("Content-Length")).toLongLong(), r.Size);
+  }
+  qunsetenv("http_proxy");
+}
+
+TEST_F(SoapClientTest, TheBodyIsUtf8WithCrLfAfterEveryLine) {
+  struct Case {
+    QString Request;
+    QByteArray Body;
+  };
+  const Case cases[] = {
+      {QStringLiteral("a\nb\rc"), "a\r\nb\r\nc\r\n"},
+      {QStringLiteral("a\r\nb\n"), "a\r\nb\r\n"},
+      {QStringLiteral("a\n\nb"), "a\r\n\r\nb\r\n"},
+      {QStringLiteral("<x>\u00E9\u20AC</x>"), "<x>\xC3\xA9\xE2\x82\xAC</x>\r\n"},
+  };
+  for (const Case& c : cases) {
+    int code = 0;
+    QString message;
+    Send(c.Request, code, message);
+    EXPECT_EQ(FStub.LastRequest().Body, c.Body);
+  }
+}
+
+TEST_F(SoapClientTest, TextAnswersAreDecodedByTheHeaderElseTheDeclarationElseUtf8) {
+  const QString name = QStringLiteral("Fr\u00E9d\u00E9rique");
+  struct Case {
+    const char* Name;
+    QByteArray Body;
+    QString ContentType;
+  };
+  const Case cases[] = {
+      {"header", "<n>" + name.toLatin1() + "</n>", QStringLiteral("text/xml; charset=ISO-8859-1")},
+      {"declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>" + name.toLatin1() + "</n>",
+       QStringLiteral("text/xml")},
+      {"utf-8", "<n>" + name.toUtf8() + "</n>", QStringLiteral("text/xml")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStubAnswer answer = TStubAnswer::Xml(c.Body);
+    answer.ContentType = c.ContentType;
+    FStub.Queue(answer);
+    int code = 0;
+    QString message;
+    EXPECT_TRUE(Send(kEnvelope, code, message).contains(QStringLiteral("<n>") + name + QStringLiteral("</n>")));
+  }
+}
+
+TEST_F(SoapClientTest, MtomSendsTheFileBytesUnchangedAndTheClosingDelimiter) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bijlage.bin"));
+  const QByteArray content("een\r\ntwee\0drie\r\n\xFF", 17);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+  f.close();
+  const QString head = QStringLiteral("--grens\nContent-Type: application/octetstream\n\n");
+  const QByteArray expected = "--grens\r\nContent-Type: application/octetstream\r\n\r\n" + content + "\r\n--grens--\r\n";
+
+  FStub.Queue(TStubAnswer::Empty(503));
+  FStub.Queue(TStubAnswer::Xml("<ok/>"));
+  EXPECT_EQ(TQvSoapClient::SimplySendMtomRequest(FStub.Url(), kAction, head, QStringLiteral("grens"), file),
+            QStringLiteral("<ok/>"));
+  const auto requests = FStub.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Body, expected);
+  EXPECT_EQ(requests[1].Body, expected);
+  EXPECT_EQ(FLog.Count(QStringLiteral("Attached file \"%1\". Not logging contents. Size: 17.").arg(file)), 1);
+  EXPECT_FALSE(FLog.All().contains(QStringLiteral("drie")));
+
+  FStub.ClearRequests();
+  EXPECT_TRUE(RaisedMessage([&] {
+                TQvSoapClient::SimplySendMtomRequest(FStub.Url(), kAction, head, QStringLiteral("grens"),
+                                                     dir.filePath(QStringLiteral("weg.bin")));
+              }).startsWith(QStringLiteral("Cannot open file")));
+  EXPECT_EQ(FStub.RequestCount(), 0);
+}
+
+TEST(SoapAddressTest, TheSecureHostAndDestinationComeFromTheAddress) {
+  struct Case {
+    QString Address;
+    bool Secure;
+    QString Host;
+    QString Destination;
+  };
+  const Case cases[] = {
+      {QStringLiteral("HTTPS://h:8443/x"), true, QStringLiteral("h"), QStringLiteral("h:8443")},
+      {QStringLiteral("https://h"), true, QStringLiteral("h"), QStringLiteral("h")},
+      {QStringLiteral("https://h/a/b:c"), true, QStringLiteral("h"), QStringLiteral("h")},
+      {QStringLiteral("http://h:80/x"), false, QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    QString host, destination;
+    EXPECT_EQ(TQvSoapClient::SecureHostAndDestination(c.Address, host, destination), c.Secure) << c.Address.toStdString();
+    EXPECT_EQ(host, c.Host);
+    EXPECT_EQ(destination, c.Destination);
+  }
+}
+
+TEST(SoapTlsTest, OnlyAPeerTheTrustedCaSignedForThatNameIsAccepted) {
+  TTestCa ca;
+  TTestCa stranger(QStringLiteral("Another CA"));
+  TTestSoapLimits limits(ca.BundleFile());
+  TLogCapture log;
+  {
+    TSoapStub stub(&ca, QStringLiteral("127.0.0.1"));
+    const QString address = stub.Url().replace(QStringLiteral("https://"), QStringLiteral("HTTPS://"));
+    QByteArray bytes;
+    TQvSoapClient::SimplySendRequest(address, kAction, kEnvelope, bytes);
+    EXPECT_EQ(stub.RequestCount(), 1);
+    EXPECT_EQ(log.Count(QStringLiteral("setting destination 127.0.0.1:%1 ").arg(stub.Port())), 1);
+  }
+  struct Case {
+    const char* Name;
+    const TTestCa* Ca;
+    QString CertName;
+  };
+  for (const Case& c : {Case{"unknown CA", &stranger, QStringLiteral("127.0.0.1")},
+                        Case{"other name", &ca, QStringLiteral("elders.example")}}) {
+    SCOPED_TRACE(c.Name);
+    TSoapStub stub(c.Ca, c.CertName);
+    QByteArray bytes;
+    EXPECT_THROW(TQvSoapClient::SimplySendRequest(stub.Url(), kAction, kEnvelope, bytes), ESoapTransportError);
+    EXPECT_EQ(stub.RequestCount(), 0);
+  }
+}
+
+TEST_F(SoapClientTest, SecretsAndAddressPasswordsNeverReachTheLog) {
+  TSoapOptions options;
+  options.LogSecrets = {QStringLiteral("a&b<")};
+  FStub.AnswerDefault(TStubAnswer::Xml("<antwoord>a&amp;b&lt;</antwoord>"));
+  const QString address = FStub.Url().replace(QStringLiteral("http://"), QStringLiteral("http://u:pw@"));
+  QByteArray bytes;
+  TQvSoapClient::SimplySendRequest(address, kAction, QStringLiteral("<x><w>a&amp;b&lt;</w><v>a&b<</v></x>"), bytes,
+                                   options);
+  TQvSoapClient::SimplySendRequest(address, kAction, QStringLiteral("<x/>"), options);
+  EXPECT_EQ(FStub.RequestCount(), 2);
+  EXPECT_EQ(FStub.LastRequest().Header(QStringLiteral("Authorization")), QStringLiteral("Basic dTpwdw=="));
+  const QString log = FLog.All();
+  EXPECT_TRUE(log.contains(QStringLiteral("<w>***</w><v>***</v>")));
+  EXPECT_TRUE(log.contains(QStringLiteral("<antwoord>***</antwoord>")));
+  EXPECT_FALSE(log.contains(QStringLiteral("a&")));
+  EXPECT_TRUE(log.contains(QStringLiteral("http://u:***@127.0.0.1")));
+  EXPECT_FALSE(log.contains(QStringLiteral("pw")));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The base of the coupling tests: AppDbTest with the clock at 05-03-2024
+// 14:07:09.123, GEN_STUFBGID set so the next reference number ends in 42,
+// the transport's limits at one second (so a silent peer fails fast) and
+// the log captured.
+#include <memory>
+
+#include "AppDbTest.h"
+#include "TLogCapture.h"
+
+class TmodStUFbgVSKoppeling;
+class TTestSoapLimits;
+
+class CouplingDbTest : public AppDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Lines of the types given (default: standard, error, debug, important).
+  std::unique_ptr<TTestSoapLimits> FLimits;
+  std::unique_ptr<couplingtest::TLogCapture> FLog;
+  std::unique_ptr<TmodStUFbgVSKoppeling> FVSKoppeling;
+};
+
+// The transport's limits for tests: connect and idle one second, with the
+// CA bundle given (none: the system store). Restores the previous limits
+// when it goes.
+class TTestSoapLimits {
+ public:
+  explicit TTestSoapLimits(const QString& CaBundle = QString());
+  ~TTestSoapLimits();
+
+ private:
+  struct TSaved;
+  std::unique_ptr<TSaved> FSaved;
+};
