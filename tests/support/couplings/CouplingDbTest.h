@@ -7,20 +7,7 @@
 
 #include "AppDbTest.h"
 #include "TLogCapture.h"
-
-class TmodStUFbgVSKoppeling;
-class TTestSoapLimits;
-
-class CouplingDbTest : public AppDbTest {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Lines of the types given (default: standard, error, debug, important).
-  std::unique_ptr<TTestSoapLimits> FLimits;
-  std::unique_ptr<couplingtest::TLogCapture> FLog;
-  std::unique_ptr<TmodStUFbgVSKoppeling> FVSKoppeling;
-};
+#include "dmStUFbgVSKoppeling.h"
 
 // The transport's limits for tests: connect and idle one second, with the
 // CA bundle given (none: the system store). Restores the previous limits
@@ -33,4 +20,17 @@ class TTestSoapLimits {
  private:
   struct TSaved;
   std::unique_ptr<TSaved> FSaved;
+};
+
+class CouplingDbTest : public AppDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<TTestSoapLimits> FLimits;
+  // Standard, error, debug and important lines; a test may put a capture
+  // of other types in its place.
+  std::unique_ptr<couplingtest::TLogCapture> FLog;
+  // Installed as modStUFbgVSKoppeling.
+  std::unique_ptr<TmodStUFbgVSKoppeling> FVSKoppeling;
 };
