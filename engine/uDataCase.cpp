@@ -527,6 +527,16 @@ void TDataCase::UnregisterData(TData* AData) {
   if (AData) RemoveEntry(FDataList, AData->Index(), AData);
 }
 
+bool TDataCase::NodeIndexHolds(int NodeSourceIndex, const TNode* ANode) const {
+  const auto it = FNodeList.constFind(NodeSourceIndex);
+  return it != FNodeList.constEnd() && it->contains(const_cast<TNode*>(ANode));
+}
+
+bool TDataCase::DataIndexHolds(int DataSourceIndex, const TData* AData) const {
+  const auto it = FDataList.constFind(DataSourceIndex);
+  return it != FDataList.constEnd() && it->contains(const_cast<TData*>(AData));
+}
+
 TData* TDataCase::GetData(int DataSourceIndex, int Iteration, bool Force) {
   const auto it = FDataList.constFind(DataSourceIndex);
   if (it == FDataList.constEnd() || it->isEmpty()) {

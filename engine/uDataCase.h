@@ -333,6 +333,10 @@ class TDataCase {
   // Remove exactly that object's entry (used when an object is freed).
   void UnregisterNode(TNode* ANode);
   void UnregisterData(TData* AData);
+  // Whether the index still lists exactly that object; compares addresses
+  // only, so it is safe to ask about an object that has been freed.
+  bool NodeIndexHolds(int NodeSourceIndex, const TNode* ANode) const;
+  bool DataIndexHolds(int DataSourceIndex, const TData* AData) const;
   // The item with that source index in Iteration (-1: the running iteration
   // of its graph); without Force an item not established (status below
   // dsInferred) gives nullptr.

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -16,6 +18,29 @@ QString BuildDir() {
 
 QString FixturePath(const QString& relative) {
   return QDir(SourceDir()).filePath(QStringLiteral("tests/") + relative);
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+TTestDeadline::TTestDeadline(int Seconds, QString What) {
+  FWatch = std::thread([this, Seconds, What = std::move(What)] {
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (FDone.wait_for(lock, std::chrono::seconds(Seconds), [this] { return FLeft; })) return;
+    std::fprintf(stderr, "Deadline of %d s passed: %s\n", Seconds, What.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(3);
+  });
+}
+
+TTestDeadline::~TTestDeadline() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FLeft = true;
+  }
+  FDone.notify_all();
+  FWatch.join();
 }
 
 }  // namespace testsupport

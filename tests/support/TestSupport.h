@@ -2,6 +2,9 @@
 // Small helpers shared by every test executable.
 #include <QString>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace testsupport {
 
@@ -12,5 +15,22 @@ QString BuildDir();
 
 // A fixture file below tests/, given relative to tests/.
 QString FixturePath(const QString& relative);
+
+// Ends the whole test program with a message when the scope is not left
+// within the given seconds: a limit test whose guard has gone then fails
+// at once instead of hanging until ctest's time-out.
+class TTestDeadline {
+ public:
+  TTestDeadline(int Seconds, QString What);
+  ~TTestDeadline();
+  TTestDeadline(const TTestDeadline&) = delete;
+  TTestDeadline& operator=(const TTestDeadline&) = delete;
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FLeft = false;
+  std::thread FWatch;
+};
 
 }  // namespace testsupport

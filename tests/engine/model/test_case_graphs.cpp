@@ -109,13 +109,23 @@ TEST(CaseGraphs, NodeDataItemsByPositionNameAndIndex) {
 TEST(CaseGraphs, DeletingTakesItemsOutOfTheIndexes) {
   TCaseFixture f;
   f.Case.GetGraphByName("main", 1);
+  // Kept only as addresses: once freed they are compared, never read.
+  const TData* naam = f.Case.GetData(15, 0, true);
+  const TNode* vraag = f.Case.GetNodeAll(14);
+  const TData* leeftijd = f.Case.GetData(16, 0, true);
+  const TData* sub = f.Case.GetData(22, 0, true);
+  ASSERT_TRUE(naam && vraag && leeftijd && sub);
+  ASSERT_TRUE(f.Case.DataIndexHolds(15, naam) && f.Case.NodeIndexHolds(14, vraag));
+
   f.Vraag->DeleteData(0);  // naam of iteration 0
-  EXPECT_EQ(f.Case.GetData(15, 0, true), nullptr);
+  EXPECT_FALSE(f.Case.DataIndexHolds(15, naam));
   ASSERT_NE(f.Case.GetData(15, 1, true), nullptr);  // the other iteration's entry stays
   f.Main->DeleteNode(1);
+  EXPECT_FALSE(f.Case.NodeIndexHolds(14, vraag));
+  EXPECT_FALSE(f.Case.DataIndexHolds(16, leeftijd));
   EXPECT_EQ(f.Case.GetNodeAll(14), nullptr);
-  EXPECT_EQ(f.Case.GetData(16, 0, true), nullptr);
   f.Case.DeleteGraphByIndex(1);
+  EXPECT_FALSE(f.Case.DataIndexHolds(22, sub));
   EXPECT_EQ(f.Case.GetData(22, 0, true), nullptr);
   EXPECT_FALSE(f.Case.HasGraphByName("sub", 0));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -142,13 +144,15 @@ TEST(References, TranslationRules) {
   EXPECT_EQ(TranslateVariables("^leeftijd", &f.Case, false, f.Vraag, true), "40");
 }
 
-TEST(References, AValueReferringToItselfEnds) {
+TEST(References, AValueReferringToItselfEndsAfterExactly10000Replacements) {
+  testsupport::TTestDeadline deadline(20, QStringLiteral("a self-referring value was replaced without end"));
   TCaseFixture f;
   f.A->SetValue("x^a");
   TLogSwitch log;
   const QString result = TranslateVariables("^a", &f.Case);
-  EXPECT_TRUE(result.startsWith("xxx"));
-  EXPECT_TRUE(log.Last().contains("Translating stopped after"));
+  // Each replacement leaves one "x" before the next "^a".
+  EXPECT_EQ(result, QString(10000, QLatin1Char('x')) + QStringLiteral("^a"));
+  EXPECT_TRUE(log.Last().contains("Translating stopped after 10000 replacements"));
 }
 
 TEST(CaseDeletion, DeletesTheFileAndOnlyItsOwnDocumentsFolder) {

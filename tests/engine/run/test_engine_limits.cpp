@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTestSupport.h"
+#include "TestSupport.h"
 #include "uDataCase.h"
 #include "uEngineErrors.h"
 
@@ -42,7 +43,9 @@ TEST(EngineLimits, ScreensTakingTurnsAreFineWhileTheUserAnswersThem) {
 // node's question again.
 class TReopeningSource : public TInterfaceFixedTypeGenerator {
  public:
+  static inline int Runs = 0;
   TInterfaceRequest Run(TGroup*) override {
+    ++Runs;
     if (!FData) return irPass;
     FData->SetStatus(dsInterfacedPass);
     for (const auto& graph : FDataCase->GraphList())
@@ -62,7 +65,9 @@ class TReopeningSource : public TInterfaceFixedTypeGenerator {
   void Finalize() override {}
 };
 
-TEST(EngineLimits, GroupsTakingTurnsWithoutAScreenAreStopped) {
+TEST(EngineLimits, GroupsTakingTurnsWithoutAScreenAreStoppedAfter100000Passes) {
+  testsupport::TTestDeadline deadline(60, QStringLiteral("groups taking turns without a screen were not stopped"));
+  TReopeningSource::Runs = 0;
   TEngineFixture f(QStringLiteral("heropen"));
   f.Engine->InterfacesTypeGenerators().Add(QStringLiteral("fixed"),
                                             TInterfaceTypeGenerator::Create<TReopeningSource>());
@@ -70,6 +75,8 @@ TEST(EngineLimits, GroupsTakingTurnsWithoutAScreenAreStopped) {
   EXPECT_TRUE(f.Engine->LastError().startsWith(QStringLiteral("Error 1001; graph g, node ")))
       << f.Engine->LastError().toStdString();
   EXPECT_EQ(f.UI.Errors(), QStringList{f.Engine->LastError()});
+  // The pass that goes over the limit is the 100,001st.
+  EXPECT_EQ(TReopeningSource::Runs, 100001);
 }
 
 TEST(EngineLimits, ScreensTakingTurnsWhileTheJumpListIsBuiltEndTheRun) {

@@ -226,13 +226,15 @@ TEST(EngineRun, StopWithoutSavingRemovesOnlyTheCasesDocumentsFolder) {
   const struct {
     const char* Index;
     bool Removed;
-  } cases[] = {{"zaak1", true}, {"", false}, {"../elders", false}, {"a/b", false}, {"..", false}};
+  } cases[] = {{"zaak1", true}, {"", false}, {"../elders", false}, {"a/b", false}, {"..", false}, {"link", false}};
   for (const auto& c : cases) {
     TEngineFixture f(QStringLiteral("vragen"));
     const QString documents = f.Dir.filePath(QStringLiteral("documents"));
     makeFolder(documents + QStringLiteral("/zaak1"));
     makeFolder(documents + QStringLiteral("/a/b"));
     makeFolder(f.Dir.filePath(QStringLiteral("elders")));
+    // A case's folder that is a link to another folder: never followed.
+    QFile::link(f.Dir.filePath(QStringLiteral("elders")), documents + QStringLiteral("/link"));
     ASSERT_TRUE(f.Start(QStringLiteral("zaak1")));
     f.Engine->DataCase()->SetIndex(QString::fromUtf8(c.Index));
     f.Engine->Stop();

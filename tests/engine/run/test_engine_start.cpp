@@ -28,6 +28,12 @@ void RewriteFile(const QString& fileName, const std::function<void(QByteArray&)>
   file.write(CompressBuffer(content));
 }
 
+// Sets the text of the first leaf below a statement (its target or item).
+void SetLeaf(TSourceTreeNode* Node, const QString& Text) {
+  while (Node->Count() > 0) Node = Node->GetItem(0);
+  Node->SetAText(Text);
+}
+
 QStringList CaseFiles(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.cas")}, QDir::Files, QDir::Name);
 }
@@ -104,7 +110,8 @@ TEST(EngineStart, AModelThatDoesNotFitTheConventionsEndsWithAnEngineError) {
   const auto compile = [](const QString& folder, const std::function<void(TModelCompiler&)>& damage) {
     TModelCompiler compiler;
     const QStringList lines = {
-        "model Kapot;", "graph g;", "begin", "  node a;", "  var x;", "  begin", "    x := 1;", "    goto b", "  end;",
+        "model Kapot;", "graph g;", "begin", "  node a;", "  var x;", "  begin", "    x := 1;", "    runto b;",
+        "    goto b", "  end;",
         "  node b;", "  var y;", "  begin", "    ask y", "  end;", "end."};
     ASSERT_TRUE(compiler.Compile(lines, QStringLiteral("group Y node=g.b\n  edit y\n"))) << compiler.Errors().join('\n').toStdString();
     damage(compiler);
@@ -121,6 +128,18 @@ TEST(EngineStart, AModelThatDoesNotFitTheConventionsEndsWithAnEngineError) {
            if (n->NodeType() == snJump) n->GetItem(0)->GetItem(0)->SetAText(QStringLiteral("9999"));
        },
        "Error 1003; graph g, node a; Goto is mislukt (er is geen node gevonden bij index 9999)"},
+      {"proceed nowhere",
+       [](TModelCompiler& c) {
+         for (TSourceTreeNode* n : runtest::AllNodes(c.Tree()))
+           if (n->NodeType() == snProceed) SetLeaf(n, QStringLiteral("9998"));
+       },
+       "Error 1003; graph g, node a; Goto is mislukt (er is geen node gevonden bij index 9998)"},
+      {"asking a missing item",
+       [](TModelCompiler& c) {
+         for (TSourceTreeNode* n : runtest::AllNodes(c.Tree()))
+           if (n->NodeType() == snInterface) SetLeaf(n, QStringLiteral("77"));
+       },
+       "Error 1007; graph g, node b; sourceindex "},
       {"start outside the node",
        [](TModelCompiler& c) {
          c.Case()->GetGraph(0)->GetNode(0)->SetStartStatementIndex(2);
