@@ -51,7 +51,6 @@ TEST(InstanceTest, PropertiesStartEmptyAndEachInstanceKeepsItsOwn) {
 
 TEST(InstanceTest, TheDatabaseObjectExistsUnconnectedBeforeAnyModule) {
   ASSERT_NE(ZavDatabase.Get(), nullptr);
-  EXPECT_EQ(ZavDatabase.Get(), ZavDatabase.Get());
   EXPECT_FALSE(ZavDatabase->Connected());
   EXPECT_TRUE(ZavDatabase->DatabaseString().isEmpty());
 }

@@ -10,6 +10,10 @@ namespace {
 
 const QStringList kTexts = {QStringLiteral("'s-Hertogenbosch"), QStringLiteral("D'Hondt"), QStringLiteral("''")};
 
+// The text as an SQL literal's content, written out here rather than taken
+// from the escaping routine under test.
+QString Doubled(QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); }
+
 }  // namespace
 
 TEST_F(DataTest, WritesStoreTextsWithApostrophes) {
@@ -33,7 +37,7 @@ TEST_F(DataTest, WritesStoreTextsWithApostrophes) {
                                    "'%2' and plaats = '%2' and email = '%2' and postbusnummer = '%2' and telefoonnummer "
                                    "= '%3' and faxnummer = '%3' and postcode = ''''")
                         .arg(exploitant)
-                        .arg(SqlEscape(text), SqlEscape(text, 15))),
+                        .arg(Doubled(text), Doubled(text.left(15)))),
               1);
     EXPECT_EQ(FParent->AddOrUpdateExploitant(text, text, text, text, text, text, text, text, text + QString::number(key),
                                              exploitant, true),
@@ -44,18 +48,18 @@ TEST_F(DataTest, WritesStoreTextsWithApostrophes) {
     EXPECT_EQ(FParent->GetAantekening(subject, text + QStringLiteral(" notitie")), text);
     FParent->UpdateAantekening(subject, text + QStringLiteral(" notitie"), text + text);
     EXPECT_EQ(FParent->GetAantekening(subject, text + QStringLiteral(" notitie")), text + text);
-    EXPECT_EQ(Text(QStringLiteral("select eigenaar from aantekening where naam = '%1 notitie'").arg(SqlEscape(text))), text);
+    EXPECT_EQ(Text(QStringLiteral("select eigenaar from aantekening where naam = '%1 notitie'").arg(Doubled(text))), text);
 
     // Remarks are stored with their apostrophes doubled.
     FParent->SaveBijzonderheden(subject, text);
-    EXPECT_EQ(FParent->GetBijzonderheden(subject), SqlEscape(text));
+    EXPECT_EQ(FParent->GetBijzonderheden(subject), Doubled(text));
 
     // Chapter and item names as they come; the answer arrives escaped.
-    FParent->SetExtraInfo(subject, text, text, SqlEscape(text));
+    FParent->SetExtraInfo(subject, text, text, Doubled(text));
     EXPECT_EQ(Text(QStringLiteral("select infotext from subjectinfo, info, infochapter where subjectnr = %1 and infonr = "
                                   "infoid and infochapternr = infochapterid and chapter = '%2' and name = '%2'")
                        .arg(subject)
-                       .arg(SqlEscape(text))),
+                       .arg(Doubled(text))),
               text);
     FParent->SetExtraInfo(subject, text, text + QStringLiteral("?"), true);
     EXPECT_NE(FParent->GetEIInfoID(text, text + QStringLiteral("?"), 1, false, false), -1);

@@ -1,6 +1,7 @@
 // The version check, the start-up variant test, users, rights and internal
 // parties.
 #include "DataTestFixture.h"
+#include "LogCapture.h"
 
 #include "QvIntlist.h"
 #include "uFbBaseDatabase.h"
@@ -74,8 +75,22 @@ TEST_F(DataTest, GetDBDateTimeValueGivesALiteralOrNull) {
 
 TEST_F(DataTest, DiagnosticLogsRunOnTheSchema) {
   Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, procestypenr) values (1, 'edge_dh1_0', NULL, 1)"));
-  EXPECT_NO_THROW(FParent->LogProcessen());
-  EXPECT_NO_THROW(FParent->LogTabelStructuur(QStringLiteral("SUBJECT")));
+  testsupport::TLogCapture log(TLogTypes{ltDebug});
+  FParent->LogProcessen();
+  FParent->LogTabelStructuur(QStringLiteral("SUBJECT"));
+  const QStringList& lines = log.Lines();
+  const auto at = [&lines](const QString& text) {
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].endsWith(text)) return i;
+    return -1;
+  };
+  // The edge that is on stands under its header, before the "off" header.
+  const int on = at(QStringLiteral("*** Processen die aanstaan ***"));
+  const int edge = at(QStringLiteral("Procestype 1, Proces edge_dh1_0, "));
+  const int off = at(QStringLiteral("*** Processen die uitstaan ***"));
+  EXPECT_TRUE(on >= 0 && on < edge && edge < off) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_GE(at(QStringLiteral("**  Describing table SUBJECT")), 0);
+  EXPECT_GE(at(QStringLiteral("SUBJECTID integer 4")), 0) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DataTest, UserLookUpsAndTheirNotFoundValues) {

@@ -347,6 +347,17 @@ TEST_F(MainWindowTest, ScreenshotOfTheMainWindow) {
   const QString file = testsupport::BuildDir() + QStringLiteral("/shell-main-window.png");
   EXPECT_TRUE(image.save(file));
   EXPECT_GT(image.width(), 500);
+
+  // What the picture shows: the trays of a new database, in order, and the
+  // logged-in user in the user box.
+  QStringList captions;
+  for (const TTrayButton* button : frmMain->TrayButtons())
+    if (button->isVisible()) captions << button->text();
+  EXPECT_EQ(captions.join(QLatin1Char('|')).toStdString(),
+            "Aanvraag|Controle|Hercontrole|Opgevraagd advies|Rappel|Voornemen weigeren|Voornemen intrekken|"
+            "Voornemen LOD|Toezicht|Weigeren|Intrekken|Last onder dwangsom");
+  EXPECT_EQ(frmMain->cbxGebruiker->currentText(), Text(QStringLiteral("select naam from gebruiker where gebruikerid = 1")));
+  EXPECT_FALSE(frmMain->cbxGebruiker->currentText().isEmpty());
 }
 
 }  // namespace

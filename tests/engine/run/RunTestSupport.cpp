@@ -13,37 +13,14 @@ namespace runtest {
 
 namespace {
 
-// The program's log, made single-threaded for the test run (see TLogCapture).
+// The program's log, made single-threaded for the whole test run.
 class TSingleThreadedLog : public ::testing::Environment {
  public:
-  void SetUp() override {
-    FreeGlobalLog();
-    GlobalLog->SetLogToFile(false);
-    GlobalLog->SetLogTypes({});
-  }
+  void SetUp() override { testsupport::TLogCapture::MakeLogSingleThreaded(); }
 };
 const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new TSingleThreadedLog);
 
 }  // namespace
-
-TLogCapture::TLogCapture(TLogTypes Types) {
-  GlobalLog->SetLogTypes(Types);
-  GlobalLog->SetMemo(this);
-}
-
-TLogCapture::~TLogCapture() {
-  GlobalLog->SetMemo(nullptr);
-  GlobalLog->SetLogTypes({});
-}
-
-bool TLogCapture::Contains(const QString& Text) const { return Count(Text) > 0; }
-
-int TLogCapture::Count(const QString& Text) const {
-  int count = 0;
-  for (const QString& line : FLines)
-    if (line.contains(Text)) ++count;
-  return count;
-}
 
 std::unique_ptr<TQvParser> Parsed(const QString& Source) {
   auto parser = std::make_unique<TQvParser>();

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "LogCapture.h"
 #include "uEngineUI.h"
 #include "uLog.h"
 #include "uQvEngine.h"
@@ -26,30 +27,8 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 
 namespace runtest {
 
-// Captures every log line of the switched-on types while it lives. The
-// program's log is replaced by its single-threaded stand-in for the whole
-// test run, so lines arrive in order and at once.
-class TLogCapture : public ILogMemo {
- public:
-  explicit TLogCapture(TLogTypes Types = {ltStandard, ltError, ltDebug, ltEngine, ltImportant});
-  ~TLogCapture() override;
-  TLogCapture(const TLogCapture&) = delete;
-  TLogCapture& operator=(const TLogCapture&) = delete;
-
-  int LineCount() const override { return 0; }
-  void Clear() override {}
-  void AppendText(const QString& text) override { FLines.append(text); }
-  void MoveCaretToEnd() override {}
-
-  const QStringList& Lines() const { return FLines; }
-  // Whether a line contains the text.
-  bool Contains(const QString& Text) const;
-  int Count(const QString& Text) const;
-  void Reset() { FLines.clear(); }
-
- private:
-  QStringList FLines;
-};
+// The shared capture of the program's log lines.
+using TLogCapture = testsupport::TLogCapture;
 
 // A parser holding the tree of the source.
 std::unique_ptr<TQvParser> Parsed(const QString& Source);

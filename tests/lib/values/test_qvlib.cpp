@@ -371,16 +371,18 @@ TEST(QvlibOther, FadeColorReachesTheTarget) {
 
 TEST(QvlibOther, PasswordHashDealsCharactersIntoThreeStreams) {
   EXPECT_EQ(PasswordHash(""), 0);
-  EXPECT_EQ(PasswordHash("a"), PasswordHash("a"));
+  EXPECT_EQ(PasswordHash("a"), 65599 * 97);
   // The position matters, not just the characters.
   EXPECT_NE(PasswordHash("abc"), PasswordHash("cba"));
   EXPECT_NE(PasswordHash("geheim"), PasswordHash("Geheim"));
   // Streams: 1st/4th.. (B), 2nd/5th.. (C), 3rd/6th.. (A): swapping within a
   // stream keeps the digest.
   EXPECT_EQ(PasswordHash("abcdef"), PasswordHash("dbcaef"));
-  // Long texts wrap around in 32 bits instead of failing.
-  const int h = PasswordHash(QString(10000, QChar(0x20AC)));
-  EXPECT_EQ(h, PasswordHash(QString(10000, QChar(0x20AC))));
+  // Long texts wrap around in 32 bits instead of failing: 3,334 of 10,000
+  // characters go to the second stream, 3,333 to each other one.
+  const quint32 wrapped = 3333u * 122u * 16777619u + 3334u * 122u * 65599u + 3333u * 122u;
+  EXPECT_EQ(PasswordHash(QString(10000, QLatin1Char('z'))), int(wrapped));
+  EXPECT_EQ(int(wrapped), -1574064948);
   // Stored digests depend on the multipliers: they must never change.
   EXPECT_EQ(PasswordHash("abc"), 16777619 * 99 + 65599 * 97 + 98);
 }

@@ -1,0 +1,34 @@
+#include "LogCapture.h"
+
+namespace testsupport {
+
+void TLogCapture::MakeLogSingleThreaded() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  FreeGlobalLog();
+  GlobalLog->SetLogToFile(false);
+  GlobalLog->SetLogTypes({});
+}
+
+TLogCapture::TLogCapture(TLogTypes Types) {
+  MakeLogSingleThreaded();
+  GlobalLog->SetLogTypes(Types);
+  GlobalLog->SetMemo(this);
+}
+
+TLogCapture::~TLogCapture() {
+  GlobalLog->SetMemo(nullptr);
+  GlobalLog->SetLogTypes({});
+}
+
+bool TLogCapture::Contains(const QString& Text) const { return Count(Text) > 0; }
+
+int TLogCapture::Count(const QString& Text) const {
+  int count = 0;
+  for (const QString& line : FLines)
+    if (line.contains(Text)) ++count;
+  return count;
+}
+
+}  // namespace testsupport

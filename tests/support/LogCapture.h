@@ -1,0 +1,39 @@
+#pragma once
+// Every line the program's log writes while a capture lives, in order. The
+// first capture of a test program makes the log single-threaded (its
+// threads are joined and its silent stand-in writes straight to the
+// capture), so lines arrive at once and in order.
+#include <QString>
+#include <QStringList>
+
+#include "uLog.h"
+
+namespace testsupport {
+
+class TLogCapture : public ILogMemo {
+ public:
+  explicit TLogCapture(TLogTypes Types = {ltStandard, ltError, ltDebug, ltEngine, ltImportant});
+  ~TLogCapture() override;
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+
+  int LineCount() const override { return 0; }
+  void Clear() override {}
+  void AppendText(const QString& text) override { FLines.append(text); }
+  void MoveCaretToEnd() override {}
+
+  const QStringList& Lines() const { return FLines; }
+  // Whether a line contains the text.
+  bool Contains(const QString& Text) const;
+  int Count(const QString& Text) const;
+  void Reset() { FLines.clear(); }
+
+  // Makes the program's log single-threaded and silent on disk; done by the
+  // first capture, or by a test program's set-up.
+  static void MakeLogSingleThreaded();
+
+ private:
+  QStringList FLines;
+};
+
+}  // namespace testsupport
