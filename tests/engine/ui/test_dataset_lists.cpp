@@ -216,6 +216,9 @@ TEST_F(DatasetLists, ACheckListWritesItsMarksIntoTheItemsRows) {
   QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->CheckRect(2).center());
   EXPECT_EQ(box->item(2)->checkState(), Qt::Checked);
   EXPECT_EQ(box->item(1)->checkState(), Qt::Unchecked);
+  // A click below the last line switches nothing.
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(50, box->viewport()->height() - 3));
+  EXPECT_EQ(box->item(1)->checkState(), Qt::Unchecked);
 
   EXPECT_EQ(Check(generator, face), QString());
   const auto stored = TextToVarModel(vinkjes->Value());
