@@ -33,6 +33,31 @@ void Free(std::unique_ptr<T>& owner, T*& global) {
   global = nullptr;
 }
 
+// The print list's own writers, given back when the data motor goes.
+TPrintLijstSchrijvers& EigenPrintLijstSchrijvers() {
+  static TPrintLijstSchrijvers eigen = PrintLijstSchrijvers();
+  return eigen;
+}
+
+// The print list writes its subjects through the run-wide data motor.
+void ConnectPrintLijst() {
+  EigenPrintLijstSchrijvers();
+  TPrintLijstSchrijvers& w = PrintLijstSchrijvers();
+  w.XmlWriteBedrijf = [](int SubjectID, int ProcesID, const TXmlNode& Node) {
+    modXmlMotorImportExport->SetSubjectID(SubjectID);
+    modXmlMotorImportExport->SetProcesID(ProcesID);
+    modXmlMotorImportExport->XmlWriteBedrijf(Node);
+  };
+  w.XmlWriteSubpersoon = [](int SubjectID, const TXmlNode& Node) {
+    modXmlMotorImportExport->SetSubjectID(SubjectID);
+    modXmlMotorImportExport->XmlWriteSubpersoon(Node);
+  };
+  w.XmlWriteVergunningHouders = [](int SubjectID, const TXmlNode& Node) {
+    modXmlMotorHelper->SetSubjectID(SubjectID);
+    modXmlMotorHelper->XmlWriteVergunningHouders(Node);
+  };
+}
+
 }  // namespace
 
 TProgramInstances::TProgramInstances(bool ShowSplash) {
@@ -62,6 +87,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   FTekstProduktie->SetDoSave(true);
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
+  ConnectPrintLijst();
 }
 
 TProgramInstances::~TProgramInstances() {
@@ -71,6 +97,7 @@ TProgramInstances::~TProgramInstances() {
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
   Free(FPrintLijst, frmPrintLijst);
+  PrintLijstSchrijvers() = EigenPrintLijstSchrijvers();
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
   Free(FInstellingen, frmInstellingen);
