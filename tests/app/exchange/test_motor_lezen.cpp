@@ -217,8 +217,11 @@ TEST_F(LezenTest, ApostrophesReachTheDatabaseExactlyAsGiven) {
   const QString z = QString::number(FZaak);
   // A code whose 40th character is an apostrophe: cut first, escaped once.
   const QString code = QString(39, QLatin1Char('x')) + QStringLiteral("'yz");
-  FMotor->DataFromEngine(QStringLiteral("signals"), Export({{{"signal", code}}}));
-  EXPECT_EQ(Text(QStringLiteral("select code from signal where procesnr = %1").arg(FProces)), code.left(40));
+  FMotor->DataFromEngine(QStringLiteral("signals"), Export({{{"signal", code}}, {{"signal", "D'Hondt"}}}));
+  EXPECT_EQ(Text(QStringLiteral("select list(code, '|') from (select code from signal where procesnr = %1 order by "
+                                "signalid)")
+                     .arg(FProces)),
+            code.left(40) + QStringLiteral("|d'hondt"));
 
   const QString t = QStringLiteral("D'Hondt & 't Zand");
   FMotor->DataFromEngine(QStringLiteral("zaak"), Export({{{"zaakid", z}, {"registratienummer", t}, {"beoordeling", t},
