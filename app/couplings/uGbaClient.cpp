@@ -88,15 +88,24 @@ QString TGbaClient::Bericht(TSoort Soort, const QString& Mutatiesoort, const QSt
                             const QStringList& Entiteiten) {
   const bool vraag = Soort == TSoort::Vraag;
   const QString berichtElement = vraag ? QStringLiteral("vraagBericht") : QStringLiteral("kennisgevingsBericht");
+  const QString ontvangerApplicatie =
+      vraag ? QStringLiteral("gba_ontvanger_applicatie") : QStringLiteral("gba_ontvanger_applicatie_asynchroon");
+  // One read for all: a subscription run sends a message per person.
+  const QHash<QString, QString> setting = TmodZavIniFile::InstellingenByName(
+      {QStringLiteral("gba_zender_organisatie"), QStringLiteral("gba_zender_applicatie"),
+       QStringLiteral("gba_zender_administratie"), QStringLiteral("gba_zender_gebruiker"),
+       QStringLiteral("gba_ontvanger_organisatie"), ontvangerApplicatie, QStringLiteral("gba_ontvanger_administratie"),
+       QStringLiteral("gba_ontvanger_gebruiker"), QStringLiteral("gemeentepostcode")},
+      FGebied);
   auto systeem = [&](const QString& Name, const QString& Prefix, const QString& ApplicatieInstelling) {
     return QStringList{Indent(4) + QStringLiteral("<StUF:%1>").arg(Name),
-                       StUFValue(5, QStringLiteral("organisatie"), Setting(Prefix + QStringLiteral("organisatie"))),
-                       StUFValue(5, QStringLiteral("applicatie"), Setting(ApplicatieInstelling)),
-                       StUFValue(5, QStringLiteral("administratie"), Setting(Prefix + QStringLiteral("administratie"))),
-                       StUFValue(5, QStringLiteral("gebruiker"), Setting(Prefix + QStringLiteral("gebruiker"))),
+                       StUFValue(5, QStringLiteral("organisatie"), setting.value(Prefix + QStringLiteral("organisatie"))),
+                       StUFValue(5, QStringLiteral("applicatie"), setting.value(ApplicatieInstelling)),
+                       StUFValue(5, QStringLiteral("administratie"), setting.value(Prefix + QStringLiteral("administratie"))),
+                       StUFValue(5, QStringLiteral("gebruiker"), setting.value(Prefix + QStringLiteral("gebruiker"))),
                        Indent(4) + QStringLiteral("</StUF:%1>").arg(Name)};
   };
-  const QString referentie = Setting(QStringLiteral("gemeentepostcode")).remove(QLatin1Char(' ')) +
+  const QString referentie = QString(setting.value(QStringLiteral("gemeentepostcode"))).remove(QLatin1Char(' ')) +
                              QString::number(ZavDatabase->GetAnyID(QStringLiteral("GEN_STUFBGID")));
 
   QStringList lines;
@@ -114,9 +123,7 @@ QString TGbaClient::Bericht(TSoort Soort, const QString& Mutatiesoort, const QSt
         << StUFValue(4, QStringLiteral("versieStUF"), QStringLiteral("0204"))
         << StUFValue(4, QStringLiteral("versieSectormodel"), QStringLiteral("0204"))
         << systeem(QStringLiteral("zender"), QStringLiteral("gba_zender_"), QStringLiteral("gba_zender_applicatie"))
-        << systeem(QStringLiteral("ontvanger"), QStringLiteral("gba_ontvanger_"),
-                   vraag ? QStringLiteral("gba_ontvanger_applicatie")
-                         : QStringLiteral("gba_ontvanger_applicatie_asynchroon"))
+        << systeem(QStringLiteral("ontvanger"), QStringLiteral("gba_ontvanger_"), ontvangerApplicatie)
         << StUFValue(4, QStringLiteral("referentienummer"), referentie)
         << StUFValue(4, QStringLiteral("tijdstipBericht"), DatumNaarStUF(true, Now()));
   if (vraag) {

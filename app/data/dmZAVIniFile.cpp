@@ -269,6 +269,28 @@ QString TmodZavIniFile::InstellingByName(const QString& Instelling, int GebiedID
   return InstellingByName(nullptr, Instelling, GebiedID);
 }
 
+QHash<QString, QString> TmodZavIniFile::InstellingenByName(const QStringList& Instellingen, int GebiedID) {
+  QHash<QString, QString> result;
+  QStringList names;
+  for (const QString& naam : Instellingen) {
+    result.insert(naam, QString());
+    names << QLatin1Char('\'') + SqlEscape(naam.toLower()) + QLatin1Char('\'');
+  }
+  if (names.isEmpty()) return result;
+  GlobalLog->AddLog(ltDebug, QStringLiteral("TmodZavIniFile.InstellingenByName(%1, %2)").arg(Instellingen.join(QStringLiteral(", "))).arg(GebiedID));
+  TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(
+      QStringLiteral("SELECT LOWER(I.NAAM) AS NAAM, G.WAARDE FROM GEBIEDINST G JOIN INSTELLING I ON I.INSTELLINGID = "
+                     "G.INSTELLINGNR WHERE G.GEBIEDNR = %d AND LOWER(I.NAAM) IN (%s)"),
+      GebiedID == -1 ? 1 : GebiedID, names.join(QStringLiteral(", "))));
+  QHash<QString, QString> found;
+  for (; !q->Eof(); q->Next()) {
+    const QString naam = FieldText(*q, QStringLiteral("NAAM"));
+    if (!found.contains(naam)) found.insert(naam, FieldText(*q, QStringLiteral("WAARDE")));
+  }
+  for (auto it = result.begin(); it != result.end(); ++it) it.value() = found.value(it.key().toLower());
+  return result;
+}
+
 bool TmodZavIniFile::InstellingIsJa(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
   return InstellingByName(ADatabase, Instelling, GebiedID) == QLatin1String("ja");
 }

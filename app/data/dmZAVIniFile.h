@@ -5,6 +5,7 @@
 //
 // Nothing read from the database is cached: every setting read is one query,
 // so a value changed by the settings screen is seen by the next read.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -108,6 +109,9 @@ class TmodZavIniFile {
   // The value of the setting in the area; empty when the area has no row.
   static QString InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID);
   static QString InstellingByName(const QString& Instelling, int GebiedID);
+  // The values of several settings of the area read at once, by the names
+  // as given; a name the area has no row for reads as empty.
+  static QHash<QString, QString> InstellingenByName(const QStringList& Instellingen, int GebiedID);
   // True only when the value is exactly "ja".
   static bool InstellingIsJa(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID);
   static bool InstellingIsJa(const QString& Instelling, int GebiedID);

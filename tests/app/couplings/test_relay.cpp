@@ -289,3 +289,15 @@ TEST_F(RelayTest, TheSettingsDocumentHoldsTheAreasSettingsInOrder) {
   ASSERT_TRUE(doc.loadXML(MaakSettingsXml(1, QStringLiteral("synchroon"), false)));
   EXPECT_EQ(doc.documentElement().childNodes().length(), 17);
 }
+
+TEST_F(RelayTest, EachAreaSendsItsOwnSettings) {
+  Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (2, 'Noord')"));
+  SetSetting(QStringLiteral("gba_zender_applicatie"), QStringLiteral("EEN"), 1);
+  SetSetting(QStringLiteral("gba_zender_applicatie"), QStringLiteral("TWEE"), 2);
+  EXPECT_TRUE(MaakSettingsXml(1, QStringLiteral("synchroon"), false)
+                  .contains(QStringLiteral("<sendingapplication>EEN</sendingapplication>")));
+  const QString noord = MaakSettingsXml(2, QStringLiteral("synchroon"), false);
+  EXPECT_TRUE(noord.contains(QStringLiteral("<sendingapplication>TWEE</sendingapplication>")));
+  // A setting the area has no row for reads as empty.
+  EXPECT_TRUE(noord.contains(QStringLiteral("<sendinguser></sendinguser>")));
+}
