@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "CouplingDbTest.h"
+#include "RaisedMessage.h"
 #include "TStufBgStub.h"
 #include "TestSupport.h"
 #include "uGbaClient.h"
@@ -64,16 +65,6 @@ class GbaClientTest : public CouplingDbTest {
     QString text = QString::fromUtf8(FStub->Fixture(kBsn + QStringLiteral(".xml")));
     EXPECT_TRUE(text.contains(From)) << From.toStdString();
     return text.replace(From, To).toUtf8();
-  }
-
-  template <typename F>
-  static QString Raised(F&& Call) {
-    try {
-      Call();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
   }
 
   std::unique_ptr<TStufBgStub> FStub;
@@ -205,7 +196,7 @@ TEST_F(GbaClientTest, DatesAndKeysOfTheAnswerAreRead) {
     SCOPED_TRACE(c.Birth.toStdString());
     FStub->SetAnswer(kBsn, Variant(birth, c.Birth));
     QString item;
-    const QString raised = Raised([&] { item = Ask().Item(QStringLiteral("geboortedatum")); });
+    const QString raised = RaisedMessage([&] { item = Ask().Item(QStringLiteral("geboortedatum")); });
     EXPECT_EQ(raised.isEmpty() ? item : raised, c.Expected);
   }
   EXPECT_EQ(FLog->Count(QStringLiteral("Onvolledige StUF-datum 19700000")), 1);
@@ -219,7 +210,7 @@ TEST_F(GbaClientTest, TheAnswerIsStrictUtf8WithoutByteOrderMark) {
   FStub->SetAnswer(kBsn, "\xEF\xBB\xBF" + FStub->Fixture(kBsn + QStringLiteral(".xml")));
   EXPECT_EQ(Ask().Item(QStringLiteral("voornamen")), QStringLiteral("Fr\u00E9d\u00E9rique Anna"));
   FStub->SetAnswer(kBsn, Variant(QStringLiteral("Anna"), QStringLiteral("Ann")).replace("Ann", "An\xFF"));
-  EXPECT_FALSE(Raised([&] { Ask(); }).isEmpty());
+  EXPECT_FALSE(RaisedMessage([&] { Ask(); }).isEmpty());
 }
 
 TEST_F(GbaClientTest, AnAnswerWithoutPersonIsNobodyOrAFaultWithoutBody) {
@@ -247,14 +238,12 @@ TEST_F(GbaClientTest, AnAnswerWithoutPersonIsNobodyOrAFaultWithoutBody) {
   // A fault comes out as the exception's message.
   const QByteArray fault = "<soap:Envelope><soap:Body><soap:Fault>nee</soap:Fault></soap:Body></soap:Envelope>";
   FStub->Queue(TStubAnswer::Xml(fault, 500));
-  EXPECT_EQ(Raised([&] { Ask(); }), QString::fromUtf8(fault));
+  EXPECT_EQ(RaisedMessage([&] { Ask(); }), QString::fromUtf8(fault));
 }
 
 TEST_F(GbaClientTest, AnUnreachableRegisterIsNamedWithItsAreaAndAddress) {
   TSoapStub silent;
-  TStubAnswer answer;
-  answer.Silent = true;
-  silent.AnswerDefault(answer);
+  silent.AnswerDefault(TStubAnswer::Silence());
   for (const QString& address :
        {QStringLiteral("http://127.0.0.1:%1/brp").arg(TSoapStub::ClosedPort()), silent.Url()}) {
     SetSetting(QStringLiteral("gba_server_adres_synchroon"), address);
@@ -268,7 +257,7 @@ TEST_F(GbaClientTest, AnUnreachableRegisterIsNamedWithItsAreaAndAddress) {
     }
   }
   SetSetting(QStringLiteral("gba_server_adres_synchroon"), QString());
-  EXPECT_EQ(Raised([&] { Ask(); }), QStringLiteral("Persoonsregister StUF-bg (gebied 1): ServerAddress not set."));
+  EXPECT_EQ(RaisedMessage([&] { Ask(); }), QStringLiteral("Persoonsregister StUF-bg (gebied 1): ServerAddress not set."));
 }
 
 TEST_F(GbaClientTest, WithDebugOffALookUpLogsNoBsn) {

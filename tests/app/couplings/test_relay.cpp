@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "CouplingDbTest.h"
+#include "RaisedMessage.h"
 #include "TRelayStub.h"
 #include "TestSupport.h"
 #include "dmStUFbgVSKoppeling.h"
@@ -41,17 +42,6 @@ class RelayTest : public CouplingDbTest {
     Service.SetSoapAction(QStringLiteral("urn:relay/Test"));
     Service.SetMessageName(QStringLiteral("TestMessage"));
     Service.SetMessageNameSpace(QStringLiteral("urn:relay/Test"));
-  }
-
-  // The message of what Call raises; empty when nothing.
-  template <typename F>
-  static QString Raised(F&& Call) {
-    try {
-      Call();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
   }
 
   std::unique_ptr<TVariZidStub> FStub;
@@ -108,12 +98,12 @@ TEST_F(RelayTest, RelayFaultsAndHttpErrorsRaise) {
     TCallQvSoapService service;
     Prepare(service);
     QString reply, success;
-    EXPECT_EQ(Raised([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
+    EXPECT_EQ(RaisedMessage([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
               c.Message);
   }
   // An error without content: a refused change must not count as sent.
   for (int i = 0; i < 3; ++i) FStub->Queue(TStubAnswer::Empty(503));
-  const QString message = Raised([&] {
+  const QString message = RaisedMessage([&] {
     modStUFbgVSKoppeling->UpdatePersonRegistration(1, QStringLiteral("<person/>"), QStringLiteral("<settings/>"),
                                                    QStringLiteral("Add"));
   });
@@ -168,24 +158,22 @@ TEST_F(RelayTest, NothingIsSentWithoutNamesOrWhenTheRelayRouteIsOff) {
   Prepare(service);
   QString reply, success;
   service.SetMessageName(QString());
-  EXPECT_EQ(Raised([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
+  EXPECT_EQ(RaisedMessage([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
             QStringLiteral("MessageName not set."));
   service.SetMessageName(QStringLiteral("TestMessage"));
   service.SetMessageNameSpace(QString());
-  EXPECT_EQ(Raised([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
+  EXPECT_EQ(RaisedMessage([&] { service.CallService(QStringLiteral("<x/>"), QStringLiteral("<s/>"), reply, success); }),
             QStringLiteral("MessageNameSpace not set."));
   SetSetting(QStringLiteral("gba_use_varizidservice"), QStringLiteral("nee"));
   QString person = QStringLiteral("<person/>");
-  EXPECT_EQ(Raised([&] { modStUFbgVSKoppeling->GetPersonInformation(1, person, QStringLiteral("<s/>"), success); }),
+  EXPECT_EQ(RaisedMessage([&] { modStUFbgVSKoppeling->GetPersonInformation(1, person, QStringLiteral("<s/>"), success); }),
             QStringLiteral("De StUFbgVSClient wordt niet meer ondersteund. Gebruik de VariZidService."));
   EXPECT_EQ(FStub->RequestCount(), 0);
 }
 
 TEST_F(RelayTest, AnUnreachableRelayIsNamedWithItsAreaAndAddress) {
   TSoapStub silent;
-  TStubAnswer answer;
-  answer.Silent = true;
-  silent.AnswerDefault(answer);
+  silent.AnswerDefault(TStubAnswer::Silence());
   const QStringList addresses{QStringLiteral("http://127.0.0.1:%1/relay").arg(TSoapStub::ClosedPort()), silent.Url()};
   for (const QString& address : addresses) {
     SetSetting(QStringLiteral("gba_varizidservice_address"), address);
@@ -199,7 +187,7 @@ TEST_F(RelayTest, AnUnreachableRelayIsNamedWithItsAreaAndAddress) {
     }
   }
   SetSetting(QStringLiteral("gba_varizidservice_address"), QString());
-  EXPECT_EQ(Raised([&] {
+  EXPECT_EQ(RaisedMessage([&] {
               modStUFbgVSKoppeling->UpdatePersonRegistration(1, QStringLiteral("<person/>"), QStringLiteral("<s/>"),
                                                              QStringLiteral("Add"));
             }),

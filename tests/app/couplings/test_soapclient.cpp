@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "CouplingDbTest.h"
+#include "RaisedMessage.h"
 #include "TLogCapture.h"
 #include "TSoapStub.h"
 #include "TTestCa.h"
@@ -27,6 +28,16 @@ class SoapClientTest : public ::testing::Test {
   TTestSoapLimits FLimits;
   TLogCapture FLog;
   TSoapStub FStub;
+  QTemporaryDir FDir;
+
+  // A file of the test's own folder with these bytes.
+  QString WriteFile(const QString& Name, const QByteArray& Bytes) {
+    const QString path = FDir.filePath(Name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+    return path;
+  }
 
   // One request through a client of its own.
   QString Send(const QString& Request, int& ErrorCode, QString& ErrorMessage,
@@ -37,17 +48,6 @@ class SoapClientTest : public ::testing::Test {
     return client.SendRequest(Request, ErrorCode, ErrorMessage);
   }
 };
-
-// The message of the error Call raises; empty when it raises none.
-template <typename F>
-QString RaisedMessage(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 }  // namespace
 
@@ -80,11 +80,8 @@ TEST_F(SoapClientTest, AFailureBelowHttpIsTriedThreeTimesThenRaisedWithTheAddres
     TStubAnswer Answer;
     bool Refused;
   };
-  TStubAnswer silent;
-  silent.Silent = true;
-  TStubAnswer dropped;
-  dropped.DropLine = true;
-  for (const Case& c : {Case{"refused", {}, true}, Case{"silent", silent, false}, Case{"dropped", dropped, false}}) {
+  for (const Case& c : {Case{"refused", {}, true}, Case{"silent", TStubAnswer::Silence(), false},
+                        Case{"dropped", TStubAnswer::Dropped(), false}}) {
     SCOPED_TRACE(c.Name);
     TSoapStub stub;
     stub.AnswerDefault(c.Answer);
@@ -141,12 +138,7 @@ TEST_F(SoapClientTest, ClassOperationsCheckTheirArgumentsAndRaiseHttpErrors) {
     EXPECT_EQ(e.Reason(), QStringLiteral("HTTP-fout 503 zonder inhoud"));
   }
 
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("a.bin"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("x");
-  f.close();
+  const QString file = WriteFile(QStringLiteral("a.bin"), "x");
   FStub.Queue(TStubAnswer::Xml("fout", 500));
   EXPECT_EQ(RaisedMessage([&] {
               TQvSoapClient::SimplySendMtomRequest(FStub.Url(), kAction, QStringLiteral("--B"), QStringLiteral("B"), file);
@@ -164,12 +156,7 @@ TEST_F(SoapClientTest, AnEmptyActionIsSentOnlyWhenAllowed) {
 }
 
 TEST_F(SoapClientTest, HeadersFollowTheVersionAndNothingCarriesOverToTheNextRequest) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("a.bin"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("x");
-  f.close();
+  const QString file = WriteFile(QStringLiteral("a.bin"), "x");
   // An environment proxy is never used.
   qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(TSoapStub::ClosedPort()).toLatin1());
 
@@ -264,13 +251,8 @@ TEST_F(SoapClientTest, TextAnswersAreDecodedByTheHeaderElseTheDeclarationElseUtf
 }
 
 TEST_F(SoapClientTest, MtomSendsTheFileBytesUnchangedAndTheClosingDelimiter) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("bijlage.bin"));
   const QByteArray content("een\r\ntwee\0drie\r\n\xFF", 17);
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(content);
-  f.close();
+  const QString file = WriteFile(QStringLiteral("bijlage.bin"), content);
   const QString head = QStringLiteral("--grens\nContent-Type: application/octetstream\n\n");
   const QByteArray expected = "--grens\r\nContent-Type: application/octetstream\r\n\r\n" + content + "\r\n--grens--\r\n";
 
@@ -288,7 +270,7 @@ TEST_F(SoapClientTest, MtomSendsTheFileBytesUnchangedAndTheClosingDelimiter) {
   FStub.ClearRequests();
   EXPECT_TRUE(RaisedMessage([&] {
                 TQvSoapClient::SimplySendMtomRequest(FStub.Url(), kAction, head, QStringLiteral("grens"),
-                                                     dir.filePath(QStringLiteral("weg.bin")));
+                                                     FDir.filePath(QStringLiteral("weg.bin")));
               }).startsWith(QStringLiteral("Cannot open file")));
   EXPECT_EQ(FStub.RequestCount(), 0);
 }

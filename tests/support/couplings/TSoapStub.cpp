@@ -64,6 +64,18 @@ TStubAnswer TStubAnswer::Empty(int Status) {
   return answer;
 }
 
+TStubAnswer TStubAnswer::Silence() {
+  TStubAnswer answer;
+  answer.Silent = true;
+  return answer;
+}
+
+TStubAnswer TStubAnswer::Dropped() {
+  TStubAnswer answer;
+  answer.DropLine = true;
+  return answer;
+}
+
 TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nullptr) {
   FDefault = TStubAnswer::Xml(kEmptyEnvelope);
   if (Ca) {

@@ -60,6 +60,8 @@ struct TStubAnswer {
   static TStubAnswer Xml(const QByteArray& Body, int Status = 200);
   static TStubAnswer Text(const QString& Body, int Status = 200);
   static TStubAnswer Empty(int Status);
+  static TStubAnswer Silence();
+  static TStubAnswer Dropped();
 };
 
 class TSoapStub {
