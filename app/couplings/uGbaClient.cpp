@@ -269,37 +269,42 @@ void TGbaClient::LeesStUFbgAntwoord(const QString& Antwoord, QString& Persoon, Q
   TXmlDocument doc = TXmlDocument::create();
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
   doc.loadXML(Antwoord);
-  const TXmlNode prs = doc.selectSingleNode(QStringLiteral("//*[local-name()='PRS']"));
+  TXmlDocument prs;
+  GetNodeAsDoc(doc, QStringLiteral("PRS"), prs);
   if (prs.isNull()) {
     Persoon = person.Xml();
     // StUF's own lower-case body; the SOAP Body does not count.
-    if (doc.selectSingleNode(QStringLiteral("//*[local-name()='body']")).isNull())
-      Error = QStringLiteral("Antwoord bevat geen body.");
+    TXmlDocument body;
+    GetNodeAsDoc(doc, QStringLiteral("body"), body);
+    if (body.isNull()) Error = QStringLiteral("Antwoord bevat geen body.");
     return;
   }
-  auto value = [](const TXmlNode& Context, const QString& Name) {
-    if (Context.isNull()) return QString();
-    return XmlNodeText(Context.selectSingleNode(QStringLiteral(".//*[local-name()='%1']").arg(Name)));
+  auto value = [](const TXmlNode& Doc, const QString& Name) {
+    QString text;
+    if (!Doc.isNull()) GetNodeText(Doc, Name, text);
+    return text;
   };
-  auto isNil = [](const TXmlNode& Node) {
-    return Node.attributes().getQualifiedItem(QStringLiteral("nil"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"))
+  auto isNil = [](const TXmlDocument& Doc) {
+    return Doc.documentElement()
+               .attributes()
+               .getQualifiedItem(QStringLiteral("nil"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"))
                .nodeValue() == QLatin1String("true");
   };
   // The correspondence address unless it is missing or nil, else the
   // residence address.
-  TXmlNode adres;
-  const TXmlNode cor = prs.selectSingleNode(QStringLiteral(".//*[local-name()='PRSADRCOR']"));
+  TXmlDocument adres;
+  TXmlDocument cor;
+  GetNodeAsDoc(prs, QStringLiteral("PRSADRCOR"), cor);
   if (!cor.isNull() && !isNil(cor)) {
-    adres = cor.selectSingleNode(QStringLiteral(".//*[local-name()='ADR']"));
-    if (!adres.isNull() && isNil(adres)) adres = TXmlNode();
+    GetNodeAsDoc(cor, QStringLiteral("ADR"), adres);
+    if (!adres.isNull() && isNil(adres)) adres = TXmlDocument();
   }
-  if (adres.isNull())
-    adres = prs.selectSingleNode(QStringLiteral(".//*[local-name()='PRSADRVBL']//*[local-name()='ADR']"));
+  if (adres.isNull()) GetNodeAsDoc(prs, QStringLiteral("PRSADRVBL"), QStringLiteral("ADR"), adres);
 
   const QString huisletter = value(adres, QStringLiteral("huisletter"));
   const QString toevoeging = value(adres, QStringLiteral("huisnummertoevoeging"));
   QString sleutel;
-  GetNodeAttribute(doc, QStringLiteral("PRS"), QStringLiteral("sleutelVerzendend"), sleutel, kStUFNamespace);
+  GetNodeAttribute(prs, QStringLiteral("PRS"), QStringLiteral("sleutelVerzendend"), sleutel, kStUFNamespace);
 
   person.Add(QStringLiteral("uitgbav"), QStringLiteral("false"));
   person.Add(QStringLiteral("sofinummer"), value(prs, QStringLiteral("bsn-nummer")));
@@ -317,9 +322,9 @@ void TGbaClient::LeesStUFbgAntwoord(const QString& Antwoord, QString& Persoon, Q
                  StUFNaarDatum(value(prs, QStringLiteral("datumVertrekUitNederland"))));
   person.Add(QStringLiteral("straatnaam"), value(adres, QStringLiteral("straatnaam")));
   person.Add(QStringLiteral("huisnummer"), value(adres, QStringLiteral("huisnummer")));
-  person.Add(QStringLiteral("huisletter"),
-             huisletter.isEmpty() || toevoeging.isEmpty() ? huisletter + toevoeging
-                                                          : huisletter + QLatin1Char(' ') + toevoeging);
+  person.Add(QStringLiteral("huisletter"), huisletter.isEmpty() || toevoeging.isEmpty()
+                                               ? huisletter + toevoeging
+                                               : huisletter + QLatin1Char(' ') + toevoeging);
   person.Add(QStringLiteral("postcode"), value(adres, QStringLiteral("postcode")));
   person.Add(QStringLiteral("woonplaatsnaam"), value(adres, QStringLiteral("woonplaatsnaam")));
   person.Add(QStringLiteral("sleutelVerzendend"), sleutel);

@@ -32,7 +32,7 @@ class GbaClientTest : public CouplingDbTest {
         {QStringLiteral("gba_zender_applicatie"), QStringLiteral("CALVANE")},
         {QStringLiteral("gba_zender_administratie"), QStringLiteral("Z")},
         {QStringLiteral("gba_zender_gebruiker"), QStringLiteral("zav")},
-        {QStringLiteral("gba_ontvanger_organisatie"), QStringLiteral("Burgerzaken")},
+        {QStringLiteral("gba_ontvanger_organisatie"), QStringLiteral("Burgerzaak")},
         {QStringLiteral("gba_ontvanger_applicatie"), QStringLiteral("BRP")},
         {QStringLiteral("gba_ontvanger_applicatie_asynchroon"), QStringLiteral("BRP-ASYNC")},
         {QStringLiteral("gba_ontvanger_administratie"), QStringLiteral("O")},
