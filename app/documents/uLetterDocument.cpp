@@ -73,6 +73,10 @@ TXmlDocPtr ParsePart(const QByteArray& bytes, const QString& name) {
 }
 
 QByteArray Serialize(xmlDocPtr doc) {
+  // Copies made apart from the tree carry declarations of their own; the
+  // root's serve them all.
+  // (Option 1 removes redundant declarations; libxml2 keeps its name private.)
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) xmlDOMWrapReconcileNamespaces(nullptr, root, 1);
   xmlChar* buf = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
@@ -402,13 +406,27 @@ class TStory {
 
 // --- the package document ---------------------------------------------------------
 
+// A copied range, held as detached copies. Whole nodes (rows, or ranges
+// whose ends lie in different containers) are pasted before Anchor. A range
+// over sibling paragraphs is pasted as Word pastes text: at the text
+// position Offset, the head (the rest of the first paragraph) ends the
+// paragraph there with the first paragraph's mark, the paragraphs between
+// follow, and the tail (the start of the last paragraph) joins what comes
+// after the position.
 class TDocxFragment : public TLetterFragment {
  public:
   ~TDocxFragment() override {
-    for (xmlNodePtr n : Nodes) xmlFreeNode(n);
+    for (const QList<xmlNodePtr>* list : {&Nodes, &Head, &Tail})
+      for (xmlNodePtr n : *list) xmlFreeNode(n);
+    if (HeadPPr) xmlFreeNode(HeadPPr);
   }
-  QList<xmlNodePtr> Nodes;  // detached copies
+  QList<xmlNodePtr> Nodes;
   xmlNodePtr Anchor = nullptr;
+  bool Joined = false;
+  int Offset = 0;
+  QList<xmlNodePtr> Head;
+  xmlNodePtr HeadPPr = nullptr;
+  QList<xmlNodePtr> Tail;
 };
 
 QString NormalizeBreaks(QString text) {
@@ -491,7 +509,9 @@ class TDocxLetterDocument : public TLetterDocument {
       frag->Anchor = na;
       return frag;
     }
-    // Whole paragraphs: split off the text before the start and after the end.
+    xmlNodePtr pa = st.Paras()[ia].P, pb = st.Paras()[ib].P;
+    if (pa->parent == pb->parent && !IsW(pa->parent, "tr")) return CopyJoined(st, start, end);
+    // Whole nodes: split off the text before the start and after the end.
     int s = start, e = end;
     if (s != st.Paras()[ia].Start) {
       st.SplitParagraph(ia, s - st.Paras()[ia].Start);
@@ -520,6 +540,7 @@ class TDocxLetterDocument : public TLetterDocument {
 
   void PasteBefore(TLetterFragment& fragment) override {
     auto& frag = static_cast<TDocxFragment&>(fragment);
+    if (frag.Joined) return PasteJoined(frag);
     if (!frag.Anchor || frag.Nodes.isEmpty()) return;
     xmlNodePtr first = nullptr;
     for (xmlNodePtr n : frag.Nodes) {
@@ -557,6 +578,60 @@ class TDocxLetterDocument : public TLetterDocument {
   }
 
  private:
+  std::unique_ptr<TLetterFragment> CopyJoined(TStory& st, int start, int end) {
+    auto frag = std::make_unique<TDocxFragment>();
+    frag->Joined = true;
+    frag->Offset = start;
+    // The head: paragraph A from the start on, with A's mark.
+    int ia = st.ParaAt(start);
+    xmlNodePtr A = st.Paras()[ia].P;
+    if (xmlNodePtr x = st.SplitInline(ia, start - st.Paras()[ia].Start))
+      for (xmlNodePtr n = TStory::SplitUpTo(x, A); n; n = n->next) frag->Head.append(xmlDocCopyNode(n, FMain.get(), 1));
+    if (xmlNodePtr pPr = FirstW(A, "pPr")) {
+      frag->HeadPPr = xmlDocCopyNode(pPr, FMain.get(), 1);
+      if (xmlNodePtr sect = FirstW(frag->HeadPPr, "sectPr")) FreeNode(sect);
+    }
+    st.Invalidate();
+    // The tail: paragraph B up to the end.
+    const int ib = st.ParaAt(end);
+    xmlNodePtr B = st.Paras()[ib].P;
+    xmlNodePtr x = st.SplitInline(ib, end - st.Paras()[ib].Start);
+    xmlNodePtr stop = x ? TStory::SplitUpTo(x, B) : nullptr;
+    for (xmlNodePtr n = B->children; n && n != stop; n = n->next)
+      if (!IsProperty(n)) frag->Tail.append(xmlDocCopyNode(n, FMain.get(), 1));
+    st.Invalidate();
+    for (xmlNodePtr n = A->next; n && n != B; n = n->next)
+      if (IsElement(n) && !IsProperty(n)) frag->Nodes.append(xmlDocCopyNode(n, FMain.get(), 1));
+    return frag;
+  }
+
+  void PasteJoined(TDocxFragment& frag) {
+    TStory& st = *FBody;
+    const int i = st.ParaAt(frag.Offset);
+    xmlNodePtr before = st.Paras()[i].P;
+    st.SplitParagraph(i, frag.Offset - st.Paras()[i].Start);
+    xmlNodePtr after = before->next;
+    for (xmlNodePtr n : frag.Head) xmlAddChild(before, xmlDocCopyNode(n, FMain.get(), 1));
+    // The paragraph now ends with the copied mark.
+    if (xmlNodePtr pPr = FirstW(before, "pPr")) FreeNode(pPr);
+    if (frag.HeadPPr) {
+      xmlNodePtr pPr = xmlDocCopyNode(frag.HeadPPr, FMain.get(), 1);
+      if (before->children) xmlAddPrevSibling(before->children, pPr);
+      else xmlAddChild(before, pPr);
+    }
+    xmlNodePtr last = before;
+    for (xmlNodePtr n : frag.Nodes) last = xmlAddNextSibling(last, xmlDocCopyNode(n, FMain.get(), 1));
+    xmlNodePtr first = nullptr;
+    for (xmlNodePtr c = after->children; c && !first; c = c->next)
+      if (!IsProperty(c)) first = c;
+    for (xmlNodePtr n : frag.Tail) {
+      xmlNodePtr c = xmlDocCopyNode(n, FMain.get(), 1);
+      if (first) xmlAddPrevSibling(first, c);
+      else xmlAddChild(after, c);
+    }
+    st.Invalidate();
+  }
+
   static void CheckRange(TStory& st, int start, int length) {
     if (start < 0 || length < 0 || start + length >= st.Text().size())
       throw ELetterDocument(Fmt("Bereik %d..%d ligt buiten de tekst van het document", start, start + length));
@@ -744,6 +819,9 @@ class TDocxLetterDocument : public TLetterDocument {
 
   void ImportResources(const TDocxPackage& src, const QString& srcMain, xmlDocPtr srcRels,
                        const QList<xmlNodePtr>& nodes);
+  // Copies a part of another package, and the parts it refers to, under
+  // free names; gives the copy's name.
+  QString CopyPart(const TDocxPackage& src, const QString& srcPart, QHash<QString, QString>& copied);
   void ImportStyles(const TDocxPackage& src, const QString& srcMain, xmlDocPtr srcRels, QStringList ids);
   QHash<QString, QString> ImportNumbering(const TDocxPackage& src, const QString& srcMain, xmlDocPtr srcRels,
                                           const QStringList& numIds);
@@ -829,6 +907,7 @@ void TDocxLetterDocument::InsertFile(int at, const QString& fileName) {
 void TDocxLetterDocument::ImportResources(const TDocxPackage& src, const QString& srcMain, xmlDocPtr srcRels,
                                           const QList<xmlNodePtr>& nodes) {
   QHash<QString, QString> relMap;
+  QHash<QString, QString> copied;  // source part to its copy
   QStringList styles, numIds;
   QList<xmlNodePtr> docPrs, bookmarks, numRefs;
   for (xmlNodePtr top : nodes) {
@@ -860,11 +939,7 @@ void TDocxLetterDocument::ImportResources(const TDocxPackage& src, const QString
           if (mode == QStringLiteral("External")) {
             relMap.insert(id, AddRel(type, target, true));
           } else {
-            const QString srcPart = TDocxPackage::ResolveTarget(srcMain, target);
-            const QString newPart = FPackage.UniquePartName(srcPart);
-            FPackage.SetPart(newPart, src.Part(srcPart));
-            const QString ct = src.ContentType(srcPart);
-            if (!ct.isEmpty() && FPackage.ContentType(newPart) != ct) FPackage.SetContentTypeOverride(newPart, ct);
+            const QString newPart = CopyPart(src, TDocxPackage::ResolveTarget(srcMain, target), copied);
             relMap.insert(id, AddRel(type, TDocxPackage::RelativeTarget(FMainPart, newPart), false));
           }
         }
@@ -897,6 +972,32 @@ void TDocxLetterDocument::ImportResources(const TDocxPackage& src, const QString
   });
   for (xmlNodePtr n : docPrs) xmlSetProp(n, BAD_CAST "id", BAD_CAST QByteArray::number(++maxDocPr).constData());
   for (xmlNodePtr n : bookmarks) SetWVal(n, QString::number(WVal(n, "id").toInt() + maxBookmark + 1), "id");
+}
+
+QString TDocxLetterDocument::CopyPart(const TDocxPackage& src, const QString& srcPart, QHash<QString, QString>& copied) {
+  if (copied.contains(srcPart)) return copied.value(srcPart);
+  const QString newPart = FPackage.UniquePartName(srcPart);
+  copied.insert(srcPart, newPart);
+  FPackage.SetPart(newPart, src.Part(srcPart));
+  const QString ct = src.ContentType(srcPart);
+  if (!ct.isEmpty() && FPackage.ContentType(newPart) != ct) FPackage.SetContentTypeOverride(newPart, ct);
+  // The parts this part uses in turn (a chart's workbook, a drawing's image).
+  const QString relsName = TDocxPackage::RelationshipsPartName(srcPart);
+  if (!src.HasPart(relsName)) return newPart;
+  TXmlDocPtr rels = ParsePart(src.Part(relsName), relsName);
+  for (xmlNodePtr r = xmlDocGetRootElement(rels.get())->children; r; r = r->next) {
+    if (!IsElement(r)) continue;
+    xmlChar* t = xmlGetProp(r, BAD_CAST "Target");
+    xmlChar* m = xmlGetProp(r, BAD_CAST "TargetMode");
+    const QString target = Str(t), mode = Str(m);
+    xmlFree(t);
+    xmlFree(m);
+    if (target.isEmpty() || mode == QStringLiteral("External")) continue;
+    const QString child = CopyPart(src, TDocxPackage::ResolveTarget(srcPart, target), copied);
+    xmlSetProp(r, BAD_CAST "Target", BAD_CAST Utf8(TDocxPackage::RelativeTarget(newPart, child)).constData());
+  }
+  FPackage.SetPart(TDocxPackage::RelationshipsPartName(newPart), Serialize(rels.get()));
+  return newPart;
 }
 
 void TDocxLetterDocument::ImportStyles(const TDocxPackage& src, const QString& srcMain, xmlDocPtr srcRels,

@@ -146,6 +146,33 @@ TEST_F(LetterDocumentTest, AnInlineRangeRepeatsWithinItsParagraph) {
   EXPECT_EQ(Reopened(*doc), doc->Text());
 }
 
+TEST_F(LetterDocumentTest, ARangeOverParagraphsPastesAsWordPastesText) {
+  // The ends lie inside their paragraphs: the copy's first paragraph ends
+  // the paragraph it is pasted into, with the mark (and style) of the
+  // copied first paragraph, and its last piece joins what follows.
+  auto styled = [](const QString& style, const QString& text) {
+    return QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"%1\"/></w:pPr>%2</w:p>").arg(style, WRun(text));
+  };
+  auto doc = TLetterDocument::Open(Make(styled(QStringLiteral("Kop"), QStringLiteral("voor <l>een")) +
+                                        Para(QStringLiteral("midden")) + styled(QStringLiteral("Slot"), QStringLiteral("twee</l> na"))));
+  const QString text = doc->Text();
+  const int start = static_cast<int>(text.indexOf(QStringLiteral("<l>")));
+  auto copy = doc->CopyRange(start, static_cast<int>(text.indexOf(QStringLiteral("</l>"))) + 4 - start);
+  EXPECT_EQ(doc->Text(), text) << "copying changes nothing";
+  doc->PasteBefore(*copy);
+  ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("een"), QStringLiteral("EEN")));
+  doc->PasteBefore(*copy);
+  EXPECT_EQ(doc->Text(), QStringLiteral("voor <l>een\rmidden\rtwee</l><l>EEN\rmidden\rtwee</l><l>een\rmidden\rtwee</l> na\r"));
+  EXPECT_EQ(Reopened(*doc), doc->Text());
+  const QString xml = QString::fromUtf8(MainPart(*doc));
+  QStringList styles;
+  for (const auto& m : QRegularExpression(QStringLiteral("<w:p>(?:<w:pPr><w:pStyle w:val=\"(\\w+)\"/></w:pPr>)?")).globalMatch(xml))
+    styles << (m.captured(1).isEmpty() ? QStringLiteral("-") : m.captured(1));
+  EXPECT_EQ(styles, (QStringList{QStringLiteral("Kop"), QStringLiteral("-"), QStringLiteral("Kop"), QStringLiteral("-"),
+                                 QStringLiteral("Kop"), QStringLiteral("-"), QStringLiteral("Slot")}))
+      << xml.toStdString();
+}
+
 TEST_F(LetterDocumentTest, TablesAreCountedAndDeletedInDocumentOrder) {
   auto doc = TLetterDocument::Open(Make(Table({{QStringLiteral("een")}}) + Para(QStringLiteral("-")) +
                                         Table({{QStringLiteral("twee")}}) + Para(QStringLiteral("-")) +
@@ -204,6 +231,44 @@ TEST_F(LetterDocumentTest, AnInsertedDocumentBringsItsImageStyleAndNumberingUnde
   const QString numbering = QString::fromUtf8(p.Part(QStringLiteral("word/numbering.xml")));
   EXPECT_TRUE(numbering.contains(QStringLiteral("w:numFmt w:val=\"bullet\""))) << numbering.toStdString();
   EXPECT_TRUE(p.ContentType(QStringLiteral("word/numbering.xml")).endsWith(QStringLiteral("numbering+xml")));
+}
+
+TEST_F(LetterDocumentTest, AnInsertedChartBringsThePartsItUsesItself) {
+  const QString relBase = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+  auto chartFixture = [&](const QString& body, const QByteArray& workbook) {
+    testsupport::TDocxFixture f;
+    f.BodyXml = body;
+    f.DocumentRels = QStringLiteral("<Relationship Id=\"rIdC\" Type=\"%1chart\" Target=\"charts/chart1.xml\"/>").arg(relBase);
+    f.ExtraParts.append({QStringLiteral("word/charts/chart1.xml"), QByteArray("<c:chartSpace/>")});
+    f.ExtraParts.append({QStringLiteral("word/charts/_rels/chart1.xml.rels"),
+                         QStringLiteral("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                                        "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"%1package\" "
+                                        "Target=\"../embeddings/Werkblad.xlsx\"/></Relationships>")
+                             .arg(relBase)
+                             .toUtf8()});
+    f.ExtraParts.append({QStringLiteral("word/embeddings/Werkblad.xlsx"), workbook});
+    return f;
+  };
+  const QString chartRun = QStringLiteral("<w:p><w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"g\"/><a:graphic>"
+                                          "<a:graphicData><c:chart xmlns:c=\"http://schemas.openxmlformats.org/"
+                                          "drawingml/2006/chart\" r:id=\"rIdC\"/></a:graphicData></a:graphic></wp:inline>"
+                                          "</w:drawing></w:r></w:p>");
+  const QString inserted = FDir.filePath(QStringLiteral("grafiek.docx"));
+  WriteDocx(inserted, chartFixture(chartRun, QByteArray("NIEUW")));
+  const QString letterFile = FDir.filePath(QStringLiteral("brief.docx"));
+  WriteDocx(letterFile, chartFixture(Para(QStringLiteral("Hier")) + chartRun, QByteArray("EIGEN")));
+
+  auto doc = TLetterDocument::Open(letterFile);
+  doc->InsertFile(0, inserted);
+  const QString out = FDir.filePath(QStringLiteral("uit.docx"));
+  doc->Save(out);
+  const TDocxPackage p = TDocxPackage::FromFile(out);
+  EXPECT_EQ(p.Part(QStringLiteral("word/embeddings/Werkblad.xlsx")), QByteArray("EIGEN"));
+  const QString chartRels = QString::fromUtf8(p.Part(QStringLiteral("word/charts/_rels/chart2.xml.rels")));
+  ASSERT_FALSE(chartRels.isEmpty()) << p.PartNames().join(QLatin1Char(' ')).toStdString();
+  const QString target = QRegularExpression(QStringLiteral("Target=\"([^\"]+)\"")).match(chartRels).captured(1);
+  EXPECT_EQ(p.Part(TDocxPackage::ResolveTarget(QStringLiteral("word/charts/chart2.xml"), target)), QByteArray("NIEUW"));
+  EXPECT_EQ(p.Part(QStringLiteral("word/charts/chart2.xml")), QByteArray("<c:chartSpace/>"));
 }
 
 TEST_F(LetterDocumentTest, PlainTextKeepsItsLineEndsAndEncoding) {
