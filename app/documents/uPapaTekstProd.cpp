@@ -68,11 +68,6 @@ QList<TWord> Words(const QString& text) {
   return words;
 }
 
-TmodDataParent& Data() {
-  static std::unique_ptr<TmodDataParent> own;
-  return DataParentOrOwn(own);
-}
-
 }  // namespace
 
 TPapaTekstProd::TPapaTekstProd() = default;

@@ -1,5 +1,7 @@
 #include "DocxTestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "qvxmllib.h"
@@ -94,6 +96,40 @@ QString PdfText(const QString& PdfFile) {
   p.start(QStringLiteral("pdftotext"), {PdfFile, QStringLiteral("-")});
   if (!p.waitForFinished(30000)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TStubLp::TStubLp(bool Failing) : FPath(qgetenv("PATH")) {
+  QDir().mkpath(FDir.filePath(QStringLiteral("jobs")));
+  QFile script(FDir.filePath(QStringLiteral("lp")));
+  script.open(QIODevice::WriteOnly);
+  if (Failing) {
+    script.write("#!/bin/sh\necho 'lp: Error - No default destination.' >&2\nexit 1\n");
+  } else {
+    script.write(QStringLiteral("#!/bin/sh\ndir='%1'\necho \"$*\" >> \"$dir/calls\"\n"
+                                "n=$(ls \"$dir/jobs\" | wc -l)\nfor last; do :; done\n"
+                                "cp \"$last\" \"$dir/jobs/$n-$(basename \"$last\")\" || exit 1\n"
+                                "echo \"request id is stub-$n (1 file(s))\"\n")
+                     .arg(FDir.path())
+                     .toUtf8());
+  }
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("PATH", FDir.path().toLocal8Bit() + ':' + FPath);
+}
+
+TStubLp::~TStubLp() { qputenv("PATH", FPath); }
+
+QStringList TStubLp::Printed() const {
+  QStringList files;
+  const QDir jobs(FDir.filePath(QStringLiteral("jobs")));
+  for (const QString& name : jobs.entryList(QDir::Files, QDir::Name)) files << jobs.filePath(name);
+  return files;
+}
+
+QStringList TStubLp::Calls() const {
+  QFile f(FDir.filePath(QStringLiteral("calls")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -31,5 +33,25 @@ QString Para(const QString& Text);
 // The text of a PDF through pdftotext (layout off); empty when the tool is
 // missing.
 QString PdfText(const QString& PdfFile);
+
+// A stand-in for the print client "lp", first on the PATH while it lives:
+// it keeps a copy of every file it is handed (named "<n>-<file name>") and
+// its arguments, or, when Failing, answers as lp does without a default
+// printer and exits 1.
+class TStubLp {
+ public:
+  explicit TStubLp(bool Failing = false);
+  ~TStubLp();
+  TStubLp(const TStubLp&) = delete;
+  TStubLp& operator=(const TStubLp&) = delete;
+  // The copies of the printed files, in order.
+  QStringList Printed() const;
+  // One line of arguments per call.
+  QStringList Calls() const;
+
+ private:
+  QTemporaryDir FDir;
+  QByteArray FPath;
+};
 
 }  // namespace testsupport

@@ -34,6 +34,12 @@ class BlocksTest : public AppDbTest {
     f.close();
     FProd.SetDocument(TLetterDocument::Open(file));
   }
+  // A word-processing letter with the body XML.
+  void DocxLetter(const QString& body) {
+    const QString file = FDir.filePath(QStringLiteral("brief%1.docx").arg(++FCount));
+    testsupport::WriteDocx(file, body);
+    FProd.SetDocument(TLetterDocument::Open(file));
+  }
   QString Text() { return FProd.Document()->Text().chopped(1).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
   QString Fault(const std::function<void()>& run) {
     try {
@@ -113,6 +119,35 @@ TEST_F(BlocksTest, LoopsRepeatPerRowInOrderWithDatesAndSquares) {
   while (FProd.ProcessLoop()) ++loops;
   EXPECT_EQ(loops, 3);
   EXPECT_EQ(Text(), QStringLiteral("Lijst:\n- Een 15-03-2024\n- Twee 10 m\u00B2\n- Drie \nSlot en klaar"));
+}
+
+TEST_F(BlocksTest, AFailedBlockWithATableMarkerRemovesThatTableAndRenumbersTheLaterMarkers) {
+  using testsupport::Para;
+  auto table = [](const QString& cell) {
+    return QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/></w:tblGrid><w:tr><w:tc>%1</w:tc></w:tr></w:tbl>").arg(Para(cell));
+  };
+  DocxLetter(Para(QStringLiteral("<is:table>1</is:table>")) + table(QStringLiteral("een")) +
+             Para(QStringLiteral("<if:weg>uitleg <is:table>2</is:table>")) + table(QStringLiteral("twee")) +
+             Para(QStringLiteral("</if:weg>na")) + Para(QStringLiteral("<is:table>3</is:table>")) + table(QStringLiteral("drie")));
+  FProd.ProcessIfTags();
+  EXPECT_EQ(Text(), QStringLiteral("\neen\nna\n\ndrie"));
+  EXPECT_EQ(FProd.Document()->TableCount(), 2);
+}
+
+TEST_F(BlocksTest, LoopsOverATableRowAndOverParagraphsOfAPackage) {
+  using testsupport::Para;
+  Group(QStringLiteral("<prints><rijen><rij><naam>Een</naam><plaats>A</plaats></rij><rij><naam>Twee</naam><plaats>B</plaats>"
+                       "</rij><rij><naam>Drie</naam><plaats>C</plaats></rij></rijen><namen><n><x>Een</x></n><n><x>Twee</x></n></namen></prints>"));
+  const QString row = QStringLiteral("<w:tr><w:tc>%1</w:tc><w:tc>%2</w:tc></w:tr>");
+  DocxLetter(QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/><w:gridCol/></w:tblGrid>") +
+             row.arg(Para(QStringLiteral("Naam")), Para(QStringLiteral("Plaats"))) +
+             row.arg(Para(QStringLiteral("<loop://rijen><loop:rijen/naam>")), Para(QStringLiteral("<loop:rijen/plaats></loop://rijen>"))) +
+             QStringLiteral("</w:tbl>") + Para(QStringLiteral("Namen: <loop://namen><loop:namen/x>,")) +
+             Para(QStringLiteral("</loop://namen>klaar")));
+  while (FProd.ProcessLoop()) {
+  }
+  EXPECT_EQ(Text(), QStringLiteral("Naam\nPlaats\nEen\nA\nTwee\nB\nDrie\nC\nNamen: Een,\nTwee,\nklaar"));
+  EXPECT_EQ(FProd.Document()->TableCount(), 1);
 }
 
 TEST_F(BlocksTest, DirectivesOnlyAmongTheFirstSevenAndLastElevenWords) {

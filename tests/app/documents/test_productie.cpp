@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 #include "AppDbTest.h"
+#include "DocxTestFiles.h"
 #include "TestSupport.h"
+#include "uLetterDocument.h"
 #include "dmProcesControl.h"
 #include "uOpener.h"
 #include "uProductieBestand.h"
@@ -229,6 +231,94 @@ TEST_F(ProductieTest, TheExternalProgramGetsTheDataFileAndEachOptionApart) {
   FProd.GenerateDocument(QStringLiteral("brief"));
   EXPECT_EQ(FProd.DocumentnummerVragen, 1);
   EXPECT_EQ(Volgnummer(), 0);
+}
+
+TEST_F(ProductieTest, BlocksHoldOnAProcessSignalOrAnAreaSettingThatIsJa) {
+  SetSetting(QStringLiteral("brief_ja"), QStringLiteral("ja"));
+  SetSetting(QStringLiteral("brief_nee"), QStringLiteral("nee"));
+  Exec(QStringLiteral("insert into signal (signalid, procesnr, code) values (1, %1, 'akkoord')").arg(FProces));
+  Template(QStringLiteral("blokken.txt"),
+           QStringLiteral("<if:instelling.brief_ja>A</if:instelling.brief_ja><if:instelling.brief_nee>B"
+                          "</if:instelling.brief_nee><if:Akkoord>C</if:akkoord><if:afgewezen>D</if:afgewezen>\n"));
+  FProd.GenerateDocument(QStringLiteral("blokken"));
+  EXPECT_EQ(Read(Letter(QStringLiteral("blokken_20240315.txt"))), QStringLiteral("AC\n"));
+}
+
+TEST_F(ProductieTest, SourceAndTargetFiles) {
+  FProd.SetBronDirectory(Bron());
+  FProd.SetDoelDirectory(Doel());
+  for (const char* name : {"beide.doc", "beide.rtf", "alleen.docx"}) Template(QString::fromLatin1(name), QStringLiteral("x"));
+  struct TCase {
+    const char* Document;
+    const char* Bron;
+    const char* Doel;
+  };
+  // A name with an extension is cut to its base; .rtf before .doc before
+  // .docx; a target name taken by any document extension (.pdf too) is
+  // numbered.
+  QFile(QDir(Doel()).filePath(QStringLiteral("alleen_20240315.pdf"))).open(QIODevice::WriteOnly);
+  const TCase cases[] = {
+      {"beide.doc", "beide.rtf", "beide_20240315.rtf"},
+      {"beide", "beide.rtf", "beide_20240315.rtf"},
+      {"alleen.rtf", "alleen.docx", "alleen_20240315 (1).docx"},
+  };
+  for (const TCase& c : cases) {
+    FProd.DetermineFiles(QString::fromLatin1(c.Document));
+    EXPECT_EQ(FProd.BronDocument(), QDir(Bron()).filePath(QString::fromLatin1(c.Bron))) << c.Document;
+    EXPECT_EQ(FProd.DoelDocument(), QDir(Doel()).filePath(QString::fromLatin1(c.Doel))) << c.Document;
+  }
+}
+
+TEST_F(ProductieTest, ALetterOnAWordTemplate) {
+  using testsupport::Para;
+  testsupport::WriteDocx(QDir(Bron()).filePath(QStringLiteral("papier.dotx")),
+                         Para(QStringLiteral("Briefpapier")) + Para(QStringLiteral("doemaarhier")) + Para(QStringLiteral("Voet")));
+  testsupport::WriteDocx(QDir(Bron()).filePath(QStringLiteral("leeg.dotx")), Para(QStringLiteral("Alleen papier")));
+  struct TCase {
+    const char* Usedot;
+    const char* Letter;
+    const char* Dialog;
+  };
+  const TCase cases[] = {
+      {"papier.dotx", "Briefpapier\rAan Cafe 't Hoekje\r\rVoet\r", ""},
+      // A template without the word: the template alone.
+      {"leeg.dotx", "Alleen papier\r", ""},
+      {"ontbreekt.dotx", "<usedot>ontbreekt.dotx</usedot>Aan Cafe 't Hoekje\r",
+       "dotfile (ontbreekt.dotx) not found, ignoring"},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    FNotes->Clear();
+    const QString name = QStringLiteral("sjabloon%1").arg(++n);
+    testsupport::WriteDocx(QDir(Bron()).filePath(name + QStringLiteral(".docx")),
+                           Para(QStringLiteral("<usedot>%1</usedot>Aan <bedrijf.naam>").arg(QString::fromLatin1(c.Usedot))));
+    FProd.GenerateDocument(name);
+    const QStringList dialogs = FNotes->Texts();
+    EXPECT_EQ(dialogs.join(QLatin1Char('|')), QString::fromLatin1(c.Dialog)) << c.Usedot;
+    // The missing template's markup stays and is read as two tags.
+    QString expected = QString::fromUtf8(c.Letter);
+    expected.replace(QStringLiteral("<usedot>ontbreekt.dotx</usedot>"),
+                     QStringLiteral("onjuiste waarde gevonden in tag!ontbreekt.dotxonjuiste waarde gevonden in tag!"));
+    EXPECT_EQ(TLetterDocument::Open(Letter(name + QStringLiteral("_20240315.docx")))->Text(), expected) << c.Usedot;
+  }
+}
+
+TEST_F(ProductieTest, APrintedLetterGoesToLpAndAFailingLpFailsTheLetter) {
+  FProd.SetDocPrint(true);
+  {
+    testsupport::TStubLp lp;
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    ASSERT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(lp.Printed().size(), 1);
+    EXPECT_EQ(Read(lp.Printed()[0]), QStringLiteral("Naam: Cafe 't Hoekje\n"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 1);
+  }
+  testsupport::TStubLp failing(true);
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].endsWith(QStringLiteral("lp: Error - No default destination."))) << FNotes->Texts()[0].toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_TRUE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
 }
 
 TEST_F(ProductieTest, DocUpdatesWaitBesideTheProgram) {
