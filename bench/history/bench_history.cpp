@@ -125,38 +125,12 @@ void SaveAndRestore() {
   modHistory->RestoreHistory(gSubject, false);
 }
 
-// Counts the database object's log lines of one kind.
-class TCountingMemo : public ILogMemo {
- public:
-  int LineCount() const override { return 0; }
-  void Clear() override {}
-  void AppendText(const QString& text) override {
-    if (text.contains(QStringLiteral(".ExecuteSQLStatement('")))
-      ++Statements;
-    else if (text.endsWith(QStringLiteral(" opened")))
-      ++Queries;
-    else if (text.contains(QStringLiteral(".GetAnyID('")) && text.endsWith(QStringLiteral("');")))
-      ++Ids;
-  }
-  void MoveCaretToEnd() override {}
-  int Statements = 0;
-  int Queries = 0;
-  int Ids = 0;
-};
-
 void BM_SaveAndRestoreCompany(benchmark::State& state) {
-  TCountingMemo memo;
-  {
-    TLog counting(false, false);
-    counting.SetLogToFile(false);
-    counting.SetLogTypes({ltDebug, ltError});
-    counting.SetMemo(&memo);
-    ZavDatabase->SetLogTo(&counting);
+  TStatementCounter memo;
+  memo.Count([] {
     SaveAndRestore();
     ZavDatabase->RollbackRetaining();
-    counting.SetMemo(nullptr);
-    ZavDatabase->SetLogTo(nullptr);
-  }
+  });
   for (auto _ : state) {
     SaveAndRestore();
     state.PauseTiming();

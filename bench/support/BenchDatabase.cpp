@@ -46,6 +46,32 @@ TBenchDataModules::~TBenchDataModules() {
   modDataParent = nullptr;
 }
 
+void TStatementCounter::AppendText(const QString& text) {
+  if (text.contains(QStringLiteral(".ExecuteSQLStatement('")))
+    ++Statements;
+  else if (text.endsWith(QStringLiteral(" opened")))
+    ++Queries;
+  else if (text.contains(QStringLiteral(".GetAnyID('")) && text.endsWith(QStringLiteral("');")))
+    ++Ids;
+}
+
+void TStatementCounter::Count(const std::function<void()>& Work) {
+  TLog counting(false, false);
+  counting.SetLogToFile(false);
+  counting.SetLogTypes({ltDebug, ltError});
+  counting.SetMemo(this);
+  ZavDatabase->SetLogTo(&counting);
+  try {
+    Work();
+  } catch (...) {
+    ZavDatabase->SetLogTo(nullptr);
+    counting.SetMemo(nullptr);
+    throw;
+  }
+  ZavDatabase->SetLogTo(nullptr);
+  counting.SetMemo(nullptr);
+}
+
 void RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

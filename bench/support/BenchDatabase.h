@@ -2,7 +2,10 @@
 // The database of the data-module benchmarks: a new program database
 // (schema and first rows) on embedded Firebird, with ZavDatabase on it.
 #include <QString>
+#include <functional>
 #include <memory>
+
+#include "uLog.h"
 
 class TmodData;
 class TmodDataParent;
@@ -26,6 +29,21 @@ class TBenchDataModules {
  private:
   std::unique_ptr<TmodDataParent> FParent;
   std::unique_ptr<TmodData> FData;
+};
+
+// The statements, queries and generator calls of ZavDatabase while Work
+// runs, counted from the database object's own log lines.
+class TStatementCounter : public ILogMemo {
+ public:
+  int LineCount() const override { return 0; }
+  void Clear() override {}
+  void AppendText(const QString& text) override;
+  void MoveCaretToEnd() override {}
+  // Counts what Work runs (the counts add up over several calls).
+  void Count(const std::function<void()>& Work);
+  int Statements = 0;
+  int Queries = 0;
+  int Ids = 0;
 };
 
 // Runs the benchmarks registered in this executable.
