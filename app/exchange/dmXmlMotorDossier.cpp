@@ -13,10 +13,15 @@ namespace {
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 
-// The error of a single-record writer whose query found several rows.
-[[noreturn]] void RaiseNotOneRecord(const char* Method) {
-  throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), QStringLiteral("TmodXmlMotorImportExport"),
-                      QString::fromLatin1(Method), QStringLiteral("Recordset gebruiker levert <> 1 waarde op")));
+// The row of a single-record section; nullptr when there is none. Several
+// rows raise the writer's error, named after Method.
+TDataSetPtr OpenSingleRecord(const QString& Sql, const char* Method) {
+  TDataSetPtr q = Db().OpenQuery(Sql);
+  if (q->RecordCount() > 1)
+    throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), QStringLiteral("TmodXmlMotorImportExport"),
+                        QString::fromLatin1(Method), QStringLiteral("Recordset gebruiker levert <> 1 waarde op")));
+  if (q->RecordCount() == 0) return nullptr;
+  return q;
 }
 
 // A stored date lies after the moment 30 days before now (NULL never does).
@@ -32,9 +37,9 @@ QString TmodXmlMotorImportExport::PostbusTekst(const QString& Postbusnummer) {
 }
 
 void TmodXmlMotorImportExport::XmlWriteBedrijf(const TXmlNode& ANode) {
-  TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM BEDRIJF WHERE BEDRIJFID=%d"), FBedrijfID));
-  if (q->RecordCount() > 1) RaiseNotOneRecord("XmlWriteBedrijf");
-  if (q->RecordCount() == 0) return;
+  TDataSetPtr q = OpenSingleRecord(Fmt(QStringLiteral("SELECT * FROM BEDRIJF WHERE BEDRIJFID=%d"), FBedrijfID),
+                                   "XmlWriteBedrijf");
+  if (!q) return;
   TmodXmlMotorHelper& h = Helper();
   const TXmlNode record = AppendElement(ANode, QStringLiteral("bedrijf"));
   QString cijfers, letters, postcode;
@@ -105,9 +110,9 @@ void TmodXmlMotorImportExport::XmlWriteBedrijf(const TXmlNode& ANode) {
 }
 
 void TmodXmlMotorImportExport::XmlWriteSubpersoon(const TXmlNode& ANode) {
-  TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM SUBPERSOON WHERE SUBPERSOONID=%d"), FSubPersoonID));
-  if (q->RecordCount() > 1) RaiseNotOneRecord("XmlWriteSubPersoon");
-  if (q->RecordCount() == 0) return;
+  TDataSetPtr q = OpenSingleRecord(Fmt(QStringLiteral("SELECT * FROM SUBPERSOON WHERE SUBPERSOONID=%d"), FSubPersoonID),
+                                   "XmlWriteSubPersoon");
+  if (!q) return;
   TmodXmlMotorHelper& h = Helper();
   const TXmlNode record = AppendElement(ANode, QStringLiteral("subpersoon"));
   h.WriteElements(record, *q, {"subpersoonid", "voornaam", "voorletters", "tussenvoegsel", "achternaam"});

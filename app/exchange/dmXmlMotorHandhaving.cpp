@@ -2,17 +2,42 @@
 // and their locations, festivity days, main events to come, advice
 // requests, inspections, violations, orders and measures with their
 // reference tables, and objections and appeals.
+#include <functional>
+
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "dmXmlMotorImportExport.h"
 #include "qvdblib.h"
 #include "uDataSet.h"
 #include "uFbBaseDatabase.h"
+#include "uLog.h"
 #include "uZavDatabase.h"
 
 namespace {
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
+
+// The records of a table whose rows may be linked to violation groups
+// through LinkTable. Without any link every row is written once, with the
+// group Ungrouped gives it; otherwise one record per link with the link's
+// group, so that a row in two groups is written twice.
+void WriteGroupedRecords(const TXmlNode& AList, const QString& RecordName, const QString& Table,
+                         const QString& LinkTable, const QString& LinkColumn,
+                         const std::function<int(const TDataSet&)>& Ungrouped,
+                         const std::function<void(const TDataSet&, int, const TXmlNode&)>& Write) {
+  if (Db().CountRecord(Fmt(QStringLiteral("select count(%s) from %s"), LinkColumn, LinkTable), ltDebug) == 0) {
+    TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT * FROM ") + Table);
+    for (; !q->Eof(); q->Next()) Write(*q, Ungrouped(*q), AppendElement(AList, RecordName));
+    return;
+  }
+  TDataSetPtr links = Db().OpenQuery(QStringLiteral("SELECT * FROM ") + LinkTable);
+  for (; !links->Eof(); links->Next()) {
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM %s where %sid = %d"), Table, Table.toLower(),
+                                       FieldIntDef(*links, LinkColumn, 0)));
+    if (q->IsEmpty()) continue;
+    Write(*q, FieldIntDef(*links, QStringLiteral("OVERTREDINGGROEPNR"), 0), AppendElement(AList, RecordName));
+  }
+}
 
 }  // namespace
 
@@ -135,23 +160,13 @@ void TmodXmlMotorImportExport::XMLWriteOvertreding(const TXmlNode& ANode) {
 }
 
 void TmodXmlMotorImportExport::XmlWriteOvertredingtype(const TXmlNode& ANode) {
-  const TXmlNode list = AppendElement(ANode, QStringLiteral("overtredingtypes"));
-  if (Db().CountRecord(QStringLiteral("select count(overtredingtypenr) from overtredingtypezngroep"), ltDebug) == 0) {
-    TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT * FROM OVERTREDINGTYPE"));
-    for (; !q->Eof(); q->Next())
-      XmlWriteOvertredingtypeRecord(*q, FieldIntDef(*q, QStringLiteral("OVERTREDINGGROEPNR"), 0),
-                                    AppendElement(list, QStringLiteral("overtredingtype")));
-    return;
-  }
-  // Types linked to groups: a type in two groups is written twice.
-  TDataSetPtr links = Db().OpenQuery(QStringLiteral("SELECT * FROM overtredingtypezngroep"));
-  for (; !links->Eof(); links->Next()) {
-    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM OVERTREDINGTYPE where overtredingtypeid = %d"),
-                                       FieldIntDef(*links, QStringLiteral("OVERTREDINGTYPENR"), 0)));
-    if (q->IsEmpty()) continue;
-    XmlWriteOvertredingtypeRecord(*q, FieldIntDef(*links, QStringLiteral("OVERTREDINGGROEPNR"), 0),
-                                  AppendElement(list, QStringLiteral("overtredingtype")));
-  }
+  WriteGroupedRecords(AppendElement(ANode, QStringLiteral("overtredingtypes")), QStringLiteral("overtredingtype"),
+                      QStringLiteral("OVERTREDINGTYPE"), QStringLiteral("overtredingtypezngroep"),
+                      QStringLiteral("overtredingtypenr"),
+                      [](const TDataSet& Row) { return FieldIntDef(Row, QStringLiteral("OVERTREDINGGROEPNR"), 0); },
+                      [this](const TDataSet& Row, int GroepNr, const TXmlNode& ARecord) {
+                        XmlWriteOvertredingtypeRecord(Row, GroepNr, ARecord);
+                      });
 }
 
 void TmodXmlMotorImportExport::XmlWriteOvertredingtypeRecord(const TDataSet& ADataSet, int GroepNr,
@@ -169,20 +184,12 @@ void TmodXmlMotorImportExport::XmlWriteOvertredinggroep(const TXmlNode& ANode) {
 }
 
 void TmodXmlMotorImportExport::XmlWriteMaatregel(const TXmlNode& ANode) {
-  const TXmlNode list = AppendElement(ANode, QStringLiteral("maatregelen"));
-  if (Db().CountRecord(QStringLiteral("select count(maatregelnr) from maatregelzngroep"), ltDebug) == 0) {
-    TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT * FROM MAATREGEL"));
-    for (; !q->Eof(); q->Next()) XmlWriteMaatregelRecord(*q, -1, AppendElement(list, QStringLiteral("maatregel")));
-    return;
-  }
-  TDataSetPtr links = Db().OpenQuery(QStringLiteral("SELECT * FROM maatregelzngroep"));
-  for (; !links->Eof(); links->Next()) {
-    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM MAATREGEL where maatregelid = %d"),
-                                       FieldIntDef(*links, QStringLiteral("MAATREGELNR"), 0)));
-    if (q->IsEmpty()) continue;
-    XmlWriteMaatregelRecord(*q, FieldIntDef(*links, QStringLiteral("OVERTREDINGGROEPNR"), 0),
-                            AppendElement(list, QStringLiteral("maatregel")));
-  }
+  WriteGroupedRecords(AppendElement(ANode, QStringLiteral("maatregelen")), QStringLiteral("maatregel"),
+                      QStringLiteral("MAATREGEL"), QStringLiteral("maatregelzngroep"), QStringLiteral("maatregelnr"),
+                      [](const TDataSet&) { return -1; },
+                      [this](const TDataSet& Row, int GroepNr, const TXmlNode& ARecord) {
+                        XmlWriteMaatregelRecord(Row, GroepNr, ARecord);
+                      });
 }
 
 void TmodXmlMotorImportExport::XmlWriteMaatregelRecord(const TDataSet& ADataSet, int GroepNr, const TXmlNode& ARecord) {

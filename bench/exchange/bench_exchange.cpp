@@ -5,8 +5,6 @@
 // queries and generator calls of one section read.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "BenchDatabase.h"
@@ -114,13 +112,7 @@ BENCHMARK(BM_ImportRule1000RecordsOf20Fields)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("exchange.fdb"));
-  {
-    TBenchDataModules modules;
+  return RunDataBenchmarks(argc, argv, QStringLiteral("exchange.fdb"), [&](TBenchDataModules& modules) {
     modules.Parent()->SetCurrentProduktTypeID(1);
     TmodXmlMotorHelper helper;
     modXmlMotorHelper = &helper;
@@ -135,7 +127,5 @@ int main(int argc, char** argv) {
     modPersoonLib = nullptr;
     modProcesControl = nullptr;
     modXmlMotorHelper = nullptr;
-  }
-  CloseProgramDatabase();
-  return 0;
+  });
 }

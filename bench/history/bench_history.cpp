@@ -7,8 +7,6 @@
 // one iteration.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "BenchDatabase.h"
@@ -147,19 +145,11 @@ BENCHMARK(BM_SaveAndRestoreCompany)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("history.fdb"));
-  {
-    TBenchDataModules modules;
+  return RunDataBenchmarks(argc, argv, QStringLiteral("history.fdb"), [&](TBenchDataModules&) {
     TmodHistory history;
     modHistory = &history;
     BuildCompany();
     RunBenchmarks(argc, argv);
     modHistory = nullptr;
-  }
-  CloseProgramDatabase();
-  return 0;
+  });
 }

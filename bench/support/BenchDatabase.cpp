@@ -1,7 +1,9 @@
 #include "BenchDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +78,20 @@ void RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+}
+
+int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body) {
+  QCoreApplication app(argc, argv);
+  GlobalLog->SetLogTypes({ltError});
+  GlobalLog->SetLogToFile(false);
+  QTemporaryDir dir;
+  CreateProgramDatabase(dir.path(), FileName);
+  {
+    TBenchDataModules modules;
+    Body(modules);
+  }
+  CloseProgramDatabase();
+  return 0;
 }
 
 void CloseProgramDatabase() {

@@ -46,6 +46,11 @@ class TStatementCounter : public ILogMemo {
   int Ids = 0;
 };
 
+// The main of a data benchmark: the log quiet but for errors, a program
+// database FileName in a temporary folder, the central data modules while
+// Body builds its rows and runs the benchmarks, then the database closed.
+int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body);
+
 // Runs the benchmarks registered in this executable.
 void RunBenchmarks(int argc, char** argv);
 

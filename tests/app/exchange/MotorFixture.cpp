@@ -6,39 +6,6 @@
 
 using apptest::Lit;
 
-namespace {
-
-// The program's log, made single-threaded for the test run, so that lines
-// arrive in order and at once.
-class TSingleThreadedLog : public ::testing::Environment {
- public:
-  void SetUp() override {
-    FreeGlobalLog();
-    GlobalLog->SetLogToFile(false);
-    GlobalLog->SetLogTypes({});
-  }
-};
-const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new TSingleThreadedLog);
-
-}  // namespace
-
-TLogLines::TLogLines(TLogTypes Types) {
-  GlobalLog->SetLogTypes(Types);
-  GlobalLog->SetMemo(this);
-}
-
-TLogLines::~TLogLines() {
-  GlobalLog->SetMemo(nullptr);
-  GlobalLog->SetLogTypes({});
-}
-
-int TLogLines::Count(const QString& Text) const {
-  int count = 0;
-  for (const QString& line : Lines)
-    if (line.contains(Text)) ++count;
-  return count;
-}
-
 void MotorTest::SetUp() {
   AppDbTest::SetUp();
   FHelper = std::make_unique<TmodXmlMotorHelper>();
@@ -51,7 +18,7 @@ void MotorTest::SetUp() {
   modPersoonLib = FPersoonLib.get();
   FMotor = std::make_unique<TmodXmlMotorImportExport>();
   FParent->SetCurrentProduktTypeID(1);
-  FLog = std::make_unique<TLogLines>(TLogTypes{ltStandard, ltError});
+  FLog = std::make_unique<testsupport::TLogCapture>(TLogTypes{ltStandard, ltError});
 }
 
 void MotorTest::TearDown() {
@@ -69,6 +36,13 @@ void MotorTest::TearDown() {
 void MotorTest::SetContext(int Subject, int Proces) {
   FMotor->SetSubjectID(Subject);
   FMotor->SetProcesID(Proces);
+}
+
+void MotorTest::AddCafe(int ProduktType) {
+  FSubject = AddSubject(QStringLiteral("Cafe"));
+  FBedrijf = AddBedrijf(FSubject);
+  if (ProduktType != 0) FProces = AddProces(FSubject, ProduktType);
+  SetContext(FSubject, FProces);
 }
 
 QString MotorTest::Template(const QStringList& Fields, const QString& Row) {

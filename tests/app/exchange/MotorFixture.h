@@ -15,20 +15,7 @@
 #include "dmProcesControl.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
-#include "uLog.h"
-
-// The log lines of the switched-on types while it lives.
-class TLogLines : public ILogMemo {
- public:
-  explicit TLogLines(TLogTypes Types);
-  ~TLogLines() override;
-  int LineCount() const override { return 0; }
-  void Clear() override {}
-  void AppendText(const QString& text) override { Lines.append(text); }
-  void MoveCaretToEnd() override {}
-  int Count(const QString& Text) const;
-  QStringList Lines;
-};
+#include "LogCapture.h"
 
 // A field of an exported row: name and value.
 using TFieldValues = QList<QPair<QString, QString>>;
@@ -40,6 +27,9 @@ class MotorTest : public AppDbTest {
 
   // The motor's subject and process (and the helper's, through it).
   void SetContext(int Subject, int Proces = -1);
+  // A company subject "Cafe" (FSubject, FBedrijf) with, unless ProduktType
+  // is 0, a process of that product type (FProces), made the context.
+  void AddCafe(int ProduktType = 1);
 
   // A dataset of one row named Row whose node "import" lists the fields.
   static QString Template(const QStringList& Fields, const QString& Row = QStringLiteral("row"));
@@ -66,5 +56,6 @@ class MotorTest : public AppDbTest {
   std::unique_ptr<TmodProcesControl> FControl;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TmodXmlMotorImportExport> FMotor;
-  std::unique_ptr<TLogLines> FLog;
+  std::unique_ptr<testsupport::TLogCapture> FLog;
+  int FSubject = 0, FBedrijf = 0, FProces = -1;
 };

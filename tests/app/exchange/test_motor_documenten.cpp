@@ -104,7 +104,7 @@ class DocumentenTest : public MotorTest {
     SetContext(FSubject, FProces);
   }
 
-  int FSubject = 0, FBedrijf = 0, FZaak = 0, FProces = 0, FPersoon = 0;
+  int FZaak = 0, FPersoon = 0;
 };
 
 }  // namespace
@@ -167,7 +167,7 @@ TEST_F(DocumentenTest, NothingToWriteGivesNoRowsAndNoLogLine) {
     ASSERT_TRUE(model);
     EXPECT_EQ(model->GraphCount(), 0);
   }
-  EXPECT_TRUE(FLog->Lines.isEmpty()) << FLog->Lines.join('\n').toStdString();
+  EXPECT_TRUE(FLog->Lines().isEmpty()) << FLog->Lines().join('\n').toStdString();
 }
 
 TEST_F(DocumentenTest, AnUnknownSectionIsLoggedAndGivesTheDatasetBack) {

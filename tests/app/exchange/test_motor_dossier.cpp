@@ -12,9 +12,7 @@ class DossierTest : public MotorTest {
  protected:
   void SetUp() override {
     MotorTest::SetUp();
-    FSubject = AddSubject(QStringLiteral("Cafe"));
-    FBedrijf = AddBedrijf(FSubject);
-    FProces = AddProces(FSubject, 1);
+    AddCafe();
   }
   void SetBedrijf(const QString& Assignments) {
     Exec(QStringLiteral("update bedrijf set %1 where bedrijfid = %2").arg(Assignments).arg(FBedrijf));
@@ -24,7 +22,6 @@ class DossierTest : public MotorTest {
     const QStringList values = Column(Read(QStringLiteral("bedrijf"), {Field}), Field);
     return values.size() == 1 ? values.first() : QStringLiteral("<%1 rows>").arg(values.size());
   }
-  int FSubject = 0, FBedrijf = 0, FProces = 0;
 };
 
 TEST_F(DossierTest, PostcodesAreNormalisedPerKindOfRecord) {

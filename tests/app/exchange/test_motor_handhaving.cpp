@@ -9,15 +9,13 @@ class HandhavingTest : public MotorTest {
  protected:
   void SetUp() override {
     MotorTest::SetUp();
-    FSubject = AddSubject(QStringLiteral("Cafe"));
-    SetContext(FSubject);
+    AddCafe(0);
   }
   static QStringList Texts(const TXmlNode& Node, const QString& XPath) {
     QStringList texts;
     for (const TXmlNode& n : Node.selectNodes(XPath)) texts.append(n.text());
     return texts;
   }
-  int FSubject = 0;
 };
 
 TEST_F(HandhavingTest, MainEventsToComeOfAllSubjects) {

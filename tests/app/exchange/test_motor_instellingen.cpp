@@ -12,10 +12,7 @@ class InstellingenTest : public MotorTest {
  protected:
   void SetUp() override {
     MotorTest::SetUp();
-    FSubject = AddSubject(QStringLiteral("Cafe"));
-    FBedrijf = AddBedrijf(FSubject);
-    FProces = AddProces(FSubject, 1);
-    SetContext(FSubject, FProces);
+    AddCafe();
   }
   // A setting (or, with TypeWaarde "hoofd", a group) below Papa, with its
   // value in area 1.
@@ -47,7 +44,6 @@ class InstellingenTest : public MotorTest {
     const int data = model->GetDataByName(Node + QLatin1Char('.') + Field);
     return data < 0 ? QStringLiteral("<geen veld>") : model->GetData(data).Value;
   }
-  int FSubject = 0, FBedrijf = 0, FProces = 0;
 };
 
 TEST_F(InstellingenTest, SettingsAreReadByGroupAndMissingOnesWarnOnce) {

@@ -14,17 +14,15 @@ class LezenTest : public MotorTest {
  protected:
   void SetUp() override {
     MotorTest::SetUp();
-    FSubject = AddSubject(QStringLiteral("Feest"));
-    FProces = AddProces(FSubject, 22);
+    AddCafe(22);
     FZaak = AddZaak(FSubject, 22, FProces);
-    SetContext(FSubject, FProces);
   }
   QString Zaak(const QString& Column) {
     return Text(QStringLiteral("select coalesce(cast(%1 as varchar(1100)), '<null>') from zaak where zaakid = %2")
                     .arg(Column)
                     .arg(FZaak));
   }
-  int FSubject = 0, FProces = 0, FZaak = 0;
+  int FZaak = 0;
 };
 
 TEST_F(LezenTest, ColumnWriterStoresTextsNumbersAndDates) {

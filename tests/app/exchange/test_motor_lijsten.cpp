@@ -15,10 +15,8 @@ class LijstenTest : public MotorTest {
  protected:
   void SetUp() override {
     MotorTest::SetUp();
-    FSubject = AddSubject(QStringLiteral("Cafe"));
-    FBedrijf = AddBedrijf(FSubject);
+    AddCafe(0);
   }
-  int FSubject = 0, FBedrijf = 0;
 };
 
 TEST_F(LijstenTest, FootballPermitsUseTheConditionsOfEvents) {
