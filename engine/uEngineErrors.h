@@ -20,6 +20,7 @@ constexpr int kMaxPassesWithoutScreen = 100000; // run loop: passes of one comma
 constexpr int kMaxExpressionDepth = 2000;      // nesting of one expression (a damaged model)
 constexpr qsizetype kMaxRepeatedTextLength = 10000000;  // characters of a text times a number
 constexpr int kMaxAddedDatasetRows = 100000;   // rows one dataset-cell assignment may add
+constexpr int kMaxTemplateDepth = 500;         // nesting of elements in one HTML template
 
 // One entry per catalogue text; codes that name two errors have two entries.
 enum class TEngineError {

@@ -173,6 +173,20 @@ QString ReplaceChar(const QString& Text, QChar Old, QChar New) {
   return s;
 }
 
+QString AsciiLowerCase(const QString& Text) {
+  QString s = Text;
+  for (QChar& c : s)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+  return s;
+}
+
+QString AsciiUpperCase(const QString& Text) {
+  QString s = Text;
+  for (QChar& c : s)
+    if (c.unicode() >= 'a' && c.unicode() <= 'z') c = QChar(c.unicode() - ('a' - 'A'));
+  return s;
+}
+
 int CountChar(const QString& Char, const QString& Text) {
   if (Char.size() != 1) return 0;
   return int(Text.count(Char[0]));

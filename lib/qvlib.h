@@ -89,6 +89,10 @@ void SplitNameValue(const QString& Text, QString& Name, QString& Value);
 // characters from the text.
 QString CutFromString(QString& Text, int Index, int Count);
 QString ReplaceChar(const QString& Text, QChar Old, QChar New);
+// Only A-Z become a-z (and back); every other character, accented letters
+// included, stays as it is.
+QString AsciiLowerCase(const QString& Text);
+QString AsciiUpperCase(const QString& Text);
 // How many characters of Text equal the one-character text Char (0 when
 // Char is not exactly one character).
 int CountChar(const QString& Char, const QString& Text);
