@@ -166,4 +166,19 @@ TEST_F(LijstenTest, TheConnectionDocumentNeverHoldsTheClearPassword) {
   EXPECT_EQ(node.selectSingleNode(QStringLiteral("database/wachtwoord")).text(), enciphered);
 }
 
+TEST_F(LijstenTest, TheUserDocumentNamesTheDepartmentOnlyWhenThereIsOne) {
+  FMotor->SetGebruikerID(1);
+  TXmlNode node = ImportNode();
+  FMotor->XmlWriteGebruiker(node);
+  EXPECT_EQ(node.selectSingleNode(QStringLiteral("gebruiker/id")).text(), QStringLiteral("1"));
+  EXPECT_EQ(node.selectSingleNode(QStringLiteral("gebruiker/naam")).text(), QStringLiteral("Beheerder"));
+  EXPECT_TRUE(node.selectSingleNode(QStringLiteral("gebruiker/afdeling")).isNull());
+
+  Exec(QStringLiteral("insert into instantie (instantieid, regio) values (4, 'Vergunningen')"));
+  Exec(QStringLiteral("update gebruiker set instantienr = 4 where gebruikerid = 1"));
+  node = ImportNode();
+  FMotor->XmlWriteGebruiker(node);
+  EXPECT_EQ(node.selectSingleNode(QStringLiteral("gebruiker/afdeling")).text(), QStringLiteral("Vergunningen"));
+}
+
 }  // namespace
