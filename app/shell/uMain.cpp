@@ -35,6 +35,7 @@
 #include "uInstellingen.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uStringObjectList.h"
@@ -359,6 +360,17 @@ void TfrmMain::CreateActions() {
   subject->addAction(acBedrijfOpen);
   connect(subject, &QMenu::aboutToShow, this, [this] { acBedrijfOpen->setEnabled(lstvBak->Selected() >= 0); });
 
+  QMenu* opties = menuBar()->addMenu(QStringLiteral("&Opties"));
+  acZoeken = action("acZoeken", QStringLiteral("&Zoeken"));
+  acZoeken->setShortcut(Qt::Key_F3);
+  connect(acZoeken, &QAction::triggered, this, [this] { RunHandler([this] { acZoekenExecute(); }); });
+  AcAfdrukkenStatus = action("AcAfdrukkenStatus", QStringLiteral("&Afdrukken status..."));
+  AcAfdrukkenStatus->setShortcut(Qt::ALT | Qt::Key_P);
+  connect(AcAfdrukkenStatus, &QAction::triggered, this, [this] { RunHandler([this] { AcAfdrukkenStatusExecute(); }); });
+  opties->addAction(acZoeken);
+  opties->addAction(AcAfdrukkenStatus);
+  connect(opties, &QMenu::aboutToShow, this, [this] { AcAfdrukkenStatus->setEnabled(lstvBak->Selected() >= 0); });
+
   QMenu* filter = menuBar()->addMenu(QStringLiteral("&Filter"));
   QAction** targets[] = {&acDrankEnHoreca,         &acArt35,           &acBibob,
                        &acExploitatie,           &acAanwezigheidsvergunning, &acHandhaving,
@@ -407,6 +419,9 @@ void TfrmMain::CreateActions() {
   ActionToolBar1->addAction(acBedrijvenMetVergunning);
   ActionToolBar1->addAction(acWerkbak);
   ActionToolBar1->addAction(acExterneBinnenkomst);
+  ActionToolBar1->addSeparator();
+  ActionToolBar1->addAction(acZoeken);
+  ActionToolBar1->addAction(AcAfdrukkenStatus);
 }
 
 void TfrmMain::CreateTrays() {
@@ -704,6 +719,8 @@ void TfrmMain::Initialize() {
   acShowAlleBedrijven->setVisible(toonAlle);
   acShowAlleBedrijven->setEnabled(toonAlle);
   acExterneBinnenkomst->setVisible(modZavIniFile->OntvangtExterneAanvragen());
+
+  if (frmZoeken) frmZoeken->OnOpenBedrijf = [this](TfrmZoeken* Sender) { OpenSubjectFromZoeken(Sender); };
 
   FillFastFilter();
 
@@ -1016,6 +1033,31 @@ void TfrmMain::lstvBakDblClick() {
     OpenSubPersoon(subjectID, StrToIntOrMinusOne(procesText));
   else
     OpenBedrijf(subjectID, StrToIntOrMinusOne(procesText), false, false, melding);
+}
+
+void TfrmMain::OpenSubjectFromZoeken(TfrmZoeken* Sender) {
+  OpenSubject(Sender->SubjectID(), Sender->ProcesID(), Sender->Melding());
+}
+
+void TfrmMain::acZoekenExecute() {
+  frmZoeken->SetZoeken(true);
+  if (frmZoeken->isMinimized()) frmZoeken->showNormal();
+  frmZoeken->show();
+  frmZoeken->raise();
+  frmZoeken->activateWindow();
+}
+
+void TfrmMain::AcAfdrukkenStatusExecute() {
+  const int selected = lstvBak->Selected();
+  if (selected < 0) return;
+  const TListRow& row = lstvBak->Item(selected);
+  const int subject = StrToIntOrMinusOne(row.SubItem(4));
+  frmPrintStatus->SubjectID = subject;
+  frmPrintStatus->BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(subject);
+  frmPrintStatus->SubPersoonID = modDataParent->GetSubPersoonIDFromSubjectID(subject);
+  frmPrintStatus->ProcesID = StrToIntOrMinusOne(row.SubItem(5));
+  frmPrintStatus->GebruikerID = modData->Gebruikernummer();
+  if (frmPrintStatus->exec() == mrOk) frmPrintStatus->PrintIt();
 }
 
 void TfrmMain::OpenSubject(int SubjectID, int ProcesID, const QString& Melding) {

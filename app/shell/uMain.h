@@ -91,6 +91,8 @@ class TfrmMain : public QMainWindow {
   // Opens the selected row of the list (double click, Enter, "Openen...").
   void lstvBakDblClick();
   void OpenSubject(int SubjectID, int ProcesID, const QString& Melding);
+  // The search window's choice: its subject, process and notice.
+  void OpenSubjectFromZoeken(TfrmZoeken* Sender);
   // Locks the subject and shows its window; raises when another user holds
   // it.
   ISubjectWindow* OpenBedrijf(int SubjectID, int ProcesID, bool DoNotReset, bool SkipSquitUpdate,
@@ -122,6 +124,11 @@ class TfrmMain : public QMainWindow {
   // Switches logging on or off as its check mark, just toggled, says.
   void acLoggingExecute();
   void LogError(const QString& Message);
+  // Shows the search window in search mode (restored when minimised).
+  void acZoekenExecute();
+  // The status letter of the selected subject, its sections chosen in the
+  // print-status dialog.
+  void AcAfdrukkenStatusExecute();
 
   // The program's arguments (name=value pairs) the start-up reads; the
   // application's by default.
@@ -160,6 +167,8 @@ class TfrmMain : public QMainWindow {
   QAction* acExterneBinnenkomst;
   QAction* acShowAlleBedrijven;
   QAction* acBedrijfOpen;
+  QAction* acZoeken;
+  QAction* AcAfdrukkenStatus;
   QAction* acDrankEnHoreca;
   QAction* acArt35;
   QAction* acBibob;

@@ -12,6 +12,7 @@
 #include "uLog.h"
 #include "uMain.h"
 #include "uPrintLijst.h"
+#include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uTekstProduktie.h"
@@ -82,6 +83,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
+  Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
   Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
   FTekstProduktie->SetDoSave(true);
@@ -101,6 +103,7 @@ TProgramInstances::~TProgramInstances() {
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
   Free(FInstellingen, frmInstellingen);
+  Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);

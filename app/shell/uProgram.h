@@ -8,6 +8,7 @@ class TfrmInlog;
 class TfrmInstellingen;
 class TfrmMain;
 class TfrmPrintLijst;
+class TfrmPrintStatus;
 class TfrmSplashScreen;
 class TfrmTekstProduktie;
 class TfrmZoeken;
@@ -26,7 +27,7 @@ class TProgramInstances {
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
-  // frmZoeken, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
+  // frmZoeken, frmPrintStatus, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -48,6 +49,7 @@ class TProgramInstances {
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
+  std::unique_ptr<TfrmPrintStatus> FPrintStatus;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;

@@ -13,6 +13,36 @@ TShellServices& ShellServices() {
   return services;
 }
 
+const QString kNogNietBeschikbaar = QStringLiteral("Deze functie is nog niet beschikbaar.");
+
+namespace {
+
+int NogNietBeschikbaar() {
+  ShowInformation(kNogNietBeschikbaar);
+  return mrCancel;
+}
+
+}  // namespace
+
+int ShellEditBedrijf(const TEditBedrijfParams& Params, int& RetryStatus) {
+  RetryStatus = 0;
+  return ShellServices().EditBedrijf ? ShellServices().EditBedrijf(Params, RetryStatus) : NogNietBeschikbaar();
+}
+
+int ShellEditSubPersoon(int SubjectID, int SubPersoonID, int GebruikerID) {
+  return ShellServices().EditSubPersoon ? ShellServices().EditSubPersoon(SubjectID, SubPersoonID, GebruikerID)
+                                        : NogNietBeschikbaar();
+}
+
+int ShellStartAanvraag(int SubjectID) {
+  return ShellServices().StartAanvraag ? ShellServices().StartAanvraag(SubjectID) : NogNietBeschikbaar();
+}
+
+int ShellZoekPersoon(const QString& Achternaam, int& PersoonID) {
+  PersoonID = -1;
+  return ShellServices().ZoekPersoon ? ShellServices().ZoekPersoon(Achternaam, PersoonID) : NogNietBeschikbaar();
+}
+
 TfrmSubjectStandIn::TfrmSubjectStandIn(QWidget* Owner, const TSubjectWindowParams& Params, bool IsPersoon)
     : QWidget(Owner, Qt::Window), FParams(Params) {
   setObjectName(IsPersoon ? QStringLiteral("frmSubPersoon") : QStringLiteral("frmBedrijf"));

@@ -43,6 +43,15 @@ struct TSubjectWindowParams {
   bool StartAanvraagEnabled = false;
 };
 
+// What the company edit dialog is opened with.
+struct TEditBedrijfParams {
+  int SubjectID = -1;
+  // -1: a company row is made first.
+  int BedrijfID = -1;
+  int ProcesID = -1;
+  int GebruikerID = 0;
+};
+
 struct TShellServices {
   // Create a subject window owned by Owner; it is shown by the caller.
   std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewBedrijfWindow;
@@ -55,10 +64,33 @@ struct TShellServices {
   std::function<void(int SubjectID)> UpdateSquitSubjectFromZAV;
   // Letter-template updates wait beside the program.
   std::function<bool()> HasDocUpdate;
+
+  // The dialogs of the dossier and person subsystems that the search screen
+  // and the main window open. Each returns the dialog's modal result.
+  // The company edit dialog; retry (4) sets RetryStatus to what the user
+  // asked (1 start an application snapshot, 2 end it, 3 undo it).
+  std::function<int(const TEditBedrijfParams&, int& RetryStatus)> EditBedrijf;
+  // The person edit dialog; it saves and commits on OK.
+  std::function<int(int SubjectID, int SubPersoonID, int GebruikerID)> EditSubPersoon;
+  // The application intake for the subject (-1: none chosen); OK when an
+  // application was started.
+  std::function<int(int SubjectID)> StartAanvraag;
+  // The person search filled with a surname; on OK PersoonID is the chosen
+  // person.
+  std::function<int(const QString& Achternaam, int& PersoonID)> ZoekPersoon;
 };
 
 // The registry the other subsystems fill at start-up.
 TShellServices& ShellServices();
+
+// The information shown for a dialog whose subsystem is not there yet.
+extern const QString kNogNietBeschikbaar;
+// The dialogs above; until their subsystem registers them, each shows
+// kNogNietBeschikbaar and gives Cancel.
+int ShellEditBedrijf(const TEditBedrijfParams& Params, int& RetryStatus);
+int ShellEditSubPersoon(int SubjectID, int SubPersoonID, int GebruikerID);
+int ShellStartAanvraag(int SubjectID);
+int ShellZoekPersoon(const QString& Achternaam, int& PersoonID);
 
 // The subject window used until the dossier subsystem registers its own: the
 // subject's name in a window; closing it releases the subject's lock.

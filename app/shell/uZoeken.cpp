@@ -1,17 +1,39 @@
 #include "uZoeken.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "QvIntlist.h"
+#include "dmData.h"
 #include "dmDataParent.h"
+#include "dmHistory.h"
+#include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
+#include "fmZoekScherm.h"
 #include "qvdblib.h"
+#include "qvlib.h"
+#include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uPrintDocument.h"
+#include "uPapaTekstProd.h"
+#include "uPrintLijst.h"
+#include "uShellServices.h"
 #include "uSubjectListView.h"
+#include "uXmlDom.h"
+#include "uZavDatabase.h"
 
 TfrmZoeken* frmZoeken = nullptr;
 
@@ -69,17 +91,142 @@ QIcon DrawSubjectIcon(int index) {
   return QIcon(pixmap);
 }
 
+// The settings the search list compares its texts under: the data motor's,
+// never the machine's locale.
+const TFormatSettings& SubjectListFormatSettings() {
+  static const TFormatSettings settings = [] {
+    TFormatSettings fs = DutchFormatSettings();
+    fs.ThousandSeparator = QLatin1Char(',');
+    fs.DecimalSeparator = QLatin1Char('.');
+    fs.ShortDateFormat = QStringLiteral("d-M-yyyy");
+    return fs;
+  }();
+  return settings;
+}
+
+// Runs a handler of the window: its error goes to the program's error
+// handler.
+template <typename F>
+void RunHandler(F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
+}
+
 }  // namespace
 
-TfrmZoeken::TfrmZoeken(QWidget* parent) : QWidget(parent, Qt::Window), lstvBak(new TSubjectListView(this)) {
+TZoekPopupItems ZoekPopupItems(const TZoekPopupStaat& Staat) {
+  TZoekPopupItems items;
+  const bool row = Staat.Geselecteerd;
+  items.Openen = row;
+  items.Bewerken = row && !Staat.IsInkijk;
+  items.Verwijderen = row && !Staat.IsInkijk && (Staat.AlleenVegenAdmNee || Staat.IsAdmin);
+  items.Reset = Staat.HeeftAlleWorkflows && row && !Staat.IsInkijk && Staat.HeeftRol9;
+  items.Vrijgeven = row && (Staat.IsAdmin || !Staat.AlleenVrijgevenAdmJa);
+  return items;
+}
+
+TfrmZoeken::TfrmZoeken(QWidget* parent)
+    : QWidget(parent, Qt::Window), sfmZoekScherm1(new TsfmZoekScherm(this)), pnlControl(new QWidget(this)),
+      cmdZoek(new QPushButton(QStringLiteral("&Zoek"), pnlControl)),
+      cmdCancel(new QPushButton(QStringLiteral("&Annuleren"), pnlControl)),
+      cmdLegen(new QPushButton(QStringLiteral("Zoekvelden legen"), pnlControl)),
+      cmdAfdrukken(new QPushButton(QStringLiteral("Afdrukken"), pnlControl)),
+      chkAanvraagGegevens(new QCheckBox(QStringLiteral("Toon aanvraaggegevens"), pnlControl)),
+      lstvBak(new TSubjectListView(this)), StatusBar(new QStatusBar(this)), StatusPanel(new QLabel(this)),
+      PopupMenu(new QMenu(this)) {
+  setObjectName(QStringLiteral("frmZoeken"));
   setWindowTitle(QStringLiteral("Zoeken"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(lstvBak);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  resize(900, 760);
+
+  pnlControl->setObjectName(QStringLiteral("pnlControl"));
+  for (QPushButton* button : {cmdZoek, cmdCancel, cmdLegen, cmdAfdrukken}) button->setAutoDefault(false);
+  cmdZoek->setObjectName(QStringLiteral("cmdZoek"));
+  cmdZoek->setDefault(true);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdLegen->setObjectName(QStringLiteral("cmdLegen"));
+  cmdAfdrukken->setObjectName(QStringLiteral("cmdAfdrukken"));
+  cmdAfdrukken->setEnabled(false);
+  cmdAfdrukken->setVisible(false);
+  chkAanvraagGegevens->setObjectName(QStringLiteral("chkAanvraagGegevens"));
+  auto* controls = new QHBoxLayout(pnlControl);
+  controls->setContentsMargins(8, 4, 8, 4);
+  controls->setSpacing(10);
+  controls->addWidget(chkAanvraagGegevens);
+  controls->addStretch(1);
+  for (QPushButton* button : {cmdZoek, cmdCancel, cmdLegen, cmdAfdrukken}) controls->addWidget(button);
+
   lstvBak->setObjectName(QStringLiteral("lstvBak"));
   lstvBak->SetColumns(ColumnCaptions(), ColumnWidths());
   lstvBak->SetImages(&TfrmZoeken::Image);
   lstvBak->SetRowColor(&TfrmZoeken::RowColor);
+  lstvBak->SetSortType(TSubjectListView::stText);
+  lstvBak->OnCompare = [this](const TListRow& a, const TListRow& b) { return lstvBakCompare(a, b); };
+  lstvBak->viewport()->setCursor(Qt::PointingHandCursor);
+
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+  StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+  StatusPanel->setFixedWidth(250);
+  StatusBar->addWidget(StatusPanel);
+
+  PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+  auto item = [this](const char* name, const QString& caption, QKeySequence key, const QString& hint) {
+    QAction* a = PopupMenu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+    return a;
+  };
+  mnuOpenen = item("mnuOpenen", QStringLiteral("Openen"), QKeySequence(Qt::ALT | Qt::Key_O),
+                   QStringLiteral("Openen van het bedrijf"));
+  mnuBewerken = item("mnuBewerken", QStringLiteral("Aanpassen"), QKeySequence(Qt::ALT | Qt::Key_E), QString());
+  PopupMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+  mnuVerwijderen = item("mnuVerwijderen", QStringLiteral("Verwijderen"), QKeySequence(Qt::ALT | Qt::Key_D),
+                        QStringLiteral("Verwijderen van het bedrijf"));
+  mnuReset = item("mnuReset", QStringLiteral("Reset"), QKeySequence(Qt::ALT | Qt::Key_R),
+                  QStringLiteral("Resetten van het bedrijf"));
+  mnuStartaanvraag = item("mnuStartaanvraag", QStringLiteral("Start aanvraag"), QKeySequence(Qt::Key_F2), QString());
+  mnuVrijgeven = item("mnuVrijgeven", QStringLiteral("Vrijgeven"), QKeySequence(), QString());
+  // The shortcuts work from the list while the menu is closed.
+  lstvBak->addActions(PopupMenu->actions());
+  for (QAction* a : PopupMenu->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(sfmZoekScherm1);
+  layout->addWidget(pnlControl);
+  layout->addWidget(lstvBak, 1);
+  layout->addWidget(StatusBar);
+
+  connect(cmdZoek, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdZoekClick(); }); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdCancelClick(); }); });
+  connect(cmdLegen, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdLegenClick(); }); });
+  connect(cmdAfdrukken, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdAfdrukkenClick(); }); });
+  connect(lstvBak, &TSubjectListView::ItemDoubleClicked, this, [this](int) { RunHandler([this] { lstvBakDblClick(); }); });
+  connect(lstvBak, &TSubjectListView::ReturnPressed, this, [this] { RunHandler([this] { lstvBakDblClick(); }); });
+  connect(lstvBak, &TSubjectListView::ColumnClick, this,
+          [this](int column) { RunHandler([&] { lstvBakColumnClick(column); }); });
+  connect(lstvBak, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    RunHandler([this] { PopupMenuPopup(); });
+    PopupMenu->popup(lstvBak->viewport()->mapToGlobal(pos));
+  });
+  connect(mnuOpenen, &QAction::triggered, this, [this] { RunHandler([this] { lstvBakDblClick(); }); });
+  connect(mnuBewerken, &QAction::triggered, this, [this] { RunHandler([this] { mnuBewerkenClick(); }); });
+  connect(mnuVerwijderen, &QAction::triggered, this, [this] { RunHandler([this] { mnuVerwijderenClick(); }); });
+  connect(mnuReset, &QAction::triggered, this, [this] { RunHandler([this] { mnuResetClick(); }); });
+  connect(mnuStartaanvraag, &QAction::triggered, this, [this] { RunHandler([this] { mnuStartaanvraagClick(); }); });
+  connect(mnuVrijgeven, &QAction::triggered, this, [this] { RunHandler([this] { mnuVrijgevenClick(); }); });
+
+  sfmZoekScherm1->Initialize();
 }
+
+TfrmZoeken::~TfrmZoeken() { sfmZoekScherm1->Finalize(); }
 
 QStringList TfrmZoeken::ColumnCaptions() {
   return {QStringLiteral("Naam"),          QStringLiteral("Straat"),         QStringLiteral("Plaats"),
@@ -282,4 +429,376 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
         break;
       }
   Lijst.SetSelected(newSelected);
+}
+
+// --- the search screen ---------------------------------------------------------------
+
+const TListRow* TfrmZoeken::SelectedRow() const {
+  const int selected = lstvBak->Selected();
+  return selected >= 0 ? &lstvBak->Item(selected) : nullptr;
+}
+
+void TfrmZoeken::SetZoeken(bool Value) {
+  if (Value != FZoeken) {
+    sfmZoekScherm1->ClearValues();
+    lstvBak->Clear();
+    FZoeken = Value;
+  }
+  setWindowTitle(FZoeken ? QStringLiteral("Zoekscherm") : QStringLiteral("Zoeken"));
+  setWindowFlag(Qt::WindowMinimizeButtonHint, FZoeken);
+  lstvBak->setContextMenuPolicy(FZoeken ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+  cmdAfdrukken->setVisible(FZoeken);
+}
+
+void TfrmZoeken::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  RunHandler([this] {
+    sfmZoekScherm1->DoOnShow();
+    lstvBak->SetColumnWidth(2, TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_plaats_overzicht"), 1) ? 100 : 0);
+    if (!FShown && parentWidget() == nullptr && QApplication::activeWindow() && QApplication::activeWindow() != this) {
+      // Centred on the window it was opened from.
+      const QRect owner = QApplication::activeWindow()->frameGeometry();
+      move(owner.center() - rect().center());
+    }
+    FShown = true;
+  });
+}
+
+void TfrmZoeken::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cmdCancel->click();
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !lstvBak->hasFocus()) {
+    cmdZoek->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfrmZoeken::cmdZoekClick() {
+  cmdZoek->setEnabled(false);
+  struct TRestore {
+    QPushButton* Button;
+    ~TRestore() { Button->setEnabled(true); }
+  } restore{cmdZoek};
+  THourglass hourglass;
+  QStringList sql;
+  if (!sfmZoekScherm1->MakeQuery(sql)) return;
+  {
+    TDataSetPtr subjecten = ZavDatabase->OpenQuery(sql.join(QLatin1Char('\n')));
+    VulLijstMetBedrijven(*subjecten, *lstvBak, true, !chkAanvraagGegevens->isChecked());
+  }
+  const int count = lstvBak->Count();
+  cmdAfdrukken->setEnabled(count > 0);
+  const int selected = lstvBak->Selected();
+  if (selected >= 0) {
+    const int top = lstvBak->ItemTop(selected);
+    const int half = lstvBak->ClientHeight() / 2;
+    if (top > half) lstvBak->ScrollBy(top - half);
+  }
+  if (count == 0)
+    StatusPanel->setText(QStringLiteral("Geen subjecten gevonden"));
+  else if (count == 1)
+    StatusPanel->setText(QStringLiteral("1 subject gevonden"));
+  else
+    StatusPanel->setText(Fmt(QStringLiteral("%d subjecten gevonden"), count));
+  if (count == 0) ShowInformation(QStringLiteral("Geen resultaten gevonden"));
+}
+
+void TfrmZoeken::cmdLegenClick() { sfmZoekScherm1->ClearValues(); }
+
+void TfrmZoeken::cmdCancelClick() {
+  if (FZoeken) close();
+}
+
+void TfrmZoeken::cmdAfdrukkenClick() { PrintHuidigeLijst(*lstvBak); }
+
+void TfrmZoeken::lstvBakColumnClick(int Column) {
+  const TSortOrder order = CaptionToSortOrder(lstvBak->ColumnCaption(Column));
+  FKolom = SortOrderToKolom(order);
+  lstvBak->SetSortType(order == soNaam ? TSubjectListView::stText : TSubjectListView::stData);
+  cmdZoekClick();
+}
+
+int TfrmZoeken::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const {
+  if (FKolom < 0) return 0;
+  return CompareTextValues(Item1.SubItem(FKolom), Item2.SubItem(FKolom), SubjectListFormatSettings());
+}
+
+void TfrmZoeken::LockOrRaise(int SubjectID, const QString& Message) {
+  QString andere;
+  if (!modData->LockSubject(SubjectID, andere)) throw Exception(Message + andere + QStringLiteral(")"));
+}
+
+bool TfrmZoeken::DossierWachtwoord(int ProcesID, const QString& Naam) {
+  bool isInkijk = false;
+  QString specInkijk;
+  const bool isAdmin = modData->IsAdmin(modData->Gebruikernummer(), isInkijk, specInkijk);
+  if (!TmodZavIniFile::InstellingIsJa(QStringLiteral("wachtwoord_bedrijf"), modDataParent->GetGebiedID(FSubjectID)) ||
+      !frmInlog->GebruikWachtwoord() || isAdmin || isInkijk)
+    return true;
+  const int gebruiker =
+      ZavDatabase->GetInteger(Fmt(QStringLiteral("SELECT GEBRUIKERNR FROM PROCES WHERE PROCESID = %d"), ProcesID), -1);
+  if (gebruiker == -1)
+    throw Exception(QStringLiteral("Geen gebruiker gevonden voor bedrijf ") + Naam +
+                    QStringLiteral(". Neem contact op met Halvern"));
+
+  // Only the process's own user may take over: any other outcome puts the
+  // logged-in user back, with its rights, department and settings string.
+  const int vorige = frmInlog->ID();
+  struct TLoginState {
+    TmodInstance* Instance;
+    int Gebruiker;
+    int Afdeling;
+    QString SpecInkijk;
+  };
+  QList<TLoginState> states;
+  for (TmodInstance* instance : LoginStateInstances())
+    states.append({instance, instance->Gebruikernummer(), instance->AfdelingNR(), instance->SpecInkijk()});
+  auto herstel = [&] {
+    frmInlog->SetID(vorige);
+    for (const TLoginState& state : states) {
+      state.Instance->SetGebruikernummer(state.Gebruiker);
+      state.Instance->SetAfdelingNR(state.Afdeling);
+      state.Instance->SetSpecInkijk(state.SpecInkijk);
+    }
+    frmInlog->CheckRights();
+  };
+
+  frmInlog->SetID(gebruiker);
+  frmInlog->SetAfdelingID(
+      ZavDatabase->GetInteger(Fmt(QStringLiteral("select instantienr from gebruiker where gebruikerid = %d"), gebruiker), 0));
+  int result = mrCancel;
+  try {
+    result = frmInlog->ShowModal();
+  } catch (...) {
+    herstel();
+    throw;
+  }
+  if (result != mrOk) {
+    herstel();
+    ShowWarning(QStringLiteral("Wachtwoord is verplicht."));
+    return false;
+  }
+  if (frmInlog->ID() != gebruiker) {
+    herstel();
+    ShowWarning(QStringLiteral("U geeft een naam/wachtwoord combinatie van een andere gebruiker."));
+    return false;
+  }
+  for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
+    instance->SetGebruikernummer(frmInlog->ID());
+    instance->SetAfdelingNR(frmInlog->AfdelingID());
+  }
+  return true;
+}
+
+void TfrmZoeken::lstvBakDblClick() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  if (row->SubItem(9).toLower() == QLatin1String("statisch archief")) {
+    ShowError(QStringLiteral("Kan geen statisch archief openen"));
+    return;
+  }
+  const QString naam = row->Caption;
+  FSubjectID = StrToIntOrMinusOne(row->SubItem(4));
+  FProcesID = StrToIntOrMinusOne(row->SubItem(5));
+  if (FProcesID == -1) FProcesID = modDataParent->GetAnyProcesID(FSubjectID);
+  if (FProcesID == -1)
+    throw Exception(QStringLiteral("Geen enkel proces gevonden voor bedrijf ") + naam +
+                    QStringLiteral(". Neem contact op met Halvern"));
+  FMelding = row->SubItem(9);
+  if (!DossierWachtwoord(FProcesID, naam)) return;
+  if (FZoeken && OnOpenBedrijf) OnOpenBedrijf(this);
+}
+
+void TfrmZoeken::EditBedrijf(const TEditBedrijfParams& Params) {
+  int retryStatus = 0;
+  while (ShellEditBedrijf(Params, retryStatus) == mrRetry) {
+    switch (retryStatus) {
+      case 1:
+        if (modDataParent->IsInAanvraag(Params.SubjectID, true) == -1)
+          modHistory->SaveToHistoryForAanvraag(Params.SubjectID, -1, true);
+        break;
+      case 2:
+        modHistory->SaveToHistoryForReal(Params.SubjectID, true);
+        break;
+      case 3:
+        modHistory->RestoreHistory(Params.SubjectID, true);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TfrmZoeken::mnuBewerkenClick() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const QString soort = row->SubItem(6).toLower();
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  const QString proces = row->SubItem(5);
+  LockOrRaise(subject, QStringLiteral("Het ") + soort + QStringLiteral(" is momenteel geopend door een andere gebruiker ("));
+  try {
+    if (soort == QLatin1String("persoon")) {
+      ShellEditSubPersoon(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject), modData->Gebruikernummer());
+    } else {
+      TEditBedrijfParams params;
+      params.SubjectID = subject;
+      params.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(subject);
+      params.ProcesID = StrToIntOrMinusOne(proces);
+      params.GebruikerID = modData->Gebruikernummer();
+      EditBedrijf(params);
+    }
+  } catch (...) {
+    modData->UnLockSubject(subject, false);
+    throw;
+  }
+  modData->UnLockSubject(subject, false);
+}
+
+TZoekPopupStaat TfrmZoeken::PopupStaat() {
+  TZoekPopupStaat staat;
+  const TListRow* row = SelectedRow();
+  staat.Geselecteerd = row != nullptr;
+  staat.IsInkijk = frmInlog->IsInkijk();
+  staat.IsAdmin = frmInlog->IsAdmin();
+  staat.AlleenVegenAdmNee = TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee");
+  staat.AlleenVrijgevenAdmJa = TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_vrijgeven_adm"), 1);
+  if (row) {
+    staat.HeeftAlleWorkflows = true;
+    TIntegerList processen;
+    modDataParent->GetProcesses(StrToIntOrMinusOne(row->SubItem(4)), processen);
+    for (int proces : processen) {
+      QString workflow;
+      try {
+        workflow = modDataParent->GetWorkflowByEdgeID(modDataParent->GetEdgeByProcesID(proces));
+      } catch (const Exception&) {
+        // A process without a current edge says nothing about the rights.
+        continue;
+      }
+      if (modDataParent->GebruikerHasCode(workflow) != 1) staat.HeeftAlleWorkflows = false;
+    }
+    staat.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+  }
+  return staat;
+}
+
+void TfrmZoeken::PopupMenuPopup() {
+  const TZoekPopupItems items = ZoekPopupItems(PopupStaat());
+  mnuBewerken->setEnabled(items.Bewerken);
+  mnuOpenen->setEnabled(items.Openen);
+  mnuVerwijderen->setEnabled(items.Verwijderen);
+  mnuReset->setEnabled(items.Reset);
+  mnuVrijgeven->setEnabled(items.Vrijgeven);
+}
+
+void TfrmZoeken::mnuVerwijderenClick() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const QString naam = row->Caption;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s '%s' wilt verwijderen?"), row->SubItem(6).toLower(), naam)))
+    return;
+  try {
+    LockOrRaise(subject, QStringLiteral("Het bedrijf is momenteel geopend door een andere gebruiker ("));
+    try {
+      TIntegerList processen;
+      modDataParent->GetProcesses(subject, processen);
+      for (int proces : processen) modDataParent->DeleteProces(proces, false, true);
+      const int subPersoon = modDataParent->GetSubPersoonIDFromSubjectID(subject);
+      if (subPersoon > 0)
+        modData->DeleteSubPersoon(subject, subPersoon);
+      else
+        modData->DeleteBedrijf(subject, modDataParent->GetBedrijfIDFromSubjectID(subject));
+    } catch (...) {
+      // What was not deleted stays usable: its locks go.
+      try {
+        modData->UnLockSubject(subject, false);
+      } catch (...) {
+        GlobalLog->AddLog(ltError, ExceptionMessage(std::current_exception()));
+      }
+      throw;
+    }
+  } catch (...) {
+    cmdZoekClick();
+    throw;
+  }
+  cmdZoekClick();
+}
+
+void TfrmZoeken::mnuResetClick() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const QString naam = row->Caption;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  QString andere;
+  if (!modData->LockSubject(subject, andere))
+    throw Exception(Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"), naam, andere));
+  try {
+    if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van het bedrijf '%s' wilt resetten?"), naam))) {
+      TIntegerList processen;
+      modDataParent->GetProcesses(subject, processen);
+      for (int proces : processen) modProcesControl->ResetProces(subject, proces, false, true, false, false, true);
+    }
+    ZavDatabase->CommitRetaining();
+  } catch (...) {
+    modData->UnLockSubject(subject, false);
+    throw;
+  }
+  modData->UnLockSubject(subject, false);
+  cmdZoekClick();
+}
+
+void TfrmZoeken::mnuStartaanvraagClick() {
+  const TListRow* row = SelectedRow();
+  int subject = -1;
+  if (row) {
+    subject = StrToIntOrMinusOne(row->SubItem(4));
+    QString andere;
+    if (!modData->LockSubject(subject, andere))
+      throw Exception(Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"),
+                          row->Caption, andere));
+  }
+  try {
+    if (ShellStartAanvraag(subject) == mrOk) cmdZoekClick();
+  } catch (...) {
+    if (subject != -1) modData->UnLockSubject(subject, false);
+    throw;
+  }
+  if (subject != -1) modData->UnLockSubject(subject, false);
+}
+
+void TfrmZoeken::mnuVrijgevenClick() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u subject %s wilt vrijgeven? Geef een subject alleen vrij wanneer "
+                                      "u zeker weet dat niemand anders het subject in gebruik heeft."),
+                       modDataParent->GetSubjectNaam(subject))))
+    modData->UnLockSubject(subject, true);
+}
+
+void TfrmZoeken::PrintHuidigeLijst(TSubjectListView& Lijst) {
+  THourglass hourglass;
+  TXmlDocument document = TXmlDocument::create();
+  document.loadXML(QStringLiteral("<prints><bedrijf></bedrijf><subpersoon></subpersoon></prints>"));
+  TPapaTekstProd& produktie = PrintTekstProduktie();
+  produktie.SetXMLInfo(document.selectSingleNode(QStringLiteral("//prints")));
+  frmPrintLijst->IndexBedrijfID = 4;
+  frmPrintLijst->IndexProcesID = 5;
+  frmPrintLijst->ListView = &Lijst;
+  frmPrintLijst->BedrijfNode = document.selectSingleNode(QStringLiteral("//prints/bedrijf"));
+  frmPrintLijst->SubPersoonNode = document.selectSingleNode(QStringLiteral("//prints/subpersoon"));
+  if (frmPrintLijst->exec() != QDialog::Accepted) return;
+  produktie.SetGebruikerID(modData->Gebruikernummer());
+  produktie.SetProcesID(-1);
+  produktie.SetBedrijfID(-1);
+  produktie.SetSubjectID(-1);
+  produktie.SetSubPersoonID(-1);
+  produktie.SetHuidigGebied(1);
+  produktie.SetStartedMRUFilename(QString());
+  QApplication::processEvents();
+  produktie.GenerateDocument(frmPrintLijst->DocumentNaam);
 }

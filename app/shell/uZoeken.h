@@ -1,15 +1,27 @@
 #pragma once
-// The search window's share of every subject list: filling a list from a
-// dataset of subject rows, the deadline warning level of a row and its
-// colour, and the mapping between sort orders and list columns.
+// The search screen: the criteria frame, the list of found subjects and the
+// actions on them (open, edit, delete, reset, start an application, release
+// the lock, print a letter for every listed subject). It also owns what
+// every subject list of the program shares: filling a list from a dataset
+// of subject rows, the deadline warning level of a row and its colour, and
+// the mapping between sort orders and list columns.
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
+#include <functional>
 
 #include "uCompat.h"
 
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
 class TDataSet;
 class TSubjectListView;
+class TsfmZoekScherm;
+struct TEditBedrijfParams;
 struct TListRow;
 
 // How close a deadline is.
@@ -21,11 +33,37 @@ enum TSortOrder {
   soType, soMelding, soEigenaar, soDeadLineStep, soDeadlineEnd
 };
 
+// What the list's pop-up menu depends on.
+struct TZoekPopupStaat {
+  bool Geselecteerd = false;
+  bool IsInkijk = false;
+  bool IsAdmin = false;
+  // The area-1 setting "alleen_vegen_adm" is "nee".
+  bool AlleenVegenAdmNee = false;
+  // The area-1 setting "alleen_vrijgeven_adm" is "ja".
+  bool AlleenVrijgevenAdmJa = false;
+  // The user holds the workflow of every process of the subject.
+  bool HeeftAlleWorkflows = false;
+  // The user's department has workflow role 9.
+  bool HeeftRol9 = false;
+};
+
+// Which items of the pop-up menu are enabled.
+struct TZoekPopupItems {
+  bool Openen = false;
+  bool Bewerken = false;
+  bool Verwijderen = false;
+  bool Reset = false;
+  bool Vrijgeven = false;
+};
+TZoekPopupItems ZoekPopupItems(const TZoekPopupStaat& Staat);
+
 class TfrmZoeken : public QWidget {
   Q_OBJECT
 
  public:
   explicit TfrmZoeken(QWidget* parent = nullptr);
+  ~TfrmZoeken() override;
 
   // Fills the list from every row of the dataset (from its first row):
   // names, addresses, deadlines, notice and alarm phase in the subject-list
@@ -59,10 +97,82 @@ class TfrmZoeken : public QWidget {
   static QList<int> ColumnWidths();
   static QIcon Image(int Index);
 
+  // Runs the company edit dialog until it is closed for good, acting on
+  // each retry it asks for (application snapshot, end or undo).
+  static void EditBedrijf(const TEditBedrijfParams& Params);
+  // Produces one list letter for every row of the list: the user picks the
+  // template, every row's subject is written into the print document.
+  static void PrintHuidigeLijst(TSubjectListView& Lijst);
+
+  // Search mode: the criteria are cleared and the list emptied when it
+  // changes.
+  bool Zoeken() const { return FZoeken; }
+  void SetZoeken(bool Value);
+
+  // What a chosen subject is opened with (set before OnOpenBedrijf).
+  int SubjectID() const { return FSubjectID; }
+  int ProcesID() const { return FProcesID; }
+  const QString& Melding() const { return FMelding; }
+  std::function<void(TfrmZoeken* Sender)> OnOpenBedrijf;
+  // The sub-item the list is sorted on; below 0 for the caption.
+  int Kolom() const { return FKolom; }
+
+  // Handlers.
+  void cmdZoekClick();
+  void cmdLegenClick();
+  void cmdCancelClick();
+  void cmdAfdrukkenClick();
+  void lstvBakDblClick();
+  void lstvBakColumnClick(int Column);
+  int lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const;
+  void PopupMenuPopup();
+  void mnuBewerkenClick();
+  void mnuVerwijderenClick();
+  void mnuResetClick();
+  void mnuStartaanvraagClick();
+  void mnuVrijgevenClick();
+  // The state the pop-up menu reads for the selected row.
+  TZoekPopupStaat PopupStaat();
+
+  TsfmZoekScherm* sfmZoekScherm1;
+  QWidget* pnlControl;
+  QPushButton* cmdZoek;
+  QPushButton* cmdCancel;
+  QPushButton* cmdLegen;
+  QPushButton* cmdAfdrukken;
+  QCheckBox* chkAanvraagGegevens;
   TSubjectListView* lstvBak;
+  QStatusBar* StatusBar;
+  QLabel* StatusPanel;
+  QMenu* PopupMenu;
+  QAction* mnuOpenen;
+  QAction* mnuBewerken;
+  QAction* mnuVerwijderen;
+  QAction* mnuReset;
+  QAction* mnuStartaanvraag;
+  QAction* mnuVrijgeven;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   static TAlarmFase PhaseOf(TDateTime StepDate, TDateTime EndDate, TDateTime Today);
+  // The selected row, or nullptr.
+  const TListRow* SelectedRow() const;
+  // Locks the row's subject; raises Message + the other user + ")" when
+  // another user holds it.
+  static void LockOrRaise(int SubjectID, const QString& Message);
+  // The dossier password of the subject's area: true when the user may go
+  // on (possibly as the process's own user).
+  bool DossierWachtwoord(int ProcesID, const QString& Naam);
+
+  int FSubjectID = -1;
+  int FProcesID = -1;
+  QString FMelding;
+  bool FZoeken = false;
+  int FKolom = -1;
+  bool FShown = false;
 };
 
 // The one search window; set by the main block, which owns it.

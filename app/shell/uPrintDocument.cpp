@@ -1,0 +1,132 @@
+#include "uPrintDocument.h"
+
+#include "dmDataParent.h"
+#include "dmProcesControl.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uTekstProduktie.h"
+#include "uZavAssert.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+TPapaTekstProd* gTekstProduktie = nullptr;
+IPrintSchrijver* gSchrijver = nullptr;
+
+// The signals of the sections, in the order they are set.
+const QPair<TPrintableInfo, const char*> SectionSignals[] = {
+    {piNAW, "naw"},
+    {piBedrijfsEnRechtsvorm, "vormen"},
+    {piKvK, "kvk"},
+    {piBijzonderheden, "bijzonderheden"},
+    {piBestuurders, "bestuurders"},
+    {piOndernemers, "ondernemers"},
+    {piLeidinggevenden, "leidinggevenden"},
+    {piLokaliteiten, "lokaliteiten"},
+    {piTerrassen, "terras"},
+    {piOpeningstijden, "openingstijden"},
+    {piVergunningen, "vergunningen"},
+    {piGeschiedenis, "geschiedenis"},
+};
+
+}  // namespace
+
+TPapaTekstProd& PrintTekstProduktie() {
+  if (gTekstProduktie) return *gTekstProduktie;
+  if (!frmTekstProduktie) throw EAssertionFailed(QStringLiteral("Er is geen tekstproduktie."));
+  return *frmTekstProduktie;
+}
+
+void SetPrintTekstProduktie(TPapaTekstProd* Value) { gTekstProduktie = Value; }
+
+IPrintSchrijver& PrintSchrijver() {
+  if (!gSchrijver) throw EAssertionFailed(QStringLiteral("Er zijn geen schrijvers voor het printdocument."));
+  return *gSchrijver;
+}
+
+void SetPrintSchrijver(IPrintSchrijver* Value) { gSchrijver = Value; }
+
+void TPrintDocument::WriteSections(const TXmlNode& Prints) const {
+  IPrintSchrijver& w = PrintSchrijver();
+  const auto has = [this](TPrintableInfo info) { return PrintInfos.contains(info); };
+  if (has(piAlleBestuurders)) w.XmlWriteAlleBestuurders(Prints, true);
+  if (has(piRechtspersonen)) w.XmlWriteRechtspersonen(Prints, true);
+  if (has(piOndernemers)) w.XmlWriteOndernemers(Prints, true);
+  if (has(piLeidinggevenden)) w.XmlWriteLeidinggevenden(Prints, true);
+  if (has(piNietOperationeleLeidinggevenden)) w.XmlWriteNietOperationeleLeidinggevenden(Prints, true);
+  if (has(piOpeningstijden))
+    for (const char* naam : {"openingstijden", "openingstijden1", "openingstijden2"})
+      w.XmlWriteOpeningstijden(Prints, QString::fromLatin1(naam));
+  if (has(piLokaliteiten)) w.XMlWriteLokaliteit(Prints);
+  if (has(piTerrassen)) w.XmlWriteTerras(Prints);
+  if (has(piBestuurders)) w.XmlWriteBestuurders(Prints, false);
+  if (has(piBestuurdersNietLeidinggevende)) w.XmlWriteBestuurdersNietLeidinggevende(Prints);
+  if (has(piVergunningen)) w.XmlWriteVergunningen(Prints);
+  if (has(piGeschiedenis)) w.XmlWriteGeschiedenis(Prints, true);
+}
+
+QStringList TPrintDocument::Signals() const {
+  const int rechtsvorm = modDataParent->GetRechtsvormNR(modDataParent->GetBedrijfIDFromSubjectID(SubjectID));
+  QStringList result{rechtsvorm == 2 || rechtsvorm == 3 ? QStringLiteral("natuurlijkpersoon")
+                                                        : QStringLiteral("rechtspersoon")};
+  for (const auto& [info, signal] : SectionSignals)
+    if (PrintInfos.contains(info)) result.append(QString::fromLatin1(signal));
+  return result;
+}
+
+void TPrintDocument::Generate() {
+  if (SubjectID <= 0) throw EAssertionFailed(QStringLiteral("PrintDocument heeft geen subjectid gekregen."));
+  if (Document.isEmpty()) throw EAssertionFailed(QStringLiteral("PrintDocument heeft geen document gekregen."));
+
+  TXmlDocument prints = TXmlDocument::create();
+  prints.loadXML(QStringLiteral("<prints></prints>"));
+  TPapaTekstProd& produktie = PrintTekstProduktie();
+  produktie.SetGebruikerID(modDataParent->Gebruikernummer());
+  produktie.SetProcesID(ProcesID);
+  produktie.SetBedrijfID(modDataParent->GetBedrijfIDFromSubjectID(SubjectID));
+  produktie.SetSubjectID(SubjectID);
+  produktie.SetHuidigGebied(modDataParent->GetGebiedID(SubjectID));
+  produktie.SetSubPersoonID(modDataParent->GetSubPersoonIDFromSubjectID(SubjectID));
+  produktie.SetStartedMRUFilename(StartedMRUFilename);
+  const TXmlNode root = prints.selectSingleNode(QStringLiteral("//prints"));
+  produktie.SetXMLInfo(root);
+
+  IPrintSchrijver& schrijver = PrintSchrijver();
+  schrijver.SetConcatTussenVoegsel(true);
+  try {
+    schrijver.SetSubjectID(SubjectID);
+    schrijver.SetProcesID(ProcesID);
+    WriteSections(root);
+    if (!XMLInfo.isNull()) produktie.SetXMLInfo(XMLInfo);
+  } catch (...) {
+    schrijver.SetConcatTussenVoegsel(false);
+    throw;
+  }
+  schrijver.SetConcatTussenVoegsel(false);
+
+  // Without a process the letter's conditions are run-wide signals that
+  // live only while the letter is made.
+  const bool zonderProces = ProcesID == -1;
+  struct TSignalen {
+    bool Actief;
+    ~TSignalen() {
+      if (Actief) modProcesControl->RemoveSignal(-1, QStringLiteral("ALL_FLAGS"));
+    }
+  } signalen{zonderProces};
+  if (zonderProces) {
+    modProcesControl->RemoveSignal(-1, QStringLiteral("ALL_FLAGS"));
+    for (const QString& signal : Signals()) modProcesControl->AddSignal(-1, signal);
+  }
+
+  ZavDatabase->CommitRetaining();
+  try {
+    produktie.GenerateDocument(Document);
+  } catch (...) {
+    const QString message = ExceptionMessage(std::current_exception());
+    GlobalLog->AddLog(ltError, message);
+    ShowError(QStringLiteral("Programma zei: ") + QLatin1Char('\r') + message);
+    ShowError(QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door"));
+  }
+  // Whatever production left uncommitted is undone.
+  ZavDatabase->RollbackRetaining();
+}

@@ -1,0 +1,148 @@
+#include "SearchFixture.h"
+
+#include <algorithm>
+
+#include "dmHistory.h"
+#include "dmProcesControl.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "uInlog.h"
+#include "uPrintDocument.h"
+#include "uPrintLijst.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
+#include "uZoeken.h"
+
+using apptest::Lit;
+
+void TLetterRecorder::GenerateDocument(const QString& Document) {
+  Calls.append({Document, GebruikerID(), ProcesID(), BedrijfID(), SubjectID(), SubPersoonID(), HuidigGebied(),
+                StartedMRUFilename(), XMLInfo().isNull() ? QString() : XMLInfo().xml(),
+                modProcesControl->InteralSignals()});
+  if (During) During();
+  if (!Fail.isEmpty()) throw Exception(Fail);
+}
+
+TWhenShown::TWhenShown(QWidget* Window, std::function<void()> Action) {
+  FTimer.setInterval(5);
+  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {
+    if (!Window->isVisible()) return;
+    FTimer.stop();
+    FDone = true;
+    Action();
+  });
+  FTimer.start();
+}
+
+SearchTest::SearchTest() = default;
+SearchTest::~SearchTest() = default;
+
+void SearchTest::SetUp() {
+  AppDbTest::SetUp();
+  FIniFile = std::make_unique<TmodZavIniFile>();
+  modZavIniFile = FIniFile.get();
+  FProcesControl = std::make_unique<TmodProcesControl>();
+  FProcesControl->DataModuleCreate(nullptr);
+  modProcesControl = FProcesControl.get();
+  FHistory = std::make_unique<TmodHistory>();
+  modHistory = FHistory.get();
+  FInlog = std::make_unique<TfrmInlog>();
+  FInlog->SetCommandLine({QStringLiteral("calvane")});
+  frmInlog = FInlog.get();
+  FZoeken = std::make_unique<TfrmZoeken>();
+  frmZoeken = FZoeken.get();
+  FPrintLijst = std::make_unique<TfrmPrintLijst>();
+  frmPrintLijst = FPrintLijst.get();
+  SetPrintTekstProduktie(&FLetters);
+  Login(1);
+  ZavDatabase->CommitRetaining();
+}
+
+void SearchTest::TearDown() {
+  TShellServices& services = ShellServices();
+  services.EditBedrijf = nullptr;
+  services.EditSubPersoon = nullptr;
+  services.StartAanvraag = nullptr;
+  services.ZoekPersoon = nullptr;
+  SetPrintTekstProduktie(nullptr);
+  frmPrintLijst = nullptr;
+  FPrintLijst.reset();
+  frmZoeken = nullptr;
+  FZoeken.reset();
+  frmInlog = nullptr;
+  FInlog.reset();
+  modHistory = nullptr;
+  FHistory.reset();
+  modProcesControl = nullptr;
+  FProcesControl.reset();
+  modZavIniFile = nullptr;
+  FIniFile.reset();
+  AppDbTest::TearDown();
+}
+
+QList<int> SearchTest::SortedIds(const QString& sql) {
+  QList<int> list;
+  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
+  for (; !q->Eof(); q->Next()) list.append(q->Fields(0).AsInteger());
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+void SearchTest::AddUser(int id, const QString& naam, const QString& inlognaam, int type, int afdeling,
+                         const QString& paswoord) {
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, paswoord, gebruikertype, instantienr) values "
+                      "(%1, %2, %3, %4, %5, %6)")
+           .arg(id)
+           .arg(Lit(naam), Lit(inlognaam), paswoord.isNull() ? QStringLiteral("NULL") : Lit(paswoord))
+           .arg(type)
+           .arg(afdeling));
+}
+
+int SearchTest::Bedrijf(const QString& naam, const QString& straat, const QString& plaats, const QString& postcode) {
+  const int subject = AddSubject(naam);
+  Exec(QStringLiteral("update subject set subjecttypenr = 1, subjectsoort = 'Horeca', org_subjectsoort = 'Horeca', "
+                      "org_naam = naam, straat = %1, plaats = %2 where subjectid = %3")
+           .arg(Lit(straat), Lit(plaats))
+           .arg(subject));
+  const int bedrijf = AddBedrijf(subject, naam);
+  Exec(QStringLiteral("update bedrijf set straat = %1, plaats = %2, postcode = %3 where bedrijfid = %4")
+           .arg(Lit(straat), Lit(plaats), Lit(postcode))
+           .arg(bedrijf));
+  return subject;
+}
+
+int SearchTest::Persoon(const QString& naam, const QString& straat, const QString& plaats, const QString& postcode,
+                        const QString& bsn) {
+  const int subject = AddSubject(naam);
+  Exec(QStringLiteral("update subject set subjecttypenr = 3, subjectsoort = 'Persoon', org_subjectsoort = 'Persoon', "
+                      "org_naam = naam, straat = %1, plaats = %2 where subjectid = %3")
+           .arg(Lit(straat), Lit(plaats))
+           .arg(subject));
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, achternaam, straat, plaats, postcode, bsnummer) "
+                      "values (%1, %2, %3, %4, %5, %6, %7)")
+           .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBPERSOONID")))
+           .arg(subject)
+           .arg(Lit(naam), Lit(straat), Lit(plaats), Lit(postcode), Lit(bsn)));
+  return subject;
+}
+
+int SearchTest::BedrijfID(int subject) {
+  return Int(QStringLiteral("select bedrijfid from bedrijf where subjectnr = %1").arg(subject), -1);
+}
+
+int SearchTest::Proces(int subject, int produktType, int gebruiker, int groep) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_PROCESID"));
+  Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr, locked_by) values "
+                      "(%1, %2, %3, %4, %5, -1)")
+           .arg(id)
+           .arg(subject)
+           .arg(produktType)
+           .arg(groep)
+           .arg(gebruiker));
+  return id;
+}
+
+void SearchTest::Login(int gebruiker) {
+  frmInlog->SetID(gebruiker);
+  frmInlog->CheckRights();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The search tests: a new database with the central data modules (the
+// shared base), the settings module, process control and snapshots, the
+// login dialog as the logged-in user, the search window and the list-letter
+// dialog, and a letter production that records what it was asked to make.
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "AppDbTest.h"
+#include "uPapaTekstProd.h"
+
+class TfrmInlog;
+class TfrmPrintLijst;
+class TfrmZoeken;
+class TmodHistory;
+class TmodProcesControl;
+class TmodZavIniFile;
+
+// Letter production that makes nothing: each GenerateDocument records the
+// document name, the properties, the text of XMLInfo and the run-wide
+// signals of that moment, and raises Fail when it is set.
+class TLetterRecorder : public TPapaTekstProd {
+ public:
+  struct TCall {
+    QString Document;
+    int GebruikerID, ProcesID, BedrijfID, SubjectID, SubPersoonID, HuidigGebied;
+    QString StartedMRUFilename;
+    QString XML;
+    QStringList Signals;
+  };
+  void GenerateDocument(const QString& Document) override;
+  bool IsConditionTrue(const QString&) override { return false; }
+
+  QList<TCall> Calls;
+  QString Fail;
+  // Runs inside GenerateDocument (before a failure is raised).
+  std::function<void()> During;
+};
+
+// Runs an action once, as soon as the window is shown (for modal dialogs
+// the code under test opens).
+class TWhenShown : public QObject {
+ public:
+  TWhenShown(QWidget* Window, std::function<void()> Action);
+  bool Done() const { return FDone; }
+
+ private:
+  QTimer FTimer;
+  bool FDone = false;
+};
+
+class SearchTest : public AppDbTest {
+ protected:
+  SearchTest();
+  ~SearchTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // The ids (first column) of the rows of a query, sorted.
+  static QList<int> SortedIds(const QString& sql);
+  static void AddUser(int id, const QString& naam, const QString& inlognaam, int type = 0, int afdeling = 0,
+                      const QString& paswoord = QString());
+  // A company subject with its company row (its start values, the ORG_
+  // columns, as its working values); returns the subject id.
+  static int Bedrijf(const QString& naam, const QString& straat = QString(), const QString& plaats = QString(),
+                     const QString& postcode = QString());
+  // A person subject with its sub-person row; returns the subject id.
+  static int Persoon(const QString& naam, const QString& straat = QString(), const QString& plaats = QString(),
+                     const QString& postcode = QString(), const QString& bsn = QString());
+  static int BedrijfID(int subject);
+  // A process of the subject for the user; returns its id.
+  static int Proces(int subject, int produktType = 1, int gebruiker = 1, int groep = 0);
+  // Logs the user in (data modules and login dialog).
+  void Login(int gebruiker);
+
+  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TfrmInlog> FInlog;
+  std::unique_ptr<TfrmZoeken> FZoeken;
+  std::unique_ptr<TfrmPrintLijst> FPrintLijst;
+  TLetterRecorder FLetters;
+};
