@@ -4,6 +4,7 @@
 #include "dmProcesControl.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uShellServices.h"
 #include "uTekstProduktie.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -40,7 +41,8 @@ TPapaTekstProd& PrintTekstProduktie() {
 void SetPrintTekstProduktie(TPapaTekstProd* Value) { gTekstProduktie = Value; }
 
 IPrintSchrijver& PrintSchrijver() {
-  if (!gSchrijver) throw EAssertionFailed(QStringLiteral("Er zijn geen schrijvers voor het printdocument."));
+  // The data exchange registers its writers at start-up.
+  if (!gSchrijver) throw Exception(kNogNietBeschikbaar);
   return *gSchrijver;
 }
 
