@@ -2,9 +2,9 @@
 
 #include "dmDataParent.h"
 #include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uShellServices.h"
 #include "uTekstProduktie.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -12,7 +12,6 @@
 namespace {
 
 TPapaTekstProd* gTekstProduktie = nullptr;
-IPrintSchrijver* gSchrijver = nullptr;
 
 // The signals of the sections, in the order they are set.
 const QPair<TPrintableInfo, const char*> SectionSignals[] = {
@@ -40,16 +39,14 @@ TPapaTekstProd& PrintTekstProduktie() {
 
 void SetPrintTekstProduktie(TPapaTekstProd* Value) { gTekstProduktie = Value; }
 
-IPrintSchrijver& PrintSchrijver() {
-  // The data exchange registers its writers at start-up.
-  if (!gSchrijver) throw Exception(kNogNietBeschikbaar);
-  return *gSchrijver;
+// The data exchange's helper module, which writes the sections.
+static TmodXmlMotorHelper& Schrijver() {
+  if (!modXmlMotorHelper) throw EAssertionFailed(QStringLiteral("Er is geen XML-module voor het printdocument."));
+  return *modXmlMotorHelper;
 }
 
-void SetPrintSchrijver(IPrintSchrijver* Value) { gSchrijver = Value; }
-
 void TPrintDocument::WriteSections(const TXmlNode& Prints) const {
-  IPrintSchrijver& w = PrintSchrijver();
+  TmodXmlMotorHelper& w = Schrijver();
   const auto has = [this](TPrintableInfo info) { return PrintInfos.contains(info); };
   if (has(piAlleBestuurders)) w.XmlWriteAlleBestuurders(Prints, true);
   if (has(piRechtspersonen)) w.XmlWriteRechtspersonen(Prints, true);
@@ -93,7 +90,7 @@ void TPrintDocument::Generate() {
   const TXmlNode root = prints.selectSingleNode(QStringLiteral("//prints"));
   produktie.SetXMLInfo(root);
 
-  IPrintSchrijver& schrijver = PrintSchrijver();
+  TmodXmlMotorHelper& schrijver = Schrijver();
   schrijver.SetConcatTussenVoegsel(true);
   try {
     schrijver.SetSubjectID(SubjectID);

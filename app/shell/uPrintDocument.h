@@ -17,32 +17,6 @@ class TPapaTekstProd;
 TPapaTekstProd& PrintTekstProduktie();
 void SetPrintTekstProduktie(TPapaTekstProd* Value);
 
-// The section writers of the data exchange's helper module that a print job
-// calls (each appends its section under the node; the person writers reuse
-// an existing group element of their name).
-class IPrintSchrijver {
- public:
-  virtual ~IPrintSchrijver() = default;
-  virtual void SetConcatTussenVoegsel(bool Value) = 0;
-  virtual void SetSubjectID(int Value) = 0;
-  virtual void SetProcesID(int Value) = 0;
-  virtual void XmlWriteAlleBestuurders(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteBestuurders(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteBestuurdersNietLeidinggevende(const TXmlNode& ANode) = 0;
-  virtual void XmlWriteRechtspersonen(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteOndernemers(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteLeidinggevenden(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteNietOperationeleLeidinggevenden(const TXmlNode& ANode, bool ForceSelection) = 0;
-  virtual void XmlWriteOpeningstijden(const TXmlNode& ANode, const QString& ANodeName) = 0;
-  virtual void XMlWriteLokaliteit(const TXmlNode& ANode) = 0;
-  virtual void XmlWriteTerras(const TXmlNode& ANode) = 0;
-  virtual void XmlWriteVergunningen(const TXmlNode& ANode) = 0;
-  virtual void XmlWriteGeschiedenis(const TXmlNode& ANode, bool AllProcesses) = 0;
-};
-// The registered writers; raises when the data exchange registered none.
-IPrintSchrijver& PrintSchrijver();
-void SetPrintSchrijver(IPrintSchrijver* Value);
-
 // The sections a print job can write, in the original's order.
 enum TPrintableInfo {
   piBestuurders,

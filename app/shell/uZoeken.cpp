@@ -20,6 +20,8 @@
 #include "dmDataParent.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "fmZoekScherm.h"
 #include "qvdblib.h"
@@ -30,6 +32,7 @@
 #include "uPrintDocument.h"
 #include "uPapaTekstProd.h"
 #include "uPrintLijst.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uXmlDom.h"
@@ -93,15 +96,10 @@ QIcon DrawSubjectIcon(int index) {
 
 // The settings the search list compares its texts under: the data motor's,
 // never the machine's locale.
-const TFormatSettings& SubjectListFormatSettings() {
-  static const TFormatSettings settings = [] {
-    TFormatSettings fs = DutchFormatSettings();
-    fs.ThousandSeparator = QLatin1Char(',');
-    fs.DecimalSeparator = QLatin1Char('.');
-    fs.ShortDateFormat = QStringLiteral("d-M-yyyy");
-    return fs;
-  }();
-  return settings;
+TFormatSettings ListFormatSettings() {
+  if (modXmlMotorImportExport) return modXmlMotorImportExport->FormatSettings();
+  if (modXmlMotorHelper) return modXmlMotorHelper->FormatSettings();
+  return TmodXmlMotorHelper().FormatSettings();
 }
 
 // Runs a handler of the window: its error goes to the program's error
@@ -486,6 +484,7 @@ void TfrmZoeken::cmdZoekClick() {
   THourglass hourglass;
   QStringList sql;
   if (!sfmZoekScherm1->MakeQuery(sql)) return;
+  FCompareSettings = ListFormatSettings();
   {
     TDataSetPtr subjecten = ZavDatabase->OpenQuery(sql.join(QLatin1Char('\n')));
     VulLijstMetBedrijven(*subjecten, *lstvBak, true, !chkAanvraagGegevens->isChecked());
@@ -524,7 +523,7 @@ void TfrmZoeken::lstvBakColumnClick(int Column) {
 
 int TfrmZoeken::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const {
   if (FKolom < 0) return 0;
-  return CompareTextValues(Item1.SubItem(FKolom), Item2.SubItem(FKolom), SubjectListFormatSettings());
+  return CompareTextValues(Item1.SubItem(FKolom), Item2.SubItem(FKolom), FCompareSettings);
 }
 
 void TfrmZoeken::LockOrRaise(int SubjectID, const QString& Message) {
@@ -704,9 +703,15 @@ void TfrmZoeken::mnuVerwijderenClick() {
   try {
     LockOrRaise(subject, QStringLiteral("Het bedrijf is momenteel geopend door een andere gebruiker ("));
     try {
-      TIntegerList processen;
-      modDataParent->GetProcesses(subject, processen);
-      for (int proces : processen) modDataParent->DeleteProces(proces, false, true);
+      // The processes go in the same unit of work as the subject, so a
+      // failure leaves the subject whole instead of half deleted.
+      {
+        TSavepointGuard guard(*ZavDatabase);
+        TIntegerList processen;
+        modDataParent->GetProcesses(subject, processen);
+        for (int proces : processen) modDataParent->DeleteProces(proces, false, false);
+        guard.Release();
+      }
       const int subPersoon = modDataParent->GetSubPersoonIDFromSubjectID(subject);
       if (subPersoon > 0)
         modData->DeleteSubPersoon(subject, subPersoon);

@@ -173,6 +173,8 @@ class TfrmZoeken : public QWidget {
   bool FZoeken = false;
   int FKolom = -1;
   bool FShown = false;
+  // The data motor's format settings, taken at each search for its sort.
+  TFormatSettings FCompareSettings;
 };
 
 // The one search window; set by the main block, which owns it.

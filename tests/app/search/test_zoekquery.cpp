@@ -137,6 +137,11 @@ TEST_F(ZoekQueryTest, EachCriterionGivesItsLinesAndFindsItsSubjects) {
          c.Postcode2 = QStringLiteral("2000");
        },
        BeideMet(QStringLiteral(" ((POSTCODE>'1000') AND (POSTCODE<'2000')) ")), [&] { return QList<int>{hondt, pieters}; }},
+      {"postcode bounds with an apostrophe", [](TZoekCriteria& c) {
+         c.Postcode1 = QStringLiteral("1000'A");
+         c.Postcode2 = QStringLiteral("1500'Z");
+       },
+       BeideMet(QStringLiteral(" ((POSTCODE>'1000''A') AND (POSTCODE<'1500''Z')) ")), [&] { return QList<int>{pieters}; }},
       {"terrace area 12.5 or more", [](TZoekCriteria& c) {
          c.TerrasOppervlakteOperator = QStringLiteral(">=");
          c.TerrasOppervlakte = 12.5;

@@ -417,6 +417,20 @@ TEST_F(ZoekSchermTest, DeleteAndReleaseAskFirst) {
   EXPECT_EQ(Int(QStringLiteral("select count(*) from vlaghistorie where procesnr = %1").arg(proces)), 1);
 }
 
+TEST_F(ZoekSchermTest, DeleteThatFailsLeavesTheSubjectWholeAndUnlocked) {
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 1, %2)").arg(kroonProces).arg(kroon));
+  // Deleting a process fails on a table that is gone.
+  Exec(QStringLiteral("drop table beschdn"));
+  ZavDatabase->CommitRetaining();
+  Zoek(QStringLiteral("kroon"));
+  FNotes->Answer(mrYes);
+  EXPECT_TRUE(Raised([] { frmZoeken->mnuVerwijderenClick(); }).contains(QStringLiteral("BESCHDN")));
+  ZavDatabase->RollbackRetaining();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where procesnr = %1").arg(kroonProces)), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = %1").arg(kroon)), 1);
+  EXPECT_EQ(Holders(kroon), QList<int>{-1});
+}
+
 TEST_F(ZoekSchermTest, ListLetterWritesEveryRowAndProducesTheChosenTemplate) {
   Zoek(QStringLiteral("cafe"));
   TWhenShown starten(frmPrintLijst, [] { frmPrintLijst->btnStarten->click(); });
