@@ -12,6 +12,7 @@
 #include "uProgram.h"
 #include "uQtEngineUI.h"
 #include "uQtNotification.h"
+#include "uUserManagement.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     // Every copy of the program on one embedded database shares this
     // folder's Firebird configuration and lock files.
     PrepareEmbeddedFirebird(TmodZavIniFile::ProgramFolder() + QStringLiteral("/data"));
+    // Outlives every instance that may use it and is freed while the
+    // application object still exists.
+    CreateUserManagement();
     {
       TProgramInstances instances(true);
       QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   } catch (...) {
     GlobalLog->HandleException(std::current_exception());
   }
+  FreeUserManagement();
   SetEngineUI(nullptr);
   SetUserNotification(nullptr);
   FreeZavDatabase();
