@@ -2,9 +2,11 @@
 // Every line the program's log writes while a capture lives, in order. The
 // first capture of a test program makes the log single-threaded (its
 // threads are joined and its silent stand-in writes straight to the
-// capture), so lines arrive at once and in order.
+// capture), so lines arrive at once and in order. Lines may also come from
+// threads of the code under test.
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 #include "uLog.h"
 
@@ -19,20 +21,22 @@ class TLogCapture : public ILogMemo {
 
   int LineCount() const override { return 0; }
   void Clear() override {}
-  void AppendText(const QString& text) override { FLines.append(text); }
+  void AppendText(const QString& text) override;
   void MoveCaretToEnd() override {}
 
-  const QStringList& Lines() const { return FLines; }
+  // A copy of the lines so far.
+  QStringList Lines() const;
   // Whether a line contains the text.
   bool Contains(const QString& Text) const;
   int Count(const QString& Text) const;
-  void Reset() { FLines.clear(); }
+  void Reset();
 
   // Makes the program's log single-threaded and silent on disk; done by the
   // first capture, or by a test program's set-up.
   static void MakeLogSingleThreaded();
 
  private:
+  mutable std::mutex FLock;
   QStringList FLines;
 };
 

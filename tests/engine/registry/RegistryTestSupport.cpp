@@ -93,11 +93,8 @@ void RegistryTest::Load(const QString& Xml, bool AllTheModels) {
 }
 
 void RegistryTest::WaitFor(const std::function<bool()>& Condition) {
-  testsupport::TTestDeadline deadline;
-  while (!Condition()) {
-    ASSERT_FALSE(deadline.Expired()) << "condition not met in time";
-    QThread::msleep(2);
-  }
+  testsupport::TTestDeadline deadline(60, QStringLiteral("waiting for the case-list thread"));
+  while (!Condition()) QThread::msleep(2);
 }
 
 }  // namespace registrytest

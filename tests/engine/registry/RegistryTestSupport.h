@@ -58,7 +58,7 @@ class RegistryTest : public ::testing::Test {
   QString ReadFile(const QString& Name) const;
   // Writes "login.xml" and loads it.
   void Load(const QString& Xml, bool AllTheModels = true);
-  // Polls until the condition holds; fails the test after the deadline.
+  // Polls until the condition holds; ends the test program after a minute.
   static void WaitFor(const std::function<bool()>& Condition);
 
   // The log captured from here on. It outlives the registry, whose thread
