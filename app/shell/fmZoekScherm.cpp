@@ -76,16 +76,6 @@ void FinishSubSelect(QStringList& List, bool Alle, const QString& Leeg) {
   }
 }
 
-// Runs a handler of the frame: its error goes to the program's error handler.
-template <typename F>
-void RunHandler(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    GlobalLog->HandleException(std::current_exception());
-  }
-}
-
 // Refills a combo box from a list, keeping the entry of the same text
 // chosen (or, for an editable box, its text).
 void FillCombo(QComboBox* Box, const TStringObjectList& List) {
@@ -336,7 +326,7 @@ TCheckedDatePicker::TCheckedDatePicker(QWidget* parent)
   layout->addWidget(DateEdit, 1);
   DateEdit->setCalendarPopup(true);
   DateEdit->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-  DateEdit->setDate(QDate::currentDate());
+  DateEdit->setDate(DateTimeToQDate(Now()));
   DateEdit->setEnabled(false);
   connect(CheckBox, &QCheckBox::toggled, DateEdit, &QWidget::setEnabled);
 }

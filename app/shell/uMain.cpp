@@ -190,17 +190,6 @@ QIcon TrayImage(int index) {
   return it.value();
 }
 
-// Runs an event handler of the window: an error it raises goes to the
-// program's error handler (logged and shown) instead of unwinding through
-// the toolkit's event dispatch.
-void RunHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (...) {
-    GlobalLog->HandleException(std::current_exception());
-  }
-}
-
 // Empties the user's folder of eDocs documents when the eDocs coupling is on.
 void ClearEDocsFolder() {
   if (!TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), 1)) return;

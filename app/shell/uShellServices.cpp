@@ -13,6 +13,14 @@ TShellServices& ShellServices() {
   return services;
 }
 
+void RunHandler(const std::function<void()>& Handler) {
+  try {
+    Handler();
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
+}
+
 const QString kNogNietBeschikbaar = QStringLiteral("Deze functie is nog niet beschikbaar.");
 
 namespace {

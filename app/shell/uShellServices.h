@@ -83,6 +83,11 @@ struct TShellServices {
 // The registry the other subsystems fill at start-up.
 TShellServices& ShellServices();
 
+// Runs an event handler of a window: an error it raises goes to the
+// program's error handler (logged and shown) instead of unwinding through
+// the toolkit's event dispatch.
+void RunHandler(const std::function<void()>& Handler);
+
 // The information shown for a dialog whose subsystem is not there yet.
 extern const QString kNogNietBeschikbaar;
 // The dialogs above; until their subsystem registers them, each shows

@@ -12,6 +12,7 @@
 #include "qvdblib.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uShellServices.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 
@@ -27,17 +28,6 @@ QString OptionalText(const TDataSet& DataSet, const QString& FieldName) {
 int OptionalInt(const TDataSet& DataSet, const QString& FieldName) {
   const TField* field = DataSet.FindField(FieldName);
   return field && !field->IsNull() ? field->AsInteger() : 0;
-}
-
-// Runs a handler of the dialog: its error goes to the program's error
-// handler and the dialog stays as it is.
-template <typename F>
-void RunHandler(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    GlobalLog->HandleException(std::current_exception());
-  }
 }
 
 }  // namespace
@@ -186,10 +176,13 @@ void TfrmStratenTabel::SetFilter(const QString& StraatNaam, int StraatNummer, bo
 
 void TfrmStratenTabel::ResizeGrid() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("TfrmStratenTabel.ResizeGrid"));
-  const int count = FModel->columnCount();
-  if (count == 0) return;
-  const int width = DBGrid->viewport()->width() / count;
-  for (int column = 0; column < count; ++column)
+  // The hidden key column takes no share.
+  int shown = 0;
+  for (int column = 0; column < FModel->columnCount(); ++column)
+    if (!DBGrid->isColumnHidden(column)) ++shown;
+  if (shown == 0) return;
+  const int width = DBGrid->viewport()->width() / shown;
+  for (int column = 0; column < FModel->columnCount(); ++column)
     if (!DBGrid->isColumnHidden(column)) DBGrid->setColumnWidth(column, width);
 }
 

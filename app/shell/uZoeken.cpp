@@ -102,17 +102,6 @@ TFormatSettings ListFormatSettings() {
   return TmodXmlMotorHelper().FormatSettings();
 }
 
-// Runs a handler of the window: its error goes to the program's error
-// handler.
-template <typename F>
-void RunHandler(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    GlobalLog->HandleException(std::current_exception());
-  }
-}
-
 }  // namespace
 
 TZoekPopupItems ZoekPopupItems(const TZoekPopupStaat& Staat) {

@@ -131,14 +131,8 @@ int SearchTest::BedrijfID(int subject) {
 }
 
 int SearchTest::Proces(int subject, int produktType, int gebruiker, int groep) {
-  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_PROCESID"));
-  Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr, locked_by) values "
-                      "(%1, %2, %3, %4, %5, -1)")
-           .arg(id)
-           .arg(subject)
-           .arg(produktType)
-           .arg(groep)
-           .arg(gebruiker));
+  const int id = AddProces(subject, produktType, groep);
+  Exec(QStringLiteral("update proces set gebruikernr = %1, locked_by = -1 where procesid = %2").arg(gebruiker).arg(id));
   return id;
 }
 
