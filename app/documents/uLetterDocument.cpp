@@ -72,11 +72,10 @@ TXmlDocPtr ParsePart(const QByteArray& bytes, const QString& name) {
   return TXmlDocPtr(doc);
 }
 
+xmlNodePtr Placed(xmlNodePtr n);
+
 QByteArray Serialize(xmlDocPtr doc) {
-  // Copies made apart from the tree carry declarations of their own; the
-  // root's serve them all.
-  // (Option 1 removes redundant declarations; libxml2 keeps its name private.)
-  if (xmlNodePtr root = xmlDocGetRootElement(doc)) xmlDOMWrapReconcileNamespaces(nullptr, root, 1);
+  if (xmlNodePtr root = xmlDocGetRootElement(doc)) Placed(root);
   xmlChar* buf = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(doc, &buf, &size, "UTF-8");
@@ -155,6 +154,28 @@ void ForEachElement(xmlNodePtr root, F&& f) {
     f(c);
     ForEachElement(c, f);
   }
+}
+
+// Ties a node just linked into its document to the namespace declarations
+// in scope there. A copy made apart from the tree declares its namespaces
+// itself, and its descendants use those declarations: when such an element
+// is freed after some of its descendants moved elsewhere (a paragraph
+// joined into another), they would be left using freed declarations.
+// Declarations the document element lacks are moved up to it.
+xmlNodePtr Placed(xmlNodePtr n) {
+  xmlNodePtr root = xmlDocGetRootElement(n->doc);
+  if (root && root != n) {
+    auto hoist = [&](xmlNodePtr e) {
+      for (xmlNsPtr ns = e->nsDef; ns; ns = ns->next)
+        if (ns->prefix && !xmlSearchNs(n->doc, root, ns->prefix)) xmlNewNs(root, ns->href, ns->prefix);
+    };
+    hoist(n);
+    ForEachElement(n, hoist);
+  }
+  // Option 1 removes the declarations an ancestor already makes (libxml2
+  // keeps the option's name private).
+  xmlDOMWrapReconcileNamespaces(nullptr, n, 1);
+  return n;
 }
 
 // --- the text model of one story (the body or a header) ----------------------
@@ -247,7 +268,7 @@ class TStory {
       xmlNodePtr t = NewW(FDoc, para.P, "t");
       SetNodeText(t, repl);
       xmlAddChild(r, t);
-      xmlAddChild(para.P, r);
+      Placed(xmlAddChild(para.P, r));
     }
     RefreshPara(i);
   }
@@ -264,7 +285,7 @@ class TStory {
       xmlNodePtr rest = xmlCopyNode(seg.Node, 2);
       SetNodeText(seg.Node, t.left(off - seg.Start));
       SetNodeText(rest, t.mid(off - seg.Start));
-      xmlAddNextSibling(seg.Node, rest);
+      Placed(xmlAddNextSibling(seg.Node, rest));
       FValid = false;
       return rest;
     }
@@ -285,7 +306,7 @@ class TStory {
       for (xmlNodePtr c = par->children; c && c != node; c = c->next)
         if (IsProperty(c)) xmlAddChild(clone, xmlCopyNode(c, 1));
       MoveFrom(node, clone);
-      xmlAddNextSibling(par, clone);
+      Placed(xmlAddNextSibling(par, clone));
       node = clone;
     }
     return node;
@@ -315,7 +336,7 @@ class TStory {
         xmlAddChild(np, r);
       }
     }
-    xmlAddNextSibling(p, np);
+    Placed(xmlAddNextSibling(p, np));
     FValid = false;
   }
 
@@ -545,7 +566,7 @@ class TDocxLetterDocument : public TLetterDocument {
     xmlNodePtr first = nullptr;
     for (xmlNodePtr n : frag.Nodes) {
       xmlNodePtr c = xmlDocCopyNode(n, FMain.get(), 1);
-      xmlAddPrevSibling(frag.Anchor, c);
+      Placed(xmlAddPrevSibling(frag.Anchor, c));
       if (!first) first = c;
     }
     // The next paste goes before this one.
@@ -611,23 +632,21 @@ class TDocxLetterDocument : public TLetterDocument {
     xmlNodePtr before = st.Paras()[i].P;
     st.SplitParagraph(i, frag.Offset - st.Paras()[i].Start);
     xmlNodePtr after = before->next;
-    for (xmlNodePtr n : frag.Head) xmlAddChild(before, xmlDocCopyNode(n, FMain.get(), 1));
+    for (xmlNodePtr n : frag.Head) Placed(xmlAddChild(before, xmlDocCopyNode(n, FMain.get(), 1)));
     // The paragraph now ends with the copied mark.
     if (xmlNodePtr pPr = FirstW(before, "pPr")) FreeNode(pPr);
     if (frag.HeadPPr) {
       xmlNodePtr pPr = xmlDocCopyNode(frag.HeadPPr, FMain.get(), 1);
-      if (before->children) xmlAddPrevSibling(before->children, pPr);
-      else xmlAddChild(before, pPr);
+      Placed(before->children ? xmlAddPrevSibling(before->children, pPr) : xmlAddChild(before, pPr));
     }
     xmlNodePtr last = before;
-    for (xmlNodePtr n : frag.Nodes) last = xmlAddNextSibling(last, xmlDocCopyNode(n, FMain.get(), 1));
+    for (xmlNodePtr n : frag.Nodes) last = Placed(xmlAddNextSibling(last, xmlDocCopyNode(n, FMain.get(), 1)));
     xmlNodePtr first = nullptr;
     for (xmlNodePtr c = after->children; c && !first; c = c->next)
       if (!IsProperty(c)) first = c;
     for (xmlNodePtr n : frag.Tail) {
       xmlNodePtr c = xmlDocCopyNode(n, FMain.get(), 1);
-      if (first) xmlAddPrevSibling(first, c);
-      else xmlAddChild(after, c);
+      Placed(first ? xmlAddPrevSibling(first, c) : xmlAddChild(after, c));
     }
     st.Invalidate();
   }
@@ -898,8 +917,7 @@ void TDocxLetterDocument::InsertFile(int at, const QString& fileName) {
   xmlNodePtr before = st.Paras()[i].P;
   for (xmlNodePtr n : nodes) {
     xmlNodePtr c = srcDoc ? xmlDocCopyNode(n, FMain.get(), 1) : n;
-    xmlAddPrevSibling(before, c);
-    xmlReconciliateNs(FMain.get(), c);
+    Placed(xmlAddPrevSibling(before, c));
   }
   st.Invalidate();
 }
@@ -1029,8 +1047,7 @@ void TDocxLetterDocument::ImportStyles(const TDocxPackage& src, const QString& s
     xmlNodePtr style = find(theirs.get(), id);
     if (!style) continue;
     xmlNodePtr copy = xmlDocCopyNode(style, mine, 1);
-    xmlAddChild(xmlDocGetRootElement(mine), copy);
-    xmlReconciliateNs(mine, copy);
+    Placed(xmlAddChild(xmlDocGetRootElement(mine), copy));
     for (const char* link : {"basedOn", "next", "link"})
       if (xmlNodePtr l = FirstW(style, link)) ids.append(WVal(l));
   }
@@ -1075,16 +1092,13 @@ QHash<QString, QString> TDocxLetterDocument::ImportNumbering(const TDocxPackage&
         if (!IsW(n, "abstractNum") || WVal(n, "abstractNumId") != absId) continue;
         xmlNodePtr copy = xmlDocCopyNode(n, mine, 1);
         // Abstract definitions come before the instances.
-        if (firstNum) xmlAddPrevSibling(firstNum, copy);
-        else xmlAddChild(myRoot, copy);
-        xmlReconciliateNs(mine, copy);
+        Placed(firstNum ? xmlAddPrevSibling(firstNum, copy) : xmlAddChild(myRoot, copy));
         SetWVal(copy, QString::number(++maxAbs), "abstractNumId");
         absMap.insert(absId, QString::number(maxAbs));
       }
     }
     xmlNodePtr copy = xmlDocCopyNode(num, mine, 1);
-    xmlAddChild(myRoot, copy);
-    xmlReconciliateNs(mine, copy);
+    Placed(xmlAddChild(myRoot, copy));
     SetWVal(copy, QString::number(++maxNum), "numId");
     if (xmlNodePtr ref = FirstW(copy, "abstractNumId")) SetWVal(ref, absMap.value(absId));
     map.insert(id, QString::number(maxNum));

@@ -233,6 +233,28 @@ TEST_F(LetterDocumentTest, AnInsertedDocumentBringsItsImageStyleAndNumberingUnde
   EXPECT_TRUE(p.ContentType(QStringLiteral("word/numbering.xml")).endsWith(QStringLiteral("numbering+xml")));
 }
 
+TEST_F(LetterDocumentTest, AnInsertedDocumentIsCutJoinedAndRepeatedLikeTheLettersOwnText) {
+  // Paragraphs of another package, joined after a cut and copied, then
+  // joined again: nothing may keep using what went with a removed paragraph.
+  const QString inserted = FDir.filePath(QStringLiteral("deel.docx"));
+  WriteDocx(inserted, Para(QStringLiteral("een <x>weg")) + Para(QStringLiteral("ook weg</x> twee <l>a")) +
+                          Para(QStringLiteral("b</l> drie")));
+  auto doc = TLetterDocument::Open(Make(Para(QStringLiteral("Kop")) + Para(QStringLiteral("HIER"))));
+  doc->InsertFile(static_cast<int>(doc->Text().indexOf(QStringLiteral("HIER"))), inserted);
+  QString text = doc->Text();
+  const int x = static_cast<int>(text.indexOf(QStringLiteral("<x>")));
+  doc->DeleteRange(x, static_cast<int>(text.indexOf(QStringLiteral("</x>"))) + 4 - x);
+  text = doc->Text();
+  const int l = static_cast<int>(text.indexOf(QStringLiteral("<l>")));
+  auto copy = doc->CopyRange(l, static_cast<int>(text.indexOf(QStringLiteral("</l>"))) + 4 - l);
+  doc->PasteBefore(*copy);
+  text = doc->Text();
+  const int cut = static_cast<int>(text.indexOf(QStringLiteral("a\rb")));
+  doc->DeleteRange(cut, 3);
+  EXPECT_EQ(doc->Text(), QStringLiteral("Kop\reen  twee <l></l><l>a\rb</l> drie\rHIER\r"));
+  EXPECT_EQ(Reopened(*doc), doc->Text());
+}
+
 TEST_F(LetterDocumentTest, AnInsertedChartBringsThePartsItUsesItself) {
   const QString relBase = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
   auto chartFixture = [&](const QString& body, const QByteArray& workbook) {
