@@ -7,6 +7,7 @@
 #include "uDataCase.h"
 #include "uEngineErrors.h"
 #include "uEngineLog.h"
+#include "uInformationSource.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ TData* CurrentItem(TDataCase* DataCase) {
 TmodInterfaces::TmodInterfaces() = default;
 TmodInterfaces::~TmodInterfaces() = default;
 
+void TmodInterfaces::SelectEnvironment(const QString& Environment) {
+  if (FModGroups && FModGroups->EnvironmentExists(Environment))
+    FCurrentEnvironment = Environment;
+  else if (!FModGroups || FModGroups->Environmentlist().isEmpty())
+    FCurrentEnvironment = QStringLiteral("default");
+  else
+    FCurrentEnvironment = FModGroups->Environmentlist().first();
+}
+
+void TmodInterfaces::SetInfoSource(std::unique_ptr<TQvInformationSource> value) { FInfoSource = std::move(value); }
+
 bool TmodInterfaces::IsScreenType(TInterfaceType Type) { return Type == itWin32 || Type == itHTML || Type == itGrid; }
 
 QString TmodInterfaces::Location(TDataCase* DataCase) const {
@@ -80,6 +92,7 @@ TInterfaceRequest TmodInterfaces::GetData(TDataCase* DataCase, TData* DataNode, 
   if (!DataCase) throw Exception(QStringLiteral("Datacase not assigned"));
   FGrouplist.clear();
   GlobalLog->AddLog(ltDebug, QStringLiteral("DrawScreen: start"));
+  if (FInfoSource) FInfoSource->ClearRunList();
   if (!FModGroups || FModGroups->GroupCount() == 0) RaiseEngineError(TEngineError::E2007);
 
   TGroup* passed = Group;
@@ -180,6 +193,7 @@ TInterfaceRequest TmodInterfaces::RunGroup(TDataCase* DataCase, const TGroupExte
       GlobalLog->AddLogFmt(ltDebug, QStringLiteral("De groep.interface.index %d"), {face->Index()});
     }
     face->SetIteration(Extender.Iteration());
+    if (FInfoSource) FInfoSource->RunGroup(face->InformationSourceID(), face->Index(), IsCurrent);
     FModGroups->LoadData(DataCase, face, Extender.Iteration());
     TData* data = face->Data();
 

@@ -17,6 +17,7 @@ class TData;
 class TDataCase;
 class TGroup;
 class TmodGroups;
+class TQvInformationSource;
 
 // One group on the current screen.
 class TGroupExtender {
@@ -61,6 +62,16 @@ class TmodInterfaces {
   // The groups on the current screen, in screen order.
   const std::vector<std::unique_ptr<TGroupExtender>>& GroupList() const { return FGrouplist; }
 
+  // The model's information sources, owned once handed over (nullptr: none).
+  // Every screen drawn empties its run list and collects the links of the
+  // screen's interfaces.
+  TQvInformationSource* InfoSource() const { return FInfoSource.get(); }
+  // Replaces (and frees) the set held before.
+  void SetInfoSource(std::unique_ptr<TQvInformationSource> value);
+
+  // The environment becomes current when the model defines it; otherwise
+  // "default" when the model defines none, else the model's first.
+  void SelectEnvironment(const QString& Environment);
   const QString& CurrentEnvironment() const { return FCurrentEnvironment; }
   void SetCurrentEnvironment(const QString& value) { FCurrentEnvironment = value; }
   TScreenMode ScreenMode() const { return FScreenMode; }
@@ -86,6 +97,7 @@ class TmodInterfaces {
   std::vector<std::unique_ptr<TGroupExtender>> FGrouplist;
   TInterfaceTypes FScreenPaintAgain{itWin32, itHTML, itGrid};
   QString FCurrentEnvironment = QStringLiteral("default");
+  std::unique_ptr<TQvInformationSource> FInfoSource;
   TScreenMode FScreenMode = smClear;
   bool FReturnDefaults = false;
   bool FLastGroupHasInputs = false;

@@ -9,10 +9,12 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "dmUpgrade.h"
 #include "uDataCase.h"
 #include "uEngineErrors.h"
 #include "uEngineLog.h"
 #include "uEngineUI.h"
+#include "uInformationSource.h"
 #include "uSourceTree.h"
 #include "uUserManagement.h"
 #include "uVarPath.h"
@@ -23,23 +25,6 @@ const QString kReservedRunParameters[] = {
     QStringLiteral("username"), QStringLiteral("password"), QStringLiteral("sessionid"),
     QStringLiteral("caseindex"), QStringLiteral("modelname"), QStringLiteral("dbname"),
     QStringLiteral("uniqueid"), QStringLiteral("fmt"), QStringLiteral("templateindex")};
-
-// "key=value" of a metadata list.
-QString MetaValue(const QStringList& list, const QString& key) {
-  const QString prefix = key + QLatin1Char('=');
-  for (const QString& line : list)
-    if (line.startsWith(prefix)) return line.mid(prefix.size());
-  return QString();
-}
-
-// The version of a model file; only the current technical version is read.
-QString ReadModelVersion(TStateIOStream& Stream, const QString& FileName) {
-  QStringList meta;
-  Stream.LoadMetaData(meta, FileName, true);
-  if (MetaValue(meta, QStringLiteral("technicalversion")) != QLatin1String(kTechnicalVersion))
-    throw Exception(QString::fromLatin1(SCannotConvertOldVersion));
-  return MetaValue(meta, QStringLiteral("version"));
-}
 
 // Clears a flag when the scope ends, also by an exception.
 class TFlagScope {
@@ -73,11 +58,14 @@ TQvEngine::~TQvEngine() {
         Stop(false);
       } catch (...) {
         GlobalLog->AddLog(ltStandard, QStringLiteral("Stopping failed..."));
+        FreeInfoSource();
         GlobalLog->AddLog(ltStandard, QStringLiteral("Stop: Freeing"));
         FModEngine->Stop();
         FDataCase.reset();
       }
     }
+    // A set handed over for a start that failed.
+    FreeInfoSource();
     FIdleContext.reset();
     FModGroups->ClearCache();
     GlobalLog->AddLog(ltStandard, QStringLiteral("Destroyed Engine."));
@@ -218,7 +206,7 @@ bool TQvEngine::Start(TModelInfo* Model, const QString& CaseID, const QString& C
     }
     FDataCase->SetDocumentFolder(FDataCase->PersistentDocGUID(), FPersistentFolder);
     FDataCase->SetRunParameters(GetRunParameters(FDataCase->RunParameters()));
-    SelectEnvironment(Model->Environment());
+    FModInterfaces->SelectEnvironment(Model->Environment());
 
     if (TGraph* graph = FDataCase->CurrentGraph()) graph->SetCurrentNode(graph->CurrentNode());
     FLastError.clear();
@@ -277,7 +265,7 @@ void TQvEngine::CheckCachedCasusFile(const QString& ModelVersion) {
     const QString version = QFileInfo::exists(besideModel) ? ReadModelVersion(*FModStateIO, besideModel) : ModelVersion;
     QStringList meta;
     FModStateIO->LoadMetaData(meta, cached, false);
-    keep = MetaValue(meta, QStringLiteral("version")) == version;
+    keep = MetaDataValue(meta, QStringLiteral("version")) == version;
   }
   if (!keep) FModStateIO->SetCachedCasusFileName(QString());
 }
@@ -286,17 +274,15 @@ void TQvEngine::UpgradeCaseIfNeeded() {
   QStringList modelMeta, caseMeta;
   FModStateIO->LoadMetaData(modelMeta, FModStateIO->ModelFileName(), true);
   FModStateIO->LoadMetaData(caseMeta, FCasusFileName, false);
-  FModStateIO->SetCasusID(MetaValue(caseMeta, QStringLiteral("index")));
-  const QString modelVersion = MetaValue(modelMeta, QStringLiteral("version"));
-  const QString caseVersion = MetaValue(caseMeta, QStringLiteral("version"));
+  FModStateIO->SetCasusID(MetaDataValue(caseMeta, QStringLiteral("index")));
+  const QString modelVersion = MetaDataValue(modelMeta, QStringLiteral("version"));
+  const QString caseVersion = MetaDataValue(caseMeta, QStringLiteral("version"));
   if (modelVersion == caseVersion) return;
   GlobalLog->AddLogFmt(ltImportant, QStringLiteral("Upgrading casus (software version %s tried to run on version %s)"),
                        {modelVersion, caseVersion});
-  // Replaying an old case through a newer model is not available: the case
-  // is not run rather than run against a model it does not fit.
-  throw EEngineError(QStringLiteral("De casus %1 hoort bij versie %2 van het model, het model heeft versie %3; "
-                                    "de casus kan niet worden bijgewerkt")
-                         .arg(FCasusFileName, caseVersion, modelVersion));
+  // No host object supplies a callback here: the replay runs without one.
+  UpgradeCase(FPersistentFolder, nullptr, FModStateIO->Directory(), FModStateIO->ModuleName(), FCasusFileName,
+              QStringLiteral("default"));
 }
 
 void TQvEngine::CreateCaseFile(const QString& CaseID) {
@@ -312,15 +298,6 @@ void TQvEngine::CreateCaseFile(const QString& CaseID) {
   fresh.SetDateCreate(Now());
   fresh.SetDateEnter(Now());
   stream.SaveCase(&fresh, FCasusFileName);
-}
-
-void TQvEngine::SelectEnvironment(const QString& Environment) {
-  if (FModGroups->EnvironmentExists(Environment))
-    FModInterfaces->SetCurrentEnvironment(Environment);
-  else if (FModGroups->Environmentlist().isEmpty())
-    FModInterfaces->SetCurrentEnvironment(QStringLiteral("default"));
-  else
-    FModInterfaces->SetCurrentEnvironment(FModGroups->Environmentlist().first());
 }
 
 QString TQvEngine::GetRunParameters(const QString& RunParameters) {
@@ -598,6 +575,7 @@ void TQvEngine::Stop(bool FreeSource) {
   GlobalLog->AddLog(ltStandard, QStringLiteral("Stop: data done"));
   GlobalLog->AddLog(ltStandard, QStringLiteral("Stop: executing write_on_stop"));
   FModInterfaces->ExecuteWriteOnStop(FDataCase.get());
+  FreeInfoSource();
   GlobalLog->AddLog(ltStandard, QStringLiteral("Stop: saving..."));
   const auto reportFailure = [](const std::exception& e) {
     const QString message = ExceptionMessage(e);
@@ -632,6 +610,13 @@ void TQvEngine::Stop(bool FreeSource) {
   GlobalLog->AddLog(ltStandard, QStringLiteral("Stop: Freeing done"));
   GlobalLog->AddLog(ltStandard, QStringLiteral("Engine: stopped."));
   FRunning = false;
+}
+
+void TQvEngine::FreeInfoSource() {
+  TQvInformationSource* source = FModInterfaces->InfoSource();
+  if (!source) return;
+  source->Finalize(false);
+  FModInterfaces->SetInfoSource(nullptr);
 }
 
 void TQvEngine::DeleteDocumentsFolder() {

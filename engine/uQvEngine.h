@@ -125,11 +125,12 @@ class TQvEngine {
   // The run loop every navigation ends in.
   void RunToScreen(bool Resume);
   void GenerateJumpListRun();
-  void SelectEnvironment(const QString& Environment);
   void CreateCaseFile(const QString& CaseID);
   void UpgradeCaseIfNeeded();
   void CheckCachedCasusFile(const QString& ModelVersion);
   void DeleteDocumentsFolder();
+  // Finalizes and frees the dispatcher's information sources.
+  void FreeInfoSource();
   void UpdateJumpListCaptions();
   void UpdateJumpListCaption(TJumpListItem* Item, TNode* Node);
   QString JumpListCaption(TJumpListItem* Item, TNode* Node) const;

@@ -306,24 +306,27 @@ TEST(EngineStart, ResetStopsAndDeletesTheCaseFile) {
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
-TEST(EngineStart, ACaseOfAnotherModelVersionIsReportedAndNotRun) {
+TEST(EngineStart, ACaseOfAnotherModelVersionIsReplayedThroughTheModel) {
   TEngineFixture f(QStringLiteral("vragen"));
   f.Engine->SetSaveOnExit(true);
   ASSERT_TRUE(f.Start(QStringLiteral("oud")));
   f.Engine->Stop();
   // The case says it belongs to version 1.0.
-  RewriteFile(f.Dir.filePath(QStringLiteral("vragen.oud.cas")), [](QByteArray& c) {
+  const QString file = f.Dir.filePath(QStringLiteral("vragen.oud.cas"));
+  RewriteFile(file, [](QByteArray& c) {
     const qsizetype at = c.indexOf("2.0");
     c.replace(at, 3, "1.0");
   });
   TLogCapture log;
   f.Engine = f.NewEngine();
   f.Script->Shown.clear();
-  EXPECT_FALSE(f.Start(QStringLiteral("oud")));
+  ASSERT_TRUE(f.Start(QStringLiteral("oud"))) << f.Engine->LastError().toStdString();
   EXPECT_TRUE(log.Contains(QStringLiteral("Upgrading casus (software version 2.0 tried to run on version 1.0)")));
-  EXPECT_TRUE(f.Engine->LastError().contains(QStringLiteral("kan niet worden bijgewerkt")));
-  EXPECT_EQ(f.UI.Errors(), QStringList{f.Engine->LastError()});
-  EXPECT_TRUE(f.Script->Shown.isEmpty());
+  EXPECT_TRUE(f.UI.Errors().isEmpty());
+  EXPECT_TRUE(f.Script->Shown.contains(QStringLiteral("Naam/naam"))) << f.Script->Shown.join(" ").toStdString();
+  QStringList meta;
+  TStateIOStream().LoadMetaData(meta, file, false);
+  EXPECT_TRUE(meta.contains(QStringLiteral("version=2.0"))) << meta.join(' ').toStdString();
 }
 
 }  // namespace
@@ -360,8 +363,13 @@ TEST(EngineStart, AFailedStartLeavesTheCaseFileByteForByte) {
            c.replace(QByteArray("\x06\x03" "1.9"), QByteArray("\x06\x03" "2.0"));
          });
        }},
-      {"another model version",
-       [](const QString& file) { RewriteFile(file, [](QByteArray& c) { c.replace(c.indexOf("2.0"), 3, "1.0"); }); }},
+      {"another model version, cut short",
+       [](const QString& file) {
+         RewriteFile(file, [](QByteArray& c) {
+           c.replace(c.indexOf("2.0"), 3, "1.0");
+           c.truncate(c.size() * 3 / 4);
+         });
+       }},
       {"truncated", [](const QString& file) { WriteBytes(file, FileBytes(file).left(FileBytes(file).size() / 2)); }},
       {"garbage", [](const QString& file) { WriteBytes(file, QByteArray(300, '\x5a')); }},
       {"empty", [](const QString& file) { WriteBytes(file, QByteArray()); }},
