@@ -7,6 +7,7 @@
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "uDataInspector.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
 #include "uLog.h"
@@ -16,6 +17,7 @@
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uTekstProduktie.h"
+#include "uValue.h"
 #include "uZoeken.h"
 
 namespace {
@@ -84,6 +86,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
+  Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
+  Install(FValue, frmValue, std::make_unique<TfrmValue>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
   Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
   FTekstProduktie->SetDoSave(true);
@@ -103,6 +107,8 @@ TProgramInstances::~TProgramInstances() {
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
   Free(FInstellingen, frmInstellingen);
+  Free(FValue, frmValue);
+  Free(FDataInspector, frmDataInspector);
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);

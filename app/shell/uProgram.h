@@ -4,6 +4,7 @@
 // order when the run ends.
 #include <memory>
 
+class TfrmDataInspector;
 class TfrmInlog;
 class TfrmInstellingen;
 class TfrmMain;
@@ -11,6 +12,7 @@ class TfrmPrintLijst;
 class TfrmPrintStatus;
 class TfrmSplashScreen;
 class TfrmTekstProduktie;
+class TfrmValue;
 class TfrmZoeken;
 class TmodData;
 class TmodDataParent;
@@ -27,7 +29,8 @@ class TProgramInstances {
   // Makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
-  // frmZoeken, frmPrintStatus, frmInstellingen, frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
+  // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
+  // frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -50,6 +53,8 @@ class TProgramInstances {
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
+  std::unique_ptr<TfrmDataInspector> FDataInspector;
+  std::unique_ptr<TfrmValue> FValue;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;

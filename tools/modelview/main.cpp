@@ -1,13 +1,17 @@
-// modelview <model .mdl> [--environment <name>] [--save]
+// modelview <model .mdl> [--environment <name>] [--save] [--editor <program>]
+//           [--editor-arguments <words>] [--save-dir <folder>]
 // Runs a compiled model in a window on the real interview screens. At the
 // end the case's values are printed as modelrun prints them; the case is
-// saved beside the model only with --save. Exits with 1 when the model
-// cannot be started.
+// saved beside the model only with --save. The data inspector ("debug")
+// opens values in the value window, or, with --editor, saves them in the
+// --save-dir folder and starts the editor on them. Exits with 1 when the
+// model cannot be started.
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
 
 #include "uLog.h"
+#include "uDataInspector.h"
 #include "uModelView.h"
 #include "uNotify.h"
 #include "uQtEngineUI.h"
@@ -19,17 +23,26 @@ int main(int argc, char** argv) {
   args.removeFirst();
   QString environment = QStringLiteral("default");
   bool save = false;
+  QString editor, editorArguments, saveDir;
   QStringList files;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--environment") && i + 1 < args.size())
       environment = args[++i];
+    else if (args[i] == QLatin1String("--editor") && i + 1 < args.size())
+      editor = args[++i];
+    else if (args[i] == QLatin1String("--editor-arguments") && i + 1 < args.size())
+      editorArguments = args[++i];
+    else if (args[i] == QLatin1String("--save-dir") && i + 1 < args.size())
+      saveDir = args[++i];
     else if (args[i] == QLatin1String("--save"))
       save = true;
     else
       files << args[i];
   }
   if (files.size() != 1) {
-    std::fprintf(stderr, "usage: modelview <model .mdl> [--environment <name>] [--save]\n");
+    std::fprintf(stderr,
+                 "usage: modelview <model .mdl> [--environment <name>] [--save] [--editor <program>] "
+                 "[--editor-arguments <words>] [--save-dir <folder>]\n");
     return 2;
   }
   GlobalLog->SetLogToFile(false);
@@ -42,6 +55,9 @@ int main(int argc, char** argv) {
   int result = 1;
   {
     TfrmModelView window(files.first(), environment, save);
+    window.DataInspector()->SetEditor(editor);
+    window.DataInspector()->SetArguments(editorArguments);
+    window.DataInspector()->SetSaveDir(saveDir);
     if (window.Start()) {
       if (!window.Finished()) {
         window.show();

@@ -17,10 +17,14 @@
 #include "uCaseReport.h"
 #include "uControlsX.h"
 #include "uDataCase.h"
+#include "uDataInspector.h"
 #include "uExceptions.h"
+#include "uInformationSource.h"
+#include "uLog.h"
 #include "uNotify.h"
 #include "uPathList.h"
 #include "uQvEngine.h"
+#include "uValue.h"
 
 TfrmModelView::TfrmModelView(const QString& ModelFile, const QString& Environment, bool SaveOnExit, QWidget* parent)
     : QMainWindow(parent), FModelFile(ModelFile), FEnvironment(Environment), FSaveOnExit(SaveOnExit) {
@@ -33,10 +37,15 @@ TfrmModelView::TfrmModelView(const QString& ModelFile, const QString& Environmen
   boxMotorScreen = new QScrollArea(splitter);
   boxMotorScreen->setObjectName(QStringLiteral("boxMotorScreen"));
   boxMotorScreen->setWidgetResizable(true);
-  lbxJumpList = new QListWidget(splitter);
+  auto* lists = new QSplitter(Qt::Vertical, splitter);
+  lbxJumpList = new QListWidget(lists);
   lbxJumpList->setObjectName(QStringLiteral("lbxJumpList"));
+  lbxInfoSources = new QListWidget(lists);
+  lbxInfoSources->setObjectName(QStringLiteral("lbxInfoSources"));
+  lists->addWidget(lbxJumpList);
+  lists->addWidget(lbxInfoSources);
   splitter->addWidget(boxMotorScreen);
-  splitter->addWidget(lbxJumpList);
+  splitter->addWidget(lists);
   splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({700, 200});
@@ -50,6 +59,9 @@ TfrmModelView::TfrmModelView(const QString& ModelFile, const QString& Environmen
   cmdVorige->setObjectName(QStringLiteral("cmdVorige"));
   cmdVolgende->setObjectName(QStringLiteral("cmdVolgende"));
   cmdStop->setObjectName(QStringLiteral("cmdStop"));
+  cmdDebug = new QPushButton(QStringLiteral("debug"), central);
+  cmdDebug->setObjectName(QStringLiteral("cmdDebug"));
+  buttons->insertWidget(0, cmdDebug);
   for (QPushButton* button : {cmdVorige, cmdVolgende, cmdStop}) buttons->addWidget(button);
   layout->addLayout(buttons);
   setCentralWidget(central);
@@ -60,12 +72,19 @@ TfrmModelView::TfrmModelView(const QString& ModelFile, const QString& Environmen
   connect(cmdStop, &QPushButton::clicked, this, &TfrmModelView::cmdStopClick);
   connect(lbxJumpList, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { lbxJumpListClick(lbxJumpList->row(item)); });
+  connect(lbxInfoSources, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { lbxInfoSourcesClick(lbxInfoSources->row(item)); });
+  connect(cmdDebug, &QPushButton::clicked, this, &TfrmModelView::cmdDebugClick);
+  FValue = std::make_unique<TfrmValue>();
+  FInspector = std::make_unique<TfrmDataInspector>();
+  FInspector->SetValueWindow(FValue.get());
   qApp->installEventFilter(this);
   EnableNavigation(false);
 }
 
 TfrmModelView::~TfrmModelView() {
   qApp->removeEventFilter(this);
+  FInspector->SetDataCase(nullptr);
   // The engine's generators go before the screen they build on.
   FEngine.reset();
 }
@@ -81,10 +100,17 @@ bool TfrmModelView::Start() {
   FEngine->modInterfaces()->SetIsWin32(true);
   TQvEngine::AddMethods(FEngine->modEngine());
   FEngine->SetSaveOnExit(FSaveOnExit);
+  // The links beside the screens: a set of its own for every run.
+  auto informationSource = std::make_unique<TQvInformationSource>();
+  informationSource->Initialize(model.absolutePath() + QLatin1Char('/') + model.completeBaseName());
+  FEngine->modInterfaces()->SetInfoSource(std::move(informationSource));
   if (!FEngine->Start(&FModel, QString(), QString(), 96, false, false)) {
     FLastError = FEngine->LastError();
     return false;
   }
+  FInspector->SetShowSource(true);
+  FInspector->SetDataCase(FEngine->DataCase());
+  FInspector->SetSource(FEngine->Source());
   if (!FEngine->HasNext()) {
     EndRun(true);
     return true;
@@ -144,6 +170,26 @@ void TfrmModelView::lbxJumpListClick(int Row) {
   if (FEngine && FLastError.isEmpty() && !FEngine->HasNext()) EndRun(true);
 }
 
+void TfrmModelView::lbxInfoSourcesClick(int Row) {
+  TQvInformationSource* source = FEngine ? FEngine->modInterfaces()->InfoSource() : nullptr;
+  if (!source) return;
+  try {
+    source->ExecuteLink(source->GetRunLink(Row));
+  } catch (const std::exception& e) {
+    ShowError(ExceptionMessage(e));
+  }
+  lbxInfoSources->clearSelection();
+}
+
+void TfrmModelView::cmdDebugClick() {
+  if (FInspector->isVisible()) {
+    FInspector->hide();
+    return;
+  }
+  FInspector->show();
+  RefreshInspector();
+}
+
 void TfrmModelView::EnableNavigation(bool Enable) {
   const bool running = FEngine && FEngine->DataCase();
   cmdVorige->setEnabled(Enable && running && FEngine->HasPrevious());
@@ -151,7 +197,25 @@ void TfrmModelView::EnableNavigation(bool Enable) {
   cmdStop->setEnabled(Enable && running);
   if (!Enable) return;
   UpdateJumpList();
+  UpdateInfoSources();
+  RefreshInspector();
   FocusFirstControl();
+}
+
+void TfrmModelView::UpdateInfoSources() {
+  lbxInfoSources->clear();
+  const TQvInformationSource* source = FEngine ? FEngine->modInterfaces()->InfoSource() : nullptr;
+  for (int i = 0; source && i < source->RunLinkCount(); ++i) lbxInfoSources->addItem(source->GetRunLink(i)->Description());
+}
+
+void TfrmModelView::RefreshInspector() {
+  TDataCase* dataCase = FEngine ? FEngine->DataCase() : nullptr;
+  TGraph* graph = dataCase ? dataCase->CurrentGraph() : nullptr;
+  try {
+    FInspector->Refresh(graph ? graph->CurrentNode() : nullptr);
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
 }
 
 void TfrmModelView::UpdateJumpList() {
@@ -191,12 +255,16 @@ void TfrmModelView::EndRun(bool Finished) {
   if (!FEngine) return;
   FFinished = Finished;
   const QStringList lines = CaseReportLines(FEngine->DataCase());
+  // The case goes away with the stop.
+  FInspector->SetDataCase(nullptr);
   try {
     FEngine->Stop();
   } catch (const std::exception& e) {
     ShowError(ExceptionMessage(e));
   }
   EnableNavigation(false);
+  // The engine freed the links with the case.
+  UpdateInfoSources();
   if (OnReport) {
     OnReport(lines);
   } else {

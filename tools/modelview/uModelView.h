@@ -1,9 +1,10 @@
 #pragma once
 // The interview window of the model tools: a compiled model run on the real
-// interview screens, with the jump list and the buttons "Vorige",
-// "Volgende" and "Stop" (Enter, Page Down and Page Up also run "Volgende").
-// When the model ends, the case's values are reported as modelrun reports
-// them and the window closes.
+// interview screens, with the jump list, the information links of the screen
+// (from the ".mdlis" file beside the model) and the buttons "Vorige",
+// "Volgende", "Stop" and "debug" (the data inspector); Enter, Page Down and
+// Page Up also run "Volgende". When the model ends, the case's values are
+// reported as modelrun reports them and the window closes.
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -16,6 +17,8 @@
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class TfrmDataInspector;
+class TfrmValue;
 class TJumpListItem;
 class TQvEngine;
 
@@ -38,13 +41,24 @@ class TfrmModelView : public QMainWindow {
   void cmdVorigeClick();
   void cmdStopClick();
   void lbxJumpListClick(int Row);
+  // Opens the information link of a row; an error is shown.
+  void lbxInfoSourcesClick(int Row);
+  // Shows the data inspector, or hides it when it is shown.
+  void cmdDebugClick();
 
   TQvEngine* Engine() const { return FEngine.get(); }
   QScrollArea* boxMotorScreen;
   QListWidget* lbxJumpList;
+  // The run list of the screen's information links.
+  QListWidget* lbxInfoSources;
   QPushButton* cmdVorige;
   QPushButton* cmdVolgende;
   QPushButton* cmdStop;
+  QPushButton* cmdDebug;
+  // The window's own inspector and value window (Editor, Arguments and
+  // SaveDir are set on the inspector).
+  TfrmDataInspector* DataInspector() const { return FInspector.get(); }
+  TfrmValue* ValueWindow() const { return FValue.get(); }
 
   // Receives the report lines when the run ends (default: standard output).
   std::function<void(const QStringList& Lines)> OnReport;
@@ -60,6 +74,8 @@ class TfrmModelView : public QMainWindow {
   void Navigate(const std::function<void()>& Command);
   void EnableNavigation(bool Enable);
   void UpdateJumpList();
+  void UpdateInfoSources();
+  void RefreshInspector();
   void FocusFirstControl();
   void EndRun(bool Finished);
 
@@ -73,4 +89,6 @@ class TfrmModelView : public QMainWindow {
   QList<TJumpListItem*> FJumpItems;
   bool FFinished = false;
   bool FBusy = false;
+  std::unique_ptr<TfrmValue> FValue;
+  std::unique_ptr<TfrmDataInspector> FInspector;
 };

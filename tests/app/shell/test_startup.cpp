@@ -2,19 +2,35 @@
 // before the login, the login loop and every way the start can fail.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "ShellTestFixture.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uDataInspector.h"
 #include "uInlog.h"
 #include "uLog.h"
 #include "uMain.h"
 #include "uSplashScreen.h"
+#include "uValue.h"
 #include "uZavDatabase.h"
 
 namespace {
+
+TEST_F(ShellTest, TheDataInspectorAndItsValueWindowLiveAsLongAsTheRun) {
+  ASSERT_NE(frmDataInspector, nullptr);
+  ASSERT_NE(frmValue, nullptr);
+  EXPECT_EQ(frmDataInspector->ValueWindow(), frmValue);
+  const QPointer<TfrmDataInspector> inspector(frmDataInspector);
+  const QPointer<TfrmValue> value(frmValue);
+  FInstances.reset();
+  EXPECT_TRUE(inspector.isNull());
+  EXPECT_TRUE(value.isNull());
+  EXPECT_EQ(frmDataInspector, nullptr);
+  EXPECT_EQ(frmValue, nullptr);
+}
 
 TEST_F(ShellTest, StartRunsTheSplashPhasesInOrderAndLogsTheAdministratorIn) {
   QList<TFase> phases;

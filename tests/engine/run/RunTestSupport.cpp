@@ -52,6 +52,17 @@ void SetVariableLeaves(TSourceTreeNodes* Tree, const QHash<QString, QString>& Na
   }
 }
 
+QByteArray FileBytes(const QString& FileName) {
+  QFile file(FileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
+  QFile file(FileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(Bytes);
+}
+
 QString CompiledModel(const QString& Name) {
   return QStringLiteral(CALVANE_RUN_MODELS) + QLatin1Char('/') + Name + QStringLiteral(".mdl");
 }

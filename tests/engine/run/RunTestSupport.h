@@ -40,6 +40,10 @@ QList<TSourceTreeNode*> AllNodes(TSourceTreeNodes* Tree);
 // texts (the compiled form of a name is the index of what it names).
 void SetVariableLeaves(TSourceTreeNodes* Tree, const QHash<QString, QString>& Names);
 
+// A file's bytes ("<missing>" when it cannot be read); a file written anew.
+QByteArray FileBytes(const QString& FileName);
+void WriteBytes(const QString& FileName, const QByteArray& Bytes);
+
 // The path of a compiled run fixture model.
 QString CompiledModel(const QString& Name);
 

@@ -10,6 +10,7 @@
 #include "uDataCase.h"
 #include "uModelCompiler.h"
 
+using runtest::FileBytes;
 using runtest::TEngineFixture;
 using runtest::TLogCapture;
 
@@ -57,11 +58,6 @@ void Compile(const QString& FileName, const QStringList& Source, const QString& 
   TModelCompiler compiler;
   ASSERT_TRUE(compiler.Compile(Source, Groups)) << compiler.Errors().join('\n').toStdString();
   compiler.Save(FileName);
-}
-
-QByteArray FileBytes(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList GroupNames(TJumpList& List) {

@@ -14,8 +14,10 @@
 #include "uObjectStream.h"
 #include "uSourceTree.h"
 
+using runtest::FileBytes;
 using runtest::TEngineFixture;
 using runtest::TLogCapture;
+using runtest::WriteBytes;
 
 namespace {
 
@@ -327,21 +329,6 @@ TEST(EngineStart, ACaseOfAnotherModelVersionIsReplayedThroughTheModel) {
   QStringList meta;
   TStateIOStream().LoadMetaData(meta, file, false);
   EXPECT_TRUE(meta.contains(QStringLiteral("version=2.0"))) << meta.join(' ').toStdString();
-}
-
-}  // namespace
-
-namespace {
-
-QByteArray FileBytes(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& fileName, const QByteArray& bytes) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
 }
 
 }  // namespace

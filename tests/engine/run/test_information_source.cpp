@@ -18,21 +18,12 @@
 #include "uOpener.h"
 #include "uXmlDom.h"
 
+using runtest::FileBytes;
 using runtest::TEngineFixture;
 using runtest::TLogCapture;
+using runtest::WriteBytes;
 
 namespace {
-
-QByteArray FileBytes(const QString& fileName) {
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& fileName, const QByteArray& bytes) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
-}
 
 // Two sources, and two groups whose links use every field with values that
 // differ from field to field.
