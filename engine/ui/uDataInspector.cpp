@@ -194,7 +194,9 @@ void TfrmDataInspector::ShowNodeData() {
       if (item->HasTextOutput() && item->Node() == node)
         FRows << QStringList{item->TextOutputDescription(), item->TextOutput(), QStringLiteral("textoutput")};
   FillDataList();
-  if (!FShowSource || !FSource) return;
+  // Without source lines (a host that reuses a model's tree has none) there
+  // is nothing to show, which is no error.
+  if (!FShowSource || !FSource || FSource->Count() == 0) return;
   FPrettyPrinter->setsourcetree(FSource.get());
   FPrettyPrinter->Source().clear();
   FPrettyPrinter->WriteNode(FSource->GetItem(node->Index()));

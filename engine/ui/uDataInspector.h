@@ -43,6 +43,7 @@ class TfrmDataInspector : public QDialog {
   // window forgets its item.
   void SetDataCase(TDataCase* value);
   // Parses the model source; the tree is kept whatever the parse reported.
+  // Without lines no source is shown.
   void SetSource(const QStringList& Lines);
   const QString& Editor() const { return FEditor; }
   void SetEditor(const QString& value) { FEditor = value; }

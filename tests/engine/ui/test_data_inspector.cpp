@@ -150,6 +150,10 @@ TEST_F(DataInspector, ANodeOutsideTheSourceLeavesTheMemoEmptyAndReportsTheError)
   EXPECT_EQ(notifications.Messages.size(), 1);
   // Called by the host, the error reaches the host.
   EXPECT_ANY_THROW(Inspector.Refresh(X));
+  // Without source lines only the data are shown.
+  Inspector.SetSource({});
+  EXPECT_NO_THROW(Inspector.Refresh(X));
+  EXPECT_EQ(Column(Inspector.lstvData, 0), (QStringList{"elders"}));
 }
 
 TEST_F(DataInspector, AColumnClickSortsItsTextsAsValues) {
