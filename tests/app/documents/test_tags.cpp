@@ -48,6 +48,19 @@ class TagsTest : public AppDbTest {
     Exec(QStringLiteral("insert into bedrijfoptijden (bedrijfoptijdenid, bedrijfnr, dag, van1) values (1, %1, 2, "
                         "cast('10:30' as time))")
              .arg(FBedrijf));
+    // A person who applied counts among the persons but not in their total.
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (104, 'Zuid', 'Y')"));
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, rolnr) values (104, %1, 0)").arg(FSubject));
+    // Names with an apostrophe: a note and an information chapter.
+    Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, aantekening) values (1, %1, 'O''Neill', "
+                        "'notitie')")
+             .arg(FSubject));
+    Exec(QStringLiteral("insert into infochapter (infochapterid, gebiednr, chapter) values (1, 1, 'Terras ''t plein')"));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name) values (10, 1, 'Parasol')"));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name) values (11, 1, 'Scherm')"));
+    Exec(QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (%1, 10, 'rood')").arg(FSubject));
+    SetSetting(QStringLiteral("openingstijd"), QStringLiteral("10.30"));
+    SetSetting(QStringLiteral("bedrag"), QStringLiteral("12.5"));
     SetSetting(QStringLiteral("verlenging_behandeltijd"), QStringLiteral("6"));
     SetSetting(QStringLiteral("datumformaat"), QString());
     FParent->SetProductTypeNR(1);
@@ -104,6 +117,23 @@ TEST_F(TagsTest, TagsAndTheirValues) {
       {"extrainfoexact.hoofdstuk 'a'#naam 'b'", "<combinatie (hoofdstuk hoofdstuk 'a'; naam naam 'b') niet gevonden>"},
       {"extrainfoexact.zonderhekje", "<geen hoofdstuk of naam in tag>"},
       {"extrainfo.hoofdstuk_met_'", ""},
+      // Numbers of time fields keep their dot.
+      {"instelling.openingstijd", "10.30"},
+      {"instelling.bedrag", "12.50"},
+      {"aanvrager.achternaam", "Zuid"},
+      {"bedrijf.aantekening.o'neill", "notitie"},
+      {"extrainfo.terras_'t_plein", "- Parasol, rood\\par "},
+      {"extrainfojanee.terras_'t_plein", "Parasol\\tab ja namelijkrood\\par Scherm\\tab nee \\par "},
+      {"extrainfoexact.terras_'t_plein#parasol", "rood"},
+      {"extrainfoverstrekken.terras_'t_plein", "Het verstrekken van Parasol, namelijk rood\\par "},
+      // The fault texts of the families that read one record.
+      {"controle.controleid", "controle.controleid niet gevonden"},
+      {"bezwaarberoep.bezwaarberoepid", "bezwaarberoep.bezwaarberoepid niet gevonden"},
+      {"bezwaarberoep.tegenzaak.registratienummer", "(tegen)zaak.registratienummer niet gevonden"},
+      {"vergunning.pad", "vergunning Drank en Horeca is niet gevonden"},
+      {"aanhangsel.pad.3", "vergunning 3 is niet gevonden"},
+      {"hoofdevenement.", "veldnaam in tag is leeg"},
+      {"hoofdevenement.categorie", "[Categorie niet gevonden]"},
   };
   for (const TCase& c : cases) EXPECT_EQ(T(QString::fromUtf8(c.Tag)), QString::fromUtf8(c.Value)) << c.Tag;
 }
