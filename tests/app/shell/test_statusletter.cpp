@@ -1,0 +1,80 @@
+// The status letter on a new database: the program makes the database at its
+// first start with a template folder holding the status letter and a
+// documents folder, and "Afdrukken status..." writes the letter into the
+// subject's folder.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ShellTestFixture.h"
+#include "TestSupport.h"
+#include "uLetterDocument.h"
+#include "uMain.h"
+#include "uOpener.h"
+#include "uPrintStatus.h"
+#include "uSubjectListView.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+class StatusLetterTest : public ShellTest {};
+
+TEST_F(StatusLetterTest, ANewDatabaseWritesTheStatusLetterIntoTheSubjectsFolder) {
+  const QString status = testsupport::BuildDir() + QStringLiteral("/app/templates/Status.docx");
+  if (!QFile::exists(status)) GTEST_SKIP() << "the status template is not built: " << status.toStdString();
+  const QDir program(FProgramFolder.path());
+  program.mkpath(QStringLiteral("templates"));
+  ASSERT_TRUE(QFile::copy(status, program.filePath(QStringLiteral("templates/Status.docx"))));
+  const QString database = program.filePath(QStringLiteral("data/calvane.fdb"));
+  {
+    QFile ini(program.filePath(QStringLiteral("ktrw.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("ipaddress=\nfilename=%1\nusername=SYSDBA\npassword=\n").arg(database).toUtf8());
+  }
+  TOpenerRecorder opener;
+  StartProgram();
+  ASSERT_TRUE(QFile::exists(database));
+  ASSERT_FALSE(frmMain->Closing()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+
+  for (const QString& sql :
+       {QStringLiteral("insert into subject (subjectid, gebiednr, naam, subjecttypenr, subjectsoort, deleted) values "
+                       "(100, 1, 'Cafe Hoekje', 1, 'Horeca', 0)"),
+        QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam, plaats, hercontrole) values (100, 100, "
+                       "'Cafe Hoekje', 'Dorp', 0)"),
+        QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (200, 100, "
+                       "1, 1, -1)")})
+    ZavDatabase->ExecuteSQLStatement(sql);
+  ZavDatabase->CommitRetaining();
+  frmMain->ShowList(991);
+  int row = -1;
+  for (int i = 0; i < frmMain->lstvBak->Count(); ++i)
+    if (frmMain->lstvBak->Item(i).SubItem(4) == QStringLiteral("100")) row = i;
+  ASSERT_GE(row, 0);
+  frmMain->lstvBak->SetSelected(row);
+
+  QTimer ok;
+  ok.setInterval(5);
+  QObject::connect(&ok, &QTimer::timeout, [&ok] {
+    if (!frmPrintStatus->isVisible()) return;
+    ok.stop();
+    frmPrintStatus->ckbNAW->setChecked(true);
+    frmPrintStatus->cmdOK->click();
+  });
+  ok.start();
+  frmMain->AcAfdrukkenStatus->trigger();
+  ASSERT_FALSE(ok.isActive());
+
+  const QString folder = program.filePath(QStringLiteral("data/doelbestanden/100"));
+  QStringList letters;
+  QDirIterator it(folder, {QStringLiteral("Status_*.docx")}, QDir::Files);
+  while (it.hasNext()) letters.append(it.next());
+  ASSERT_EQ(letters.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(TLetterDocument::Open(letters[0])->Text().startsWith(QStringLiteral("Status van Cafe Hoekje\r")));
+  EXPECT_EQ(opener.Opened, letters);
+}
+
+}  // namespace
