@@ -165,3 +165,55 @@ ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9121;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9101 AND 9121;
+
+/*
+  The ZS-DMS coupling's settings, off and empty; a block of ids of its own.
+*/
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9201, -1, 'zsdms_externe_service_aan', 'Koppeling met het zaaksysteem (ZS-DMS)', 'nee', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9202, -1, 'zsdms_externe_leverancier', 'Leverancier van het ZS-DMS (Halvern, Decos, Exxellence of PerfectView)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9203, -1, 'zsdms_externe_adres_beantwoordvraag', 'ZS-DMS: adres voor vragen (Lv01)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9204, -1, 'zsdms_externe_adres_ontvangasynchroon', 'ZS-DMS: adres voor kennisgevingen (Lk01)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9205, -1, 'zsdms_externe_adres_vrijeberichten', 'ZS-DMS: adres voor vrije berichten (Di02)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9206, -1, 'zsdms_externe_zender_organisatie', 'ZS-DMS StUF-zender: organisatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9207, -1, 'zsdms_externe_zender_applicatie', 'ZS-DMS StUF-zender: applicatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9208, -1, 'zsdms_externe_zender_administratie', 'ZS-DMS StUF-zender: administratie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9209, -1, 'zsdms_externe_zender_gebruiker', 'ZS-DMS StUF-zender: gebruiker', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9210, -1, 'zsdms_externe_ontvanger_organisatie', 'ZS-DMS StUF-ontvanger: organisatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9211, -1, 'zsdms_externe_ontvanger_applicatie', 'ZS-DMS StUF-ontvanger: applicatie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9212, -1, 'zsdms_externe_ontvanger_administratie', 'ZS-DMS StUF-ontvanger: administratie', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9213, -1, 'zsdms_externe_ontvanger_gebruiker', 'ZS-DMS StUF-ontvanger: gebruiker', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9214, -1, 'zsdms_externe_zaakstatus_ontvangen', 'ZS-DMS: zaakstatus ontvangen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9215, -1, 'zsdms_externe_zaakstatus_ontvangen_vnr', 'ZS-DMS: volgnummer van zaakstatus ontvangen', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9216, -1, 'zsdms_externe_zaakstatus_behandeling', 'ZS-DMS: zaakstatus in behandeling', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9217, -1, 'zsdms_externe_zaakstatus_behandeling_vnr', 'ZS-DMS: volgnummer van zaakstatus in behandeling', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9218, -1, 'zsdms_externe_zaakstatus_opgeschort', 'ZS-DMS: zaakstatus opgeschort', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9219, -1, 'zsdms_externe_zaakstatus_opgeschort_vnr', 'ZS-DMS: volgnummer van zaakstatus opgeschort', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9220, -1, 'zsdms_externe_zaakstatus_afgehandeld', 'ZS-DMS: zaakstatus afgehandeld', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9221, -1, 'zsdms_externe_zaakstatus_afgehandeld_vnr', 'ZS-DMS: volgnummer van zaakstatus afgehandeld', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9222, -1, 'zsdms_externe_vertrouwelijkaanduiding', 'ZS-DMS: vertrouwelijkheid van geüploade documenten', '', 'string');
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9222;
+
+INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
+  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9201 AND 9222;

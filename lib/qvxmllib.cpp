@@ -148,6 +148,8 @@ QString DomFirstChildValue(const TXmlNode& Node) {
 
 void CheckXmlText(const QString& Text) {
   TXmlDocument doc = TXmlDocument::create();
+  // A message may carry a whole file in base64.
+  doc.setLargeText(true);
   if (doc.loadXML(Text)) return;
   const TXmlParseError error = doc.parseError();
   throw Exception(Fmt(QStringLiteral("Error parsing XML (SoapMessage). Line: %d, pos: %d, reason: %s"), error.line,

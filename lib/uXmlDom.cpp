@@ -47,6 +47,7 @@
 struct TXmlDocData {
   xmlDocPtr Doc = nullptr;
   bool PreserveWhiteSpace = false;
+  bool LargeText = false;
   QString SelectionLanguage = QStringLiteral("XSLPattern");
   QString SelectionNamespaces;
   std::vector<std::pair<QByteArray, QByteArray>> Namespaces;  // prefix, URI
@@ -669,7 +670,8 @@ int OffsetOf(const QString& text, int line, int column) {
 }
 
 // Parses bytes into a new document, or returns null and fills error.
-xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, TXmlParseError& error) {
+xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, bool largeText,
+                        TXmlParseError& error) {
   error = TXmlParseError();
   TLibraryCall call;
   xmlDocPtr doc = nullptr;
@@ -679,6 +681,9 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, T
     if (!context) throw EXmlError(QStringLiteral("Out of memory"));
     int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING;
     if (fromText) options |= XML_PARSE_IGNORE_ENC;
+    // Lifts the parser's limit of 10,000,000 bytes per text node; entities
+    // stay within the expander's budget below.
+    if (largeText) options |= XML_PARSE_HUGE;
     doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), nullptr,
                             fromText ? "UTF-8" : nullptr, options);
     ok = doc && context->wellFormed && context->nsWellFormed;
@@ -1673,7 +1678,7 @@ static bool LoadInto(TXmlDocument& document, const QByteArray& bytes, bool fromT
   TXmlDocData* data = A::DataOf(document);
   if (!data) throw EXmlError(QStringLiteral("load: the document is nil"));
   TXmlParseError error;
-  xmlDocPtr doc = ParseDocument(bytes, fromText, data->PreserveWhiteSpace, error);
+  xmlDocPtr doc = ParseDocument(bytes, fromText, data->PreserveWhiteSpace, data->LargeText, error);
   if (!doc) doc = xmlNewDoc(BAD_CAST "1.0");
   ReplaceDocument(A::Root(document), data, doc);
   error.url = url;
@@ -1719,6 +1724,17 @@ void TXmlDocument::setPreserveWhiteSpace(bool value) {
   TXmlDocData* data = A::DataOf(*this);
   if (!data) throw EXmlError(QStringLiteral("preserveWhiteSpace: the document is nil"));
   data->PreserveWhiteSpace = value;
+}
+
+bool TXmlDocument::largeText() const {
+  TXmlDocData* data = A::DataOf(*this);
+  return data && data->LargeText;
+}
+
+void TXmlDocument::setLargeText(bool value) {
+  TXmlDocData* data = A::DataOf(*this);
+  if (!data) throw EXmlError(QStringLiteral("largeText: the document is nil"));
+  data->LargeText = value;
 }
 
 void TXmlDocument::setProperty(const QString& name, const QString& value) {

@@ -193,6 +193,10 @@ class TXmlDocument : public TXmlNode {
 
   bool preserveWhiteSpace() const;
   void setPreserveWhiteSpace(bool value);  // applies to later loads
+  // Whether later loads accept text nodes over 10,000,000 bytes (a file's
+  // content in base64); off by default. The entity budget stays.
+  bool largeText() const;
+  void setLargeText(bool value);
 
   // "SelectionLanguage" ("XPath" or "XSLPattern"; both are evaluated as
   // XPath 1.0) and "SelectionNamespaces" ("xmlns:a='uri' xmlns:b='uri'").

@@ -247,6 +247,8 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
       TXmlDocument doc = TXmlDocument::create();
       doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+      // The message holds the document's content in base64.
+      doc.setLargeText(true);
       if (!doc.loadXML(bericht)) {
         const TXmlParseError error = doc.parseError();
         throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,

@@ -1,5 +1,6 @@
 #include "uCouplingServices.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -16,26 +17,41 @@ TCouplingServices& Registry() {
 // A ZS-DMS client of the recorder: records into its recorder's list.
 class TZsDmsRecorderClient : public IZsDmsZaakClient {
  public:
-  TZsDmsRecorderClient(QStringList& calls, const QString& failWith, int gebiedID)
-      : FCalls(calls), FFailWith(failWith), FGebiedID(gebiedID) {}
+  TZsDmsRecorderClient(TCouplingRecorder& recorder, int gebiedID) : FRecorder(recorder), FGebiedID(gebiedID) {}
   void ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, const QString& MedewerkerID) override {
-    Record(Fmt(QStringLiteral("ZsDms(%d).ActualiseerZaakstatus(%d, %s, %s)"), FGebiedID, ZaakID, Statuscode,
-               MedewerkerID));
+    Record(Fmt(QStringLiteral("ActualiseerZaakstatus(%d, %s, %s)"), ZaakID, Statuscode, MedewerkerID));
   }
   void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime, TDateTime) override {
-    Record(Fmt(QStringLiteral("ZsDms(%d).UpdateZaak(%d, %s)"), FGebiedID, ZaakID, Resultaat));
+    Record(Fmt(QStringLiteral("UpdateZaak(%d, %s)"), ZaakID, Resultaat));
   }
   void UpdateZaak(int ZaakID, const QString& Fragment) override {
-    Record(Fmt(QStringLiteral("ZsDms(%d).UpdateZaak(%d, %s)"), FGebiedID, ZaakID, Fragment));
+    Record(Fmt(QStringLiteral("UpdateZaak(%d, %s)"), ZaakID, Fragment));
+  }
+  void CreeerZaak(int ZaakID, QString& ExternZaaknummer) override {
+    Record(Fmt(QStringLiteral("CreeerZaak(%d)"), ZaakID));
+    ExternZaaknummer = FRecorder.ExternZaaknummer;
+  }
+  void ZaakOpschorten(int ZaakID, int NieuweOpschortstatus, const QString& RedenOpschorting, TDateTime) override {
+    Record(Fmt(QStringLiteral("ZaakOpschorten(%d, %d, %s)"), ZaakID, NieuweOpschortstatus, RedenOpschorting));
+  }
+  bool GetDocument(int DocID, const QString& ExternID, const QString& FileName, bool, bool) override {
+    Record(Fmt(QStringLiteral("GetDocument(%d, %s, %s)"), DocID, ExternID, FileName));
+    if (FileName.isEmpty()) return true;
+    QFile file(FileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(FRecorder.FetchedContent) == FRecorder.FetchedContent.size();
+  }
+  QString GetDocumentLink(const QString& ExternID) override {
+    Record(Fmt(QStringLiteral("GetDocumentLink(%s)"), ExternID));
+    return FRecorder.DocumentLink;
   }
 
  private:
   void Record(const QString& call) {
-    FCalls.append(call);
-    if (!FFailWith.isEmpty()) throw Exception(FFailWith);
+    FRecorder.Calls.append(Fmt(QStringLiteral("ZsDms(%d)."), FGebiedID) + call);
+    if (!FRecorder.FailWith.isEmpty()) throw Exception(FRecorder.FailWith);
   }
-  QStringList& FCalls;
-  QString FFailWith;
+  TCouplingRecorder& FRecorder;
   int FGebiedID;
 };
 
@@ -75,7 +91,7 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   r.EDocs = this;
   r.ExternDocumenten = this;
   r.NewZsDmsClient = [this](int gebiedID) -> std::unique_ptr<IZsDmsZaakClient> {
-    return std::make_unique<TZsDmsRecorderClient>(Calls, FailWith, gebiedID);
+    return std::make_unique<TZsDmsRecorderClient>(*this, gebiedID);
   };
 }
 

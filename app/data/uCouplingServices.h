@@ -5,6 +5,7 @@
 // storing a document announced by the DMS. The couplings register their
 // implementations at start-up; until then every call raises
 // ECouplingUnavailable. Tests install TCouplingRecorder.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -45,6 +46,24 @@ class IZsDmsZaakClient {
   // Sends an update of the coupled case made of the given fragment of case
   // elements ("<ZKN:omschrijving>...</ZKN:omschrijving>").
   virtual void UpdateZaak(int ZaakID, const QString& Fragment) = 0;
+  // Creates the case there when it is coupled; ExternZaaknummer is its new
+  // identification, empty when the case is not coupled.
+  virtual void CreeerZaak(int ZaakID, QString& ExternZaaknummer) = 0;
+  // NieuweOpschortstatus 1 suspends the case (RedenOpschorting), 0 resumes
+  // it with the end term; then reports the matching status.
+  virtual void ZaakOpschorten(int ZaakID, int NieuweOpschortstatus, const QString& RedenOpschorting,
+                              TDateTime EindTermijn) = 0;
+  // Fetches a document into FileName (nothing written when empty); with
+  // DocID 0 or more stores the file's MD5 in that row of GES_DOCUMENT
+  // (IsGesDoc) or DOCUMENT, committed when DoCommit. True when written.
+  virtual bool GetDocument(int DocID, const QString& ExternID, const QString& FileName, bool IsGesDoc,
+                           bool DoCommit) = 0;
+  // The same for a file of no row.
+  bool GetDocument(const QString& ExternID, const QString& TargetFile) {
+    return GetDocument(-1, ExternID, TargetFile, false, true);
+  }
+  // The document's address there; empty when it gives none.
+  virtual QString GetDocumentLink(const QString& ExternID) = 0;
 };
 
 // The external document store.
@@ -107,8 +126,15 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // "PersoonAbonnementOpzeggen(123456782)", "SluitZaak(7)",
   // "ZsDms(2).ActualiseerZaakstatus(7, AF, 3)", "ZsDms(2).UpdateZaak(7, verleend)",
   // "ZsDms(2).UpdateZaak(7, <ZKN:omschrijving>...</ZKN:omschrijving>)",
+  // "ZsDms(2).CreeerZaak(7)", "ZsDms(2).ZaakOpschorten(7, 1, reden)",
+  // "ZsDms(2).GetDocument(5, ext-5, <file>)", "ZsDms(2).GetDocumentLink(ext-5)",
   // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)".
   QStringList Calls;
+  // What the ZS-DMS client hands back: the new case's identification, the
+  // content GetDocument writes into its file, and the link.
+  QString ExternZaaknummer = QStringLiteral("ZK-1");
+  QByteArray FetchedContent = "opgehaald";
+  QString DocumentLink = QStringLiteral("https://dms.invalid/document");
   // When set, every call records itself and then raises this text.
   QString FailWith;
   // The answer of SluitZaak.

@@ -7,6 +7,7 @@
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "uCouplingRegistration.h"
 #include "uDataInspector.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
@@ -64,6 +65,7 @@ void ConnectPrintLijst() {
 }  // namespace
 
 TProgramInstances::TProgramInstances(bool ShowSplash) {
+  RegisterCouplings();
   Install(FMain, frmMain, std::make_unique<TfrmMain>());
   Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
@@ -121,4 +123,5 @@ TProgramInstances::~TProgramInstances() {
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);
+  UnregisterCouplings();
 }

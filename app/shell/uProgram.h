@@ -26,7 +26,7 @@ class TmodXmlMotorImportExport;
 
 class TProgramInstances {
  public:
-  // Makes every instance and sets the globals (frmMain, modZavIniFile,
+  // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
@@ -34,7 +34,7 @@ class TProgramInstances {
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
-  // Frees them in reverse order and clears the globals.
+  // Frees them in reverse order, clears the globals and the couplings.
   ~TProgramInstances();
   TProgramInstances(const TProgramInstances&) = delete;
   TProgramInstances& operator=(const TProgramInstances&) = delete;

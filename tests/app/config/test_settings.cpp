@@ -118,7 +118,7 @@ TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
   EXPECT_EQ(lines.mid(5, expected.size()), expected);
   EXPECT_TRUE(lines.contains(QStringLiteral("7 gedeeld (1, 2, 3) = ja")));
   // The last group is written too.
-  EXPECT_EQ(lines.last(), QStringLiteral("9121 duvuvedevazud_temp (1) = "));
+  EXPECT_EQ(lines.last(), QStringLiteral("9222 zsdms_externe_vertrouwelijkaanduiding (1) = "));
 }
 
 TEST_F(SettingsTest, ExternalRequestsFollowEitherSwitchOnlyWhenReset) {

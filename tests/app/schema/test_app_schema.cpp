@@ -338,7 +338,7 @@ TEST_F(NewDatabase, StartUpSwitchesOfAreaOneLeaveCouplingsOff) {
       {"interbase6_compatible", "nee"}, {"toon_alle_bedrijven", "nee"}, {"filter_in_statusbak", "ja"},
       {"squit_koppeling_aan", "nee"}, {"verseon_koppeling", "nee"},     {"edocs_koppeling", "nee"},
       {"toon_plaats_overzicht", "nee"}, {"aanpassing_titelbalk", ""},   {"front_office_koppeling", "nee"},
-      {"zsdms_service_aan", "nee"},
+      {"zsdms_service_aan", "nee"},   {"zsdms_externe_service_aan", "nee"},
   };
   for (const auto& [name, value] : settings) {
     // The program's own look-up of a setting by name and area.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "XmlTestUtil.h"
+#include "qvxmllib.h"
 #include "uXmlDom.h"
 
 namespace {
@@ -156,6 +157,27 @@ TEST_F(THostileFixture, EntityExpansionBombsAreRefused) {
   EXPECT_EQ(doc.documentElement().text(), "Jansen & Zn!");
   EXPECT_EQ(doc.documentElement().getAttribute("t"), "Jansen & Zn");
   EXPECT_EQ(doc.selectSingleNode("/a/b").text(), "Jansen & Zn");
+}
+
+TEST(XmlLargeText, ATextOverTenMegabytesLoadsOnlyWhenAskedForAndEntitiesStayWithinBudget) {
+  const QString big(11 * 1000 * 1000, QLatin1Char('Q'));
+  const QString text = QStringLiteral("<a><inhoud>") + big + QStringLiteral("</inhoud></a>");
+  TXmlDocument doc = TXmlDocument::create();
+  EXPECT_FALSE(doc.largeText());
+  EXPECT_FALSE(doc.loadXML(text));
+  doc.setLargeText(true);
+  ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().reason.toStdString();
+  EXPECT_EQ(doc.selectSingleNode("/a/inhoud").text().size(), big.size());
+  EXPECT_NO_THROW(CheckXmlText(text));
+
+  // The expansion budget holds with the option on.
+  const QString chunk(4000, QLatin1Char('x'));
+  QString wide = QStringLiteral("<!DOCTYPE w [<!ENTITY a \"%1\"><!ENTITY b \"").arg(chunk);
+  for (int j = 0; j < 50; ++j) wide += QStringLiteral("&a;");
+  wide += QStringLiteral("\">]><w>");
+  for (int j = 0; j < 60; ++j) wide += QStringLiteral("&b;");
+  wide += QStringLiteral("</w>");
+  EXPECT_FALSE(doc.loadXML(wide));
 }
 
 TEST_F(THostileFixture, StylesheetsCannotReadOrWriteFilesOrNetwork) {

@@ -145,7 +145,9 @@ TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nu
   while (!FServer->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TSoapStub::~TSoapStub() {
+TSoapStub::~TSoapStub() { Stop(); }
+
+void TSoapStub::Stop() {
   {
     std::lock_guard l(FLock);
     FStopping = true;

@@ -72,6 +72,11 @@ class TSoapStub {
   TSoapStub(const TSoapStub&) = delete;
   TSoapStub& operator=(const TSoapStub&) = delete;
 
+  // Stops serving and waits for the server's thread; a derived stub calls it
+  // first in its destructor, so no request reaches its members after they
+  // are gone. Done again by the destructor without harm.
+  void Stop();
+
   int Port() const { return FPort; }
   // "http://127.0.0.1:<port><Path>" ("https://" with TLS).
   QString Url(const QString& Path = QStringLiteral("/service")) const;

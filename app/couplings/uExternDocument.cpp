@@ -1,0 +1,182 @@
+#include "uExternDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "dmDataParent.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "qvlib.h"
+#include "qvlibFiles.h"
+#include "uLog.h"
+#include "uZavAssert.h"
+#include "uZavDatabase.h"
+
+const std::array<QString, DocumentTypeCount> DocumentTypeTexts = {
+    QStringLiteral("aanbieding"),
+    QStringLiteral("aangifte"),
+    QStringLiteral("aankondiging"),
+    QStringLiteral("aanslag"),
+    QStringLiteral("aantekening"),
+    QStringLiteral("aanvraag"),
+    QStringLiteral("aanwijzing"),
+    QStringLiteral("actualiteitenverzoek"),
+    QStringLiteral("advies"),
+    QStringLiteral("afspraak"),
+    QStringLiteral("agenda"),
+    QStringLiteral("agendapost"),
+    QStringLiteral("amendement"),
+    QStringLiteral("annulering"),
+    QStringLiteral("antwoordbrief"),
+    QStringLiteral("attenderingsform"),
+    QStringLiteral("basisdocument"),
+    QStringLiteral("beschikking"),
+    QStringLiteral("besluit"),
+    QStringLiteral("besluitenlijst"),
+    QStringLiteral("bevestiging"),
+    QStringLiteral("bezwaar"),
+    QStringLiteral("bijlage"),
+    QStringLiteral("b&w agendapost"),
+    QStringLiteral("conceptbeschikking"),
+    QStringLiteral("contract"),
+    QStringLiteral("correspondentie"),
+    QStringLiteral("doorgeleiding"),
+    QStringLiteral("factuur"),
+    QStringLiteral("foto"),
+    QStringLiteral("fysiek document"),
+    QStringLiteral("gecomprimeerde map"),
+    QStringLiteral("gemeenteblad"),
+    QStringLiteral("initiatiefvoorstel"),
+    QStringLiteral("inkooporder"),
+    QStringLiteral("instemming"),
+    QStringLiteral("interpellatieverzoek"),
+    QStringLiteral("klacht"),
+    QStringLiteral("machtiging"),
+    QStringLiteral("mededeling"),
+    QStringLiteral("melding"),
+    QStringLiteral("motie"),
+    QStringLiteral("notitie"),
+    QStringLiteral("offerte"),
+    QStringLiteral("onderzoek"),
+    QStringLiteral("ontwerpbeschikking"),
+    QStringLiteral("overeenkomst"),
+    QStringLiteral("presentatie"),
+    QStringLiteral("privé"),
+    QStringLiteral("raadsvoorstel"),
+    QStringLiteral("rapport"),
+    QStringLiteral("reboundform"),
+    QStringLiteral("reg.v.werkzaam-heden"),
+    QStringLiteral("samenvatting"),
+    QStringLiteral("schriftelijke vraag"),
+    QStringLiteral("secretarisaantek"),
+    QStringLiteral("spreadsheet"),
+    QStringLiteral("tekening"),
+    QStringLiteral("toezegging"),
+    QStringLiteral("uitnodiging"),
+    QStringLiteral("verklaring"),
+    QStringLiteral("verslag"),
+    QStringLiteral("verzoek"),
+    QStringLiteral("vraag"),
+    QStringLiteral("zaak"),
+    QStringLiteral("zienswijze"),
+    QStringLiteral("2 minutendebat")};
+
+namespace {
+
+constexpr TDatabaseType kDialect = dtInterbase;
+// DOCUMENT.NAAM and DOCUMENT.BESCHRIJVING.
+constexpr int kTextColumn = 255;
+// A numbered variant (" (99)") of a name this long still fits NAME_MAX.
+constexpr int kNameBytes = 240;
+
+void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
+
+QString Quoted(const QString& Text) { return QLatin1Char('\'') + SqlEscape(Text) + QLatin1Char('\''); }
+
+}  // namespace
+
+QString ExternBestandsnaam(const QString& Bestandsnaam) {
+  const qsizetype cut = qMax(Bestandsnaam.lastIndexOf(QLatin1Char('/')), Bestandsnaam.lastIndexOf(QLatin1Char('\\')));
+  QString name = Bestandsnaam.mid(cut + 1);
+  if (name.toUtf8().size() <= kNameBytes) return name;
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  QString extension = dot > 0 ? name.mid(dot) : QString();
+  if (extension.toUtf8().size() > kNameBytes / 2) extension.clear();
+  QString stem = name.left(name.size() - extension.size());
+  while (!stem.isEmpty() && (stem + extension).toUtf8().size() > kNameBytes) {
+    stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+  }
+  return stem + extension;
+}
+
+void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR) {
+  if (TmodZavIniFile::InstellingIsErgensJa(QStringLiteral("edocs_koppeling")) && ContentType.isEmpty())
+    throw EAssertionFailed(QStringLiteral("ContentType extern document onbekend. Eerst ophalen?"));
+  LogDebug(Fmt(QStringLiteral("TExternDocument.AddToDb(SubjectID: %d; GebiedID: %d; ProduktTypeNR: %d);"), SubjectID,
+               GebiedID, ProduktTypeNR));
+  FSubjectID = SubjectID;
+  FGebiedID = GebiedID;
+  FProduktTypeNR = ProduktTypeNR;
+  LogDebug(Fmt(QStringLiteral("FZaakIdentificatie: %s; FLokaalOpslaan: %s"), ZaakIdentificatie,
+               BooleanToTrueFalse(LokaalOpslaan)));
+
+  TZavDatabase& db = *ZavDatabase;
+  const int zaakID = modDataParent->GetZaakIDByExterneZaaksleutel(ZaakIdentificatie);
+  LogDebug(Fmt(QStringLiteral("zaakID: %d"), zaakID));
+  if (SubjectID == -1) {
+    FSubjectID = modDataParent->GetSubjectIDByZaakID(zaakID);
+    FProduktTypeNR =
+        db.GetInteger(Fmt(QStringLiteral("select produkttypenr from zaak where zaakid = %d"), zaakID), -1);
+    FGebiedID = modDataParent->GetGebiedID(FSubjectID);
+  }
+  LogDebug(Fmt(QStringLiteral("FProduktTypeNR: %d"), FProduktTypeNR));
+  if (FProduktTypeNR < 0) throw EAssertionFailed(QStringLiteral("TExternDocument.AddToDb: Produkttypenr niet bekend."));
+
+  // Only the name's last part: a name from outside must not lead out of the
+  // subject's folder.
+  const QString folder = modDataParent->GetSubjectPath(FSubjectID);
+  QString path = modDataParent->GetSubjectFileName(FSubjectID, ExternBestandsnaam(Bestandsnaam));
+  if (LokaalOpslaan) {
+    if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
+    path = UniqueFileName(path);
+    QString error;
+    if (!CopyFileChecked(TempFilePath, path, error)) throw Exception(error);
+    if (!TryDeleteFile(TempFilePath))
+      GlobalLog->AddLog(ltError,
+                        Fmt(QStringLiteral("TExternDocument.AddToDb: Could not delete temp file '%s'."), TempFilePath));
+    LogDebug(Fmt(QStringLiteral("saved: %s"), path));
+  }
+
+  const QString key = SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, kDialect);
+  const QString datum = SqlDateTimeLiteral(kDialect, RegistratieDatum);
+  const QString externID = LokaalOpslaan ? QStringLiteral("NULL") : Quoted(Identificatie);
+  // Longer texts would fail the insert, and with it every later attempt.
+  const QString beschrijving = SqlEscape(TruncatedString(Omschrijving, kTextColumn));
+  const QString naam = SqlEscape(TruncatedString(Bestandsnaam, kTextColumn));
+
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), FGebiedID)) {
+    const int procesID = modDataParent->GetProcesID(FSubjectID, FProduktTypeNR, 0, false);
+    LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
+    db.ExecuteSQLStatement(Fmt(
+        QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, DOCUMENTNUMMER, BESCHRIJVING, PAD   "
+                       ", NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , %d       , %s            "
+                       ", '%s'      , '%s', '%s', %s   , '%s'     , %s)"),
+        key, procesID, FSubjectID, QStringLiteral("NULL"), beschrijving, SqlEscape(path), naam, datum,
+        QStringLiteral("99"), externID));
+    return;
+  }
+
+  const int procesID =
+      db.GetInteger(Fmt(QStringLiteral("select procesnr from zaak where zaakid = %d"), zaakID), -1);
+  LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
+  const int volgnummer = modDataParent->GetDocumentvolgnummer(procesID);
+  const QString nummer = modDataParent->GetDocumentvolgnummer(FProduktTypeNR, volgnummer, FGebiedID);
+  modDataParent->UpdateDocumentVolgnummer(procesID, true);
+  db.ExecuteSQLStatement(
+      Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, PRODUKTTYPENR, DOCUMENTNUMMER, "
+                         "BESCHRIJVING, PAD   , NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , "
+                         "%d       , %d           , %s            , '%s'      , '%s', '%s', %s   , NULL       , %s)"),
+          key, procesID, FSubjectID, FProduktTypeNR, Quoted(nummer), beschrijving, SqlEscape(path), naam, datum,
+          externID));
+}

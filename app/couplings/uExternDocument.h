@@ -1,0 +1,150 @@
+#pragma once
+// A document held in an external document system (the ZS-DMS or the
+// document store) and its registration as a DOCUMENT row of a subject: the
+// row either keeps the external key (EXTERNID) or the fetched file becomes a
+// local copy in the subject's document folder.
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "uCompat.h"
+
+// The document kinds of the document store.
+enum TDocumentType {
+  dtAanbieding,
+  dtAangifte,
+  dtAankondiging,
+  dtAanslag,
+  dtAantekening,
+  dtAanvraag,
+  dtAanwijzing,
+  dtActualiteitenverzoek,
+  dtAdvies,
+  dtAfspraak,
+  dtAgenda,
+  dtAgendapost,
+  dtAmendement,
+  dtAnnulering,
+  dtAntwoordbrief,
+  dtAttenderingsform,
+  dtBasisdocument,
+  dtBeschikking,
+  dtBesluit,
+  dtBesluitenlijst,
+  dtBevestiging,
+  dtBezwaar,
+  dtBijlage,
+  dtBwAgendapost,
+  dtConceptbeschikking,
+  dtContract,
+  dtCorrespondentie,
+  dtDoorgeleiding,
+  dtFactuur,
+  dtFoto,
+  dtFysiekDocument,
+  dtGecomprimeerdeMap,
+  dtGemeenteblad,
+  dtInitiatiefvoorstel,
+  dtInkooporder,
+  dtInstemming,
+  dtInterpellatieverzoek,
+  dtKlacht,
+  dtMachtiging,
+  dtMededeling,
+  dtMelding,
+  dtMotie,
+  dtNotitie,
+  dtOfferte,
+  dtOnderzoek,
+  dtOntwerpbeschikking,
+  dtOvereenkomst,
+  dtPresentatie,
+  dtPrive,
+  dtRaadsvoorstel,
+  dtRapport,
+  dtReboundform,
+  dtRegelingVanWerkzaamheden,
+  dtSamenvatting,
+  dtSchriftelijkeVraag,
+  dtSecretarisaantek,
+  dtSpreadsheet,
+  dtTekening,
+  dtToezegging,
+  dtUitnodiging,
+  dtVerklaring,
+  dtVerslag,
+  dtVerzoek,
+  dtVraag,
+  dtZaak,
+  dtZienswijze,
+  dtTweeMinutendebat
+};
+
+constexpr int DocumentTypeCount = int(dtTweeMinutendebat) + 1;
+
+// The text of each kind as the document store exchanges it, indexed by the
+// value: the name without "dt" in lower case with a blank before each inner
+// capital, but "b&w agendapost", "privé", "reg.v.werkzaam-heden" and
+// "2 minutendebat".
+extern const std::array<QString, DocumentTypeCount> DocumentTypeTexts;
+
+class TExternDocument {
+ public:
+  TExternDocument() = default;
+
+  // Registers the document as a DOCUMENT row of the subject (without
+  // committing the row; the numbered form commits the process's document
+  // counter first). SubjectID -1 takes subject, area and product type from
+  // the case whose external key is ZaakIdentificatie. With LokaalOpslaan the
+  // file at TempFilePath is moved into the subject's folder under a free
+  // name (EXTERNID NULL), otherwise EXTERNID is Identificatie. PAD is the
+  // subject's folder and the file-name part of Bestandsnaam; NAAM and
+  // BESCHRIJVING are cut to their 255 characters.
+  // Raises EAssertionFailed "ContentType extern document onbekend. Eerst
+  // ophalen?" (document store on in some area, ContentType empty) and
+  // "TExternDocument.AddToDb: Produkttypenr niet bekend.", Exception "Could
+  // not create path %s." or the copy's Dutch text; the database's errors.
+  void AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR);
+
+  // What AddToDb used (-1 before).
+  int SubjectID() const { return FSubjectID; }
+  int GebiedID() const { return FGebiedID; }
+  int ProduktTypeNR() const { return FProduktTypeNR; }
+
+  // --- the record's properties -------------------------------------------------
+  QString Auteur;
+  // The file name with extension as the external system gives it.
+  QString Bestandsnaam;
+  // A MIME type from the ZS-DMS; a lower-case extension from the store.
+  QString ContentType;
+  // The key in the external system (DOCUMENT.EXTERNID).
+  QString Identificatie;
+  // The document's address in the ZS-DMS.
+  QString Link;
+  bool LokaalOpslaan = false;
+  // DOCUMENT.BESCHRIJVING.
+  QString Omschrijving;
+  // DOCUMENT.DATUM.
+  TDateTime RegistratieDatum = 0;
+  // The file holding the content when LokaalOpslaan.
+  QString TempFilePath;
+  QString Titel;
+  TDocumentType TypeIdentificatie = dtAanbieding;
+  QString Vertrouwelijkheid;
+  // The key of the document's case (ZAAK.EXTERNEZAAKSLEUTEL).
+  QString ZaakIdentificatie;
+
+ private:
+  int FSubjectID = -1;
+  int FGebiedID = -1;
+  int FProduktTypeNR = -1;
+};
+
+// Lists of records handed from the clients to their callers.
+using TExternDocumentList = std::vector<std::unique_ptr<TExternDocument>>;
+
+// The name as a file in a folder: its file-name part (after the last "/" or
+// "\"), shortened before the extension so that it stays within 240 bytes
+// and a numbered variant still fits the file system's limit of 255.
+QString ExternBestandsnaam(const QString& Bestandsnaam);

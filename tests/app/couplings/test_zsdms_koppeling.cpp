@@ -1,0 +1,152 @@
+// The ZS-DMS behind the data layer's seam: the registered client, closing a
+// subject's cases, and the documents the ZS-DMS reported for its cases
+// becoming local copies in their dossiers.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include "RaisedMessage.h"
+#include "ZsDmsTest.h"
+#include "dmData.h"
+#include "uCouplingRegistration.h"
+#include "uCouplingServices.h"
+#include "uXmlDom.h"
+
+using namespace couplingtest;
+
+namespace {
+
+// The couplings registered for one test.
+struct TRegistered {
+  TRegistered() { RegisterCouplings(); }
+  ~TRegistered() { UnregisterCouplings(); }
+};
+
+class ZsDmsKoppelingTest : public ZsDmsTest {
+ protected:
+  // A document the ZS-DMS reported for a case, as the receiver stores it.
+  void AddMelding(const QString& Zaak, const QString& Document, const QString& Bestandsnaam, const QByteArray& Inhoud) {
+    TZsDmsStubDocument d;
+    d.Identificatie = Document;
+    d.ZaakIdentificatie = Zaak;
+    d.Beschrijving = QStringLiteral("Gemeld ") + Document;
+    d.Bestandsnaam = Bestandsnaam;
+    d.Inhoud = Inhoud;
+    const QByteArray bericht =
+        FStub->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(), FStub->DocumentObject(d));
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                           "toegevoegddd, bericht) values (%1, %2, '2024-03-04 08:15:00', :BERICHT)")
+                                .arg(apptest::Lit(Zaak), apptest::Lit(Document)),
+                            QStringLiteral("BERICHT"), QString::fromUtf8(bericht));
+  }
+};
+
+TEST_F(ZsDmsKoppelingTest, TheRegisteredClientServesTheSeamUntilItIsTakenAway) {
+  const int zaak = AddZaak(AddSubject(QStringLiteral("Leeg"), kGebied));
+  FStub->AddDocument(TZsDmsStubDocument{QStringLiteral("DOC-7"), QStringLiteral("ZK-0100"), {}, {}, {},
+                                        QStringLiteral("https://dms.invalid/7"), {}, QStringLiteral("a.pdf"), {}, {},
+                                        "inhoud"});
+  {
+    TRegistered registered;
+    std::unique_ptr<IZsDmsZaakClient> client = NewZsDmsClient(kGebied);
+    QString nummer;
+    client->CreeerZaak(zaak, nummer);
+    EXPECT_EQ(nummer, QStringLiteral("ZK-0001"));
+    client->ZaakOpschorten(zaak, 1, QStringLiteral("wacht op stukken"), 0);
+    client->UpdateZaak(zaak, QStringLiteral("<ZKN:toelichting>t</ZKN:toelichting>"));
+    const QString file = FDir.filePath(QStringLiteral("a.pdf"));
+    EXPECT_TRUE(client->GetDocument(QStringLiteral("DOC-7"), file));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(client->GetDocumentLink(QStringLiteral("DOC-7")), QStringLiteral("https://dms.invalid/7"));
+    EXPECT_EQ(FStub->Operations(),
+              (QStringList{QStringLiteral("genereerZaakIdentificatie_Di02"), QStringLiteral("creeerZaak_Lk01"),
+                           QStringLiteral("updateZaak_Lk01"), QStringLiteral("actualiseerZaakstatus_Lk01"),
+                           QStringLiteral("updateZaak_Lk01"), QStringLiteral("geefZaakdocumentLezen_Lv01"),
+                           QStringLiteral("geefZaakdocumentLezen_Lv01")}));
+    EXPECT_TRUE(FStub->Body(QStringLiteral("updateZaak_Lk01")).contains(QLatin1String("<ZKN:reden>wacht op stukken</ZKN:reden>")));
+  }
+  EXPECT_THROW(NewZsDmsClient(kGebied), ECouplingUnavailable);
+  EXPECT_THROW(ExternDocumenten(), ECouplingUnavailable);
+}
+
+TEST_F(ZsDmsKoppelingTest, TheRecorderStandsInForTheClient) {
+  TCouplingRecorder recorder;
+  std::unique_ptr<IZsDmsZaakClient> client = NewZsDmsClient(kGebied);
+  QString nummer;
+  client->CreeerZaak(7, nummer);
+  client->ZaakOpschorten(7, 0, QString(), 0);
+  const QString file = FDir.filePath(QStringLiteral("b.pdf"));
+  EXPECT_TRUE(client->GetDocument(QStringLiteral("DOC-7"), file));
+  EXPECT_EQ(client->GetDocumentLink(QStringLiteral("DOC-7")), recorder.DocumentLink);
+  EXPECT_EQ(nummer, QStringLiteral("ZK-1"));
+  EXPECT_EQ(recorder.Calls, (QStringList{QStringLiteral("ZsDms(2).CreeerZaak(7)"), QStringLiteral("ZsDms(2).ZaakOpschorten(7, 0, )"),
+                                         QStringLiteral("ZsDms(2).GetDocument(-1, DOC-7, %1)").arg(file),
+                                         QStringLiteral("ZsDms(2).GetDocumentLink(DOC-7)")}));
+  QFile fetched(file);
+  ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fetched.readAll(), recorder.FetchedContent);
+}
+
+TEST_F(ZsDmsKoppelingTest, ClosingASubjectsCasesReportsTheStatusAndTheResult) {
+  TRegistered registered;
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"), kGebied);
+  const int subject = AddSubject(QStringLiteral("Cafe"), kGebied);
+  const int zaak = AddZaak(subject);
+  Exec(QStringLiteral("update zaak set besluit = 'Verleen vergunning', besluitdd = '2024-03-04' where zaakid = %1").arg(zaak));
+  FData->SluitExterneZaken(subject);
+  EXPECT_EQ(FStub->Operations(),
+            (QStringList{QStringLiteral("actualiseerZaakstatus_Lk01"), QStringLiteral("updateZaak_Lk01")}));
+  EXPECT_TRUE(FStub->Body(QStringLiteral("actualiseerZaakstatus_Lk01"))
+                  .contains(QLatin1String("<ZKN:omschrijving>Afgehandeld</ZKN:omschrijving>")));
+  EXPECT_TRUE(FStub->Body(QStringLiteral("updateZaak_Lk01"))
+                  .contains(QLatin1String("<ZKN:resultaat><ZKN:omschrijving>Verleend</ZKN:omschrijving></ZKN:resultaat>"
+                                          "<ZKN:einddatum>20240304</ZKN:einddatum>")));
+  EXPECT_EQ(Int(QStringLiteral("select externezaakgesloten from zaak where zaakid = %1").arg(zaak)), 1);
+}
+
+TEST_F(ZsDmsKoppelingTest, ReportedDocumentsBecomeLocalCopiesAndAFailedOneWaits) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  AllowLargeMessages();
+  const int eerste = AddSubject(QStringLiteral("Een"), kGebied);
+  const int tweede = AddSubject(QStringLiteral("Twee"), kGebied);
+  const int derde = AddSubject(QStringLiteral("Drie"), kGebied);
+  AddZaak(eerste, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  AddZaak(tweede, QStringLiteral("DHW"), QStringLiteral("ZK-2"));
+  AddZaak(derde, QStringLiteral("DHW"), QStringLiteral("ZK-3"));
+  // The second subject's folder cannot be made: a file stands in its place.
+  QDir().mkpath(FDir.path());
+  QFile blok(FDir.filePath(QString::number(tweede)));
+  ASSERT_TRUE(blok.open(QIODevice::WriteOnly));
+  blok.close();
+  // The third carries more than 10 MB of base64.
+  const QByteArray groot(8 * 1024 * 1024, 'g');
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("../een.pdf"), "een");
+  AddMelding(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("twee.pdf"), "twee");
+  AddMelding(QStringLiteral("ZK-3"), QStringLiteral("DOC-3"), QStringLiteral("drie.bin"), groot);
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+
+  EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel) from zsdmszaakhasdoc")), QStringLiteral("DOC-2"));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DOC-2 to ZAV. Error: Could not create path")), 1);
+  const QString een = FDir.filePath(QStringLiteral("%1/een.pdf").arg(eerste));
+  const QString drie = FDir.filePath(QStringLiteral("%1/drie.bin").arg(derde));
+  EXPECT_EQ(Text(QStringLiteral("select list(pad, '|') from (select pad from document order by documentid)")),
+            een + QLatin1Char('|') + drie);
+  EXPECT_EQ(Text(QStringLiteral("select list(naam || ':' || beschrijving || ':' || subjectnr || ':' || "
+                                "cast(datum as varchar(30)), '|') from (select * from document order by documentid)")),
+            QStringLiteral("../een.pdf:Gemeld DOC-1:%1:2024-03-04 08:15:00.0000|drie.bin:Gemeld DOC-3:%2:2024-03-04 "
+                           "08:15:00.0000")
+                .arg(eerste)
+                .arg(derde));
+  QFile grootFile(drie);
+  ASSERT_TRUE(grootFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(grootFile.size(), groot.size());
+  // The temporary copies of the registered documents are gone.
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files),
+            QStringList{QStringLiteral("~DOC-2.tmpf")});
+  qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The program's instances put the couplings behind the data layer's seam
+// and take them away again.
+#include <gtest/gtest.h>
+
+#include "ShellTestFixture.h"
+#include "uCouplingServices.h"
+
+TEST_F(ShellTest, TheProgramRegistersTheZsDmsClientForItsLifetime) {
+  StartProgram();
+  // The real client: it reads the area's supplier, which is not set.
+  try {
+    NewZsDmsClient(2);
+    ADD_FAILURE() << "no error";
+  } catch (const ECouplingUnavailable&) {
+    ADD_FAILURE() << "not registered";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Onbekende leverancier ZsDms: ''."));
+  }
+  EXPECT_NO_THROW(ExternDocumenten());
+  FInstances.reset();
+  EXPECT_THROW(NewZsDmsClient(2), ECouplingUnavailable);
+  EXPECT_THROW(ExternDocumenten(), ECouplingUnavailable);
+}
