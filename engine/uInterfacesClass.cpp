@@ -74,14 +74,6 @@ QString TInterfaceTypeGenerator::FormatMaskError(const QString& MaskError, const
 
 namespace {
 
-// A search anywhere in the text that accepts only non-empty matches.
-bool MatchesNotEmpty(const QRegularExpression& mask, const QString& text) {
-  auto it = mask.globalMatch(text);
-  while (it.hasNext())
-    if (it.next().capturedLength() > 0) return true;
-  return false;
-}
-
 bool ReadNumber(const QString& text, double& value) {
   if (TryStrToFloat(text, value, FormatSettings())) return true;
   if (TryStrToFloat(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), value, FormatSettings())) return true;
@@ -141,7 +133,7 @@ QString TInterfaceTypeGenerator::CheckInput(const QString& Text, TDataDescriptio
       const QRegularExpression mask(Description->StringMask());
       if (!mask.isValid())
         message = QStringLiteral("Error in regular expression: %1").arg(mask.errorString());
-      else if (!MatchesNotEmpty(mask, Text))
+      else if (NonEmptyMatches(mask, Text, 1).isEmpty())
         message = FormatMaskError(Description->MaskError(), FData ? FData->Name() : QString(), Text);
     } else if (Text.isEmpty() && Description->NotNull()) {
       message = QStringLiteral("Invoer verplicht");

@@ -2,7 +2,10 @@
 
 #include "uEngineErrors.h"
 #include "uQvEMDate.h"
+#include "uQvEMDataset.h"
 #include "uQvEMFinancial.h"
+#include "uQvEMInterface.h"
+#include "uQvEMStandard.h"
 
 QString TQvExternalMethod::MethodName() const { return FClass ? FClass->Name() : Name(); }
 
@@ -37,6 +40,18 @@ QString TQvExternalMethod::Argument(const QStringList& Parameters, qsizetype Ind
 
 QString TQvExternalMethod::TextLines(const QStringList& Lines) { return Lines.join(QStringLiteral("\r\n")); }
 
+void TQvExternalMethod::Configure(int AIndex, std::initializer_list<int> Counts, QList<TQvValueType> Preferences) {
+  FIndex = AIndex;
+  FIsProcedure = false;
+  FParameterCount = ParameterCounts(Counts);
+  FParameterPreference = std::move(Preferences);
+}
+
+TDataCase& TQvExternalMethod::RequireDatacase() const {
+  if (!FDatacase) throw Exception(QStringLiteral("method %1; no case").arg(MethodName()));
+  return *FDatacase;
+}
+
 TQvExternalMethods::~TQvExternalMethods() {
   for (TEntry& entry : FMethodList) {
     if (!entry.Method) continue;
@@ -69,10 +84,50 @@ QStringList TQvExternalMethods::Names() const {
 }
 
 void AddBuiltInMethods(TQvExternalMethods& Methods) {
-  // Each function family registers its classes here, in the engine's order
-  // (dates, finance, text, text production, datasets, the others).
+  // The classes in the rows of the engine's registration table, which
+  // interleaves the families.
 
   // Dates and finance: the first 33 entries.
   AddDateMethods(Methods);
   AddFinancialMethods(Methods);
+
+  // Text, case, dataset and interface functions: the entries after them,
+  // with the places of the text-production functions marked.
+  Methods.AddMethod<TQvEMCopyString>();
+  Methods.AddMethod<TQvEMTrim>();
+  Methods.AddMethod<TQvEMUppercase>();
+  Methods.AddMethod<TQvEMTitleCase>();
+  Methods.AddMethod<TQvEMLowercase>();
+  // Text production: generatetext, generatedoc, textoutput, sessionfilename,
+  // compute_md5, xsltransform.
+  Methods.AddMethod<TQvEMVT_graphtodataset>();
+  Methods.AddMethod<TQvEMVT_getvaluefromcallingnode>();
+  Methods.AddMethod<TQvEMVT_DeleteRow>();
+  Methods.AddMethod<TQvEMVT_count>();
+  Methods.AddMethod<TQvEMVT_Sort>();
+  Methods.AddMethod<TQvEMVT_RenameDataset>();
+  Methods.AddMethod<TQvEMVT_ResetDataset>();
+  Methods.AddMethod<TQvEMGetUserName>();
+  Methods.AddMethod<TQvEMGetFullName>();
+  Methods.AddMethod<TQvEMGetCaseIndex>();
+  Methods.AddMethod<TQvEMGetCaseName>();
+  Methods.AddMethod<TQvEMSetCaseName>();
+  Methods.AddMethod<TQvEMPos>();
+  Methods.AddMethod<TQvEMRegExMatch>();
+  Methods.AddMethod<TQvEMRegExAllMatches>();
+  Methods.AddMethod<TQvEMCountGraph>();
+  Methods.AddMethod<TQvEMLatestIteration>();
+  Methods.AddMethod<TQvEMLength>();
+  Methods.AddMethod<TQvEMInitVar>();
+  Methods.AddMethod<TQvEMIUseEditedValue>();
+  Methods.AddMethod<TQvEMNodeInPath>();
+  Methods.AddMethod<TQvEMElevenTest>();
+  Methods.AddMethod<TQvEMReplaceString>();
+  Methods.AddMethod<TQvEMRunExternalProcess>();
+  Methods.AddMethod<TQvEMNumToFormattedstring>();
+  Methods.AddMethod<TQvEMGetParamByName>();
+  Methods.AddMethod<TQvEMSequence>();
+  Methods.AddMethod<TQvEMPower>();
+  Methods.AddMethod<TQvEMCreateGuid>();
+  // Text production: getpersistentdocguid, setpersistentdocguid.
 }

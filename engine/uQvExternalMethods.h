@@ -84,6 +84,11 @@ class TQvExternalMethod {
   virtual void Finalize() {}
   // Raises EQvEMParameter unless the number of Parameters is accepted.
   void CheckParameterCount(const QStringList& Parameters) const;
+  // Initialize's settings: the number, the accepted argument counts and the
+  // preferences in the model's order (not a procedure).
+  void Configure(int AIndex, std::initializer_list<int> Counts, QList<TQvValueType> Preferences);
+  // The case of the call; raises when the function was called without one.
+  TDataCase& RequireDatacase() const;
 
   TDataCase* FDatacase = nullptr;
   int FIndex = 0;
@@ -97,6 +102,19 @@ class TQvExternalMethod {
   friend const TQvExternalMethodClass* QvMethodClass();
   const TQvExternalMethodClass* FClass = nullptr;
 };
+
+// Declares a function class with its published texts; the settings and the
+// body live in the source file.
+#define CALVANE_QVEM_CLASS_BODY                                              \
+ public:                                                                     \
+  static QString Name();                                                     \
+  static QString HelpText();                                                 \
+  static QString Example();                                                  \
+  static QString ParameterList();                                            \
+  void Execute(const QStringList& Parameters, QString& Result) override;     \
+                                                                             \
+ protected:                                                                  \
+  void Initialize() override;
 
 // The class reference of T (one static instance per class).
 template <typename T>

@@ -272,15 +272,20 @@ void TVarModel::SwapGraph(int Index, int Index2) {
   Q_ASSERT_X(Index >= 0 && Index2 >= 0, "TVarModel::SwapGraph", "swapgraph out of bounds (0)");
   Q_ASSERT_X(Index < GraphCount() && Index2 < GraphCount(), "TVarModel::SwapGraph", "swapgraph out of bounds");
   if (!InRange(Index, FGraphs.size()) || !InRange(Index2, FGraphs.size())) return;
+  ExchangeGraphs(Index, Index2);
+  RebuildVisibleList();
+  // The exchange used to go through a temporary last row; callers find the
+  // cursor where deleting that row left it.
+  FCurrentGraph = FGraphs.size() - 1;
+}
+
+void TVarModel::ExchangeGraphs(int Index, int Index2) {
+  if (!InRange(Index, FGraphs.size()) || !InRange(Index2, FGraphs.size())) return;
   TGraphRec& a = FGraphs[Index];
   TGraphRec& b = FGraphs[Index2];
   std::swap(a.TupleStatus, b.TupleStatus);
   std::swap(a.TupleVisibility, b.TupleVisibility);
   std::swap(a.Nodes, b.Nodes);
-  RebuildVisibleList();
-  // The exchange used to go through a temporary last row; callers find the
-  // cursor where deleting that row left it.
-  FCurrentGraph = FGraphs.size() - 1;
 }
 
 int TVarModel::AddNode(const QString& Name) {

@@ -68,6 +68,11 @@ class TVarModel {
   // Exchanges the status, visibility and nodes of two rows (names and
   // iterations stay with the positions); the current row ends on the last row.
   void SwapGraph(int Index, int Index2);
+  // As SwapGraph, but leaves the visible-row list and the cursor alone, so a
+  // sort can exchange many rows: call RebuildVisibleList after the last.
+  void ExchangeGraphs(int Index, int Index2);
+  // The visible-row list made again from the rows' visibility.
+  void RebuildVisibleList();
 
   // Appends a node to the current row, makes it current, returns its index.
   int AddNode(const QString& Name);
@@ -118,7 +123,6 @@ class TVarModel {
 
  private:
   void Renumber();
-  void RebuildVisibleList();
   TNodeRec* CurrentNodeRec();
   TGraphRec* CurrentGraphRec();
 

@@ -285,14 +285,23 @@ int StrToIntOrZero(const QString& Text) {
   return TryDecimalInt(Text.trimmed(), value) ? value : 0;
 }
 
-double StrToFloatAnySeparator(const QString& Text) {
+namespace {
+
+template <typename Float>
+Float FloatAnySeparator(const QString& Text) {
   if (Text.isEmpty()) return 0;
-  double value;
+  Float value;
   if (TryStrToFloat(Text, value)) return value;
   if (TryStrToFloat(ReplaceChar(Text, QLatin1Char('.'), QLatin1Char(',')), value)) return value;
   if (TryStrToFloat(ReplaceChar(Text, QLatin1Char(','), QLatin1Char('.')), value)) return value;
   return 0;
 }
+
+}  // namespace
+
+double StrToFloatAnySeparator(const QString& Text) { return FloatAnySeparator<double>(Text); }
+
+long double StrToLongFloatAnySeparator(const QString& Text) { return FloatAnySeparator<long double>(Text); }
 
 double StrToFloatOrZeroFmt(const QString& Text, const TFormatSettings& FormatSettings) {
   double value;
@@ -405,12 +414,21 @@ bool TryParseDateText(const QString& Text, TDateTime& Date) {
 
 // --- Other ---------------------------------------------------------------------------
 
-int CompareTextValues(const QString& Text1, const QString& Text2, const TFormatSettings& FormatSettings) {
+TCompareTextKey CompareTextKey(const QString& Text, const TFormatSettings& FormatSettings) {
+  TCompareTextKey key;
+  key.Text = Text;
+  key.IsDate = TryParseDateText(Text, key.Date);
+  key.IsNumber = IsFloatTextFmt(Text, FormatSettings);
+  if (key.IsNumber) key.Number = StrToFloatOrZeroFmt(Text, FormatSettings);
+  return key;
+}
+
+int CompareTextValues(const TCompareTextKey& Key1, const TCompareTextKey& Key2) {
+  const QString& Text1 = Key1.Text;
+  const QString& Text2 = Key2.Text;
   if (Text1 == Text2) return 0;
-  TDateTime date1, date2;
-  if (TryParseDateText(Text1, date1) && TryParseDateText(Text2, date2)) return date1 > date2 ? 1 : -1;
-  if (IsFloatTextFmt(Text1, FormatSettings) && IsFloatTextFmt(Text2, FormatSettings))
-    return StrToFloatOrZeroFmt(Text1, FormatSettings) > StrToFloatOrZeroFmt(Text2, FormatSettings) ? 1 : -1;
+  if (Key1.IsDate && Key2.IsDate) return Key1.Date > Key2.Date ? 1 : -1;
+  if (Key1.IsNumber && Key2.IsNumber) return Key1.Number > Key2.Number ? 1 : -1;
   const int n1 = Text1.size();
   const int n2 = Text2.size();
   for (int i = 0;; ++i) {
@@ -437,8 +455,24 @@ int CompareTextValues(const QString& Text1, const QString& Text2, const TFormatS
   }
 }
 
+int CompareTextValues(const QString& Text1, const QString& Text2, const TFormatSettings& FormatSettings) {
+  if (Text1 == Text2) return 0;
+  return CompareTextValues(CompareTextKey(Text1, FormatSettings), CompareTextKey(Text2, FormatSettings));
+}
+
 int ValueListSortCompare(const QStringList& List, int Index1, int Index2) {
   return CompareTextValues(List.at(Index1), List.at(Index2), FormatSettings());
+}
+
+QList<QRegularExpressionMatch> NonEmptyMatches(const QRegularExpression& Expression, const QString& Text,
+                                               int Limit) {
+  QList<QRegularExpressionMatch> matches;
+  auto it = Expression.globalMatch(Text);
+  while (it.hasNext() && (Limit < 0 || matches.size() < Limit)) {
+    QRegularExpressionMatch match = it.next();
+    if (match.capturedLength() > 0) matches.append(std::move(match));
+  }
+  return matches;
 }
 
 quint32 FadeColorTowards(quint32 Color, quint32 Target) {

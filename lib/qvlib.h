@@ -5,6 +5,8 @@
 // routines raises unless its comment says so.
 #include <QByteArray>
 #include <QChar>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -136,6 +138,8 @@ int StrToIntOrZero(const QString& Text);
 // The text as a float with the program's settings, else with "." read as
 // ",", else with "," read as "."; 0 when empty or all fail.
 double StrToFloatAnySeparator(const QString& Text);
+// The same read into 80 bits.
+long double StrToLongFloatAnySeparator(const QString& Text);
 // The text as a float with the given settings; 0 when invalid.
 double StrToFloatOrZeroFmt(const QString& Text, const TFormatSettings& FormatSettings);
 // The value with Decimals decimals ("%*.*f", width 12), trimmed, trailing
@@ -147,6 +151,11 @@ QString FloatToTrimmedStr(int Decimals, double Value);
 // The Dutch nine-digit eleven test (citizen service numbers): shorter texts
 // get leading zeros; anything but nine digits fails. The empty text passes.
 bool IsElevenProof(const QString& Text);
+
+// The matches of Expression in Text in order, the search going on after each
+// one; an empty match does not count. At most Limit matches (-1: all).
+QList<QRegularExpressionMatch> NonEmptyMatches(const QRegularExpression& Expression, const QString& Text,
+                                               int Limit = -1);
 
 // --- Boolean values ----------------------------------------------------------------
 
@@ -182,6 +191,17 @@ bool TryParseDateText(const QString& Text, TDateTime& Date);
 // first and 1 when it is the second, as the original did, so this is not a
 // strict ordering: sort with a stable sort (std::stable_sort), not std::sort.
 int CompareTextValues(const QString& Text1, const QString& Text2, const TFormatSettings& FormatSettings);
+// A text with what it reads as (a date, a number) found once, for sorts
+// that compare each text many times; compares as CompareTextValues.
+struct TCompareTextKey {
+  QString Text;
+  bool IsDate = false;
+  TDateTime Date = 0;
+  bool IsNumber = false;
+  double Number = 0;
+};
+TCompareTextKey CompareTextKey(const QString& Text, const TFormatSettings& FormatSettings);
+int CompareTextValues(const TCompareTextKey& Key1, const TCompareTextKey& Key2);
 // CompareTextValues of two list entries under the program's settings.
 int ValueListSortCompare(const QStringList& List, int Index1, int Index2);
 // A colour ($00BBGGRR, the original's layout) moved one step towards Target:

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -125,6 +126,10 @@ void ShellOpen(const QString& FileName) { Opener().OpenDocument(FileName); }
 
 bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,
                          bool /*Hidden*/, bool /*Maximized*/) {
+  // An address goes to the desktop's handler of its scheme.
+  static const QRegularExpression address(QStringLiteral("^(https?|mailto|file):"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  if (address.match(FileName).hasMatch()) return Opener().OpenDocument(FileName);
   const QFileInfo info(FileName);
   const bool isProgram = info.exists() ? (info.isFile() && info.isExecutable())
                                        : !QStandardPaths::findExecutable(FileName).isEmpty();

@@ -38,8 +38,9 @@ QString NewGuidNoBraces();
 // Opens a file or address with the desktop's associated program; no result.
 void ShellOpen(const QString& FileName);
 // Starts a program with its parameters (split as a command line); with Wait
-// the call returns when the program has ended. A file that is not a program
-// is opened with its associated program instead (never waited for). Hidden
+// the call returns when the program has ended. A file that is not a program,
+// and an address with the scheme http, https, mailto or file, is opened with
+// its associated program instead (never waited for). Hidden
 // and Maximized have no meaning for programs started here and are ignored.
 // Returns whether it could be started.
 bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,

@@ -38,15 +38,16 @@ void StripTrailingZeros(TDecimal& d) {
 }
 
 // The value correctly rounded to `significant` digits.
-TDecimal DecimalText(double value, int significant) {
+template <typename Float>
+TDecimal DecimalText(Float value, int significant) {
   TDecimal d;
   d.Negative = std::signbit(value);
-  const double a = std::fabs(value);
+  const Float a = std::fabs(value);
   if (a == 0) {
     d.Negative = false;
     return d;
   }
-  char buf[64];
+  char buf[128];
   const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific,
                                  significant - 1);
   const std::string s(buf, res.ptr);
@@ -126,8 +127,9 @@ QString ExponentText(int exponent, bool alwaysSign, int minDigits) {
   return s + ZeroPad(std::abs(exponent), minDigits);
 }
 
-QString GeneralText(double value, int precision, int expDigits, const TFormatSettings& fs) {
-  const TDecimal d = ToDecimal(value, precision, kAllDecimals);
+// The general layout of decimal digits: fixed notation unless the exponent
+// is above the precision or below -3.
+QString GeneralLayout(const TDecimal& d, int precision, int expDigits, const TFormatSettings& fs) {
   if (d.IsZero()) return QStringLiteral("0");
   QString s = d.Negative ? QStringLiteral("-") : QString();
   const QString digits = QString::fromLatin1(d.Digits.data(), qsizetype(d.Digits.size()));
@@ -139,6 +141,10 @@ QString GeneralText(double value, int precision, int expDigits, const TFormatSet
   if (d.Exponent <= 0) return s + QLatin1Char('0') + fs.DecimalSeparator + QString(-d.Exponent, QLatin1Char('0')) + digits;
   if (digits.size() <= d.Exponent) return s + digits + QString(d.Exponent - digits.size(), QLatin1Char('0'));
   return s + digits.left(d.Exponent) + fs.DecimalSeparator + digits.mid(d.Exponent);
+}
+
+QString GeneralText(double value, int precision, int expDigits, const TFormatSettings& fs) {
+  return GeneralLayout(ToDecimal(value, precision, kAllDecimals), precision, expDigits, fs);
 }
 
 QString ExponentFormText(double value, int precision, int expDigits, const TFormatSettings& fs) {
@@ -1030,6 +1036,13 @@ QString FloatToStr(double value, const TFormatSettings& settings) {
   return FloatToStrF(value, ffGeneral, 15, 0, settings);
 }
 
+QString LongFloatToStr(long double value, int precision, const TFormatSettings& settings) {
+  precision = std::clamp(precision, 1, kMaxPrecision + 2);
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  return GeneralLayout(DecimalText(value, precision), precision, 0, settings);
+}
+
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& settings) {
   if (!std::isfinite(value)) return NonFiniteText(value);
@@ -1104,7 +1117,10 @@ qint64 StrToInt64Def(const QString& text, qint64 defaultValue) {
              : defaultValue;
 }
 
-bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings) {
+namespace {
+
+template <typename Float>
+bool TryStrToFloatT(const QString& text, Float& value, const TFormatSettings& settings) {
   const QString s = text.trimmed();
   std::string ascii;
   int i = 0;
@@ -1143,7 +1159,7 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& se
     if (expDigits == 0) return false;
   }
   if (i != n) return false;
-  double v = 0;
+  Float v = 0;
   const auto res = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
     if (!negativeExponent) return false;
@@ -1153,6 +1169,16 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& se
   }
   value = v;
   return true;
+}
+
+}  // namespace
+
+bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& settings) {
+  return TryStrToFloatT(text, value, settings);
+}
+
+bool TryStrToFloat(const QString& text, long double& value, const TFormatSettings& settings) {
+  return TryStrToFloatT(text, value, settings);
 }
 
 double StrToFloat(const QString& text, const TFormatSettings& settings) {

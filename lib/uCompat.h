@@ -91,6 +91,9 @@ double Frac(double value);
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // FloatToStr: the general format with 15 significant digits.
 QString FloatToStr(double value, const TFormatSettings& settings = FormatSettings());
+// The general format of an 80-bit value with `precision` significant
+// digits (at most 20), rounded correctly from the binary value.
+QString LongFloatToStr(long double value, int precision, const TFormatSettings& settings = FormatSettings());
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& settings = FormatSettings());
 // FormatFloat with the original's pattern language ("0.00", "#,##0.00", "0.###",
@@ -109,6 +112,9 @@ qint64 StrToInt64Def(const QString& text, qint64 defaultValue);
 // "'%s' is not a valid floating point value".
 double StrToFloat(const QString& text, const TFormatSettings& settings = FormatSettings());
 bool TryStrToFloat(const QString& text, double& value,
+                   const TFormatSettings& settings = FormatSettings());
+// The same into 80 bits.
+bool TryStrToFloat(const QString& text, long double& value,
                    const TFormatSettings& settings = FormatSettings());
 double StrToFloatDef(const QString& text, double defaultValue,
                      const TFormatSettings& settings = FormatSettings());
