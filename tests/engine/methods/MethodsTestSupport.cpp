@@ -45,3 +45,15 @@ QString MethodsTest::CallError(const QString& Name, const QStringList& Arguments
   }
   return QString();
 }
+
+void ExpectDescription(const TMethodRow& Row) {
+  SCOPED_TRACE(Row.Name);
+  EXPECT_EQ(Row.Class->Name(), QString::fromLatin1(Row.Name));
+  EXPECT_EQ(Row.Class->ParameterList(), QString::fromLatin1(Row.ParameterList).replace('|', "\r\n"));
+  auto method = Row.Class->Create();
+  EXPECT_EQ(method->Index(), Row.Index);
+  EXPECT_EQ(method->ParameterCount(), TQvExternalMethod::ParameterCounts(Row.Counts));
+  EXPECT_FALSE(method->IsProcedure());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(method->ParameterPreference(i), Row.Preferences.value(i, vtVariable)) << "argument " << i;
+}

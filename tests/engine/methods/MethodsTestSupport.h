@@ -18,6 +18,20 @@ struct TCallCase {
   const char* Expected;
 };
 
+// One function class as the registration table describes it.
+struct TMethodRow {
+  const TQvExternalMethodClass* Class;
+  const char* Name;
+  int Index;
+  std::initializer_list<int> Counts;
+  QList<TQvValueType> Preferences;
+  const char* ParameterList;  // lines joined by "|"
+};
+
+// Expects the class's name, parameter list, number, accepted counts and
+// preferences to be the row's, and no procedure.
+void ExpectDescription(const TMethodRow& Row);
+
 class MethodsTest : public ::testing::Test {
  protected:
   MethodsTest();

@@ -2,21 +2,12 @@
 // place at the head of every engine's registry.
 #include <gtest/gtest.h>
 
-#include "RunTestSupport.h"
+#include "MethodsTestSupport.h"
 #include "uQvEMDate.h"
 #include "uQvEMFinancial.h"
 #include "uQvEngine.h"
 
 namespace {
-
-struct TMethodRow {
-  const TQvExternalMethodClass* Class;
-  const char* Name;
-  int Index;
-  std::initializer_list<int> Counts;
-  QList<TQvValueType> Preferences;
-  const char* ParameterList;  // lines joined by "|"
-};
 
 // In the engine's registration order.
 const TMethodRow kRows[] = {
@@ -71,17 +62,7 @@ const TMethodRow kRows[] = {
 };
 
 TEST(MethodTable, EveryClassDescribesItself) {
-  for (const TMethodRow& row : kRows) {
-    SCOPED_TRACE(row.Name);
-    EXPECT_EQ(row.Class->Name(), QString::fromLatin1(row.Name));
-    EXPECT_EQ(row.Class->ParameterList(), QString::fromLatin1(row.ParameterList).replace('|', "\r\n"));
-    auto method = row.Class->Create();
-    EXPECT_EQ(method->Index(), row.Index);
-    EXPECT_EQ(method->ParameterCount(), TQvExternalMethod::ParameterCounts(row.Counts));
-    EXPECT_FALSE(method->IsProcedure());
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(method->ParameterPreference(i), row.Preferences.value(i, vtVariable)) << "argument " << i;
-  }
+  for (const TMethodRow& row : kRows) ExpectDescription(row);
 }
 
 TEST(MethodTable, TheyAreTheFirst33OfEveryEngine) {

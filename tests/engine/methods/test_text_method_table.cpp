@@ -1,22 +1,12 @@
 // The published description of the text, case, dataset and interface
 // functions and their places in every engine's registry.
-#include <gtest/gtest.h>
-
+#include "MethodsTestSupport.h"
 #include "uQvEMDataset.h"
 #include "uQvEMInterface.h"
 #include "uQvEMStandard.h"
 #include "uQvEngine.h"
 
 namespace {
-
-struct TMethodRow {
-  const TQvExternalMethodClass* Class;
-  const char* Name;
-  int Index;
-  std::initializer_list<int> Counts;
-  QList<TQvValueType> Preferences;
-  const char* ParameterList;  // lines joined by "|"
-};
 
 // In the engine's registration order (the text-production functions of the
 // table stand between them).
@@ -73,22 +63,9 @@ const TMethodRow kRows[] = {
 };
 
 TEST(TextMethodTable, EveryClassDescribesItself) {
-  const TMethodRow registration{QvMethodClass<TQvZAV_MakeUniqueRegistrationNumber>(),
-                                "checkregistrationnumber", 601, {1}, {vtVariable}, "registration"};
-  std::vector<const TMethodRow*> rows;
-  for (const TMethodRow& row : kRows) rows.push_back(&row);
-  rows.push_back(&registration);
-  for (const TMethodRow* row : rows) {
-    SCOPED_TRACE(row->Name);
-    EXPECT_EQ(row->Class->Name(), QString::fromLatin1(row->Name));
-    EXPECT_EQ(row->Class->ParameterList(), QString::fromLatin1(row->ParameterList).replace('|', "\r\n"));
-    auto method = row->Class->Create();
-    EXPECT_EQ(method->Index(), row->Index);
-    EXPECT_EQ(method->ParameterCount(), TQvExternalMethod::ParameterCounts(row->Counts));
-    EXPECT_FALSE(method->IsProcedure());
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(method->ParameterPreference(i), row->Preferences.value(i, vtVariable)) << "argument " << i;
-  }
+  for (const TMethodRow& row : kRows) ExpectDescription(row);
+  ExpectDescription({QvMethodClass<TQvZAV_MakeUniqueRegistrationNumber>(), "checkregistrationnumber", 601, {1},
+                     {vtVariable}, "registration"});
 }
 
 TEST(TextMethodTable, TheyFollowTheDateAndFinancialFunctionsInTheTablesOrder) {
