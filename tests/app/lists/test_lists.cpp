@@ -243,13 +243,14 @@ TEST_F(ListsFixtureTest, LongListsStayShortAndSurviveCommitsAndRollbacks) {
   const QList<int> many = AddSubjects(4000, kUser, E1);
   ZavDatabase->CommitRetaining();
 
+  // The builder leaves the caller's pending work alone: never committed by
+  // it (another connection does not see it), and its ids stay through the
+  // caller's rollback and commit.
+  AddSubject(QStringLiteral("pending"));
   const QString list991 = FData->ActivateSubjectLijst(false);
   EXPECT_LT(list991.size(), 2000);
   EXPECT_TRUE(list991.contains(QStringLiteral("tmp_idlijst")));
-
-  // The builder leaves the caller's pending work alone, and its ids stay
-  // through the caller's rollback and commit.
-  AddSubject(QStringLiteral("pending"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'pending'")), 0);
   ZavDatabase->RollbackRetaining();
   EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where naam = 'pending'")), 0);
   EXPECT_EQ(SortedIds(list991), Sorted(many + QList<int>{S5, S8}));

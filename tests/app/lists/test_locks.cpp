@@ -8,9 +8,14 @@ namespace {
 constexpr int kUserA = 7;
 constexpr int kUserB = 8;
 
-class LocksTest : public ListsTest {
+// Embedded, and through a Firebird server when the test server is set: two
+// workstations on one server is how the program is shared.
+class LocksTest : public ListsTest, public ::testing::WithParamInterface<bool> {
  protected:
+  bool ThroughServer() const override { return GetParam(); }
   void SetUp() override {
+    if (GetParam() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
     ListsTest::SetUp();
     AddUser(kUserA, QStringLiteral("Jan D'Hondt"));
     AddUser(kUserB, QStringLiteral("Els Bakker"));
@@ -18,6 +23,7 @@ class LocksTest : public ListsTest {
     ZavDatabase->CommitRetaining();
   }
   void TearDown() override {
+    if (!FDb) return;  // skipped before anything was made
     FDataB.reset();
     if (FDbB) FDbB->DisConnect();
     FDbB.reset();
@@ -63,15 +69,23 @@ class LocksTest : public ListsTest {
 
 }  // namespace
 
-TEST_F(LocksTest, AnotherWorkstationIsRefusedWithTheHoldersName) {
+TEST_P(LocksTest, AnotherWorkstationIsRefusedWithTheHoldersName) {
   const int subject = Subject(2);
   QString andere;
   ASSERT_TRUE(FData->LockSubject(subject, andere));
   EXPECT_EQ(Holders(subject), (QList<int>{kUserA, kUserA}));
 
+  // B works on its own connection: its lock steps end its own transaction,
+  // never A's.
   QString holder;
+  B();
+  const quint64 endsOfA = ZavDatabase->TransactionEndCount();
+  const quint64 endsOfB = FDbB->TransactionEndCount();
   EXPECT_FALSE(B().LockSubject(subject, holder));
   EXPECT_EQ(holder, QStringLiteral("Jan D'Hondt"));
+  EXPECT_GT(FDbB->TransactionEndCount(), endsOfB);
+  EXPECT_EQ(ZavDatabase->TransactionEndCount(), endsOfA);
+  EXPECT_NE(FDbB.get(), ZavDatabase.Get());
   EXPECT_EQ(Holders(subject), (QList<int>{kUserA, kUserA}));
 
   // Released by A, B gets it.
@@ -80,7 +94,7 @@ TEST_F(LocksTest, AnotherWorkstationIsRefusedWithTheHoldersName) {
   EXPECT_EQ(Holders(subject), (QList<int>{kUserB, kUserB}));
 }
 
-TEST_F(LocksTest, TheSameUserOpeningTwiceIsRefusedToo) {
+TEST_P(LocksTest, TheSameUserOpeningTwiceIsRefusedToo) {
   const int subject = Subject(1);
   QString andere;
   ASSERT_TRUE(FData->LockSubject(subject, andere));
@@ -88,7 +102,7 @@ TEST_F(LocksTest, TheSameUserOpeningTwiceIsRefusedToo) {
   EXPECT_EQ(andere, QStringLiteral("Jan D'Hondt"));
 }
 
-TEST_F(LocksTest, ALockOlderThanOneDayIsTakenOver) {
+TEST_P(LocksTest, ALockOlderThanOneDayIsTakenOver) {
   struct Case {
     int hours;
     bool taken;
@@ -105,7 +119,7 @@ TEST_F(LocksTest, ALockOlderThanOneDayIsTakenOver) {
   }
 }
 
-TEST_F(LocksTest, TheReadBackSettlesARace) {
+TEST_P(LocksTest, TheReadBackSettlesARace) {
   // Between A's test and A's write, B writes its own token: a trigger stands
   // in for B's write, replacing A's token by B's as the row is updated.
   Exec(QStringLiteral("CREATE TRIGGER TST_RACE FOR PROCES BEFORE UPDATE AS BEGIN "
@@ -118,7 +132,7 @@ TEST_F(LocksTest, TheReadBackSettlesARace) {
   EXPECT_EQ(Holders(subject), (QList<int>{kUserB}));
 }
 
-TEST_F(LocksTest, EveryLockTestCommitsPendingWork) {
+TEST_P(LocksTest, EveryLockTestCommitsPendingWork) {
   const int subject = Subject(1);
   const auto committedSubjects = [&] {
     return FDb->Connect(QStringLiteral("kijker"))->GetInteger(QStringLiteral("select count(*) from subject"), -1);
@@ -136,7 +150,7 @@ TEST_F(LocksTest, EveryLockTestCommitsPendingWork) {
   EXPECT_EQ(committedSubjects(), before + 2);
 }
 
-TEST_F(LocksTest, AllProcessesOfASubjectOrNone) {
+TEST_P(LocksTest, AllProcessesOfASubjectOrNone) {
   QList<int> processes;
   const int subject = Subject(4, &processes);
   Exec(QStringLiteral("update proces set locked_by = null, locked_time = null where subjectnr = %1").arg(subject));
@@ -159,7 +173,7 @@ TEST_F(LocksTest, AllProcessesOfASubjectOrNone) {
             1);
 }
 
-TEST_F(LocksTest, ASubjectWithoutProcessesLocksAndIsNeverReleased) {
+TEST_P(LocksTest, ASubjectWithoutProcessesLocksAndIsNeverReleased) {
   const int subject = Subject(0);
   QString andere;
   EXPECT_TRUE(FData->LockSubject(subject, andere));
@@ -167,7 +181,7 @@ TEST_F(LocksTest, ASubjectWithoutProcessesLocksAndIsNeverReleased) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from vlaghistorie")), 0);
 }
 
-TEST_F(LocksTest, UnlockRecordsWhoReleasedWhoseLock) {
+TEST_P(LocksTest, UnlockRecordsWhoReleasedWhoseLock) {
   QList<int> processes;
   const int subject = Subject(3, &processes);
   QString andere;
@@ -189,3 +203,6 @@ TEST_F(LocksTest, UnlockRecordsWhoReleasedWhoseLock) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from vlaghistorie")), 1);
   EXPECT_EQ(Holders(subject), (QList<int>{-1, -1, -1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, LocksTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Embedded"; });

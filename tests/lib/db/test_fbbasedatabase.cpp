@@ -2,6 +2,7 @@
 // through a server when CALVANE_FB_SERVER is set.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -207,6 +208,20 @@ TEST_F(FbBaseDatabase, GetIntegerListKeepsEachValueOnceInOrder) {
   db().GetIntegerListFmt(QStringLiteral("select waarde from getal where volgorde <= %d order by volgorde"), {4},
                          list, true, false, -1);
   EXPECT_EQ(values(list), (std::vector<int>{5, 7, 3, -1}));
+}
+
+TEST_F(FbBaseDatabase, GetIntegerListOf200000IdsTakesLinearTime) {
+  // Each value is looked up once against what came before: a list search
+  // per value would need some 2e10 comparisons here (many seconds).
+  const QString query = QStringLiteral(
+      "with recursive r(n) as (select 0 from rdb$database union all select n + 1 from r where n < 999) "
+      "select a.n * 1000 + b.n from r a cross join r b where a.n < 200");
+  TIntegerList list;
+  QElapsedTimer timer;
+  timer.start();
+  db().GetIntegerList(query, list, false, true, 0);
+  EXPECT_EQ(list.Count(), 200000);
+  EXPECT_LT(timer.elapsed(), 8000);
 }
 
 TEST_F(FbBaseDatabase, GetAnyIdUpperCasesTheGeneratorAndRejectsMinusOne) {
@@ -514,6 +529,21 @@ TEST_P(TwoUsers, ConflictingUpdateFailsAtOnceAsRecordInUse) {
   other->ExecuteSQLStatement(QStringLiteral("update persoon set naam = 'Tweede' where persoonid = 1"));
   other->CommitRetaining();
   EXPECT_EQ(first().GetText(QStringLiteral("select naam from persoon where persoonid = 1")), QStringLiteral("Tweede"));
+}
+
+TEST_P(TwoUsers, DisconnectingOrDestroyingTheObjectRollsBackWhatWasNotCommitted) {
+  const QString count = QStringLiteral("select count(*) from getal");
+  first().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  first().CommitRetaining();
+  first().ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  first().DisConnect();
+  EXPECT_EQ(other->CountRecord(count, ltDebug), 1);
+
+  {
+    std::unique_ptr<TFbBaseDatabase> third = fx->Connect(QStringLiteral("testDatabase3"));
+    third->ExecuteSQLStatement(QStringLiteral("insert into getal values (3, 3)"));
+  }
+  EXPECT_EQ(other->CountRecord(count, ltDebug), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(false, true),

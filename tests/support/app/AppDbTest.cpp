@@ -11,9 +11,12 @@ using namespace testsupport;
 
 void AppDbTest::SetUp() {
   FClock = std::make_unique<TFixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-  FDb = std::make_unique<TDbFixture>(NewDatabaseScript());
+  FDb = std::make_unique<TDbFixture>(NewDatabaseScript(), ThroughServer());
   ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
   ZavDatabase->SetDatabaseString(FDb->DatabaseString());
+  // In-process the engine takes any user; a server wants its own.
+  ZavDatabase->SetUserName(ThroughServer() ? QStringLiteral("SYSDBA") : QString());
+  ZavDatabase->SetPassword(ThroughServer() ? testsupport::FbTestServer().Password : QString());
   ZavDatabase->Connect();
   FParent = TmodInstance::Create<TmodDataParent>();
   FData = TmodInstance::Create<TmodData>();

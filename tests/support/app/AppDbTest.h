@@ -39,6 +39,10 @@ class AppDbTest : public ::testing::Test {
   static int Count(const QString& sql) { return apptest::Count(sql); }
   // The committed value as another connection sees it.
   int CommittedInt(const QString& sql);
+  // Whether the test's database is reached through the Firebird test server
+  // instead of in-process; a fixture that says so must skip itself when no
+  // server is set (testsupport::FbTestServer).
+  virtual bool ThroughServer() const { return false; }
 
   // Small builders for the rows most tests need; each returns the new id.
   static int AddSubject(const QString& naam, int gebied = 1, int deleted = 0);
