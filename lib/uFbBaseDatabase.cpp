@@ -350,6 +350,7 @@ void TFbBaseDatabase::EnsureTransaction() {
 void TFbBaseDatabase::DropTransaction() {
   if (!FTransaction) return;
   ++FTransactionEnds;
+  DropAfterCommitActions();
   try {
     TFbStatus holder;
     FTransaction->rollback(holder.get());
@@ -686,6 +687,7 @@ void TFbBaseDatabase::CommitRetaining() {
     FTransaction->commitRetaining(status);
   });
   Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
+  RunAfterCommitActions();
   GetCurrentTransaction();
 }
 
@@ -695,6 +697,7 @@ void TFbBaseDatabase::RollbackRetaining() {
   GetCurrentTransaction();
   if (FTransaction) {
     ++FTransactionEnds;
+    DropAfterCommitActions();
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollbackRetaining(status);
     });
@@ -708,6 +711,7 @@ void TFbBaseDatabase::Rollback() {
   GetCurrentTransaction();
   if (FTransaction) {
     ++FTransactionEnds;
+    DropAfterCommitActions();
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollback(status);
     });
@@ -729,6 +733,7 @@ void TFbBaseDatabase::Refresh() {
         FTransaction->commit(status);
       });
       FTransaction = nullptr;
+      RunAfterCommitActions();
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       DropTransaction();
@@ -815,6 +820,32 @@ void TFbBaseDatabase::VoegVeldAanTabelToe(const QString& Veld, const QString& Da
 }
 
 void TFbBaseDatabase::SavePoint(const QString&) {}
+
+void TFbBaseDatabase::RunAfterCommit(std::function<void()> Action) {
+  if (Action) FAfterCommit.push_back(std::move(Action));
+}
+
+void TFbBaseDatabase::RunAfterCommitActions() {
+  // Taken first: an action may itself queue or commit.
+  std::vector<std::function<void()>> actions;
+  actions.swap(FAfterCommit);
+  for (const auto& action : actions) {
+    try {
+      action();
+    } catch (...) {
+      Log(ltError, QStringLiteral("%1: work after the commit failed: %2")
+                       .arg(FDatabaseName, ExceptionMessage(std::current_exception())));
+    }
+  }
+}
+
+void TFbBaseDatabase::DropAfterCommitActions(size_t Keep) {
+  if (FAfterCommit.size() <= Keep) return;
+  Log(ltDebug, QStringLiteral("%1: %2 actions after the commit dropped by a rollback")
+                   .arg(FDatabaseName)
+                   .arg(FAfterCommit.size() - Keep));
+  FAfterCommit.resize(Keep);
+}
 
 void TFbBaseDatabase::SetSavepoint(const QString& Name) {
   ExecuteSQLStatement(QStringLiteral("SAVEPOINT ") + Name);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,13 @@ class TFbBaseDatabase {
   // Nesting depth of the savepoint guards open on this database.
   int SavepointDepth() const { return FSavepointDepth; }
 
+  // Work outside the database that must follow the pending rows (removing
+  // a deleted person's folder): run after the next commit (CommitRetaining
+  // or Refresh), dropped by a rollback of the transaction or of a savepoint
+  // set before it was queued. A failing action is logged, never raised.
+  void RunAfterCommit(std::function<void()> Action);
+  int PendingAfterCommit() const { return int(FAfterCommit.size()); }
+
   virtual QString ToString() const;
 
   // The pool slots (1 to 6), for diagnostics.
@@ -243,6 +251,9 @@ class TFbBaseDatabase {
   bool FUseInterbase6 = false;
   bool FUseUnicode = true;
   QString FUserName;
+  void RunAfterCommitActions();
+  void DropAfterCommitActions(size_t Keep = 0);
+  std::vector<std::function<void()>> FAfterCommit;
   quint64 FTransactionEnds = 0;
   int FSavepointDepth = 0;
 };

@@ -10,6 +10,7 @@ TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
   FDatabase.SetSavepoint(FName);
   // Counted after the statement: setting it may itself start the transaction.
   FTransactionEnds = FDatabase.TransactionEndCount();
+  FAfterCommitCount = FDatabase.PendingAfterCommit();
   ++FDatabase.FSavepointDepth;
   FActive = true;
 }
@@ -19,6 +20,7 @@ TSavepointGuard::~TSavepointGuard() {
   try {
     if (StillValid()) {
       FDatabase.RollbackToSavepoint(FName);
+      FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
     } else {
       FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
                                      "nothing is rolled back.")
@@ -53,6 +55,7 @@ void TSavepointGuard::Rollback() {
   if (!FActive) return;
   if (StillValid()) {
     FDatabase.RollbackToSavepoint(FName);
+    FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
   } else {
     FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
                                    "nothing is rolled back.")

@@ -41,5 +41,6 @@ class TSavepointGuard {
   TFbBaseDatabase& FDatabase;
   QString FName;
   quint64 FTransactionEnds;
+  int FAfterCommitCount = 0;
   bool FActive = false;
 };

@@ -61,7 +61,11 @@ void TmodData::DeleteFolderAfterCommit(const QString& Folder) {
     FDeferredFolders->append(Folder);
     return;
   }
-  if (QDir(Folder).exists()) DeleteFilesRecursive(Folder, QStringLiteral("*.*"), true);
+  // The rows go with the caller's commit: a rollback brings them back, and
+  // then the folder must still be there.
+  Db().RunAfterCommit([Folder] {
+    if (QDir(Folder).exists()) DeleteFilesRecursive(Folder, QStringLiteral("*.*"), true);
+  });
 }
 
 void TmodData::DeleteWholeSubject(int SubjectID, const std::function<void()>& Rows) {

@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
@@ -88,24 +95,46 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   if (QFileInfo::exists(fileName)) return false;
 
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
+  const QString dataFolder = QFileInfo(fileName).absolutePath();
+  if (!QDir().mkpath(dataFolder))
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: Kan map %s niet maken", fileName, dataFolder));
+
+  // Two copies started together on a new folder: one creates, the other
+  // waits on the lock and then opens what the first made. The lock file
+  // stays: removing it would let a third copy lock another file.
+  const QString lockName = fileName + QStringLiteral(".lock");
+  const int lock = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+  if (lock < 0)
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, QString::fromLocal8Bit(strerror(errno))));
+  const auto unlock = qScopeGuard([lock] { ::close(lock); });
+  while (::flock(lock, LOCK_EX) != 0)
+    if (errno != EINTR)
+      throw Exception(
+          Fmt("Kan de nieuwe database %s niet maken: %s", fileName, QString::fromLocal8Bit(strerror(errno))));
+  if (QFileInfo::exists(fileName)) return false;
+
+  // Made under a name of its own and put in place whole: nobody ever opens
+  // a half-made database, and a failure removes only what this copy made.
+  const QString building = Fmt("%s.new-%d", fileName, int(::getpid()));
   try {
     const QString schema = ReadScript(QDir(folder).filePath(QStringLiteral("schema.sql")));
     const QString initialData = ReadScript(QDir(folder).filePath(QStringLiteral("initial-data.sql")));
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-      throw Exception(Fmt("Kan map %s niet maken", QFileInfo(fileName).absolutePath()));
-    CreateFirebirdDatabase(fileName, Ini.IniByName(QStringLiteral("username")),
+    QFile::remove(building);  // left by an earlier copy with this process id
+    CreateFirebirdDatabase(building, Ini.IniByName(QStringLiteral("username")),
                            Ini.IniByName(QStringLiteral("password")));
     TZavDatabase database;
     Ini.SetDatabaseProperties(&database);
+    database.SetDatabaseString(building);
     database.SetDatabaseName(QStringLiteral("newDatabase"));
     database.Connect();
     ExecuteSqlScript(database, schema);
     ExecuteSqlScript(database, initialData);
-    PrepareLetterFolders(database, QFileInfo(fileName).absolutePath());
+    PrepareLetterFolders(database, dataFolder);
     database.DisConnect();
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(fileName).constData()) != 0)
+      throw Exception(Fmt("%s niet hernoemd: %s", building, QString::fromLocal8Bit(strerror(errno))));
   } catch (const std::exception& e) {
-    // Leave no half-made database: the next start tries again.
-    QFile::remove(fileName);
+    QFile::remove(building);
     throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, ExceptionMessage(e)),
                     std::current_exception());
   }

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   TModelCompiler compiler;
-  if (!compiler.CompileFiles(args[1], args[2])) {
+  const bool compiled = compiler.CompileFiles(args[1], args[2]);
+  for (const QString& warning : compiler.Warnings()) std::fprintf(stderr, "%s\n", qPrintable(warning));
+  if (!compiled) {
     for (const QString& error : compiler.Errors()) std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }

@@ -105,14 +105,40 @@ void TModelCompiler::Reset() {
   FVariableTypes.clear();
 }
 
+namespace {
+
+// A message quotes names from the input: a run of 80 characters without a
+// blank is enough to recognise one, and a damaged file may hold megabytes.
+QString Shortened(const QString& Message) {
+  constexpr int kMaxWord = 80;
+  QString result;
+  int run = 0;
+  for (const QChar c : Message) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run <= kMaxWord)
+      result.append(c);
+    else if (run == kMaxWord + 1)
+      result.append(QStringLiteral("..."));
+  }
+  return result;
+}
+
+// The characters of the scanner's names and numbers.
+bool IsWordChar(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+}  // namespace
+
 void TModelCompiler::Error(TSourceTreeNode* At, const QString& Message) {
   int line = 0;
   for (TSourceTreeNode* n = At; n && line == 0; n = n->Parent()) line = n->Line();
-  FErrors.append(QStringLiteral("%1:%2: %3").arg(FSourceName).arg(line).arg(Message));
+  FErrors.append(QStringLiteral("%1:%2: %3").arg(FSourceName).arg(line).arg(Shortened(Message)));
 }
 
 void TModelCompiler::GroupsError(int Line, const QString& Message) {
-  FErrors.append(QStringLiteral("%1:%2: %3").arg(FGroupsName).arg(Line).arg(Message));
+  FErrors.append(QStringLiteral("%1:%2: %3").arg(FGroupsName).arg(Line).arg(Shortened(Message)));
 }
 
 bool TModelCompiler::CompileFiles(const QString& SourceFile, const QString& GroupsFile) {
@@ -136,6 +162,7 @@ bool TModelCompiler::CompileFiles(const QString& SourceFile, const QString& Grou
 bool TModelCompiler::Compile(const QStringList& Source, const QString& GroupsText, const QString& SourceName,
                              const QString& GroupsName) {
   Reset();
+  FWarnings.clear();
   FSourceName = SourceName;
   FGroupsName = GroupsName;
   FSource = Source;
@@ -166,7 +193,72 @@ void TModelCompiler::Save(const QString& FileName) {
 
 // --- Source ---------------------------------------------------------------------
 
+bool TModelCompiler::CheckSourceText() {
+  // The scanner's own limits: a token's text holds 254 characters, a text
+  // literal's value 255.
+  constexpr int kMaxToken = 254;
+  constexpr int kMaxLiteral = 255;
+  bool inComment = false;
+  bool inString = false;
+  int stringLine = 0;
+  int literalLength = 0;
+  for (int l = 0; l < FSource.size(); ++l) {
+    const QString& text = FSource[l];
+    const int lineNo = l + 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (inComment) {
+        if (c == QLatin1Char('}')) inComment = false;
+      } else if (inString) {
+        if (c == QLatin1Char('\'')) {
+          if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\'')) {
+            ++i;
+            ++literalLength;
+          } else {
+            inString = false;
+            if (literalLength > kMaxLiteral)
+              FWarnings.append(QStringLiteral("%1:%2: warning: a text of %3 characters is cut to %4")
+                                   .arg(FSourceName)
+                                   .arg(stringLine)
+                                   .arg(literalLength)
+                                   .arg(kMaxLiteral));
+          }
+        } else {
+          ++literalLength;
+        }
+      } else if (c == QLatin1Char('{')) {
+        inComment = true;
+      } else if (c == QLatin1Char('\'')) {
+        inString = true;
+        stringLine = lineNo;
+        literalLength = 0;
+      } else if (IsWordChar(c)) {
+        qsizetype end = i;
+        while (end < text.size() && IsWordChar(text[end])) ++end;
+        if (end - i > kMaxToken) {
+          FErrors.append(QStringLiteral("%1:%2: a name or number of %3 characters; at most %4 are allowed")
+                             .arg(FSourceName)
+                             .arg(lineNo)
+                             .arg(end - i)
+                             .arg(kMaxToken));
+          return false;
+        }
+        i = end - 1;
+      }
+    }
+    if (inString) ++literalLength;  // the line break belongs to the text
+  }
+  if (inString) {
+    FErrors.append(QStringLiteral("%1:%2: string not closed: the text that starts on this line has no closing quote")
+                       .arg(FSourceName)
+                       .arg(stringLine));
+    return false;
+  }
+  return true;
+}
+
 bool TModelCompiler::ParseSource() {
+  if (!CheckSourceText()) return false;
   TQvParser parser;
   parser.Input() = FSource;
   const bool parsed = parser.Parse();

@@ -34,6 +34,9 @@ class TModelCompiler {
   void Save(const QString& FileName);
 
   const QStringList& Errors() const { return FErrors; }
+  // Things compiled other than written (a text cut to its longest form);
+  // the compilation still succeeds.
+  const QStringList& Warnings() const { return FWarnings; }
   const QStringList& Source() const { return FSource; }
   TSourceTreeNodes* Tree() const { return FTree.get(); }
   TDataCase* Case() const { return FCase.get(); }
@@ -65,6 +68,10 @@ class TModelCompiler {
 
   void Reset();
   bool ParseSource();
+  // Reads the source as the scanner will, to name in plain words what would
+  // otherwise end as a bare "syntax error": a text literal never closed, a
+  // name too long for the scanner; and warns of literals the scanner cuts.
+  bool CheckSourceText();
   void CollectDeclarations();
   void CheckDeclarations();
   void ResolveNames();
@@ -92,6 +99,7 @@ class TModelCompiler {
   QString FSourceName;
   QString FGroupsName;
   QStringList FErrors;
+  QStringList FWarnings;
   QStringList FSource;
   std::unique_ptr<TSourceTreeNodes> FTree;
   std::unique_ptr<TStateIOStream> FStream;

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "ListsFixture.h"
+#include "uSavepointGuard.h"
 #include "uCouplingServices.h"
 #include "uZavDatabase.h"
 
@@ -217,6 +218,9 @@ TEST_F(VerwijderenTest, APersonIsDeletedOnlyWhenNothingKeepsIt) {
         EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where persoonnr = %2").arg(QString::fromLatin1(table)).arg(persoon)),
                   0)
             << table;
+      // The folder goes with the caller's commit.
+      EXPECT_TRUE(QDir(PersoonMap(persoon)).exists());
+      ZavDatabase->CommitRetaining();
       EXPECT_FALSE(QDir(PersoonMap(persoon)).exists());
       EXPECT_EQ(couplings.Calls, (QStringList{QStringLiteral("PersoonAbonnementOpzeggen(111222333)")}));
     } else {
@@ -227,6 +231,55 @@ TEST_F(VerwijderenTest, APersonIsDeletedOnlyWhenNothingKeepsIt) {
       EXPECT_TRUE(QDir(PersoonMap(persoon)).exists());
       EXPECT_TRUE(couplings.Calls.isEmpty());
     }
+  }
+}
+
+TEST_F(VerwijderenTest, APersonRemovedAndRolledBackByTheCallerKeepsItsFolder) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int persoon = FullPersoon(QStringLiteral("D'Hondt"));
+  AddRol(persoon, subject);
+  ZavDatabase->CommitRetaining();
+
+  FData->DeletePersoonFromSubject(persoon, subject);
+  ZavDatabase->RollbackRetaining();
+  EXPECT_TRUE(PersoonExists(persoon));
+  EXPECT_TRUE(QDir(PersoonMap(persoon)).exists());
+  // A later commit of other work does not take the folder either.
+  ZavDatabase->CommitRetaining();
+  EXPECT_TRUE(QDir(PersoonMap(persoon)).exists());
+
+  // Under a savepoint that is rolled back: the same.
+  try {
+    TSavepointGuard guard(*ZavDatabase);
+    FData->DeletePersoonFromSubject(persoon, subject);
+    throw Exception(QStringLiteral("afgebroken"));
+  } catch (const Exception&) {
+  }
+  ZavDatabase->CommitRetaining();
+  EXPECT_TRUE(PersoonExists(persoon));
+  EXPECT_TRUE(QDir(PersoonMap(persoon)).exists());
+}
+
+TEST_F(VerwijderenTest, AForgettingThatFailsOnALaterPersonKeepsTheEarlierPersonsFolder) {
+  FClock->SetNow(QDateTime(QDate(2019, 3, 1), QTime(10, 0)));
+  const int eerste = FullPersoon(QStringLiteral("Eerste"));
+  const int tweede = FullPersoon(QStringLiteral("Tweede"));
+  for (const int persoon : {eerste, tweede})
+    Row(QStringLiteral("GES_ROLPERSOON"), QString(), QStringLiteral("PERSOONNR, STARTDD, EINDDD"),
+        QStringLiteral("%1, '2001-01-01', '2002-01-01'").arg(persoon));
+  Exec(QStringLiteral("CREATE EXCEPTION TST_NEE 'persoon blijft'"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("CREATE TRIGGER TST_NODEL FOR PERSOON BEFORE DELETE AS BEGIN IF (OLD.PERSOONID = %1) THEN "
+                      "EXCEPTION TST_NEE; END")
+           .arg(tweede));
+  ZavDatabase->CommitRetaining();
+
+  FData->ForgetPersonen(7);
+  ASSERT_EQ(FNotes->Messages.size(), 1);
+  ZavDatabase->CommitRetaining();
+  for (const int persoon : {eerste, tweede}) {
+    EXPECT_TRUE(PersoonExists(persoon)) << persoon;
+    EXPECT_TRUE(QDir(PersoonMap(persoon)).exists()) << persoon;
   }
 }
 

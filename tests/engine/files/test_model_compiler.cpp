@@ -146,6 +146,43 @@ TEST(ModelCompilerTest, WhatCannotBeRunIsRefused) {
   }
 }
 
+TEST(ModelCompilerTest, DamagedSourceIsNamedInPlainWords) {
+  const QString longName(300, QLatin1Char('n'));
+  const QString groups = QStringLiteral("group s node=g.n\n  edit a\n");
+  const struct {
+    QStringList source;
+    QString groups;
+    QString error;
+  } cases[] = {
+      {{"model m; graph g; begin node n; var a; begin", "  a := 'open", "  ; ask a end; end."},
+       groups,
+       "model:2: string not closed: the text that starts on this line has no closing quote"},
+      {{"model m; graph g; begin node n; var a, " + longName + "; begin ask a end; end."},
+       groups,
+       "model:1: a name or number of 300 characters; at most 254 are allowed"},
+      {{"model m; graph g; begin node n; var a; begin ask a end; end."},
+       "group s node=g.n\n  edit " + QString(10000000, QLatin1Char('x')) + "\n",
+       "groups:2: no variable " + QString(80, QLatin1Char('x')) + "... in node g.n"},
+  };
+  for (const auto& c : cases) {
+    TModelCompiler compiler;
+    EXPECT_FALSE(compiler.Compile(c.source, c.groups));
+    ASSERT_FALSE(compiler.Errors().isEmpty());
+    EXPECT_EQ(compiler.Errors().first(), c.error) << compiler.Errors().join('\n').left(2000).toStdString();
+    EXPECT_LT(compiler.Errors().join('\n').size(), 1000);
+  }
+
+  // A literal longer than the scanner keeps is compiled as before, with a
+  // warning naming its line.
+  const QString text(300, QLatin1Char('t'));
+  TModelCompiler compiler;
+  ASSERT_TRUE(compiler.Compile({"model m; graph g; begin node n; var a; begin", "  a := '" + text + "';",
+                                "  ask a end; end."},
+                               groups))
+      << compiler.Errors().join('\n').toStdString();
+  EXPECT_EQ(compiler.Warnings(), QStringList{"model:2: warning: a text of 300 characters is cut to 255"});
+}
+
 TEST(ModelCompilerTest, DeclarationsThatCannotBeRunAreRefused) {
   const struct {
     QString source;
