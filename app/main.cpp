@@ -5,6 +5,7 @@
 
 #include "dmZAVIniFile.h"
 #include "uCurlGlobal.h"
+#include "uSignalClose.h"
 #include "uExceptions.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
@@ -37,6 +38,7 @@ class TCalvaneApplication : public QApplication {
 
 int main(int argc, char** argv) {
   // Before any thread of the program's own exists.
+  TSignalClose::WaitForSignalsInOwnThread();
   CurlGlobalInit();
   TCalvaneApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Calvane"));
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
       QObject::connect(frmMain, &TfrmMain::Closed, &app, &QCoreApplication::quit);
       frmMain->show();
       result = app.exec();
+      if (result == 0) result = frmMain->ExitCode();
       GlobalLog->BeginApplicationDestruction();
     }
   } catch (...) {

@@ -77,6 +77,8 @@ TfrmInlog::TfrmInlog(QWidget* parent)
 
 int TfrmInlog::ShowModal() { return exec(); }
 
+void TfrmInlog::reject() { done(mrCancel); }
+
 void TfrmInlog::showEvent(QShowEvent* event) {
   // Escape and the close box give Cancel, as the cancel button does.
   setResult(mrCancel);

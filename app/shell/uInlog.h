@@ -58,6 +58,9 @@ class TfrmInlog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Escape and the window's close box: Cancel, as the cancel button (a
+  // plain reject would give 0, read as a failed try).
+  void reject() override;
 
  private:
   void FormShow();

@@ -1,5 +1,9 @@
 #include "uMain.h"
 
+#include <QScopeGuard>
+
+#include "uSignalClose.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -541,7 +545,14 @@ void TfrmMain::SetActionsSuspended(bool Suspended) {
   ActionToolBar1->setEnabled(!Suspended);
 }
 
-bool TfrmMain::Closing() const { return tmrDoClose->isActive(); }
+bool TfrmMain::Closing() const { return FCloseRequested || tmrDoClose->isActive(); }
+
+void TfrmMain::RequestClose() {
+  FCloseRequested = true;
+  // Closing in the middle of the start would pull the database away from
+  // under it; the start sequence closes when it ends.
+  if (!FInFormShow) tmrDoClose->start();
+}
 
 QString TfrmMain::StatusText(int Panel) const {
   return Panel >= 0 && Panel < 3 ? FStatusPanels[Panel]->text() : QString();
@@ -566,6 +577,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
   FShown = true;
+  FInFormShow = true;
+  const auto formShowEnded = qScopeGuard([this] {
+    FInFormShow = false;
+    if (FCloseRequested) tmrDoClose->start();
+  });
   for (TmodInstance* instance : LoginStateInstances()) instance->SetDebugConfig(false);
   FUserSettingsOK = false;
   auto startFailed = [this] {
@@ -573,6 +589,7 @@ void TfrmMain::FormShow() {
                             ExceptionMessage(std::current_exception());
     ShowError(message);
     GlobalLog->AddLog(ltDebug, message + QStringLiteral("\n\r") + QStringLiteral("Going into exception..."));
+    FExitCode = 1;
     tmrDoClose->start();
   };
   try {
@@ -606,6 +623,7 @@ void TfrmMain::CheckAndLogin() {
   if (Closing() || !ZavDatabase->Connected()) {
     GlobalLog->AddLog(ltDebug, QStringLiteral("not connected..."));
     // Without a connection nothing below can work.
+    FExitCode = 1;
     if (!Closing()) tmrDoClose->start();
   } else if (modDataParent->CheckVersie()) {
     frmInlog->SetPoging(0);
@@ -637,16 +655,23 @@ void TfrmMain::CheckAndLogin() {
       }
       if (result == mrCancel || frmInlog->Poging() >= 3) break;
     }
-    if (!loggedIn) tmrDoClose->start();
+    if (!loggedIn) {
+      FExitCode = 1;
+      tmrDoClose->start();
+    }
     GlobalLog->AddLog(ltDebug, QStringLiteral("Login done"));
   } else {
+    FExitCode = 1;
     tmrDoClose->start();
   }
 
   if (!Closing()) {
     const bool hasDocUpdate = ShellServices().HasDocUpdate && ShellServices().HasDocUpdate();
     if (!hasDocUpdate) {
-      if (!CheckDocVersie()) tmrDoClose->start();
+      if (!CheckDocVersie()) {
+        FExitCode = 1;
+        tmrDoClose->start();
+      }
     } else if (frmInlog->IsAdmin()) {
       ShowWarning(QStringLiteral("Er zijn updates voor de brondocumenten beschikbaar, DocumentUpdate wordt gestart."));
       ShellExecuteAndWait(TmodZavIniFile::ProgramFolder() + QStringLiteral("/DocumentUpdate"), QString(), false);
@@ -672,6 +697,13 @@ void TfrmMain::Initialize() {
   // database is made from the program's schema when it is missing.
   CreateDefaultIniFile();
   frmInstellingen->ReadIni();
+  // An empty, damaged or UTF-16 file has no readable database line: say so,
+  // rather than leaving the database client to fail on an empty name.
+  if (modZavIniFile->IniByName(QStringLiteral("filename")).trimmed().isEmpty())
+    throw Exception(Fmt(QStringLiteral("In het bestand %s ontbreekt de regel \"filename=\" met de database, of die "
+                                       "regel is niet te lezen (het bestand moet platte tekst zijn in UTF-8 of "
+                                       "Windows-1252)."),
+                        modZavIniFile->IniFileName()));
   CreateDatabaseWhenMissing(*modZavIniFile);
   GlobalLog->AddLog(ltDebug, QStringLiteral("Finished reading ini"));
   frmInstellingen->SetDatabaseProperties();
@@ -679,6 +711,7 @@ void TfrmMain::Initialize() {
   if (frmSplashScreen) frmSplashScreen->SetFase(fsDatabase);
   GlobalLog->AddLog(ltDebug, QStringLiteral("Connecting to database"));
   ZavDatabase->Connect();
+  TSignalClose::TakeSignals();
   GlobalLog->AddLog(ltDebug, QStringLiteral("Connected to database"));
   if (frmSplashScreen) frmSplashScreen->SetFase(fsInit);
 
@@ -981,6 +1014,9 @@ void TfrmMain::lstvBakColumnClick(int Column) {
 int TfrmMain::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const {
   const QString a = (FKolom < 0 ? Item1.Caption : Item1.SubItem(FKolom)).toLower();
   const QString b = (FKolom < 0 ? Item2.Caption : Item2.SubItem(FKolom)).toLower();
+  // The text comparison takes "" as the beginning of every text, so equal
+  // to all of them: no order. Empty cells go together, before the rest.
+  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
   return CompareTextValues(a, b, FormatSettings());
 }
 

@@ -72,6 +72,12 @@ class TfrmMain : public QMainWindow {
   void Finalize();
   // The program is closing (the start failed): the close follows 10 ms later.
   bool Closing() const;
+  // Closes the program the normal way as soon as it can: at once when idle,
+  // after the start sequence when that is running (a termination signal).
+  void RequestClose();
+  // 0 after a normal run; 1 when the start or the login failed, so that a
+  // script or session manager starting the program can tell.
+  int ExitCode() const { return FExitCode; }
 
   // --- trays and lists ---------------------------------------------------------------
   void BakjeClick(TTrayButton* Button);
@@ -232,6 +238,9 @@ class TfrmMain : public QMainWindow {
   bool FUserSettingsOK = false;
   bool FShown = false;
   bool FFinalized = false;
+  int FExitCode = 0;
+  bool FCloseRequested = false;
+  bool FInFormShow = false;
   int FFONrFout = 0;
   QString FFOPanelCaption;
 };

@@ -1,5 +1,7 @@
 #include "uProgram.h"
 
+#include "uSignalClose.h"
+
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
@@ -67,6 +69,7 @@ void ConnectPrintLijst() {
 TProgramInstances::TProgramInstances(bool ShowSplash) {
   RegisterCouplings();
   Install(FMain, frmMain, std::make_unique<TfrmMain>());
+  FSignalClose = std::make_unique<TSignalClose>(CloseProgramOnSignal);
   Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());

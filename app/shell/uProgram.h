@@ -8,6 +8,7 @@ class TfrmDataInspector;
 class TfrmInlog;
 class TfrmInstellingen;
 class TfrmMain;
+class TSignalClose;
 class TfrmPrintLijst;
 class TfrmPrintStatus;
 class TfrmSplashScreen;
@@ -40,6 +41,7 @@ class TProgramInstances {
   TProgramInstances& operator=(const TProgramInstances&) = delete;
 
  private:
+  std::unique_ptr<TSignalClose> FSignalClose;
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;

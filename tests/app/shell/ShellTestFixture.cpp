@@ -1,5 +1,7 @@
 #include "ShellTestFixture.h"
 
+#include <QTest>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -35,7 +37,12 @@ void TLoginDriver::Poll() {
   }
   const TAnswer answer = FAnswers.takeFirst();
   if (answer.Cancel) {
-    frmInlog->cmdCancel->click();
+    if (answer.Way == 1)
+      QTest::keyClick(frmInlog, Qt::Key_Escape);
+    else if (answer.Way == 2)
+      frmInlog->close();
+    else
+      frmInlog->cmdCancel->click();
     return;
   }
   frmInlog->txtNaam->setEditText(answer.Naam);

@@ -27,6 +27,7 @@ class TLoginDriver : public QObject {
     QString Naam;
     QString Wachtwoord;
     bool Cancel = false;
+    int Way = 0;  // how a cancel is given: 0 the button, 1 Escape, 2 the close box
   };
   struct TShowing {
     QString Caption;
@@ -37,6 +38,9 @@ class TLoginDriver : public QObject {
   TLoginDriver();
   void Login(const QString& naam, const QString& wachtwoord = QString()) { FAnswers.append({naam, wachtwoord, false}); }
   void Cancel() { FAnswers.append({QString(), QString(), true}); }
+  // Leaves the dialog with the Escape key, or with the window's close box.
+  void Escape() { FAnswers.append({QString(), QString(), true, 1}); }
+  void CloseBox() { FAnswers.append({QString(), QString(), true, 2}); }
 
   QList<TShowing> Showings;
 

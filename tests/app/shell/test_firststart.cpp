@@ -1,6 +1,7 @@
 // The program on a fresh machine: started from an empty folder, it writes
 // its ini file, creates its embedded database with area 1 and the
-// administrator, and comes up to its login.
+// administrator, and comes up to its login; two copies started together
+// share one new database; a termination signal ends it the normal way.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+#include <memory>
 
 #include "DbFixture.h"
 #include "TestSupport.h"
@@ -21,47 +25,87 @@ QString ReadAll(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
-  const QString built = testsupport::BuildDir() + QStringLiteral("/app/calvane");
-  if (!QFile::exists(built)) GTEST_SKIP() << "the program is not built: " << built.toStdString();
-  // The test's own Firebird set-up first, so the database can be read after.
-  testsupport::FirebirdDataFolder();
+QString BuiltProgram() { return testsupport::BuildDir() + QStringLiteral("/app/calvane"); }
 
-  QTemporaryDir machine;
-  const QString program = machine.filePath(QStringLiteral("calvane"));
-  ASSERT_TRUE(QFile::copy(built, program));
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("HOME"), machine.path());
-  env.insert(QStringLiteral("XDG_DATA_HOME"), machine.filePath(QStringLiteral("share")));
-  env.remove(QStringLiteral("FIREBIRD"));
-  env.remove(QStringLiteral("FIREBIRD_LOCK"));
-  process.setProcessEnvironment(env);
-  process.setProgram(program);
-  // With logging on, the log tells how far the start has come.
-  process.setArguments({QStringLiteral("DoLog=true")});
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(10000));
-
-  const QString log = machine.filePath(QStringLiteral("share/ZAV/ktrlog.txt"));
-  QElapsedTimer timer;
-  timer.start();
-  bool up = false;
-  while (!up && process.state() == QProcess::Running && timer.elapsed() < 60000) {
-    QThread::msleep(100);
-    up = ReadAll(log).contains(QStringLiteral("Logging aan"));
+// One run of the built program from a folder, as a user of its own (own
+// home folder, so its own log), with logging on.
+class TProgramRun {
+ public:
+  TProgramRun(const QString& ProgramFolder, const QString& Home) : FHome(Home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), Home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/share"));
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    FProcess.setProcessEnvironment(env);
+    FProcess.setProgram(ProgramFolder + QStringLiteral("/calvane"));
+    // With logging on, the log tells how far the start has come.
+    FProcess.setArguments({QStringLiteral("DoLog=true")});
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
   }
-  const bool stillRunning = process.state() == QProcess::Running;
-  process.kill();
-  process.waitForFinished(10000);
-  ASSERT_TRUE(up) << "no start within a minute; output: " << process.readAll().toStdString();
+  ~TProgramRun() {
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.kill();
+      FProcess.waitForFinished(10000);
+    }
+  }
+  void Start() { FProcess.start(); }
+  QString Log() const { return ReadAll(FHome + QStringLiteral("/share/ZAV/ktrlog.txt")); }
+  // Waits until the log holds the text (or the program ended, or a minute).
+  bool WaitForLog(const QString& Text) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+      if (Log().contains(Text)) return true;
+      if (FProcess.state() == QProcess::NotRunning) return false;
+      QThread::msleep(100);
+    }
+    return false;
+  }
+  QProcess& Process() { return FProcess; }
+  QString Output() { return QString::fromUtf8(FProcess.readAll()); }
+
+ private:
+  QString FHome;
+  QProcess FProcess;
+};
+
+// A fresh machine: a folder holding only a copy of the program.
+class TFreshMachine {
+ public:
+  TFreshMachine() {
+    // The test's own Firebird set-up first, so the database can be read after.
+    testsupport::FirebirdDataFolder();
+    const QString program = Folder.filePath(QStringLiteral("calvane"));
+    EXPECT_TRUE(QFile::copy(BuiltProgram(), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QString Home(const QString& user) {
+    const QString home = Folder.filePath(QStringLiteral("home-") + user);
+    QDir().mkpath(home);
+    return home;
+  }
+  QTemporaryDir Folder;
+};
+
+constexpr const char* kUp = "Logging aan";
+
+TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  TFreshMachine machine;
+  TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+  run.Start();
+  ASSERT_TRUE(run.Process().waitForStarted(10000));
+  const bool up = run.WaitForLog(QString::fromLatin1(kUp));
+  const bool stillRunning = run.Process().state() == QProcess::Running;
+  run.Process().kill();
+  run.Process().waitForFinished(10000);
+  ASSERT_TRUE(up) << "no start within a minute; output: " << run.Output().toStdString();
   EXPECT_TRUE(stillRunning);
 
-  EXPECT_TRUE(ReadAll(machine.filePath(QStringLiteral("ktrw.ini"))).contains(QStringLiteral("filename=")));
-  const QString database = machine.filePath(QStringLiteral("data/calvane.fdb"));
+  EXPECT_TRUE(ReadAll(machine.Folder.filePath(QStringLiteral("ktrw.ini"))).contains(QStringLiteral("filename=")));
+  const QString database = machine.Folder.filePath(QStringLiteral("data/calvane.fdb"));
   ASSERT_TRUE(QFile::exists(database));
   TFbBaseDatabase db;
   db.SetDatabaseName(QStringLiteral("checkDatabase"));
@@ -73,6 +117,41 @@ TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
   EXPECT_EQ(db.GetText(QStringLiteral("select coalesce(paswoord, '') from gebruiker where inlognaam = 'beheer'")),
             QString());
   db.DisConnect();
+}
+
+TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  TFreshMachine machine;
+  TProgramRun first(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+  TProgramRun second(machine.Folder.path(), machine.Home(QStringLiteral("b")));
+  first.Start();
+  second.Start();
+  ASSERT_TRUE(first.Process().waitForStarted(10000));
+  ASSERT_TRUE(second.Process().waitForStarted(10000));
+  EXPECT_TRUE(first.WaitForLog(QString::fromLatin1(kUp))) << first.Output().toStdString();
+  EXPECT_TRUE(second.WaitForLog(QString::fromLatin1(kUp))) << second.Output().toStdString();
+  EXPECT_EQ(first.Process().state(), QProcess::Running);
+  EXPECT_EQ(second.Process().state(), QProcess::Running);
+  // One database, made by one of them, and nothing half-made beside it.
+  EXPECT_EQ(QDir(machine.Folder.filePath(QStringLiteral("data"))).entryList({QStringLiteral("*.fdb*")}, QDir::Files),
+            (QStringList{QStringLiteral("calvane.fdb"), QStringLiteral("calvane.fdb.lock")}));
+}
+
+TEST(FirstStart, ATerminationSignalEndsTheProgramTheNormalWay) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  TFreshMachine machine;
+  TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+  run.Start();
+  ASSERT_TRUE(run.Process().waitForStarted(10000));
+  ASSERT_TRUE(run.WaitForLog(QString::fromLatin1(kUp))) << run.Output().toStdString();
+  // The database is open and the login waits: the engine's own signal
+  // handling must not take the signal away from the program.
+  QThread::msleep(500);
+  ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+  ASSERT_TRUE(run.Process().waitForFinished(60000)) << "still running after SIGTERM: " << run.Log().right(3000).toStdString();
+  EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(run.Log().contains(QStringLiteral("Signaal 15 ontvangen: het programma sluit af.")))
+      << run.Log().right(3000).toStdString();
 }
 
 }  // namespace

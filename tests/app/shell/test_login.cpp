@@ -56,6 +56,22 @@ TEST_F(LoginTest, ProposedNameComesFromTheCommandLineElseTheAccountElseTheFirstU
   EXPECT_EQ(frmInlog->ID(), -1);
 }
 
+TEST_F(LoginTest, EscapeAndTheCloseBoxCancelLikeTheCancelButton) {
+  StartProgram();
+  FLogin->Escape();
+  EXPECT_EQ(ShowLogin(), mrCancel);
+  FLogin->CloseBox();
+  EXPECT_EQ(ShowLogin(), mrCancel);
+}
+
+TEST_F(LoginTest, EscapeAtTheStartEndsTheProgramAfterOneShowingWithAFailure) {
+  FLogin->Escape();
+  StartProgram(false);
+  EXPECT_EQ(FLogin->Showings.size(), 1);
+  EXPECT_TRUE(WaitForClose());
+  EXPECT_EQ(frmMain->ExitCode(), 1);
+}
+
 TEST_F(LoginTest, NamesAndPasswordsCompareWithoutCaseAndTheLastMatchingRowWins) {
   SetSetting(QStringLiteral("wachtwoord"), QStringLiteral("ja"));
   AddUser(2, QStringLiteral("Piet een"), QStringLiteral("piet"), QString());          // NULL password

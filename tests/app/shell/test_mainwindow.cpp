@@ -167,6 +167,25 @@ TEST_F(MainWindowTest, ColumnClickSortsByCaptionOrByTheColumnsValues) {
   EXPECT_EQ(frmMain->Kolom(), 12);
 }
 
+TEST_F(MainWindowTest, EmptyCellsSortTogetherBeforeTheRest) {
+  AddTrayFixture();
+  const struct {
+    int Id;
+    const char* Naam;
+    const char* Straat;
+  } extra[] = {{103, "Markt", "Markt 1"}, {104, "Zonder adres", ""}, {105, "Dorpshuis", "Dorpsstraat 9"},
+               {106, "Ook zonder", ""}};
+  for (const auto& e : extra) {
+    AddBedrijf(e.Id, QString::fromUtf8(e.Naam), QString::fromUtf8(e.Straat));
+    AddProces(e.Id + 100, e.Id, cpDrankHoreca);
+    AddState(e.Id + 200, e.Id + 100, 20, e.Id, -2);
+  }
+  StartProgram();
+  frmMain->lstvBakColumnClick(1);
+  EXPECT_EQ(Captions(), (QStringList{"Zonder adres", "Ook zonder", "Dorpshuis", "Markt", "Feest op het Plein",
+                                     "Cafe Het Hoekje"}));
+}
+
 TEST_F(MainWindowTest, RowsAreColouredByTheirAlarmPhase) {
   AddTrayFixture();
   // Step deadline tomorrow (short term, 1 day): middle; end deadline in ten

@@ -1,6 +1,7 @@
 // The start sequence on a new database: the splash phases, the work done
 // before the login, the login loop and every way the start can fail.
 #include <QComboBox>
+#include <csignal>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -134,6 +135,22 @@ TEST_F(ShellTest, WithoutDoLogNothingIsLoggedAndAMissingLogFolderLeavesLoggingOf
   EXPECT_TRUE(FNotes->Texts().last().contains(QStringLiteral("/nonexistent/calvane-log/")));
 }
 
+TEST_F(ShellTest, ATerminationSignalClosesTheProgramTheNormalWay) {
+  AddBedrijf(100, QStringLiteral("Cafe Het Hoekje"));
+  AddProces(200, 100, 1);
+  Exec(QStringLiteral("update gebruiker set instelling = NULL where gebruikerid = 1"));
+  StartProgram();
+  frmMain->OpenSubject(100, -1, QString());
+  ASSERT_EQ(Int(QStringLiteral("select count(*) from proces where subjectnr = 100 and mod(locked_by, 1000) = 1")), 1);
+
+  // Without its handler the signal would end this test program at once.
+  ::raise(SIGTERM);
+  EXPECT_TRUE(WaitForClose());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where subjectnr = 100 and locked_by = -1")), 1);
+  EXPECT_FALSE(Text(QStringLiteral("select coalesce(instelling, '') from gebruiker where gebruikerid = 1")).isEmpty());
+  EXPECT_FALSE(ZavDatabase->Connected());
+}
+
 // --- failures: each one ends the program ----------------------------------------------
 
 TEST_F(ShellTest, DatabaseVersionThatDoesNotMatchEndsTheProgramWithoutLogin) {
@@ -195,6 +212,27 @@ TEST_F(ShellTest, UnreachableDatabaseEndsTheProgramWithTheStartError) {
   ASSERT_EQ(FNotes->Messages.size(), 1);
   EXPECT_TRUE(FNotes->Messages[0].Text.startsWith(QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:\r")));
   EXPECT_TRUE(WaitForClose());
+}
+
+TEST_F(ShellTest, AnIniFileWithoutAReadableDatabaseLineSaysSo) {
+  const QString name = QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini"));
+  const QByteArray utf16("\xff\xfe" "f\0i\0l\0e\0n\0a\0m\0e\0=\0/\0x\0\n\0", 26);
+  for (const QByteArray& content : {QByteArray(), QByteArray("username=SYSDBA\n\x01\x02garbage"), utf16}) {
+    QFile ini(name);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(content);
+    ini.close();
+    FNotes->Clear();
+    StartProgram(false);
+    ASSERT_EQ(FNotes->Messages.size(), 1);
+    EXPECT_EQ(FNotes->Messages[0].Text,
+              QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:\rIn het bestand ") + name +
+                  QStringLiteral(" ontbreekt de regel \"filename=\" met de database, of die regel is niet te lezen "
+                                 "(het bestand moet platte tekst zijn in UTF-8 of Windows-1252)."));
+    EXPECT_TRUE(WaitForClose());
+    EXPECT_EQ(frmMain->ExitCode(), 1);
+    Restart();
+  }
 }
 
 TEST_F(ShellTest, DatabaseWithoutVersionTableEndsTheProgramInsteadOfStayingWithoutUser) {
