@@ -1116,10 +1116,7 @@ ISubjectWindow* TfrmMain::OpenBedrijf(int SubjectID, int ProcesID, bool DoNotRes
       throw;
     }
   }
-  std::unique_ptr<ISubjectWindow> window =
-      ShellServices().NewBedrijfWindow ? ShellServices().NewBedrijfWindow(this, params)
-                                       : std::make_unique<TfrmSubjectStandIn>(this, params, false);
-  return ShowSubjectWindow(std::move(window), SubjectID, 0);
+  return ShowSubjectWindow(ShellServices().NewBedrijfWindow(this, params), SubjectID, 0);
 }
 
 ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
@@ -1133,10 +1130,7 @@ ISubjectWindow* TfrmMain::OpenSubPersoon(int SubjectID, int ProcesID) {
   params.ProcesID = ProcesID;
   params.SubPersoonID = modDataParent->GetSubPersoonIDFromSubjectID(SubjectID);
   params.HuidigGebied = modDataParent->GetGebiedID(SubjectID);
-  std::unique_ptr<ISubjectWindow> window =
-      ShellServices().NewSubPersoonWindow ? ShellServices().NewSubPersoonWindow(this, params)
-                                          : std::make_unique<TfrmSubjectStandIn>(this, params, true);
-  return ShowSubjectWindow(std::move(window), SubjectID, 8);
+  return ShowSubjectWindow(ShellServices().NewSubPersoonWindow(this, params), SubjectID, 8);
 }
 
 ISubjectWindow* TfrmMain::ShowSubjectWindow(std::unique_ptr<ISubjectWindow> Window, int SubjectID, int ImageIndex) {
@@ -1176,13 +1170,45 @@ void TfrmMain::FreeVensterAction(int SubjectID) {
 }
 
 void TfrmMain::SubjectFormClose(ISubjectWindow* Sender) {
-  // Editing the company data on closing belongs to the dossier windows; the
-  // request is honoured when their subsystem provides the edit dialog.
   const int subject = Sender->SubjectID();
+  const bool edit = Sender->PleaseEditMe() && !FFinalized;
+  if (edit) {
+    try {
+      EditClosedBedrijf(subject);
+    } catch (...) {
+      FreeVensterAction(subject);
+      throw;
+    }
+  }
   FreeVensterAction(subject);
   if (FFinalized) return;
-  UpdateBakken();
-  VulLijst(FLastStatus);
+  if (edit) {
+    OpenBedrijf(subject, -1, false, false, QStringLiteral("OK"));
+  } else {
+    UpdateBakken();
+    VulLijst(FLastStatus);
+  }
+}
+
+void TfrmMain::EditClosedBedrijf(int SubjectID) {
+  // The closed window has released the subject: the edit takes it again
+  // and lets go before the subject reopens.
+  QString andere;
+  if (!modData->LockSubject(SubjectID, andere))
+    throw Exception(QStringLiteral("Bedrijf wordt momenteel gebruikt door een andere gebruiker! (") + andere +
+                    QStringLiteral(")"));
+  try {
+    TEditBedrijfParams params;
+    params.SubjectID = SubjectID;
+    params.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(SubjectID);
+    params.ProcesID = -1;
+    params.GebruikerID = modData->Gebruikernummer();
+    TfrmZoeken::EditBedrijf(params);
+  } catch (...) {
+    modData->UnLockSubject(SubjectID, false);
+    throw;
+  }
+  modData->UnLockSubject(SubjectID, false);
 }
 
 void TfrmMain::FreeClosedSubjectForms(bool All) {

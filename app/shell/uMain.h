@@ -104,6 +104,8 @@ class TfrmMain : public QMainWindow {
   ISubjectWindow* OpenBedrijf(int SubjectID, int ProcesID, bool DoNotReset, bool SkipSquitUpdate,
                               const QString& Melding);
   ISubjectWindow* OpenSubPersoon(int SubjectID, int ProcesID);
+  // The OnClose of every subject window: a window that asked to be edited
+  // has its company edited and reopens, else the list is refreshed.
   void SubjectFormClose(ISubjectWindow* Sender);
   // Frees the closed subject windows, or every one with All.
   void FreeClosedSubjectForms(bool All);
@@ -215,6 +217,9 @@ class TfrmMain : public QMainWindow {
   void CheckAndLogin();
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
+  // The company edit of a window that closed for it, under the subject's
+  // lock.
+  void EditClosedBedrijf(int SubjectID);
   void AddOpenSubject(int SubjectID, int ImageIndex);
   // Takes the subject's new window into the open windows (closing it is
   // handled, the subject listed with the image) and shows it.

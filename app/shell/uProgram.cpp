@@ -3,6 +3,7 @@
 #include "uSignalClose.h"
 
 #include "dmData.h"
+#include "dmPersoonLib.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
 #include "dmStUFbgVSKoppeling.h"
@@ -19,6 +20,7 @@
 #include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
+#include "uSubject.h"
 #include "uTekstProduktie.h"
 #include "uValue.h"
 #include "uZoeken.h"
@@ -81,6 +83,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogTypes({});
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
+  Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
   Install(FData, modData, TmodInstance::Create<TmodData>());
   Install(FDataParent, modDataParent, TmodInstance::Create<TmodDataParent>());
   Install(FHistory, modHistory, std::make_unique<TmodHistory>());
@@ -99,12 +102,14 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   ConnectPrintLijst();
+  RegisterSubjectWindows();
 }
 
 TProgramInstances::~TProgramInstances() {
   // The main window first: its subject windows release their locks while
   // the data modules still exist.
   Free(FMain, frmMain);
+  UnregisterSubjectWindows();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
   Free(FPrintLijst, frmPrintLijst);
@@ -123,6 +128,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FHistory, modHistory);
   Free(FDataParent, modDataParent);
   Free(FData, modData);
+  Free(FPersoonLib, modPersoonLib);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);

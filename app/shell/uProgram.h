@@ -21,6 +21,7 @@ class TmodHistory;
 class TmodProcesControl;
 class TmodStUFbgVSKoppeling;
 class TmodInstance;
+class TmodPersoonLib;
 class TmodZavIniFile;
 class TmodXmlMotorHelper;
 class TmodXmlMotorImportExport;
@@ -28,7 +29,7 @@ class TmodXmlMotorImportExport;
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
-  // frmSplashScreen, modInstance, modData, modDataParent, modHistory,
+  // frmSplashScreen, modInstance, modPersoonLib, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
   // frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
@@ -46,6 +47,7 @@ class TProgramInstances {
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
   std::unique_ptr<TmodHistory> FHistory;

@@ -2,8 +2,7 @@
 // What the main window needs of the subsystems above the shell: the subject
 // windows (company and person dossiers), the batch runs of the couplings at
 // start-up and the letter-template updates. Those subsystems register their
-// implementations at start-up; until then the subject windows are plain
-// windows that show the subject's name, and the coupling runs are skipped.
+// implementations at start-up; until then the coupling runs are skipped.
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -96,27 +95,3 @@ int ShellEditBedrijf(const TEditBedrijfParams& Params, int& RetryStatus);
 int ShellEditSubPersoon(int SubjectID, int SubPersoonID, int GebruikerID);
 int ShellStartAanvraag(int SubjectID);
 int ShellZoekPersoon(const QString& Achternaam, int& PersoonID);
-
-// The subject window used until the dossier subsystem registers its own: the
-// subject's name in a window; closing it releases the subject's lock.
-class TfrmSubjectStandIn : public QWidget, public ISubjectWindow {
-  Q_OBJECT
-
- public:
-  TfrmSubjectStandIn(QWidget* Owner, const TSubjectWindowParams& Params, bool IsPersoon);
-
-  QWidget* Widget() override { return this; }
-  int SubjectID() const override { return FParams.SubjectID; }
-  bool PleaseEditMe() const override { return false; }
-  bool OfficiallyDead() const override { return FOfficiallyDead; }
-  void CheckDebugMode() override {}
-  void SetOnClose(std::function<void(ISubjectWindow*)> OnClose) override { FOnClose = std::move(OnClose); }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  TSubjectWindowParams FParams;
-  bool FOfficiallyDead = false;
-  std::function<void(ISubjectWindow*)> FOnClose;
-};

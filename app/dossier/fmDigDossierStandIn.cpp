@@ -1,0 +1,94 @@
+#include "fmDigDossierStandIn.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "fmExtraInfoDigDossier.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+// A page holding one list.
+QWidget* ListPage(TDossierListView*& List, const QString& Name) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  List = new TDossierListView(page);
+  List->setObjectName(Name);
+  layout->addWidget(List);
+  return page;
+}
+
+}  // namespace
+
+TsfmDigDossierStandIn::TsfmDigDossierStandIn(QWidget* parent) : TsfmDigDossierParent(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  layout->addWidget(PageControl);
+
+  tabOverzicht = new QWidget;
+  FOverzicht = new QFormLayout(tabOverzicht);
+  PageControl->addTab(tabOverzicht, QStringLiteral("Overzicht"));
+
+  tabWerknemers = ListPage(lstvWerknemers, QStringLiteral("lstvWerknemers"));
+  AddPersonenColumns(lstvWerknemers);
+  PageControl->addTab(tabWerknemers, QStringLiteral("Leidinggevenden"));
+
+  tabLOD = ListPage(lstvLOD, QStringLiteral("lstvLOD"));
+  AddLODColumns(lstvLOD);
+  PageControl->addTab(tabLOD, QStringLiteral("LOD"));
+
+  tabLeges = ListPage(lstvLeges, QStringLiteral("lstvLeges"));
+  AddLegesColumns(lstvLeges);
+  PageControl->addTab(tabLeges, QStringLiteral("Leges"));
+
+  tabExtraInfo = new QWidget;
+  auto* extraLayout = new QVBoxLayout(tabExtraInfo);
+  sfmExtraInfoDigDossier1 = new TsfmExtraInfoDigDossier(tabExtraInfo);
+  extraLayout->addWidget(sfmExtraInfoDigDossier1);
+  PageControl->addTab(tabExtraInfo, QStringLiteral("Extra Info"));
+
+  connect(PageControl, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { LoadActivePage(); }); });
+}
+
+QLabel* TsfmDigDossierStandIn::AddOverzichtRegel(const QString& Caption, const QString& Name) {
+  auto* value = new QLabel(tabOverzicht);
+  value->setObjectName(Name);
+  value->setTextFormat(Qt::PlainText);
+  value->setMinimumHeight(value->fontMetrics().height());
+  FOverzicht->addRow(Caption, value);
+  return value;
+}
+
+void TsfmDigDossierStandIn::LoadActivePage() {
+  QWidget* page = PageControl->currentWidget();
+  if (page == tabOverzicht) {
+    UpdateUIOverzicht();
+  } else if (page == tabWerknemers) {
+    UpdateUIPersonenList(1, lstvWerknemers, -1, true);
+  } else if (page == tabLOD) {
+    lstvLOD->SetFontColor(kLiveColor);
+    UpdateUILODList(lstvLOD, Fmt(QStringLiteral("SELECT * FROM LODWANGSOM WHERE SUBJECTNR = %d"), FSubjectID),
+                    QStringLiteral("LODWANGSOMID"));
+  } else if (page == tabLeges) {
+    UpdateUILegesList(lstvLeges);
+  } else if (page == tabExtraInfo) {
+    sfmExtraInfoDigDossier1->SubjectID = FSubjectID;
+    sfmExtraInfoDigDossier1->TableName = QStringLiteral("SUBJECT");
+    sfmExtraInfoDigDossier1->Initialize();
+  }
+}
+
+int TsfmDigDossierStandIn::OverviewHeightTo(const QLabel* Lowest) const {
+  const QWidget* page = PageControl->widget(0);
+  return page->mapTo(this, QPoint(0, 0)).y() + Lowest->mapTo(page, QPoint(0, 0)).y() + Lowest->height() + 10;
+}
+
+void TsfmDigDossierStandIn::FinalizeStandIn() {
+  sfmExtraInfoDigDossier1->Finalize();
+  TsfmDigDossierParent::Finalize();
+}
