@@ -1021,7 +1021,7 @@ void AppendDescendantText(xmlNodePtr top, QByteArray& out) {
   });
 }
 
-QString RawText(xmlNodePtr n) {
+QByteArray RawTextUtf8(xmlNodePtr n) {
   QByteArray out;
   switch (n->type) {
     case XML_ELEMENT_NODE:
@@ -1036,8 +1036,10 @@ QString RawText(xmlNodePtr n) {
     default:
       if (n->content) out.append(reinterpret_cast<const char*>(n->content));
   }
-  return QString::fromUtf8(out);
+  return out;
 }
+
+QString RawText(xmlNodePtr n) { return QString::fromUtf8(RawTextUtf8(n)); }
 
 bool WhitespacePreserved(TXmlDocData* data, xmlNodePtr n) {
   if (data && data->PreserveWhiteSpace) return true;
@@ -1063,6 +1065,11 @@ QString TXmlNode::text() const {
   if (!n) return QString();
   const QString raw = RawText(n);
   return WhitespacePreserved(A::DataOf(*this), n) ? raw : TrimXmlSpace(raw);
+}
+
+QByteArray TXmlNode::textUtf8() const {
+  xmlNodePtr n = node();
+  return n ? RawTextUtf8(n) : QByteArray();
 }
 
 void TXmlNode::setText(const QString& value) {

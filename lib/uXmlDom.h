@@ -95,6 +95,9 @@ class TXmlNode {
   // The text of the node and its descendants (text and CDATA), trimmed of
   // leading and trailing whitespace unless whitespace is preserved.
   QString text() const;
+  // The same text untrimmed, as UTF-8 bytes: a large text (a file in
+  // base64) is read without a copy in UTF-16.
+  QByteArray textUtf8() const;
   // Replaces the content by one text node holding value literally ("<" stays
   // a character). An empty value leaves an element without children.
   void setText(const QString& value);

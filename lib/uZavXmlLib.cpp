@@ -127,15 +127,25 @@ QString GetNodeBase64Text(const TXmlNode& Node) {
   return QString::fromUtf8(QByteArray::fromBase64(XmlNodeText(Node).toLatin1()));
 }
 
-bool SaveBase64ToFile(const QString& Base64Text, const QString& FileName) {
-  Debug(QStringLiteral("SaveBase64ToFile('%1')").arg(FileName));
-  const QByteArray bytes = QByteArray::fromBase64(Base64Text.toLatin1());
+namespace {
+
+bool SaveDecodedBase64(const QByteArray& Base64, const QString& FileName) {
+  const QByteArray bytes = QByteArray::fromBase64(Base64);
   QSaveFile file(FileName);
   const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
   return written && QFile::exists(FileName);
 }
 
+}  // namespace
+
+bool SaveBase64ToFile(const QString& Base64Text, const QString& FileName) {
+  Debug(QStringLiteral("SaveBase64ToFile('%1')").arg(FileName));
+  return SaveDecodedBase64(Base64Text.toLatin1(), FileName);
+}
+
 bool SaveNodeBase64ToFile(const TXmlNode& Node, const QString& FileName) {
   Debug(QStringLiteral("SaveNodeBase64ToFile('%1')").arg(FileName));
-  return SaveBase64ToFile(XmlNodeText(Node), FileName);
+  // The node's bytes as they are: base64 decoding skips the blanks that
+  // trimming would remove.
+  return SaveDecodedBase64(Node.textUtf8(), FileName);
 }

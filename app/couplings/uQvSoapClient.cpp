@@ -30,6 +30,7 @@ std::mutex gDefaultsLock;
 TSoapDefaults gDefaults;
 
 void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
+bool DebugLogged() { return GlobalLog->LogTypes().Contains(ltDebug); }
 
 // The request text as lines, each ended by CR LF: a break is CR LF, a lone
 // LF or a lone CR; a final break adds no empty line.
@@ -388,8 +389,11 @@ void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Tex
   TBody body;
   const QString message = WithCrLfLines(Request);
   body.Head = message.toUtf8();
-  LogDebug(Masked(Fmt(QStringLiteral("Message to send%s - %s:%s%s"),
-                      mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf, message)));
+  // A message may carry a whole file: it is copied for the log only when
+  // the log takes it.
+  if (DebugLogged())
+    LogDebug(Masked(Fmt(QStringLiteral("Message to send%s - %s:%s%s"),
+                        mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf, message)));
   QFile file;
   if (mtom) {
     file.setFileName(FFileName);
@@ -447,7 +451,7 @@ void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Tex
           LogDebug(Fmt(QStringLiteral("Received stream of size %d. Not logging content."), qint64(Bytes.size())));
         } else {
           Text = DecodeAnswer(received, type);
-          LogDebug(Masked(Fmt(QStringLiteral("Answer - %s:%s%s"), id, kCrLf, Text)));
+          if (DebugLogged()) LogDebug(Masked(Fmt(QStringLiteral("Answer - %s:%s%s"), id, kCrLf, Text)));
         }
         return;
       }

@@ -30,9 +30,13 @@ void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
 QString Datum(TDateTime Value) { return DatumNaarStUF(false, Value); }
 
-// The opening tag of a message element declaring the prefixes, in order.
+// The envelope's start and the opening tag of the message element,
+// declaring the prefixes in order. Messages are built whole, envelope
+// included: an upload carries a file and is not copied again.
 QString Bericht(const QString& Element, std::initializer_list<const char*> Prefixes) {
-  QString xml = QLatin1Char('<') + Element;
+  QString xml = QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"%1\"><soapenv:Header/><soapenv:Body><")
+                    .arg(SoapEnvelopeNamespace) +
+                Element;
   for (const char* prefix : Prefixes) {
     const QLatin1String p(prefix);
     const QString& uri = p == QLatin1String("xsi")    ? XsiNamespace
@@ -43,6 +47,11 @@ QString Bericht(const QString& Element, std::initializer_list<const char*> Prefi
     xml += QStringLiteral(" xmlns:%1=\"%2\"").arg(p, uri);
   }
   return xml + QLatin1Char('>');
+}
+
+// The closing tag of the message element and the envelope's end.
+QString Slot(const QString& Element) {
+  return QStringLiteral("</") + Element + QStringLiteral("></soapenv:Body></soapenv:Envelope>");
 }
 
 QString Nils(std::initializer_list<const char*> Names) {
@@ -157,16 +166,8 @@ QString TZsDmsClient::Stuurgegevens(const QString& Berichtcode, const QString& F
 }
 
 QString TZsDmsClient::Send(const QString& Address, const QString& Operation, const QString& Message) const {
-  static const QString head = QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"%1\"><soapenv:Header/><soapenv:Body>")
-                                  .arg(SoapEnvelopeNamespace);
-  static const QString tail = QStringLiteral("</soapenv:Body></soapenv:Envelope>");
-  QString envelope;
-  envelope.reserve(head.size() + Message.size() + tail.size());
-  envelope += head;
-  envelope += Message;
-  envelope += tail;
   return CallSoapService(ZsDmsServiceName, FHuidigGebied, [&] {
-    return TQvSoapClient::SimplySendRequest(Address, ZknNamespace + QLatin1Char('/') + Operation, envelope);
+    return TQvSoapClient::SimplySendRequest(Address, ZknNamespace + QLatin1Char('/') + Operation, Message);
   });
 }
 
@@ -183,8 +184,7 @@ QString TZsDmsClient::Genereer(const QString& Operation, const QString& Functie)
   const QString element = QStringLiteral("ZKN:") + Operation;
   QString referentie;
   const QString message = Bericht(element, {"xsi", "StUF", "ZKN"}) +
-                          Stuurgegevens(QStringLiteral("Di02"), Functie, QString(), referentie) + QStringLiteral("</") +
-                          element + QLatin1Char('>');
+                          Stuurgegevens(QStringLiteral("Di02"), Functie, QString(), referentie) + Slot(element);
   const QString response = Send(FServerAddressVrijeBerichten, Operation, message);
   QString id;
   GetNodeTextFromXml(response, QStringLiteral("identificatie"), id);
@@ -356,7 +356,7 @@ QString TZsDmsClient::GetCreeerZaakRequest(int ZaakID, const QString& Code, cons
          (FLeverancier == lvPerfectView ? GetStufNilElement(QStringLiteral("ZKN:ingangsdatumObject"), kGeenWaarde)
                                         : QString()) +
          QStringLiteral("</ZKN:gerelateerde></ZKN:heeft>");
-  return xml + QStringLiteral("</ZKN:object></ZKN:zakLk01>");
+  return xml + QStringLiteral("</ZKN:object>") + Slot(QStringLiteral("ZKN:zakLk01"));
 }
 
 void TZsDmsClient::UpdateZaak(int ZaakID, const QString& UpdateXML) {
@@ -376,7 +376,7 @@ void TZsDmsClient::UpdateZaak(int ZaakID, const QString& UpdateXML) {
   xml += GetStufElement(QStringLiteral("ZKN:omschrijving"), beschrijving, kGeenWaarde);
   xml += UpdateXML;
   if (FLeverancier == lvPerfectView) xml += GetIsVanElement(code, beschrijving);
-  xml += QStringLiteral("</ZKN:object></ZKN:zakLk01>");
+  xml += QStringLiteral("</ZKN:object>") + Slot(QStringLiteral("ZKN:zakLk01"));
   SendLk01(QStringLiteral("updateZaak_Lk01"), xml, referentie);
 }
 
@@ -467,7 +467,7 @@ void TZsDmsClient::ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, 
                         "<ZKN:medewerker StUF:entiteittype=\"MDW\" StUF:verwerkingssoort=\"T\">") +
          GetStufNilElement(QStringLiteral("ZKN:identificatie"), kGeenWaarde) +
          QStringLiteral("</ZKN:medewerker></ZKN:gerelateerde></ZKN:isGezetDoor>");
-  xml += QStringLiteral("</ZKN:heeft></ZKN:object></ZKN:zakLk01>");
+  xml += QStringLiteral("</ZKN:heeft></ZKN:object>") + Slot(QStringLiteral("ZKN:zakLk01"));
   SendLk01(QStringLiteral("actualiseerZaakstatus_Lk01"), xml, referentie);
 }
 
@@ -485,7 +485,7 @@ bool TZsDmsClient::GeefZaakdetails(int ZaakID) {
                "einddatumGepland", "uiterlijkeEinddatum", "einddatum", "zaakniveau", "deelzakenIndicatie"});
   xml += QStringLiteral("<ZKN:isVan StUF:entiteittype=\"ZAKZKT\"><ZKN:gerelateerde StUF:verwerkingssoort=\"I\">") +
          Nils({"omschrijving", "code"}) + QStringLiteral("</ZKN:gerelateerde></ZKN:isVan>");
-  xml += QStringLiteral("</ZKN:object></ZKN:scope></ZKN:zakLv01>");
+  xml += QStringLiteral("</ZKN:object></ZKN:scope>") + Slot(QStringLiteral("ZKN:zakLv01"));
   ProcessGeefZaakdetailsResponse(Send(FServerAddressBeantwoordVraag, QStringLiteral("geefZaakdetails_Lv01"), xml),
                                  sleutel);
   return true;
@@ -534,7 +534,7 @@ bool TZsDmsClient::AddDocument(QString& ExternID, const QString& ExternZaaknumme
   xml += QStringLiteral("</ZKN:inhoud><ZKN:isRelevantVoor StUF:entiteittype=\"EDCZAK\" StUF:verwerkingssoort=\"T\">"
                         "<ZKN:gerelateerde StUF:entiteittype=\"ZAK\" StUF:verwerkingssoort=\"T\">");
   xml += GetTextElement(QStringLiteral("ZKN:identificatie"), ExternZaaknummer);
-  xml += QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor></ZKN:object></ZKN:edcLk01>");
+  xml += QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor></ZKN:object>") + Slot(QStringLiteral("ZKN:edcLk01"));
   SendLk01(QStringLiteral("voegZaakdocumentToe_Lk01"), xml, referentie);
   return true;
 }
@@ -568,7 +568,7 @@ TExternDocumentList TZsDmsClient::GetAllDocuments(int ZaakID) {
   xml += Nils({"identificatie", "creatiedatum", "ontvangstdatum", "titel", "beschrijving", "formaat", "taal", "versie",
                "status", "verzenddatum", "vertrouwelijkheidAanduiding", "auteur", "link"});
   xml += QStringLiteral("</ZKN:gerelateerde>") + Nils({"titel", "beschrijving", "registratiedatum"});
-  xml += QStringLiteral("</ZKN:heeftRelevant></ZKN:object></ZKN:scope></ZKN:zakLv01>");
+  xml += QStringLiteral("</ZKN:heeftRelevant></ZKN:object></ZKN:scope>") + Slot(QStringLiteral("ZKN:zakLv01"));
   ProcessGeefLijstZaakdocumentenResponse(
       Send(FServerAddressBeantwoordVraag, QStringLiteral("geefLijstZaakdocumenten_Lv01"), xml), sleutel, documents);
   return documents;
@@ -619,7 +619,7 @@ bool TZsDmsClient::GetDocument(int DocID, const QString& ExternID, const QString
                "status", "verzenddatum", "vertrouwelijkheidAanduiding", "auteur", "link", "inhoud"});
   xml += QStringLiteral("<ZKN:isRelevantVoor StUF:entiteittype=\"EDCZAK\"><ZKN:gerelateerde StUF:entiteittype=\"ZAK\">") +
          Nils({"identificatie"}) + QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor>");
-  xml += QStringLiteral("</ZKN:object></ZKN:scope></ZKN:edcLv01>");
+  xml += QStringLiteral("</ZKN:object></ZKN:scope>") + Slot(QStringLiteral("ZKN:edcLv01"));
 
   QString response = Send(FServerAddressBeantwoordVraag, QStringLiteral("geefZaakdocumentLezen_Lv01"), xml);
   // The answer carries the file in base64.

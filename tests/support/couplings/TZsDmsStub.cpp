@@ -62,9 +62,11 @@ QString TZsDmsStub::Template(const QString& Name) const {
 }
 
 void TZsDmsStub::AddDocument(const TZsDmsStubDocument& Document) {
+  const QByteArray object = DocumentObject(Document);
   std::lock_guard l(FDataLock);
   if (!FDocuments.contains(Document.Identificatie)) FOrder.append(Document.Identificatie);
   FDocuments[Document.Identificatie] = Document;
+  FObjects[Document.Identificatie] = object;
 }
 
 void TZsDmsStub::SetFout(const QString& Operation, TZsDmsFout Fout) {
@@ -157,17 +159,11 @@ TStubAnswer TZsDmsStub::Answer(const TStubRequest& Request) {
   const bool leesDocument = operation == QLatin1String("geefZaakdocumentLezen_Lv01");
   QByteArray antwoord;
   if (leesDocument) {
-    TZsDmsStubDocument document;
-    bool bekend = false;
     {
       std::lock_guard l(FDataLock);
-      bekend = FDocuments.contains(gevraagd);
-      if (bekend) document = FDocuments.value(gevraagd);
+      antwoord = FObjects.value(gevraagd);
     }
-    if (bekend) {
-      antwoord = DocumentObject(document);
-      if (fout == TZsDmsFout::Vervolgvraag) antwoord += antwoord;
-    }
+    if (fout == TZsDmsFout::Vervolgvraag) antwoord += antwoord;
   } else {
     QString documenten;
     if (operation == QLatin1String("geefLijstZaakdocumenten_Lv01")) {

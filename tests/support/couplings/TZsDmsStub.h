@@ -85,6 +85,8 @@ class TZsDmsStub : public TSoapStub {
   QString FFolder;
   mutable std::mutex FDataLock;
   QMap<QString, TZsDmsStubDocument> FDocuments;
+  // Each document's object as its read answers it, made once.
+  QMap<QString, QByteArray> FObjects;
   QStringList FOrder;
   QMap<QString, TZsDmsFout> FFouten;
   int FZaakNummer = 0;
