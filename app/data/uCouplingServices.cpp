@@ -21,8 +21,11 @@ class TZsDmsRecorderClient : public IZsDmsZaakClient {
   void ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, const QString& MedewerkerID) override {
     Record(Fmt(QStringLiteral("ActualiseerZaakstatus(%d, %s, %s)"), ZaakID, Statuscode, MedewerkerID));
   }
-  void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime, TDateTime) override {
-    Record(Fmt(QStringLiteral("UpdateZaak(%d, %s)"), ZaakID, Resultaat));
+  void UpdateZaak(int ZaakID, const QString& Resultaat, TDateTime EindTermijn, TDateTime) override {
+    const QString termijn = EindTermijn == 0 ? QString()
+                                             : QStringLiteral(", eindtermijn ") +
+                                                   FormatDateTime(QStringLiteral("dd-mm-yyyy"), EindTermijn);
+    Record(Fmt(QStringLiteral("UpdateZaak(%d, %s%s)"), ZaakID, Resultaat, termijn));
   }
   void UpdateZaak(int ZaakID, const QString& Fragment) override {
     Record(Fmt(QStringLiteral("UpdateZaak(%d, %s)"), ZaakID, Fragment));
@@ -105,6 +108,14 @@ void TCouplingRecorder::Record(const QString& call) {
 void TCouplingRecorder::PersoonAbonnementOpzeggen(const QString& BSN) {
   Record(Fmt(QStringLiteral("PersoonAbonnementOpzeggen(%s)"), BSN));
 }
+
+void TCouplingRecorder::CheckAndUpdatePersoonAbonnement(const QString& SleutelZAV, const QString& SleutelGBA, int Gebied,
+                                                        bool UitGbaV, const QString& FunctieAdresGbaV) {
+  Record(Fmt(QStringLiteral("CheckAndUpdatePersoonAbonnement(%s, %s, %d, %s, %s)"), SleutelZAV, SleutelGBA, Gebied,
+             UitGbaV ? QStringLiteral("true") : QStringLiteral("false"), FunctieAdresGbaV));
+}
+
+void TCouplingRecorder::VerwerkAbonnementenUpdates() { Record(QStringLiteral("VerwerkAbonnementenUpdates()")); }
 
 bool TCouplingRecorder::SluitZaak(int ZaakID, TDateTime) {
   Record(Fmt(QStringLiteral("SluitZaak(%d)"), ZaakID));

@@ -25,6 +25,13 @@ class IPersoonAbonnementen {
   // Marks the subscription of the person with this BSN for cancellation;
   // nothing when there is none. No commit.
   virtual void PersoonAbonnementOpzeggen(const QString& BSN) = 0;
+  // Makes sure the person (by BSN, SleutelZAV) has a subscription row to be
+  // sent, with the register's key and functional address. No commit.
+  virtual void CheckAndUpdatePersoonAbonnement(const QString& SleutelZAV, const QString& SleutelGBA, int Gebied,
+                                               bool UitGbaV, const QString& FunctieAdresGbaV) = 0;
+  // Sends every pending subscription change to the register; a failure is
+  // shown and logged there.
+  virtual void VerwerkAbonnementenUpdates() = 0;
 };
 
 // The municipality's case registry.
@@ -119,12 +126,18 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   TCouplingRecorder& operator=(const TCouplingRecorder&) = delete;
 
   void PersoonAbonnementOpzeggen(const QString& BSN) override;
+  void CheckAndUpdatePersoonAbonnement(const QString& SleutelZAV, const QString& SleutelGBA, int Gebied, bool UitGbaV,
+                                       const QString& FunctieAdresGbaV) override;
+  void VerwerkAbonnementenUpdates() override;
   bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
   void MoveAllToDms(int SubjectID) override;
   void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
 
-  // "PersoonAbonnementOpzeggen(123456782)", "SluitZaak(7)",
+  // "PersoonAbonnementOpzeggen(123456782)",
+  // "CheckAndUpdatePersoonAbonnement(123456782, 7, 1, true, adres)",
+  // "VerwerkAbonnementenUpdates()", "SluitZaak(7)",
   // "ZsDms(2).ActualiseerZaakstatus(7, AF, 3)", "ZsDms(2).UpdateZaak(7, verleend)",
+  // with a final term "ZsDms(2).UpdateZaak(7, , eindtermijn 12-04-2024)",
   // "ZsDms(2).UpdateZaak(7, <ZKN:omschrijving>...</ZKN:omschrijving>)",
   // "ZsDms(2).CreeerZaak(7)", "ZsDms(2).ZaakOpschorten(7, 1, reden)",
   // "ZsDms(2).GetDocument(5, ext-5, <file>)", "ZsDms(2).GetDocumentLink(ext-5)",

@@ -278,3 +278,72 @@ void TmodXmlMotorImportExport::XmlWriteLOB(const TXmlNode& ANode) {
     Helper().WriteElements(record, *q, {"maatregel", "begstartdatum", "begeinddatum"});
   }
 }
+
+void TmodXmlMotorImportExport::XmlWriteHandhaving(const TXmlNode& ANode) {
+  TDataSetPtr q = Db().OpenQuery(
+      Fmt(QStringLiteral("SELECT * FROM HANDHAVING WHERE BEDRIJFNR = %d ORDER BY DATUM, HANDHAVINGID"), FBedrijfID));
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("handhavingen"));
+  if (q->IsEmpty()) return;
+  // The latest series: walking back from the last finding while the
+  // sequence numbers fall (all below 100); an equal number ends it.
+  int bound = 100;
+  int first = 0;  // the series' first row; 0 while it is empty
+  for (q->Last();; q->Prior()) {
+    const int volgnummer = FieldIntDef(*q, QStringLiteral("VOLGNUMMER"), 0);
+    if (volgnummer >= bound) break;
+    bound = volgnummer;
+    first = q->RecNo();
+    if (first == 1) break;
+  }
+  if (first == 0) return;
+  static const TElementSpecs specs = {"handhavingid", "bedrijfnr", "constnum",     "volgnummer",
+                                      "datum",        "handhdef",  "constatering", "document"};
+  for (q->SetRecNo(first); !q->Eof(); q->Next())
+    Helper().WriteElements(AppendElement(list, QStringLiteral("handhaving")), *q, specs);
+}
+
+void TmodXmlMotorImportExport::XmlWriteHandhavingDef(const TXmlNode& ANode) {
+  TDataSetPtr q = ModData().ActivateHandHavingDef(-1, -1, FHuidigGebied);
+  const TXmlNode list = AppendElement(ANode, QStringLiteral("handhavingsoorten"));
+  static const TElementSpecs specs = {{"handhavingdefid", TElementKind::Value, "HANDHDEFID"},
+                                      {"constateringnum", TElementKind::Value, "CONSTNUM"},
+                                      "volgnummer",
+                                      "actie",
+                                      "overtreding",
+                                      "grond",
+                                      "periode"};
+  for (; !q->Eof(); q->Next()) Helper().WriteElements(AppendElement(list, QStringLiteral("handhaving")), *q, specs);
+}
+
+void TmodXmlMotorImportExport::XmlWriteHandhavingdocument(const TXmlNode& ANode) {
+  WriteList(ANode, QStringLiteral("SELECT * FROM Handhavingdocument"), QStringLiteral("handhavingdocumenten"),
+            QStringLiteral("handhavingdocument"), {"handhavingdocumentid", "brondocument"});
+}
+
+void TmodXmlMotorImportExport::XmlWriteHoofdevent(const TXmlNode& ANode) {
+  WriteList(ANode, Fmt(QStringLiteral("SELECT * FROM HOOFDEVENT WHERE SUBJECTNR = %d"), FSubjectID),
+            QStringLiteral("events"), QStringLiteral("event"),
+            {"hoofdeventid",         "subjectnr",          "zaaknr",
+             "aanbodgoederen",       "aantalbezoekers",    "aantalbrandblussers",
+             "aantalbrandhaspels",   "aantaldriehoeksborden", "aantalehboposten",
+             "begindd",              "beschrijvinglocatie", "beschrijvingperiode",
+             "bingo",                "blusmiddelenaanwezig", "bouwdata",
+             "contactpersoonehbo",   "damestoiletten",     "data",
+             "datageluid",           "dataprkafsluitingen", "dataverkeersmaatregelen",
+             "datawegafsluitingen",  "derdeverstrektalcohol", "doeleindenwater",
+             "doucheruimtes",        "driehoeksborden",    "driehoeksbordentotenmet",
+             "driehoeksbordenvan",   "ehboaanwezig",       "ehbodiplomasperpost",
+             "einddd",               "evenementtypenr",    "geluid",
+             "herentoiletten",       "kleedruimtes",       "kooktoestellen",
+             "leeftijdscategorie",   "locatieopenvuur",    "locaties",
+             "loterij",              "maatregelenoov",     "naam",
+             "openvuur",             "overeenkomstigevenement", "overigeblusmiddelen",
+             "overnachten",          "prijzengeldbingo",   "prijzengeldloterij",
+             "prkafsluitingen",      "riooltoiletwagens",  "soortdrank",
+             "soortkooktoestellen",  "soortopenvuur",      "telefoonnummer",
+             "telefoonnummerehbo",   "toiletgebouwen",     "toiletten",
+             "toiletwagens",         "urinoirs",           "verkeersmaatregelen",
+             "voedselbereiding",     "voorwerpen",         "water",
+             "waterspoelingtoiletwagens", "wegafsluitingen", "winstbingo",
+             "winstloterij",         "zondagswet"});
+}

@@ -28,6 +28,7 @@
 
 class QObject;
 class TDataSet;
+class TExportRecord;
 class TVarModel;
 class TmodData;
 class TmodDataParent;
@@ -209,6 +210,16 @@ class TmodXmlMotorImportExport {
   void XmlWriteBezwaarBeroep(const TXmlNode& ANode);
   void XmlWriteLOD(const TXmlNode& ANode);
   void XmlWriteLOB(const TXmlNode& ANode);
+  // "handhavingen" with the company's latest series of findings: the
+  // trailing rows (by date) whose sequence numbers rise strictly towards the
+  // last row, all below 100. Empty without findings.
+  void XmlWriteHandhaving(const TXmlNode& ANode);
+  // "handhavingsoorten" with the enforcement definitions of the area.
+  void XmlWriteHandhavingDef(const TXmlNode& ANode);
+  // "handhavingdocumenten" with every enforcement document.
+  void XmlWriteHandhavingdocument(const TXmlNode& ANode);
+  // "events" with the subject's main events, 68 fields each.
+  void XmlWriteHoofdevent(const TXmlNode& ANode);
 
  private:
   // How a section reaches the engine.
@@ -230,10 +241,65 @@ class TmodXmlMotorImportExport {
   static const TSection* FindSection(const QString& DataKind);
 
   // --- readers (called through the section table) ---
+  // "bedrijf", "subject persoon" and "proces" get the first record (nil
+  // when there is none), the others the "export" element. A missing
+  // required key raises the reader's text; rows written before stay in the
+  // open transaction for the caller to undo.
   void XmlReadZaak(const TXmlNode& AExport);
   void XMLReadEvenementen(const TXmlNode& AExport);
   void XMLReadEvenementLoc(const TXmlNode& AExport);
   void XmlReadSignals(const TXmlNode& AExport);
+  // The company and its premises.
+  void XmlReadBedrijf(const TXmlNode& ARecord);
+  void XmlReadLokaliteiten(const TXmlNode& AExport);
+  void XmlReadTerrassen(const TXmlNode& AExport);
+  void XmlReadOpeningstijden(const TXmlNode& AExport);
+  void XmlReadSchenktijden(const TXmlNode& AExport);
+  void XmlReadSpeelautomaten(const TXmlNode& AExport);
+  // Persons.
+  void XmlReadLeidinggevenden(const TXmlNode& AExport);
+  void XmlReadSubPersoon(const TXmlNode& ARecord);
+  void XmlReadKinderen(const TXmlNode& AExport);
+  // The process, permits and fees.
+  void XmlReadProces(const TXmlNode& ARecord);
+  void XmlReadVergunningen(const TXmlNode& AExport);
+  void XmlReadAanhangsel(const TXmlNode& AExport);
+  void XmlReadOntheffing(const TXmlNode& AExport);
+  void XmlReadTermijnen(const TXmlNode& AExport);
+  void XmlReadLeges(const TXmlNode& AExport);
+  void XmlReadLgGeweigerd(const TXmlNode& AExport);
+  // Enforcement and integrity checks.
+  void XmlReadControle(const TXmlNode& AExport);
+  void XmlReadOvertreding(const TXmlNode& AExport);
+  void XmlReadLOD(const TXmlNode& AExport);
+  void XmlReadLOB(const TXmlNode& AExport);
+  void XmlReadBestMaatregelOstv(const TXmlNode& AExport);
+  void XmlReadBezwaarBeroep(const TXmlNode& AExport);
+  void XmlReadHandhaving(const TXmlNode& AExport);
+  void XmlReadBibob(const TXmlNode& AExport);
+  void XmlReadBibobPers(const TXmlNode& AExport);
+  // Events, advice and notes.
+  void XmlReadHoofdevent(const TXmlNode& AExport);
+  void XMLReadDagenRegeling(const TXmlNode& AExport);
+  void XmlReadAdviezen(const TXmlNode& AExport);
+  void XmlReadAantekeningen(const TXmlNode& AExport);
+  void XmlReadExtraInfo(const TXmlNode& AExport);
+  void XmlReadBescheiden(const TXmlNode& AExport);
+
+  // --- parts of the readers ---
+  // The postcode split into BEDRIJF's <Prefix>POSTCODECIJFER, -LETTER and
+  // POSTCODE; a text that is no postcode empties all three.
+  void WritePostcode(const QString& Text, const QString& Prefix);
+  // SUBJECT's name, street line, place, telephone, contact and kind from the
+  // company record and row.
+  void WriteSubjectSamenvatting(const TExportRecord& r);
+  // The person's roles on the subject rebuilt from the record.
+  void WriteRollen(const TExportRecord& r, int PersoonID);
+  // PROCES.EINDTERMIJN, reported to the case system first when coupled.
+  void WriteEindTermijn(const QString& Text);
+  // In debug mode, warns "<Reader>: krijg registratienummer binnen!" when
+  // the record carries one; the number itself is never written.
+  void MeldRegistratienummer(const TExportRecord& r, const QString& Reader);
 
   // Product type of the module's process for "voorwaarden" and "kopie
   // vergunning": -1 unless exactly one process, football permits as events.

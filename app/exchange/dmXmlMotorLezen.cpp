@@ -4,6 +4,7 @@
 // undo.
 #include "dmDataParent.h"
 #include "dmXmlMotorImportExport.h"
+#include "dmXmlMotorRecord.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
@@ -21,12 +22,6 @@ TFbBaseDatabase& Db() { return *ZavDatabase; }
 // The last day the calendar knows: the earliest start of a case without
 // (counted) events.
 constexpr TDateTime kLaatsteDag = 2958465;  // 31-12-9999
-
-struct TColumn {
-  const char* Name;
-  TUpdateKind Kind;
-  int MaxLength;
-};
 
 }  // namespace
 
@@ -61,9 +56,7 @@ void TmodXmlMotorImportExport::XmlReadZaak(const TXmlNode& AExport) {
       {"besluit", ukText, 100},          {"bijzonderheid", ukText, 1024}, {"toelichting", ukText, 1024},
       {"besluitdd", ukDate, 0},          {"kenbaardd", ukDate, 0},        {"wijzekenbaar", ukText, 100},
       {"publicatiedd", ukDate, 0},       {"fasenr", ukNumber, 0}};
-  for (const TColumn& column : columns)
-    UpdateFieldFromNode(QStringLiteral("zaak"), QString::fromLatin1(column.Name), zaak, record, column.Kind,
-                        column.MaxLength);
+  WriteColumns(*this, QStringLiteral("zaak"), zaak, record, columns);
   const int fase = StrToIntOrMinusOne(text("fasenr"));
   if (fase > 0)
     Db().ExecuteSQLStatement(Fmt(
@@ -101,9 +94,7 @@ void TmodXmlMotorImportExport::XMLReadEvenementen(const TXmlNode& AExport) {
     // earliest start the zero date.
     const TDateTime start = GetNodeDateValue(record.selectSingleNode(QStringLiteral("startdd")));
     if (start != 0 && start < eersteStart) eersteStart = start;
-    for (const TColumn& column : columns)
-      UpdateFieldFromNode(QStringLiteral("EVENEMENT"), QString::fromLatin1(column.Name), id, record, column.Kind,
-                          column.MaxLength);
+    WriteColumns(*this, QStringLiteral("EVENEMENT"), id, record, columns);
   }
   if (zaak == -1) return;
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("update subject set miscdd = %s where subjectid = %d"),
@@ -132,9 +123,7 @@ void TmodXmlMotorImportExport::XMLReadEvenementLoc(const TXmlNode& AExport) {
           Fmt(QStringLiteral("insert into evenementloc(evenementlocid,zaaknr) values (%d,%d)"), id, zaak));
     }
     if (id < 0) continue;
-    for (const TColumn& column : columns)
-      UpdateFieldFromNode(QStringLiteral("EVENEMENTLOC"), QString::fromLatin1(column.Name), id, record, column.Kind,
-                          column.MaxLength);
+    WriteColumns(*this, QStringLiteral("EVENEMENTLOC"), id, record, columns);
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE EVENEMENTLOC SET GEBIEDNR = %d WHERE EVENEMENTLOCID = %d"),
                                  Data().GetGebiedID(text("gebied")), id));
     const int stadsdeel = Data().GetStadsdeelID(text("stadsdeel"));

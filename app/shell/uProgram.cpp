@@ -5,6 +5,7 @@
 #include "dmData.h"
 #include "dmPersoonLib.h"
 #include "dmHistory.h"
+#include "dmInterfacesZAV.h"
 #include "dmProcesControl.h"
 #include "dmStUFbgVSKoppeling.h"
 #include "dmXmlMotorHelper.h"
@@ -100,6 +101,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
   FTekstProduktie->SetDoSave(true);
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
+  Install(FInterfacesZAV, modInterfacesZAV, std::make_unique<TmodInterfacesZAV>());
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   ConnectPrintLijst();
   RegisterSubjectWindows();
@@ -114,6 +116,7 @@ TProgramInstances::~TProgramInstances() {
   frmSplashScreen = nullptr;
   Free(FPrintLijst, frmPrintLijst);
   PrintLijstSchrijvers() = EigenPrintLijstSchrijvers();
+  Free(FInterfacesZAV, modInterfacesZAV);
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
   Free(FInstellingen, frmInstellingen);

@@ -21,6 +21,7 @@ class TmodHistory;
 class TmodProcesControl;
 class TmodStUFbgVSKoppeling;
 class TmodInstance;
+class TmodInterfacesZAV;
 class TmodPersoonLib;
 class TmodZavIniFile;
 class TmodXmlMotorHelper;
@@ -32,7 +33,7 @@ class TProgramInstances {
   // frmSplashScreen, modInstance, modPersoonLib, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
-  // frmTekstProduktie, frmPrintLijst). With ShowSplash the splash screen opens on
+  // frmTekstProduktie, modInterfacesZAV, frmPrintLijst). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -61,5 +62,6 @@ class TProgramInstances {
   std::unique_ptr<TfrmValue> FValue;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
+  std::unique_ptr<TmodInterfacesZAV> FInterfacesZAV;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
 };
