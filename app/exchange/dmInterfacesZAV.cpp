@@ -12,9 +12,7 @@ namespace {
 // The root part of a "ZAV" element path ("//zav/") before the element name.
 constexpr int kRootLength = 6;
 
-bool IsDataset(const TData* AData) {
-  return AData->Description() && AData->Description()->BaseType() == dtGraph;
-}
+bool IsDataset(const TData* AData) { return AData->Description() && AData->Description()->BaseType() == dtGraph; }
 
 // Marks the item answered for the rest of the step.
 void MarkPassed(TData* AData) {
@@ -49,10 +47,10 @@ QString TInterfaceStringZAV::CheckData() { return QString(); }
 void TInterfaceStringZAV::GetParamList(QStringList& ParamList) { ParamList.clear(); }
 
 QString TInterfaceStringZAV::GetTemplateXMl() {
-  static const char* const elements[] = {"assignment",  "debugmode", "edgecode",    "edgecondition", "edgeid",
-                                         "heeftmohis",  "inzavserver", "itemid",    "melding",       "opschorting",
-                                         "procesid",    "result",    "setdeadline", "startmodel",    "startnextmodel",
-                                         "stepcode",    "stepid",    "username",    "verdaging"};
+  static const char* const elements[] = {"assignment", "debugmode",   "edgecode",    "edgecondition", "edgeid",
+                                         "heeftmohis", "inzavserver", "itemid",      "melding",       "opschorting",
+                                         "procesid",   "result",      "setdeadline", "startmodel",    "startnextmodel",
+                                         "stepcode",   "stepid",      "username",    "verdaging"};
   return EmptyTemplate("zav", elements);
 }
 
@@ -70,45 +68,58 @@ void TInterfaceStringZAV::RunMulti(TData*) {
   throw Exception(QStringLiteral("TInterfaceStringZAV.RunMulti: Not implemented"));
 }
 
+namespace {
+
+// One element of "ZAV": how a write stores it and what a read answers.
+struct TZavElement {
+  const char* Element;
+  void (*Write)(TInterfaceStringZAV& Zav, const QString& Value);  // nullptr: a write is ignored
+  QString (*Read)(const TInterfaceStringZAV& Zav);                // nullptr: a read is not answered
+};
+
+using Z = TInterfaceStringZAV;
+const TZavElement kZavElements[] = {
+    {"assignment", [](Z& z, const QString& v) { z.SetAssignment(v); }, nullptr},
+    {"debugmode", nullptr, [](const Z& z) { return BooleanToOneZero(z.DebugMode); }},
+    {"edgecode", [](Z& z, const QString& v) { z.EdgeCode = v; }, [](const Z& z) { return z.EdgeCode; }},
+    {"edgecondition", [](Z& z, const QString& v) { z.EdgeCondition = v; }, [](const Z& z) { return z.EdgeCondition; }},
+    {"edgeid", [](Z& z, const QString& v) { z.EdgeID = StrToInt(v); },
+     [](const Z& z) { return QString::number(z.EdgeID); }},
+    {"heeftmohis", nullptr, [](const Z& z) { return BooleanToOneZero(z.HeeftMOHIS); }},
+    {"inzavserver", nullptr, [](const Z& z) { return BooleanToOneZero(z.InZavServer); }},
+    {"itemid", [](Z& z, const QString& v) { z.ItemId = StrToIntOrMinusOne(v); },
+     [](const Z& z) { return QString::number(z.ItemId); }},
+    {"melding", [](Z& z, const QString& v) { z.Melding = v; }, nullptr},
+    {"opschorting", [](Z& z, const QString& v) { z.Opschorting = v; }, nullptr},
+    {"procesid", [](Z& z, const QString& v) { z.ProcesId = StrToIntOrMinusOne(v); },
+     [](const Z& z) { return QString::number(z.ProcesId); }},
+    {"result", [](Z& z, const QString& v) { z.WorkFlowResult = v; }, [](const Z& z) { return z.WorkFlowResult; }},
+    {"setdeadline", [](Z& z, const QString& v) { z.SetDeadline = v; }, nullptr},
+    {"startmodel", [](Z& z, const QString& v) { z.StartModel = v; }, nullptr},
+    {"startnextmodel", [](Z& z, const QString& v) { z.StartNextModel = TextToBoolean(v); }, nullptr},
+    {"stepcode", nullptr, [](const Z& z) { return z.StepCode; }},
+    {"stepid", [](Z& z, const QString& v) { z.StepID = StrToInt(v); },
+     [](const Z& z) { return QString::number(z.StepID); }},
+    {"username", [](Z& z, const QString& v) { z.UserName = v; }, [](const Z& z) { return z.UserName; }},
+    {"verdaging", [](Z& z, const QString& v) { z.Verdaging = v; }, nullptr},
+};
+
+}  // namespace
+
 void TInterfaceStringZAV::RunSingle(TData* AData) {
-  const QString element = FElements.toLower().mid(kRootLength);
+  const QString name = FElements.toLower().mid(kRootLength);
+  const TZavElement* element = nullptr;
+  for (const TZavElement& e : kZavElements)
+    if (name == QLatin1String(e.Element)) element = &e;
+  if (!element) return;
   if (FRWtype == rwWrite) {
-    const QString value = AData->Value();
-    if (element == QLatin1String("assignment")) SetAssignment(value);
-    else if (element == QLatin1String("edgecode")) EdgeCode = value;
-    else if (element == QLatin1String("edgecondition")) EdgeCondition = value;
-    else if (element == QLatin1String("edgeid")) EdgeID = StrToInt(value);
-    else if (element == QLatin1String("itemid")) ItemId = StrToIntOrMinusOne(value);
-    else if (element == QLatin1String("melding")) Melding = value;
-    else if (element == QLatin1String("opschorting")) Opschorting = value;
-    else if (element == QLatin1String("procesid")) ProcesId = StrToIntOrMinusOne(value);
-    else if (element == QLatin1String("result")) WorkFlowResult = value;
-    else if (element == QLatin1String("setdeadline")) SetDeadline = value;
-    else if (element == QLatin1String("startmodel")) StartModel = value;
-    else if (element == QLatin1String("startnextmodel")) StartNextModel = TextToBoolean(value);
-    else if (element == QLatin1String("stepid")) StepID = StrToInt(value);
-    else if (element == QLatin1String("username")) UserName = value;
-    else if (element == QLatin1String("verdaging")) Verdaging = value;
-    // debugmode, heeftmohis, inzavserver and stepcode belong to the host.
+    if (element->Write) element->Write(*this, AData->Value());
     return;
   }
-  const bool read = FRWtype == rwRead || (FRWtype == rwReadOnce && (AData->Status() == dsNotInPath ||
-                                                                     AData->Status() == dsTouched ||
-                                                                     AData->Status() == dsInitialized));
-  if (!read) return;
-  if (element == QLatin1String("debugmode")) AData->SetValue(BooleanToOneZero(DebugMode));
-  else if (element == QLatin1String("edgecode")) AData->SetValue(EdgeCode);
-  else if (element == QLatin1String("edgecondition")) AData->SetValue(EdgeCondition);
-  else if (element == QLatin1String("edgeid")) AData->SetValue(QString::number(EdgeID));
-  else if (element == QLatin1String("heeftmohis")) AData->SetValue(BooleanToOneZero(HeeftMOHIS));
-  else if (element == QLatin1String("inzavserver")) AData->SetValue(BooleanToOneZero(InZavServer));
-  else if (element == QLatin1String("itemid")) AData->SetValue(QString::number(ItemId));
-  else if (element == QLatin1String("procesid")) AData->SetValue(QString::number(ProcesId));
-  else if (element == QLatin1String("result")) AData->SetValue(WorkFlowResult);
-  else if (element == QLatin1String("stepcode")) AData->SetValue(StepCode);
-  else if (element == QLatin1String("stepid")) AData->SetValue(QString::number(StepID));
-  else if (element == QLatin1String("username")) AData->SetValue(UserName);
-  // The model's own results are not read back.
+  const TDataStatus status = AData->Status();
+  const bool read = FRWtype == rwRead || (FRWtype == rwReadOnce &&
+                                          (status == dsNotInPath || status == dsTouched || status == dsInitialized));
+  if (read && element->Read) AData->SetValue(element->Read(*this));
 }
 
 void TInterfaceStringZAV::SetAssignment(const QString& Value) {
@@ -144,26 +155,68 @@ void TInterfaceZAVComm::GetParamList(QStringList& ParamList) { ParamList.clear()
 
 QString TInterfaceZAVComm::GetTemplateXMl() {
   static const char* const bedrijf[] = {
-      "bedrijfid",   "naam",           "handelsnaam",       "straatnaam",      "straatnummer", "straatletter",
-      "straat",      "postcode",       "postbusnummer",     "plaats",          "telefoonnummer", "faxnummer",
-      "stadsdeel",   "stadsdeelcode",  "stadsdeelnr",       "emailadres",      "beschrijving", "webpagina",
-      "kvknummer",   "kvkinschrijfdatum", "aanvraagnaam",   "kadaster",        "ondernemingsvorm", "soort",
-      "ondernemingstype", "rechtsvorm", "checkbibob",       "bestregakkoord",  "bijzonderheden", "doe_integratie"};
-  static const char* const proces[] = {"id",          "registratienummer", "aanvraagdatum", "aanvraagnaam",
-                                       "aanvraagmodel", "contactpersoon",  "bevestigingaanvraagdatum", "zaaknr",
-                                       "redenaanvraag", "stapbeschrijving", "controletijdstip"};
-  static const char* const leidinggevende[] = {
-      "persoonid",     "updatestatus",  "voornaam",       "tussenvoegsel",  "achternaam",     "straatnaam",
-      "straatnummer",  "straatletter",  "straat",         "postcode",       "plaats",         "land",
-      "telefoonnummer", "mobiel",       "faxnummer",      "emailadres",     "geboortedatum",  "geboorteplaats",
-      "geboorteland",  "sofinummer",    "rol",            "isaanvrager",    "iscontactpersoon", "ishouder",
-      "volmachtnr",    "isrechtspersoon", "status",       "prob_bescheiden", "doecontrole",   "checkart8",
-      "checkdatum",    "check_oudmacht", "check_voogdij", "check_curatele", "check_politie",  "check_justitie",
-      "vergverleend",  "reden"};
+      "bedrijfid",      "naam",         "handelsnaam",      "straatnaam",     "straatnummer",
+      "straatletter",   "straat",       "postcode",         "postbusnummer",  "plaats",
+      "telefoonnummer", "faxnummer",    "stadsdeel",        "stadsdeelcode",  "stadsdeelnr",
+      "emailadres",     "beschrijving", "webpagina",        "kvknummer",      "kvkinschrijfdatum",
+      "aanvraagnaam",   "kadaster",     "ondernemingsvorm", "soort",          "ondernemingstype",
+      "rechtsvorm",     "checkbibob",   "bestregakkoord",   "bijzonderheden", "doe_integratie"};
+  static const char* const proces[] = {"id",
+                                       "registratienummer",
+                                       "aanvraagdatum",
+                                       "aanvraagnaam",
+                                       "aanvraagmodel",
+                                       "contactpersoon",
+                                       "bevestigingaanvraagdatum",
+                                       "zaaknr",
+                                       "redenaanvraag",
+                                       "stapbeschrijving",
+                                       "controletijdstip"};
+  static const char* const leidinggevende[] = {"persoonid",
+                                               "updatestatus",
+                                               "voornaam",
+                                               "tussenvoegsel",
+                                               "achternaam",
+                                               "straatnaam",
+                                               "straatnummer",
+                                               "straatletter",
+                                               "straat",
+                                               "postcode",
+                                               "plaats",
+                                               "land",
+                                               "telefoonnummer",
+                                               "mobiel",
+                                               "faxnummer",
+                                               "emailadres",
+                                               "geboortedatum",
+                                               "geboorteplaats",
+                                               "geboorteland",
+                                               "sofinummer",
+                                               "rol",
+                                               "isaanvrager",
+                                               "iscontactpersoon",
+                                               "ishouder",
+                                               "volmachtnr",
+                                               "isrechtspersoon",
+                                               "status",
+                                               "prob_bescheiden",
+                                               "doecontrole",
+                                               "checkart8",
+                                               "checkdatum",
+                                               "check_oudmacht",
+                                               "check_voogdij",
+                                               "check_curatele",
+                                               "check_politie",
+                                               "check_justitie",
+                                               "vergverleend",
+                                               "reden"};
   switch (FImportType) {
-    case impProces: return EmptyTemplate("proces", proces);
-    case impLeidingGevenden: return EmptyTemplate("leidinggevende", leidinggevende);
-    case impBedrijf: break;
+    case impProces:
+      return EmptyTemplate("proces", proces);
+    case impLeidingGevenden:
+      return EmptyTemplate("leidinggevende", leidinggevende);
+    case impBedrijf:
+      break;
   }
   return EmptyTemplate("bedrijf", bedrijf);
 }

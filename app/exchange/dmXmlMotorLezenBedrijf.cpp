@@ -31,7 +31,8 @@ void TmodXmlMotorImportExport::XmlReadBedrijf(const TXmlNode& ARecord) {
   const TExportRecord r(*this, ARecord);
   const QString bedrijf = QStringLiteral("BEDRIJF");
   // The element names cross the column names, as the import document has them.
-  if (r.Has("handelsnaam")) UpdateFieldValue(bedrijf, QStringLiteral("NAAM"), FBedrijfID, r.Raw("handelsnaam"), ukText, 50);
+  if (r.Has("handelsnaam"))
+    UpdateFieldValue(bedrijf, QStringLiteral("NAAM"), FBedrijfID, r.Raw("handelsnaam"), ukText, 50);
   if (r.Has("naam")) UpdateFieldValue(bedrijf, QStringLiteral("HANDELSNAAM"), FBedrijfID, r.Raw("naam"), ukText, 80);
   WriteColumns(*this, bedrijf, FBedrijfID, ARecord,
                {{"STRAATNAAM", ukText, 50}, {"STRAATNUMMER", ukNumber, 0}, {"STRAATLETTER", ukText, 0}});
@@ -116,10 +117,9 @@ void TmodXmlMotorImportExport::WriteSubjectSamenvatting(const TExportRecord& r) 
   }
   const QString soort = r.Has("soort") ? r.Text("soort") : QString();
   // The kind's look-up takes its text escaped.
-  const QString soortDeel =
-      soort.isEmpty() ? QString()
-                      : Fmt(QStringLiteral(", subjectsoort='%s', subjectsoortnr = %d"), SqlEscape(soort, 30),
-                            ModData().GetSubjectSoortNr(SqlEscape(soort)));
+  const QString soortDeel = soort.isEmpty() ? QString()
+                                            : Fmt(QStringLiteral(", subjectsoort='%s', subjectsoortnr = %d"),
+                                                  SqlEscape(soort, 30), ModData().GetSubjectSoortNr(SqlEscape(soort)));
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("update subject set naam = '%s', straat = '%s', plaats = '%s', "
                                               "telefoonnummer = '%s', contactpersoon = '%s' %s where subjectid = %d"),
                                SqlEscape(naam, 80), SqlEscape(straat, 60), SqlEscape(plaats, 50),
@@ -136,25 +136,27 @@ void TmodXmlMotorImportExport::XmlReadLokaliteiten(const TXmlNode& AExport) {
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LOKALITEIT WHERE LOKALITEITID=%d"), id));
       continue;
     }
-    if (Db().CountRecordFmt(QStringLiteral("select count(lokaliteitid) from LOKALITEIT where lokaliteitid=%d"), {id}) == 0) {
+    if (Db().CountRecordFmt(QStringLiteral("select count(lokaliteitid) from LOKALITEIT where lokaliteitid=%d"), {id}) ==
+        0) {
       id = Db().GetAnyID(QStringLiteral("GEN_LOKALITEITID"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into LOKALITEIT (lokaliteitid, bedrijfnr) values (%d, %d)"), id, FBedrijfID));
     }
     const TDateTime controle = r.Date("controledatum");
-    Db().ExecuteSQLStatement(Fmt(
-        QStringLiteral("UPDATE LOKALITEIT SET BEDRIJFNR = %d, NUMMER = %d, BESCHRIJVING = '%s', HOOGTE = %d, OPPERVLAKTE = "
-                       "%d, VERANDERING = '%s', ART46 = %d, REDEN = '%s', VERGVERLEEND = %d, CONTROLEDATUM = %s, "
-                       "TOELICHTINGOPPERVLAKTE = '%s', TOELICHTINGHOOGTE = '%s', AFWIJKENOPPERVLAKTE = %d, "
-                       "AFWIJKENHOOGTE = %d, AFWIJKENVENTILATIE = %d, TOELICHTINGVENTILATIE = '%s' WHERE LOKALITEITID = "
-                       "%d"),
-        FBedrijfID, r.Int("nummer", -1), SqlEscape(r.Text("beschrijving"), 120), r.Hundredths("hoogte"),
-        r.Hundredths("oppervlakte"), SqlEscape(r.Text("verandering"), 50), r.Int("art46", -1),
-        SqlEscape(r.Text("reden"), 255), r.Int("vergverleend", 0),
-        controle <= 0 ? QStringLiteral("NULL") : DateTimeLiteral(controle),
-        SqlEscape(r.Text("toelichtingoppervlakte"), 1024), SqlEscape(r.Text("toelichtinghoogte"), 1024),
-        r.Int("afwijkenoppervlakte", -1), r.Int("afwijkenhoogte", -1), r.Int("afwijkenventilatie", -1),
-        SqlEscape(r.Text("toelichtingventilatie"), 1024), id));
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral(
+                "UPDATE LOKALITEIT SET BEDRIJFNR = %d, NUMMER = %d, BESCHRIJVING = '%s', HOOGTE = %d, OPPERVLAKTE = "
+                "%d, VERANDERING = '%s', ART46 = %d, REDEN = '%s', VERGVERLEEND = %d, CONTROLEDATUM = %s, "
+                "TOELICHTINGOPPERVLAKTE = '%s', TOELICHTINGHOOGTE = '%s', AFWIJKENOPPERVLAKTE = %d, "
+                "AFWIJKENHOOGTE = %d, AFWIJKENVENTILATIE = %d, TOELICHTINGVENTILATIE = '%s' WHERE LOKALITEITID = "
+                "%d"),
+            FBedrijfID, r.Int("nummer", -1), SqlEscape(r.Text("beschrijving"), 120), r.Hundredths("hoogte"),
+            r.Hundredths("oppervlakte"), SqlEscape(r.Text("verandering"), 50), r.Int("art46", -1),
+            SqlEscape(r.Text("reden"), 255), r.Int("vergverleend", 0),
+            controle <= 0 ? QStringLiteral("NULL") : DateTimeLiteral(controle),
+            SqlEscape(r.Text("toelichtingoppervlakte"), 1024), SqlEscape(r.Text("toelichtinghoogte"), 1024),
+            r.Int("afwijkenoppervlakte", -1), r.Int("afwijkenhoogte", -1), r.Int("afwijkenventilatie", -1),
+            SqlEscape(r.Text("toelichtingventilatie"), 1024), id));
     ReadAPVFieldValues(node, QStringLiteral("LOKALITEIT"), id);
   }
 }
@@ -181,19 +183,20 @@ void TmodXmlMotorImportExport::XmlReadTerrassen(const TXmlNode& AExport) {
     const int openbaar = r.Int("openbaar", -1);
     const int eigenTerrein = r.Int("eigenterrein", -1);
     if (id > 0) {
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("UPDATE TERRAS SET NUMMER=%d, OPPERVLAKTE=%s, LENGTE=%s, BREEDTE=%s, BESCHRIJVING='%s', "
-                         "LIGGING='%s',VERGVERLEEND=%d, OPENBAAR=%d, EIGENTERREIN=%d, REDEN='%s',OVERIG='%s',"
-                         "VERANDERING='%s' WHERE TERRASID = %d"),
-          nummer, oppervlakte, lengte, breedte, beschrijving, ligging, vergVerleend, openbaar, eigenTerrein, reden,
-          overig, verandering, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE TERRAS SET NUMMER=%d, OPPERVLAKTE=%s, LENGTE=%s, BREEDTE=%s, BESCHRIJVING='%s', "
+                             "LIGGING='%s',VERGVERLEEND=%d, OPENBAAR=%d, EIGENTERREIN=%d, REDEN='%s',OVERIG='%s',"
+                             "VERANDERING='%s' WHERE TERRASID = %d"),
+              nummer, oppervlakte, lengte, breedte, beschrijving, ligging, vergVerleend, openbaar, eigenTerrein, reden,
+              overig, verandering, id));
     } else {
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("INSERT INTO TERRAS (TERRASID, BEDRIJFNR, NUMMER, OPPERVLAKTE, LENGTE, BREEDTE, BESCHRIJVING, "
-                         "LIGGING, VERGVERLEEND, OPENBAAR, EIGENTERREIN, REDEN, OVERIG, VERANDERING) VALUES (%d, %d, %d, "
-                         "%s, %s, %s, '%s', '%s', %d, %d, %d, '%s', '%s', '%s')"),
-          Db().GetAnyID(QStringLiteral("GEN_TERRASID")), FBedrijfID, nummer, oppervlakte, lengte, breedte, beschrijving,
-          ligging, vergVerleend, openbaar, eigenTerrein, reden, overig, verandering));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "INSERT INTO TERRAS (TERRASID, BEDRIJFNR, NUMMER, OPPERVLAKTE, LENGTE, BREEDTE, BESCHRIJVING, "
+                  "LIGGING, VERGVERLEEND, OPENBAAR, EIGENTERREIN, REDEN, OVERIG, VERANDERING) VALUES (%d, %d, %d, "
+                  "%s, %s, %s, '%s', '%s', %d, %d, %d, '%s', '%s', '%s')"),
+              Db().GetAnyID(QStringLiteral("GEN_TERRASID")), FBedrijfID, nummer, oppervlakte, lengte, breedte,
+              beschrijving, ligging, vergVerleend, openbaar, eigenTerrein, reden, overig, verandering));
     }
   }
   // What the section no longer names goes, also when it is empty.
@@ -232,9 +235,10 @@ void TmodXmlMotorImportExport::XmlReadSchenktijden(const TXmlNode& AExport) {
     const QString vanVoor = SqlEscape(eerste.Text("vanvoor"), 40);
     const QString totNa = SqlEscape(eerste.Text("totna"), 40);
     if (!bestaat(1))
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO SCHENKTIJDEN (SCHENKTIJDENID, BEDRIJFNR, RONDACTIVITEIT, "
-                                                  "DAG, VANVOOR, TOTNA) VALUES (%s, %d, 1, 1, '%s', '%s')"),
-                                   nieuweId, FBedrijfID, vanVoor, totNa));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO SCHENKTIJDEN (SCHENKTIJDENID, BEDRIJFNR, RONDACTIVITEIT, "
+                             "DAG, VANVOOR, TOTNA) VALUES (%s, %d, 1, 1, '%s', '%s')"),
+              nieuweId, FBedrijfID, vanVoor, totNa));
     else
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SCHENKTIJDEN SET VAN = %s, TOT = %s, RONDACTIVITEIT = 1, "
                                                   "VANVOOR = '%s', TOTNA = '%s' WHERE BEDRIJFNR = %d AND DAG = 1"),
@@ -249,9 +253,10 @@ void TmodXmlMotorImportExport::XmlReadSchenktijden(const TXmlNode& AExport) {
       const QString van = TimeLiteral(r.Time("van"));
       const QString tot = TimeLiteral(r.Time("tot"));
       if (!bestaat(dag))
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO SCHENKTIJDEN (SCHENKTIJDENID, BEDRIJFNR, RONDACTIVITEIT, "
-                                                    "DAG, VAN, TOT) VALUES (%s, %d, 0, %d, %s, %s)"),
-                                     nieuweId, FBedrijfID, dag, van, tot));
+        Db().ExecuteSQLStatement(
+            Fmt(QStringLiteral("INSERT INTO SCHENKTIJDEN (SCHENKTIJDENID, BEDRIJFNR, RONDACTIVITEIT, "
+                               "DAG, VAN, TOT) VALUES (%s, %d, 0, %d, %s, %s)"),
+                nieuweId, FBedrijfID, dag, van, tot));
       else
         Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SCHENKTIJDEN SET RONDACTIVITEIT = 0, VAN = %s, TOT = %s, "
                                                     "VANVOOR = '', TOTNA = '' WHERE BEDRIJFNR = %d AND DAG = %d"),
@@ -277,15 +282,17 @@ void TmodXmlMotorImportExport::XmlReadSpeelautomaten(const TXmlNode& AExport) {
     const QString vergunning = SqlEscape(r.Text("nummervergunning"));
     const QString datum = DateTimeLiteral(r.Date("einddatumvergunning"));
     if (id == -1) {
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO SPEELAUTO (SPEELAUTOID, BEDRIJFNR, SPEELAUTOTYPENR, "
-                                                  "SERIENUMMER, KLEUR, REGNUMMEREXPVERGUNNING, DATUMEXPVERGUNNING) VALUES "
-                                                  "(%s, %d, %d, '%s', '%s', '%s', %s)"),
-                                   SqlNextIdExpr(QStringLiteral("GEN_SPEELAUTOID"), 1, Db().GetDatabaseType()),
-                                   FBedrijfID, r.Int("typenr", -1), serienummer, kleur, vergunning, datum));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO SPEELAUTO (SPEELAUTOID, BEDRIJFNR, SPEELAUTOTYPENR, "
+                             "SERIENUMMER, KLEUR, REGNUMMEREXPVERGUNNING, DATUMEXPVERGUNNING) VALUES "
+                             "(%s, %d, %d, '%s', '%s', '%s', %s)"),
+              SqlNextIdExpr(QStringLiteral("GEN_SPEELAUTOID"), 1, Db().GetDatabaseType()), FBedrijfID,
+              r.Int("typenr", -1), serienummer, kleur, vergunning, datum));
     } else {
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SPEELAUTO SET KLEUR='%s', SERIENUMMER='%s', "
-                                                  "REGNUMMEREXPVERGUNNING='%s', DATUMEXPVERGUNNING=%s WHERE SPEELAUTOID=%d"),
-                                   kleur, serienummer, vergunning, datum, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE SPEELAUTO SET KLEUR='%s', SERIENUMMER='%s', "
+                             "REGNUMMEREXPVERGUNNING='%s', DATUMEXPVERGUNNING=%s WHERE SPEELAUTOID=%d"),
+              kleur, serienummer, vergunning, datum, id));
       over.Remove(id);
     }
   }

@@ -17,10 +17,19 @@ TFbBaseDatabase& Db() { return *ZavDatabase; }
 QString DateTimeLiteral(TDateTime Value) { return SqlDateTimeLiteral(Db().GetDatabaseType(), Value); }
 
 // The long texts of an event, each written as a blob parameter.
-const char* const kHoofdeventBlobs[] = {"bouwdata",        "data",           "datageluid", "dataprkafsluitingen",
-                                        "dataverkeersmaatregelen", "datawegafsluitingen", "geluid",
-                                        "leeftijdscategorie", "locaties",    "maatregelenoov", "soortdrank",
-                                        "voorwerpen",      "zondagswet"};
+const char* const kHoofdeventBlobs[] = {"bouwdata",
+                                        "data",
+                                        "datageluid",
+                                        "dataprkafsluitingen",
+                                        "dataverkeersmaatregelen",
+                                        "datawegafsluitingen",
+                                        "geluid",
+                                        "leeftijdscategorie",
+                                        "locaties",
+                                        "maatregelenoov",
+                                        "soortdrank",
+                                        "voorwerpen",
+                                        "zondagswet"};
 
 }  // namespace
 
@@ -32,39 +41,68 @@ void TmodXmlMotorImportExport::XmlReadHoofdevent(const TXmlNode& AExport) {
     int id = r.Int("hoofdeventid", -1);
     if (id == -1) {
       id = Db().GetAnyID(QStringLiteral("GEN_HOOFDEVENTID"));
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into hoofdevent (hoofdeventid, subjectnr, zaaknr) values (%d, %d, %d)"),
-                                   id, FSubjectID, zaak));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("insert into hoofdevent (hoofdeventid, subjectnr, zaaknr) values (%d, %d, %d)"), id,
+              FSubjectID, zaak));
     }
     if (id < 0) continue;
     WriteColumns(*this, QStringLiteral("HOOFDEVENT"), id, node,
-                 {{"aanbodgoederen", ukNumber, 0},       {"aantalbezoekers", ukNumber, 0},
-                  {"aantalbrandblussers", ukNumber, 0},  {"aantalbrandhaspels", ukNumber, 0},
-                  {"aantaldriehoeksborden", ukNumber, 0}, {"aantalehboposten", ukNumber, 0},
-                  {"bingo", ukNumber, 0},                {"blusmiddelenaanwezig", ukNumber, 0},
-                  {"damestoiletten", ukNumber, 0},       {"derdeverstrektalcohol", ukNumber, 0},
-                  {"doucheruimtes", ukNumber, 0},        {"driehoeksborden", ukNumber, 0},
-                  {"ehboaanwezig", ukNumber, 0},         {"ehbodiplomasperpost", ukNumber, 0},
-                  {"evenementtypenr", ukNumber, 0},      {"herentoiletten", ukNumber, 0},
-                  {"kleedruimtes", ukNumber, 0},         {"kooktoestellen", ukNumber, 0},
-                  {"loterij", ukNumber, 0},              {"minimum_ehboers", ukNumber, 0},
-                  {"minimum_toiletten", ukNumber, 0},    {"openvuur", ukNumber, 0},
-                  {"overeenkomstigevenement", ukNumber, 0}, {"overnachten", ukNumber, 0},
-                  {"prijzengeldbingo", ukNumber, 0},     {"prijzengeldloterij", ukNumber, 0},
-                  {"prkafsluitingen", ukNumber, 0},      {"riooltoiletwagens", ukNumber, 0},
-                  {"toiletten", ukNumber, 0},            {"toiletwagens", ukNumber, 0},
-                  {"totaal_ehboers", ukNumber, 0},       {"totaal_toiletten", ukNumber, 0},
-                  {"urinoirs", ukNumber, 0},             {"verkeersmaatregelen", ukNumber, 0},
-                  {"voedselbereiding", ukNumber, 0},     {"water", ukNumber, 0},
-                  {"waterspoelingtoiletwagens", ukNumber, 0}, {"wegafsluitingen", ukNumber, 0},
-                  {"winstbingo", ukNumber, 0},           {"winstloterij", ukNumber, 0},
-                  {"beschrijvinglocatie", ukText, 0},    {"beschrijvingperiode", ukText, 0},
-                  {"contactpersoonehbo", ukText, 0},     {"doeleindenwater", ukText, 0},
-                  {"locatieopenvuur", ukText, 0},        {"naam", ukText, 0},
-                  {"overigeblusmiddelen", ukText, 0},    {"soortkooktoestellen", ukText, 0},
-                  {"soortopenvuur", ukText, 0},          {"telefoonnummer", ukText, 0},
-                  {"telefoonnummerehbo", ukText, 0},     {"toiletgebouwen", ukText, 0},
-                  {"begindd", ukDate, 0},                {"driehoeksbordenvan", ukDate, 0},
-                  {"driehoeksbordentotenmet", ukDate, 0}, {"einddd", ukDate, 0}});
+                 {{"aanbodgoederen", ukNumber, 0},
+                  {"aantalbezoekers", ukNumber, 0},
+                  {"aantalbrandblussers", ukNumber, 0},
+                  {"aantalbrandhaspels", ukNumber, 0},
+                  {"aantaldriehoeksborden", ukNumber, 0},
+                  {"aantalehboposten", ukNumber, 0},
+                  {"bingo", ukNumber, 0},
+                  {"blusmiddelenaanwezig", ukNumber, 0},
+                  {"damestoiletten", ukNumber, 0},
+                  {"derdeverstrektalcohol", ukNumber, 0},
+                  {"doucheruimtes", ukNumber, 0},
+                  {"driehoeksborden", ukNumber, 0},
+                  {"ehboaanwezig", ukNumber, 0},
+                  {"ehbodiplomasperpost", ukNumber, 0},
+                  {"evenementtypenr", ukNumber, 0},
+                  {"herentoiletten", ukNumber, 0},
+                  {"kleedruimtes", ukNumber, 0},
+                  {"kooktoestellen", ukNumber, 0},
+                  {"loterij", ukNumber, 0},
+                  {"minimum_ehboers", ukNumber, 0},
+                  {"minimum_toiletten", ukNumber, 0},
+                  {"openvuur", ukNumber, 0},
+                  {"overeenkomstigevenement", ukNumber, 0},
+                  {"overnachten", ukNumber, 0},
+                  {"prijzengeldbingo", ukNumber, 0},
+                  {"prijzengeldloterij", ukNumber, 0},
+                  {"prkafsluitingen", ukNumber, 0},
+                  {"riooltoiletwagens", ukNumber, 0},
+                  {"toiletten", ukNumber, 0},
+                  {"toiletwagens", ukNumber, 0},
+                  {"totaal_ehboers", ukNumber, 0},
+                  {"totaal_toiletten", ukNumber, 0},
+                  {"urinoirs", ukNumber, 0},
+                  {"verkeersmaatregelen", ukNumber, 0},
+                  {"voedselbereiding", ukNumber, 0},
+                  {"water", ukNumber, 0},
+                  {"waterspoelingtoiletwagens", ukNumber, 0},
+                  {"wegafsluitingen", ukNumber, 0},
+                  {"winstbingo", ukNumber, 0},
+                  {"winstloterij", ukNumber, 0},
+                  {"beschrijvinglocatie", ukText, 0},
+                  {"beschrijvingperiode", ukText, 0},
+                  {"contactpersoonehbo", ukText, 0},
+                  {"doeleindenwater", ukText, 0},
+                  {"locatieopenvuur", ukText, 0},
+                  {"naam", ukText, 0},
+                  {"overigeblusmiddelen", ukText, 0},
+                  {"soortkooktoestellen", ukText, 0},
+                  {"soortopenvuur", ukText, 0},
+                  {"telefoonnummer", ukText, 0},
+                  {"telefoonnummerehbo", ukText, 0},
+                  {"toiletgebouwen", ukText, 0},
+                  {"begindd", ukDate, 0},
+                  {"driehoeksbordenvan", ukDate, 0},
+                  {"driehoeksbordentotenmet", ukDate, 0},
+                  {"einddd", ukDate, 0}});
     // A blob present but empty clears its column; a missing one is kept.
     for (const char* blob : kHoofdeventBlobs) {
       if (!r.Has(blob)) continue;
@@ -99,22 +137,24 @@ void TmodXmlMotorImportExport::XMLReadDagenRegeling(const TXmlNode& AExport) {
     const int ooksluiting = r.Int("ooksluiting", -1);
     const int isart4 = r.Int("isart4", -1);
     if (id < 0)
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("INSERT INTO DAGENREGELING (DAGENREGELINGID, BEDRIJFNR, DAG, EINDTIJD, BESCHRIJVING, TIJD, LENGTE, "
-                         "MELDINGDAG, BEZOEKAANTAL, MUZIEK, MUZIEKSOORT, ARTIEST, MAATREGEL, AKKOORD, ADVIESDD, ADVIES, "
-                         "ZAAKNR, OOKSLUITING, ISART4) VALUES (%s, %d, %s, '%s', '%s', '%s', %d, %s, %d, '%s', '%s', '%s', "
-                         "'%s', %d, %s, '%s', %d, %d, %d)"),
-          SqlNextIdExpr(QStringLiteral("GEN_DAGENREGELINGID"), 1, Db().GetDatabaseType()), FBedrijfID, dag, eindtijd,
-          beschrijving, tijd, lengte, meldingdag, bezoekaantal, muziek, muzieksoort, artiest, maatregel, akkoord,
-          adviesdd, advies, zaak, ooksluiting, isart4));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "INSERT INTO DAGENREGELING (DAGENREGELINGID, BEDRIJFNR, DAG, EINDTIJD, BESCHRIJVING, TIJD, LENGTE, "
+                  "MELDINGDAG, BEZOEKAANTAL, MUZIEK, MUZIEKSOORT, ARTIEST, MAATREGEL, AKKOORD, ADVIESDD, ADVIES, "
+                  "ZAAKNR, OOKSLUITING, ISART4) VALUES (%s, %d, %s, '%s', '%s', '%s', %d, %s, %d, '%s', '%s', '%s', "
+                  "'%s', %d, %s, '%s', %d, %d, %d)"),
+              SqlNextIdExpr(QStringLiteral("GEN_DAGENREGELINGID"), 1, Db().GetDatabaseType()), FBedrijfID, dag,
+              eindtijd, beschrijving, tijd, lengte, meldingdag, bezoekaantal, muziek, muzieksoort, artiest, maatregel,
+              akkoord, adviesdd, advies, zaak, ooksluiting, isart4));
     else
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("UPDATE DAGENREGELING SET DAG = %s, EINDTIJD = '%s', BESCHRIJVING = '%s', TIJD = '%s', LENGTE = "
-                         "%d, MELDINGDAG = %s, BEZOEKAANTAL = %d, MUZIEK = '%s', MUZIEKSOORT = '%s', ARTIEST = '%s', "
-                         "MAATREGEL = '%s', AKKOORD = %d, ADVIESDD = %s, ADVIES = '%s', ZAAKNR = %d, OOKSLUITING = %d, "
-                         "ISART4 = %d WHERE DAGENREGELINGID = %d"),
-          dag, eindtijd, beschrijving, tijd, lengte, meldingdag, bezoekaantal, muziek, muzieksoort, artiest, maatregel,
-          akkoord, adviesdd, advies, zaak, ooksluiting, isart4, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "UPDATE DAGENREGELING SET DAG = %s, EINDTIJD = '%s', BESCHRIJVING = '%s', TIJD = '%s', LENGTE = "
+                  "%d, MELDINGDAG = %s, BEZOEKAANTAL = %d, MUZIEK = '%s', MUZIEKSOORT = '%s', ARTIEST = '%s', "
+                  "MAATREGEL = '%s', AKKOORD = %d, ADVIESDD = %s, ADVIES = '%s', ZAAKNR = %d, OOKSLUITING = %d, "
+                  "ISART4 = %d WHERE DAGENREGELINGID = %d"),
+              dag, eindtijd, beschrijving, tijd, lengte, meldingdag, bezoekaantal, muziek, muzieksoort, artiest,
+              maatregel, akkoord, adviesdd, advies, zaak, ooksluiting, isart4, id));
   }
 }
 
@@ -128,9 +168,10 @@ void TmodXmlMotorImportExport::XmlReadAdviezen(const TXmlNode& AExport) {
     int id = r.Int("adviesid", -1);
     if (id == -1) {
       id = Db().GetAnyID(QStringLiteral("GEN_ADVIESID"));
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into advies (adviesid, subjectnr, instantienr, zaaknr) values (%d, "
-                                                  "%d, %d, %d)"),
-                                   id, FSubjectID, instantie, zaak));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("insert into advies (adviesid, subjectnr, instantienr, zaaknr) values (%d, "
+                             "%d, %d, %d)"),
+              id, FSubjectID, instantie, zaak));
     }
     WriteColumns(*this, QStringLiteral("ADVIES"), id, node,
                  {{"verzoekdd", ukDate, 0},
@@ -182,13 +223,14 @@ void TmodXmlMotorImportExport::XmlReadBescheiden(const TXmlNode& AExport) {
     if (id > 0) {
       TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("SELECT * FROM BESCHDN WHERE beschdnid = %d"), id));
       if (!q->IsEmpty()) {
-        GlobalLog->AddLog(ltDebug,
-                          QStringLiteral("Records found (beschdnid; instbeschdnnr; instbedrijftypenr; procesnr; subjectnr):"));
+        GlobalLog->AddLog(
+            ltDebug,
+            QStringLiteral("Records found (beschdnid; instbeschdnnr; instbedrijftypenr; procesnr; subjectnr):"));
         for (; !q->Eof(); q->Next()) {
           const auto field = [&](const char* name) { return FieldIntDef(*q, QString::fromLatin1(name), 0); };
-          GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral(" - %d; %d; %d; %d; %d"), field("BESCHDNID"),
-                                         field("INSTBESCHDNNR"), field("INSTBEDRIJFTYPENR"), field("PROCESNR"),
-                                         field("SUBJECTNR")));
+          GlobalLog->AddLog(ltDebug,
+                            Fmt(QStringLiteral(" - %d; %d; %d; %d; %d"), field("BESCHDNID"), field("INSTBESCHDNNR"),
+                                field("INSTBEDRIJFTYPENR"), field("PROCESNR"), field("SUBJECTNR")));
         }
       }
     }
@@ -196,14 +238,16 @@ void TmodXmlMotorImportExport::XmlReadBescheiden(const TXmlNode& AExport) {
     const QString ontvangen = DateTimeLiteral(Now());
     if (id == -1) id = Db().GetAnyID(QStringLiteral("GEN_BESCHDNID"));
     const int document = r.Int("instbeschdnnr", -1);
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO BESCHDN ( BESCHDNID, INSTBESCHDNNR, SUBJECTNR,  "
-                                                "instbedrijftypenr, ISOK, INTOK, procesnr) VALUES (%d, %d, %d, %d, %s, %d, "
-                                                "%d)"),
-                                 id, document, FSubjectID, r.Int("instbedrijftypenr", -1),
-                                 isOk != 0 ? ontvangen : QStringLiteral("NULL"), isOk, FProcesID));
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("INSERT INTO BESCHDN ( BESCHDNID, INSTBESCHDNNR, SUBJECTNR,  "
+                           "instbedrijftypenr, ISOK, INTOK, procesnr) VALUES (%d, %d, %d, %d, %s, %d, "
+                           "%d)"),
+            id, document, FSubjectID, r.Int("instbedrijftypenr", -1), isOk != 0 ? ontvangen : QStringLiteral("NULL"),
+            isOk, FProcesID));
     if (isOk == 1)
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE BESCHDN SET ISOK = %s, INTOK = 1 WHERE INSTBESCHDNNR = %d AND "
-                                                  "SUBJECTNR = %d and procesnr = %d"),
-                                   ontvangen, document, FSubjectID, FProcesID));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE BESCHDN SET ISOK = %s, INTOK = 1 WHERE INSTBESCHDNNR = %d AND "
+                             "SUBJECTNR = %d and procesnr = %d"),
+              ontvangen, document, FSubjectID, FProcesID));
   }
 }

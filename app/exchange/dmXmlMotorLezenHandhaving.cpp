@@ -111,13 +111,14 @@ void TmodXmlMotorImportExport::XmlReadLOD(const TXmlNode& AExport) {
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const TExportRecord r(*this, node);
     const int id = Db().GetAnyID(QStringLiteral("GEN_LODWANGSOMID"));
-    LoggedInsert(Fmt(QStringLiteral("INSERT INTO LODWANGSOM (LODWANGSOMID, SUBJECTNR, PRODUKTTYPENR, BEDRAGPERDAG, "
-                                    "TOTAALBEDRAG, STARTDATUM, EINDDATUM, BEGSTARTDATUM, BEGEINDDATUM) VALUES (%d, %d, %d, "
-                                    "%s, %s, %s, %s, %s, %s)"),
-                     id, FSubjectID, r.Int("produkttypenr", 0), FloatToSqlText(r.Decimal("bedragperdag")),
-                     FloatToSqlText(r.Decimal("totaalbedrag")), DateTimeLiteral(r.Date("startdatum")),
-                     DateTimeLiteral(r.Date("einddatum")), DateTimeLiteral(r.Date("begstartdatum")),
-                     DateTimeLiteral(r.Date("begeinddatum"))));
+    LoggedInsert(
+        Fmt(QStringLiteral("INSERT INTO LODWANGSOM (LODWANGSOMID, SUBJECTNR, PRODUKTTYPENR, BEDRAGPERDAG, "
+                           "TOTAALBEDRAG, STARTDATUM, EINDDATUM, BEGSTARTDATUM, BEGEINDDATUM) VALUES (%d, %d, %d, "
+                           "%s, %s, %s, %s, %s, %s)"),
+            id, FSubjectID, r.Int("produkttypenr", 0), FloatToSqlText(r.Decimal("bedragperdag")),
+            FloatToSqlText(r.Decimal("totaalbedrag")), DateTimeLiteral(r.Date("startdatum")),
+            DateTimeLiteral(r.Date("einddatum")), DateTimeLiteral(r.Date("begstartdatum")),
+            DateTimeLiteral(r.Date("begeinddatum"))));
     const int overtreding = r.Int("overtredingnr", -1);
     if (overtreding < 1)
       GlobalLog->AddLog(ltDebug, QStringLiteral("LODwangsom is niet aan een overtreding gelinked."));
@@ -131,10 +132,11 @@ void TmodXmlMotorImportExport::XmlReadLOB(const TXmlNode& AExport) {
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const TExportRecord r(*this, node);
     const int id = Db().GetAnyID(QStringLiteral("GEN_LOBESTUURSDWANGID"));
-    LoggedInsert(Fmt(QStringLiteral("INSERT INTO LOBESTUURSDWANG (LOBESTUURSDWANGID, SUBJECTNR, MAATREGEL, BEGSTARTDATUM, "
-                                    "BEGEINDDATUM) VALUES (%d,%d,'%s',%s,%s)"),
-                     id, FSubjectID, SqlEscape(r.Text("maatregel")), DateTimeLiteral(r.Date("begstartdatum")),
-                     DateTimeLiteral(r.Date("begeinddatum"))));
+    LoggedInsert(
+        Fmt(QStringLiteral("INSERT INTO LOBESTUURSDWANG (LOBESTUURSDWANGID, SUBJECTNR, MAATREGEL, BEGSTARTDATUM, "
+                           "BEGEINDDATUM) VALUES (%d,%d,'%s',%s,%s)"),
+            id, FSubjectID, SqlEscape(r.Text("maatregel")), DateTimeLiteral(r.Date("begstartdatum")),
+            DateTimeLiteral(r.Date("begeinddatum"))));
     const int overtreding = r.Int("overtredingnr", -1);
     if (overtreding <= 0)
       GlobalLog->AddLog(ltDebug, QStringLiteral("LOBestuurswdwang is niet aan een overtreding gelinked."));
@@ -164,11 +166,11 @@ void TmodXmlMotorImportExport::XmlReadBestMaatregelOstv(const TXmlNode& AExport)
     }
     const QString opheffing = ControleNrOpheffing(r.Text("controlenropheffing"));
     const int id = Db().GetAnyID(QStringLiteral("GEN_BESTMAATREGELOSTVID"));
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into bestmaatregelostv (bestmaatregelostvid, controlenr, "
-                                                "overtredingtypenr, maatregelnr, controlenropheffing) values (%d, %d, %d, "
-                                                "%d, %s)"),
-                                 id, r.Int("controlenr", -1), r.Int("overtredingtypenr", -1), r.Int("maatregelnr", -1),
-                                 opheffing));
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("insert into bestmaatregelostv (bestmaatregelostvid, controlenr, "
+                           "overtredingtypenr, maatregelnr, controlenropheffing) values (%d, %d, %d, "
+                           "%d, %s)"),
+            id, r.Int("controlenr", -1), r.Int("overtredingtypenr", -1), r.Int("maatregelnr", -1), opheffing));
   }
 }
 
@@ -209,12 +211,13 @@ void TmodXmlMotorImportExport::XmlReadHandhaving(const TXmlNode& AExport) {
   // Only the first finding of the section is stored.
   const TExportRecord r(*this, AExport.firstChild());
   if (r.IsNull()) return;
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO HANDHAVING (HANDHAVINGID, BEDRIJFNR, CONSTNUM, VOLGNUMMER, "
-                                              "DATUM, HANDHDEF, CONSTATERING, DOCUMENT) VALUES (%s, %d, %d, %d, %s, %d, "
-                                              "'%s', '%s')"),
-                               NextId("GEN_HANDHAVINGID"), FBedrijfID, r.Int("constnum", -1), r.Int("volgnummer", -1),
-                               SqlDateTimeOrNullBefore1905(Db().GetDatabaseType(), r.Date("datum")),
-                               r.Int("handhdef", -1), SqlEscape(r.Text("constatering")), SqlEscape(r.Text("document"))));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("INSERT INTO HANDHAVING (HANDHAVINGID, BEDRIJFNR, CONSTNUM, VOLGNUMMER, "
+                         "DATUM, HANDHDEF, CONSTATERING, DOCUMENT) VALUES (%s, %d, %d, %d, %s, %d, "
+                         "'%s', '%s')"),
+          NextId("GEN_HANDHAVINGID"), FBedrijfID, r.Int("constnum", -1), r.Int("volgnummer", -1),
+          SqlDateTimeOrNullBefore1905(Db().GetDatabaseType(), r.Date("datum")), r.Int("handhdef", -1),
+          SqlEscape(r.Text("constatering")), SqlEscape(r.Text("document"))));
 }
 
 void TmodXmlMotorImportExport::XmlReadBibob(const TXmlNode& AExport) {
@@ -236,11 +239,11 @@ void TmodXmlMotorImportExport::XmlReadBibob(const TXmlNode& AExport) {
 void TmodXmlMotorImportExport::XmlReadBibobPers(const TXmlNode& AExport) {
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const TExportRecord r(*this, node);
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO BIBOBPERS (BIBOBPERSID, PERSOONNR, DATUM, ZAAKNR, "
-                                                "BIBOBINDICATIE, ZIJDELINGS, OPMERKING) VALUES (%d, %d, %s, %d, %d, %d, "
-                                                "'%s')"),
-                                 Db().GetAnyID(QStringLiteral("GEN_BIBOBPERSID")), r.Int("persoonnr", 0),
-                                 DateTimeLiteral(r.Date("datum")), r.Int("zaaknr", 0), r.Int("bibobindicatie", 0),
-                                 r.Int("zijdelings", 0), SqlEscape(r.Text("opmerking"), 1024)));
+    Db().ExecuteSQLStatement(Fmt(
+        QStringLiteral("INSERT INTO BIBOBPERS (BIBOBPERSID, PERSOONNR, DATUM, ZAAKNR, "
+                       "BIBOBINDICATIE, ZIJDELINGS, OPMERKING) VALUES (%d, %d, %s, %d, %d, %d, "
+                       "'%s')"),
+        Db().GetAnyID(QStringLiteral("GEN_BIBOBPERSID")), r.Int("persoonnr", 0), DateTimeLiteral(r.Date("datum")),
+        r.Int("zaaknr", 0), r.Int("bibobindicatie", 0), r.Int("zijdelings", 0), SqlEscape(r.Text("opmerking"), 1024)));
   }
 }

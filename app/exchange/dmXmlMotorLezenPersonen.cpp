@@ -36,9 +36,10 @@ void TmodXmlMotorImportExport::XmlReadLeidinggevenden(const TXmlNode& AExport) {
     }
     if (Db().CountRecordFmt(QStringLiteral("select count(persoonid) from persoon where persoonid=%d"), {id}) == 0) {
       if (!sofinummer.isEmpty())
-        id = Db().GetInteger(Fmt(QStringLiteral("select persoonid from persoon where sofinummer='%s' order by persoonid"),
-                                 SqlEscape(sofinummer)),
-                             -1);
+        id = Db().GetInteger(
+            Fmt(QStringLiteral("select persoonid from persoon where sofinummer='%s' order by persoonid"),
+                SqlEscape(sofinummer)),
+            -1);
       else
         id = Data().GetPersoonByNaam(r.Text("voornaam"), r.Text("achternaam"), r.Text("geboorteplaats"),
                                      r.Date("geboortedatum"));
@@ -81,10 +82,13 @@ void TmodXmlMotorImportExport::XmlReadLeidinggevenden(const TXmlNode& AExport) {
     }
     if (r.Has("postcode"))
       UpdateFieldValue(persoon, QStringLiteral("postcode"), id, r.Raw("postcode").remove(QLatin1Char(' ')), ukText, 6);
+    WriteColumns(
+        *this, persoon, id, node,
+        {{"plaats", ukText, 50}, {"land", ukText, 50}, {"geslacht", ukText, 0}, {"telefoonnummer", ukText, 15}});
+    if (r.Has("telefoon"))
+      UpdateFieldValue(persoon, QStringLiteral("telefoonnummer"), id, r.Raw("telefoon"), ukText, 15);
     WriteColumns(*this, persoon, id, node,
-                 {{"plaats", ukText, 50}, {"land", ukText, 50}, {"geslacht", ukText, 0}, {"telefoonnummer", ukText, 15}});
-    if (r.Has("telefoon")) UpdateFieldValue(persoon, QStringLiteral("telefoonnummer"), id, r.Raw("telefoon"), ukText, 15);
-    WriteColumns(*this, persoon, id, node, {{"mobiel", ukText, 15}, {"faxnummer", ukText, 15}, {"emailadres", ukText, 40}});
+                 {{"mobiel", ukText, 15}, {"faxnummer", ukText, 15}, {"emailadres", ukText, 40}});
     if (r.Has("email")) UpdateFieldValue(persoon, QStringLiteral("emailadres"), id, r.Raw("email"), ukText, 40);
     WriteColumns(*this, persoon, id, node,
                  {{"geboortedatum", ukDate, 0},
@@ -187,7 +191,8 @@ void TmodXmlMotorImportExport::XmlReadSubPersoon(const TXmlNode& ARecord) {
 
   const QString subject = QStringLiteral("SUBJECT");
   const QString naam =
-      (r.Text("voornaam") + QLatin1Char(' ') + r.Text("tussenvoegsel") + QLatin1Char(' ') + r.Text("achternaam")).trimmed();
+      (r.Text("voornaam") + QLatin1Char(' ') + r.Text("tussenvoegsel") + QLatin1Char(' ') + r.Text("achternaam"))
+          .trimmed();
   if (!naam.isEmpty()) UpdateFieldValue(subject, QStringLiteral("NAAM"), FSubjectID, naam, ukText, 80);
   if (const QString straat = r.Text("straat"); !straat.isEmpty())
     UpdateFieldValue(subject, QStringLiteral("STRAAT"), FSubjectID, straat, ukText, 60);
@@ -212,15 +217,17 @@ void TmodXmlMotorImportExport::XmlReadKinderen(const TXmlNode& AExport) {
     const QString voornaam = TruncatedString(r.Text("voornaam"), 50);
     const QString tussenvoegsel = TruncatedString(r.Text("tussenvoegsel"), 20);
     const QString achternaam = TruncatedString(r.Text("achternaam"), 50);
-    const QString naam = ((voornaam + QLatin1Char(' ') + tussenvoegsel).trimmed() + QLatin1Char(' ') + achternaam).trimmed();
+    const QString naam =
+        ((voornaam + QLatin1Char(' ') + tussenvoegsel).trimmed() + QLatin1Char(' ') + achternaam).trimmed();
     const auto datum = [&](const char* name) { return SqlDateTimeLiteral(Db().GetDatabaseType(), r.Date(name)); };
-    const QString insert =
-        Fmt(QStringLiteral("INSERT INTO KIND (KINDID, PERSOONNR, NAAM, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GEBOORTEPLAATS, "
-                           "GEBOORTEDATUM, DATUM_VOOGDIJ, DATUM_OUDMACHT) VALUES (%s, %d, '%s', '%s', '%s', '%s', '%s', %s, "
-                           "%s, %s)"),
-            SqlNextIdExpr(QStringLiteral("GEN_KINDID"), 1, Db().GetDatabaseType()), ouder, SqlEscape(naam, 120),
-            SqlEscape(voornaam), SqlEscape(tussenvoegsel), SqlEscape(achternaam), SqlEscape(r.Text("geboorteplaats"), 50),
-            datum("geboortedatum"), datum("datum_voogdij"), datum("datum_oudmacht"));
+    const QString insert = Fmt(
+        QStringLiteral(
+            "INSERT INTO KIND (KINDID, PERSOONNR, NAAM, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GEBOORTEPLAATS, "
+            "GEBOORTEDATUM, DATUM_VOOGDIJ, DATUM_OUDMACHT) VALUES (%s, %d, '%s', '%s', '%s', '%s', '%s', %s, "
+            "%s, %s)"),
+        SqlNextIdExpr(QStringLiteral("GEN_KINDID"), 1, Db().GetDatabaseType()), ouder, SqlEscape(naam, 120),
+        SqlEscape(voornaam), SqlEscape(tussenvoegsel), SqlEscape(achternaam), SqlEscape(r.Text("geboorteplaats"), 50),
+        datum("geboortedatum"), datum("datum_voogdij"), datum("datum_oudmacht"));
     GlobalLog->AddLog(ltDebug, insert);
     Db().ExecuteSQLStatement(insert);
   }

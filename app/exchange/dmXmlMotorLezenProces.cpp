@@ -32,17 +32,26 @@ QString EmptyOrNullBefore1905(const TExportRecord& r, const char* Name) {
 // empty when they always are.
 QString LegesSetting(int ProduktType) {
   switch (ProduktType) {
-    case 1: return QStringLiteral("dh_leges_bijhouden");
+    case 1:
+      return QStringLiteral("dh_leges_bijhouden");
     case 3:
     case 23:
-    case 25: return QStringLiteral("exploitatie_leges_bijhouden");
-    case 5: return QStringLiteral("leges_bijhouden_aw");
-    case 9: return QStringLiteral("leges_bijhouden_a35");
-    case 22: return QStringLiteral("leges_bijhouden_evn");
-    case 24: return QStringLiteral("leges_bijhouden_si");
-    case 26: return QStringLiteral("leges_bijhouden_esh");
-    case 27: return QStringLiteral("leges_bijhouden_os");
-    default: return QString();
+    case 25:
+      return QStringLiteral("exploitatie_leges_bijhouden");
+    case 5:
+      return QStringLiteral("leges_bijhouden_aw");
+    case 9:
+      return QStringLiteral("leges_bijhouden_a35");
+    case 22:
+      return QStringLiteral("leges_bijhouden_evn");
+    case 24:
+      return QStringLiteral("leges_bijhouden_si");
+    case 26:
+      return QStringLiteral("leges_bijhouden_esh");
+    case 27:
+      return QStringLiteral("leges_bijhouden_os");
+    default:
+      return QString();
   }
 }
 
@@ -110,7 +119,8 @@ void TmodXmlMotorImportExport::XmlReadProces(const TXmlNode& ARecord) {
 
 void TmodXmlMotorImportExport::WriteEindTermijn(const QString& Text) {
   if (Text.isEmpty()) {
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE PROCES SET EINDTERMIJN = null WHERE PROCESID = %d"), FProcesID));
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("UPDATE PROCES SET EINDTERMIJN = null WHERE PROCESID = %d"), FProcesID));
     return;
   }
   TDateTime termijn = 0;
@@ -141,7 +151,8 @@ void TmodXmlMotorImportExport::XmlReadVergunningen(const TXmlNode& AExport) {
     int produktType = r.Int("produkttypenr", -1);
     if (produktType == -1) produktType = Data().GetProduktTypeNrFromProcesID(FProcesID);
     int apvModule = -1;
-    if (produktType == 20 && !r.Text("apvnaam").isEmpty()) apvModule = ModData().GetModuleIDFromAPVNaam(r.Text("apvnaam"));
+    if (produktType == 20 && !r.Text("apvnaam").isEmpty())
+      apvModule = ModData().GetModuleIDFromAPVNaam(r.Text("apvnaam"));
     const QString verlening = NullBefore1905(r.Date("verleningdatum"));
     const QString geldigheid = NullBefore1905(r.Date("geldigheidsdatum"));
     const QString wijziging = NullBefore1905(r.Date("wijzigingsdatum"));
@@ -153,20 +164,22 @@ void TmodXmlMotorImportExport::XmlReadVergunningen(const TXmlNode& AExport) {
     const int opschorting = r.Int("opschorting", -1);
     const int instantie = r.Int("vakafdelingnr", -1);
     if (status == QLatin1String("new")) {
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("INSERT INTO VERGUNNING (VERGUNNINGID, SUBJECTNR, APVMODULENR, VERLENINGDATUM, GELDIGHEIDSDATUM, "
-                         "OPSCHORTING, PAD, ZAAKNR, KOPPELREG, DOCUMENTNUMMER, PRODUKTTYPENR, INSTANTIENR, WIJZIGINGSDATUM, "
-                         "AANVRAAGDATUM, REDENAANVRAAG) VALUES (%s, %d, %d, %s, %s, %d, '%s', %d, '%s', '%s', %d, %d, %s, "
-                         "%s, '%s')"),
-          NextId("GEN_VERGUNNINGID"), FSubjectID, apvModule, verlening, geldigheid, opschorting, pad, zaak, koppelreg,
-          documentnummer, produktType, instantie, wijziging, aanvraag, reden));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "INSERT INTO VERGUNNING (VERGUNNINGID, SUBJECTNR, APVMODULENR, VERLENINGDATUM, GELDIGHEIDSDATUM, "
+                  "OPSCHORTING, PAD, ZAAKNR, KOPPELREG, DOCUMENTNUMMER, PRODUKTTYPENR, INSTANTIENR, WIJZIGINGSDATUM, "
+                  "AANVRAAGDATUM, REDENAANVRAAG) VALUES (%s, %d, %d, %s, %s, %d, '%s', %d, '%s', '%s', %d, %d, %s, "
+                  "%s, '%s')"),
+              NextId("GEN_VERGUNNINGID"), FSubjectID, apvModule, verlening, geldigheid, opschorting, pad, zaak,
+              koppelreg, documentnummer, produktType, instantie, wijziging, aanvraag, reden));
     } else {
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("UPDATE VERGUNNING SET VERLENINGDATUM=%s,GELDIGHEIDSDATUM=%s,OPSCHORTING=%d,PAD='%s',ZAAKNR=%d,"
-                         "KOPPELREG='%s',DOCUMENTNUMMER='%s',PRODUKTTYPENR=%d,INSTANTIENR=%d,WIJZIGINGSDATUM=%s,"
-                         "AANVRAAGDATUM=%s,REDENAANVRAAG='%s' WHERE VERGUNNINGID=%d"),
-          verlening, geldigheid, opschorting, pad, zaak, koppelreg, documentnummer, produktType, instantie, wijziging,
-          aanvraag, reden, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "UPDATE VERGUNNING SET VERLENINGDATUM=%s,GELDIGHEIDSDATUM=%s,OPSCHORTING=%d,PAD='%s',ZAAKNR=%d,"
+                  "KOPPELREG='%s',DOCUMENTNUMMER='%s',PRODUKTTYPENR=%d,INSTANTIENR=%d,WIJZIGINGSDATUM=%s,"
+                  "AANVRAAGDATUM=%s,REDENAANVRAAG='%s' WHERE VERGUNNINGID=%d"),
+              verlening, geldigheid, opschorting, pad, zaak, koppelreg, documentnummer, produktType, instantie,
+              wijziging, aanvraag, reden, id));
     }
   }
 }
@@ -184,15 +197,17 @@ void TmodXmlMotorImportExport::XmlReadAanhangsel(const TXmlNode& AExport) {
   const int zaak = r.Int("zaaknr", -1);
   if (zaak == -1) throw Exception(QStringLiteral("XmlReadAanhangsel: sorry, zaaknr is noodzakelijk!"));
   const int vergunningZaak = r.Int("verg_zaaknr", -1);
-  if (vergunningZaak == -1) throw Exception(QStringLiteral("XmlReadAanhangsel: sorry, vergunningzaaknr is noodzakelijk!"));
+  if (vergunningZaak == -1)
+    throw Exception(QStringLiteral("XmlReadAanhangsel: sorry, vergunningzaaknr is noodzakelijk!"));
   const int volgnummer =
       Db().CountRecordFmt(QStringLiteral("select count(aanhangselId) from aanhangsel where Verg_Zaaknr = %d"),
                           {vergunningZaak}) +
       1;
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into aanhangsel (AanhangselId, ZaakNr, Verg_Zaaknr, Verleningdatum, "
-                                              "Documentnummer, Volgnummer) values (%d, %d, %d, %s, '%s', %d)"),
-                               id, zaak, vergunningZaak, NullBefore1905(r.Date("verleningdatum")),
-                               SqlEscape(r.Text("documentnummer"), 30), volgnummer));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("insert into aanhangsel (AanhangselId, ZaakNr, Verg_Zaaknr, Verleningdatum, "
+                         "Documentnummer, Volgnummer) values (%d, %d, %d, %s, '%s', %d)"),
+          id, zaak, vergunningZaak, NullBefore1905(r.Date("verleningdatum")), SqlEscape(r.Text("documentnummer"), 30),
+          volgnummer));
 }
 
 void TmodXmlMotorImportExport::XmlReadOntheffing(const TXmlNode& AExport) {
@@ -208,17 +223,19 @@ void TmodXmlMotorImportExport::XmlReadOntheffing(const TXmlNode& AExport) {
     const QString verlening = NullBefore1905(r.Date("datumverlening"));
     const QString einde = NullBefore1905(r.Date("geldigheidsdatumeinde"));
     if (id < 0)
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("INSERT INTO ONTHEFFING (ONTHEFFINGID, SUBJECTNR, TYPEONTHEFFINGNR, ZAAKNR, BESCHRIJVING, "
-                         "DATUMVERLENING, LOCATIE, GELDIGHEIDSDATUMEINDE, KOPPELREG, DOCUMENTNUMMER) VALUES (%d, %d, %d, "
-                         "%d, '%s', %s, '%s', %s, '%s', '%s')"),
-          Db().GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")), FSubjectID, type, zaak, beschrijving, verlening, locatie,
-          einde, SqlEscape(r.Text("koppelreg"), 30), SqlEscape(r.Text("documentnummer"), 30)));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "INSERT INTO ONTHEFFING (ONTHEFFINGID, SUBJECTNR, TYPEONTHEFFINGNR, ZAAKNR, BESCHRIJVING, "
+                  "DATUMVERLENING, LOCATIE, GELDIGHEIDSDATUMEINDE, KOPPELREG, DOCUMENTNUMMER) VALUES (%d, %d, %d, "
+                  "%d, '%s', %s, '%s', %s, '%s', '%s')"),
+              Db().GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")), FSubjectID, type, zaak, beschrijving, verlening,
+              locatie, einde, SqlEscape(r.Text("koppelreg"), 30), SqlEscape(r.Text("documentnummer"), 30)));
     else
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE ONTHEFFING SET TYPEONTHEFFINGNR = %d, ZAAKNR = %d, BESCHRIJVING = "
-                                                  "'%s', DATUMVERLENING = %s, LOCATIE = '%s', GELDIGHEIDSDATUMEINDE = %s "
-                                                  "WHERE ONTHEFFINGID=%d"),
-                                   type, zaak, beschrijving, verlening, locatie, einde, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE ONTHEFFING SET TYPEONTHEFFINGNR = %d, ZAAKNR = %d, BESCHRIJVING = "
+                             "'%s', DATUMVERLENING = %s, LOCATIE = '%s', GELDIGHEIDSDATUMEINDE = %s "
+                             "WHERE ONTHEFFINGID=%d"),
+              type, zaak, beschrijving, verlening, locatie, einde, id));
   }
 }
 
@@ -235,10 +252,11 @@ void TmodXmlMotorImportExport::XmlReadTermijnen(const TXmlNode& AExport) {
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO TERMIJN (TERMIJNID, TERMIJNSOORTNR, PROCESNR, FREETEXT, "
                                                 "STARTDD, EINDDD) VALUES (%s, %d, %d, '%s', %s, %s)"),
                                  NextId("GEN_TERMIJNID"), soort, FProcesID, tekst, start, eind));
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO GES_TERMIJN (GES_TERMIJNID, TERMIJNSOORTNR, PRODUKTTYPENR, "
-                                                "SUBJECTNR, FREETEXT, STARTDD, EINDDD) VALUES (%s, %d, %d, %d, '%s', %s, %s)"),
-                                 NextId("GEN_GESTERMIJNID"), soort, Data().GetProduktTypeNrFromProcesID(FProcesID),
-                                 FSubjectID, tekst, start, eind));
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("INSERT INTO GES_TERMIJN (GES_TERMIJNID, TERMIJNSOORTNR, PRODUKTTYPENR, "
+                           "SUBJECTNR, FREETEXT, STARTDD, EINDDD) VALUES (%s, %d, %d, %d, '%s', %s, %s)"),
+            NextId("GEN_GESTERMIJNID"), soort, Data().GetProduktTypeNrFromProcesID(FProcesID), FSubjectID, tekst, start,
+            eind));
   }
 }
 
@@ -260,25 +278,28 @@ void TmodXmlMotorImportExport::XmlReadLeges(const TXmlNode& AExport) {
     const QString apvNaam = r.Text("apvnaam");
     const int apvModule = apvNaam.isEmpty() ? -1 : ModData().GetModuleIDFromAPVNaam(apvNaam);
     int id = r.Has("legesid") ? r.Int("legesid", -1) : -1;
-    if (id != -1 && Db().CountRecordFmt(QStringLiteral("select count(legesid) from leges where legesid = %d"), {id}) == 0)
+    if (id != -1 &&
+        Db().CountRecordFmt(QStringLiteral("select count(legesid) from leges where legesid = %d"), {id}) == 0)
       id = -1;
 
     const QString setting = LegesSetting(produktType);
     if (!setting.isEmpty() && !TmodZavIniFile::InstellingIsJa(setting, FHuidigGebied)) continue;
     if (id == -1) {
       id = Db().GetAnyID(QStringLiteral("GEN_LEGESID"));
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("INSERT INTO LEGES (LEGESID, PRODUKTTYPENR, APVMODULENR, SUBJECTNR, SOORTLEGES, PERIODESTART, "
-                         "PERIODEEIND, BETAALD, BETAALWIJZE, WAARDE, AANTAL) VALUES (%d, %d, %d, %d, %d, %s, %s, %d, %d, "
-                         "%d, %d)"),
-          id, produktType, apvModule, FSubjectID, r.Int("soortleges", 0), NullBefore1905(start), eind,
-          r.Int("betaald", 0), r.Int("betaalwijze", 0), r.Int("bedrag", -1), aantal));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "INSERT INTO LEGES (LEGESID, PRODUKTTYPENR, APVMODULENR, SUBJECTNR, SOORTLEGES, PERIODESTART, "
+                  "PERIODEEIND, BETAALD, BETAALWIJZE, WAARDE, AANTAL) VALUES (%d, %d, %d, %d, %d, %s, %s, %d, %d, "
+                  "%d, %d)"),
+              id, produktType, apvModule, FSubjectID, r.Int("soortleges", 0), NullBefore1905(start), eind,
+              r.Int("betaald", 0), r.Int("betaalwijze", 0), r.Int("bedrag", -1), aantal));
     } else {
-      Db().ExecuteSQLStatement(Fmt(
-          QStringLiteral("UPDATE LEGES SET SOORTLEGES = %d, PERIODESTART = %s, PERIODEEIND = %s, BETAALD = %d, BETAALWIJZE "
-                         "= %d, WAARDE = %d, AANTAL = %d WHERE LEGESID = %d"),
-          r.Int("soortleges", 0), NullBefore1905(start), eind, r.Int("betaald", 0), r.Int("betaalwijze", 0),
-          r.Int("bedrag", -1), aantal, id));
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral(
+                  "UPDATE LEGES SET SOORTLEGES = %d, PERIODESTART = %s, PERIODEEIND = %s, BETAALD = %d, BETAALWIJZE "
+                  "= %d, WAARDE = %d, AANTAL = %d WHERE LEGESID = %d"),
+              r.Int("soortleges", 0), NullBefore1905(start), eind, r.Int("betaald", 0), r.Int("betaalwijze", 0),
+              r.Int("bedrag", -1), aantal, id));
     }
     int zaak = r.Int("forceerzaaknr", -1);
     if (zaak == -1) zaak = Data().GetLopendZaakID(FProcesID);

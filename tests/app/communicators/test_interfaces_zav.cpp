@@ -167,9 +167,9 @@ TEST(InterfaceStringZAV, ReadTypesAndStatusesDecideWhetherAnythingIsExchanged) {
     bool Exchanged;
   };
   const TCase cases[] = {
-      {rwRead, dsInferred, true},           {rwReadOnce, dsNotInPath, true},  {rwReadOnce, dsTouched, true},
-      {rwReadOnce, dsInitialized, true},    {rwReadOnce, dsInferred, false},  {rwReadOnce, dsInterfacedWait, false},
-      {rwReadFirst, dsNotInPath, false},    {rwWriteOnStop, dsNotInPath, false}, {rwWriteOnLock, dsNotInPath, false},
+      {rwRead, dsInferred, true},        {rwReadOnce, dsNotInPath, true},     {rwReadOnce, dsTouched, true},
+      {rwReadOnce, dsInitialized, true}, {rwReadOnce, dsInferred, false},     {rwReadOnce, dsInterfacedWait, false},
+      {rwReadFirst, dsNotInPath, false}, {rwWriteOnStop, dsNotInPath, false}, {rwWriteOnLock, dsNotInPath, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.RW) + "/" + std::to_string(c.Status));
@@ -257,10 +257,11 @@ TEST(InterfaceStringZAV, ItIsAFixedInterfaceNamedZAVWithATemplateOf19Elements) {
   QStringList params{QStringLiteral("x")};
   g->GetParamList(params);
   EXPECT_TRUE(params.isEmpty());
-  EXPECT_EQ(g->TemplateXMl(),
-            QStringLiteral("<zav><assignment/><debugmode/><edgecode/><edgecondition/><edgeid/><heeftmohis/><inzavserver/>"
-                           "<itemid/><melding/><opschorting/><procesid/><result/><setdeadline/><startmodel/>"
-                           "<startnextmodel/><stepcode/><stepid/><username/><verdaging/></zav>"));
+  EXPECT_EQ(
+      g->TemplateXMl(),
+      QStringLiteral("<zav><assignment/><debugmode/><edgecode/><edgecondition/><edgeid/><heeftmohis/><inzavserver/>"
+                     "<itemid/><melding/><opschorting/><procesid/><result/><setdeadline/><startmodel/>"
+                     "<startnextmodel/><stepcode/><stepid/><username/><verdaging/></zav>"));
   EXPECT_FALSE(g->StartNextModel);
   EXPECT_FALSE(g->InZavServer);
 }

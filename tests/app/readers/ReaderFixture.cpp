@@ -29,8 +29,8 @@ QStringList ReaderTest::Rows(const QString& Sql) {
         text = FormatDateTime(QStringLiteral("hh:nn"), field.AsDateTime());
       } else if (field.DataType() == ftDate || field.DataType() == ftDateTime) {
         const TDateTime value = field.AsDateTime();
-        text = FormatDateTime(value == DateOf(value) ? QStringLiteral("dd-mm-yyyy") : QStringLiteral("dd-mm-yyyy hh:nn"),
-                              value);
+        text = FormatDateTime(
+            value == DateOf(value) ? QStringLiteral("dd-mm-yyyy") : QStringLiteral("dd-mm-yyyy hh:nn"), value);
       } else {
         text = field.AsString();
       }

@@ -24,8 +24,11 @@ TEST_F(BedrijfTest, NaamChangesTheTradeNameAndTheSubjectOnly) {
   EXPECT_EQ(Subject(QStringLiteral("naam, straat, plaats, telefoonnummer, contactpersoon, subjectsoort")),
             QStringLiteral("De Gouden Leeuw|Markt 12 a|Den Bosch|073-1|Jan|<null>"));
 
-  Write(QStringLiteral("bedrijf"), {{{"handelsnaam", "Leeuw BV"}, {"straatnaam", "Kerkstraat"}, {"straatnummer", "0"},
-                                     {"straatletter", "b"}, {"plaats", "Oss"}}});
+  Write(QStringLiteral("bedrijf"), {{{"handelsnaam", "Leeuw BV"},
+                                     {"straatnaam", "Kerkstraat"},
+                                     {"straatnummer", "0"},
+                                     {"straatletter", "b"},
+                                     {"plaats", "Oss"}}});
   EXPECT_EQ(Bedrijf(QStringLiteral("naam, handelsnaam, straatnaam, straatnummer, straatletter")),
             QStringLiteral("Leeuw BV|De Gouden Leeuw|Kerkstraat|0|b"));
   // The subject's name is the row's NAAM now that the record has no "naam".
@@ -55,8 +58,9 @@ TEST_F(BedrijfTest, PostcodesAreSplitIntoDigitsAndLetters) {
 }
 
 TEST_F(BedrijfTest, TheRecordsColumnsAreWrittenWithTheirKindsAndLimits) {
-  Exec(QStringLiteral("insert into ondernemingsvorm (ondernemingsvormid, beschrijving) values (3, 'Vennootschap "
-                      "onder firma''s')"));
+  Exec(
+      QStringLiteral("insert into ondernemingsvorm (ondernemingsvormid, beschrijving) values (3, 'Vennootschap "
+                     "onder firma''s')"));
   Exec(QStringLiteral("insert into rechtsvorm (rechtsvormid, beschrijving) values (5, 'Stichting')"));
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (7, 'Caf''s & bars')"));
   Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam) values (1, 'Terrasvergunning')"));
@@ -76,8 +80,9 @@ TEST_F(BedrijfTest, TheRecordsColumnsAreWrittenWithTheirKindsAndLimits) {
                                    "cast(bijzonderheden as varchar(20))")),
             QStringLiteral("50|abcdefghijklmno|03-04-2020|2|<null>|4|3|5|A & B"));
   EXPECT_EQ(Subject(QStringLiteral("subjectsoort, subjectsoortnr")), QStringLiteral("Caf's & bars|7"));
-  EXPECT_EQ(Row(QStringLiteral("select cast(waarde as varchar(10)) from shv_subject where subjectnr = %1").arg(FSubject)),
-            QStringLiteral("ja"));
+  EXPECT_EQ(
+      Row(QStringLiteral("select cast(waarde as varchar(10)) from shv_subject where subjectnr = %1").arg(FSubject)),
+      QStringLiteral("ja"));
 
   // Forms that are not on record take the look-ups' defaults.
   Write(QStringLiteral("bedrijf"), {{{"ondernemingsvorm", "onbekend"}, {"rechtsvorm", "onbekend"}, {"soort", "x"}}});
@@ -91,12 +96,15 @@ TEST_F(BedrijfTest, PremisesAreSavedDeletedAndNewOnesGetAKeyOfTheirOwn) {
   Exec(QStringLiteral("insert into shv_lokaliteit (sh_lokaliteitnr, lokaliteitnr, waarde) values (1, 50, 'ja')"));
   Exec(QStringLiteral("insert into lokaliteit (lokaliteitid, bedrijfnr, nummer) values (51, %1, 2)").arg(FBedrijf));
   const int nieuw = Generator(QStringLiteral("GEN_LOKALITEITID"));
-  Write(QStringLiteral("lokaliteiten"),
-        {{{"lokaliteitid", "50"}, {"updatestatus", "DELETE"}},
-         {{"lokaliteitid", "51"}, {"oppervlakte", "12.345"}, {"hoogte", "2,5"}, {"beschrijving", "D'Hondt & zn"},
-          {"controledatum", "1-2-2024"}, {"rookruimte", "nee"}},
-         {{"lokaliteitid", "999"}, {"updatestatus", "save"}, {"nummer", ""}},
-         {{"lokaliteitid", "-1"}, {"updatestatus", "delete"}, {"oppervlakte", ""}}});
+  Write(QStringLiteral("lokaliteiten"), {{{"lokaliteitid", "50"}, {"updatestatus", "DELETE"}},
+                                         {{"lokaliteitid", "51"},
+                                          {"oppervlakte", "12.345"},
+                                          {"hoogte", "2,5"},
+                                          {"beschrijving", "D'Hondt & zn"},
+                                          {"controledatum", "1-2-2024"},
+                                          {"rookruimte", "nee"}},
+                                         {{"lokaliteitid", "999"}, {"updatestatus", "save"}, {"nummer", ""}},
+                                         {{"lokaliteitid", "-1"}, {"updatestatus", "delete"}, {"oppervlakte", ""}}});
   EXPECT_EQ(Rows(QStringLiteral("select lokaliteitid, bedrijfnr, nummer, oppervlakte, hoogte, beschrijving, art46, "
                                 "vergverleend, afwijkenhoogte, controledatum from lokaliteit order by lokaliteitid")),
             (QStringList{QStringLiteral("%1|%2|-1|0|0||-1|0|-1|<null>").arg(nieuw).arg(FBedrijf),
@@ -113,16 +121,15 @@ TEST_F(BedrijfTest, TerracesAreNumberedInDocumentOrderAndTheOthersGoWithTheirHou
   const int anderBedrijf = AddBedrijf(AddSubject(QStringLiteral("Buren")));
   Exec(QStringLiteral("insert into terras (terrasid, bedrijfnr, nummer) values (62, %1, 1)").arg(anderBedrijf));
   const int nieuw = Generator(QStringLiteral("GEN_TERRASID"));
-  Write(QStringLiteral("terrassen"),
-        {{{"terrasid", "-1"}, {"lengte", "4.5"}, {"breedte", "2"}, {"ligging", "voor"}},
-         {{"terrasid", "60"}, {"oppervlakte", "9,99"}, {"openbaar", "1"}},
-         {{"terrasid", ""}, {"beschrijving", "'t Pleintje"}}});
-  EXPECT_EQ(Rows(QStringLiteral("select terrasid, nummer, oppervlakte, lengte, breedte, beschrijving, ligging, openbaar, "
-                                "eigenterrein from terras where bedrijfnr = %1 order by nummer")
-                     .arg(FBedrijf)),
-            (QStringList{QStringLiteral("%1|1|0|450|200||voor|-1|-1").arg(nieuw),
-                         QStringLiteral("60|2|999|0|0|||1|-1"),
-                         QStringLiteral("%1|3|0|0|0|'t Pleintje||-1|-1").arg(nieuw + 1)}));
+  Write(QStringLiteral("terrassen"), {{{"terrasid", "-1"}, {"lengte", "4.5"}, {"breedte", "2"}, {"ligging", "voor"}},
+                                      {{"terrasid", "60"}, {"oppervlakte", "9,99"}, {"openbaar", "1"}},
+                                      {{"terrasid", ""}, {"beschrijving", "'t Pleintje"}}});
+  EXPECT_EQ(
+      Rows(QStringLiteral("select terrasid, nummer, oppervlakte, lengte, breedte, beschrijving, ligging, openbaar, "
+                          "eigenterrein from terras where bedrijfnr = %1 order by nummer")
+               .arg(FBedrijf)),
+      (QStringList{QStringLiteral("%1|1|0|450|200||voor|-1|-1").arg(nieuw), QStringLiteral("60|2|999|0|0|||1|-1"),
+                   QStringLiteral("%1|3|0|0|0|'t Pleintje||-1|-1").arg(nieuw + 1)}));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from terrasoptijden")), 0);
 
   // An empty section deletes every terrace of the company, and only those.
@@ -133,25 +140,29 @@ TEST_F(BedrijfTest, TerracesAreNumberedInDocumentOrderAndTheOthersGoWithTheirHou
 }
 
 TEST_F(BedrijfTest, GamingMachinesAreUpdatedAddedAndTheUnnamedDeleted) {
-  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, kleur) values (70, %1, 2, 'rood')")
+  Exec(QStringLiteral(
+           "insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, kleur) values (70, %1, 2, 'rood')")
            .arg(FBedrijf));
-  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr) values (71, %1, 2)").arg(FBedrijf));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr) values (71, %1, 2)")
+           .arg(FBedrijf));
   WriteEmpty(QStringLiteral("speelautomaten"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from speelauto")), 2);
 
   Write(QStringLiteral("speelautomaten"),
         {{{"speelautoid", "70"}, {"typenr", "5"}, {"kleur", "blauw"}, {"einddatumvergunning", "31-12-2025"}},
          {{"speelautoid", ""}, {"typenr", "3"}, {"serienummer", "S'1"}, {"nummervergunning", "V 1"}}});
-  EXPECT_EQ(Rows(QStringLiteral("select speelautotypenr, kleur, serienummer, regnummerexpvergunning, datumexpvergunning "
-                                "from speelauto where bedrijfnr = %1 order by speelautotypenr")
-                     .arg(FBedrijf)),
-            (QStringList{"2|blauw|||31-12-2025", "3||S'1|V 1|30-12-1899"}));
+  EXPECT_EQ(
+      Rows(QStringLiteral("select speelautotypenr, kleur, serienummer, regnummerexpvergunning, datumexpvergunning "
+                          "from speelauto where bedrijfnr = %1 order by speelautotypenr")
+               .arg(FBedrijf)),
+      (QStringList{"2|blauw|||31-12-2025", "3||S'1|V 1|30-12-1899"}));
 }
 
 TEST_F(BedrijfTest, OpeningHoursOfWeekdaysNotNamedAreDeleted) {
   for (int dag = 1; dag <= 7; ++dag)
-    Exec(QStringLiteral("insert into bedrijfoptijden (bedrijfoptijdenid, bedrijfnr, dag, van1, tot1) values (%1, %2, %1, "
-                        "'09:00', '17:00')")
+    Exec(QStringLiteral(
+             "insert into bedrijfoptijden (bedrijfoptijdenid, bedrijfnr, dag, van1, tot1) values (%1, %2, %1, "
+             "'09:00', '17:00')")
              .arg(dag)
              .arg(FBedrijf));
   QList<TFieldValues> rows;
@@ -160,22 +171,22 @@ TEST_F(BedrijfTest, OpeningHoursOfWeekdaysNotNamedAreDeleted) {
   Write(QStringLiteral("openingstijden"), rows);
   EXPECT_EQ(Rows(QStringLiteral("select dag, van1, tot1, van2 from bedrijfoptijden where bedrijfnr = %1 order by dag")
                      .arg(FBedrijf)),
-            (QStringList{"1|10:00|02:30|<null>", "2|10:00|02:30|<null>", "3|10:00|02:30|<null>",
-                         "4|10:00|02:30|<null>", "5|10:00|02:30|<null>"}));
+            (QStringList{"1|10:00|02:30|<null>", "2|10:00|02:30|<null>", "3|10:00|02:30|<null>", "4|10:00|02:30|<null>",
+                         "5|10:00|02:30|<null>"}));
   // An empty section changes nothing.
   WriteEmpty(QStringLiteral("openingstijden"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from bedrijfoptijden")), 5);
 }
 
 TEST_F(BedrijfTest, ServingHoursAroundAnActivityKeepWeekdayOneOnly) {
-  Write(QStringLiteral("schenktijden"), {{{"dagnr", "2"}, {"van", "11:00"}, {"tot", "23:30"}},
-                                        {{"dagnr", "3"}, {"van", "12:00"}, {"tot", "1:00"}}});
+  Write(QStringLiteral("schenktijden"),
+        {{{"dagnr", "2"}, {"van", "11:00"}, {"tot", "23:30"}}, {{"dagnr", "3"}, {"van", "12:00"}, {"tot", "1:00"}}});
   EXPECT_EQ(Rows(QStringLiteral("select dag, rondactiviteit, van, tot, vanvoor from schenktijden order by dag")),
             (QStringList{"2|0|11:00|23:30|<null>", "3|0|12:00|01:00|<null>"}));
 
-  Write(QStringLiteral("schenktijden"), {{{"rondactiviteit", "Ja"}, {"dagnr", "2"}, {"vanvoor", "'s middags"},
-                                          {"totna", "na afloop"}},
-                                         {{"dagnr", "3"}, {"van", "12:00"}}});
+  Write(QStringLiteral("schenktijden"),
+        {{{"rondactiviteit", "Ja"}, {"dagnr", "2"}, {"vanvoor", "'s middags"}, {"totna", "na afloop"}},
+         {{"dagnr", "3"}, {"van", "12:00"}}});
   EXPECT_EQ(Rows(QStringLiteral("select dag, rondactiviteit, van, tot, vanvoor, totna from schenktijden order by dag")),
             QStringList{"1|1|<null>|<null>|'s middags|na afloop"});
 

@@ -26,20 +26,28 @@ TEST_F(PersonenTest, APersonIsFoundByKeyByBsnOrByNameAndBirthElseAdded) {
            .arg(jan));
   const int eerste = AddPersoon(QStringLiteral("Bakker"));
   const int tweede = AddPersoon(QStringLiteral("Bakker"));
-  Exec(QStringLiteral("update persoon set sofinummer = '123456782' where persoonid in (%1, %2)").arg(eerste).arg(tweede));
+  Exec(QStringLiteral("update persoon set sofinummer = '123456782' where persoonid in (%1, %2)")
+           .arg(eerste)
+           .arg(tweede));
   const int nieuw = Generator(QStringLiteral("GEN_PERSOONID"));
   const int personen = Count(QStringLiteral("select count(*) from persoon"));
 
   Write(QStringLiteral("leidinggevenden"),
-        {{{"persoonid", "-1"}, {"sofinummer", ""}, {"voornaam", "Jan"}, {"achternaam", "Jansen"},
-          {"geboortedatum", "1-2-1980"}, {"geboorteplaats", "'s-Hertogenbosch"}, {"telefoonnummer", "1"}},
+        {{{"persoonid", "-1"},
+          {"sofinummer", ""},
+          {"voornaam", "Jan"},
+          {"achternaam", "Jansen"},
+          {"geboortedatum", "1-2-1980"},
+          {"geboorteplaats", "'s-Hertogenbosch"},
+          {"telefoonnummer", "1"}},
          {{"persoonid", ""}, {"sofinummer", "123456782"}, {"telefoonnummer", "2"}},
          {{"persoonid", "999"}, {"achternaam", "Nieuw"}, {"telefoonnummer", "3"}},
          {{"persoonid", "-1"}, {"updatestatus", "delete"}, {"achternaam", ""}, {"telefoonnummer", "4"}}});
   EXPECT_EQ(Persoon(jan, QStringLiteral("telefoonnummer")), QStringLiteral("1"));
   EXPECT_EQ(Persoon(eerste, QStringLiteral("telefoonnummer")), QStringLiteral("2"));
   EXPECT_EQ(Persoon(tweede, QStringLiteral("telefoonnummer")), QStringLiteral("<null>"));
-  EXPECT_EQ(Persoon(nieuw, QStringLiteral("achternaam, rechtspersoonnr, telefoonnummer")), QStringLiteral("Nieuw|-1|3"));
+  EXPECT_EQ(Persoon(nieuw, QStringLiteral("achternaam, rechtspersoonnr, telefoonnummer")),
+            QStringLiteral("Nieuw|-1|3"));
   EXPECT_EQ(Persoon(nieuw + 1, QStringLiteral("achternaam, telefoonnummer")), QStringLiteral("|4"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon where persoonid = 999")), 0);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon")), personen + 2);
@@ -48,26 +56,37 @@ TEST_F(PersonenTest, APersonIsFoundByKeyByBsnOrByNameAndBirthElseAdded) {
 TEST_F(PersonenTest, ANewPersonWithoutSurnameIsRefusedAfterTheRecordsBefore) {
   Write(QStringLiteral("leidinggevenden"), {{{"achternaam", "Eerst"}}});
   try {
-    Write(QStringLiteral("leidinggevenden"), {{{"achternaam", "Tweede"}}, {{"voornaam", "Zonder"}}, {{"achternaam", "X"}}});
+    Write(QStringLiteral("leidinggevenden"),
+          {{{"achternaam", "Tweede"}}, {{"voornaam", "Zonder"}}, {{"achternaam", "X"}}});
     FAIL() << "no error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              QStringLiteral("Er wordt geprobeerd een nieuwe persoon toe te voegen, maar deze heeft geen achternaam. Dat "
-                             "mag niet."));
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral("Er wordt geprobeerd een nieuwe persoon toe te voegen, maar deze heeft geen achternaam. Dat "
+                       "mag niet."));
   }
-  EXPECT_EQ(Rows(QStringLiteral("select achternaam from persoon order by persoonid")), (QStringList{"Eerst", "Tweede"}));
+  EXPECT_EQ(Rows(QStringLiteral("select achternaam from persoon order by persoonid")),
+            (QStringList{"Eerst", "Tweede"}));
 }
 
 TEST_F(PersonenTest, ColumnsAddressAndRemarksAreWrittenAsTheRecordGivesThem) {
   const int id = AddPersoon(QStringLiteral("Oud"));
   Exec(QStringLiteral("update persoon set opm_justitie = 'blijft niet', plaats = 'Oss' where persoonid = %1").arg(id));
   Exec(QStringLiteral("insert into sh_persoon (sh_persoonid, naam) values (1, 'Diploma')"));
-  Write(QStringLiteral("leidinggevenden"),
-        {{{"persoonid", QString::number(id)}, {"achternaam", "D'Hondt"}, {"straatnaam", "Markt"},
-          {"straatnummer", "12"}, {"straatletter", "a"}, {"postcode", "1234 AB"}, {"telefoonnummer", "06"},
-          {"telefoon", "073 1234567890123"}, {"email", "a@b.nl"}, {"geboortedatum", "3-4-1970"},
-          {"prob_politie", "1"}, {"sofinummer", "1234567890"}, {"opm_politie", "A &amp;amp; B\nregel 2"},
-          {"diploma", "SVH"}}});
+  Write(QStringLiteral("leidinggevenden"), {{{"persoonid", QString::number(id)},
+                                             {"achternaam", "D'Hondt"},
+                                             {"straatnaam", "Markt"},
+                                             {"straatnummer", "12"},
+                                             {"straatletter", "a"},
+                                             {"postcode", "1234 AB"},
+                                             {"telefoonnummer", "06"},
+                                             {"telefoon", "073 1234567890123"},
+                                             {"email", "a@b.nl"},
+                                             {"geboortedatum", "3-4-1970"},
+                                             {"prob_politie", "1"},
+                                             {"sofinummer", "1234567890"},
+                                             {"opm_politie", "A &amp;amp; B\nregel 2"},
+                                             {"diploma", "SVH"}}});
   EXPECT_EQ(Persoon(id, QStringLiteral("achternaam, straatnaam, straatnummer, straatletter, straat, postcode, plaats, "
                                        "telefoonnummer, emailadres, geboortedatum, prob_politie, sofinummer, "
                                        "cast(opm_politie as varchar(50)), cast(opm_justitie as varchar(50))")),
@@ -89,8 +108,8 @@ TEST_F(PersonenTest, RolesAreRebuiltThroughTheDataLayer) {
   AddRol(id, FSubject, 1, 3);
   AddRol(id, FSubject, 1, 1);
   AddRol(id, FSubject, 3, 4);
-  Write(QStringLiteral("leidinggevenden"), {{{"persoonid", QString::number(id)}, {"rol", "5"}, {"isaanvrager", "1"},
-                                             {"ishouder", "0"}}});
+  Write(QStringLiteral("leidinggevenden"),
+        {{{"persoonid", QString::number(id)}, {"rol", "5"}, {"isaanvrager", "1"}, {"ishouder", "0"}}});
   // The contact role stays because the record does not name it.
   EXPECT_EQ(Rollen(id), (QStringList{"1|0", "1|1", "1|5", "3|4"}));
 
@@ -117,17 +136,19 @@ TEST_F(PersonenTest, RolesAreRebuiltThroughTheDataLayer) {
 
 TEST_F(PersonenTest, SubscriptionsAreCheckedOnlyWhenTheRegisterIsOnAndSentOnceAfterTheLast) {
   TCouplingRecorder couplings;
-  const QList<TFieldValues> rows = {
-      {{"achternaam", "A"}, {"sofinummer", "12345678X"}, {"sleutelgba", "GBA1"}, {"uitgbav", "True"},
-       {"functieadresgbav", "Adres"}},
-      {{"achternaam", "B"}}};
+  const QList<TFieldValues> rows = {{{"achternaam", "A"},
+                                     {"sofinummer", "12345678X"},
+                                     {"sleutelgba", "GBA1"},
+                                     {"uitgbav", "True"},
+                                     {"functieadresgbav", "Adres"}},
+                                    {{"achternaam", "B"}}};
   Write(QStringLiteral("leidinggevenden"), rows);
   EXPECT_TRUE(couplings.Calls.isEmpty());
   SetSetting(QStringLiteral("gba_service_aan"), QStringLiteral("ja"));
   Write(QStringLiteral("leidinggevenden"), rows);
-  EXPECT_EQ(couplings.Calls, (QStringList{"CheckAndUpdatePersoonAbonnement(12345678x, gba1, 1, true, adres)",
-                                          "CheckAndUpdatePersoonAbonnement(, , 1, false, )",
-                                          "VerwerkAbonnementenUpdates()"}));
+  EXPECT_EQ(couplings.Calls,
+            (QStringList{"CheckAndUpdatePersoonAbonnement(12345678x, gba1, 1, true, adres)",
+                         "CheckAndUpdatePersoonAbonnement(, , 1, false, )", "VerwerkAbonnementenUpdates()"}));
 }
 
 TEST_F(PersonenTest, ChildrenOfAParentAreReplacedOncePerSection) {
@@ -136,8 +157,12 @@ TEST_F(PersonenTest, ChildrenOfAParentAreReplacedOncePerSection) {
   Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam) values (100, %1, 'Oud kind')").arg(ouder));
   Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam) values (101, %1, 'Blijft')").arg(ander));
   Write(QStringLiteral("kinderen"),
-        {{{"persoonnr", QString::number(ouder)}, {"voornaam", "Jan"}, {"tussenvoegsel", "van"}, {"achternaam", "Dijk"},
-          {"geboortedatum", "5-6-2010"}, {"geboorteplaats", "'s-Gravenhage"}},
+        {{{"persoonnr", QString::number(ouder)},
+          {"voornaam", "Jan"},
+          {"tussenvoegsel", "van"},
+          {"achternaam", "Dijk"},
+          {"geboortedatum", "5-6-2010"},
+          {"geboorteplaats", "'s-Gravenhage"}},
          {{"persoonnr", ""}, {"voornaam", "Zonder ouder"}},
          {{"persoonnr", QString::number(ouder)}, {"voornaam", "Piet"}, {"achternaam", "O'Neill"}}});
   EXPECT_EQ(Rows(QStringLiteral("select naam, voornaam, tussenvoegsel, achternaam, geboorteplaats, geboortedatum, "
@@ -151,9 +176,10 @@ TEST_F(PersonenTest, ChildrenOfAParentAreReplacedOncePerSection) {
 TEST_F(PersonenTest, ThePersonWhoIsTheSubjectAndItsSummary) {
   const int subject = AddSubject(QStringLiteral("Oud"));
   Exec(QStringLiteral("update subject set straat = 'Blijft', telefoonnummer = '01' where subjectid = %1").arg(subject));
-  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, subpersoonsoortnr, voornaam) values (80, %1, 2, "
-                      "'Ans')")
-           .arg(subject));
+  Exec(
+      QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, subpersoonsoortnr, voornaam) values (80, %1, 2, "
+                     "'Ans')")
+          .arg(subject));
   Exec(QStringLiteral("insert into subpersoonsoort (subpersoonsoortid, beschrijving) values (4, 'Marktkoopman''s')"));
   SetContext(subject);
   Write(QStringLiteral("subject persoon"), {{{"achternaam", "Vanderbilt-Ouwehand"}}});
@@ -163,8 +189,11 @@ TEST_F(PersonenTest, ThePersonWhoIsTheSubjectAndItsSummary) {
   EXPECT_EQ(Row(QStringLiteral("select voornaam, achternaam, subpersoonsoortnr from subpersoon")),
             QStringLiteral("Ans|Vanderbilt-Ouwehand|2"));
 
-  Write(QStringLiteral("subject persoon"), {{{"voornaam", "Jan"}, {"achternaam", "Dijk"}, {"straat", "Markt 1"},
-                                             {"postcode", "1234AB"}, {"geslacht", "MV"},
+  Write(QStringLiteral("subject persoon"), {{{"voornaam", "Jan"},
+                                             {"achternaam", "Dijk"},
+                                             {"straat", "Markt 1"},
+                                             {"postcode", "1234AB"},
+                                             {"geslacht", "MV"},
                                              {"subpersoonsoort", "marktkoopman's"}},
                                             {{"achternaam", "Tweede rij"}}});
   EXPECT_EQ(Row(QStringLiteral("select naam, straat, contactpersoon from subject where subjectid = %1").arg(subject)),

@@ -12,7 +12,9 @@ class ProcesTest : public ReaderTest {
     ReaderTest::SetUp();
     FZaak = AddZaak(FSubject, 1, FProces);
   }
-  void KoppelZaak() { Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(FZaak).arg(FProces)); }
+  void KoppelZaak() {
+    Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(FZaak).arg(FProces));
+  }
   QString Proces(const QString& Columns) {
     return Row(QStringLiteral("select %1 from proces where procesid = %2").arg(Columns).arg(FProces));
   }
@@ -27,7 +29,10 @@ TEST_F(ProcesTest, EveryRefusalIsRaisedBeforeItsRecordIsWritten) {
     const char* Table;
   };
   const TCase cases[] = {
-      {"proces", {{"aanvraagnaam", "x"}}, "XmlReadProces:  krijg zaaknr niet binnen!", "proces where aanvraagnaam = 'x'"},
+      {"proces",
+       {{"aanvraagnaam", "x"}},
+       "XmlReadProces:  krijg zaaknr niet binnen!",
+       "proces where aanvraagnaam = 'x'"},
       {"vergunningen", {{"updatestatus", "new"}}, "XmlReadVergunningen: krijg zaaknr niet binnen!", "vergunning"},
       {"aanhangsel", {{"verg_zaaknr", "3"}}, "XmlReadAanhangsel: sorry, zaaknr is noodzakelijk!", "aanhangsel"},
       {"aanhangsel", {{"zaaknr", "3"}}, "XmlReadAanhangsel: sorry, vergunningzaaknr is noodzakelijk!", "aanhangsel"},
@@ -48,8 +53,11 @@ TEST_F(ProcesTest, EveryRefusalIsRaisedBeforeItsRecordIsWritten) {
 
 TEST_F(ProcesTest, TheProcessKeepsItsCaseWhenTheRecordHasNone) {
   KoppelZaak();
-  Write(QStringLiteral("proces"), {{{"aanvraagnaam", "D'Hondt & zn"}, {"aanvraagdatum", "1-3-2024"},
-                                    {"aanvraagmodel", "AB"}, {"numberofchecks", "3"}, {"registratienummer", "R1"}}});
+  Write(QStringLiteral("proces"), {{{"aanvraagnaam", "D'Hondt & zn"},
+                                    {"aanvraagdatum", "1-3-2024"},
+                                    {"aanvraagmodel", "AB"},
+                                    {"numberofchecks", "3"},
+                                    {"registratienummer", "R1"}}});
   EXPECT_EQ(Proces(QStringLiteral("zaaknr, aanvraagnaam, aanvraagdatum, aanvraagmodel, numberofchecks")),
             QStringLiteral("%1|D'Hondt & zn|01-03-2024|A|3").arg(FZaak));
   EXPECT_TRUE(FNotes->Messages.isEmpty());
@@ -68,12 +76,9 @@ TEST_F(ProcesTest, AFinalTermInTheWeekendMovesToTheFridayBefore) {
     const char* Stored;
   };
   const TCase cases[] = {
-      {{{"eindtermijn", "13-4-2024"}}, "12-04-2024"},
-      {{{"eindtermijn", "14-4-2024 10:30"}}, "12-04-2024 10:30"},
-      {{{"eindtermijn", "15-4-2024"}}, "15-04-2024"},
-      {{{"opmerking", "zonder termijn"}}, "15-04-2024"},
-      {{{"eindtermijn", "geen datum"}}, "15-03-2024 09:00"},
-      {{{"eindtermijn", ""}}, "<null>"},
+      {{{"eindtermijn", "13-4-2024"}}, "12-04-2024"},        {{{"eindtermijn", "14-4-2024 10:30"}}, "12-04-2024 10:30"},
+      {{{"eindtermijn", "15-4-2024"}}, "15-04-2024"},        {{{"opmerking", "zonder termijn"}}, "15-04-2024"},
+      {{{"eindtermijn", "geen datum"}}, "15-03-2024 09:00"}, {{{"eindtermijn", ""}}, "<null>"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Stored);
@@ -98,65 +103,86 @@ TEST_F(ProcesTest, ACoupledCaseSystemHearsOfTheTermFirst) {
   couplings.FailWith.clear();
   Write(QStringLiteral("proces"), {{{"eindtermijn", "14-4-2024"}}});
   EXPECT_EQ(Proces(QStringLiteral("eindtermijn")), QStringLiteral("12-04-2024"));
-  EXPECT_EQ(couplings.Calls, (QStringList{QStringLiteral("ZsDms(1).UpdateZaak(%1, , eindtermijn 12-04-2024)").arg(FZaak),
-                                          QStringLiteral("ZsDms(1).UpdateZaak(%1, , eindtermijn 12-04-2024)").arg(FZaak)}));
+  EXPECT_EQ(couplings.Calls,
+            (QStringList{QStringLiteral("ZsDms(1).UpdateZaak(%1, , eindtermijn 12-04-2024)").arg(FZaak),
+                         QStringLiteral("ZsDms(1).UpdateZaak(%1, , eindtermijn 12-04-2024)").arg(FZaak)}));
 }
 
 TEST_F(ProcesTest, PermitsAreAddedUpdatedDeletedOrLeftAsTheirStatusSays) {
-  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, zaaknr, apvmodulenr, pad) values (90, %1, 1, 4, "
-                      "'oud')")
-           .arg(FSubject));
+  Exec(
+      QStringLiteral("insert into vergunning (vergunningid, subjectnr, zaaknr, apvmodulenr, pad) values (90, %1, 1, 4, "
+                     "'oud')")
+          .arg(FSubject));
   Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, zaaknr, pad) values (91, %1, 1, 'weg')")
            .arg(FSubject));
   Exec(QStringLiteral("insert into apvmodule (apvmoduleid, naam) values (6, 'Standplaats')"));
-  Write(QStringLiteral("vergunningen"),
-        {{{"updatestatus", "no_change"}, {"vergunningid", "90"}},
-         {{"updatestatus", "delete"}, {"vergunningid", "91"}},
-         {{"updatestatus", "Delete"}, {"vergunningid", "90"}, {"zaaknr", "5"}, {"pad", "nieuw pad"},
-          {"verleningdatum", "1-1-1900"}, {"geldigheidsdatum", "1-1-2030"}, {"produkttypenr", "3"}},
-         {{"updatestatus", "new"}, {"zaaknr", "6"}, {"produkttypenr", ""}, {"apvnaam", "standplaats"},
-          {"documentnummer", "D'1"}},
-         {{"updatestatus", "new"}, {"zaaknr", "7"}, {"produkttypenr", "20"}, {"apvnaam", "Standplaats"},
-          {"vakafdelingnr", "2"}}});
-  EXPECT_EQ(Rows(QStringLiteral("select subjectnr, zaaknr, produkttypenr, apvmodulenr, instantienr, pad, documentnummer, "
-                                "verleningdatum, geldigheidsdatum from vergunning order by zaaknr")),
-            (QStringList{QStringLiteral("%1|5|3|4|-1|nieuw pad||<null>|01-01-2030").arg(FSubject),
-                         QStringLiteral("%1|6|1|-1|-1||D'1|<null>|<null>").arg(FSubject),
-                         QStringLiteral("%1|7|20|6|2|||<null>|<null>").arg(FSubject)}));
+  Write(QStringLiteral("vergunningen"), {{{"updatestatus", "no_change"}, {"vergunningid", "90"}},
+                                         {{"updatestatus", "delete"}, {"vergunningid", "91"}},
+                                         {{"updatestatus", "Delete"},
+                                          {"vergunningid", "90"},
+                                          {"zaaknr", "5"},
+                                          {"pad", "nieuw pad"},
+                                          {"verleningdatum", "1-1-1900"},
+                                          {"geldigheidsdatum", "1-1-2030"},
+                                          {"produkttypenr", "3"}},
+                                         {{"updatestatus", "new"},
+                                          {"zaaknr", "6"},
+                                          {"produkttypenr", ""},
+                                          {"apvnaam", "standplaats"},
+                                          {"documentnummer", "D'1"}},
+                                         {{"updatestatus", "new"},
+                                          {"zaaknr", "7"},
+                                          {"produkttypenr", "20"},
+                                          {"apvnaam", "Standplaats"},
+                                          {"vakafdelingnr", "2"}}});
+  EXPECT_EQ(
+      Rows(QStringLiteral("select subjectnr, zaaknr, produkttypenr, apvmodulenr, instantienr, pad, documentnummer, "
+                          "verleningdatum, geldigheidsdatum from vergunning order by zaaknr")),
+      (QStringList{QStringLiteral("%1|5|3|4|-1|nieuw pad||<null>|01-01-2030").arg(FSubject),
+                   QStringLiteral("%1|6|1|-1|-1||D'1|<null>|<null>").arg(FSubject),
+                   QStringLiteral("%1|7|20|6|2|||<null>|<null>").arg(FSubject)}));
 }
 
 TEST_F(ProcesTest, TheThirdAppendixOfAPermitCaseGetsThree) {
   Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, verg_zaaknr, volgnummer) values (100, 1, 40, 1)"));
   Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, verg_zaaknr, volgnummer) values (101, 2, 40, 2)"));
   Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, verg_zaaknr, volgnummer) values (102, 3, 41, 1)"));
-  Write(QStringLiteral("aanhangsel"), {{{"zaaknr", "9"}, {"verg_zaaknr", "40"}, {"verleningdatum", "2-2-2024"},
-                                       {"documentnummer", "A'1"}},
-                                      {{"zaaknr", "10"}, {"verg_zaaknr", "40"}}});
-  EXPECT_EQ(Rows(QStringLiteral("select zaaknr, verg_zaaknr, volgnummer, verleningdatum, documentnummer from aanhangsel "
-                                "where zaaknr > 3")),
-            QStringList{"9|40|3|02-02-2024|A'1"});
-  Write(QStringLiteral("aanhangsel"), {{{"aanhangselid", "102"}, {"verg_zaaknr", "42"}, {"verleningdatum", "3-3-2024"}}});
+  Write(QStringLiteral("aanhangsel"),
+        {{{"zaaknr", "9"}, {"verg_zaaknr", "40"}, {"verleningdatum", "2-2-2024"}, {"documentnummer", "A'1"}},
+         {{"zaaknr", "10"}, {"verg_zaaknr", "40"}}});
+  EXPECT_EQ(
+      Rows(QStringLiteral("select zaaknr, verg_zaaknr, volgnummer, verleningdatum, documentnummer from aanhangsel "
+                          "where zaaknr > 3")),
+      QStringList{"9|40|3|02-02-2024|A'1"});
+  Write(QStringLiteral("aanhangsel"),
+        {{{"aanhangselid", "102"}, {"verg_zaaknr", "42"}, {"verleningdatum", "3-3-2024"}}});
   EXPECT_EQ(Row(QStringLiteral("select verg_zaaknr, verleningdatum from aanhangsel where aanhangselid = 102")),
             QStringLiteral("42|03-03-2024"));
 }
 
 TEST_F(ProcesTest, ExemptionsFindOrAddTheirType) {
-  Exec(QStringLiteral("insert into typeontheffing (typeontheffingid, produkttypenr, beschrijving) values (3, 20, "
-                      "'Tapontheffing')"));
-  Write(QStringLiteral("ontheffingen"),
-        {{{"typeontheffing", "TAPONTHEFFING"}, {"zaaknr", "8"}, {"beschrijving", "Kermis"},
-          {"datumverlening", "1-5-2024"}, {"koppelreg", "K1"}},
-         {{"typeontheffing", "Sluitingstijd"}, {"zaaknr", "9"}}});
-  const int nieuwType = Int(QStringLiteral("select typeontheffingid from typeontheffing where beschrijving = "
-                                           "'Sluitingstijd'"));
+  Exec(
+      QStringLiteral("insert into typeontheffing (typeontheffingid, produkttypenr, beschrijving) values (3, 20, "
+                     "'Tapontheffing')"));
+  Write(QStringLiteral("ontheffingen"), {{{"typeontheffing", "TAPONTHEFFING"},
+                                          {"zaaknr", "8"},
+                                          {"beschrijving", "Kermis"},
+                                          {"datumverlening", "1-5-2024"},
+                                          {"koppelreg", "K1"}},
+                                         {{"typeontheffing", "Sluitingstijd"}, {"zaaknr", "9"}}});
+  const int nieuwType =
+      Int(QStringLiteral("select typeontheffingid from typeontheffing where beschrijving = "
+                         "'Sluitingstijd'"));
   EXPECT_EQ(Rows(QStringLiteral("select subjectnr, typeontheffingnr, zaaknr, beschrijving, datumverlening, koppelreg "
                                 "from ontheffing order by zaaknr")),
             (QStringList{QStringLiteral("%1|3|8|Kermis|01-05-2024|K1").arg(FSubject),
                          QStringLiteral("%1|%2|9||<null>|").arg(FSubject).arg(nieuwType)}));
   const int id = Int(QStringLiteral("select ontheffingid from ontheffing where zaaknr = 8"));
-  Write(QStringLiteral("ontheffingen"),
-        {{{"ontheffingid", QString::number(id)}, {"typeontheffing", "Tapontheffing"}, {"zaaknr", "8"},
-          {"locatie", "Markt"}, {"koppelreg", "anders"}}});
+  Write(QStringLiteral("ontheffingen"), {{{"ontheffingid", QString::number(id)},
+                                          {"typeontheffing", "Tapontheffing"},
+                                          {"zaaknr", "8"},
+                                          {"locatie", "Markt"},
+                                          {"koppelreg", "anders"}}});
   EXPECT_EQ(Row(QStringLiteral("select beschrijving, locatie, datumverlening, koppelreg from ontheffing where "
                                "ontheffingid = %1")
                     .arg(id)),
@@ -165,16 +191,19 @@ TEST_F(ProcesTest, ExemptionsFindOrAddTheirType) {
 }
 
 TEST_F(ProcesTest, AStoredTermIsReplacedByANewRowWithAHistoryRowEachTime) {
-  Write(QStringLiteral("termijnen"), {{{"termijnsoortnr", "2"}, {"freetext", "Zienswijze"}, {"startdd", "1-3-2024"},
-                                       {"einddd", ""}}});
+  Write(QStringLiteral("termijnen"),
+        {{{"termijnsoortnr", "2"}, {"freetext", "Zienswijze"}, {"startdd", "1-3-2024"}, {"einddd", ""}}});
   const int eerste = Int(QStringLiteral("select termijnid from termijn"));
-  Write(QStringLiteral("termijnen"), {{{"termijnid", QString::number(eerste)}, {"termijnsoortnr", "2"},
-                                       {"freetext", "Zienswijze"}, {"einddd", "1-1-1800"}}});
+  Write(QStringLiteral("termijnen"), {{{"termijnid", QString::number(eerste)},
+                                       {"termijnsoortnr", "2"},
+                                       {"freetext", "Zienswijze"},
+                                       {"einddd", "1-1-1800"}}});
   EXPECT_EQ(Rows(QStringLiteral("select termijnid, procesnr, termijnsoortnr, freetext, startdd, einddd from termijn")),
             QStringList{QStringLiteral("%1|%2|2|Zienswijze|<null>|<null>").arg(eerste + 1).arg(FProces)});
-  EXPECT_EQ(Rows(QStringLiteral("select subjectnr, produkttypenr, termijnsoortnr, startdd from ges_termijn order by "
-                                "ges_termijnid")),
-            (QStringList{QStringLiteral("%1|1|2|01-03-2024").arg(FSubject), QStringLiteral("%1|1|2|<null>").arg(FSubject)}));
+  EXPECT_EQ(
+      Rows(QStringLiteral("select subjectnr, produkttypenr, termijnsoortnr, startdd from ges_termijn order by "
+                          "ges_termijnid")),
+      (QStringList{QStringLiteral("%1|1|2|01-03-2024").arg(FSubject), QStringLiteral("%1|1|2|<null>").arg(FSubject)}));
 }
 
 TEST_F(ProcesTest, FeesAreKeptAsTheAreaSaysWithTheirCase) {
@@ -191,11 +220,12 @@ TEST_F(ProcesTest, FeesAreKeptAsTheAreaSaysWithTheirCase) {
          {{"produkttypenr", "5"}, {"periodestart", "10-6-2018"}, {"aantal", "3"}, {"forceerzaaknr", "55"}},
          {{"produkttypenr", "11"}, {"periodeeind", "1-7-2019"}, {"apvnaam", "Terras'"}, {"aantal", "nul"}}});
   const int apv = Int(QStringLiteral("select apvmoduleid from apvmodule where naam = 'Terras'''"));
-  EXPECT_EQ(Rows(QStringLiteral("select produkttypenr, subjectnr, soortleges, waarde, aantal, periodestart, periodeeind, "
-                                "apvmodulenr, zaaknr from leges order by legesid")),
-            (QStringList{QStringLiteral("1|%1|2|1250|1|01-02-2024|<null>|-1|%2").arg(FSubject).arg(FZaak),
-                         QStringLiteral("5|%1|0|-1|3|10-06-2018|01-01-2019|-1|55").arg(FSubject),
-                         QStringLiteral("11|%1|0|-1|1|<null>|01-07-2019|%2|%3").arg(FSubject).arg(apv).arg(FZaak)}));
+  EXPECT_EQ(
+      Rows(QStringLiteral("select produkttypenr, subjectnr, soortleges, waarde, aantal, periodestart, periodeeind, "
+                          "apvmodulenr, zaaknr from leges order by legesid")),
+      (QStringList{QStringLiteral("1|%1|2|1250|1|01-02-2024|<null>|-1|%2").arg(FSubject).arg(FZaak),
+                   QStringLiteral("5|%1|0|-1|3|10-06-2018|01-01-2019|-1|55").arg(FSubject),
+                   QStringLiteral("11|%1|0|-1|1|<null>|01-07-2019|%2|%3").arg(FSubject).arg(apv).arg(FZaak)}));
 
   // A known key updates; an unknown one adds.
   const int id = Int(QStringLiteral("select min(legesid) from leges"));
