@@ -1,8 +1,9 @@
 // The data motor on a large dossier: the section "leidinggevenden" of a
 // company with 200 persons (each a manager with an extra field), which costs
-// several look-ups per person; and the import rule copying 1,000 records of
-// 20 fields into a model's dataset. The counters give the statements,
-// queries and generator calls of one section read.
+// several look-ups per person; the import rule copying 1,000 records of 20
+// fields into a model's dataset; and sections written back: 50 managers, a
+// full company record and a main event with its long texts. The counters
+// give the statements, queries and generator calls of one section.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,6 +109,135 @@ void BM_ImportRule1000RecordsOf20Fields(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportRule1000RecordsOf20Fields)->Unit(benchmark::kMillisecond);
+
+// A dataset whose rows carry the fields in a node "export", as a model
+// writes a section back.
+QString ExportDataset(const QList<QList<QPair<QString, QString>>>& Rows) {
+  TVarModel model;
+  for (int i = 0; i < Rows.size(); ++i) {
+    model.AddGraph(QStringLiteral("row"), tsNormal, i, tvVisible);
+    model.AddNode(QStringLiteral("export"));
+    for (const auto& field : Rows.at(i)) model.AddData(field.first, field.second);
+  }
+  return VarModelToText(&model);
+}
+
+// Writes the section back once per iteration and commits; the counters give
+// the statements, queries and generator calls of one write. The commit ends
+// the transaction, so that the rows' old versions are collected as they are
+// between the steps of a real run, instead of piling up on one row.
+void WriteBack(benchmark::State& state, const QString& Section, const QString& Elements) {
+  TmodXmlMotorImportExport motor;
+  motor.SetSubjectID(gSubject);
+  motor.SetProcesID(gProces);
+  TStatementCounter counter;
+  counter.Count([&] { motor.DataFromEngine(Section, Elements); });
+  ZavDatabase->Refresh();
+  for (auto _ : state) {
+    motor.DataFromEngine(Section, Elements);
+    ZavDatabase->Refresh();
+  }
+  state.counters["statements"] = counter.Statements;
+  state.counters["queries"] = counter.Queries;
+  state.counters["ids"] = counter.Ids;
+}
+
+// 50 managers of the company, found by their BSN after the first write,
+// each with an address, remarks and a role.
+void BM_LeidinggevendenExportOf50Persons(benchmark::State& state) {
+  QList<QList<QPair<QString, QString>>> rows;
+  for (int i = 1; i <= 50; ++i)
+    rows.append({{"persoonid", "-1"},
+                 {"sofinummer", QString::number(200000000 + i)},
+                 {"voornaam", "Jan"},
+                 {"tussenvoegsel", "van"},
+                 {"achternaam", QStringLiteral("D'Hondt %1").arg(i)},
+                 {"straatnaam", "Markt"},
+                 {"straatnummer", QString::number(i)},
+                 {"straatletter", "a"},
+                 {"postcode", "1234 AB"},
+                 {"plaats", "'s-Hertogenbosch"},
+                 {"geboortedatum", "1-2-1980"},
+                 {"geboorteplaats", "Oss"},
+                 {"telefoonnummer", "073-1234567"},
+                 {"prob_politie", "0"},
+                 {"checkdatum", "1-3-2024"},
+                 {"opm_politie", "Geen bijzonderheden"},
+                 {"rol", "5"},
+                 {"isaanvrager", "0"}});
+  WriteBack(state, QStringLiteral("leidinggevenden"), ExportDataset(rows));
+}
+
+BENCHMARK(BM_LeidinggevendenExportOf50Persons)->Unit(benchmark::kMillisecond);
+
+// The company record with every element the reader knows.
+void BM_BedrijfFullRecord(benchmark::State& state) {
+  const QList<QPair<QString, QString>> record = {{"handelsnaam", "Cafe 't Hoekje"},
+                                                 {"naam", "Hoekje BV"},
+                                                 {"straatnaam", "Markt"},
+                                                 {"straatnummer", "12"},
+                                                 {"straatletter", "a"},
+                                                 {"postcode", "1234ab"},
+                                                 {"postbusnummer", "12"},
+                                                 {"post_straatnaam", "Postweg"},
+                                                 {"post_straatnummer", "3"},
+                                                 {"post_straatletter", ""},
+                                                 {"post_straat", "Postweg 3"},
+                                                 {"post_postcode", "1234 AC"},
+                                                 {"post_plaats", "Oss"},
+                                                 {"postb_postcode", "1200AA"},
+                                                 {"postb_plaats", "Oss"},
+                                                 {"plaats", "'s-Hertogenbosch"},
+                                                 {"pref_adres", "1"},
+                                                 {"telefoonnummer", "073-1234567"},
+                                                 {"faxnummer", ""},
+                                                 {"emailadres", "info@hoekje.nl"},
+                                                 {"beschrijving", "Cafe met terras"},
+                                                 {"webpagina", "www.hoekje.nl"},
+                                                 {"kvknummer", "12345678"},
+                                                 {"kvkinschrijfdatum", "1-1-2000"},
+                                                 {"kvkgechecked", "1-3-2024"},
+                                                 {"heeftvergunning", "1"},
+                                                 {"ondernemingstype", "4"},
+                                                 {"ondernemingstypenr", "4"},
+                                                 {"datumplafondontheffing", ""},
+                                                 {"checkbibob", "1-2-2024"},
+                                                 {"aanvraagnaam", "J. de Vries"},
+                                                 {"kadaster", "A 1234"},
+                                                 {"ondernemingsvorm", "Eenmanszaak"},
+                                                 {"rechtsvorm", "Natuurlijk persoon"},
+                                                 {"bestregakkoord", "1"},
+                                                 {"bijzonderheden", "Let op: 's avonds druk"},
+                                                 {"doe_integratie", "0"},
+                                                 {"ismonument", "0"},
+                                                 {"soort", "Horeca"}};
+  WriteBack(state, QStringLiteral("bedrijf"), ExportDataset({record}));
+}
+
+BENCHMARK(BM_BedrijfFullRecord)->Unit(benchmark::kMillisecond);
+
+// A main event with all its columns and its 13 long texts of 2,000 characters.
+void BM_HoofdeventRecordWith13Blobs(benchmark::State& state) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_HOOFDEVENTID"));
+  ZavDatabase->ExecuteSQLStatement(
+      QStringLiteral("insert into hoofdevent (hoofdeventid, subjectnr, zaaknr) values (%1, %2, 1)")
+          .arg(id)
+          .arg(gSubject));
+  QList<QPair<QString, QString>> record = {{"hoofdeventid", QString::number(id)},
+                                           {"zaaknr", "1"},
+                                           {"naam", "Kermis"},
+                                           {"begindd", "1-6-2024"},
+                                           {"einddd", "5-6-2024"}};
+  for (const char* number : {"aantalbezoekers", "aantalbrandblussers", "toiletten", "urinoirs", "water", "bingo"})
+    record.append(qMakePair(QString::fromLatin1(number), QStringLiteral("12")));
+  for (const char* blob :
+       {"bouwdata", "data", "datageluid", "dataprkafsluitingen", "dataverkeersmaatregelen", "datawegafsluitingen",
+        "geluid", "leeftijdscategorie", "locaties", "maatregelenoov", "soortdrank", "voorwerpen", "zondagswet"})
+    record.append(qMakePair(QString::fromLatin1(blob), QString(2000, QLatin1Char('x'))));
+  WriteBack(state, QStringLiteral("hoofdevent"), ExportDataset({record}));
+}
+
+BENCHMARK(BM_HoofdeventRecordWith13Blobs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -49,7 +49,8 @@ TBenchDataModules::~TBenchDataModules() {
 }
 
 void TStatementCounter::AppendText(const QString& text) {
-  if (text.contains(QStringLiteral(".ExecuteSQLStatement('")))
+  if (text.contains(QStringLiteral(".ExecuteSQLStatement('")) ||
+      text.contains(QStringLiteral(".UpdateBlob: Executing : ")))
     ++Statements;
   else if (text.endsWith(QStringLiteral(" opened")))
     ++Queries;

@@ -39,7 +39,8 @@ class TStatementCounter : public ILogMemo {
   void Clear() override {}
   void AppendText(const QString& text) override;
   void MoveCaretToEnd() override {}
-  // Counts what Work runs (the counts add up over several calls).
+  // Counts what Work runs (the counts add up over several calls); a blob
+  // update counts as a statement.
   void Count(const std::function<void()>& Work);
   int Statements = 0;
   int Queries = 0;

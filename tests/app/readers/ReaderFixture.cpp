@@ -46,3 +46,12 @@ QString ReaderTest::Row(const QString& Sql) { return Rows(Sql).value(0); }
 int ReaderTest::Generator(const QString& Name) {
   return ZavDatabase->GetInteger(QStringLiteral("select gen_id(%1, 0) + 1 from rdb$database").arg(Name), -1);
 }
+
+QString ReaderTest::Raised(const std::function<void()>& Work) {
+  try {
+    Work();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return QString();
+}

@@ -4,6 +4,7 @@
 // back as the model does, and rows read back as text.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "MotorFixture.h"
 
@@ -21,6 +22,8 @@ class ReaderTest : public MotorTest {
   static QStringList Rows(const QString& Sql);
   // The first row; empty when none.
   static QString Row(const QString& Sql);
+  // The message of the error Work raises; empty when it raises none.
+  static QString Raised(const std::function<void()>& Work);
   // The new key of a generator without taking one.
   static int Generator(const QString& Name);
 };

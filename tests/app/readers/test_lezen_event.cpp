@@ -1,24 +1,10 @@
 // Events, notified days, advice, notes, extra information and required
 // documents written back.
-#include <functional>
-
 #include "ReaderFixture.h"
-#include "uDataSet.h"
-#include "uFbBaseDatabase.h"
-#include "uZavDatabase.h"
 
 namespace {
 
 using EventTest = ReaderTest;
-
-QString Raised(const std::function<void()>& Work) {
-  try {
-    Work();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 TEST_F(EventTest, AMainEventKeepsItsCaseAndItsBlobsUnlessTheRecordNamesThem) {
   EXPECT_EQ(Raised([&] {

@@ -1,24 +1,12 @@
 // Enforcement written back: inspections and violations, orders and their
 // links, the one municipality's measures, objections, findings and
 // integrity checks.
-#include <functional>
-
 #include "ReaderFixture.h"
 #include "uZavAssert.h"
 
 namespace {
 
 using HandhavingTest = ReaderTest;
-
-// The message of the error a section raises; empty when it raises none.
-QString Raised(const std::function<void()>& Work) {
-  try {
-    Work();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 TEST_F(HandhavingTest, InspectionsAreAddedWrittenAndDeletedWithTheirViolations) {
   Exec(QStringLiteral("insert into controle (controleid, subjectnr) values (7, %1)").arg(FSubject));
