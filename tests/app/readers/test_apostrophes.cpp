@@ -17,7 +17,7 @@ TEST_F(ApostrophesTest, EveryReaderStoresTheTextAsGiven) {
     QString Section;
     TFieldValues Record;
     QString Query;   // gives the stored text
-    QString Stored;  // empty: the text itself
+    QString Stored = {};  // empty: the text itself
   };
   const QList<TCase> cases = {
       {"bedrijf", {{"naam", t}}, "select handelsnaam from bedrijf"},
