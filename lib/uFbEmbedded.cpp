@@ -137,7 +137,8 @@ Firebird::IMaster* FbMaster() {
   return Firebird::fb_get_master_interface();
 }
 
-void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password) {
+void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password,
+                            bool forcedWrites) {
   using namespace Firebird;
   IMaster* master = FbMaster();
   IStatus* rawStatus = master->getStatus();
@@ -153,6 +154,9 @@ void CreateFirebirdDatabase(const QString& databaseString, const QString& userNa
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&status, isc_dpb_page_size, 16384);
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    // Without forced writes the engine leaves flushing to the system: much
+    // faster to fill, and safe enough where the file is thrown away after.
+    if (!forcedWrites) dpb->insertInt(&status, isc_dpb_force_write, 0);
     if (embedded) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
     IProvider* provider = master->getDispatcher();
     const QByteArray path = QFile::encodeName(databaseString);

@@ -39,7 +39,8 @@ Firebird::IMaster* FbMaster();
 
 // Creates an empty database (character set UTF8) at a plain path (embedded)
 // or "host:path" (server) and detaches again. Raises EFbError on failure.
-void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password);
+void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password,
+                            bool forcedWrites = true);
 
 // The statements of an SQL script as isql reads it: ";" ends a statement
 // unless "SET TERM" chose another terminator; literals, quoted names and

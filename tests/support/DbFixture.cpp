@@ -73,7 +73,8 @@ QString TemplateDatabase(const QString& scriptFile) {
 
   const QString path = folder + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
   QFile::remove(path);
-  CreateFirebirdDatabase(path, QString(), QString());
+  // Test databases are thrown away: no waiting for every page on disk.
+  CreateFirebirdDatabase(path, QString(), QString(), false);
   {
     TFbBaseDatabase db;
     db.SetDatabaseName(QStringLiteral("templateDatabase"));
