@@ -1,4 +1,6 @@
-# calvane_add_test(<name> LIBS <libs...> [GUI] [SOURCES <files...>])
+# calvane_add_test(<name> LIBS <libs...> [GUI] [SOURCES <files...>] [TIMEOUT <seconds>])
+# TIMEOUT fits the executable's normal run on a loaded two-core machine, so a
+# hang fails in minutes (default 300 s; times four in the sanitizer build).
 # One test executable per folder: without SOURCES every *.cpp of the calling
 # folder is compiled. GUI tests get a QApplication on the offscreen platform,
 # the others a QCoreApplication.
@@ -16,10 +18,21 @@ function(calvane_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 900)
+    set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CALVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  # Sanitized code runs several times slower.
+  if(CALVANE_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
+  set(_env "QT_QPA_PLATFORM=offscreen;CALVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CALVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  if(CALVANE_SANITIZE)
+    set(_supp "${PROJECT_SOURCE_DIR}/tests/sanitizers")
+    list(APPEND _env
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0"
+      "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=suppressions=${_supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
 endfunction()
 
 # calvane_compile_models(<target> <model folder> <output folder>): every model

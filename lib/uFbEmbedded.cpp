@@ -188,6 +188,49 @@ void CreateFirebirdDatabase(const QString& databaseString, const QString& userNa
   }
 }
 
+void SwitchOnForcedWrites(const QString& databaseString, const QString& userName, const QString& password) {
+  using namespace Firebird;
+  IMaster* master = FbMaster();
+  IStatus* rawStatus = master->getStatus();
+  ThrowStatusWrapper status(rawStatus);
+  IXpbBuilder* dpb = nullptr;
+  try {
+    dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
+    dpb->insertString(&status, isc_dpb_user_name, user.constData());
+    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    dpb->insertInt(&status, isc_dpb_force_write, 1);
+    if (IsEmbeddedDatabaseString(databaseString)) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+    IProvider* provider = master->getDispatcher();
+    const QByteArray path = QFile::encodeName(databaseString);
+    IAttachment* attachment = nullptr;
+    try {
+      attachment = provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                            dpb->getBuffer(&status));
+    } catch (...) {
+      provider->release();
+      throw;
+    }
+    provider->release();
+    try {
+      attachment->detach(&status);
+    } catch (...) {
+      attachment->release();
+      throw;
+    }
+    dpb->dispose();
+    rawStatus->dispose();
+  } catch (const FbException& e) {
+    if (dpb) dpb->dispose();
+    try {
+      RaiseFbError(e.getStatus());
+    } catch (...) {
+      rawStatus->dispose();
+      throw;
+    }
+  }
+}
+
 namespace {
 
 // The first words of isql commands that are no SQL for the server.

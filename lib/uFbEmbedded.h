@@ -42,6 +42,10 @@ Firebird::IMaster* FbMaster();
 void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password,
                             bool forcedWrites = true);
 
+// Switches forced writes on for a database made without them (every page
+// then reaches the disk at its commit). Raises EFbError on failure.
+void SwitchOnForcedWrites(const QString& databaseString, const QString& userName, const QString& password);
+
 // The statements of an SQL script as isql reads it: ";" ends a statement
 // unless "SET TERM" chose another terminator; literals, quoted names and
 // comments are respected, comments dropped. isql's own commands (SET SQL

@@ -20,6 +20,18 @@
 
 namespace {
 
+// Flushes the file's pages from the system's cache to the disk, so the
+// rename that follows never puts a file in place whose content is not there.
+void SyncFileToDisk(const QString& FileName) {
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const QString reason = QString::fromLocal8Bit(strerror(errno));
+    if (fd >= 0) ::close(fd);
+    throw Exception(Fmt("%s niet naar de schijf geschreven: %s", FileName, reason));
+  }
+  ::close(fd);
+}
+
 QString ReadScript(const QString& FileName) {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
@@ -120,8 +132,11 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     const QString schema = ReadScript(QDir(folder).filePath(QStringLiteral("schema.sql")));
     const QString initialData = ReadScript(QDir(folder).filePath(QStringLiteral("initial-data.sql")));
     QFile::remove(building);  // left by an earlier copy with this process id
+    // Filled without forced writes (a commit per table would wait for the
+    // disk each time); they are switched on and the file flushed before it
+    // is put in place.
     CreateFirebirdDatabase(building, Ini.IniByName(QStringLiteral("username")),
-                           Ini.IniByName(QStringLiteral("password")));
+                           Ini.IniByName(QStringLiteral("password")), false);
     TZavDatabase database;
     Ini.SetDatabaseProperties(&database);
     database.SetDatabaseString(building);
@@ -131,6 +146,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     ExecuteSqlScript(database, initialData);
     PrepareLetterFolders(database, dataFolder);
     database.DisConnect();
+    SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
+    SyncFileToDisk(building);
     if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(fileName).constData()) != 0)
       throw Exception(Fmt("%s niet hernoemd: %s", building, QString::fromLocal8Bit(strerror(errno))));
   } catch (const std::exception& e) {

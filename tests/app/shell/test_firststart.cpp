@@ -116,6 +116,9 @@ TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
             QStringLiteral("beheer"));
   EXPECT_EQ(db.GetText(QStringLiteral("select coalesce(paswoord, '') from gebruiker where inlognaam = 'beheer'")),
             QString());
+  // Filled without them for speed, the database is put in place with forced
+  // writes on: a commit reaches the disk before the program goes on.
+  EXPECT_EQ(db.GetInteger(QStringLiteral("select mon$forced_writes from mon$database"), -1), 1);
   db.DisConnect();
 }
 
