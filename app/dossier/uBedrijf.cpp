@@ -38,7 +38,7 @@ void TfrmBedrijf::FormShow() {
   modDataParent->SetCurrentProduktTypeID(FProduktTypeNr);
 
   FBedrijfNaam = QStringLiteral("Bedrijf '") + modDataParent->GetBedrijfsnaam(FBedrijfID) + QStringLiteral("'");
-  if (!FMelding.isEmpty() && FMelding.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+  if (ToontMelding())
     setWindowTitle(FBedrijfNaam + QStringLiteral("   MELDING : '") + FMelding + QStringLiteral("'!"));
   else
     setWindowTitle(FBedrijfNaam);

@@ -34,7 +34,7 @@ void TfrmSubPersoon::FormShow() {
   if (FSubjectID == -1) Fail(QStringLiteral("Geen subject id?"));
   if (FProcesID == -1) FProcesID = modDataParent->GetAnyProcesID(FSubjectID);
   SetMotorContext();
-  if (!FMelding.isEmpty() && FMelding.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+  if (ToontMelding())
     setWindowTitle(kPersoon + QStringLiteral(" MELDING : '") + FMelding + QStringLiteral("'!"));
   else
     setWindowTitle(kPersoon);

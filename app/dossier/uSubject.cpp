@@ -56,6 +56,10 @@ TfrmSubject::TfrmSubject(QWidget* Owner, IDigDossierFrame* Dossier, IBedrijfStap
 
 TfrmSubject::~TfrmSubject() = default;
 
+bool TfrmSubject::ToontMelding() const {
+  return !FMelding.isEmpty() && FMelding.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0;
+}
+
 void TfrmSubject::SetMotorContext() {
   modXmlMotorImportExport->SetSubjectID(FSubjectID);
   modXmlMotorImportExport->SetGebruikerID(modData->Gebruikernummer());

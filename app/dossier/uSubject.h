@@ -37,6 +37,8 @@ class TfrmSubject : public QWidget, public ISubjectWindow {
   // A notice for the caption; empty or "ok" means none.
   const QString& Melding() const { return FMelding; }
   void SetMelding(const QString& Value) { FMelding = Value; }
+  // A notice other than empty or "ok" (in any case) shows in the caption.
+  bool ToontMelding() const;
 
   // Sets up the frames (run once, by the first showing). Raises the
   // assertion failures of a missing id before anything is set up.
