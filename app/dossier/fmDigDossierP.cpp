@@ -1,6 +1,8 @@
 #include "fmDigDossierP.h"
 
 #include <QLabel>
+#include <QStringList>
+#include <initializer_list>
 
 #include "uZavDatabase.h"
 
@@ -23,9 +25,17 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
   TDataSetPtr q =
       ZavDatabase->OpenQuery(Fmt(QStringLiteral("SELECT * FROM SUBPERSOON WHERE SUBPERSOONID=%d"), FSubPersoonID));
   if (q->Eof()) return;
-  const auto text = [&q](const char* Field) { return q->FieldByName(QString::fromLatin1(Field)).AsString(); };
-  txtNaam->setText(text("VOORNAAM") + QLatin1Char(' ') + text("TUSSENVOEGSEL") + QLatin1Char(' ') + text("ACHTERNAAM"));
-  txtStraat->setText(text("STRAAT"));
-  txtPlaats->setText(text("PLAATS"));
-  txtGeboortePlaats->setText(text("GEBOORTEPLAATS") + QStringLiteral(", ") + text("GEBOORTELAND"));
+  // The parts that are given, so a missing one leaves no gap or stray comma.
+  const auto parts = [&q](std::initializer_list<const char*> Fields, const QString& Separator) {
+    QStringList given;
+    for (const char* field : Fields) {
+      const QString value = q->FieldByName(QString::fromLatin1(field)).AsString().trimmed();
+      if (!value.isEmpty()) given << value;
+    }
+    return given.join(Separator);
+  };
+  txtNaam->setText(parts({"VOORNAAM", "TUSSENVOEGSEL", "ACHTERNAAM"}, QStringLiteral(" ")));
+  txtStraat->setText(parts({"STRAAT"}, QString()));
+  txtPlaats->setText(parts({"PLAATS"}, QString()));
+  txtGeboortePlaats->setText(parts({"GEBOORTEPLAATS", "GEBOORTELAND"}, QStringLiteral(", ")));
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "fmBedrijfStappen.h"
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
+#include "fmExtraInfoDigDossier.h"
 #include "uBedrijf.h"
 #include "uMain.h"
 #include "uProduktType.h"
@@ -437,6 +439,53 @@ TEST_F(SubjectWindowTest, CompanyWindowScreenshot) {
   const QImage image = window->grab().toImage();
   EXPECT_TRUE(image.save(testsupport::BuildDir() + QStringLiteral("/dossier-company-window.png")));
   EXPECT_GT(image.height(), 500);
+}
+
+TEST_F(SubjectWindowTest, EveryDossierPageLoadsInBothWindows) {
+  Exec(QStringLiteral("update subpersoon set voornaam = 'Jan', straat = 'Markt 2', plaats = 'Dorp', "
+                      "geboorteplaats = 'Utrecht' where subpersoonid = 150"));
+  for (const int subject : {100, 150}) {
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (%1, 'Jansen', 'Piet')").arg(subject));
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %1, 1, 6)")
+             .arg(subject));
+    Exec(QStringLiteral("insert into lodwangsom (lodwangsomid, subjectnr, bedragperdag) values (%1, %1, 2500)").arg(subject));
+    Exec(QStringLiteral("insert into leges (legesid, subjectnr, soortleges, periodestart, waarde, betaald) values "
+                        "(%1, %1, 1, '2024-3-3', 1250, 1)")
+             .arg(subject));
+    Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam, zichtbaar) values (%1, 'Opmerking', 1)").arg(subject));
+    Exec(QStringLiteral("insert into shv_subject (sh_subjectnr, subjectnr, waarde) values (%1, %1, 'Let op')").arg(subject));
+  }
+  StartProgram();
+  for (const int subject : {100, 150}) {
+    ISubjectWindow* window = subject == 100 ? static_cast<ISubjectWindow*>(OpenBedrijf(subject))
+                                            : static_cast<ISubjectWindow*>(OpenPersoon(subject));
+    ASSERT_NE(window, nullptr);
+    auto* dossier = window->Widget()->findChild<TsfmDigDossierStandIn*>();
+    ASSERT_NE(dossier, nullptr) << subject;
+    if (auto* persoon = dynamic_cast<TsfmDigDossierP*>(dossier)) {
+      // Missing parts leave no gaps or stray commas.
+      EXPECT_EQ(persoon->txtNaam->text(), QStringLiteral("Jan Pietersen"));
+      EXPECT_EQ(persoon->txtStraat->text(), QStringLiteral("Markt 2"));
+      EXPECT_EQ(persoon->txtGeboortePlaats->text(), QStringLiteral("Utrecht"));
+    }
+    // Each page loads the subject's rows when it becomes active.
+    dossier->PageControl->setCurrentWidget(dossier->tabWerknemers);
+    ASSERT_EQ(dossier->lstvWerknemers->topLevelItemCount(), 1) << subject;
+    EXPECT_EQ(dossier->lstvWerknemers->topLevelItem(0)->text(0), QStringLiteral("Jansen"));
+    dossier->PageControl->setCurrentWidget(dossier->tabLOD);
+    ASSERT_EQ(dossier->lstvLOD->topLevelItemCount(), 1) << subject;
+    EXPECT_EQ(dossier->lstvLOD->topLevelItem(0)->text(1), QStringLiteral("25"));
+    EXPECT_EQ(dossier->lstvLOD->topLevelItem(0)->text(7), QString::number(subject));
+    dossier->PageControl->setCurrentWidget(dossier->tabLeges);
+    ASSERT_EQ(dossier->lstvLeges->topLevelItemCount(), 1) << subject;
+    EXPECT_EQ(dossier->lstvLeges->topLevelItem(0)->text(3), QStringLiteral("   12.50"));
+    dossier->PageControl->setCurrentWidget(dossier->tabExtraInfo);
+    EXPECT_EQ(dossier->sfmExtraInfoDigDossier1->memInfo->toPlainText(), QStringLiteral("Let op"));
+    EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Messages.value(0).Text.toStdString();
+    window->Widget()->close();
+    EXPECT_TRUE(window->OfficiallyDead());
+    EXPECT_EQ(LockedProcesses(subject), 0);
+  }
 }
 
 }  // namespace
