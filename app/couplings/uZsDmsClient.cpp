@@ -216,6 +216,18 @@ QString TZsDmsClient::GetIsVanElement(const QString& Code, const QString& Beschr
          QStringLiteral("</ZKN:gerelateerde></ZKN:isVan>");
 }
 
+QString TZsDmsClient::ZaakWijziging(const QString& Mutatiesoort, const QString& Sleutel, const QString& Beschrijving,
+                                   QString& Referentienummer) const {
+  QString xml = Bericht(QStringLiteral("ZKN:zakLk01"), {"xsi", "StUF", "ZKN"});
+  xml += Stuurgegevens(QStringLiteral("Lk01"), QString(), QStringLiteral("ZAK"), Referentienummer);
+  xml += Parameters(Mutatiesoort);
+  xml += QStringLiteral("<ZKN:object StUF:entiteittype=\"ZAK\" StUF:sleutelOntvangend=\"%1\" StUF:verwerkingssoort=\"T\">")
+             .arg(XmlEscape(Sleutel));
+  xml += GetTextElement(QStringLiteral("ZKN:identificatie"), Sleutel);
+  xml += GetStufElement(QStringLiteral("ZKN:omschrijving"), Beschrijving, kGeenWaarde);
+  return xml;
+}
+
 // ---------------------------------------------------------------------------
 // Cases
 
@@ -367,13 +379,7 @@ void TZsDmsClient::UpdateZaak(int ZaakID, const QString& UpdateXML) {
   if (sleutel.isEmpty()) return;
   const QString beschrijving = ZaakTypeBeschrijving(code);
   QString referentie;
-  QString xml = Bericht(QStringLiteral("ZKN:zakLk01"), {"xsi", "StUF", "ZKN"});
-  xml += Stuurgegevens(QStringLiteral("Lk01"), QString(), QStringLiteral("ZAK"), referentie);
-  xml += Parameters(QStringLiteral("W"));
-  xml += QStringLiteral("<ZKN:object StUF:entiteittype=\"ZAK\" StUF:sleutelOntvangend=\"%1\" StUF:verwerkingssoort=\"T\">")
-             .arg(XmlEscape(sleutel));
-  xml += GetTextElement(QStringLiteral("ZKN:identificatie"), sleutel);
-  xml += GetStufElement(QStringLiteral("ZKN:omschrijving"), beschrijving, kGeenWaarde);
+  QString xml = ZaakWijziging(QStringLiteral("W"), sleutel, beschrijving, referentie);
   xml += UpdateXML;
   if (FLeverancier == lvPerfectView) xml += GetIsVanElement(code, beschrijving);
   xml += QStringLiteral("</ZKN:object>") + Slot(QStringLiteral("ZKN:zakLk01"));
@@ -448,13 +454,7 @@ void TZsDmsClient::ActualiseerZaakstatus(int ZaakID, const QString& Statuscode, 
   if (sleutel.isEmpty()) return;
   const QString beschrijving = ZaakTypeBeschrijving(code);
   QString referentie;
-  QString xml = Bericht(QStringLiteral("ZKN:zakLk01"), {"xsi", "StUF", "ZKN"});
-  xml += Stuurgegevens(QStringLiteral("Lk01"), QString(), QStringLiteral("ZAK"), referentie);
-  xml += Parameters(QStringLiteral("T"));
-  xml += QStringLiteral("<ZKN:object StUF:entiteittype=\"ZAK\" StUF:sleutelOntvangend=\"%1\" StUF:verwerkingssoort=\"T\">")
-             .arg(XmlEscape(sleutel));
-  xml += GetTextElement(QStringLiteral("ZKN:identificatie"), sleutel);
-  xml += GetStufElement(QStringLiteral("ZKN:omschrijving"), beschrijving, kGeenWaarde);
+  QString xml = ZaakWijziging(QStringLiteral("T"), sleutel, beschrijving, referentie);
   if (FLeverancier == lvPerfectView) xml += GetIsVanElement(code, beschrijving);
   xml += QStringLiteral("<ZKN:heeft StUF:entiteittype=\"ZAKSTT\" StUF:verwerkingssoort=\"T\">"
                         "<ZKN:gerelateerde StUF:entiteittype=\"STT\" StUF:verwerkingssoort=\"T\">");

@@ -102,6 +102,10 @@ class TZsDmsClient {
   QString Genereer(const QString& Operation, const QString& Functie);
   QString ZaakTypeBeschrijving(const QString& Code) const;
   QString GetIsVanElement(const QString& Code, const QString& Beschrijving) const;
+  // The start of a notice about an existing case up to its description:
+  // the envelope, the control block, the parameters and the object's key.
+  QString ZaakWijziging(const QString& Mutatiesoort, const QString& Sleutel, const QString& Beschrijving,
+                        QString& Referentienummer) const;
   QString GetCreeerZaakRequest(int ZaakID, const QString& Code, const QString& Identificatie,
                                QString& Referentienummer);
   QString GetResultaatXml(const QString& Resultaat, TDateTime EindTermijn, TDateTime Einddatum) const;

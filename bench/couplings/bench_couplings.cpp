@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchCouplings.h"
 #include "BenchDatabase.h"
 #include "TRelayStub.h"
 #include "TStufBgStub.h"
@@ -28,34 +29,12 @@
 #include "uZavDatabase.h"
 
 using namespace couplingtest;
+using namespace benchcouplings;
 
 namespace {
 
 constexpr qint64 kBig = 20 * 1024 * 1024;
 const QString kAction = QStringLiteral("urn:bench/Action");
-
-// Resident set size ("VmRSS") or its peak ("VmHWM") in kB.
-long StatusKb(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return 0;
-}
-
-// Starts measuring the peak from the present size.
-long ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKb("VmRSS");
-}
-
-void SetSetting(const QString& Naam, const QString& Waarde) {
-  ZavDatabase->ExecuteSQLStatement(
-      QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = "
-                     "(select instellingid from instelling where naam = '%2')")
-          .arg(Waarde, Naam));
-}
 
 void BM_MtomUploadOf20MB(benchmark::State& state) {
   TSoapStub stub;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchCouplings.h"
 #include "TZsDmsStub.h"
 #include "dmData.h"
 #include "dmDataParent.h"
@@ -24,6 +25,7 @@
 #include "uZsDmsClient.h"
 
 using namespace couplingtest;
+using namespace benchcouplings;
 
 namespace {
 
@@ -35,27 +37,6 @@ QString Fixtures() {
                         : root + QStringLiteral("/tests/app/couplings/fixtures/zsdms");
 }
 
-long StatusKb(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return 0;
-}
-
-long ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKb("VmRSS");
-}
-
-void Setting(const QString& Naam, const QString& Waarde) {
-  ZavDatabase->ExecuteSQLStatement(
-      QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = "
-                     "(select instellingid from instelling where naam = '%2')")
-          .arg(SqlEscape(Waarde), SqlEscape(Naam)));
-}
-
 // A ZS-DMS for area 1 with a case "ZK-B" of a subject; the stub and the
 // area's document folder live as long as the set-up.
 struct TZsDmsBench {
@@ -64,12 +45,12 @@ struct TZsDmsBench {
   int Zaak = 0;
 
   TZsDmsBench() {
-    Setting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
-    Setting(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), Stub.VraagUrl());
-    Setting(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), Stub.KennisgevingUrl());
-    Setting(QStringLiteral("zsdms_externe_adres_vrijeberichten"), Stub.VrijeBerichtenUrl());
-    Setting(QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE"));
-    Setting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")));
+    SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+    SetSetting(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), Stub.VraagUrl());
+    SetSetting(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), Stub.KennisgevingUrl());
+    SetSetting(QStringLiteral("zsdms_externe_adres_vrijeberichten"), Stub.VrijeBerichtenUrl());
+    SetSetting(QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE"));
+    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")));
     Zaak = NieuweZaak(QStringLiteral("ZK-B"));
   }
 

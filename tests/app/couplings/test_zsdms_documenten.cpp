@@ -105,7 +105,9 @@ TEST_F(ZsDmsDocumentenTest, AListAsksOnceAndReadsEachDocument) {
   tweede.Registratiedatum = QString();
   FStub->AddDocument(eerste);
   FStub->AddDocument(tweede);
-  FStub->AddDocument(TZsDmsStubDocument{QStringLiteral("DOC-9"), QStringLiteral("ZK-ANDER")});
+  TZsDmsStubDocument ander = Document(QStringLiteral("DOC-9"));
+  ander.ZaakIdentificatie = QStringLiteral("ZK-ANDER");
+  FStub->AddDocument(ander);
 
   const TExternDocumentList documenten = TZsDmsClient(kGebied).GetAllDocuments(zaak);
   EXPECT_EQ(FStub->Operations(), (QStringList{kLijst, kLezen, kLezen}));

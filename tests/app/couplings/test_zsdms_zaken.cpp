@@ -286,7 +286,9 @@ TEST_F(ZsDmsZakenTest, CaseDetailsNameExactlyTheCase) {
     FStub->SetFout(kDetails, fout);
     const QString message = RaisedMessage([&] { client.GeefZaakdetails(zaak); });
     EXPECT_TRUE(message.startsWith(tekst)) << message.toStdString();
-    if (tekst.endsWith(QLatin1String(": "))) EXPECT_TRUE(message.contains(QLatin1String("zakLa01")));
+    if (tekst.endsWith(QLatin1String(": "))) {
+      EXPECT_TRUE(message.contains(QLatin1String("zakLa01")));
+    }
   }
 }
 

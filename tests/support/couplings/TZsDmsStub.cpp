@@ -42,6 +42,17 @@ QString Fill(QString Text, const QMap<QString, QString>& Values) {
   return Text;
 }
 
+// A document's values that both its object and its list entry carry.
+QMap<QString, QString> Metadata(const TZsDmsStubDocument& d) {
+  return {{QStringLiteral("IDENTIFICATIE"), XmlEscape(d.Identificatie)},
+          {QStringLiteral("TITEL"), XmlEscape(d.Titel)},
+          {QStringLiteral("BESCHRIJVING"), XmlEscape(d.Beschrijving)},
+          {QStringLiteral("CONTENTTYPE"), XmlEscape(d.ContentType)},
+          {QStringLiteral("VERTROUWELIJKHEID"), XmlEscape(d.Vertrouwelijkheid)},
+          {QStringLiteral("AUTEUR"), XmlEscape(d.Auteur)},
+          {QStringLiteral("LINK"), XmlEscape(d.Link)}};
+}
+
 // The filled text with the bytes in place of its one placeholder: a
 // document's content is never copied through a QString.
 QByteArray Splice(const QString& Filled, const QString& Name, const QByteArray& Bytes) {
@@ -97,17 +108,10 @@ QByteArray TZsDmsStub::La01(const QString& Element, const QString& Entiteittype,
 }
 
 QByteArray TZsDmsStub::DocumentObject(const TZsDmsStubDocument& d) const {
-  return Splice(Fill(Template(QStringLiteral("document.xml")),
-                     {{QStringLiteral("IDENTIFICATIE"), XmlEscape(d.Identificatie)},
-                      {QStringLiteral("TITEL"), XmlEscape(d.Titel)},
-                      {QStringLiteral("BESCHRIJVING"), XmlEscape(d.Beschrijving)},
-                      {QStringLiteral("CONTENTTYPE"), XmlEscape(d.ContentType)},
-                      {QStringLiteral("VERTROUWELIJKHEID"), XmlEscape(d.Vertrouwelijkheid)},
-                      {QStringLiteral("AUTEUR"), XmlEscape(d.Auteur)},
-                      {QStringLiteral("LINK"), XmlEscape(d.Link)},
-                      {QStringLiteral("BESTANDSNAAM"), XmlEscape(d.Bestandsnaam)},
-                      {QStringLiteral("ZAAK"), XmlEscape(d.ZaakIdentificatie)}}),
-                QStringLiteral("INHOUD"), d.Inhoud.toBase64());
+  QMap<QString, QString> values = Metadata(d);
+  values.insert(QStringLiteral("BESTANDSNAAM"), XmlEscape(d.Bestandsnaam));
+  values.insert(QStringLiteral("ZAAK"), XmlEscape(d.ZaakIdentificatie));
+  return Splice(Fill(Template(QStringLiteral("document.xml")), values), QStringLiteral("INHOUD"), d.Inhoud.toBase64());
 }
 
 TStubAnswer TZsDmsStub::Answer(const TStubRequest& Request) {
@@ -172,14 +176,9 @@ TStubAnswer TZsDmsStub::Answer(const TStubRequest& Request) {
       for (const QString& id : FOrder) {
         const TZsDmsStubDocument& d = FDocuments[id];
         if (d.ZaakIdentificatie != gevraagd) continue;
-        documenten += Fill(regel, {{QStringLiteral("IDENTIFICATIE"), XmlEscape(d.Identificatie)},
-                                   {QStringLiteral("TITEL"), XmlEscape(d.Titel)},
-                                   {QStringLiteral("BESCHRIJVING"), XmlEscape(d.Beschrijving)},
-                                   {QStringLiteral("CONTENTTYPE"), XmlEscape(d.ContentType)},
-                                   {QStringLiteral("VERTROUWELIJKHEID"), XmlEscape(d.Vertrouwelijkheid)},
-                                   {QStringLiteral("AUTEUR"), XmlEscape(d.Auteur)},
-                                   {QStringLiteral("LINK"), XmlEscape(d.Link)},
-                                   {QStringLiteral("REGISTRATIEDATUM"), XmlEscape(d.Registratiedatum)}});
+        QMap<QString, QString> values = Metadata(d);
+        values.insert(QStringLiteral("REGISTRATIEDATUM"), XmlEscape(d.Registratiedatum));
+        documenten += Fill(regel, values);
       }
     }
     antwoord = Fill(Template(QStringLiteral("zaak.xml")),
