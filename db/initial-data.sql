@@ -110,7 +110,28 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (9012, -1, 'front_office_koppeling', 'Aanvragen uit het front office ontvangen', 'nee', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (9013, -1, 'zsdms_service_aan', 'Aanvragen uit het zaaksysteem (ZS-DMS) ontvangen', 'nee', 'janee');
-ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9013;
+
+/* Mail: sending through the area's SMTP server, and the IMAP account whose
+   folder holds the replies to advice requests. */
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9014, -1, 'usesmtp', 'Mail versturen via de SMTP-server', 'ja', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9015, -1, 'smtp-host', 'Naam of adres van de SMTP-server', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9016, -1, 'smtp-port', 'Poort van de SMTP-server (leeg: 25)', '25', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9017, -1, 'afzender', 'Algemeen afzenderadres van uitgaande mail', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9018, -1, 'gebruik_e-mailadres_gebruiker', 'Het eigen e-mailadres van de gebruiker als afzender', 'ja', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9019, -1, 'inbox_adviesaanvragen', 'Map met antwoorden op adviesaanvragen (mappen gescheiden door komma''s)', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9020, -1, 'imap-server', 'IMAP-server van de adviesmailbox (imaps://server of imap://server[:poort])', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9021, -1, 'imap-gebruiker', 'Gebruikersnaam van de adviesmailbox', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9022, -1, 'imap-wachtwoord', 'Wachtwoord van de adviesmailbox', '', 'string');
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9022;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING;

@@ -167,6 +167,47 @@ QString CutFromString(QString& Text, int Index, int Count) {
   return cut;
 }
 
+QStringList SplitCommaText(const QString& Text) {
+  QStringList items;
+  // As in the original, a NUL ends the text.
+  const qsizetype nul = Text.indexOf(QChar(0));
+  const qsizetype n = nul >= 0 ? nul : Text.size();
+  auto blank = [&](qsizetype i) { return i < n && Text[i].unicode() >= 1 && Text[i].unicode() <= ' '; };
+  qsizetype i = 0;
+  while (blank(i)) ++i;
+  while (i < n) {
+    QString item;
+    if (Text[i] == QLatin1Char('"')) {
+      ++i;
+      while (i < n) {
+        if (Text[i] == QLatin1Char('"')) {
+          if (i + 1 < n && Text[i + 1] == QLatin1Char('"')) {
+            item += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += Text[i++];
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < n && Text[i].unicode() > ' ' && Text[i] != QLatin1Char(',')) ++i;
+      item = Text.mid(start, i - start);
+    }
+    items.append(item);
+    while (blank(i)) ++i;
+    if (i < n && Text[i] == QLatin1Char(',')) {
+      if (i + 1 == n) items.append(QString());
+      do {
+        ++i;
+      } while (blank(i));
+    }
+  }
+  return items;
+}
+
 QString ReplaceChar(const QString& Text, QChar Old, QChar New) {
   QString s = Text;
   s.replace(Old, New);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include <QStringDecoder>
+
 #include "uClock.h"
 
 namespace {
@@ -1401,4 +1403,12 @@ QString DecodeWin1252(const QByteArray& bytes) {
     out += QChar(b >= 0x80 && b < 0xA0 ? kWin1252High[b - 0x80] : char16_t(b));
   }
   return out;
+}
+
+bool FitsWin1252(const QString& text) { return DecodeWin1252(EncodeWin1252(text)) == text; }
+
+QString DecodeUtf8OrWin1252(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  return decoder.hasError() ? DecodeWin1252(bytes) : text;
 }

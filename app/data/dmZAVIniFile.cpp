@@ -353,7 +353,9 @@ QStringList TmodZavIniFile::InstellingenLogLines(TFbBaseDatabase* ADatabase) {
   auto flush = [&] {
     if (!inGroup) return;
     gebieden.chop(2);  // the last ", "
-    lines.append(Fmt("%d %s %s) = %s", id, naam, gebieden, waarde));
+    // A password never reaches the log.
+    const bool secret = naam.compare(QLatin1String("imap-wachtwoord"), Qt::CaseInsensitive) == 0 && !waarde.isEmpty();
+    lines.append(Fmt("%d %s %s) = %s", id, naam, gebieden, secret ? QStringLiteral("********") : waarde));
   };
   for (; !waarden->Eof(); waarden->Next()) {
     const int rowId = FieldIntDef(*waarden, QStringLiteral("INSTELLINGID"), 0);

@@ -58,6 +58,25 @@ class TZsDmsRecorderClient : public IZsDmsZaakClient {
   int FGebiedID;
 };
 
+// A document client of the recorder: records the fetch and writes the
+// recorder's content into the file.
+class TDocumentRecorderClient : public IDocumentSysteemClient {
+ public:
+  TDocumentRecorderClient(TCouplingRecorder& recorder, const QString& name) : FRecorder(recorder), FName(name) {}
+  bool GetDocument(int DocID, const QString& ExternID, const QString& FilePath) override {
+    FRecorder.Calls.append(Fmt(QStringLiteral("%s.GetDocument(%d, %s, %s)"), FName, DocID, ExternID, FilePath));
+    if (!FRecorder.FailWith.isEmpty()) throw Exception(FRecorder.FailWith);
+    QFile file(FilePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    file.write(FRecorder.FetchedContent);
+    return true;
+  }
+
+ private:
+  TCouplingRecorder& FRecorder;
+  QString FName;
+};
+
 }  // namespace
 
 TCouplingServices& CouplingServices() { return Registry(); }
@@ -87,6 +106,16 @@ IExternDocumenten& ExternDocumenten() {
   return *Registry().ExternDocumenten;
 }
 
+std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, const QString& Subject) {
+  if (!Registry().NewEDocsDocumentClient) Unavailable(QStringLiteral("EDocs"));
+  return Registry().NewEDocsDocumentClient(GebiedID, Subject);
+}
+
+std::unique_ptr<IDocumentSysteemClient> NewZsDmsDocumentClient(int GebiedID) {
+  if (!Registry().NewZsDmsDocumentClient) Unavailable(QStringLiteral("ZsDms"));
+  return Registry().NewZsDmsDocumentClient(GebiedID);
+}
+
 TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   TCouplingServices& r = Registry();
   r.Abonnementen = this;
@@ -95,6 +124,12 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   r.ExternDocumenten = this;
   r.NewZsDmsClient = [this](int gebiedID) -> std::unique_ptr<IZsDmsZaakClient> {
     return std::make_unique<TZsDmsRecorderClient>(*this, gebiedID);
+  };
+  r.NewEDocsDocumentClient = [this](int gebiedID, const QString& subject) -> std::unique_ptr<IDocumentSysteemClient> {
+    return std::make_unique<TDocumentRecorderClient>(*this, Fmt(QStringLiteral("EDocs(%d, %s)"), gebiedID, subject));
+  };
+  r.NewZsDmsDocumentClient = [this](int gebiedID) -> std::unique_ptr<IDocumentSysteemClient> {
+    return std::make_unique<TDocumentRecorderClient>(*this, Fmt(QStringLiteral("ZsDmsDoc(%d)"), gebiedID));
   };
 }
 

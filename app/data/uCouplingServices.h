@@ -92,6 +92,17 @@ class IExternDocumenten {
   virtual void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
 };
 
+// A document system (the document store or the ZS-DMS) as a client for one
+// area, used to fetch one document's content into a local file.
+class IDocumentSysteemClient {
+ public:
+  virtual ~IDocumentSysteemClient() = default;
+  // Saves the latest content of the document with the external id to
+  // FilePath; with DocID 0 or more also stores the file's MD5 in that
+  // document row. True when the file exists afterwards; raises on failure.
+  virtual bool GetDocument(int DocID, const QString& ExternID, const QString& FilePath) = 0;
+};
+
 // The registered implementations (not owned).
 struct TCouplingServices {
   IPersoonAbonnementen* Abonnementen = nullptr;
@@ -100,6 +111,11 @@ struct TCouplingServices {
   std::function<std::unique_ptr<IZsDmsZaakClient>(int GebiedID)> NewZsDmsClient;
   IEDocs* EDocs = nullptr;
   IExternDocumenten* ExternDocumenten = nullptr;
+  // Makes a document-store client for an area and the calling application
+  // ("ZAV", ...); the caller owns it.
+  std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID, const QString& Subject)> NewEDocsDocumentClient;
+  // Makes a ZS-DMS document client for an area; the caller owns it.
+  std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID)> NewZsDmsDocumentClient;
 };
 
 // The registry the couplings fill at start-up.
@@ -112,6 +128,8 @@ IZakenmagazijn& Zakenmagazijn();
 std::unique_ptr<IZsDmsZaakClient> NewZsDmsClient(int GebiedID);
 IEDocs& EDocs();
 IExternDocumenten& ExternDocumenten();
+std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, const QString& Subject);
+std::unique_ptr<IDocumentSysteemClient> NewZsDmsDocumentClient(int GebiedID);
 
 // For tests: registers itself for every service for its lifetime (restoring
 // what was registered before) and records each call as one line.
@@ -152,6 +170,10 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString FailWith;
   // The answer of SluitZaak.
   bool SluitZaakResult = true;
+  // What the document clients' GetDocument writes into the file; the calls
+  // are recorded as "EDocs(1, ZAV).GetDocument(5, ext-5, <file>)" and
+  // "ZsDmsDoc(1).GetDocument(-1, ext-5, <file>)".
+  QByteArray FetchedContent = "opgehaald";
 
  private:
   void Record(const QString& call);

@@ -6,6 +6,7 @@
 #include "dmPersoonLib.h"
 #include "dmHistory.h"
 #include "dmInterfacesZAV.h"
+#include "dmOutlookKoppeling.h"
 #include "dmProcesControl.h"
 #include "dmStUFbgVSKoppeling.h"
 #include "dmXmlMotorHelper.h"
@@ -21,9 +22,11 @@
 #include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
+#include "uStatusMail.h"
 #include "uSubject.h"
 #include "uTekstProduktie.h"
 #include "uValue.h"
+#include "uZAVMail.h"
 #include "uZoeken.h"
 
 namespace {
@@ -85,13 +88,16 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
   Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
+  Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
   Install(FData, modData, TmodInstance::Create<TmodData>());
   Install(FDataParent, modDataParent, TmodInstance::Create<TmodDataParent>());
   Install(FHistory, modHistory, std::make_unique<TmodHistory>());
+  Install(FOutlookKoppeling, modOutlookKoppeling, std::make_unique<TmodOutlookKoppeling>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
+  Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
@@ -125,12 +131,15 @@ TProgramInstances::~TProgramInstances() {
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
+  Free(FStatusMail, frmStatusMail);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
   Free(FProcesControl, modProcesControl);
+  Free(FOutlookKoppeling, modOutlookKoppeling);
   Free(FHistory, modHistory);
   Free(FDataParent, modDataParent);
   Free(FData, modData);
+  Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FInstance, modInstance);

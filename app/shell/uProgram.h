@@ -26,6 +26,9 @@ class TmodPersoonLib;
 class TmodZavIniFile;
 class TmodXmlMotorHelper;
 class TmodXmlMotorImportExport;
+class TfrmZAVMail;
+class TmodOutlookKoppeling;
+class TfrmStatusMail;
 
 class TProgramInstances {
  public:
@@ -33,7 +36,8 @@ class TProgramInstances {
   // frmSplashScreen, modInstance, modPersoonLib, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
-  // frmTekstProduktie, modInterfacesZAV, frmPrintLijst). With ShowSplash the splash screen opens on
+  // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
+  // frmStatusMail). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -49,12 +53,15 @@ class TProgramInstances {
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
   std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TmodOutlookKoppeling> FOutlookKoppeling;
   std::unique_ptr<TmodProcesControl> FProcesControl;
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
+  std::unique_ptr<TfrmStatusMail> FStatusMail;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;

@@ -121,6 +121,13 @@ TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
   EXPECT_EQ(lines.last(), QStringLiteral("9222 zsdms_externe_vertrouwelijkaanduiding (1) = "));
 }
 
+TEST_F(SettingsTest, LogLinesMaskTheMailboxPassword) {
+  FDb->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = 'geheim' where instellingnr = 9022"));
+  const QStringList lines = TmodZavIniFile::InstellingenLogLines(FDb);
+  EXPECT_TRUE(lines.contains(QStringLiteral("9022 imap-wachtwoord (1) = ********")));
+  EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("geheim")));
+}
+
 TEST_F(SettingsTest, ExternalRequestsFollowEitherSwitchOnlyWhenReset) {
   TmodZavIniFile ini;
   ini.ResetOntvangtExterneAanvragen(FDb);

@@ -447,4 +447,13 @@ TEST(CompatWin1252, EveryByteRoundTripsAndSpecialsMap) {
             QByteArray("\x80 caf\xE9 \x96 ? ?"));
 }
 
+TEST(CompatWin1252, FitAndTheUtf8OrAnsiReadingRule) {
+  EXPECT_TRUE(FitsWin1252(QString::fromUtf8("caf\u00E9 \u20AC")));
+  EXPECT_FALSE(FitsWin1252(QString::fromUtf8("\u0142\u00F3d\u017A")));  // Polish letters have no byte
+  EXPECT_FALSE(FitsWin1252(QString::fromUtf8("\U0001F600")));
+  EXPECT_EQ(DecodeUtf8OrWin1252(QByteArray("caf\xC3\xA9")), QString::fromUtf8("caf\u00E9"));
+  EXPECT_EQ(DecodeUtf8OrWin1252(QByteArray("caf\xE9")), QString::fromUtf8("caf\u00E9"));
+  EXPECT_EQ(DecodeUtf8OrWin1252(QByteArray("\x80 \xC3")), QString::fromUtf8("\u20AC \u00C3"));
+}
+
 }  // namespace

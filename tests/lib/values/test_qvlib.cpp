@@ -56,6 +56,25 @@ TEST(QvlibTexts, SplitAndCut) {
   EXPECT_EQ(s, "c");
 }
 
+TEST(QvlibTexts, SplitCommaTextAsTheOriginalStringLists) {
+  const struct {
+    const char* text;
+    QStringList items;
+  } cases[] = {
+      {"", {}},
+      {"a,b", {"a", "b"}},
+      {"  a  b ,c", {"a", "b", "c"}},                      // blanks separate as commas do
+      {"\"Postvak IN\",Adviezen", {"Postvak IN", "Adviezen"}},  // quotes group blanks
+      {"\"zeg \"\"hoi\"\"\"", {"zeg \"hoi\""}},              // a doubled quote is one quote
+      {"a,,b", {"a", "", "b"}},
+      {"a,", {"a", ""}},
+      {"a, , b", {"a", "", "b"}},
+      {"\"open", {"open"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitCommaText(QString::fromUtf8(c.text)), c.items) << c.text;
+  EXPECT_EQ(SplitCommaText(QString("a") + QChar(0) + "b"), QStringList{"a"});
+}
+
 TEST(QvlibTexts, RemoveUtf8BomStripsBothForms) {
   QString s = QString::fromUtf8("\u00EF\u00BB\u00BF\uFEFFtekst");
   RemoveUtf8Bom(s);
