@@ -151,7 +151,7 @@ TEST_F(MailScreenTest, RecipientsSubjectAttachmentsAndTheSavedCopy) {
   EXPECT_FALSE(got[0].Data.contains("geheim@x.nl"));
   EXPECT_EQ(DecodeHeaderText(mail.Header("Subject")), QString::fromUtf8("Advies Po\u00EBzie"));
   ASSERT_EQ(mail.Parts.size(), 3);
-  EXPECT_EQ(mail.Parts[0].Content, "Beste,\r\n.\r\n..punten\r\nGroet\r\n");
+  EXPECT_EQ(mail.Parts[0].Content, "Beste,\r\n.\r\n..punten\r\nGroet");
   EXPECT_EQ(mail.Parts[1].FileName, "besluit.pdf");
   EXPECT_EQ(mail.Parts[1].Content, pdf);
   EXPECT_EQ(mail.Parts[2].FileName, QString::fromUtf8("brief \u00EB.txt"));

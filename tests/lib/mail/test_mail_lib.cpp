@@ -92,7 +92,7 @@ TEST(MailMessage, SinglePartWithoutAttachmentsMultipartWithThem) {
   const TMimePart mixed = ReadMime(Written(message));
   EXPECT_EQ(mixed.ContentType, "multipart/mixed");
   ASSERT_EQ(mixed.Parts.size(), 3);
-  EXPECT_EQ(mixed.Parts[0].Content, "Regel 1\r\nRegel 2\r\n");
+  EXPECT_EQ(mixed.Parts[0].Content, "Regel 1\r\nRegel 2");  // the last line break belongs to the boundary
   EXPECT_EQ(mixed.Parts[1].ContentType, "application/pdf");
   EXPECT_EQ(mixed.Parts[1].FileName, "besluit.pdf");
   EXPECT_EQ(mixed.Parts[1].Content, binary);
