@@ -11,38 +11,6 @@
 
 using apptest::Lit;
 
-namespace {
-
-// Lines written by the program reach a capturing memo at once only when the
-// log works without threads.
-class TSingleThreadedLog : public ::testing::Environment {
- public:
-  void SetUp() override {
-    FreeGlobalLog();
-    GlobalLog->SetLogToFile(false);
-    GlobalLog->SetLogTypes({});
-  }
-};
-const auto* const kLogEnvironment = ::testing::AddGlobalTestEnvironment(new TSingleThreadedLog);
-
-}  // namespace
-
-TLogLines::TLogLines() {
-  GlobalLog->SetLogDate(false);
-  GlobalLog->SetLogTypes({ltDebug, ltError});
-  GlobalLog->SetMemo(this);
-}
-
-TLogLines::~TLogLines() {
-  GlobalLog->SetMemo(nullptr);
-  GlobalLog->SetLogTypes({});
-}
-
-void TLogLines::AppendText(const QString& text) {
-  for (const QString& line : text.split(QLatin1Char('\n')))
-    if (!line.isEmpty()) Lines.append(line);
-}
-
 TDialogDriver::TDialogDriver(QDialog* dialog) : FDialog(dialog) {
   FTimer.setInterval(5);
   connect(&FTimer, &QTimer::timeout, this, &TDialogDriver::Poll);

@@ -13,23 +13,9 @@
 #include "AppDbTest.h"
 #include "MailStubs.h"
 
-#include "uLog.h"
 
 #include "uZAVMail.h"
 
-// The log's debug lines while it lives (the test binary runs the log
-// single-threaded, so lines arrive at once).
-class TLogLines : public ILogMemo {
- public:
-  TLogLines();
-  ~TLogLines() override;
-  int LineCount() const override { return int(Lines.size()); }
-  void Clear() override { Lines.clear(); }
-  void AppendText(const QString& text) override;
-  void MoveCaretToEnd() override {}
-  // The lines with the time stamp taken off.
-  QStringList Lines;
-};
 
 // Acts on a modal dialog each time it shows: the next queued action runs,
 // after the shown count went up. With no action left the dialog is closed

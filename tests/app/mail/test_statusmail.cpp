@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "LogCapture.h"
 #include "MailTestFixture.h"
 #include "dmOutlookKoppeling.h"
 #include "dmZAVIniFile.h"
@@ -122,11 +123,11 @@ TEST_F(StatusMailTest, FailuresAreShownAndCountNothing) {
     const QString before = TmodZavIniFile::InstellingByName(c.setting, 1);
     SetSetting(c.setting, c.value);
     FNotes->Clear();
-    TLogLines log;
+    testsupport::TLogCapture log({ltDebug, ltError});
     EXPECT_EQ(FReader.UpdateStatusMailList(kRegistratie), 0) << c.name;
     EXPECT_EQ(FNotes->Texts(), QStringList{c.message}) << c.name;
-    EXPECT_TRUE(log.Lines.contains("UpdateStatusMailList failed.")) << c.name;
-    EXPECT_TRUE(log.Lines.contains("Disconnecting from outlook.")) << c.name;
+    EXPECT_TRUE(log.Lines().contains("UpdateStatusMailList failed.")) << c.name;
+    EXPECT_TRUE(log.Lines().contains("Disconnecting from outlook.")) << c.name;
     SetSetting(c.setting, before);
   }
   EXPECT_EQ(FPolitie->DateReply, 0);
@@ -147,7 +148,7 @@ TEST_F(StatusMailTest, FolderPathFromTheTopWithQuotedAndForeignNames) {
              {"INBOX/Advies &AOs-/2024", {Reply(3, "politie@example.nl", "ZAV-2024-12")}},
              {"Archief", {}}});
   SetSetting("inbox_adviesaanvragen", QString::fromUtf8("inbox, \"Advies \u00EB\" 2024"));
-  TLogLines log;
+  testsupport::TLogCapture log({ltDebug, ltError});
   EXPECT_EQ(FReader.UpdateStatusMailList(kRegistratie), 1);
   const QStringList tree = {
       "Get Folder Adviesaanvragen.",
@@ -167,12 +168,12 @@ TEST_F(StatusMailTest, FolderPathFromTheTopWithQuotedAndForeignNames) {
       QString::fromUtf8("  Selecting Advies \u00EB"),
       "  Selecting 2024",
   };
-  const qsizetype start = log.Lines.indexOf("Get Folder Adviesaanvragen.");
+  const qsizetype start = log.Lines().indexOf("Get Folder Adviesaanvragen.");
   ASSERT_GE(start, 0);
-  EXPECT_EQ(log.Lines.mid(start, tree.size()), tree);
-  EXPECT_TRUE(log.Lines.contains("Looping through 1 emails."));
-  EXPECT_TRUE(log.Lines.contains("Subject: ZAV-2024-12"));
-  EXPECT_TRUE(log.Lines.contains("      From: politie@example.nl"));
+  EXPECT_EQ(log.Lines().mid(start, tree.size()), tree);
+  EXPECT_TRUE(log.Lines().contains("Looping through 1 emails."));
+  EXPECT_TRUE(log.Lines().contains("Subject: ZAV-2024-12"));
+  EXPECT_TRUE(log.Lines().contains("      From: politie@example.nl"));
 }
 
 TEST_F(StatusMailTest, AFailedDisplayIsShownAndTheReplyStillCounts) {
