@@ -64,23 +64,13 @@ QByteArray AddressHeader(const char* name, const QStringList& addresses) {
   return header;
 }
 
-// A quoted-string parameter value, backslash and quote escaped.
-QByteArray Quoted(const QByteArray& value) {
-  QByteArray out("\"");
-  for (const char c : value) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
 // The file name parameters of an attachment: plain when printable ASCII,
 // else encoded words in "name" (read by older programs) and the RFC 2231
 // form in "filename*".
 void FileNameParameters(const QString& fileName, QByteArray& typeParam, QByteArray& dispositionParam) {
   if (IsPrintableAscii(fileName)) {
-    typeParam = "name=" + Quoted(fileName.toLatin1());
-    dispositionParam = "filename=" + Quoted(fileName.toLatin1());
+    typeParam = "name=" + QuotedString(fileName.toLatin1());
+    dispositionParam = "filename=" + QuotedString(fileName.toLatin1());
     return;
   }
   typeParam = "name=\"" + EncodeHeaderText(fileName).replace("\r\n ", " ") + "\"";
@@ -121,6 +111,15 @@ const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace
+
+QByteArray QuotedString(const QByteArray& Text) {
+  QByteArray out("\"");
+  for (const char c : Text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
 
 QByteArray MailDateText(const QDateTime& Moment) {
   const QDate d = Moment.date();

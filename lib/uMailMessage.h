@@ -38,6 +38,9 @@ QByteArray MailDateText(const QDateTime& Moment);
 // The text as a header value: as it stands when it is printable ASCII,
 // otherwise as RFC 2047 encoded words (UTF-8, base64) folded onto lines.
 QByteArray EncodeHeaderText(const QString& Text);
+// The text as a quoted string of mail headers and IMAP commands: between
+// double quotes, with backslash and double quote escaped by a backslash.
+QByteArray QuotedString(const QByteArray& Text);
 // The text encoded as quoted-printable UTF-8, lines ending in CR LF and
 // none longer than 76 characters.
 QByteArray EncodeQuotedPrintable(const QString& Text);

@@ -9,6 +9,7 @@
 
 #include "uCompat.h"
 #include "uCurlGlobal.h"
+#include "uMailMessage.h"
 
 namespace {
 
@@ -175,16 +176,6 @@ QByteArray UidPath(const QByteArray& mailbox, qint64 uid) {
   return MailboxPath(mailbox) + "/;UID=" + QByteArray::number(uid);
 }
 
-// An IMAP quoted string.
-QByteArray ImapQuoted(const QByteArray& text) {
-  QByteArray out("\"");
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
 QList<QByteArray> Lines(const QByteArray& bytes) {
   QList<QByteArray> lines;
   for (QByteArray line : bytes.split('\n')) {
@@ -225,7 +216,7 @@ QList<qint64> TImapClient::SearchSubject(const QByteArray& Mailbox, const QStrin
   bool ascii = true;
   for (const QChar c : Text)
     if (c.unicode() < 0x20 || c.unicode() > 0x7E) ascii = false;
-  const QByteArray criteria = ascii ? "SUBJECT " + ImapQuoted(Text.toLatin1()) : QByteArray("ALL");
+  const QByteArray criteria = ascii ? "SUBJECT " + QuotedString(Text.toLatin1()) : QByteArray("ALL");
   QByteArray answer;
   FState->Request(MailboxPath(Mailbox), "UID SEARCH " + criteria, &answer);
   QList<qint64> uids;

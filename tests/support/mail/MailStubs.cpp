@@ -247,15 +247,6 @@ QList<QByteArray> Words(const QByteArray& text) {
   return words;
 }
 
-QByteArray Quote(const QByteArray& text) {
-  QByteArray out("\"");
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
 QByteArray HeaderBlock(const QByteArray& message) {
   const qsizetype end = message.indexOf("\r\n\r\n");
   return end < 0 ? message : message.left(end + 4);
@@ -295,7 +286,7 @@ void TImapStub::Serve(TStubConnection& c) {
         no("[AUTHENTICATIONFAILED] Invalid credentials");
     } else if (verb == "LIST") {
       for (const TImapStubFolder& folder : Folders)
-        c.SendLine("* LIST () " + Quote(QByteArray(1, Delimiter)) + " " + Quote(folder.Name));
+        c.SendLine("* LIST () " + QuotedString(QByteArray(1, Delimiter)) + " " + QuotedString(folder.Name));
       ok("LIST completed");
     } else if (verb == "SELECT" || verb == "EXAMINE") {
       selected = nullptr;
@@ -334,7 +325,7 @@ void TImapStub::Serve(TStubConnection& c) {
           const QByteArray item = words[1].toUpper();
           const QByteArray start = "* " + QByteArray::number(sequence) + " FETCH (UID " + QByteArray::number(uid) + " ";
           if (item.contains("INTERNALDATE")) {
-            c.SendLine(start + "INTERNALDATE " + Quote(message->InternalDate) + ")");
+            c.SendLine(start + "INTERNALDATE " + QuotedString(message->InternalDate) + ")");
           } else if (item.startsWith("BODY")) {
             const QByteArray data = item.contains("HEADER") ? HeaderBlock(message->Content) : message->Content;
             const QByteArray section = item.mid(item.indexOf('['));
