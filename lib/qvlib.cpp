@@ -1,4 +1,5 @@
 #include "qvlib.h"
+#include "uTextRules.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -90,11 +90,6 @@ void SplitNameValue(const QString& Text, QString& Name, QString& Value);
 // Returns Count characters from the 1-based Index and removes exactly those
 // characters from the text.
 QString CutFromString(QString& Text, int Index, int Count);
-// The items of a comma text as the original's string lists read one: commas
-// and blanks (any character up to the space) separate, double quotes
-// group (a doubled quote inside stands for one), and two separating commas
-// in a row hold an empty item.
-QStringList SplitCommaText(const QString& Text);
 QString ReplaceChar(const QString& Text, QChar Old, QChar New);
 // Only A-Z become a-z (and back); every other character, accented letters
 // included, stays as it is.

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include "uClock.h"
+#include "uTextRules.h"
 
 namespace {
 

@@ -171,8 +171,3 @@ TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings = F
 // --- Windows-1252 ------------------------------------------------------------
 QByteArray EncodeWin1252(const QString& text);  // unmappable characters become '?'
 QString DecodeWin1252(const QByteArray& bytes);
-// True when every character of the text has a Windows-1252 byte.
-bool FitsWin1252(const QString& text);
-// The bytes as UTF-8 when they are valid UTF-8, else as Windows-1252: the
-// rule for files that older installations wrote in the ANSI code page.
-QString DecodeUtf8OrWin1252(const QByteArray& bytes);

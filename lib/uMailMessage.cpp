@@ -10,6 +10,7 @@
 #include "uClock.h"
 #include "uCompat.h"
 #include "uExceptions.h"
+#include "uTextRules.h"
 
 namespace {
 

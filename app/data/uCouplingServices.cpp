@@ -111,10 +111,6 @@ std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, con
   return Registry().NewEDocsDocumentClient(GebiedID, Subject);
 }
 
-std::unique_ptr<IDocumentSysteemClient> NewZsDmsDocumentClient(int GebiedID) {
-  if (!Registry().NewZsDmsDocumentClient) Unavailable(QStringLiteral("ZsDms"));
-  return Registry().NewZsDmsDocumentClient(GebiedID);
-}
 
 TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   TCouplingServices& r = Registry();
@@ -127,9 +123,6 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   };
   r.NewEDocsDocumentClient = [this](int gebiedID, const QString& subject) -> std::unique_ptr<IDocumentSysteemClient> {
     return std::make_unique<TDocumentRecorderClient>(*this, Fmt(QStringLiteral("EDocs(%d, %s)"), gebiedID, subject));
-  };
-  r.NewZsDmsDocumentClient = [this](int gebiedID) -> std::unique_ptr<IDocumentSysteemClient> {
-    return std::make_unique<TDocumentRecorderClient>(*this, Fmt(QStringLiteral("ZsDmsDoc(%d)"), gebiedID));
   };
 }
 

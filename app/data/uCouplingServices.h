@@ -92,8 +92,8 @@ class IExternDocumenten {
   virtual void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
 };
 
-// A document system (the document store or the ZS-DMS) as a client for one
-// area, used to fetch one document's content into a local file.
+// The document store as a client for one area, used to fetch one
+// document's content into a local file.
 class IDocumentSysteemClient {
  public:
   virtual ~IDocumentSysteemClient() = default;
@@ -114,8 +114,6 @@ struct TCouplingServices {
   // Makes a document-store client for an area and the calling application
   // ("ZAV", ...); the caller owns it.
   std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID, const QString& Subject)> NewEDocsDocumentClient;
-  // Makes a ZS-DMS document client for an area; the caller owns it.
-  std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID)> NewZsDmsDocumentClient;
 };
 
 // The registry the couplings fill at start-up.
@@ -129,7 +127,6 @@ std::unique_ptr<IZsDmsZaakClient> NewZsDmsClient(int GebiedID);
 IEDocs& EDocs();
 IExternDocumenten& ExternDocumenten();
 std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, const QString& Subject);
-std::unique_ptr<IDocumentSysteemClient> NewZsDmsDocumentClient(int GebiedID);
 
 // For tests: registers itself for every service for its lifetime (restoring
 // what was registered before) and records each call as one line.
@@ -159,7 +156,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // "ZsDms(2).UpdateZaak(7, <ZKN:omschrijving>...</ZKN:omschrijving>)",
   // "ZsDms(2).CreeerZaak(7)", "ZsDms(2).ZaakOpschorten(7, 1, reden)",
   // "ZsDms(2).GetDocument(5, ext-5, <file>)", "ZsDms(2).GetDocumentLink(ext-5)",
-  // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)".
+  // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)",
+  // "EDocs(1, ZAV).GetDocument(5, ext-5, <file>)".
   QStringList Calls;
   // What the ZS-DMS client hands back: the new case's identification, the
   // content GetDocument writes into its file, and the link.
@@ -170,10 +168,6 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString FailWith;
   // The answer of SluitZaak.
   bool SluitZaakResult = true;
-  // What the document clients' GetDocument writes into the file; the calls
-  // are recorded as "EDocs(1, ZAV).GetDocument(5, ext-5, <file>)" and
-  // "ZsDmsDoc(1).GetDocument(-1, ext-5, <file>)".
-  QByteArray FetchedContent = "opgehaald";
 
  private:
   void Record(const QString& call);

@@ -7,6 +7,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uLog.h"
+#include "uTextRules.h"
 #include "uMailMessage.h"
 #include "uMailTransport.h"
 #include "uNotify.h"

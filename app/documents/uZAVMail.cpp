@@ -28,6 +28,7 @@
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
+#include "uTextRules.h"
 #include "uMailMessage.h"
 #include "uMailTransport.h"
 #include "uNotify.h"
@@ -190,8 +191,10 @@ QString GetDocumentPath(int ADocID, int SubjectID, int Gebied) {
   if (edocs || TmodZavIniFile::InstellingIsJa(QStringLiteral("zsdms_externe_service_aan"), Gebied)) {
     const QString temp = UserAppDataFolder(QStringLiteral("zavedocs")) + prefix + QLatin1Char('_') + fileName;
     auto fetch = [&](int docID) {
-      auto client = edocs ? NewEDocsDocumentClient(Gebied, QStringLiteral("ZAV")) : NewZsDmsDocumentClient(Gebied);
-      client->GetDocument(docID, externID, temp);
+      if (edocs)
+        NewEDocsDocumentClient(Gebied, QStringLiteral("ZAV"))->GetDocument(docID, externID, temp);
+      else
+        NewZsDmsClient(Gebied)->GetDocument(docID, externID, temp, false, true);
     };
     auto copy = [&] {
       QString error;

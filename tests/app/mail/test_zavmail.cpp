@@ -480,8 +480,18 @@ TEST_F(MailScreenTest, StagingCopiesAMatchingFileAndFetchesOtherwise) {
     }
   }
 
-  // Without a coupled document system the local file is used as it is.
+  // The ZS-DMS fetches through its own client.
   SetSetting("edocs_koppeling", "nee");
+  SetSetting("zsdms_externe_service_aan", "ja");
+  QFile::remove(staged);
+  couplings.Calls.clear();
+  const int dms = AddDocument(FSubject, "besluit.pdf", local, 0, "ext-2", "0000");
+  EXPECT_EQ(GetDocumentPath(dms, FSubject, 1), staged);
+  EXPECT_EQ(ReadFile(staged), "opgehaald");
+  EXPECT_EQ(couplings.Calls, QStringList{QStringLiteral("ZsDms(1).GetDocument(%1, ext-2, %2)").arg(dms).arg(staged)});
+  SetSetting("zsdms_externe_service_aan", "nee");
+
+  // Without a coupled document system the local file is used as it is.
   const int doc = AddDocument(FSubject, "besluit.pdf", "C:\\oud\\besluit.pdf");
   EXPECT_EQ(GetDocumentPath(doc, FSubject, 1), FParent->GetSubjectPath(FSubject) + "besluit.pdf");
 }

@@ -5,6 +5,7 @@
 
 #include "uClock.h"
 #include "uCompat.h"
+#include "uTextRules.h"
 
 // Every expectation here is independent of the machine's locale: the
 // executable is run under LANG=C and under a Dutch locale.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "qvlib.h"
+#include "uTextRules.h"
 
 namespace {
 
