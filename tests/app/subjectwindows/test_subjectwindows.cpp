@@ -488,4 +488,23 @@ TEST_F(SubjectWindowTest, EveryDossierPageLoadsInBothWindows) {
   }
 }
 
+TEST_F(SubjectWindowTest, APageThatCannotBeReadReportsItAndTheWindowStaysUsable) {
+  Exec(QStringLiteral("insert into lodwangsom (lodwangsomid, subjectnr, bedragperdag) values (1, 100, 2500)"));
+  Exec(QStringLiteral("alter table lodwangsom drop bedragperdag"));
+  StartProgram();
+  TfrmBedrijf* window = OpenBedrijf(100);
+  ASSERT_NE(window, nullptr);
+  auto* dossier = dynamic_cast<TsfmBedrijfOverzicht*>(window->sfmBedrijfOverzicht1);
+  ASSERT_NE(dossier, nullptr);
+  dossier->PageControl->setCurrentWidget(dossier->tabLOD);
+  ASSERT_EQ(FNotes->Messages.size(), 1);
+  EXPECT_TRUE(FNotes->Messages.first().Text.contains(QStringLiteral("BEDRAGPERDAG")))
+      << FNotes->Messages.first().Text.toStdString();
+  dossier->PageControl->setCurrentWidget(dossier->tabOverzicht);
+  EXPECT_EQ(dossier->txtHandelsnaam->text(), QStringLiteral("Cafe Het Hoekje"));
+  window->close();
+  EXPECT_TRUE(window->OfficiallyDead());
+  EXPECT_EQ(LockedProcesses(100), 0);
+}
+
 }  // namespace
