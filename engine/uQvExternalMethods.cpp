@@ -6,6 +6,7 @@
 #include "uQvEMFinancial.h"
 #include "uQvEMInterface.h"
 #include "uQvEMStandard.h"
+#include "uQvEMTextProduction.h"
 
 QString TQvExternalMethod::MethodName() const { return FClass ? FClass->Name() : Name(); }
 
@@ -91,15 +92,19 @@ void AddBuiltInMethods(TQvExternalMethods& Methods) {
   AddDateMethods(Methods);
   AddFinancialMethods(Methods);
 
-  // Text, case, dataset and interface functions: the entries after them,
-  // with the places of the text-production functions marked.
+  // Text, text-production, case, dataset and interface functions: the
+  // entries after them.
   Methods.AddMethod<TQvEMCopyString>();
   Methods.AddMethod<TQvEMTrim>();
   Methods.AddMethod<TQvEMUppercase>();
   Methods.AddMethod<TQvEMTitleCase>();
   Methods.AddMethod<TQvEMLowercase>();
-  // Text production: generatetext, generatedoc, textoutput, sessionfilename,
-  // compute_md5, xsltransform.
+  Methods.AddMethod<TQvEMTP_generatetext>();
+  Methods.AddMethod<TQvEMTP_generatedoc>();
+  Methods.AddMethod<TQvEMTP_TextOutput>();
+  Methods.AddMethod<TQvEMTP_sessionfilename>();
+  Methods.AddMethod<TQvEMTP_ComputeMD5>();
+  Methods.AddMethod<TQvEMTP_TransformXSLT>();
   Methods.AddMethod<TQvEMVT_graphtodataset>();
   Methods.AddMethod<TQvEMVT_getvaluefromcallingnode>();
   Methods.AddMethod<TQvEMVT_DeleteRow>();
@@ -129,5 +134,6 @@ void AddBuiltInMethods(TQvExternalMethods& Methods) {
   Methods.AddMethod<TQvEMSequence>();
   Methods.AddMethod<TQvEMPower>();
   Methods.AddMethod<TQvEMCreateGuid>();
-  // Text production: getpersistentdocguid, setpersistentdocguid.
+  Methods.AddMethod<TQvEMTP_GetPersistentDocGuid>();
+  Methods.AddMethod<TQvEMTP_SetPersistentDocGuid>();
 }

@@ -36,8 +36,18 @@ void AddFloatElement(const TXmlNode& Node, const QString& Name, double Value) {
   AddTextElement(Node, Name, FloatToStr(Value).replace(QLatin1Char(','), QLatin1Char('.')));
 }
 
+// Characters XML 1.0 forbids: controls other than tab, LF and CR, and the
+// two non-characters U+FFFE and U+FFFF.
+static bool IsForbiddenXmlChar(QChar c) {
+  const char16_t u = c.unicode();
+  return (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF;
+}
+
 QString XmlEscape(const QString& Text) {
   QString result = Text;
+  // A value holding one (a vertical tab pasted from a word processor) would
+  // make the whole document unparseable: such characters are left out.
+  result.removeIf(IsForbiddenXmlChar);
   result.replace(QLatin1String("&"), QLatin1String("&amp;"));
   result.replace(QLatin1String("<"), QLatin1String("&lt;"));
   result.replace(QLatin1String(">"), QLatin1String("&gt;"));

@@ -24,7 +24,8 @@ void AddIntElement(const TXmlNode& Node, const QString& Name, qint64 Value);
 void AddFloatElement(const TXmlNode& Node, const QString& Name, double Value);
 
 // "&", "<", ">", the double quote and the apostrophe as entities, and CR LF
-// as "&#xa;". XmlEncode is the same routine.
+// as "&#xa;"; characters XML 1.0 forbids are left out. XmlEncode is the
+// same routine.
 QString XmlEscape(const QString& Text);
 QString XmlEncode(const QString& Text);
 // The reverse; "&amp;" last, so an escaped entity text comes back as itself.

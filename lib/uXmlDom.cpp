@@ -18,7 +18,9 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -204,6 +206,9 @@ struct TErrorCollector {
 
 thread_local int gGuardDepth = 0;
 thread_local TErrorCollector* gCollector = nullptr;
+// While a stylesheet file is used, the folder below which it may read its
+// includes and imports (canonical, with a trailing "/"); empty otherwise.
+thread_local QString gReadableFolder;
 xmlExternalEntityLoader gPreviousLoader = nullptr;
 xsltSecurityPrefsPtr gSecurityPrefs = nullptr;
 
@@ -236,10 +241,25 @@ void XsltGenericErrorHandler(void*, const char* format, ...) {
   }
 }
 
+// Whether the address names a file below the readable folder.
+bool IsReadableFile(const char* url) {
+  if (gReadableFolder.isEmpty() || !url) return false;
+  QString path = QString::fromUtf8(url);
+  if (path.startsWith(QLatin1String("file://"))) path.remove(0, 7);
+  if (path.contains(QLatin1String("://"))) return false;
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return !canonical.isEmpty() && canonical.startsWith(gReadableFolder);
+}
+
+int CheckStylesheetRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url) {
+  return IsReadableFile(url) ? 1 : 0;
+}
+
 // While the program's own calls run, no external resource is ever loaded:
-// not an external entity, not a DTD, not a stylesheet import.
+// not an external entity, not a DTD, not a stylesheet import (except the
+// files below the folder of a stylesheet file in use).
 xmlParserInputPtr GuardedEntityLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
-  if (gGuardDepth > 0) return nullptr;
+  if (gGuardDepth > 0 && !IsReadableFile(url)) return nullptr;
   return gPreviousLoader ? gPreviousLoader(url, id, context) : nullptr;
 }
 
@@ -253,7 +273,7 @@ void InitializeXml() {
     gPreviousLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(GuardedEntityLoader);
     gSecurityPrefs = xsltNewSecurityPrefs();
-    xsltSetSecurityPrefs(gSecurityPrefs, XSLT_SECPREF_READ_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(gSecurityPrefs, XSLT_SECPREF_READ_FILE, CheckStylesheetRead);
     xsltSetSecurityPrefs(gSecurityPrefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
     xsltSetSecurityPrefs(gSecurityPrefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
     xsltSetSecurityPrefs(gSecurityPrefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
@@ -1591,14 +1611,45 @@ QString XsltMessages(const TErrorCollector& errors) {
   return text;
 }
 
-QByteArray Transform(xmlNodePtr source, xmlNodePtr stylesheet) {
-  TLibraryCall call;
-  xmlDocPtr styleDoc = PrivateDocumentCopy(stylesheet, "transformNode");
+const xmlChar* const kMsXslNamespace = BAD_CAST "urn:schemas-microsoft-com:xslt";
+
+// Script blocks would be skipped as unknown top-level elements and their
+// functions missed only when called: refuse them with a clear error.
+void RefuseScripts(xmlDocPtr styleDoc) {
+  xmlNodePtr root = xmlDocGetRootElement(styleDoc);
+  for (xmlNodePtr child = root ? root->children : nullptr; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE && child->ns && xmlStrEqual(child->ns->href, kMsXslNamespace) &&
+        xmlStrEqual(child->name, BAD_CAST "script"))
+      throw EXmlError(QStringLiteral("The stylesheet is not valid: msxsl:script is not supported"));
+}
+
+xsltStylesheetPtr ParseStylesheet(xmlDocPtr styleDoc, TLibraryCall& call) {
+  try {
+    RefuseScripts(styleDoc);
+  } catch (...) {
+    xmlFreeDoc(styleDoc);
+    throw;
+  }
   xsltStylesheetPtr style = xsltParseStylesheetDoc(styleDoc);
   if (!style) {
     xmlFreeDoc(styleDoc);
     throw EXmlError(QStringLiteral("The stylesheet is not valid: %1").arg(XsltMessages(call.Errors)));
   }
+  return style;
+}
+
+// Applies the stylesheet (which it frees) to a copy of source. The output
+// is UTF-8, or with AsDeclared in the encoding of the stylesheet's
+// xsl:output.
+QByteArray ApplyStylesheet(xmlNodePtr source, xsltStylesheetPtr style, TLibraryCall& call, bool AsDeclared);
+
+QByteArray Transform(xmlNodePtr source, xmlNodePtr stylesheet) {
+  TLibraryCall call;
+  xsltStylesheetPtr style = ParseStylesheet(PrivateDocumentCopy(stylesheet, "transformNode"), call);
+  return ApplyStylesheet(source, style, call, false);
+}
+
+QByteArray ApplyStylesheet(xmlNodePtr source, xsltStylesheetPtr style, TLibraryCall& call, bool AsDeclared) {
   xmlDocPtr input = PrivateDocumentCopy(source, "transformNode");
   xsltTransformContextPtr context = xsltNewTransformContext(style, input);
   QByteArray output;
@@ -1608,7 +1659,13 @@ QByteArray Transform(xmlNodePtr source, xmlNodePtr stylesheet) {
     xsltSetTransformErrorFunc(context, &call.Errors, XsltTransformErrorHandler);
     xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, context);
     ok = result && context->state != XSLT_STATE_ERROR && context->state != XSLT_STATE_STOPPED;
-    if (ok) {
+    if (ok && AsDeclared) {
+      xmlChar* bytes = nullptr;
+      int length = 0;
+      ok = xsltSaveResultToString(&bytes, &length, result, style) == 0;
+      if (bytes) output = QByteArray(reinterpret_cast<const char*>(bytes), length);
+      xmlFree(bytes);
+    } else if (ok) {
       xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(AppendToByteArray, nullptr, &output, nullptr);
       if (buffer) {
         xsltSaveResultTo(buffer, result, style);
@@ -1630,6 +1687,27 @@ QString TXmlNode::transformNode(const TXmlNode& stylesheet) const {
   xmlNodePtr source = A::Need(*this, "transformNode");
   xmlNodePtr style = A::Need(stylesheet, "transformNode");
   return QString::fromUtf8(Transform(source, style));
+}
+
+QByteArray TXmlNode::transformNodeByFile(const QString& stylesheetFile) const {
+  xmlNodePtr source = A::Need(*this, "transformNodeByFile");
+  QFile file(stylesheetFile);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EXmlError(QStringLiteral("Cannot read the stylesheet %1: %2").arg(stylesheetFile, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  const QFileInfo info(stylesheetFile);
+  struct TReadableFolder {
+    explicit TReadableFolder(const QString& folder) { gReadableFolder = folder; }
+    ~TReadableFolder() { gReadableFolder.clear(); }
+  } readable(info.absoluteDir().canonicalPath() + QLatin1Char('/'));
+  TLibraryCall call;
+  const QByteArray url = info.absoluteFilePath().toUtf8();
+  xmlDocPtr styleDoc = xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  if (!styleDoc)
+    throw EXmlError(QStringLiteral("The stylesheet is not valid: %1").arg(XsltMessages(call.Errors)));
+  xsltStylesheetPtr style = ParseStylesheet(styleDoc, call);
+  return ApplyStylesheet(source, style, call, true);
 }
 
 void TXmlNode::transformNodeToObject(const TXmlNode& stylesheet, TXmlDocument& result) const {

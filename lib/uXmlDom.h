@@ -16,7 +16,9 @@
 //   urn:schemas-microsoft-com:xslt) as an alias of the node-set function.
 // - Parsing never touches the network, never loads external entities or DTDs,
 //   and refuses documents whose entities expand beyond a fixed budget.
-//   Stylesheets can read or write neither files nor the network.
+//   Stylesheets can read or write neither files nor the network (a
+//   stylesheet file may read the files below its own folder). msxsl:script
+//   is refused.
 //
 // Lists (childNodes, selectNodes) are snapshots taken when they are asked
 // for. Namespace declarations are not listed as attributes, but
@@ -157,6 +159,10 @@ class TXmlNode {
   // element) and returns the output as text. Raises EXmlError when the
   // stylesheet is invalid or the transformation fails.
   QString transformNode(const TXmlNode& stylesheet) const;
+  // Transforms by a stylesheet file, which may include and import the files
+  // below its own folder (it reads nothing else), and returns the output
+  // bytes in the encoding its xsl:output names (UTF-8 when it names none).
+  QByteArray transformNodeByFile(const QString& stylesheetFile) const;
   // The same with the output loaded into result (which is created when null).
   void transformNodeToObject(const TXmlNode& stylesheet, TXmlDocument& result) const;
 
