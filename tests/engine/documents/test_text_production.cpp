@@ -6,6 +6,7 @@
 
 #include "DocumentsTestSupport.h"
 #include "uEngineErrors.h"
+#include "uOfficeConverter.h"
 #include "uQvEMTextProduction.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST(TextProductionTable, EveryClassDescribesItselfAndTakesItsPlaceInTheRegistry
 class GenerateTextTest : public DocumentsTest {
  protected:
   GenerateTextTest() {
+    C.Add("plaats", 40, QStringLiteral("Utr\u00e9cht"));
     WriteFile(Model() + "brief.rtf", "{\\rtf1 Beste <var name=\"naam\"></var>\\par\r\n}\r\n");
     WriteFile(Model() + "letter.RTF", "{\\rtf1 <var name=\"naam\"></var>}\r\n");
     WriteFile(Model() + "sub/t.html", "<p><var name=naam></var></p>\r\n");
@@ -145,6 +147,22 @@ TEST_F(GenerateTextTest, APdfTargetProducesTheTemplateBesideItAndRunsTheConverte
   Call("generatetext", {"Brief.PDF", "brief.rtf"});
   EXPECT_TRUE(Log.Contains("failed with exit code 3"));
   EXPECT_FALSE(QFileInfo::exists(Documents() + "Brief.PDF"));
+}
+
+// Read back by LibreOffice, in one call for both files, the filled RTF and
+// HTML hold the filled values. The encoded text filter is named: the plain
+// one writes the locale's encoding.
+TEST_F(GenerateTextTest, LibreOfficeReadsTheFilledValues) {
+  if (!TOfficeConverter::Available()) GTEST_SKIP() << "LibreOffice is not installed";
+  WriteFile(Model() + "plaats.rtf", "{\\rtf1\\ansi Beste <var name=\"naam\"></var> in <var name=\"plaats\"></var>\\par\r\n}\r\n");
+  WriteFile(Model() + "plaats.html", "<html><body><p><var name=naam></var> in <var name=plaats></var></p></body></html>\r\n");
+  Call("generatetext", {"brief.rtf", "plaats.rtf"});
+  Call("generatetext", {"pagina.html", "plaats.html"});
+  const QStringList texts = TOfficeConverter::Convert({Documents() + "brief.rtf", Documents() + "pagina.html"},
+                                                      "txt:Text (encoded):UTF8", Dir.path() + "/tekst");
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(FileBytes(texts.at(0)).contains("Beste Jan in Utr\xC3\xA9" "cht")) << FileBytes(texts.at(0)).toStdString();
+  EXPECT_TRUE(FileBytes(texts.at(1)).contains("Jan in Utr\xC3\xA9" "cht")) << FileBytes(texts.at(1)).toStdString();
 }
 
 TEST_F(DocumentsTest, SessionFileNameListsTheDocumentFolder) {

@@ -1,0 +1,70 @@
+// Filling an RTF template of about 50 pages that holds a dataset loop over
+// 2,000 rows, as generatetext does it. It should stay well under 5 seconds.
+#include <benchmark/benchmark.h>
+
+#include "uDataCase.h"
+#include "uRTFGenerator.h"
+#include "uVarModel.h"
+
+namespace {
+
+constexpr int kRows = 2000;
+constexpr int kParagraphs = 1000;  // two paragraphs a page of running text before and after the loop
+
+QStringList Template() {
+  QStringList lines{QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs22")};
+  const QString paragraph = QStringLiteral(
+      "{\\b Artikel} De vergunninghouder <var name=\"naam\"></var> houdt zich aan de voorschriften van deze "
+      "vergunning en aan de {\\i verordening} van de gemeente; afwijkingen worden gemeld.\\par");
+  for (int i = 0; i < kParagraphs / 2; ++i) lines << paragraph;
+  lines << QStringLiteral("<loop dataset=\"regels\">{\\b <var name=\"regels.r.nr\"></var>} "
+                          "<var name=\"regels.r.tekst\"></var>\\tab <var name=\"regels.r.bedrag\"></var>\\par")
+        << QStringLiteral("</loop>");
+  for (int i = 0; i < kParagraphs / 2; ++i) lines << paragraph;
+  lines << QStringLiteral("}");
+  return lines;
+}
+
+void BM_RtfTemplateWithALongLoop(benchmark::State& state) {
+  TDataCase dataCase;
+  TGraph* graph = dataCase.AddGraph();
+  graph->SetName(QStringLiteral("g"));
+  TNode* node = graph->AddNode();
+  node->SetName(QStringLiteral("n"));
+  dataCase.AddNode(node);
+  dataCase.SetCurrentGraph(graph);
+  graph->SetCurrentNode(node);
+  TVarModel rows;
+  for (int i = 0; i < kRows; ++i) {
+    rows.AddGraph(QStringLiteral("regel"), tsNormal, i, tvVisible);
+    rows.AddNode(QStringLiteral("r"));
+    rows.AddData(QStringLiteral("nr"), QString::number(i + 1));
+    rows.AddData(QStringLiteral("tekst"), QStringLiteral("Leges voor de beoordeling van de aanvraag"));
+    rows.AddData(QStringLiteral("bedrag"), QStringLiteral("123,45"));
+  }
+  int index = 1;
+  for (const auto& [name, value] : {std::pair{QStringLiteral("naam"), QStringLiteral("Caf\u00e9 De Hoek")},
+                                    std::pair{QStringLiteral("regels"), VarModelToText(&rows)}}) {
+    TData* data = node->AddData();
+    data->SetName(name);
+    data->SetIndex(index++);
+    data->SetValue(value);
+    data->SetStatus(dsInferred);
+    dataCase.AddData(data);
+  }
+  const QStringList text = Template();
+  qsizetype length = 0;
+  for (auto _ : state) {
+    TQvRTFGenerator generator;
+    generator.SetDataCase(&dataCase);
+    QStringList lines = text;
+    generator.Convert(lines);
+    length = lines.size();
+    benchmark::DoNotOptimize(lines.constData());
+  }
+  state.counters["lines"] = double(length);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RtfTemplateWithALongLoop)->Unit(benchmark::kMillisecond);
