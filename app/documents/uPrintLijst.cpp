@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "dmDataParent.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvxmllib.h"
@@ -27,27 +29,34 @@ TmodDataParent& Data() {
 
 }  // namespace
 
-void SchrijfTabelRij(const QString& Table, const QString& KeyColumn, int Key, const QString& Name, const TXmlNode& Node) {
-  TDataSetPtr ds = ZavDatabase->OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(Table, KeyColumn).arg(Key));
-  if (ds->IsEmpty()) return;
-  TXmlNode parent = Node;
-  TXmlNode element = parent.appendChild(Node.ownerDocument().createElement(Name));
-  for (const QString& field : ds->FieldNames()) AddTextElement(element, field.toLower(), ds->FieldByName(field).AsString());
+namespace {
+
+TmodXmlMotorImportExport& Motor() {
+  if (!modXmlMotorImportExport) throw Exception(QStringLiteral("uPrintLijst: er is geen gegevensuitwisseling"));
+  return *modXmlMotorImportExport;
 }
+
+TmodXmlMotorHelper& MotorHelper() {
+  if (!modXmlMotorHelper) throw Exception(QStringLiteral("uPrintLijst: er is geen gegevensuitwisseling"));
+  return *modXmlMotorHelper;
+}
+
+}  // namespace
 
 TPrintLijstSchrijvers& PrintLijstSchrijvers() {
   static TPrintLijstSchrijvers writers{
-      [](int SubjectID, int, const TXmlNode& Node) {
-        SchrijfTabelRij(QStringLiteral("BEDRIJF"), QStringLiteral("BEDRIJFID"), Data().GetBedrijfIDFromSubjectID(SubjectID),
-                        QStringLiteral("bedrijf"), Node);
+      [](int SubjectID, int ProcesID, const TXmlNode& Node) {
+        Motor().SetSubjectID(SubjectID);
+        Motor().SetProcesID(ProcesID);
+        Motor().XmlWriteBedrijf(Node);
       },
       [](int SubjectID, const TXmlNode& Node) {
-        SchrijfTabelRij(QStringLiteral("SUBPERSOON"), QStringLiteral("SUBPERSOONID"),
-                        Data().GetSubPersoonIDFromSubjectID(SubjectID), QStringLiteral("subpersoon"), Node);
+        Motor().SetSubjectID(SubjectID);
+        Motor().XmlWriteSubpersoon(Node);
       },
-      [](int, const TXmlNode& Node) {
-        TXmlNode parent = Node;
-        parent.appendChild(Node.ownerDocument().createElement(QStringLiteral("vergunninghouders")));
+      [](int SubjectID, const TXmlNode& Node) {
+        MotorHelper().SetSubjectID(SubjectID);
+        MotorHelper().XmlWriteVergunningHouders(Node);
       }};
   return writers;
 }

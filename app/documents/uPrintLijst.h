@@ -15,9 +15,9 @@ class QProgressBar;
 class QPushButton;
 class TSubjectListView;
 
-// How a subject's records are written; the program's data exchange fills
-// these in at start-up. Until then the company and person rows are written
-// column by column (see SchrijfTabelRij).
+// How a subject's records are written: through the program's data motor
+// (modXmlMotorImportExport and its helper). Kept as functions so that a
+// caller can look on while the list is written.
 struct TPrintLijstSchrijvers {
   // Under Node, the company of the subject as "bedrijf" with "bedrijfid".
   std::function<void(int SubjectID, int ProcesID, const TXmlNode& Node)> XmlWriteBedrijf;
@@ -27,10 +27,6 @@ struct TPrintLijstSchrijvers {
   std::function<void(int SubjectID, const TXmlNode& Node)> XmlWriteVergunningHouders;
 };
 TPrintLijstSchrijvers& PrintLijstSchrijvers();
-
-// Writes one row of Table as an element Name with a child per column
-// (lower-case names, texts as read); nothing when there is no row.
-void SchrijfTabelRij(const QString& Table, const QString& KeyColumn, int Key, const QString& Name, const TXmlNode& Node);
 
 class TfrmPrintLijst : public QDialog {
   Q_OBJECT

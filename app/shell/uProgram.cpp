@@ -45,31 +45,6 @@ void Free(std::unique_ptr<T>& owner, T*& global) {
   global = nullptr;
 }
 
-// The print list's own writers, given back when the data motor goes.
-TPrintLijstSchrijvers& EigenPrintLijstSchrijvers() {
-  static TPrintLijstSchrijvers eigen = PrintLijstSchrijvers();
-  return eigen;
-}
-
-// The print list writes its subjects through the run-wide data motor.
-void ConnectPrintLijst() {
-  EigenPrintLijstSchrijvers();
-  TPrintLijstSchrijvers& w = PrintLijstSchrijvers();
-  w.XmlWriteBedrijf = [](int SubjectID, int ProcesID, const TXmlNode& Node) {
-    modXmlMotorImportExport->SetSubjectID(SubjectID);
-    modXmlMotorImportExport->SetProcesID(ProcesID);
-    modXmlMotorImportExport->XmlWriteBedrijf(Node);
-  };
-  w.XmlWriteSubpersoon = [](int SubjectID, const TXmlNode& Node) {
-    modXmlMotorImportExport->SetSubjectID(SubjectID);
-    modXmlMotorImportExport->XmlWriteSubpersoon(Node);
-  };
-  w.XmlWriteVergunningHouders = [](int SubjectID, const TXmlNode& Node) {
-    modXmlMotorHelper->SetSubjectID(SubjectID);
-    modXmlMotorHelper->XmlWriteVergunningHouders(Node);
-  };
-}
-
 }  // namespace
 
 TProgramInstances::TProgramInstances(bool ShowSplash) {
@@ -109,7 +84,6 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
   Install(FInterfacesZAV, modInterfacesZAV, std::make_unique<TmodInterfacesZAV>());
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
-  ConnectPrintLijst();
   RegisterSubjectWindows();
 }
 
@@ -121,7 +95,6 @@ TProgramInstances::~TProgramInstances() {
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
   Free(FPrintLijst, frmPrintLijst);
-  PrintLijstSchrijvers() = EigenPrintLijstSchrijvers();
   Free(FInterfacesZAV, modInterfacesZAV);
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);

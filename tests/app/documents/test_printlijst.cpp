@@ -10,6 +10,10 @@
 #include <QTimer>
 
 #include "AppDbTest.h"
+#include "dmPersoonLib.h"
+#include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
 #include "uPrintLijst.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
@@ -20,6 +24,18 @@ class PrintLijstTest : public AppDbTest {
  protected:
   void SetUp() override {
     AppDbTest::SetUp();
+    // The program's data motor writes the records.
+    FHelper = std::make_unique<TmodXmlMotorHelper>();
+    modXmlMotorHelper = FHelper.get();
+    FControl = std::make_unique<TmodProcesControl>();
+    FControl->DataModuleCreate(nullptr);
+    modProcesControl = FControl.get();
+    FPersoonLib = std::make_unique<TmodPersoonLib>();
+    FPersoonLib->DataModuleCreate(nullptr);
+    modPersoonLib = FPersoonLib.get();
+    FMotor = std::make_unique<TmodXmlMotorImportExport>();
+    modXmlMotorImportExport = FMotor.get();
+    FParent->SetCurrentProduktTypeID(1);
     FXml = TXmlDocument::create();
     FXml.loadXML(QStringLiteral("<prints><bedrijf></bedrijf><subpersoon></subpersoon></prints>"));
     FDialog = std::make_unique<TfrmPrintLijst>();
@@ -31,6 +47,14 @@ class PrintLijstTest : public AppDbTest {
   }
   void TearDown() override {
     FDialog.reset();
+    modXmlMotorImportExport = nullptr;
+    modPersoonLib = nullptr;
+    modProcesControl = nullptr;
+    modXmlMotorHelper = nullptr;
+    FMotor.reset();
+    FPersoonLib.reset();
+    FControl.reset();
+    FHelper.reset();
     AppDbTest::TearDown();
   }
   // A line of the list as the search screen fills it: the subject id in
@@ -77,6 +101,10 @@ class PrintLijstTest : public AppDbTest {
     return values.join(QLatin1Char('|'));
   }
 
+  std::unique_ptr<TmodXmlMotorHelper> FHelper;
+  std::unique_ptr<TmodProcesControl> FControl;
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TmodXmlMotorImportExport> FMotor;
   TXmlDocument FXml;
   TSubjectListView FList;
   std::vector<TListRow> FRows;
@@ -108,19 +136,23 @@ TEST_F(PrintLijstTest, TheTemplateListComesFromTheAreaOneFolder) {
 }
 
 TEST_F(PrintLijstTest, CompaniesAndPersonsOfTheLinesAreWritten) {
-  Line(QStringLiteral("Cafe A"), Company(QStringLiteral("Cafe A"), QStringLiteral("2024.001"), 40), QStringLiteral("melding A"));
+  const int a = Company(QStringLiteral("Cafe A"), QStringLiteral("2024.001"), 40);
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (501, 'Houder', 'Henk')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (501, %1, 1, 2)").arg(a));
+  Line(QStringLiteral("Cafe A"), a, QStringLiteral("melding A"));
   Line(QStringLiteral("Jansen"), Person(QStringLiteral("Jansen")), QStringLiteral("melding J"));
   Line(QStringLiteral("Cafe B"), Company(QStringLiteral("Cafe B"), QStringLiteral("2024.002"), 15), QString());
   FDialog->btnStartenClick();
   EXPECT_EQ(FDialog->result(), QDialog::Accepted);
   EXPECT_EQ(FDialog->ProgressBar->value(), 3);
-  EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("naam")), QStringLiteral("Cafe A|Cafe B"));
+  EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("handelsnaam")), QStringLiteral("Cafe A|Cafe B"));
   EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("totoppervlakte")), QStringLiteral("80|30"));
   EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("registratienummer")),
             QStringLiteral("2024.001|2024.002"));
   // The line's notice column, not its step deadline.
   EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("melding")), QStringLiteral("melding A|"));
-  EXPECT_EQ(FXml.selectNodes(QStringLiteral("//prints/bedrijf/bedrijf/vergunninghouders")).length(), 2);
+  EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("vergunninghouders/vergunninghouder/achternaam")),
+            QStringLiteral("Houder|"));
   EXPECT_EQ(Records(QStringLiteral("//prints/subpersoon/subpersoon"), QStringLiteral("achternaam")), QStringLiteral("Jansen"));
 }
 
@@ -137,7 +169,7 @@ TEST_F(PrintLijstTest, AnnulerenStopsAfterTheCurrentLineAndClosesWithCancel) {
   FDialog->btnStartenClick();
   PrintLijstSchrijvers() = saved;
   EXPECT_EQ(FDialog->result(), QDialog::Rejected);
-  EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("naam")), QStringLiteral("Een"));
+  EXPECT_EQ(Records(QStringLiteral("//prints/bedrijf/bedrijf"), QStringLiteral("handelsnaam")), QStringLiteral("Een"));
   EXPECT_EQ(FDialog->lblMelding->text(), QStringLiteral("Bedrijf : Twee"));
 
   // Outside a run the button closes the dialog at once.
