@@ -15,6 +15,7 @@
 #include "qvdblib.h"
 #include "qvxmllib.h"
 #include "uLog.h"
+#include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
 
@@ -75,7 +76,8 @@ TfrmPrintLijst::TfrmPrintLijst(QWidget* parent) : QDialog(parent) {
   btnAnnuleren = new QPushButton(QStringLiteral("Annuleren"), this);
   layout->addWidget(btnStarten);
   layout->addWidget(btnAnnuleren);
-  connect(btnStarten, &QPushButton::clicked, this, &TfrmPrintLijst::btnStartenClick);
+  // A failure goes to the program's error handler, not through the toolkit.
+  connect(btnStarten, &QPushButton::clicked, this, [this] { RunHandler([this] { btnStartenClick(); }); });
   connect(btnAnnuleren, &QPushButton::clicked, this, &TfrmPrintLijst::btnAnnulerenClick);
   setFixedSize(360, 360);
 }

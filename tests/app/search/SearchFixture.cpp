@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "dmHistory.h"
+#include "dmPersoonLib.h"
 #include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uInlog.h"
@@ -53,6 +56,13 @@ void SearchTest::SetUp() {
   frmZoeken = FZoeken.get();
   FPrintLijst = std::make_unique<TfrmPrintLijst>();
   frmPrintLijst = FPrintLijst.get();
+  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
+  modXmlMotorHelper = FXmlMotorHelper.get();
+  FPersoonLib = std::make_unique<TmodPersoonLib>();
+  FPersoonLib->DataModuleCreate(nullptr);
+  modPersoonLib = FPersoonLib.get();
+  FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
+  modXmlMotorImportExport = FXmlMotor.get();
   SetPrintTekstProduktie(&FLetters);
   Login(1);
   ZavDatabase->CommitRetaining();
@@ -65,6 +75,12 @@ void SearchTest::TearDown() {
   services.StartAanvraag = nullptr;
   services.ZoekPersoon = nullptr;
   SetPrintTekstProduktie(nullptr);
+  modXmlMotorImportExport = nullptr;
+  FXmlMotor.reset();
+  modPersoonLib = nullptr;
+  FPersoonLib.reset();
+  modXmlMotorHelper = nullptr;
+  FXmlMotorHelper.reset();
   frmPrintLijst = nullptr;
   FPrintLijst.reset();
   frmZoeken = nullptr;

@@ -19,7 +19,10 @@ class TfrmInlog;
 class TfrmPrintLijst;
 class TfrmZoeken;
 class TmodHistory;
+class TmodPersoonLib;
 class TmodProcesControl;
+class TmodXmlMotorHelper;
+class TmodXmlMotorImportExport;
 class TmodZavIniFile;
 
 // Letter production that makes nothing: each GenerateDocument records the
@@ -85,5 +88,9 @@ class SearchTest : public AppDbTest {
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
+  // The data motor the list letter writes its records through.
+  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
   TLetterRecorder FLetters;
 };
