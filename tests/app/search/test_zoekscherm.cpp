@@ -432,8 +432,15 @@ TEST_F(ZoekSchermTest, DeleteThatFailsLeavesTheSubjectWholeAndUnlocked) {
 }
 
 TEST_F(ZoekSchermTest, ListLetterWritesEveryRowAndProducesTheChosenTemplate) {
+  // The data motor writes a company with its process.
+  Proces(hoek, 1, 1);
+  ZavDatabase->CommitRetaining();
   Zoek(QStringLiteral("cafe"));
-  TWhenShown starten(frmPrintLijst, [] { frmPrintLijst->btnStarten->click(); });
+  TWhenShown starten(frmPrintLijst, [] {
+    frmPrintLijst->btnStarten->click();
+    // A run that failed leaves the dialog open: close it so the test fails instead of waiting.
+    if (frmPrintLijst->isVisible()) frmPrintLijst->done(QDialog::Rejected);
+  });
   frmZoeken->cmdAfdrukken->click();
   ASSERT_TRUE(starten.Done());
   ASSERT_EQ(FLetters.Calls.size(), 1);
