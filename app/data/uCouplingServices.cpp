@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include "qvlib.h"
+
 namespace {
 
 TCouplingServices& Registry() {
@@ -144,6 +146,58 @@ void TCouplingRecorder::CheckAndUpdatePersoonAbonnement(const QString& SleutelZA
 }
 
 void TCouplingRecorder::VerwerkAbonnementenUpdates() { Record(QStringLiteral("VerwerkAbonnementenUpdates()")); }
+
+bool TCouplingRecorder::GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) {
+  Record(Fmt(QStringLiteral("GetPersoon(%s, %d)"), BSN, Gebied));
+  Persoon = this->Persoon;
+  Error.clear();
+  return true;
+}
+
+bool TCouplingRecorder::HeeftAbonnement(const QString& BSN, bool& Bevestigd) {
+  Record(Fmt(QStringLiteral("HeeftAbonnement(%s)"), BSN));
+  Bevestigd = false;
+  return Abonnement;
+}
+
+void TCouplingRecorder::DoStUFbgUpdate(bool RegardlessOfPriorChecks, bool RetryFailed) {
+  Record(Fmt(QStringLiteral("DoStUFbgUpdate(%s, %s)"), BooleanToTrueFalse(RegardlessOfPriorChecks),
+             BooleanToTrueFalse(RetryFailed)));
+}
+
+TDataSetPtr TCouplingRecorder::GetOverledenen() {
+  Record(QStringLiteral("GetOverledenen()"));
+  return std::make_unique<TDataSet>();
+}
+
+bool TCouplingRecorder::NieuweOverledenenGemeld() {
+  Record(QStringLiteral("NieuweOverledenenGemeld()"));
+  return Gewijzigd;
+}
+
+TDataSetPtr TCouplingRecorder::GetWijzigingenSubject(int SubjectId) {
+  Record(Fmt(QStringLiteral("GetWijzigingenSubject(%d)"), SubjectId));
+  return std::make_unique<TDataSet>();
+}
+
+bool TCouplingRecorder::SubjectGewijzigd(int SubjectId) {
+  Record(Fmt(QStringLiteral("SubjectGewijzigd(%d)"), SubjectId));
+  return Gewijzigd;
+}
+
+void TCouplingRecorder::SetKennisgevingOverlijdenAkkoord(int KennisgevingNr, int GebruikerId) {
+  Record(Fmt(QStringLiteral("SetKennisgevingOverlijdenAkkoord(%d, %d)"), KennisgevingNr, GebruikerId));
+}
+
+void TCouplingRecorder::SetWijzigingenSubjectAkkoord(int SubjectId, int GebruikerId) {
+  Record(Fmt(QStringLiteral("SetWijzigingenSubjectAkkoord(%d, %d)"), SubjectId, GebruikerId));
+}
+
+void TCouplingRecorder::LogAbonnementen() { Record(QStringLiteral("LogAbonnementen()")); }
+
+void TCouplingRecorder::LogOnverwerkteKennisgevingen() { Record(QStringLiteral("LogOnverwerkteKennisgevingen()")); }
+
+void TCouplingRecorder::FixVoorloopnulDubbelingen() { Record(QStringLiteral("FixVoorloopnulDubbelingen()")); }
 
 bool TCouplingRecorder::SluitZaak(int ZaakID, TDateTime) {
   Record(Fmt(QStringLiteral("SluitZaak(%d)"), ZaakID));

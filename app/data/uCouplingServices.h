@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "uCompat.h"
+#include "uDataSet.h"
 #include "uExceptions.h"
 
 class TXmlNode;
@@ -32,6 +33,32 @@ class IPersoonAbonnementen {
   // Sends every pending subscription change to the register; a failure is
   // shown and logged there.
   virtual void VerwerkAbonnementenUpdates() = 0;
+  // Looks the person up by BSN with the area's register, GBA-V as fallback:
+  // True with the person document ("<person/>": nobody), False with Error.
+  // Transport failures raise.
+  virtual bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) = 0;
+  // True when the person has exactly one subscription row; Bevestigd: the
+  // register confirmed it.
+  virtual bool HeeftAbonnement(const QString& BSN, bool& Bevestigd) = 0;
+  // Applies the register's notifications (unless RegardlessOfPriorChecks,
+  // at most once a day; RetryFailed also takes those that failed before),
+  // commits, then sends the pending subscription changes.
+  virtual void DoStUFbgUpdate(bool RegardlessOfPriorChecks, bool RetryFailed) = 0;
+  // Open reports of deaths (StUFbgWijziging rows); the caller closes them.
+  virtual TDataSetPtr GetOverledenen() = 0;
+  virtual bool NieuweOverledenenGemeld() = 0;
+  // Open reports of a subject.
+  virtual TDataSetPtr GetWijzigingenSubject(int SubjectId) = 0;
+  virtual bool SubjectGewijzigd(int SubjectId) = 0;
+  // Approves the reports of a notification, or of a subject (whose deadlines
+  // and notice are then recomputed), now, by the user.
+  virtual void SetKennisgevingOverlijdenAkkoord(int KennisgevingNr, int GebruikerId) = 0;
+  virtual void SetWijzigingenSubjectAkkoord(int SubjectId, int GebruikerId) = 0;
+  // Log lines of the subscriptions and of the notifications not handled.
+  virtual void LogAbonnementen() = 0;
+  virtual void LogOnverwerkteKennisgevingen() = 0;
+  // Repairs keys stored with and without their leading zero; commits.
+  virtual void FixVoorloopnulDubbelingen() = 0;
 };
 
 // The municipality's case registry.
@@ -144,13 +171,30 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void CheckAndUpdatePersoonAbonnement(const QString& SleutelZAV, const QString& SleutelGBA, int Gebied, bool UitGbaV,
                                        const QString& FunctieAdresGbaV) override;
   void VerwerkAbonnementenUpdates() override;
+  bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) override;
+  bool HeeftAbonnement(const QString& BSN, bool& Bevestigd) override;
+  void DoStUFbgUpdate(bool RegardlessOfPriorChecks, bool RetryFailed) override;
+  TDataSetPtr GetOverledenen() override;
+  bool NieuweOverledenenGemeld() override;
+  TDataSetPtr GetWijzigingenSubject(int SubjectId) override;
+  bool SubjectGewijzigd(int SubjectId) override;
+  void SetKennisgevingOverlijdenAkkoord(int KennisgevingNr, int GebruikerId) override;
+  void SetWijzigingenSubjectAkkoord(int SubjectId, int GebruikerId) override;
+  void LogAbonnementen() override;
+  void LogOnverwerkteKennisgevingen() override;
+  void FixVoorloopnulDubbelingen() override;
   bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
   void MoveAllToDms(int SubjectID) override;
   void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
 
   // "PersoonAbonnementOpzeggen(123456782)",
   // "CheckAndUpdatePersoonAbonnement(123456782, 7, 1, true, adres)",
-  // "VerwerkAbonnementenUpdates()", "SluitZaak(7)",
+  // "VerwerkAbonnementenUpdates()", "GetPersoon(123456782, 1)",
+  // "HeeftAbonnement(123456782)", "DoStUFbgUpdate(true, false)",
+  // "GetOverledenen()", "GetWijzigingenSubject(12)", "SubjectGewijzigd(12)",
+  // "SetKennisgevingOverlijdenAkkoord(4, 5)", "SetWijzigingenSubjectAkkoord(12, 5)",
+  // "LogAbonnementen()", "LogOnverwerkteKennisgevingen()",
+  // "FixVoorloopnulDubbelingen()", "SluitZaak(7)",
   // "ZsDms(2).ActualiseerZaakstatus(7, AF, 3)", "ZsDms(2).UpdateZaak(7, verleend)",
   // with a final term "ZsDms(2).UpdateZaak(7, , eindtermijn 12-04-2024)",
   // "ZsDms(2).UpdateZaak(7, <ZKN:omschrijving>...</ZKN:omschrijving>)",
@@ -168,6 +212,12 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString FailWith;
   // The answer of SluitZaak.
   bool SluitZaakResult = true;
+  // What GetPersoon hands back; HeeftAbonnement's answer; the answer of
+  // SubjectGewijzigd and NieuweOverledenenGemeld. The dataset calls give
+  // an empty set.
+  QString Persoon = QStringLiteral("<person/>");
+  bool Abonnement = false;
+  bool Gewijzigd = false;
 
  private:
   void Record(const QString& call);

@@ -1,5 +1,7 @@
 #include "uMain.h"
 
+#include "uCouplingServices.h"
+
 #include <QScopeGuard>
 
 #include "uSignalClose.h"
@@ -807,14 +809,7 @@ bool TfrmMain::CheckDocVersie() {
   return false;
 }
 
-void TfrmMain::DoStUFbgCheck() {
-  // The person-register coupling registers the run; without it there is
-  // nothing to process.
-  if (ShellServices().DoStUFbgCheck)
-    ShellServices().DoStUFbgCheck();
-  else
-    GlobalLog->AddLog(ltDebug, QStringLiteral("StUF check: geen koppeling beschikbaar"));
-}
+void TfrmMain::DoStUFbgCheck() { PersoonAbonnementen().DoStUFbgUpdate(true, false); }
 
 void TfrmMain::UpdateTitel() {
   QString version = modInstance->QvVersionInfo().FileVersion();
@@ -1495,6 +1490,8 @@ void TfrmMain::acLoggingExecute() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("Versie ZAV: ") + modInstance->QvVersionInfo().FileVersion());
   modDataParent->LogProcessen();
   TmodZavIniFile::LogInstellingen();
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), 1))
+    PersoonAbonnementen().LogOnverwerkteKennisgevingen();
   ShowInformation(Fmt(QStringLiteral("De log wordt bijgehouden in '%s'"), folder + logName));
 }
 

@@ -8,6 +8,7 @@
 #include "dmInterfacesZAV.h"
 #include "dmOutlookKoppeling.h"
 #include "dmProcesControl.h"
+#include "dmStUFbgKoppeling.h"
 #include "dmStUFbgVSKoppeling.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
@@ -70,6 +71,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FOutlookKoppeling, modOutlookKoppeling, std::make_unique<TmodOutlookKoppeling>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
+  Install(FStUFbgKoppeling, modStUFbgKoppeling, std::make_unique<TmodStUFbgKoppeling>());
+  CouplingServices().Abonnementen = modStUFbgKoppeling;
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
@@ -107,6 +110,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FStatusMail, frmStatusMail);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
+  if (CouplingServices().Abonnementen == modStUFbgKoppeling) CouplingServices().Abonnementen = nullptr;
+  Free(FStUFbgKoppeling, modStUFbgKoppeling);
   Free(FProcesControl, modProcesControl);
   Free(FOutlookKoppeling, modOutlookKoppeling);
   Free(FHistory, modHistory);

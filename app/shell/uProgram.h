@@ -19,6 +19,7 @@ class TmodData;
 class TmodDataParent;
 class TmodHistory;
 class TmodProcesControl;
+class TmodStUFbgKoppeling;
 class TmodStUFbgVSKoppeling;
 class TmodInstance;
 class TmodInterfacesZAV;
@@ -34,7 +35,7 @@ class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, modPersoonLib, modData, modDataParent, modHistory,
-  // modProcesControl, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
+  // modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
   // frmStatusMail). With ShowSplash the splash screen opens on
@@ -59,6 +60,7 @@ class TProgramInstances {
   std::unique_ptr<TmodHistory> FHistory;
   std::unique_ptr<TmodOutlookKoppeling> FOutlookKoppeling;
   std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodStUFbgKoppeling> FStUFbgKoppeling;
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmStatusMail> FStatusMail;

@@ -55,8 +55,6 @@ struct TShellServices {
   // Create a subject window owned by Owner; it is shown by the caller.
   std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewBedrijfWindow;
   std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewSubPersoonWindow;
-  // The person-register batch run of the start-up (run now, no retries).
-  std::function<void()> DoStUFbgCheck;
   // Turns new inspection rows of the area into enforcement states.
   std::function<void(int GebiedID)> DoHandhavingUpdate;
   // Refreshes a company from the case system before its window opens.

@@ -21,3 +21,23 @@ TEST_F(ShellTest, TheProgramRegistersTheZsDmsClientForItsLifetime) {
   EXPECT_THROW(NewZsDmsClient(2), ECouplingUnavailable);
   EXPECT_THROW(ExternDocumenten(), ECouplingUnavailable);
 }
+
+TEST_F(ShellTest, ThePersonRegisterCouplingIsRegisteredWhileTheProgramLives) {
+  EXPECT_NO_THROW(PersoonAbonnementen());
+  FInstances.reset();
+  EXPECT_THROW(PersoonAbonnementen(), ECouplingUnavailable);
+}
+
+TEST_F(ShellTest, TheRegistersNotificationsAreAppliedAtTheStartWhenSwitchedOn) {
+  for (const bool aan : {false, true}) {
+    SCOPED_TRACE(aan);
+    SetSetting(QStringLiteral("gba_service_aan"), aan ? QStringLiteral("ja") : QStringLiteral("nee"));
+    {
+      TCouplingRecorder recorder;
+      StartProgram();
+      EXPECT_EQ(recorder.Calls.filter(QStringLiteral("DoStUFbgUpdate")),
+                aan ? QStringList{"DoStUFbgUpdate(true, false)"} : QStringList());
+    }
+    Restart();
+  }
+}
