@@ -1,7 +1,5 @@
 #include "uMain.h"
 
-#include "uCouplingServices.h"
-
 #include <QScopeGuard>
 
 #include "uSignalClose.h"
@@ -37,6 +35,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
 #include "uLog.h"
