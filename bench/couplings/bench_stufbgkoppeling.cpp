@@ -5,6 +5,7 @@
 //   under 5 s.
 #include <benchmark/benchmark.h>
 
+#include "BenchCouplings.h"
 #include "TRelayStub.h"
 #include "dmStUFbgKoppeling.h"
 #include "uZavDatabase.h"
@@ -16,9 +17,7 @@ namespace {
 void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
 
 void SetRelay(const QString& Address) {
-  Exec(QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = "
-                      "(select instellingid from instelling where naam = 'gba_varizidservice_address')")
-           .arg(Address));
+  benchcouplings::SetSetting(QStringLiteral("gba_varizidservice_address"), Address);
 }
 
 void BM_1000ChangeNotifications(benchmark::State& state) {
