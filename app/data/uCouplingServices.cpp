@@ -83,6 +83,12 @@ class TDocumentRecorderClient : public IDocumentSysteemClient {
 
 TCouplingServices& CouplingServices() { return Registry(); }
 
+void IZakenmagazijn::UpdateZaak(int, const QString&, TDateTime) { Unavailable(QStringLiteral("UpdateZaak")); }
+
+QString IZakenmagazijn::NieuwZaaknummer(const QString&, int, int) { Unavailable(QStringLiteral("NieuwZaaknummer")); }
+
+void IEDocs::RegistreerZaak(int, const QString&, const QString&) { Unavailable(QStringLiteral("RegistreerZaak")); }
+
 IPersoonAbonnementen& PersoonAbonnementen() {
   if (!Registry().Abonnementen) Unavailable(QStringLiteral("PersoonAbonnementOpzeggen"));
   return *Registry().Abonnementen;
@@ -113,6 +119,20 @@ std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, con
   return Registry().NewEDocsDocumentClient(GebiedID, Subject);
 }
 
+ISquitXO& SquitXO() {
+  if (!Registry().SquitXO) Unavailable(QStringLiteral("SquitXO"));
+  return *Registry().SquitXO;
+}
+
+IVerseon& Verseon() {
+  if (!Registry().Verseon) Unavailable(QStringLiteral("Verseon"));
+  return *Registry().Verseon;
+}
+
+IPersoonRegister& PersoonRegister() {
+  if (!Registry().PersoonRegister) Unavailable(QStringLiteral("GetPersoon"));
+  return *Registry().PersoonRegister;
+}
 
 TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   TCouplingServices& r = Registry();
@@ -120,6 +140,9 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   r.Zakenmagazijn = this;
   r.EDocs = this;
   r.ExternDocumenten = this;
+  r.SquitXO = this;
+  r.Verseon = this;
+  r.PersoonRegister = this;
   r.NewZsDmsClient = [this](int gebiedID) -> std::unique_ptr<IZsDmsZaakClient> {
     return std::make_unique<TZsDmsRecorderClient>(*this, gebiedID);
   };
@@ -208,4 +231,41 @@ void TCouplingRecorder::MoveAllToDms(int SubjectID) { Record(Fmt(QStringLiteral(
 
 void TCouplingRecorder::AddZsDmsDocument(const TXmlNode&, const QString& TempFile, TDateTime) {
   Record(Fmt(QStringLiteral("AddZsDmsDocument(%s)"), TempFile));
+}
+
+void TCouplingRecorder::UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) {
+  Record(Fmt(QStringLiteral("Zakenmagazijn.UpdateZaak(%d, %s, %s)"), ZaakID, Statuscode,
+             EinddatumGepland > 0 ? FormatDateTime(QStringLiteral("dd-mm-yyyy"), EinddatumGepland) : QString()));
+}
+
+QString TCouplingRecorder::NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) {
+  Record(Fmt(QStringLiteral("NieuwZaaknummer(%s, %d, %d)"), Zaaktype, Jaartal, Maand));
+  return NieuwNummer;
+}
+
+void TCouplingRecorder::RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) {
+  Record(Fmt(QStringLiteral("RegistreerZaak(%d, %s, %s)"), Gebied, Gebruiker, Sleutel));
+}
+
+bool TCouplingRecorder::PutZaak(int ProcesNr, QString& Sleutel) {
+  Record(Fmt(QStringLiteral("SquitXO.PutZaak(%d)"), ProcesNr));
+  Sleutel = SxoSleutel;
+  return PutZaakResult;
+}
+
+void TCouplingRecorder::SluitZaak(int ProcesID) { Record(Fmt(QStringLiteral("SquitXO.SluitZaak(%d)"), ProcesID)); }
+
+void TCouplingRecorder::PutLocatieDossier(int SubjectNr) {
+  Record(Fmt(QStringLiteral("SquitXO.PutLocatieDossier(%d)"), SubjectNr));
+}
+
+void TCouplingRecorder::CloseZaak(int Gebied, int ProcesID) {
+  Record(Fmt(QStringLiteral("Verseon.CloseZaak(%d, %d)"), Gebied, ProcesID));
+}
+
+bool TCouplingRecorder::GetPersoon(const QString& BSN, int Gebied, QString& APersoon, QString& Error) {
+  Record(Fmt(QStringLiteral("GetPersoon(%s, %d)"), BSN, Gebied));
+  APersoon = Persoon;
+  Error = Persoon.isEmpty() ? PersoonError : QString();
+  return !Persoon.isEmpty();
 }

@@ -68,6 +68,12 @@ class IZakenmagazijn {
   // Closes the case there (status AF) when the registry knows it; raises on
   // a transport or service failure.
   virtual bool SluitZaak(int ZaakID, TDateTime Einddatum) = 0;
+  // Sets the case's status (none when empty) and planned end date (none
+  // when 0); raises on failure. Unavailable unless the coupling gives it.
+  virtual void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland);
+  // A new case number of the case-number service; raises on failure.
+  // Unavailable unless the coupling gives it.
+  virtual QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand);
 };
 
 // A ZS-DMS client configured for one area; raises on failure.
@@ -107,6 +113,34 @@ class IEDocs {
   // Starts moving all stored documents of the subject to the store; returns
   // at once.
   virtual void MoveAllToDms(int SubjectID) = 0;
+  // Registers the case there for the area and user; an existing case is
+  // only logged. Unavailable unless the coupling gives it.
+  virtual void RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel);
+};
+
+// The Squit XO case system.
+class ISquitXO {
+ public:
+  virtual ~ISquitXO() = default;
+  // Sends the process's case; false when it failed, else its key.
+  virtual bool PutZaak(int ProcesNr, QString& SxoSleutel) = 0;
+  virtual void SluitZaak(int ProcesID) = 0;
+  virtual void PutLocatieDossier(int SubjectNr) = 0;
+};
+
+// The Verseon case system.
+class IVerseon {
+ public:
+  virtual ~IVerseon() = default;
+  virtual void CloseZaak(int Gebied, int ProcesID) = 0;
+};
+
+// The person register: the person document ("<person/>") of a citizen
+// service number, or false with an error text.
+class IPersoonRegister {
+ public:
+  virtual ~IPersoonRegister() = default;
+  virtual bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) = 0;
 };
 
 // Documents announced by the DMS.
@@ -141,6 +175,9 @@ struct TCouplingServices {
   // Makes a document-store client for an area and the calling application
   // ("ZAV", ...); the caller owns it.
   std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID, const QString& Subject)> NewEDocsDocumentClient;
+  ISquitXO* SquitXO = nullptr;
+  IVerseon* Verseon = nullptr;
+  IPersoonRegister* PersoonRegister = nullptr;
 };
 
 // The registry the couplings fill at start-up.
@@ -154,13 +191,19 @@ std::unique_ptr<IZsDmsZaakClient> NewZsDmsClient(int GebiedID);
 IEDocs& EDocs();
 IExternDocumenten& ExternDocumenten();
 std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, const QString& Subject);
+ISquitXO& SquitXO();
+IVerseon& Verseon();
+IPersoonRegister& PersoonRegister();
 
 // For tests: registers itself for every service for its lifetime (restoring
 // what was registered before) and records each call as one line.
 class TCouplingRecorder : public IPersoonAbonnementen,
                           public IZakenmagazijn,
                           public IEDocs,
-                          public IExternDocumenten {
+                          public IExternDocumenten,
+                          public ISquitXO,
+                          public IVerseon,
+                          public IPersoonRegister {
  public:
   TCouplingRecorder();
   ~TCouplingRecorder() override;
@@ -186,6 +229,14 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
   void MoveAllToDms(int SubjectID) override;
   void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
+  void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override;
+  QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override;
+  void RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) override;
+  bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
+  void SluitZaak(int ProcesID) override;
+  void PutLocatieDossier(int SubjectNr) override;
+  void CloseZaak(int Gebied, int ProcesID) override;
+  bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) override;
 
   // "PersoonAbonnementOpzeggen(123456782)",
   // "CheckAndUpdatePersoonAbonnement(123456782, 7, 1, true, adres)",
@@ -208,6 +259,16 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString ExternZaaknummer = QStringLiteral("ZK-1");
   QByteArray FetchedContent = "opgehaald";
   QString DocumentLink = QStringLiteral("https://dms.invalid/document");
+  // "Zakenmagazijn.UpdateZaak(7, ACC, 01-04-2024)", "NieuwZaaknummer(ZAV, 2024, 3)",
+  // "RegistreerZaak(1, Jan, Z-1)", "SquitXO.PutZaak(5)", "SquitXO.SluitZaak(5)",
+  // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)", "GetPersoon(123456782, 1)".
+  QString NieuwNummer = QStringLiteral("ZM-1");
+  QString SxoSleutel = QStringLiteral("77");
+  bool PutZaakResult = true;
+  // The register's answer: the person document, or the error when it is
+  // empty.
+  QString Persoon;
+  QString PersoonError = QStringLiteral("Persoon niet bereikbaar");
   // When set, every call records itself and then raises this text.
   QString FailWith;
   // The answer of SluitZaak.

@@ -1,27 +1,403 @@
 #include "fmBedrijfStappen.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "uShellServices.h"
+#include "dmData.h"
+#include "dmXmlMotorImportExport.h"
+#include "uQvEngine.h"
+#include "dmZAVIniFile.h"
+#include "uLog.h"
+#include "uZavDatabase.h"
+#include "uZoeken.h"
+
+namespace {
+
+QColor AlarmKleur(int AlarmFase) { return TfrmZoeken::GetAlarmFaseColor(static_cast<TAlarmFase>(AlarmFase)); }
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+// --- TLabelExtra ---------------------------------------------------------------------------
+
+TLabelExtra::TLabelExtra(const TStapLabel& AInfo, QWidget* parent) : QLabel(parent), Info(AInfo) {
+  setObjectName(QStringLiteral("stap%1").arg(Info.EdgeID));
+  setText(Info.Caption);
+  setToolTip(Info.HintTekst);
+  setEnabled(Info.Enabled());
+  QFont f = font();
+  f.setBold(false);
+  f.setUnderline(!Info.StruckOut());
+  f.setStrikeOut(Info.StruckOut());
+  setFont(f);
+  SetTextColor(this, Info.Kleur);
+  setCursor(Info.StruckOut() ? Qt::CrossCursor : Qt::PointingHandCursor);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+  move(16, Info.Row * 20 + 20);
+  adjustSize();
+  resize(width(), 24);
+}
+
+void TLabelExtra::PlaceDeadline2Label(int TabOverzichtWidth) {
+  if (!Deadline2Label) return;
+  const int left = x() + width() + 15;
+  Deadline2Label->setGeometry(left, y(), qMax(0, TabOverzichtWidth - left - 30), height());
+}
+
+void TLabelExtra::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && Info.Clickable()) {
+    emit Clicked(this);
+    return;
+  }
+  QLabel::mousePressEvent(event);
+}
+
+// --- TsfmBedrijfStappen -------------------------------------------------------------------------
 
 TsfmBedrijfStappen::TsfmBedrijfStappen(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("sfmBedrijfStappen1"));
+  BuildForm();
+}
+
+TsfmBedrijfStappen::~TsfmBedrijfStappen() = default;
+
+void TsfmBedrijfStappen::BuildForm() {
   auto* layout = new QVBoxLayout(this);
-  auto* box = new QGroupBox(QStringLiteral("Processtappen"), this);
-  auto* boxLayout = new QVBoxLayout(box);
-  auto* label = new QLabel(kNogNietBeschikbaar, box);
-  label->setObjectName(QStringLiteral("lblNogNietBeschikbaar"));
-  boxLayout->addWidget(label);
-  boxLayout->addStretch(1);
-  layout->addWidget(box);
-  mnuRestartProdukt = new QAction(QStringLiteral("Herstart produkt"), this);
-  mnuForceeraanvraag = new QAction(QStringLiteral("Forceer aanvraag"), this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  PageControl = new QStackedWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  layout->addWidget(PageControl);
+
+  tabOverzicht = new QWidget(PageControl);
+  tabOverzicht->setObjectName(QStringLiteral("tabOverzicht"));
+  auto* overzichtLayout = new QVBoxLayout(tabOverzicht);
+  overzichtLayout->setContentsMargins(0, 0, 0, 0);
+  sbxOverzicht = new QScrollArea(tabOverzicht);
+  sbxOverzicht->setObjectName(QStringLiteral("sbxOverzicht"));
+  sbxOverzicht->setWidgetResizable(false);
+  sbxOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FOverzichtContent = new QWidget;
+  FOverzichtContent->setAutoFillBackground(true);
+  sbxOverzicht->setWidget(FOverzichtContent);
+  overzichtLayout->addWidget(sbxOverzicht, 1);
+  PageControl->addWidget(tabOverzicht);
+
+  for (const TStapGroep& groep : FLijst.Groepen()) {
+    auto* box = new QGroupBox(groep.BaseCaption, FOverzichtContent);
+    box->setObjectName(groep.Name);
+    box->setProperty("Tag", groep.Tag);
+    QFont f = box->font();
+    f.setBold(true);
+    box->setFont(f);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    box->setPalette(palette);
+    box->installEventFilter(this);
+    box->hide();
+    FBoxes << box;
+  }
+
+  tabMotor = new QWidget(PageControl);
+  tabMotor->setObjectName(QStringLiteral("tabMotor"));
+  auto* motorLayout = new QVBoxLayout(tabMotor);
+  motorLayout->setContentsMargins(0, 0, 0, 0);
+  auto* middle = new QHBoxLayout;
+  boxMotorScreen = new QScrollArea(tabMotor);
+  boxMotorScreen->setObjectName(QStringLiteral("boxMotorScreen"));
+  middle->addWidget(boxMotorScreen, 1);
+  auto* right = new QVBoxLayout;
+  lbxJumpList = new QListWidget(tabMotor);
+  lbxJumpList->setObjectName(QStringLiteral("lbxJumpList"));
+  lbxInfoSource = new QListWidget(tabMotor);
+  lbxInfoSource->setObjectName(QStringLiteral("lbxInfoSource"));
+  right->addWidget(lbxJumpList, 3);
+  right->addWidget(lbxInfoSource, 1);
+  middle->addLayout(right);
+  motorLayout->addLayout(middle, 1);
+  auto* bottom = new QHBoxLayout;
+  pnlMotor = new QLabel(tabMotor);
+  pnlMotor->setObjectName(QStringLiteral("pnlMotor"));
+  bottom->addWidget(pnlMotor);
+  pnlError = new QLabel(tabMotor);
+  pnlError->setObjectName(QStringLiteral("pnlError"));
+  SetTextColor(pnlError, Qt::red);
+  bottom->addWidget(pnlError, 1);
+  auto button = [this, bottom](const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, tabMotor);
+    b->setObjectName(name);
+    bottom->addWidget(b);
+    return b;
+  };
+  cmdDebug = button(QStringLiteral("cmdDebug"), QStringLiteral("debug"));
+  cmdReload = button(QStringLiteral("cmdReload"), QStringLiteral("Reload"));
+  cmdVorige = button(QStringLiteral("cmdVorige"), QStringLiteral("Vorige"));
+  cmdVolgende = button(QStringLiteral("cmdVolgende"), QStringLiteral("Volgende"));
+  cmdStop = button(QStringLiteral("cmdStop"), QStringLiteral("Stop"));
+  motorLayout->addLayout(bottom);
+  PageControl->addWidget(tabMotor);
+
+  tabEmpty = new QWidget(PageControl);
+  tabEmpty->setObjectName(QStringLiteral("tabEmpty"));
+  auto* emptyLayout = new QVBoxLayout(tabEmpty);
+  auto* wait = new QLabel(QStringLiteral("moment a.u.b."), tabEmpty);
+  wait->setAlignment(Qt::AlignCenter);
+  emptyLayout->addWidget(wait);
+  PageControl->addWidget(tabEmpty);
+
+  auto timer = [this](const QString& name, int interval) {
+    auto* t = new QTimer(this);
+    t->setObjectName(name);
+    t->setInterval(interval);
+    t->setSingleShot(true);
+    return t;
+  };
+  TimerStartMRU = timer(QStringLiteral("TimerStartMRU"), 10);
+  tmrCreateList = timer(QStringLiteral("tmrCreateList"), 10);
+  tmrFoutmelding = timer(QStringLiteral("tmrFoutmelding"), 100);
+  tmrFoutmelding->setSingleShot(false);
+  connect(tmrCreateList, &QTimer::timeout, this, [this] {
+    tmrCreateList->stop();
+    CreateListOfPossibleSteps();
+  });
+
+  produktmenu = new QMenu(this);
+  produktmenu->setObjectName(QStringLiteral("produktmenu"));
+  mnuResetProdukt = produktmenu->addAction(QStringLiteral("Reset produkt"));
+  mnuRestartProdukt = produktmenu->addAction(QStringLiteral("Herstart produkt"));
+  mnuRestartProdukt->setVisible(false);
+  mnuRestartProdukt->setEnabled(false);
+  mnuWzgBehAmbtnrProdukt = produktmenu->addAction(QStringLiteral("Wijzig behandelend ambtenaar produkt"));
+  mnuForceeraanvraag = produktmenu->addAction(QStringLiteral("Forceer aanvraag"));
+  mnuForceeraanvraag->setVisible(false);
+  mnuInUitklappen = produktmenu->addAction(QStringLiteral("Ingeklapt"));
+  mnuInUitklappen->setCheckable(true);
+  procesmenu = new QMenu(this);
+  procesmenu->setObjectName(QStringLiteral("procesmenu"));
+  mnuResetProces = procesmenu->addAction(QStringLiteral("Reset proces"));
+  mnuRestartProces = procesmenu->addAction(QStringLiteral("Herstart proces"));
+  mnuWzgBehAmbtnrProces = procesmenu->addAction(QStringLiteral("Wijzig behandelend ambtenaar proces"));
+  mnuGeefBeschrijvingProces = procesmenu->addAction(QStringLiteral("Geef beschrijving proces"));
+
+  PageControl->setCurrentWidget(tabOverzicht);
+}
+
+void TsfmBedrijfStappen::SetSubjectID(int Value) {
+  FSubjectID = Value;
+  FHuidigGebied = modDataParent ? modDataParent->GetGebiedID(Value) : 0;
 }
 
 void TsfmBedrijfStappen::SetStartAanvraagEnabled(bool Value) {
-  mnuRestartProdukt->setEnabled(Value);
+  mnuRestartProdukt->setEnabled(false);
   mnuForceeraanvraag->setEnabled(Value);
+}
+
+void TsfmBedrijfStappen::Initialize() {
+  FStepID = -1;
+  FUpdating = false;
+  FLijst.Initialize(FSubjectID, FBedrijfID);
+  FVerwerker.SubjectID = FSubjectID;
+  FVerwerker.BedrijfID = FBedrijfID;
+  FVerwerker.Gebied = FHuidigGebied;
+  FVerwerker.OnCheckToonVraagInfo = [this] {
+    if (OnCheckToonVraagInfo) OnCheckToonVraagInfo();
+  };
+  DoResize();
+  PageControl->setCurrentWidget(tabOverzicht);
+  FStratenTabel = TmodZavIniFile::InstellingIsJa(QStringLiteral("koppeling_stratentabel"), FHuidigGebied);
+  FGBA = TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_koppeling_aan"), FHuidigGebied);
+  FInitialized = true;
+}
+
+void TsfmBedrijfStappen::UpdateUI(int ProcesID) {
+  FUpdating = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FUpdating};
+  FProcesID = ProcesID;
+  PageControl->setCurrentWidget(tabOverzicht);
+  CreateListOfPossibleSteps();
+}
+
+void TsfmBedrijfStappen::CreateListOfPossibleSteps() {
+  const auto render = [this] {
+    const QSet<int> dirty = FLijst.TakeDirty();
+    for (QGroupBox* box : FBoxes) {
+      const int tag = box->property("Tag").toInt();
+      if (dirty.contains(tag)) RenderGroep(box, *FLijst.Groep(tag));
+    }
+    ApplyLayout();
+  };
+  try {
+    FLijst.CreateListOfPossibleSteps();
+  } catch (...) {
+    // What was built so far is drawn; the error goes on to the handler.
+    render();
+    throw;
+  }
+  render();
+}
+
+void TsfmBedrijfStappen::RenderGroep(QGroupBox* Box, const TStapGroep& Groep) {
+  for (QObject* child : Box->children())
+    if (child->isWidgetType()) delete child;
+  const int width = OverzichtWidth();
+  for (const TStapLabel& info : Groep.Labels) {
+    auto* label = new TLabelExtra(info, Box);
+    connect(label, &TLabelExtra::Clicked, this, &TsfmBedrijfStappen::StepLabelClick);
+    label->installEventFilter(this);
+    if (!info.Datum2.isEmpty()) {
+      auto* deadline = new QLabel(info.Datum1 + QStringLiteral(" (") + info.Datum2 + QLatin1Char(')'), Box);
+      deadline->setObjectName(QStringLiteral("deadline%1").arg(info.EdgeID));
+      QFont f = deadline->font();
+      f.setBold(false);
+      deadline->setFont(f);
+      SetTextColor(deadline, AlarmKleur(info.AlarmFase));
+      deadline->installEventFilter(this);
+      label->Deadline2Label = deadline;
+      label->PlaceDeadline2Label(width);
+      deadline->show();
+    }
+    label->show();
+  }
+  for (const TTermijnRegel& regel : Groep.Termijnen) {
+    auto* label = new QLabel(regel.Text, Box);
+    label->setObjectName(regel.Name);
+    label->setProperty("Tag", regel.ProcesID);
+    label->setProperty("Termijn", true);
+    QFont f = label->font();
+    f.setBold(false);
+    label->setFont(f);
+    SetTextColor(label, AlarmKleur(regel.AlarmFase));
+    label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+    label->move(Box->width() - label->width(), regel.Row * 20 + 20);
+    label->installEventFilter(this);
+    label->show();
+  }
+}
+
+int TsfmBedrijfStappen::OverzichtWidth() const { return sbxOverzicht->viewport()->width(); }
+
+void TsfmBedrijfStappen::ApplyLayout() {
+  const int width = OverzichtWidth();
+  int bottom = 0;
+  for (int i = 0; i < FBoxes.size(); ++i) {
+    QGroupBox* box = FBoxes.at(i);
+    const TStapGroep& groep = FLijst.Groepen().at(i);
+    box->setTitle(groep.Caption);
+    box->setGeometry(15, groep.Top, qMax(0, width - 30), groep.Height);
+    box->setVisible(groep.Visible);
+    if (groep.Visible) bottom = groep.Top + groep.Height;
+    int index = 0;
+    for (QObject* child : box->children()) {
+      auto* label = qobject_cast<TLabelExtra*>(child);
+      if (!label) continue;
+      // The colours may change when the box's labels are all start steps.
+      for (const TStapLabel& info : groep.Labels)
+        if (info.EdgeID == label->Info.EdgeID && info.ProcesID == label->Info.ProcesID) {
+          label->Info.Kleur = info.Kleur;
+          SetTextColor(label, info.Kleur);
+        }
+      ++index;
+    }
+  }
+  FOverzichtContent->resize(width, bottom + 4);
+}
+
+void TsfmBedrijfStappen::DoResize() {
+  const int width = OverzichtWidth();
+  if (cmdStop) cmdStop->setProperty("RightMargin", 20);
+  for (QGroupBox* box : FBoxes) {
+    box->setGeometry(15, box->y(), qMax(0, width - 30), box->height());
+    for (QObject* child : box->children()) {
+      if (auto* label = qobject_cast<TLabelExtra*>(child)) label->PlaceDeadline2Label(width);
+      auto* widget = qobject_cast<QLabel*>(child);
+      if (widget && widget->property("Termijn").toBool()) widget->move(box->width() - widget->width(), widget->y());
+    }
+  }
+  FOverzichtContent->resize(width, FOverzichtContent->height());
+}
+
+void TsfmBedrijfStappen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  DoResize();
+}
+
+bool TsfmBedrijfStappen::CheckProcessAlive() { return FLijst.CheckProcessAlive(); }
+
+void TsfmBedrijfStappen::CheckDebugMode() {
+  const bool debug = modData && modData->DebugMode();
+  cmdDebug->setVisible(debug);
+  cmdReload->setVisible(debug);
+  mnuForceeraanvraag->setVisible(debug);
+}
+
+void TsfmBedrijfStappen::MotorKeyDown(QObject*, int) {}
+
+void TsfmBedrijfStappen::Finalize() {
+  if (!FInitialized) return;
+  modDataParent->UpdateSubjectMelding(FSubjectID, FVerwerker.Melding);
+  TimerStartMRU->stop();
+  tmrCreateList->stop();
+  FInitialized = false;
+}
+
+TLabelExtra* TsfmBedrijfStappen::FindStepLabel(int EdgeID) const {
+  for (QGroupBox* box : FBoxes) {
+    TLabelExtra* found = nullptr;
+    for (QObject* child : box->children())
+      if (auto* label = qobject_cast<TLabelExtra*>(child); label && label->Info.EdgeID == EdgeID) found = label;
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+QGroupBox* TsfmBedrijfStappen::GroupBox(int ProduktTypeNr) const {
+  for (QGroupBox* box : FBoxes)
+    if (box->property("Tag").toInt() == ProduktTypeNr) return box;
+  return nullptr;
+}
+
+void TsfmBedrijfStappen::SelectProduct(int ProduktTypeNr) {
+  FLijst.SetLastActiveProduct(ProduktTypeNr);
+  FLijst.MarkActiveProduct();
+  ApplyLayout();
+}
+
+void TsfmBedrijfStappen::StepLabelClick(TLabelExtra*) {}
+
+void TsfmBedrijfStappen::TermijnLabelClick(QLabel*) {}
+
+bool TsfmBedrijfStappen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    if (auto* box = qobject_cast<QGroupBox*>(watched); box && FBoxes.contains(box)) {
+      SelectProduct(box->property("Tag").toInt());
+    } else if (auto* label = qobject_cast<QLabel*>(watched); label && !qobject_cast<TLabelExtra*>(watched)) {
+      auto* box = qobject_cast<QGroupBox*>(label->parentWidget());
+      if (box && label->property("Termijn").toBool()) {
+        TermijnLabelClick(label);
+        return true;
+      }
+      if (box) SelectProduct(box->property("Tag").toInt());
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -1,47 +1,234 @@
 #pragma once
-// The process-step frame of a subject window. Until the step list and the
-// interview are built here, the frame keeps the properties its window sets,
-// offers no steps and says so.
+// The process-step frame of a subject window: the steps the subject's
+// processes may take now, one group box per product type, and the interview
+// of the step being run. The list's content comes from TStapLijst, a
+// finished step's results go through TStapVerwerker; this frame draws,
+// runs the engine and answers the user.
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+#include "uStapLijst.h"
+#include "uStapResultaten.h"
 #include "uSubjectFrames.h"
 
 class QAction;
+class QGroupBox;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class TInterfaceStringZAV;
+class TInterfaceZAVComm;
+class TmodXmlMotorImportExport;
+class TQvEngine;
+class TQvExternalMethod;
+class TXmlNode;
+
+// The label of one offered step.
+class TLabelExtra : public QLabel {
+  Q_OBJECT
+
+ public:
+  TLabelExtra(const TStapLabel& Info, QWidget* parent);
+  TStapLabel Info;
+  QLabel* Deadline2Label = nullptr;
+  // Puts the deadline label beside the step label, up to the page's width.
+  void PlaceDeadline2Label(int TabOverzichtWidth);
+
+ signals:
+  void Clicked(TLabelExtra* Label);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
 
 class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   Q_OBJECT
 
  public:
   explicit TsfmBedrijfStappen(QWidget* parent = nullptr);
+  ~TsfmBedrijfStappen() override;
 
   QWidget* Widget() override { return this; }
   int ProcesID() const override { return FProcesID; }
   void SetProcesID(int Value) override { FProcesID = Value; }
   void SetBedrijfID(int Value) override { FBedrijfID = Value; }
   void SetSubPersoonID(int Value) override { FSubPersoonID = Value; }
-  void SetSubjectID(int Value) override { FSubjectID = Value; }
+  // Also sets the area whose settings apply.
+  void SetSubjectID(int Value) override;
   void SetRechtsVormNr(int Value) override { FRechtsVormNr = Value; }
   int ProduktTypeNr() const override { return FProduktTypeNr; }
-  QString RunningFileName() const override { return QString(); }
-  QString NodeName() const override { return QString(); }
+  QString RunningFileName() const override { return FRunningFileName; }
+  QString NodeName() const override { return FNodeName; }
   void SetStartAanvraagEnabled(bool Value) override;
 
-  void Initialize() override {}
-  void UpdateUI(int) override {}
-  bool CheckProcessAlive() override { return true; }
-  void CheckDebugMode() override {}
-  void DoResize() override {}
-  void MotorKeyDown(QObject*, int) override {}
-  void Finalize() override {}
+  void Initialize() override;
+  void UpdateUI(int ProcesID) override;
+  void UpdateUI() { UpdateUI(FProcesID); }
+  bool CheckProcessAlive() override;
+  void CheckDebugMode() override;
+  void DoResize() override;
+  void MotorKeyDown(QObject* Sender, int Key) override;
+  void Finalize() override;
 
+  // Rebuilds the boxes whose open states changed.
+  void CreateListOfPossibleSteps();
+  TStapLijst& Lijst() { return FLijst; }
+  // The step label of the edge (the last of the first box that has one).
+  TLabelExtra* FindStepLabel(int EdgeID) const;
+  QGroupBox* GroupBox(int ProduktTypeNr) const;
+  int HuidigGebied() const { return FHuidigGebied; }
+  const QString& Melding() const { return FVerwerker.Melding; }
+
+  // Runs the step of the label; ZaakID > 0 hands in the case of a first
+  // step. The first form looks the label up by its edge.
+  void StartKennisSysteem(int StartEdgeID, int ZaakID);
+  void StartKennisSysteem(TLabelExtra* Label, int ZaakID);
+  // Ends the running interview; a first step that did not complete loses
+  // its case (and a copy or group process).
+  void StopEngine();
+  void cmdVolgendeClick();
+  void cmdVorigeClick();
+  void cmdStopClick();
+  void lbxJumpListClick();
+  void lbxInfoSourceClick();
+  void cmdDebugClick();
+  void cmdReloadClick();
+  // "Verder": a new line in a focused memo, else "Volgende".
+  void mnuVerderClick();
+  TQvEngine* Engine() const { return FEngine.get(); }
+  // The communicator of the running step; none without engine.
+  TInterfaceStringZAV* ZavCommunicator() const { return FZavCommunicator; }
+  int FirstStapZaakID() const { return FVerwerker.FirstStapZaakID; }
+  int StepID() const { return FStepID; }
+  // The look-up buttons on the current screen (none when not placed).
+  QToolButton* RegisterButton() const { return FRegisterButton; }
+  QToolButton* PersonenButton() const { return FPersonenButton; }
+  QToolButton* StratenButton() const { return FStratenButton; }
+  // The merge of persons sharing a citizen service number: the person id to
+  // use, -1 to skip the register. Unset: not available yet.
+  std::function<int(const QString& BSN)> OnOpruimenDubbelePersonen;
+
+  // Pages and controls.
+  QStackedWidget* PageControl;
+  QWidget* tabOverzicht;
+  QScrollArea* sbxOverzicht;
+  QWidget* tabMotor;
+  QWidget* tabEmpty;
+  QScrollArea* boxMotorScreen;
+  QListWidget* lbxJumpList;
+  QListWidget* lbxInfoSource;
+  QLabel* pnlMotor;
+  QPushButton* cmdVorige;
+  QPushButton* cmdVolgende;
+  QPushButton* cmdStop;
+  QPushButton* cmdDebug;
+  QPushButton* cmdReload;
+  QLabel* pnlError;
+  QTimer* TimerStartMRU;
+  QTimer* tmrCreateList;
+  QTimer* tmrFoutmelding;
+
+  QMenu* produktmenu;
+  QAction* mnuResetProdukt;
   QAction* mnuRestartProdukt;
+  QAction* mnuWzgBehAmbtnrProdukt;
   QAction* mnuForceeraanvraag;
+  QAction* mnuInUitklappen;
+  QMenu* procesmenu;
+  QAction* mnuResetProces;
+  QAction* mnuRestartProces;
+  QAction* mnuWzgBehAmbtnrProces;
+  QAction* mnuGeefBeschrijvingProces;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void BuildForm();
+  void RenderGroep(QGroupBox* Box, const TStapGroep& Groep);
+  // Geometry, visibility, captions and colours of every box.
+  void ApplyLayout();
+  int OverzichtWidth() const;
+  void StepLabelClick(TLabelExtra* Label);
+  void SelectProduct(int ProduktTypeNr);
+  void TermijnLabelClick(QLabel* Label);
+
+  // The engine.
+  bool StartMRU(const QString& Model, int StepID, const QString& EdgeCondition, const QString& EdgeCode, int Groep,
+                int EdgeID);
+  void FreeEngine();
+  void ApplyResults();
+  void EnableNavigation(bool Enable);
+  void UpdateJumpList();
+  void UpdateInfoSourceList();
+  void FocusFirstControl();
+  void UpdateNodeName();
+  void ShowWaitPage();
+  void AfterNavigation();
+  void RefreshInspector(bool WithNode);
+  void TimerStartMRUTimer();
+  void SetProcessOwner(int Gebruiker, int ProduktType);
+  void ZavCommRead(const QString& Section, const QString& Elements, QString& Value);
+  void ZavCommWrite(const QString& Section, const QString& Value);
+  void AddPrintInfo(const QString& Value);
+  void ProduceDocuments(const QString& Value);
+  void ProduceDocument(const TXmlNode& Node);
+  void MethodCallingHome(TQvExternalMethod* Sender);
+  void ShowLogError(const QString& Text);
+
+  // Look-up buttons.
+  void AddLookupButtons();
+  void FreeLookupButtons();
+  void ForgetLookupButtons();
+  QToolButton* CreateLookupButton(const QString& DataName);
+  void OnAPVButtonClick();
+  void OnPersonenTabelButtonClick();
+  void OnStratenTabelButtonClick();
+
+  // Menus.
+  void produktmenuPopup(int ProduktTypeNr, const QPoint& At);
+  void procesmenuPopup(TLabelExtra* Label, const QPoint& At);
+
   int FProcesID = -1;
   int FBedrijfID = -1;
   int FSubPersoonID = -1;
   int FSubjectID = -1;
   int FRechtsVormNr = 0;
-  int FProduktTypeNr = 1;
+  int FProduktTypeNr = 0;
+  int FHuidigGebied = 0;
+  int FGroep = 0;
+  int FStepID = -1;
+  QString FRunningFileName;
+  QString FNodeName;
+  bool FUpdating = false;
+  bool FStratenTabel = false;
+  bool FGBA = false;
+  bool FInitialized = false;
+
+  TStapLijst FLijst;
+  TStapVerwerker FVerwerker;
+  std::unique_ptr<TQvEngine> FEngine;
+  TInterfaceStringZAV* FZavCommunicator = nullptr;
+  TInterfaceZAVComm* FZAVImpExport = nullptr;
+  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
+  QString FModelNameWaiting;
+  bool FSaveOnExit = false;
+  bool FCreatedList = false;
+  bool FBusy = false;
+  bool FDestroying = false;
+  int FWaitError = 0;
+  QPointer<QToolButton> FRegisterButton;
+  QPointer<QToolButton> FPersonenButton;
+  QPointer<QToolButton> FStratenButton;
+  QPointer<TLabelExtra> FPopupLabel;
+  QWidget* FOverzichtContent = nullptr;
+  QList<QGroupBox*> FBoxes;
 };
