@@ -526,19 +526,44 @@ TEST_F(KennisgevingTest, AFailureUndoesItsUnitAndKeepsTheUsersOtherWork) {
   EXPECT_EQ(Int(QStringLiteral("select count(*) from stufbgkennisgeving where kennisgevingverwerkt = 1")), 5);
 }
 
+TEST_F(KennisgevingTest, AFailingDeathReportUndoesTheDeathsOfItsRun) {
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (2, 'P', '000000002')"));
+  Kennisgeving(1, {{"sleutelontvangend", "'012345678'"}, {"datumoverlijden", "'2024-03-01'"}});
+  Kennisgeving(2, {{"sleutelontvangend", "'000000002'"}, {"datumoverlijden", "'2024-03-02'"}});
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("otherUser"));
+  other->ExecuteSQLStatement(QStringLiteral("update persoon set voornaam = 'bezet' where persoonid = 2"));
+  FKoppeling->DoStUFbgUpdate(true, false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from persoon where datumoverlijden is not null")), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stufbgkennisgeving where kennisgevingverwerkt = 0")), 2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stufbgwijziging")), 0);
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].startsWith(
+      QStringLiteral("Het is niet gelukt om overlijdensberichten die van het GBA zijn binnengekomen te verwerken. De "
+                     "volgende fout is veroorzaakt:\r\n")));
+  other->RollbackRetaining();
+  other->DisConnect();
+  FKoppeling->DoStUFbgUpdate(true, false);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from persoon where datumoverlijden is not null")), 2);
+}
+
 // --- repair and log lines -----------------------------------------------------------------
 
 TEST_F(KoppelingTest, KeysWithAndWithoutTheirLeadingZeroAreRepaired) {
   Abonnement(QStringLiteral("12345678"), QStringLiteral("G1"), 0, 1, 0, 1);
   Abonnement(QStringLiteral("012345678"), QStringLiteral("G1"), 0, 1, 0, 1);
   Abonnement(QStringLiteral("23456789"), QStringLiteral("G2"), 0, 1, 0, 1);
+  // A key that is no number is compared as text like every other.
+  Abonnement(QStringLiteral("A2345678"), QStringLiteral("G3"), 0, 1, 0, 1);
   FKoppeling->FixVoorloopnulDubbelingen();
   QStringList sent;
   for (const TRelayCall& call : FRelay->Calls())
     sent << call.Action + QLatin1Char(' ') + TPersonDocument::FromXml(call.Message).Item(QStringLiteral("sleutelVerzendend"));
-  EXPECT_EQ(sent, (QStringList{"Remove 12345678", "Remove 23456789", "Add 023456789"}));
-  EXPECT_EQ(Abonnementen(), (QStringList{"012345678|G1|0|1|0|1", "023456789|NB|0|1|0|0"}));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from stufbgpersoon")), 2);
+  EXPECT_EQ(sent, (QStringList{"Remove 12345678", "Remove 23456789", "Remove A2345678", "Add 023456789",
+                               "Add 0A2345678"}));
+  EXPECT_EQ(Abonnementen(),
+            (QStringList{"012345678|G1|0|1|0|1", "023456789|NB|0|1|0|0", "0A2345678|NB|0|1|0|0"}));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from stufbgpersoon")), 3);
 }
 
 TEST_F(KoppelingTest, SubscriptionsAndOpenNotificationsAreLogged) {
