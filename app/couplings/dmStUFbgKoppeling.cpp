@@ -455,8 +455,10 @@ int TmodStUFbgKoppeling::ProcessToevoeging(const TDataSet& Row) {
 
 int TmodStUFbgKoppeling::ProcessWijzigingOfCorrectie(const TDataSet& Row) {
   LogDebug(QStringLiteral("ProcessWijzigingOfCorrectie"));
-  for (int i = 0; i < Row.FieldCount(); ++i)
-    LogDebug(Fmt(QStringLiteral("Field %s: %s"), Row.Fields(i).FieldName(), Row.Fields(i).AsString()));
+  // Seventy lines per notification: only formatted when they are written.
+  if (GlobalLog->LogTypes().Contains(ltDebug))
+    for (int i = 0; i < Row.FieldCount(); ++i)
+      LogDebug(Fmt(QStringLiteral("Field %s: %s"), Row.Fields(i).FieldName(), Row.Fields(i).AsString()));
   QString sleutelGBA, sleutelZAV;
   LeesSleutels(Row, sleutelGBA, sleutelZAV);
   if (sleutelGBA.isEmpty() || sleutelZAV.isEmpty()) return 4;
