@@ -129,11 +129,6 @@ IVerseon& Verseon() {
   return *Registry().Verseon;
 }
 
-IPersoonRegister& PersoonRegister() {
-  if (!Registry().PersoonRegister) Unavailable(QStringLiteral("GetPersoon"));
-  return *Registry().PersoonRegister;
-}
-
 TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   TCouplingServices& r = Registry();
   r.Abonnementen = this;
@@ -142,7 +137,6 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   r.ExternDocumenten = this;
   r.SquitXO = this;
   r.Verseon = this;
-  r.PersoonRegister = this;
   r.NewZsDmsClient = [this](int gebiedID) -> std::unique_ptr<IZsDmsZaakClient> {
     return std::make_unique<TZsDmsRecorderClient>(*this, gebiedID);
   };
@@ -261,11 +255,4 @@ void TCouplingRecorder::PutLocatieDossier(int SubjectNr) {
 
 void TCouplingRecorder::CloseZaak(int Gebied, int ProcesID) {
   Record(Fmt(QStringLiteral("Verseon.CloseZaak(%d, %d)"), Gebied, ProcesID));
-}
-
-bool TCouplingRecorder::GetPersoon(const QString& BSN, int Gebied, QString& APersoon, QString& Error) {
-  Record(Fmt(QStringLiteral("GetPersoon(%s, %d)"), BSN, Gebied));
-  APersoon = Persoon;
-  Error = Persoon.isEmpty() ? PersoonError : QString();
-  return !Persoon.isEmpty();
 }

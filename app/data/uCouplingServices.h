@@ -135,13 +135,6 @@ class IVerseon {
   virtual void CloseZaak(int Gebied, int ProcesID) = 0;
 };
 
-// The person register: the person document ("<person/>") of a citizen
-// service number, or false with an error text.
-class IPersoonRegister {
- public:
-  virtual ~IPersoonRegister() = default;
-  virtual bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) = 0;
-};
 
 // Documents announced by the DMS.
 class IExternDocumenten {
@@ -177,7 +170,6 @@ struct TCouplingServices {
   std::function<std::unique_ptr<IDocumentSysteemClient>(int GebiedID, const QString& Subject)> NewEDocsDocumentClient;
   ISquitXO* SquitXO = nullptr;
   IVerseon* Verseon = nullptr;
-  IPersoonRegister* PersoonRegister = nullptr;
 };
 
 // The registry the couplings fill at start-up.
@@ -193,7 +185,6 @@ IExternDocumenten& ExternDocumenten();
 std::unique_ptr<IDocumentSysteemClient> NewEDocsDocumentClient(int GebiedID, const QString& Subject);
 ISquitXO& SquitXO();
 IVerseon& Verseon();
-IPersoonRegister& PersoonRegister();
 
 // For tests: registers itself for every service for its lifetime (restoring
 // what was registered before) and records each call as one line.
@@ -202,8 +193,7 @@ class TCouplingRecorder : public IPersoonAbonnementen,
                           public IEDocs,
                           public IExternDocumenten,
                           public ISquitXO,
-                          public IVerseon,
-                          public IPersoonRegister {
+                          public IVerseon {
  public:
   TCouplingRecorder();
   ~TCouplingRecorder() override;
@@ -236,7 +226,6 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void SluitZaak(int ProcesID) override;
   void PutLocatieDossier(int SubjectNr) override;
   void CloseZaak(int Gebied, int ProcesID) override;
-  bool GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) override;
 
   // "PersoonAbonnementOpzeggen(123456782)",
   // "CheckAndUpdatePersoonAbonnement(123456782, 7, 1, true, adres)",
@@ -261,14 +250,10 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString DocumentLink = QStringLiteral("https://dms.invalid/document");
   // "Zakenmagazijn.UpdateZaak(7, ACC, 01-04-2024)", "NieuwZaaknummer(ZAV, 2024, 3)",
   // "RegistreerZaak(1, Jan, Z-1)", "SquitXO.PutZaak(5)", "SquitXO.SluitZaak(5)",
-  // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)", "GetPersoon(123456782, 1)".
+  // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)".
   QString NieuwNummer = QStringLiteral("ZM-1");
   QString SxoSleutel = QStringLiteral("77");
   bool PutZaakResult = true;
-  // The register's answer: the person document, or the error when it is
-  // empty.
-  QString Persoon;
-  QString PersoonError = QStringLiteral("Persoon niet bereikbaar");
   // When set, every call records itself and then raises this text.
   QString FailWith;
   // The answer of SluitZaak.
