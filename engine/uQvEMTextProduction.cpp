@@ -11,6 +11,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uDataCase.h"
+#include "uDocXGenerator.h"
 #include "uDocumentMappings.h"
 #include "uEngineErrors.h"
 #include "uEngineLog.h"
@@ -118,10 +119,15 @@ QString TQvEMTP_generatetext::GenerateRtf(const QString& Template, const QString
 }
 
 void TQvEMTP_generatetext::GenerateDocX(const QString& Template, const QString& Folder, const QString& Output) {
-  Q_UNUSED(Folder);
-  Q_UNUSED(Output);
-  Log(ltError, QStringLiteral("Generatetext.Execute: cannot fill %1: word-processing templates are not supported")
-                   .arg(Template));
+  TDocXGenerator generator;
+  generator.SetDataCase(FDatacase);
+  generator.SetSourceFileName(Template);
+  generator.SetDoRenumRefs(FDoRenumRefs);
+  QDir().mkpath(Folder);
+  Log(ltDebug, QStringLiteral("Generatetext.Execute: converting %1").arg(Template));
+  generator.SetTargetFileName(Output);
+  generator.Convert();
+  Log(ltDebug, QStringLiteral("Generatetext.Execute: saved %1").arg(Output));
 }
 
 QString TQvEMTP_generatetext::GenerateXmlReport(const QString& Template, const QString& Output) {

@@ -1094,7 +1094,14 @@ QByteArray TXmlNode::textUtf8() const {
 
 void TXmlNode::setText(const QString& value) {
   xmlNodePtr n = A::Need(*this, "setText");
-  const QByteArray bytes = value.toUtf8();
+  // Characters XML 1.0 forbids (a vertical tab pasted from a word
+  // processor) would make the document unparseable: they are left out.
+  QString text = value;
+  text.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF;
+  });
+  const QByteArray bytes = text.toUtf8();
   switch (n->type) {
     case XML_ELEMENT_NODE:
     case XML_ATTRIBUTE_NODE: {

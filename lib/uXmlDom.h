@@ -101,7 +101,8 @@ class TXmlNode {
   // base64) is read without a copy in UTF-16.
   QByteArray textUtf8() const;
   // Replaces the content by one text node holding value literally ("<" stays
-  // a character). An empty value leaves an element without children.
+  // a character; characters XML 1.0 forbids are left out). An empty value
+  // leaves an element without children.
   void setText(const QString& value);
   // The untrimmed value of a text, CDATA, comment, processing instruction or
   // attribute node; empty for other kinds.

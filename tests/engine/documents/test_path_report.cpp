@@ -5,7 +5,9 @@
 // case file.
 #include <gtest/gtest.h>
 
+#include "DocxTestFiles.h"
 #include "RunTestSupport.h"
+#include "uDocxPackage.h"
 #include "uDataCase.h"
 #include "uReportCreator.h"
 #include "uXmlDom.h"
@@ -20,6 +22,8 @@ class PathReportTest : public ::testing::Test {
  protected:
   PathReportTest() : F(QStringLiteral("documenten")) {
     WriteFile(F.Dir.filePath("t.html"), "<p><textfragment name=groet></textfragment></p>\r\n");
+    testsupport::WriteDocx(F.Dir.filePath("brief.docx"),
+                           testsupport::Para("<textfragment name=\"groet\"></textfragment>"));
     F.Engine->SetSaveOnExit(true);
     // The vertical tab of text pasted from a word processor.
     F.Answer({{"naam", QStringLiteral("Jan\vPiet & zn")}, {"akkoord", "1"}, {"soort", "b"}});
@@ -60,7 +64,7 @@ TEST_F(PathReportTest, QuestionsAnswersAndDataOfEveryNodeOnce) {
   EXPECT_EQ(groups.item(1).getAttribute("name"), "");
   EXPECT_EQ(groups.item(1).getAttribute("nodename"), "g.slot");
   EXPECT_EQ(groups.item(1).selectNodes("question|text").length(), 0);
-  EXPECT_EQ(groups.item(1).selectNodes("datalist/data").length(), 3);
+  EXPECT_EQ(groups.item(1).selectNodes("datalist/data").length(), 4);
 
   const TXmlNode vraag = groups.item(0);
   EXPECT_EQ(vraag.selectSingleNode("text").text(), "Uw gegevens");
@@ -113,6 +117,8 @@ TEST_F(PathReportTest, TheSavedCaseFileGivesTheSameReport) {
 TEST_F(PathReportTest, TheModelProducedItsDocuments) {
   const QString folder = F.Engine->DataCase()->DocumentFolder();
   EXPECT_TRUE(FileBytes(folder + "out.html").contains("Beste Jan"));
+  EXPECT_TRUE(TDocxPackage::FromFile(folder + "brief.docx").Part("word/document.xml").contains("Beste Jan"));
+  EXPECT_EQ(F.Value("slot.brief"), "");
   const QByteArray report = FileBytes(folder + "rapport.xml");
   EXPECT_TRUE(report.startsWith("\xEF\xBB\xBF<?xml"));
   TXmlDocument document = TXmlDocument::create();
