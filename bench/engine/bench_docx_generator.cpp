@@ -5,10 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "uDataCase.h"
+#include "DocumentBenchCase.h"
 #include "uDocXGenerator.h"
 #include "uDocxPackage.h"
-#include "uVarModel.h"
 
 namespace {
 
@@ -46,31 +45,12 @@ void BM_DocxTemplateWithALongLoop(benchmark::State& state) {
   const QString source = dir.filePath(QStringLiteral("sjabloon.docx"));
   package.SaveToFile(source);
 
-  TDataCase dataCase;
-  TGraph* graph = dataCase.AddGraph();
-  graph->SetName(QStringLiteral("g"));
-  TNode* node = graph->AddNode();
-  node->SetName(QStringLiteral("n"));
-  dataCase.AddNode(node);
-  dataCase.SetCurrentGraph(graph);
-  graph->SetCurrentNode(node);
-  TVarModel rows;
-  for (int i = 0; i < kRows; ++i) {
-    rows.AddGraph(QStringLiteral("regel"), tsNormal, i, tvVisible);
-    rows.AddNode(QStringLiteral("r"));
-    rows.AddData(QStringLiteral("nr"), QString::number(i + 1));
-    rows.AddData(QStringLiteral("tekst"), QStringLiteral("eerste regel{qv:br/}tweede met <b>vet</b> woord"));
-  }
-  TData* data = node->AddData();
-  data->SetName(QStringLiteral("regels"));
-  data->SetIndex(1);
-  data->SetValue(VarModelToText(&rows));
-  data->SetStatus(dsInferred);
-  dataCase.AddData(data);
+  TDocumentBenchCase bench;
+  bench.AddRows(kRows, {{QStringLiteral("tekst"), QStringLiteral("eerste regel{qv:br/}tweede met <b>vet</b> woord")}});
 
   for (auto _ : state) {
     TDocXGenerator generator;
-    generator.SetDataCase(&dataCase);
+    generator.SetDataCase(&bench.Case);
     generator.SetSourceFileName(source);
     generator.SetTargetFileName(dir.filePath(QStringLiteral("brief.docx")));
     generator.Convert();

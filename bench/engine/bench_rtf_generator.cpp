@@ -2,9 +2,8 @@
 // 2,000 rows, as generatetext does it. It should stay well under 5 seconds.
 #include <benchmark/benchmark.h>
 
-#include "uDataCase.h"
+#include "DocumentBenchCase.h"
 #include "uRTFGenerator.h"
-#include "uVarModel.h"
 
 namespace {
 
@@ -26,37 +25,15 @@ QStringList Template() {
 }
 
 void BM_RtfTemplateWithALongLoop(benchmark::State& state) {
-  TDataCase dataCase;
-  TGraph* graph = dataCase.AddGraph();
-  graph->SetName(QStringLiteral("g"));
-  TNode* node = graph->AddNode();
-  node->SetName(QStringLiteral("n"));
-  dataCase.AddNode(node);
-  dataCase.SetCurrentGraph(graph);
-  graph->SetCurrentNode(node);
-  TVarModel rows;
-  for (int i = 0; i < kRows; ++i) {
-    rows.AddGraph(QStringLiteral("regel"), tsNormal, i, tvVisible);
-    rows.AddNode(QStringLiteral("r"));
-    rows.AddData(QStringLiteral("nr"), QString::number(i + 1));
-    rows.AddData(QStringLiteral("tekst"), QStringLiteral("Leges voor de beoordeling van de aanvraag"));
-    rows.AddData(QStringLiteral("bedrag"), QStringLiteral("123,45"));
-  }
-  int index = 1;
-  for (const auto& [name, value] : {std::pair{QStringLiteral("naam"), QStringLiteral("Caf\u00e9 De Hoek")},
-                                    std::pair{QStringLiteral("regels"), VarModelToText(&rows)}}) {
-    TData* data = node->AddData();
-    data->SetName(name);
-    data->SetIndex(index++);
-    data->SetValue(value);
-    data->SetStatus(dsInferred);
-    dataCase.AddData(data);
-  }
+  TDocumentBenchCase bench;
+  bench.AddRows(kRows, {{QStringLiteral("tekst"), QStringLiteral("Leges voor de beoordeling van de aanvraag")},
+                        {QStringLiteral("bedrag"), QStringLiteral("123,45")}});
+  bench.Add(QStringLiteral("naam"), QStringLiteral("Caf\u00e9 De Hoek"));
   const QStringList text = Template();
   qsizetype length = 0;
   for (auto _ : state) {
     TQvRTFGenerator generator;
-    generator.SetDataCase(&dataCase);
+    generator.SetDataCase(&bench.Case);
     QStringList lines = text;
     generator.Convert(lines);
     length = lines.size();
