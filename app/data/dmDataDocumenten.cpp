@@ -153,7 +153,11 @@ bool TmodDataParent::DocIsAccessible(const QString& FileName) {
   bool result = false;
   if (QFileInfo::exists(FileName)) {
     for (;;) {
-      if (ReadDenyingWrite(FileName)) {
+      // LibreOffice marks a document it has open with a lock file beside it.
+      const QFileInfo info(FileName);
+      const bool openInOffice =
+          QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#'));
+      if (!openInOffice && ReadDenyingWrite(FileName)) {
         result = true;
         break;
       }

@@ -8,6 +8,7 @@
 
 TsfmDigDossierP::TsfmDigDossierP(QWidget* parent) : TDigDossierStandInFrame(parent) {
   setObjectName(QStringLiteral("sfmDigDossierP1"));
+  FDocListType = 2;
   txtNaam = AddOverzichtRegel(QStringLiteral("Naam"), QStringLiteral("txtNaam"));
   txtStraat = AddOverzichtRegel(QStringLiteral("Straat"), QStringLiteral("txtStraat"));
   txtPlaats = AddOverzichtRegel(QStringLiteral("Plaats"), QStringLiteral("txtPlaats"));

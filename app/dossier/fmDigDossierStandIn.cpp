@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "fmDocumentenLijst.h"
 #include "fmExtraInfoDigDossier.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
@@ -52,6 +53,12 @@ TsfmDigDossierStandIn::TsfmDigDossierStandIn(QWidget* parent) : TsfmDigDossierPa
   extraLayout->addWidget(sfmExtraInfoDigDossier1);
   PageControl->addTab(tabExtraInfo, QStringLiteral("Extra Info"));
 
+  tabDocumenten = new QWidget;
+  auto* documentenLayout = new QVBoxLayout(tabDocumenten);
+  sfmDocumentenLijst1 = new TsfmDocumentenLijst(tabDocumenten);
+  documentenLayout->addWidget(sfmDocumentenLijst1);
+  PageControl->addTab(tabDocumenten, QStringLiteral("Documenten"));
+
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { LoadActivePage(); }); });
 }
 
@@ -80,6 +87,11 @@ void TsfmDigDossierStandIn::LoadActivePage() {
     sfmExtraInfoDigDossier1->SubjectID = FSubjectID;
     sfmExtraInfoDigDossier1->TableName = QStringLiteral("SUBJECT");
     sfmExtraInfoDigDossier1->Initialize();
+  } else if (page == tabDocumenten) {
+    // The page's tag in the rights is 2 ("bt2", "pt2").
+    sfmDocumentenLijst1->Initialize();
+    sfmDocumentenLijst1->UpdateValues(FSubjectID, FDocListType, 2, -1, true, FStatischArchief);
+    sfmDocumentenLijst1->UpdateUI();
   }
 }
 
@@ -90,5 +102,6 @@ int TsfmDigDossierStandIn::OverviewHeightTo(const QLabel* Lowest) const {
 
 void TsfmDigDossierStandIn::FinalizeStandIn() {
   sfmExtraInfoDigDossier1->Finalize();
+  sfmDocumentenLijst1->Finalize();
   TsfmDigDossierParent::Finalize();
 }

@@ -11,6 +11,7 @@
 class QFormLayout;
 class QLabel;
 class QTabWidget;
+class TsfmDocumentenLijst;
 class TsfmExtraInfoDigDossier;
 
 class TsfmDigDossierStandIn : public TsfmDigDossierParent {
@@ -30,6 +31,8 @@ class TsfmDigDossierStandIn : public TsfmDigDossierParent {
   TDossierListView* lstvLeges;
   QWidget* tabExtraInfo;
   TsfmExtraInfoDigDossier* sfmExtraInfoDigDossier1;
+  QWidget* tabDocumenten;
+  TsfmDocumentenLijst* sfmDocumentenLijst1;
 
  protected:
   explicit TsfmDigDossierStandIn(QWidget* parent);
@@ -45,6 +48,8 @@ class TsfmDigDossierStandIn : public TsfmDigDossierParent {
 
   bool FStatischArchief = false;
   int FProcesID = -1;
+  // The documents list's type: 1 for a company dossier, 2 for a person's.
+  int FDocListType = 1;
 
  private:
   QFormLayout* FOverzicht;

@@ -20,6 +20,7 @@
 #include "uLog.h"
 #include "uMain.h"
 #include "uPrintLijst.h"
+#include "uPDFCreator.h"
 #include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
@@ -55,6 +56,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
+  Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   if (ShowSplash) frmSplashScreen->FormShow();
 
@@ -120,6 +122,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
   Free(FXmlMotorHelper, modXmlMotorHelper);
+  Free(FPDFCreator, frmPDFCreator);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);
   UnregisterCouplings();

@@ -30,11 +30,12 @@ class TmodXmlMotorImportExport;
 class TfrmZAVMail;
 class TmodOutlookKoppeling;
 class TfrmStatusMail;
+class TfrmPDFCreator;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
-  // frmSplashScreen, modInstance, modPersoonLib, modData, modDataParent, modHistory,
+  // frmSplashScreen, modInstance, frmPDFCreator, modPersoonLib, modData, modDataParent, modHistory,
   // modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
   // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
@@ -52,6 +53,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
+  std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;

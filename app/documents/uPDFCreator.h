@@ -1,0 +1,101 @@
+#pragma once
+// "Creëer PDF": converts the word-processing documents of one subject and
+// product type to PDF, puts each PDF in the subject's folder and repoints
+// the rows that referred to the source file.
+//
+// Two ways, by the area's "conversietool": "pdf-xchange" waits for a
+// converter that watches the temporary folder (folder mode); anything else
+// runs LibreOffice headless ("locatie_pdfcreator", else soffice on the
+// PATH) into the temporary folder (print mode). LibreOffice takes seconds
+// to start, so one call converts every queued document whose base name no
+// other document of that call shares; the later documents find their PDF
+// waiting.
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "uCompat.h"
+
+class QLabel;
+class QTimer;
+
+class TfrmPDFCreator : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmPDFCreator(QWidget* parent = nullptr);
+  ~TfrmPDFCreator() override;
+
+  // Converts the subject's documents of the product type, modally; returns
+  // when the dialog has closed. Failures are shown, never raised.
+  void ConvertRtfToPdf(int SubjectID, int ProdukttypeNr);
+  // Whether any error was shown during the last run.
+  bool ErrorOccurred() const { return FErrorOccurred; }
+  // The seconds without progress before folder mode asks to wait longer.
+  qint64 MaxWachttijd() const { return FMaxWachttijd; }
+  // For tests: milliseconds between the ticks of folder mode (1000).
+  int FolderTickMs = 1000;
+
+  QLabel* pnlMain;
+  QTimer* tmrConvertToPdf;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  using TPair = QPair<int, QString>;
+
+  void Start(int SubjectID, int ProdukttypeNr);
+  void ReadConversionSettings(int SubjectID, int ProdukttypeNr);
+  void CheckTempDir();
+  void FillListOrQueue();
+  void CopyDocs();
+  void tmrConvertToPdfTimer();
+  void ProcessQueue();
+  void DoNextInQueue();
+  bool ConvertToPdf(const QString& FileName);
+  bool WaitForFile(const QString& FileName, QString& Produced);
+  QString GetOutFile(const QString& FileName) const;
+  bool MoveToBase(const QString& Source, const QString& Target);
+  bool FinalConversionCheck(const QString& Source, const QString& Pdf);
+  bool UpdateDatabase(int DocumentID, const QString& Source, const QString& Pdf);
+  void UpdateDocumentRow(int DocumentID, const QString& Pdf);
+  void UpdatePadInTable(const QString& Table, int ZaakID, const QString& Source, const QString& Pdf);
+  void UpdateBibob(int ZaakID, const QString& Source, const QString& Pdf);
+  bool DeleteOriginalIfSoDesired(const QString& Source, const QString& Pdf);
+  void ProcessList();
+  void CheckConversions();
+  bool CheckConversion(const TPair& Pair);
+  bool ConvertedToPdf(const QString& FileName, QString& Produced);
+  bool ContinueWaiting();
+  void DeleteDocs();
+  void SetCaption(const QString& Text);
+  void ShowError(const QString& Text);
+  void Finish();
+
+  int FSubjectID = 0;
+  int FProdukttypeNr = 0;
+  QString FBasePath;
+  QString FTempPath;
+  QString FPDFCreator;
+  bool FAutoConversion = false;
+  QList<TPair> FQueue;
+  QList<TPair> FList;
+  QStringList FDeleteList;
+  bool FContinue = false;
+  bool FKeepOriginal = false;
+  TDateTime FLastSuccess = 0;
+  qint64 FMaxWachttijd = 30;
+  bool FErrorOccurred = false;
+  // Folder mode: the size of each PDF at the previous tick; a PDF is taken
+  // only when its size did not change since.
+  QHash<QString, qint64> FSeenSizes;
+  bool FRunning = false;
+};
+
+// The converter of the run; set by the main block, which owns it.
+extern TfrmPDFCreator* frmPDFCreator;

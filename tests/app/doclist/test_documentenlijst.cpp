@@ -1,0 +1,832 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTreeWidget>
+#include <functional>
+
+#include "AppDbTest.h"
+#include "MailStubs.h"
+#include "dmOutlookKoppeling.h"
+#include "fmDocumentenLijst.h"
+#include "fmEditStatusMail.h"
+#include "uDossierDocumentSysteem.h"
+#include "uInlog.h"
+#include "uKiesItem.h"
+#include "uOpenPreviewDialog.h"
+#include "uPdfPreview.h"
+#include "uOpener.h"
+#include "uStatusMail.h"
+#include "uZAVMail.h"
+#include "uZavDatabase.h"
+#include "uZavDocument.h"
+
+using apptest::Lit;
+
+namespace {
+
+// Acts on each modal dialog as it opens: the next queued action gets the
+// dialog; with none left the dialog is closed, so a test never hangs.
+class TModalDriver : public QObject {
+ public:
+  TModalDriver() {
+    FTimer.setInterval(5);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (modal == FLast) {
+        // A dialog its action left open fails the test instead of hanging it.
+        if (FSince.elapsed() > 5000) {
+          ADD_FAILURE() << "dialog " << modal->metaObject()->className() << " still open";
+          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        }
+        return;
+      }
+      FLast = modal;
+      FSince.start();
+      ++Shown;
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (FActions.isEmpty()) {
+        if (dialog) dialog->reject();
+        return;
+      }
+      FActions.takeFirst()(modal);
+    });
+    FTimer.start();
+  }
+  void Then(std::function<void(QWidget*)> action) { FActions.append(std::move(action)); }
+  int Shown = 0;
+
+ private:
+  QTimer FTimer;
+  QElapsedTimer FSince;
+  // Cleared when the dialog goes, so a later one at the same address counts
+  // as new.
+  QPointer<QWidget> FLast;
+  QList<std::function<void(QWidget*)>> FActions;
+};
+
+// A document system that records what the list asked of it.
+class TFakeDocumentSysteem : public IDossierDocumentSysteem {
+ public:
+  explicit TFakeDocumentSysteem(QStringList& calls) : FCalls(calls) {}
+  void GetFileList(int SubjectID, int ZaakID, int ProduktTypeNr) override {
+    FCalls.append(QStringLiteral("GetFileList(%1, %2, %3)").arg(SubjectID).arg(ZaakID).arg(ProduktTypeNr));
+  }
+  QString GetFile(const TZavDocument& Document, const QString& FileName) override {
+    FCalls.append(QStringLiteral("GetFile(%1)").arg(Document.DocumentID));
+    QFile file(FileName);
+    if (file.open(QIODevice::WriteOnly)) file.write("opgehaald");
+    return FileName;
+  }
+  QString Upload(const TZavDocument& Document, const QString& FileName) override {
+    FCalls.append(QStringLiteral("Upload(%1)").arg(Document.DocumentID));
+    QFile::remove(FileName);
+    return QStringLiteral("ext-%1").arg(Document.DocumentID);
+  }
+
+ private:
+  QStringList& FCalls;
+};
+
+class DocumentenLijstTest : public AppDbTest {
+ protected:
+  void SetUp() override {
+    AppDbTest::SetUp();
+    ASSERT_TRUE(FDir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("share"))));
+    SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    FParent->SetGebruikernummer(1);
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'bt12', 1)"));
+    FInlog = std::make_unique<TfrmInlog>();
+    frmInlog = FInlog.get();
+    SetUserType(1);
+    FSubject = AddSubject(QStringLiteral("Cafe de Hoek"));
+    FFolder = FParent->GetSubjectPath(FSubject);
+    QDir().mkpath(FFolder);
+    FProces = AddProces(FSubject, 1);
+    FFrame = std::make_unique<TsfmDocumentenLijst>();
+    FFrame->resize(1000, 400);
+    FFrame->RebuildWaitMs = 0;
+    FFrame->Initialize();
+    RegisterDossierDocumentSysteem([this](TDocumentSysteem, int) {
+      return std::make_unique<TFakeDocumentSysteem>(FSystemCalls);
+    });
+  }
+
+  void TearDown() override {
+    RegisterDossierDocumentSysteem(nullptr);
+    FFrame.reset();
+    frmInlog = nullptr;
+    FInlog.reset();
+    qunsetenv("XDG_DATA_HOME");
+    AppDbTest::TearDown();
+  }
+
+  // 1 administrator, 0 normal, 2 view only.
+  void SetUserType(int type) {
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(type));
+    FInlog->SetID(1);
+    FInlog->CheckRights();
+  }
+
+  QString File(const QString& name, const QByteArray& content = "inhoud") {
+    const QString path = FFolder + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+  }
+
+  int Doc(const QString& naam, const QString& md5 = QString(), int proces = -999, int zaak = 0,
+          const QString& pad = QString()) {
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTID"));
+    Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, zaaknr, produkttypenr, naam, pad, "
+                        "datum, md5checksum, documentnummer) values (%1, %2, %3, %4, 1, %5, %6, '2024-03-0%7', %8, %9)")
+             .arg(id)
+             .arg(FSubject)
+             .arg(proces == -999 ? FProces : proces)
+             .arg(zaak)
+             .arg(Lit(naam), Lit(pad.isEmpty() ? naam : pad))
+             .arg(1 + id % 9)
+             .arg(md5.isEmpty() ? QStringLiteral("null") : Lit(md5), Lit(QStringLiteral("D-%1").arg(id))));
+    return id;
+  }
+
+  void Show(int type = 1) {
+    FFrame->UpdateValues(FSubject, type, 12, type == 3 ? FSnapshot : -1, type != 3, false);
+    FFrame->UpdateUI();
+  }
+
+  QTreeWidgetItem* Line(const QString& naam) const {
+    for (int i = 0; i < FFrame->lstvDocumenten->topLevelItemCount(); ++i)
+      if (FFrame->lstvDocumenten->topLevelItem(i)->text(TsfmDocumentenLijst::colNaam) == naam)
+        return FFrame->lstvDocumenten->topLevelItem(i);
+    return nullptr;
+  }
+  QString StatusOf(const QString& naam) const {
+    QTreeWidgetItem* line = Line(naam);
+    return line ? line->text(TsfmDocumentenLijst::colStatus) : QStringLiteral("<geen regel>");
+  }
+  void Select(const QStringList& namen) {
+    FFrame->lstvDocumenten->clearSelection();
+    for (const QString& naam : namen) Line(naam)->setSelected(true);
+    FFrame->lstvDocumenten->setCurrentItem(Line(namen.first()), 0, QItemSelectionModel::NoUpdate);
+  }
+
+  QTemporaryDir FDir;
+  std::unique_ptr<TfrmInlog> FInlog;
+  std::unique_ptr<TsfmDocumentenLijst> FFrame;
+  QStringList FSystemCalls;
+  QString FFolder;
+  int FSubject = 0;
+  int FProces = 0;
+  int FSnapshot = -1;
+};
+
+// --- The record ---------------------------------------------------------------------------
+
+TEST_F(DocumentenLijstTest, RecordTakesTheRunningCaseAndReadsItsExtension) {
+  const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, registratienummer, externezaaksleutel) values "
+                      "(%1, %2, %3, 'REG-1', 'EXT-9')")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(FProces));
+  const int zonderZaak = AddProces(FSubject, 2);
+  const struct {
+    const char* pad;
+    int proces;
+    int zaak;
+    const char* registratie;
+    const char* extension;
+    bool msg;
+  } cases[] = {
+      {"C:\\oud\\Advies.MSG", FProces, zaak, "REG-1", ".msg", true},
+      {"mail.txt", FProces, zaak, "REG-1", ".txt", true},
+      {"besluit.pdf", zonderZaak, -1, "", ".pdf", false},
+  };
+  for (const auto& c : cases) {
+    Exec("delete from document");
+    Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, naam, pad) values (1, %1, %2, 'x', %3)")
+             .arg(FSubject)
+             .arg(c.proces)
+             .arg(Lit(c.pad)));
+    TDataSetPtr q = ZavDatabase->OpenQuery("select * from document");
+    TZavDocument doc(FSubject, *q, false);
+    EXPECT_EQ(doc.ZaakNr, c.zaak) << c.pad;
+    EXPECT_EQ(doc.Registratienummer, c.registratie) << c.pad;
+    EXPECT_EQ(doc.Extension, c.extension) << c.pad;
+    EXPECT_EQ(doc.IsMsg, c.msg) << c.pad;
+    EXPECT_EQ(doc.Ges_BedrijfNr, -1);
+  }
+
+  // A snapshot row keeps its stored case and has no process or step.
+  Exec(QStringLiteral("insert into ges_document (ges_documentid, ges_bedrijfnr, zaaknr, naam, pad) values (7, 3, 55, "
+                      "'oud', 'oud.rtf')"));
+  TDataSetPtr q = ZavDatabase->OpenQuery("select * from ges_document");
+  TZavDocument ges(FSubject, *q, true);
+  EXPECT_EQ(ges.DocumentID, 7);
+  EXPECT_EQ(ges.ZaakNr, 55);
+  EXPECT_EQ(ges.ProcesNr, -1);
+  EXPECT_EQ(ges.StapNr, -1);
+  EXPECT_EQ(ges.Ges_BedrijfNr, 3);
+
+  q = ZavDatabase->OpenQuery("select * from document");
+  TZavDocument doc(FSubject, *q, false);
+  doc.ZaakNr = zaak;
+  const struct {
+    const char* systeem;
+    const char* extern_;
+  } systems[] = {{"ZsDms", "EXT-9"}, {"Ostv", "EXT-9"}, {"zsdms", "onbekend zaaksysteem"}, {"Corsa", "onbekend zaaksysteem"}};
+  for (const auto& s : systems) {
+    doc.FindExternZaakID(s.systeem);
+    EXPECT_EQ(doc.ExternZaakID(), s.extern_) << s.systeem;
+  }
+}
+
+// --- States ----------------------------------------------------------------------------------
+
+TEST_F(DocumentenLijstTest, StatesFollowTheFileTheChecksumAndTheCoupling) {
+  const QString same = File("gelijk.rtf");
+  const QString md5 = FParent->GetMD5(same);
+  File("anders.rtf", "gewijzigd");
+  File("open.rtf");
+  File("mail.txt");
+  File("mail.qvmail");
+  Doc("gelijk.rtf", md5);
+  Doc("anders.rtf", md5);
+  Doc("open.rtf");
+  Doc("weg.rtf", md5);
+  Doc("weg-open.rtf");
+  Doc("mail.txt", QString(), -1);
+  const struct {
+    const char* setting;
+    QStringList states;  // gelijk, anders, open, weg, weg-open
+  } cases[] = {
+      {"", {"afgesloten", "NIET OK", "OK", "verwijderd", "verwijderd"}},
+      {"corsa_koppeling", {"In Corsa", "Lokaal", "Lokaal", "In Corsa", "verwijderd"}},
+      {"verseon_koppeling", {"In Verseon", "Lokaal", "Lokaal", "In Verseon", "verwijderd"}},
+      {"edocs_koppeling", {"In eDocs", "Lokaal", "Lokaal", "In eDocs", "verwijderd"}},
+      {"zsdms_externe_service_aan", {"In DMS", "Lokaal", "Lokaal", "In DMS", "verwijderd"}},
+  };
+  const QStringList names = {"gelijk.rtf", "anders.rtf", "open.rtf", "weg.rtf", "weg-open.rtf"};
+  for (const auto& c : cases) {
+    for (const char* s : {"corsa_koppeling", "verseon_koppeling", "edocs_koppeling", "zsdms_externe_service_aan"})
+      SetSetting(s, QLatin1String(s) == QLatin1String(c.setting) ? "ja" : "nee");
+    Show();
+    QStringList states;
+    for (const QString& name : names) states.append(StatusOf(name));
+    EXPECT_EQ(states, c.states) << c.setting;
+    EXPECT_EQ(StatusOf("mail.txt"), "niet verzonden") << c.setting;
+    EXPECT_EQ(FFrame->LineIcon(FFrame->lstvDocumenten->indexOfTopLevelItem(Line("mail.txt"))), 3);
+    EXPECT_EQ(FFrame->LineIcon(FFrame->lstvDocumenten->indexOfTopLevelItem(Line("open.rtf"))), 0);
+  }
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+TEST_F(DocumentenLijstTest, CaptionsFollowTheFirstCouplingOn) {
+  const struct {
+    QStringList on;
+    const char* lock;
+    const char* release;
+    bool remove;
+  } cases[] = {
+      {{}, "Vergrendelen", "Vrijgeven", true},
+      {{"corsa_koppeling", "edocs_koppeling"}, "Upload Corsa", "Lokaal verw.", false},
+      {{"edocs_koppeling", "zsdms_externe_service_aan"}, "Upload eDocs", "Lokaal verw.", true},
+      {{"zsdms_externe_service_aan"}, "Upload DMS", "Lokaal verw.", true},
+      {{"verseon_koppeling"}, "Upload Verseon", "Lokaal verw.", true},
+  };
+  for (const auto& c : cases) {
+    for (const char* s : {"corsa_koppeling", "verseon_koppeling", "edocs_koppeling", "zsdms_externe_service_aan"})
+      SetSetting(s, c.on.contains(QLatin1String(s)) ? "ja" : "nee");
+    FFrame->UpdateValues(FSubject, 1, 12, -1, true, false);
+    EXPECT_EQ(FFrame->cmdDocVergrendelen->text(), c.lock);
+    EXPECT_EQ(FFrame->cmdDocVrijgeven->text(), c.release);
+    EXPECT_EQ(!FFrame->cmdRemoveDocument->isHidden(), c.remove) << c.lock;
+  }
+}
+
+TEST_F(DocumentenLijstTest, ButtonsFollowRightsStateAndUser) {
+  File("open.rtf");
+  const QString locked = File("dicht.rtf");
+  Doc("open.rtf");
+  Doc("dicht.rtf", FParent->GetMD5(locked));
+  const struct {
+    int userType;
+    const char* right;
+    const char* alleenAdm;
+    const char* line;
+    bool remove, lock, release, add;
+  } cases[] = {
+      {1, "bt12", "nee", "open.rtf", true, true, false, true},
+      {1, "bt12", "nee", "dicht.rtf", true, false, true, true},
+      {0, "bt12", "ja", "dicht.rtf", false, false, false, true},
+      {2, "bt12", "nee", "dicht.rtf", false, false, false, true},
+      {1, "bt99", "nee", "open.rtf", false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    Exec(QStringLiteral("update gebruikerrechten set onderdeelnr = %1").arg(Lit(c.right)));
+    SetSetting("alleen_doc_vegen_adm", c.alleenAdm);
+    SetUserType(c.userType);
+    Show();
+    EXPECT_FALSE(FFrame->cmdDocVergrendelen->isEnabled());  // nothing selected yet
+    Select({c.line});
+    const QString name = QStringLiteral("%1 %2 %3").arg(c.userType).arg(c.right, c.line);
+    EXPECT_EQ(FFrame->cmdRemoveDocument->isEnabled(), c.remove) << name.toStdString();
+    EXPECT_EQ(FFrame->cmdDocVergrendelen->isEnabled(), c.lock) << name.toStdString();
+    EXPECT_EQ(FFrame->cmdDocVrijgeven->isEnabled(), c.release) << name.toStdString();
+    EXPECT_EQ(FFrame->cmdAddDocument->isEnabled(), c.add) << name.toStdString();
+  }
+
+  // Adding waits for a running application when the area asks for one.
+  Exec("update gebruikerrechten set onderdeelnr = 'bt12'");
+  Show();
+  EXPECT_TRUE(FFrame->cmdAddDocument->isEnabled());
+  SetSetting("doc_toevoegen_in_aanvraag", "ja");
+  Show();
+  EXPECT_FALSE(FFrame->cmdAddDocument->isEnabled());
+
+  // "2 pdf" only in debug mode.
+  EXPECT_TRUE(FFrame->cmd2Pdf->isHidden());
+  FData->SetDebugMode(true);
+  Show();
+  EXPECT_FALSE(FFrame->cmd2Pdf->isHidden());
+  FData->SetDebugMode(false);
+}
+
+TEST_F(DocumentenLijstTest, ColumnsSortTheListAndThePathTakesTheRest) {
+  const struct {
+    const char* caption;
+    const char* order;
+  } cases[] = {{"Nummer", "DOCUMENTNUMMER"},    {"naam", "NAAM, DATUM"}, {"Beschrijving", "BESCHRIJVING, DATUM"},
+               {"Datum", "DATUM, NAAM"},        {"Pad", "PAD, DATUM"},   {"Status", ""},
+               {"Extern zaaknummer", ""}};
+  for (const auto& c : cases) EXPECT_EQ(TsfmDocumentenLijst::SortOrderForCaption(c.caption), c.order) << c.caption;
+
+  File("b.rtf");
+  File("a.rtf");
+  Doc("b.rtf");
+  Doc("a.rtf");
+  Show();
+  FFrame->lstvDocumentenColumnClick(TsfmDocumentenLijst::colNaam);
+  EXPECT_EQ(FFrame->Documents().first()->Naam, "a.rtf");
+  FFrame->lstvDocumentenColumnClick(TsfmDocumentenLijst::colStatus);
+  EXPECT_EQ(FFrame->DocumentSortering(), "DATUM, NAAM");
+
+  // The path column takes the width the other columns leave, at least 100.
+  FFrame->resize(1200, 400);
+  FFrame->FrameResize();
+  int others = 0;
+  for (int c = 0; c < TsfmDocumentenLijst::colCount; ++c)
+    if (c != TsfmDocumentenLijst::colPad && !FFrame->lstvDocumenten->isColumnHidden(c))
+      others += FFrame->lstvDocumenten->columnWidth(c);
+  EXPECT_EQ(FFrame->lstvDocumenten->columnWidth(TsfmDocumentenLijst::colPad), 1200 - others - 6);
+  FFrame->resize(300, 400);
+  FFrame->FrameResize();
+  EXPECT_EQ(FFrame->lstvDocumenten->columnWidth(TsfmDocumentenLijst::colPad), 100);
+}
+
+TEST_F(DocumentenLijstTest, ASnapshotListHasNoPanelAndRestoresAllOrNothing) {
+  FSnapshot = 40;
+  Exec(QStringLiteral("insert into ges_document (ges_documentid, ges_bedrijfnr, produkttypenr, naam, pad, "
+                      "documentnummer, beschrijving) values (%1, 40, 1, 'brief d''Hondt.rtf', 'brief d''Hondt.rtf', "
+                      "'D-1', 'Brief aan d''Hondt')")
+           .arg(101));
+  Exec("insert into ges_document (ges_documentid, ges_bedrijfnr, produkttypenr, naam, pad) values (-1, 40, 1, 'kapot', "
+       "'kapot.rtf')");
+  Show(3);
+  FFrame->show();
+  EXPECT_TRUE(FFrame->pnlDocumenten->isHidden());
+  EXPECT_EQ(Line("kapot")->foreground(0).color(), QColor(0, 128, 128));
+
+  // The second line fails: nothing is restored, the first line neither.
+  Select({"brief d'Hondt.rtf", "kapot"});
+  FNotes->Answer(mrYes);
+  FFrame->pmnuDitDocTerugzetten->trigger();
+  EXPECT_EQ(Count("select count(*) from document"), 0);
+  EXPECT_EQ(Count("select count(*) from ges_document"), 2);
+  EXPECT_TRUE(FNotes->Texts().last().contains("ID van document lijkt -1")) << FNotes->Texts().join("|").toStdString();
+
+  // Alone it is restored, its texts intact.
+  Select({"brief d'Hondt.rtf"});
+  FNotes->Answer(mrYes);
+  FFrame->pmnuDitDocTerugzetten->trigger();
+  EXPECT_EQ(Text("select beschrijving from document"), "Brief aan d'Hondt");
+  EXPECT_EQ(Int("select procesnr from document"), FProces);
+  EXPECT_EQ(Count("select count(*) from ges_document"), 1);
+}
+
+// --- Advice mails ------------------------------------------------------------------------------
+
+class AdviesMailTest : public DocumentenLijstTest {
+ protected:
+  void SetUp() override {
+    DocumentenLijstTest::SetUp();
+    for (int i = 1; i <= 3; ++i)
+      Exec(QStringLiteral("insert into instantie (instantieid, regio, emailadres) values (%1, 'Instantie %1', "
+                          "'i%1@example.nl')")
+               .arg(i));
+    File("advies.msg");
+  }
+  void Term(const QString& freeText, bool closed, int proces = -1) {
+    const int id = ZavDatabase->GetAnyID("GEN_TERMIJNID");
+    Exec(QStringLiteral("insert into termijn (termijnid, procesnr, termijnsoortnr, freetext, einddd) values (%1, %2, 5, "
+                        "%3, %4)")
+             .arg(id)
+             .arg(proces == -1 ? FProces : proces)
+             .arg(Lit(freeText), closed ? QStringLiteral("'2024-03-10'") : QStringLiteral("null")));
+  }
+};
+
+TEST_F(AdviesMailTest, AnsweredOverAskedPerDepartment) {
+  const struct {
+    const char* name;
+    QList<QPair<QString, bool>> terms;
+    const char* state;
+  } cases[] = {
+      {"one of three", {{"1.1", true}, {"2.1", false}, {"3.1", false}}, "1/3"},
+      {"two closed reminders to one", {{"1.1", true}, {"1.2", true}}, "1/1"},
+      {"a bad text is skipped", {{"1.1", true}, {"x.1", false}, {"2.zwei", false}, {"2.1", false}}, "1/2"},
+      {"only old requests", {{"oude adviesaanvraag 1.1", false}}, "OK"},
+      {"no terms", {}, "OK"},
+  };
+  Doc("advies.msg");
+  for (const auto& c : cases) {
+    Exec("delete from termijn");
+    for (const auto& t : c.terms) Term(t.first, t.second);
+    Show();
+    EXPECT_EQ(StatusOf("advies.msg"), c.state) << c.name;
+  }
+}
+
+TEST_F(AdviesMailTest, ReminderMailsAllAnsweredAndTheDialog) {
+  // All answered: the mailbox is not searched (it would fail loudly).
+  TmodOutlookKoppeling reader;
+  modOutlookKoppeling = &reader;
+  SetSetting("inbox_adviesaanvragen_doorzoeken", "ja");
+  SetSetting("inbox_adviesaanvragen", "INBOX");
+  SetSetting("imap-server", "");
+  Term("1.1", true);
+  Term("2.1", true);
+  Doc("advies.msg");
+  File("Rappel advies.msg");
+  File("verslag.msg");
+  Doc("Rappel advies.msg");
+  Doc("verslag.msg");
+  Show();
+  EXPECT_EQ(StatusOf("advies.msg"), "2/2");
+  EXPECT_EQ(StatusOf("Rappel advies.msg"), "Zie boven");
+  EXPECT_EQ(StatusOf("verslag.msg"), "OK");
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join("|").toStdString();
+
+  // One open: the mailbox is searched for the case's number, and its
+  // failure shown.
+  Exec("update termijn set einddd = null where freetext = '2.1'");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, registratienummer) values (77, %1, %2, 'REG-7')")
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("update proces set zaaknr = 77 where procesid = %1").arg(FProces));
+  Show();
+  EXPECT_EQ(StatusOf("advies.msg"), "1/2");
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].startsWith("Controle e-mail is mislukt."));
+  modOutlookKoppeling = nullptr;
+
+  // The dialog's OK writes the entered date to the department's last term,
+  // without a commit.
+  ZavDatabase->CommitRetaining();
+  TfrmStatusMail dialog;
+  frmStatusMail = &dialog;
+  TModalDriver driver;
+  driver.Then([&](QWidget*) {
+    dialog.Lines()[1]->txtDateReply->setDate(QDate(2024, 3, 12));
+    dialog.btnOK->click();
+  });
+  Select({"advies.msg"});
+  EXPECT_TRUE(FFrame->cmdStatusMail->isEnabled());
+  FFrame->cmdStatusMail->click();
+  frmStatusMail = nullptr;
+  EXPECT_EQ(Count("select count(*) from termijn where freetext = '2.1' and cast(einddd as date) = '2024-03-12'"), 1);
+  EXPECT_EQ(CommittedInt("select count(*) from termijn where cast(einddd as date) = '2024-03-12'"), 0);
+}
+
+// --- Actions ---------------------------------------------------------------------------------------
+
+TEST_F(DocumentenLijstTest, LockEditAndReleaseCycle) {
+  const QString path = File("brief d'Hondt.rtf");
+  Doc("brief d'Hondt.rtf");
+  Show();
+  EXPECT_EQ(StatusOf("brief d'Hondt.rtf"), "OK");
+  Select({"brief d'Hondt.rtf"});
+  FFrame->cmdDocVergrendelen->click();
+  EXPECT_EQ(StatusOf("brief d'Hondt.rtf"), "afgesloten");
+  EXPECT_FALSE(QFileInfo(path).permissions() & QFile::WriteOwner);
+
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+  File("brief d'Hondt.rtf", "bewerkt");
+  Show();
+  EXPECT_EQ(StatusOf("brief d'Hondt.rtf"), "NIET OK");
+  QFile::setPermissions(path, QFile::permissions(path) & ~QFile::WriteOwner);
+  // The button is offered for "afgesloten" only; the action releases
+  // whatever is selected.
+  Select({"brief d'Hondt.rtf"});
+  EXPECT_FALSE(FFrame->cmdDocVrijgeven->isEnabled());
+  FFrame->cmdDocVrijgevenClick();
+  EXPECT_EQ(StatusOf("brief d'Hondt.rtf"), "OK");
+  EXPECT_TRUE(QFileInfo(path).permissions() & QFile::WriteOwner);
+
+  // A file that another program holds (LibreOffice's lock file beside it)
+  // is not locked after Cancel.
+  File(".~lock.brief d'Hondt.rtf#", "x");
+  FNotes->Answer(mrCancel);
+  Select({"brief d'Hondt.rtf"});
+  FFrame->cmdDocVergrendelen->click();
+  EXPECT_EQ(StatusOf("brief d'Hondt.rtf"), "OK");
+  EXPECT_TRUE(FNotes->Texts().last().contains("is in gebruik"));
+}
+
+TEST_F(DocumentenLijstTest, UploadAndClearWithACoupling) {
+  SetSetting("edocs_koppeling", "ja");
+  const QString path = File("brief.rtf");
+  const int id = Doc("brief.rtf");
+  Show();
+  EXPECT_EQ(StatusOf("brief.rtf"), "Lokaal");
+  Select({"brief.rtf"});
+  FFrame->cmdDocVergrendelen->click();
+  EXPECT_TRUE(FSystemCalls.contains(QStringLiteral("Upload(%1)").arg(id)));
+  EXPECT_EQ(Text(QStringLiteral("select externid from document where documentid = %1").arg(id)),
+            QStringLiteral("ext-%1").arg(id));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(StatusOf("brief.rtf"), "In eDocs");
+
+  // Opening a document held by the system fetches it into the user's folder.
+  FSystemCalls.clear();
+  Select({"brief.rtf"});
+  FFrame->lstvDocumentenDblClick();
+  EXPECT_EQ(FSystemCalls, QStringList{QStringLiteral("GetFile(%1)").arg(id)});
+}
+
+TEST_F(DocumentenLijstTest, RemoveKeepsTheFileAndTheFolderIsForAdministrators) {
+  const QString path = File("weg.rtf");
+  Doc("weg.rtf");
+  Show();
+  Select({"weg.rtf"});
+  FNotes->Answer(mrYes);
+  FFrame->cmdRemoveDocument->click();
+  EXPECT_EQ(FNotes->Messages[0].Text, "Weet u zeker dat u het document 'weg.rtf' wilt verwijderen?");
+  EXPECT_EQ(Count("select count(*) from document"), 0);
+  EXPECT_TRUE(QFile::exists(path));
+
+  TOpenerRecorder opener;
+  FFrame->pmnuFolder->trigger();
+  EXPECT_EQ(opener.Opened, QStringList{FFolder});
+  SetUserType(0);
+  FNotes->Clear();
+  FFrame->pmnuFolder->trigger();
+  EXPECT_EQ(FNotes->Texts(), QStringList{"Alleen als u administrator rechten heeft kan de folder worden getoond."});
+  EXPECT_EQ(opener.Opened.size(), 1);
+}
+
+TEST_F(DocumentenLijstTest, OpenZaakFillsTheAddressOrSaysWhatIsMissing) {
+  SetSetting("zsdms_externe_service_aan", "ja");
+  SetSetting("zsdms_externe_leverancier", "Decos");
+  TOpenerRecorder opener;
+  Show();
+  EXPECT_FALSE(FFrame->cmdOpenZaak->isHidden());
+  EXPECT_FALSE(FFrame->cmdOpenZaak->isEnabled());
+  EXPECT_EQ(FFrame->lblHintForCmdOpenZaak->toolTip(), "Geen lopende zaak gevonden");
+
+  auto zaak = [&](const QString& sleutel) {
+    const int id = ZavDatabase->GetAnyID("GEN_ZAAKID");
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, externezaaksleutel) values (%1, %2, 1, %3)")
+             .arg(id)
+             .arg(FSubject)
+             .arg(sleutel.isEmpty() ? QStringLiteral("null") : Lit(sleutel)));
+    return id;
+  };
+  const int eerste = zaak(QString());
+  Show();
+  EXPECT_EQ(FFrame->lblHintForCmdOpenZaak->toolTip(), "Geen externe zaak gevonden");
+  Exec(QStringLiteral("update zaak set externezaaksleutel = 'Z-7' where zaakid = %1").arg(eerste));
+  Show();
+  EXPECT_EQ(FFrame->lblHintForCmdOpenZaak->toolTip(), "Open zaak Z-7 in DMS");
+  EXPECT_TRUE(FFrame->cmdOpenZaak->isEnabled());
+
+  const struct {
+    const char* url;
+    QString shown;
+    QString opened;
+  } cases[] = {
+      {"", "Instelling zsdms_externe_url_zaak niet gevonden of is leeg.", ""},
+      {"https://dms.example/zaak", "Instelling zsdms_externe_url_zaak moet \"{eZaakID}\" bevaten.", ""},
+      {"https://dms.example/{eZaakID}?z={eZaakID}", "", "https://dms.example/Z-7?z=Z-7"},
+  };
+  for (const auto& c : cases) {
+    FNotes->Clear();
+    opener.Opened.clear();
+    SetSetting("zsdms_externe_url_zaak", c.url);
+    FFrame->cmdOpenZaakClick();
+    EXPECT_EQ(FNotes->Texts(), c.shown.isEmpty() ? QStringList{} : QStringList{c.shown}) << c.url;
+    EXPECT_EQ(opener.Opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened}) << c.url;
+  }
+
+  zaak("Z-8");
+  Show();
+  EXPECT_EQ(FFrame->lblHintForCmdOpenZaak->toolTip(), "Meerdere lopende zaken gevonden");
+  EXPECT_FALSE(FFrame->cmdOpenZaak->isEnabled());
+}
+
+TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever) {
+  mailstub::TSmtpStub smtp;
+  smtp.Start();
+  SetSetting("usesmtp", "ja");
+  SetSetting("smtp-host", "127.0.0.1");
+  SetSetting("smtp-port", QString::number(smtp.Port()));
+  Exec("update gebruiker set emailadres = 'p.jansen@gemeente.example' where gebruikerid = 1");
+  const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, registratienummer) values (%1, %2, "
+                      "%3, 1, 'REG-1')")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(FProces));
+  // The process stands on a step past its start, so its case runs.
+  Exec("insert into edge (edgeid, startstepnr, code) values (9901, 5, 'doclist_test')");
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr) values (9901, %1, 9901)").arg(FProces));
+  TfrmZAVMail mail;
+  frmZAVMail = &mail;
+  Show();
+
+  auto pickCase = [](QWidget* w) {
+    auto* kies = qobject_cast<TfrmKiesItem*>(w);
+    ASSERT_TRUE(kies);
+    if (kies->lbxOverzicht->count() == 0) {
+      ADD_FAILURE() << "no running case offered";
+      kies->reject();
+      return;
+    }
+    kies->lbxOverzicht->setCurrentRow(0);
+    kies->btnOK->click();
+  };
+  TModalDriver driver;
+  driver.Then(pickCase);
+  driver.Then([&](QWidget*) {
+    mail.txtTo->setText("advies@example.nl");
+    mail.txtSubject->setText("Adviesaanvraag");
+    mail.memBody->setPlainText("Graag uw advies.");
+    mail.btnOK->click();
+  });
+  FFrame->cmdSendMail->click();
+  ASSERT_EQ(smtp.Messages().size(), 1);
+  EXPECT_EQ(Count("select count(*) from document"), 1);
+  EXPECT_EQ(Text("select beschrijving from document"), "Adviesaanvraag");
+  EXPECT_EQ(Int("select procesnr from document"), FProces);
+
+  // A cancelled mail after it registers nothing, though the earlier file
+  // lay there.
+  driver.Then(pickCase);
+  driver.Then([&](QWidget*) {
+    FNotes->Answer(mrYes);
+    mail.cmdAnnuleren->click();
+  });
+  FFrame->cmdSendMail->click();
+  EXPECT_EQ(Count("select count(*) from document"), 1);
+  EXPECT_EQ(smtp.Messages().size(), 1);
+  frmZAVMail = nullptr;
+}
+
+TEST_F(DocumentenLijstTest, DoubleClickOpensResendsOrShowsTheStatus) {
+  TOpenerRecorder opener;
+  File("besluit.pdf");
+  Doc("besluit.pdf");
+  Show();
+  Select({"besluit.pdf"});
+  FFrame->lstvDocumentenDblClick();
+  EXPECT_EQ(opener.Opened, QStringList{FFolder + "besluit.pdf"});
+
+  // An unsent mail goes back to the mail screen with its text.
+  File("doclistmail.txt");
+  File("doclistmail.qvmail", "email: a@x.nl\nonderwerp: Terug\nTekst");
+  Doc("doclistmail.txt");
+  TfrmZAVMail mail;
+  frmZAVMail = &mail;
+  Show();
+  EXPECT_EQ(StatusOf("doclistmail.txt"), "niet verzonden");
+  TModalDriver driver;
+  QString subject;
+  driver.Then([&](QWidget*) {
+    subject = mail.txtSubject->text();
+    mail.done(mrCancel);
+  });
+  Select({"doclistmail.txt"});
+  FFrame->lstvDocumentenDblClick();
+  EXPECT_EQ(subject, "Terug");
+  frmZAVMail = nullptr;
+}
+
+// --- Adding through the picker ------------------------------------------------------------
+
+void WritePdf(const QString& path) {
+  QPdfWriter writer(path);
+  QPainter painter(&writer);
+  painter.drawText(100, 100, QStringLiteral("Besluit"));
+}
+
+TEST_F(DocumentenLijstTest, AddingTakesTheTypedDescriptionOrEachFilesName) {
+  QTemporaryDir bron;
+  for (const char* name : {"a.pdf", "b.txt", "c.rtf"}) {
+    QFile file(bron.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  SetSetting("toevoegen_documenten", bron.path());
+  Show();
+  TModalDriver driver;
+  driver.Then([&](QWidget* w) {
+    auto* picker = qobject_cast<TfrmOpenPreviewDialog*>(w);
+    ASSERT_TRUE(picker);
+    picker->SelectFiles({"c.rtf"});
+    EXPECT_EQ(picker->txtAltName->text(), "c.rtf");
+    picker->cbxDocTypes->setCurrentIndex(3);
+    picker->txtAltName->setText("vergunning");
+    picker->cbxProceslijst->setCurrentIndex(0);
+    picker->btnOK->click();
+  });
+  FFrame->cmdAddDocument->click();
+  EXPECT_EQ(Text("select beschrijving from document"), "Besluit vergunning");
+  EXPECT_EQ(Int("select procesnr from document"), FProces);
+  EXPECT_EQ(FData->LastSelectedDirectory(), bron.path());
+
+  // Three files without a process: each its own name, product type none,
+  // and the empty document type gives "Toezicht".
+  Exec("delete from document");
+  driver.Then([&](QWidget* w) {
+    auto* picker = qobject_cast<TfrmOpenPreviewDialog*>(w);
+    picker->SelectFiles({"a.pdf", "b.txt", "c.rtf"});
+    picker->cbxDocTypes->setCurrentIndex(7);
+    EXPECT_EQ(picker->DocType(), "Toezicht");
+    picker->txtAltName->setText("genegeerd");
+    picker->btnOK->click();
+  });
+  FFrame->cmdAddDocument->click();
+  TDataSetPtr q = ZavDatabase->OpenQuery("select beschrijving, produkttypenr from document order by naam");
+  QStringList beschrijvingen;
+  for (; !q->Eof(); q->Next()) {
+    beschrijvingen.append(q->FieldByName("BESCHRIJVING").AsString());
+    EXPECT_TRUE(q->FieldByName("PRODUKTTYPENR").IsNull());
+  }
+  EXPECT_EQ(beschrijvingen, (QStringList{"Toezicht a.pdf", "Toezicht b.txt", "Toezicht c.rtf"}));
+}
+
+TEST_F(DocumentenLijstTest, PickerRefusesWithoutAProcessAndLetsGoOfAPdf) {
+  QTemporaryDir bron;
+  WritePdf(bron.filePath("besluit.pdf"));
+  for (const char* name : {"notitie.txt", "scan.pcx"}) {
+    QFile file(bron.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("geen beeld");
+  }
+  TfrmOpenPreviewDialog picker;
+  picker.SetStartDirectory(bron.path());
+  picker.SetForceerProdukttype(true);
+  picker.show();
+  EXPECT_FALSE(picker.cbxProceslijst->isEnabled());
+
+  picker.SelectFiles({"besluit.pdf"});
+  EXPECT_EQ(picker.PreviewPage(), 1);
+  ASSERT_TRUE(picker.PdfViewer());
+  EXPECT_EQ(picker.PdfViewer()->PageCount(), 1);
+  picker.SelectFiles({"notitie.txt"});
+  EXPECT_EQ(picker.PreviewPage(), 2);
+  EXPECT_EQ(picker.PdfViewer(), nullptr);
+  picker.SelectFiles({"scan.pcx"});
+  EXPECT_EQ(picker.PreviewPage(), 2);
+  EXPECT_EQ(picker.FileName(0), bron.filePath("scan.pcx"));
+
+  picker.btnOK->click();
+  EXPECT_TRUE(picker.isVisible());
+  EXPECT_EQ(FNotes->Texts(), QStringList{"Kies een vergunningsoort."});
+  picker.btnAnnuleren->click();
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_EQ(picker.result(), int(QDialog::Rejected));
+}
+
+}  // namespace

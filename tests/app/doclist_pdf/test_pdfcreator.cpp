@@ -1,0 +1,242 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "AppDbTest.h"
+#include "uOfficeConverter.h"
+#include "uPDFCreator.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+namespace {
+
+class PdfCreatorTest : public AppDbTest {
+ protected:
+  void SetUp() override {
+    AppDbTest::SetUp();
+    ASSERT_TRUE(FDir.isValid());
+    SetSetting("doelbestanden", FDir.filePath("docs") + "/");
+    FTemp = FDir.filePath("temp") + "/";
+    SetSetting("pdfcreatie_temp_directory", FTemp);
+    SetSetting("conversietool", "");
+    SetSetting("locatie_pdfcreator", "");
+    FSubject = AddSubject("Cafe de Hoek");
+    FFolder = FParent->GetSubjectPath(FSubject);
+    QDir().mkpath(FFolder);
+    FProces = AddProces(FSubject, 1);
+    FCreator.FolderTickMs = 10;
+  }
+
+  // A tool that writes, for every document it is given, a PDF into the
+  // output folder named with the document's brackets as "_".
+  QString FakeTool() {
+    const QString path = FDir.filePath("fake-soffice");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n"
+               "out=\"\"\n"
+               "while [ $# -gt 0 ]; do\n"
+               "  case \"$1\" in\n"
+               "    --outdir) out=\"$2\"; shift 2;;\n"
+               "    --convert-to) shift 2;;\n"
+               "    -*) shift;;\n"
+               "    *) b=$(basename \"$1\"); b=\"${b%.*}\"; b=$(echo \"$b\" | tr '()' '__');\n"
+               "       printf '%%PDF-1.4 nep' > \"$out/$b.pdf\"; shift;;\n"
+               "  esac\n"
+               "done\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return path;
+  }
+
+  QString File(const QString& name, const QByteArray& content = "{\\rtf1 Hallo}") {
+    QFile file(FFolder + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return FFolder + name;
+  }
+
+  int Doc(const QString& name, int zaak = 0, const QString& md5 = QString()) {
+    const int id = ZavDatabase->GetAnyID("GEN_DOCUMENTID");
+    Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, zaaknr, produkttypenr, naam, pad, "
+                        "documentnummer, md5checksum) values (%1, %2, %3, %4, 1, %5, %5, 'D-1', %6)")
+             .arg(id)
+             .arg(FSubject)
+             .arg(FProces)
+             .arg(zaak)
+             .arg(Lit(name), md5.isEmpty() ? QStringLiteral("null") : Lit(md5)));
+    return id;
+  }
+
+  QString Pad(int id) { return Text(QStringLiteral("select pad from document where documentid = %1").arg(id)); }
+
+  QTemporaryDir FDir;
+  QString FTemp;
+  QString FFolder;
+  int FSubject = 0;
+  int FProces = 0;
+  TfrmPDFCreator FCreator;
+};
+
+TEST_F(PdfCreatorTest, LibreOfficeConvertsDistinctNamesInOneCall) {
+  if (!TOfficeConverter::Available()) GTEST_SKIP() << "LibreOffice (soffice) is niet geïnstalleerd";
+  File("brief d'Hondt.rtf");
+  File("nota.rtf", "{\\rtf1 Nota}");
+  const QString docx = TOfficeConverter::Convert(FFolder + "nota.rtf", "docx", FDir.path());
+  QFile::copy(docx, FFolder + "nota.docx");
+  const int brief = Doc("brief d'Hondt.rtf");
+  const int notaDocx = Doc("nota.docx");
+  const int notaRtf = Doc("nota.rtf");
+  const int calls = TOfficeConverter::CallCount();
+
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  // One call for the two distinct names, one for the name they share.
+  EXPECT_EQ(TOfficeConverter::CallCount() - calls, 2);
+  for (const int id : {brief, notaDocx, notaRtf}) {
+    const QString pad = Pad(id);
+    EXPECT_TRUE(pad.endsWith(".pdf")) << pad.toStdString();
+    QFile pdf(FFolder + pad);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pad.toStdString();
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  }
+  EXPECT_NE(Pad(notaDocx), Pad(notaRtf));
+  EXPECT_FALSE(QFile::exists(FFolder + "brief d'Hondt.rtf"));
+  EXPECT_TRUE(QDir(FTemp).isEmpty());
+}
+
+TEST_F(PdfCreatorTest, RowsFollowTheSettingAndTheCaseRecords) {
+  SetSetting("locatie_pdfcreator", FakeTool());
+  const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 1)")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, zaaknr, produkttypenr, pad) values (1, %1, 1, 'brief (2).rtf')")
+           .arg(zaak));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, zaaknr, produkttypenr, pad) values (2, %1, 5, 'brief (2).rtf')")
+           .arg(zaak));
+  File("brief (2).rtf");
+  File("HOOFD.RTF");
+  const int brief = Doc("brief (2).rtf", zaak, "ABC");
+  const int hoofd = Doc("HOOFD.RTF");
+
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  // The tool's "brief _2_.pdf" is found; the row points at the PDF, open.
+  const QString pdf = Pad(brief);
+  EXPECT_TRUE(pdf.startsWith("brief (") && pdf.endsWith(".pdf")) << pdf.toStdString();
+  EXPECT_TRUE(QFile::exists(FFolder + pdf));
+  EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(brief)), "");
+  EXPECT_FALSE(QFile::exists(FFolder + "brief (2).rtf"));
+  // Only the permit of the converted product type follows.
+  EXPECT_EQ(Text("select pad from vergunning where vergunningid = 1"), pdf);
+  EXPECT_EQ(Text("select pad from vergunning where vergunningid = 2"), "brief (2).rtf");
+  // Capitals are not converted.
+  EXPECT_EQ(Pad(hoofd), "HOOFD.RTF");
+
+  // Keeping the original: a second row for the PDF, the source unchanged.
+  SetSetting("pdfcreatie_bewaar_origineel", "ja");
+  File("advies.rtf");
+  const int advies = Doc("advies.rtf", 0, "DEF");
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_EQ(Pad(advies), "advies.rtf");
+  EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(advies)), "DEF");
+  EXPECT_EQ(Count("select count(*) from document where naam = 'advies.rtf' and pad like 'advies%.pdf'"), 1);
+  EXPECT_TRUE(QFile::exists(FFolder + "advies.rtf"));
+}
+
+TEST_F(PdfCreatorTest, RefusalsAndRollBack) {
+  SetSetting("locatie_pdfcreator", FakeTool());
+  const QString tempIsNotEmpty =
+      "Map " + FTemp + " is niet leeg. Maak deze leeg en start de conversie opnieuw.";
+  const QString inUse = "Bestand " + FFolder + "open.rtf is waarschijnlijk in gebruik.";
+
+  // A file left in the temporary folder stops the run before it starts.
+  QDir().mkpath(FTemp);
+  QFile(FTemp + "oud.pdf").open(QIODevice::WriteOnly);
+  File("open.rtf");
+  const int open = Doc("open.rtf");
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].contains(tempIsNotEmpty)) << FNotes->Texts()[0].toStdString();
+  QFile::remove(FTemp + "oud.pdf");
+
+  // A document open in LibreOffice: Retry/Cancel, and Cancel stops the run.
+  File(".~lock.open.rtf#", "x");
+  FNotes->Clear();
+  FNotes->Answer(mrCancel);
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  ASSERT_EQ(FNotes->Messages.size(), 2);
+  EXPECT_TRUE(HasButton(FNotes->Messages[0].Buttons, mbRetry));
+  EXPECT_TRUE(FNotes->Messages[1].Text.contains(inUse)) << FNotes->Messages[1].Text.toStdString();
+  EXPECT_EQ(Pad(open), "open.rtf");
+  QFile::remove(FFolder + ".~lock.open.rtf#");
+
+  // Two appendix rows of the case: that document's rows roll back.
+  const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 1)")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("update document set zaaknr = %1 where documentid = %2").arg(zaak).arg(open));
+  for (int i = 1; i <= 2; ++i)
+    Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, pad) values (%1, %2, 'open.rtf')").arg(i).arg(zaak));
+  FNotes->Clear();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_TRUE(FCreator.ErrorOccurred());
+  EXPECT_TRUE(FNotes->Texts().join("|").contains(
+      QStringLiteral("Meerdere rijen gevonden in tabel aanhangsel voor zaak %1.").arg(zaak)))
+      << FNotes->Texts().join("|").toStdString();
+  EXPECT_EQ(Pad(open), "open.rtf");
+  EXPECT_TRUE(QFile::exists(FFolder + "open.rtf"));
+}
+
+TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {
+  SetSetting("conversietool", "PDF-XChange");
+  File("klaar.rtf");
+  File("bezig.rtf");
+  const int klaar = Doc("klaar.rtf");
+  const int bezig = Doc("bezig.rtf");
+  // The watcher: "klaar.pdf" is done at once, "bezig.pdf" keeps growing;
+  // time runs two seconds per look.
+  QTimer watcher;
+  watcher.setInterval(5);
+  int looks = 0;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!QFileInfo::exists(FTemp + "klaar.rtf")) return;
+    if (looks++ == 0) {
+      QFile done(FTemp + "klaar.pdf");
+      done.open(QIODevice::WriteOnly);
+      done.write("%PDF-1.4 klaar");
+    }
+    QFile growing(FTemp + "bezig.pdf");
+    growing.open(QIODevice::Append);
+    growing.write("x");
+    FClock->AdvanceMSecs(2000);
+  });
+  watcher.start();
+  FNotes->Answer(mrYes);
+  FNotes->Answer(mrNo);
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  watcher.stop();
+
+  EXPECT_TRUE(Pad(klaar).startsWith("klaar") && Pad(klaar).endsWith(".pdf")) << Pad(klaar).toStdString();
+  EXPECT_EQ(Pad(bezig), "bezig.rtf");
+  const QStringList texts = FNotes->Texts();
+  ASSERT_EQ(texts.size(), 3) << texts.join("|").toStdString();
+  EXPECT_EQ(texts[0], "Er is al meer dan 30 seconden geen bestand meer geconverteerd. Wilt u nog langer wachten?");
+  EXPECT_EQ(texts[1], QStringLiteral("Er is al meer dan %1 seconden geen bestand meer geconverteerd. Wilt u nog langer "
+                                     "wachten?")
+                          .arg(FCreator.MaxWachttijd()));
+  EXPECT_GT(FCreator.MaxWachttijd(), 30);
+  EXPECT_TRUE(texts[2].startsWith("1 bestanden zijn na ")) << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].endsWith("Het gaat om bezig.rtf.")) << texts[2].toStdString();
+  // The copies are gone from the temporary folder.
+  EXPECT_FALSE(QFile::exists(FTemp + "klaar.rtf"));
+}
+
+}  // namespace
