@@ -9,33 +9,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "AppDbTest.h"
-#include "dmPersoonLib.h"
-#include "dmProcesControl.h"
-#include "dmXmlMotorHelper.h"
-#include "dmXmlMotorImportExport.h"
+#include "MotorFixture.h"
 #include "uPrintLijst.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
 
 namespace {
 
-class PrintLijstTest : public AppDbTest {
+// The program's data motor writes the records.
+class PrintLijstTest : public MotorTest {
  protected:
   void SetUp() override {
-    AppDbTest::SetUp();
-    // The program's data motor writes the records.
-    FHelper = std::make_unique<TmodXmlMotorHelper>();
-    modXmlMotorHelper = FHelper.get();
-    FControl = std::make_unique<TmodProcesControl>();
-    FControl->DataModuleCreate(nullptr);
-    modProcesControl = FControl.get();
-    FPersoonLib = std::make_unique<TmodPersoonLib>();
-    FPersoonLib->DataModuleCreate(nullptr);
-    modPersoonLib = FPersoonLib.get();
-    FMotor = std::make_unique<TmodXmlMotorImportExport>();
+    MotorTest::SetUp();
     modXmlMotorImportExport = FMotor.get();
-    FParent->SetCurrentProduktTypeID(1);
     FXml = TXmlDocument::create();
     FXml.loadXML(QStringLiteral("<prints><bedrijf></bedrijf><subpersoon></subpersoon></prints>"));
     FDialog = std::make_unique<TfrmPrintLijst>();
@@ -48,14 +34,7 @@ class PrintLijstTest : public AppDbTest {
   void TearDown() override {
     FDialog.reset();
     modXmlMotorImportExport = nullptr;
-    modPersoonLib = nullptr;
-    modProcesControl = nullptr;
-    modXmlMotorHelper = nullptr;
-    FMotor.reset();
-    FPersoonLib.reset();
-    FControl.reset();
-    FHelper.reset();
-    AppDbTest::TearDown();
+    MotorTest::TearDown();
   }
   // A line of the list as the search screen fills it: the subject id in
   // sub-item 4, the step deadline in 7 and the notice in 9.
@@ -101,10 +80,6 @@ class PrintLijstTest : public AppDbTest {
     return values.join(QLatin1Char('|'));
   }
 
-  std::unique_ptr<TmodXmlMotorHelper> FHelper;
-  std::unique_ptr<TmodProcesControl> FControl;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
-  std::unique_ptr<TmodXmlMotorImportExport> FMotor;
   TXmlDocument FXml;
   TSubjectListView FList;
   std::vector<TListRow> FRows;
