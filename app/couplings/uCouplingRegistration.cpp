@@ -4,6 +4,7 @@
 
 #include "uCouplingServices.h"
 #include "uExternDocument.h"
+#include "uZakenmagazijnClient.h"
 #include "uZsDmsClient.h"
 #include "uZsDmsLib.h"
 
@@ -50,6 +51,36 @@ class TExternDocumenten : public IExternDocumenten {
   }
 };
 
+// The seam's case registry: a TZakenmagazijnClient, the program's own for
+// area 1 or one made for an area.
+class TZakenmagazijnService : public IZakenmagazijn {
+ public:
+  explicit TZakenmagazijnService(TZakenmagazijnClient& Client) : FClient(Client) {}
+  explicit TZakenmagazijnService(int GebiedID)
+      : FOwned(std::make_unique<TZakenmagazijnClient>(GebiedID)), FClient(*FOwned) {}
+
+  bool SluitZaak(int ZaakID, TDateTime Einddatum) override { return FClient.SluitZaak(ZaakID, Einddatum); }
+  void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override {
+    FClient.UpdateZaak(ZaakID, Statuscode, EinddatumGepland);
+  }
+  QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override {
+    return FClient.NieuwZaaknummer(Zaaktype, Jaartal, Maand);
+  }
+  bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,
+                  const QString& ZaaktypeOmschrijving, TDateTime EinddatumGepland) override {
+    return FClient.CreeerZaak(Zaaknummer, BIN, BSN, ZaaktypeOmschrijving, EinddatumGepland);
+  }
+
+ private:
+  std::unique_ptr<TZakenmagazijnClient> FOwned;
+  TZakenmagazijnClient& FClient;
+};
+
+// The program's registry client for area 1 and its seam, made at
+// registration.
+std::unique_ptr<TZakenmagazijnClient> gZakenmagazijnClient;
+std::unique_ptr<TZakenmagazijnService> gZakenmagazijnService;
+
 TExternDocumenten& ExternDocumentenService() {
   static TExternDocumenten service;
   return service;
@@ -63,10 +94,22 @@ void RegisterCouplings() {
     return std::make_unique<TZsDmsZaakClient>(GebiedID);
   };
   services.ExternDocumenten = &ExternDocumentenService();
+  gZakenmagazijnClient = std::make_unique<TZakenmagazijnClient>(1);
+  ZakenmagazijnClient = gZakenmagazijnClient.get();
+  gZakenmagazijnService = std::make_unique<TZakenmagazijnService>(*gZakenmagazijnClient);
+  services.Zakenmagazijn = gZakenmagazijnService.get();
+  services.NewZakenmagazijnClient = [](int GebiedID) -> std::unique_ptr<IZakenmagazijn> {
+    return std::make_unique<TZakenmagazijnService>(GebiedID);
+  };
 }
 
 void UnregisterCouplings() {
   TCouplingServices& services = CouplingServices();
   services.NewZsDmsClient = nullptr;
   services.ExternDocumenten = nullptr;
+  services.Zakenmagazijn = nullptr;
+  services.NewZakenmagazijnClient = nullptr;
+  gZakenmagazijnService.reset();
+  ZakenmagazijnClient = nullptr;
+  gZakenmagazijnClient.reset();
 }

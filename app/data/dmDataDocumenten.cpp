@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
 
@@ -70,54 +69,6 @@ bool ReadDenyingWrite(const QString& FileName) {
   return ok;
 }
 
-// The text of the bytes as the original platform's string list loads a
-// file: the encoding by byte-order mark, else the ANSI code page
-// (Windows-1252, whose every byte above 127 is a character above 127).
-QString DecodeAsStringList(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
-  if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-  if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-  QString text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) text.append(QChar(static_cast<uchar>(c)));
-  return text;
-}
-
-// The lines joined again, each followed by CR LF, up to the first NUL; a
-// line break is CR LF, a lone LF or a lone CR.
-QString RejoinedLines(const QString& text) {
-  QString result;
-  result.reserve(text.size() + text.size() / 16);
-  const qsizetype n = text.size();
-  qsizetype i = 0;
-  while (i < n && text[i] != QChar(0)) {
-    const qsizetype start = i;
-    while (i < n && text[i] != QChar(0) && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r')) ++i;
-    result += QStringView(text).mid(start, i - start);
-    result += QLatin1String("\r\n");
-    if (i < n && text[i] == QLatin1Char('\r')) ++i;
-    if (i < n && text[i] == QLatin1Char('\n')) ++i;
-  }
-  return result;
-}
-
-// 7-bit ASCII: every character above 127 (a surrogate pair counting as one
-// character) becomes "?".
-QByteArray AsciiBytes(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.unicode() < 128) {
-      bytes.append(static_cast<char>(c.unicode()));
-      continue;
-    }
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    bytes.append('?');
-  }
-  return bytes;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -174,11 +125,12 @@ QString TmodDataParent::GetMD5(const QString& FileName) {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
+  // Every byte counts: a digest of the text as lines would miss edits after
+  // a NUL byte or in bytes above 127 (any .docx or PDF).
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
     throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\". %s"), FileName, file.errorString()));
-  const QByteArray hashed = AsciiBytes(RejoinedLines(DecodeAsStringList(bytes)));
-  return QString::fromLatin1(QCryptographicHash::hash(hashed, QCryptographicHash::Md5).toHex().toUpper());
+  return QString::fromLatin1(hash.result().toHex().toUpper());
 }
 
 QString TmodDataParent::GetOnderwerp(const QString& FileName) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <type_traits>
 
 #include "qvlib.h"
 
@@ -79,6 +80,54 @@ class TDocumentRecorderClient : public IDocumentSysteemClient {
   QString FName;
 };
 
+// A registry client of the recorder for one area: the recorder's own call,
+// its line marked with the area.
+class TZakenmagazijnRecorderClient : public IZakenmagazijn {
+ public:
+  TZakenmagazijnRecorderClient(TCouplingRecorder& recorder, int gebiedID) : FRecorder(recorder), FGebiedID(gebiedID) {}
+  bool SluitZaak(int ZaakID, TDateTime Einddatum) override {
+    return Forward([&] { return FRecorder.SluitZaak(ZaakID, Einddatum); });
+  }
+  void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override {
+    Forward([&] { FRecorder.UpdateZaak(ZaakID, Statuscode, EinddatumGepland); });
+  }
+  QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override {
+    return Forward([&] { return FRecorder.NieuwZaaknummer(Zaaktype, Jaartal, Maand); });
+  }
+  bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,
+                  const QString& ZaaktypeOmschrijving, TDateTime EinddatumGepland) override {
+    return Forward([&] { return FRecorder.CreeerZaak(Zaaknummer, BIN, BSN, ZaaktypeOmschrijving, EinddatumGepland); });
+  }
+
+ private:
+  template <typename F>
+  auto Forward(F&& call) -> decltype(call()) {
+    const qsizetype at = FRecorder.Calls.size();
+    const auto mark = [&] {
+      if (at < FRecorder.Calls.size()) {
+        QString& line = FRecorder.Calls[at];
+        if (line.startsWith(QLatin1String("Zakenmagazijn."))) line.remove(0, 14);
+        line.prepend(Fmt(QStringLiteral("Zakenmagazijn(%d)."), FGebiedID));
+      }
+    };
+    try {
+      if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        mark();
+      } else {
+        auto result = call();
+        mark();
+        return result;
+      }
+    } catch (...) {
+      mark();
+      throw;
+    }
+  }
+  TCouplingRecorder& FRecorder;
+  int FGebiedID;
+};
+
 }  // namespace
 
 TCouplingServices& CouplingServices() { return Registry(); }
@@ -86,6 +135,15 @@ TCouplingServices& CouplingServices() { return Registry(); }
 void IZakenmagazijn::UpdateZaak(int, const QString&, TDateTime) { Unavailable(QStringLiteral("UpdateZaak")); }
 
 QString IZakenmagazijn::NieuwZaaknummer(const QString&, int, int) { Unavailable(QStringLiteral("NieuwZaaknummer")); }
+
+bool IZakenmagazijn::CreeerZaak(const QString&, const QString&, const QString&, const QString&, TDateTime) {
+  Unavailable(QStringLiteral("CreeerZaak"));
+}
+
+std::unique_ptr<IZakenmagazijn> NewZakenmagazijnClient(int GebiedID) {
+  if (!Registry().NewZakenmagazijnClient) Unavailable(QStringLiteral("Zakenmagazijn"));
+  return Registry().NewZakenmagazijnClient(GebiedID);
+}
 
 void IEDocs::RegistreerZaak(int, const QString&, const QString&) { Unavailable(QStringLiteral("RegistreerZaak")); }
 
@@ -137,6 +195,9 @@ TCouplingRecorder::TCouplingRecorder() : FPrevious(Registry()) {
   r.ExternDocumenten = this;
   r.SquitXO = this;
   r.Verseon = this;
+  r.NewZakenmagazijnClient = [this](int gebiedID) -> std::unique_ptr<IZakenmagazijn> {
+    return std::make_unique<TZakenmagazijnRecorderClient>(*this, gebiedID);
+  };
   r.NewZsDmsClient = [this](int gebiedID) -> std::unique_ptr<IZsDmsZaakClient> {
     return std::make_unique<TZsDmsRecorderClient>(*this, gebiedID);
   };
@@ -235,6 +296,12 @@ void TCouplingRecorder::UpdateZaak(int ZaakID, const QString& Statuscode, TDateT
 QString TCouplingRecorder::NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) {
   Record(Fmt(QStringLiteral("NieuwZaaknummer(%s, %d, %d)"), Zaaktype, Jaartal, Maand));
   return NieuwNummer;
+}
+
+bool TCouplingRecorder::CreeerZaak(const QString& Nummer, const QString& BIN, const QString& BSN, const QString&,
+                                   TDateTime) {
+  Record(Fmt(QStringLiteral("CreeerZaak(%s, %s, %s)"), Nummer, BIN, BSN));
+  return true;
 }
 
 void TCouplingRecorder::RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) {

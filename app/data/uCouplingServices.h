@@ -74,6 +74,10 @@ class IZakenmagazijn {
   // A new case number of the case-number service; raises on failure.
   // Unavailable unless the coupling gives it.
   virtual QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand);
+  // Registers a new case under the number (BIN of a company, else BSN);
+  // raises when it fails. Unavailable unless the coupling gives it.
+  virtual bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,
+                          const QString& ZaaktypeOmschrijving, TDateTime EinddatumGepland);
 };
 
 // A ZS-DMS client configured for one area; raises on failure.
@@ -161,6 +165,8 @@ class IDocumentSysteemClient {
 struct TCouplingServices {
   IPersoonAbonnementen* Abonnementen = nullptr;
   IZakenmagazijn* Zakenmagazijn = nullptr;
+  // Makes a registry client for an area; the caller owns it.
+  std::function<std::unique_ptr<IZakenmagazijn>(int GebiedID)> NewZakenmagazijnClient;
   // Makes a client for an area; the caller owns it.
   std::function<std::unique_ptr<IZsDmsZaakClient>(int GebiedID)> NewZsDmsClient;
   IEDocs* EDocs = nullptr;
@@ -179,6 +185,7 @@ TCouplingServices& CouplingServices();
 // service when nothing is registered.
 IPersoonAbonnementen& PersoonAbonnementen();
 IZakenmagazijn& Zakenmagazijn();
+std::unique_ptr<IZakenmagazijn> NewZakenmagazijnClient(int GebiedID);
 std::unique_ptr<IZsDmsZaakClient> NewZsDmsClient(int GebiedID);
 IEDocs& EDocs();
 IExternDocumenten& ExternDocumenten();
@@ -221,6 +228,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
   void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override;
   QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override;
+  bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,
+                  const QString& ZaaktypeOmschrijving, TDateTime EinddatumGepland) override;
   void RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) override;
   bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
   void SluitZaak(int ProcesID) override;
@@ -249,6 +258,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QByteArray FetchedContent = "opgehaald";
   QString DocumentLink = QStringLiteral("https://dms.invalid/document");
   // "Zakenmagazijn.UpdateZaak(7, ACC, 01-04-2024)", "NieuwZaaknummer(ZAV, 2024, 3)",
+  // "CreeerZaak(ZAV.2024.001, bin, bsn)"; an area's registry client's calls
+  // as "Zakenmagazijn(2).NieuwZaaknummer(ZAV, 2024, 3)";
   // "RegistreerZaak(1, Jan, Z-1)", "SquitXO.PutZaak(5)", "SquitXO.SluitZaak(5)",
   // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)".
   QString NieuwNummer = QStringLiteral("ZM-1");

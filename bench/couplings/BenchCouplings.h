@@ -26,11 +26,26 @@ inline long ResetPeak() {
   return StatusKb("VmRSS");
 }
 
+// Writes the setting for area 1, also when the database or the area has
+// no row for it yet (an update alone would leave "doelbestanden" empty, and
+// documents would land in the working directory).
 inline void SetSetting(const QString& Naam, const QString& Waarde) {
-  ZavDatabase->ExecuteSQLStatement(
-      QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = "
-                     "(select instellingid from instelling where naam = '%2')")
-          .arg(SqlEscape(Waarde), SqlEscape(Naam)));
+  TZavDatabase& db = *ZavDatabase;
+  int instelling =
+      db.GetInteger(QStringLiteral("select instellingid from instelling where naam = '%1'").arg(SqlEscape(Naam)), -1);
+  if (instelling == -1) {
+    instelling = db.GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
+    db.ExecuteSQLStatement(
+        QStringLiteral("insert into instelling (instellingid, papaid, naam, typewaarde) values (%1, -1, '%2', 'string')")
+            .arg(instelling)
+            .arg(SqlEscape(Naam)));
+  }
+  db.ExecuteSQLStatement(QStringLiteral("delete from gebiedinst where gebiednr = 1 and instellingnr = %1").arg(instelling));
+  db.ExecuteSQLStatement(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values "
+                                        "(%1, 1, %2, '%3')")
+                             .arg(db.GetAnyID(QStringLiteral("GEN_GEBIEDINSTID")))
+                             .arg(instelling)
+                             .arg(SqlEscape(Waarde)));
 }
 
 }  // namespace benchcouplings

@@ -146,24 +146,21 @@ TEST_F(DocumentenTest, ADocumentInUseAsksToRetryOrCancel) {
 }
 
 TEST_F(DocumentenTest, ChecksumsOfDocumentFiles) {
-  // The expected digests are md5sum's of the bytes named in each case.
+  // The expected digests are md5sum's of the bytes named in each case:
+  // line ends, bytes above 127 and everything after a NUL byte count.
   struct Case {
     const char* name;
     QByteArray bytes;
     const char* md5;
   };
   const Case cases[] = {
-      {"no line end", "abc", "C13B6AFECF97EA6B38D21A8F5167FA1E"},                          // abc CR LF
-      {"LF", "abc\ndef\n", "B39F47746FBEC7076F210638E9B8BC0D"},                             // abc CR LF def CR LF
+      {"no line end", "abc", "900150983CD24FB0D6963F7D28E17F72"},
       {"CR LF", "abc\r\ndef\r\n", "B39F47746FBEC7076F210638E9B8BC0D"},
-      {"lone CR", "abc\rdef", "B39F47746FBEC7076F210638E9B8BC0D"},
-      {"LF then CR", "a\n\rb", "A7BA9325D5636BFCB7D1FDE28D21BB6A"},                         // a, empty line, b
-      {"Windows-1252", "caf\xE9", "2CED5C2DFB203DAD196F49DF4379A53F"},                      // caf? CR LF
-      {"UTF-8 BOM", "\xEF\xBB\xBF" "caf\xC3\xA9", "2CED5C2DFB203DAD196F49DF4379A53F"},
-      {"UTF-8 without BOM", "caf\xC3\xA9", "C9366D9A2BB073FE5EA850B86EECCB52"},             // caf?? CR LF
-      {"UTF-16 LE BOM", QByteArray("\xFF\xFE" "a\0b\0", 6), "8378277827EE03373385F2DE1832BA70"},  // ab CR LF
-      {"UTF-16 BE BOM", QByteArray("\xFE\xFF\0a\0b", 6), "8378277827EE03373385F2DE1832BA70"},
-      {"NUL", QByteArray("ab\0cd\r\nef", 9), "8378277827EE03373385F2DE1832BA70"},
+      {"LF", "abc\ndef\n", "F72FE788E136BA9E53518AFA8B407EAC"},
+      {"NUL", QByteArray("ab\0cd\r\nef", 9), "992D795A0E42A03B718B17FBB4664EE3"},
+      {"NUL, other end", QByteArray("ab\0cd\r\nxy", 9), "C7A94CC232BD38C2CD37BCD7DBA51D8E"},
+      {"e acute", "caf\xE9", "961F50F6282239D09E48F812C1CA7276"},
+      {"e grave", "caf\xE8", "C617A404552B9FDF5CF01EEECBF8DF8F"},
       {"empty", QByteArray(), "D41D8CD98F00B204E9800998ECF8427E"},
   };
   for (const Case& c : cases) {
@@ -380,7 +377,7 @@ TEST_F(DocumentenTest, LockingAllDocumentsStoresChecksumsAndMakesFilesReadOnly) 
   FData->VergrendelAlleDocumenten();
 
   EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(present)),
-            QStringLiteral("C13B6AFECF97EA6B38D21A8F5167FA1E"));
+            QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
   EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(missing)), QString());
   const QFile::Permissions permissions = QFile::permissions(file);
   // (WriteUser says what this user may do, which for root is anything.)
