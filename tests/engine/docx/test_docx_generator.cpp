@@ -181,6 +181,32 @@ TEST_F(DocxGeneratorTest, ALoopInATableCellRepeatsTheCellsContent) {
   EXPECT_EQ(document.selectNodes("//w:tr").length(), 1);
 }
 
+TEST_F(DocxGeneratorTest, NestedLoopsCellsAndBlocksInLoopBodies) {
+  // The inner loop is expanded first; the outer one repeats its copies.
+  TXmlDocument document = Fill(P(R("<loop dataset=\"personen\">[<loop graph=\"tchild\">x</loop>]</loop>")) +
+                               P(R("<loop graph=\"tchild\">")) +
+                               P(R("nr <var name=\"tchild.c.nr\"></var><block switch=\"keuze\" value=\"nee\"> weg</block>")) +
+                               P(R("</loop>")));
+  const QStringList paragraphs = Paragraphs(document);
+  EXPECT_EQ(paragraphs.value(0), "[xxx][xxx]");
+  EXPECT_EQ(paragraphs.filter("nr ").join("|"), "nr 0|nr 1|nr 2");
+
+  // Start and end in different cells: the copies stay inside the end's
+  // cell; the row is not repeated.
+  document = Fill(QStringLiteral("<w:tbl><w:tr><w:tc>%1</w:tc><w:tc>%2</w:tc></w:tr></w:tbl>")
+                      .arg(P(R("<loop graph=\"tchild\">a")), P(R("b</loop>"))));
+  EXPECT_EQ(document.selectNodes("//w:tr").length(), 1);
+  EXPECT_EQ(document.selectNodes("//w:tc").length(), 2);
+  EXPECT_EQ(Paragraphs(document, "//w:tc[1]/w:p"), QStringList{"a"});
+}
+
+TEST_F(DocxGeneratorTest, ABlockStartingInAHyperlinkHasNoParagraphMark) {
+  EXPECT_EQ(Error("<w:p><w:hyperlink><w:r><w:t>&lt;block switch=\"keuze\" value=\"nee\"&gt;</w:t></w:r>"
+                  "</w:hyperlink></w:p>" +
+                  P(R("</block>"))),
+            "wp GUID not found");
+}
+
 // Read back by LibreOffice, the filled package holds the filled values.
 TEST_F(DocxGeneratorTest, LibreOfficeReadsTheFilledDocument) {
   if (!TOfficeConverter::Available()) GTEST_SKIP() << "LibreOffice is not installed";
