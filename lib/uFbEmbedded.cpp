@@ -1,5 +1,7 @@
 #include "uFbEmbedded.h"
 
+#include <functional>
+
 #include <firebird/Interface.h>
 
 #include <QDir>
@@ -137,33 +139,32 @@ Firebird::IMaster* FbMaster() {
   return Firebird::fb_get_master_interface();
 }
 
-void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password,
-                            bool forcedWrites) {
+namespace {
+
+// Creates or attaches a database with the given parameter block entries and
+// detaches again; raises EFbError on failure.
+void AttachAndDetach(const QString& databaseString, const QString& userName, const QString& password, bool create,
+                     const std::function<void(Firebird::ThrowStatusWrapper&, Firebird::IXpbBuilder*)>& moreParameters) {
   using namespace Firebird;
   IMaster* master = FbMaster();
   IStatus* rawStatus = master->getStatus();
   ThrowStatusWrapper status(rawStatus);
   IXpbBuilder* dpb = nullptr;
   try {
-    const bool embedded = IsEmbeddedDatabaseString(databaseString);
     dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
     const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
     dpb->insertString(&status, isc_dpb_user_name, user.constData());
     if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-    dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
-    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertInt(&status, isc_dpb_page_size, 16384);
-    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
-    // Without forced writes the engine leaves flushing to the system: much
-    // faster to fill, and safe enough where the file is thrown away after.
-    if (!forcedWrites) dpb->insertInt(&status, isc_dpb_force_write, 0);
-    if (embedded) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+    moreParameters(status, dpb);
+    if (IsEmbeddedDatabaseString(databaseString)) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
     IProvider* provider = master->getDispatcher();
     const QByteArray path = QFile::encodeName(databaseString);
     IAttachment* attachment = nullptr;
     try {
-      attachment = provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                            dpb->getBuffer(&status));
+      attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                     dpb->getBuffer(&status))
+                          : provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                     dpb->getBuffer(&status));
     } catch (...) {
       provider->release();
       throw;
@@ -188,47 +189,28 @@ void CreateFirebirdDatabase(const QString& databaseString, const QString& userNa
   }
 }
 
+}  // namespace
+
+void CreateFirebirdDatabase(const QString& databaseString, const QString& userName, const QString& password,
+                            bool forcedWrites) {
+  AttachAndDetach(databaseString, userName, password, true,
+                  [forcedWrites](Firebird::ThrowStatusWrapper& status, Firebird::IXpbBuilder* dpb) {
+                    dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+                    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+                    dpb->insertInt(&status, isc_dpb_page_size, 16384);
+                    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+                    // Without forced writes the engine leaves flushing to the
+                    // system: much faster to fill, for a file that is thrown
+                    // away or flushed as a whole before it is used.
+                    if (!forcedWrites) dpb->insertInt(&status, isc_dpb_force_write, 0);
+                  });
+}
+
 void SwitchOnForcedWrites(const QString& databaseString, const QString& userName, const QString& password) {
-  using namespace Firebird;
-  IMaster* master = FbMaster();
-  IStatus* rawStatus = master->getStatus();
-  ThrowStatusWrapper status(rawStatus);
-  IXpbBuilder* dpb = nullptr;
-  try {
-    dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
-    dpb->insertString(&status, isc_dpb_user_name, user.constData());
-    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-    dpb->insertInt(&status, isc_dpb_force_write, 1);
-    if (IsEmbeddedDatabaseString(databaseString)) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-    IProvider* provider = master->getDispatcher();
-    const QByteArray path = QFile::encodeName(databaseString);
-    IAttachment* attachment = nullptr;
-    try {
-      attachment = provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                            dpb->getBuffer(&status));
-    } catch (...) {
-      provider->release();
-      throw;
-    }
-    provider->release();
-    try {
-      attachment->detach(&status);
-    } catch (...) {
-      attachment->release();
-      throw;
-    }
-    dpb->dispose();
-    rawStatus->dispose();
-  } catch (const FbException& e) {
-    if (dpb) dpb->dispose();
-    try {
-      RaiseFbError(e.getStatus());
-    } catch (...) {
-      rawStatus->dispose();
-      throw;
-    }
-  }
+  AttachAndDetach(databaseString, userName, password, false,
+                  [](Firebird::ThrowStatusWrapper& status, Firebird::IXpbBuilder* dpb) {
+                    dpb->insertInt(&status, isc_dpb_force_write, 1);
+                  });
 }
 
 namespace {

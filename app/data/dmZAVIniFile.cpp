@@ -12,6 +12,7 @@
 #include "qvlib.h"
 #include "uLog.h"
 #include "uZavAssert.h"
+#include "uTextFiles.h"
 
 TmodZavIniFile* modZavIniFile = nullptr;
 
@@ -92,23 +93,6 @@ void SetValueOf(QStringList& List, const QString& Name, const QString& Value) {
   line = line.left(line.indexOf(QLatin1Char('=')) + 1) + Value;
 }
 
-// Lines as the platform's string list reads them: CR LF, LF or CR end a
-// line; a final line break adds no empty line.
-QStringList SplitLines(const QString& Text) {
-  QStringList lines;
-  qsizetype start = 0;
-  const qsizetype n = Text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = Text.at(i);
-    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-    lines.append(Text.mid(start, i - start));
-    if (c == QLatin1Char('\r') && i + 1 < n && Text.at(i + 1) == QLatin1Char('\n')) ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.append(Text.mid(start));
-  return lines;
-}
-
 }  // namespace
 
 TmodZavIniFile::TmodZavIniFile() : FUserSetting(std::make_unique<TUserSetting>()) {}
@@ -163,7 +147,7 @@ void TmodZavIniFile::LoadIni(const QString& AFileName) {
     }
   }
 
-  QStringList list = SplitLines(text);
+  QStringList list = LinesOfText(text);
   FOriPassword = ValueOf(list, QStringLiteral("password"));
   FOriBehPassword = ValueOf(list, QStringLiteral("beh_password"));
   if (ValueOf(list, QStringLiteral("encryptedpw")).trimmed() == QLatin1String("ja")) {
