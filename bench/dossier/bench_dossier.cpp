@@ -1,9 +1,12 @@
 // The dossier's lists: the persons list of a subject with 200 persons and
 // the fee list of a subject with 500 fees whose amounts are computed (each
-// reads its unit amount), filled into their list views as the dossier does.
+// reads its unit amount), filled into their list views as the dossier does;
+// the extra-information editor loading 40 chapters of 25 items and showing
+// a chapter of 100 items.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -11,17 +14,19 @@
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "fmDigDossierParent.h"
+#include "fmEditListExtraInfo.h"
 #include "uZavDatabase.h"
 
 namespace {
 
 constexpr int kPersonenSubject = 1;
 constexpr int kLegesSubject = 2;
+constexpr int kExtraInfoSubject = 3;
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
 void FillDatabase() {
-  for (const int subject : {kPersonenSubject, kLegesSubject})
+  for (const int subject : {kPersonenSubject, kLegesSubject, kExtraInfoSubject})
     Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted) values (%1, 'Subject %1', 1, 0)")
              .arg(subject));
   // 200 persons with two roles each, every tenth a legal person.
@@ -51,6 +56,17 @@ void FillDatabase() {
       "dateadd(:i + mod(:i, 400) day to date '2000-01-01'), mod(:i, 4) + 1, 0, mod(:i, 2), mod(:i, 10) + 1); "
       "i = i + 1; end end")
            .arg(kLegesSubject));
+  // 40 chapters of 25 items in area 1 (chapter 0 comes first and has 100
+  // items), every third item ticked for the subject.
+  Exec(QStringLiteral(
+      "execute block as declare c integer = 0; declare i integer; begin while (c < 40) do begin "
+      "insert into infochapter (infochapterid, gebiednr, chapter, volgnummer) values (:c + 1, 1, 'Hoofdstuk ' || :c, "
+      ":c); i = 0; while (i < iif(:c = 0, 100, 25)) do begin "
+      "insert into info (infoid, infochapternr, name, withtext, volgnummer) values (:c * 1000 + :i + 1, :c + 1, "
+      "'Item ' || :i, mod(:i, 2), :i); "
+      "if (mod(:i, 3) = 0) then insert into subjectinfo (subjectnr, infonr, infotext) values (%1, :c * 1000 + :i + 1, "
+      "'tekst'); i = i + 1; end c = c + 1; end end")
+           .arg(kExtraInfoSubject));
   ZavDatabase->CommitRetaining();
 }
 
@@ -72,8 +88,35 @@ void BM_LegesList(benchmark::State& state) {
   state.counters["rows"] = list.topLevelItemCount();
 }
 
+// Initialize reads the catalogue and the subject's ticks and shows the
+// first chapter, 100 item frames.
+void BM_ExtraInfoLoad(benchmark::State& state) {
+  TsfmEditListExtraInfo frame;
+  frame.SetSubjectID(kExtraInfoSubject);
+  for (auto _ : state) frame.Initialize(false);
+  state.counters["chapters"] = frame.ChapterList().size();
+  frame.Finalize();
+}
+
+// Switching to the chapter of 100 items from a chapter of 25.
+void BM_ExtraInfoShowChapter(benchmark::State& state) {
+  TsfmEditListExtraInfo frame;
+  frame.SetSubjectID(kExtraInfoSubject);
+  frame.Initialize(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    frame.lbxChapters->setCurrentRow(1);
+    state.ResumeTiming();
+    frame.lbxChapters->setCurrentRow(0);
+  }
+  state.counters["items"] = frame.EditFrames().size();
+  frame.Finalize();
+}
+
 BENCHMARK(BM_PersonenList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegesList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtraInfoLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtraInfoShowChapter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
