@@ -21,6 +21,10 @@
 #include "uLog.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
+#include "qvlib.h"
+#include "uControlsX.h"
+#include "dmInterfacesUserInput.h"
+#include <QKeyEvent>
 
 namespace {
 
@@ -75,7 +79,17 @@ TsfmBedrijfStappen::TsfmBedrijfStappen(QWidget* parent) : QWidget(parent) {
   BuildForm();
 }
 
-TsfmBedrijfStappen::~TsfmBedrijfStappen() = default;
+TsfmBedrijfStappen::~TsfmBedrijfStappen() {
+  // Like "Stop", without a follow-up model.
+  FDestroying = true;
+  if (FEngine) {
+    try {
+      StopEngine();
+    } catch (...) {
+      GlobalLog->HandleException(std::current_exception());
+    }
+  }
+}
 
 void TsfmBedrijfStappen::BuildForm() {
   auto* layout = new QVBoxLayout(this);
@@ -92,6 +106,8 @@ void TsfmBedrijfStappen::BuildForm() {
   sbxOverzicht->setObjectName(QStringLiteral("sbxOverzicht"));
   sbxOverzicht->setWidgetResizable(false);
   sbxOverzicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The boxes follow the width of the list.
+  sbxOverzicht->viewport()->installEventFilter(this);
   FOverzichtContent = new QWidget;
   FOverzichtContent->setAutoFillBackground(true);
   sbxOverzicht->setWidget(FOverzichtContent);
@@ -176,6 +192,40 @@ void TsfmBedrijfStappen::BuildForm() {
     tmrCreateList->stop();
     CreateListOfPossibleSteps();
   });
+  connect(TimerStartMRU, &QTimer::timeout, this, &TsfmBedrijfStappen::TimerStartMRUTimer);
+  connect(tmrFoutmelding, &QTimer::timeout, this, [this] {
+    // From the 20th tick on the error fades into the panel.
+    if (++FWaitError < 20) return;
+    const QColor target = pnlMotor->palette().color(QPalette::Window);
+    const QColor now = pnlError->palette().color(QPalette::WindowText);
+    const QColor next = QColor::fromRgb(FadeColorTowards(now.rgb() & 0xFFFFFF, target.rgb() & 0xFFFFFF));
+    SetTextColor(pnlError, next);
+    if (next.rgb() == target.rgb()) tmrFoutmelding->stop();
+  });
+  connect(cmdVolgende, &QPushButton::clicked, this, &TsfmBedrijfStappen::cmdVolgendeClick);
+  connect(cmdVorige, &QPushButton::clicked, this, &TsfmBedrijfStappen::cmdVorigeClick);
+  connect(cmdStop, &QPushButton::clicked, this, &TsfmBedrijfStappen::cmdStopClick);
+  connect(cmdDebug, &QPushButton::clicked, this, &TsfmBedrijfStappen::cmdDebugClick);
+  connect(cmdReload, &QPushButton::clicked, this, &TsfmBedrijfStappen::cmdReloadClick);
+  connect(lbxJumpList, &QListWidget::itemClicked, this, [this] { lbxJumpListClick(); });
+  connect(lbxInfoSource, &QListWidget::itemClicked, this, [this] { lbxInfoSourceClick(); });
+
+  popup = new QMenu(this);
+  popup->setObjectName(QStringLiteral("popup"));
+  mnuVerder = popup->addAction(QStringLiteral("Verder"), this, &TsfmBedrijfStappen::mnuVerderClick);
+  mnuVerder->setShortcut(QKeySequence(Qt::Key_Return));
+  mnuTerug = popup->addAction(QStringLiteral("Terug"), this, &TsfmBedrijfStappen::cmdVorigeClick);
+  mnuTerug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+  mnuStop = popup->addAction(QStringLiteral("Stop"), this, &TsfmBedrijfStappen::cmdStopClick);
+  mnuStop->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+  boxMotorScreen->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(boxMotorScreen, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    const bool motor = PageControl->currentWidget() == tabMotor;
+    mnuVerder->setEnabled(motor && cmdVolgende->isEnabled());
+    mnuTerug->setEnabled(motor && cmdVorige->isEnabled());
+    mnuStop->setEnabled(motor && cmdStop->isEnabled());
+    popup->popup(boxMotorScreen->mapToGlobal(at));
+  });
 
   produktmenu = new QMenu(this);
   produktmenu->setObjectName(QStringLiteral("produktmenu"));
@@ -194,6 +244,14 @@ void TsfmBedrijfStappen::BuildForm() {
   mnuRestartProces = procesmenu->addAction(QStringLiteral("Herstart proces"));
   mnuWzgBehAmbtnrProces = procesmenu->addAction(QStringLiteral("Wijzig behandelend ambtenaar proces"));
   mnuGeefBeschrijvingProces = procesmenu->addAction(QStringLiteral("Geef beschrijving proces"));
+  connect(mnuResetProdukt, &QAction::triggered, this, &TsfmBedrijfStappen::mnuResetProduktClick);
+  connect(mnuWzgBehAmbtnrProdukt, &QAction::triggered, this, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProduktClick);
+  connect(mnuForceeraanvraag, &QAction::triggered, this, &TsfmBedrijfStappen::mnuForceeraanvraagClick);
+  connect(mnuInUitklappen, &QAction::triggered, this, &TsfmBedrijfStappen::mnuInUitklappenClick);
+  connect(mnuResetProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuResetProcesClick);
+  connect(mnuRestartProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuRestartProcesClick);
+  connect(mnuWzgBehAmbtnrProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProcesClick);
+  connect(mnuGeefBeschrijvingProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuGeefBeschrijvingProcesClick);
 
   PageControl->setCurrentWidget(tabOverzicht);
 }
@@ -211,6 +269,8 @@ void TsfmBedrijfStappen::SetStartAanvraagEnabled(bool Value) {
 void TsfmBedrijfStappen::Initialize() {
   FStepID = -1;
   FUpdating = false;
+  FSaveOnExit = false;
+  FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
   FLijst.Initialize(FSubjectID, FBedrijfID);
   FVerwerker.SubjectID = FSubjectID;
   FVerwerker.BedrijfID = FBedrijfID;
@@ -350,13 +410,14 @@ void TsfmBedrijfStappen::CheckDebugMode() {
   mnuForceeraanvraag->setVisible(debug);
 }
 
-void TsfmBedrijfStappen::MotorKeyDown(QObject*, int) {}
-
 void TsfmBedrijfStappen::Finalize() {
   if (!FInitialized) return;
+  FDestroying = true;
+  if (FEngine) StopEngine();
   modDataParent->UpdateSubjectMelding(FSubjectID, FVerwerker.Melding);
   TimerStartMRU->stop();
   tmrCreateList->stop();
+  FModelNameWaiting.clear();
   FInitialized = false;
 }
 
@@ -382,11 +443,30 @@ void TsfmBedrijfStappen::SelectProduct(int ProduktTypeNr) {
   ApplyLayout();
 }
 
-void TsfmBedrijfStappen::StepLabelClick(TLabelExtra*) {}
-
-void TsfmBedrijfStappen::TermijnLabelClick(QLabel*) {}
 
 bool TsfmBedrijfStappen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == sbxOverzicht->viewport()) DoResize();
+  if (event->type() == QEvent::ContextMenu) {
+    if (auto* label = qobject_cast<TLabelExtra*>(watched)) {
+      procesmenuPopup(label);
+      procesmenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(watched); box && FBoxes.contains(box)) {
+      produktmenuPopup(box->property("Tag").toInt());
+      produktmenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress && boxMotorScreen->isAncestorOf(qobject_cast<QWidget*>(watched))) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Enter in a memo starts a new line.
+    if ((enter && !dynamic_cast<TMemo*>(watched)) || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+      MotorKeyDown(this, key);
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     if (auto* box = qobject_cast<QGroupBox*>(watched); box && FBoxes.contains(box)) {
       SelectProduct(box->property("Tag").toInt());

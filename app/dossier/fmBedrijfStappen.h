@@ -4,6 +4,7 @@
 // of the step being run. The list's content comes from TStapLijst, a
 // finished step's results go through TStapVerwerker; this frame draws,
 // runs the engine and answers the user.
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -29,6 +30,9 @@ class TmodXmlMotorImportExport;
 class TQvEngine;
 class TQvExternalMethod;
 class TXmlNode;
+class TXmlDocument;
+class TfrmSetTermijn;
+class TStringObjectList;
 
 // The label of one offered step.
 class TLabelExtra : public QLabel {
@@ -114,6 +118,29 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // The merge of persons sharing a citizen service number: the person id to
   // use, -1 to skip the register. Unset: not available yet.
   std::function<int(const QString& BSN)> OnOpruimenDubbelePersonen;
+  // Ask a text (caption, prompt, value), pick a user from the list, show
+  // the term dialog; false, -1 or false when cancelled. Unset: the program's
+  // dialogs.
+  std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> OnInputQuery;
+  std::function<int(TStringObjectList& Items)> OnKiesItem;
+  std::function<bool(TfrmSetTermijn& Dialog)> OnTermijnDialog;
+
+  // The menus: the popups prepare the items for a box or a step label.
+  void produktmenuPopup(int ProduktTypeNr);
+  void procesmenuPopup(TLabelExtra* Label);
+  void mnuResetProduktClick();
+  void mnuWzgBehAmbtnrProduktClick();
+  void mnuForceeraanvraagClick();
+  void mnuInUitklappenClick();
+  void mnuResetProcesClick();
+  void mnuRestartProcesClick();
+  void mnuWzgBehAmbtnrProcesClick();
+  void mnuGeefBeschrijvingProcesClick();
+  void TermijnLabelClick(QLabel* Label);
+  // Register button, persons-table button, street-table button.
+  void OnAPVButtonClick();
+  void OnPersonenTabelButtonClick();
+  void OnStratenTabelButtonClick();
 
   // Pages and controls.
   QStackedWidget* PageControl;
@@ -141,6 +168,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   QAction* mnuWzgBehAmbtnrProdukt;
   QAction* mnuForceeraanvraag;
   QAction* mnuInUitklappen;
+  QMenu* popup;
+  QAction* mnuVerder;
+  QAction* mnuTerug;
+  QAction* mnuStop;
   QMenu* procesmenu;
   QAction* mnuResetProces;
   QAction* mnuRestartProces;
@@ -159,7 +190,6 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   int OverzichtWidth() const;
   void StepLabelClick(TLabelExtra* Label);
   void SelectProduct(int ProduktTypeNr);
-  void TermijnLabelClick(QLabel* Label);
 
   // The engine.
   bool StartMRU(const QString& Model, int StepID, const QString& EdgeCondition, const QString& EdgeCode, int Groep,
@@ -189,13 +219,14 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   void FreeLookupButtons();
   void ForgetLookupButtons();
   QToolButton* CreateLookupButton(const QString& DataName);
-  void OnAPVButtonClick();
-  void OnPersonenTabelButtonClick();
-  void OnStratenTabelButtonClick();
+  void FillPersonFromRegister(const QHash<QString, QWidget*>& Map, const TXmlDocument& Document);
+  void FillPersonFromDatabase(const QHash<QString, QWidget*>& Map, int PersoonID);
 
   // Menus.
-  void produktmenuPopup(int ProduktTypeNr, const QPoint& At);
-  void procesmenuPopup(TLabelExtra* Label, const QPoint& At);
+  bool AskText(const QString& Caption, const QString& Prompt, QString& Value, int MaxLength);
+  int KiesGebruiker();
+  void WarnPaidFees(int ProcesID);
+  void RestoreSnapshotDocuments(int ProcesID);
 
   int FProcesID = -1;
   int FBedrijfID = -1;
@@ -220,6 +251,8 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   TInterfaceZAVComm* FZAVImpExport = nullptr;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
   QString FModelNameWaiting;
+  // The case file a debug reload saved.
+  QString FReloadCaseFile;
   bool FSaveOnExit = false;
   bool FCreatedList = false;
   bool FBusy = false;

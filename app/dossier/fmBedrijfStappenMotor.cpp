@@ -1,0 +1,748 @@
+// Running a step: the engine on the interview page, its data channel and
+// host hook, navigation, the stop and the follow-up model.
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "QvIntlist.h"
+#include "dmData.h"
+#include "dmInterfacesUserInput.h"
+#include "dmInterfacesZAV.h"
+#include "dmXmlMotorImportExport.h"
+#include "dmZAVIniFile.h"
+#include "fmBedrijfStappen.h"
+#include "qvlib.h"
+#include "qvlibWindows.h"
+#include "uControlsX.h"
+#include "uDataCase.h"
+#include "uDataInspector.h"
+#include "uInformationSource.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uPapaTekstProd.h"
+#include "uPrintDocument.h"
+#include "uQvEMInterface.h"
+#include "uQvEngine.h"
+#include "uSavepointGuard.h"
+#include "uVarModel.h"
+#include "uZavDatabase.h"
+#include "uZavAssert.h"
+#include "uUserManagement.h"
+#include "uShellServices.h"
+#include "uZavUtil.h"
+#include "qvxmllib.h"
+
+namespace {
+
+void Debug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
+
+bool DebugMode() { return modData && modData->DebugMode(); }
+
+// A stored folder may use "\\" between its names.
+QString NativePath(QString Path) { return Path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+}  // namespace
+
+void TsfmBedrijfStappen::StartKennisSysteem(int StartEdgeID, int ZaakID) {
+  if (TLabelExtra* label = FindStepLabel(StartEdgeID)) StartKennisSysteem(label, ZaakID);
+}
+
+void TsfmBedrijfStappen::StepLabelClick(TLabelExtra* Label) { StartKennisSysteem(Label, 0); }
+
+void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
+  if (FEngine || FBusy) return;
+  // The label may go with a rebuild of its box: work on a copy.
+  TStapLabel info = Label->Info;
+  QPointer<TLabelExtra> label(Label);
+  FVerwerker.FirstStapZaakID = -1;
+  if (info.IsFirst) {
+    info.ProcesID = modData->InsertProces(true, FSubjectID, modData->Gebruikernummer(), info.ProduktTypeNr,
+                                          info.CopyProces, info.Groep, true);
+    if (label) label->Info.ProcesID = info.ProcesID;
+    QString zaakType, beschrijving;
+    modDataParent->GetZaakType(info.EdgeCode, zaakType, beschrijving);
+    if (ZaakID > 0) {
+      FVerwerker.FirstStapZaakID = ZaakID;
+    } else {
+      QString regnr;
+      FVerwerker.FirstStapZaakID =
+          modData->InsertZaak(FSubjectID, info.ProcesID, regnr, Now(), Now() + 1344.0 / 24, zaakType);
+    }
+    if (OnUpdateUI) OnUpdateUI();
+  }
+  FProcesID = info.ProcesID;
+  FVerwerker.ProcesID = FProcesID;
+  FRunningFileName = info.Model;
+  FStepID = info.StepID;
+  if (OnStartingAsc) OnStartingAsc();
+  FProduktTypeNr = info.ProduktTypeNr;
+  FVerwerker.ProduktTypeNr = FProduktTypeNr;
+  FGroep = info.Groep;
+  modData->SetCurrentProduktTypeID(FProduktTypeNr);
+
+  if (StartMRU(info.Model, info.StepID, info.EdgeCondition, info.EdgeCode, info.Groep, info.EdgeID)) {
+    if (info.IsFirst) ZavDatabase->CommitRetaining();
+    UpdateNodeName();
+    pnlMotor->setText(modDataParent->GetProduktType(FProduktTypeNr));
+    if (OnProcesChanged) OnProcesChanged();
+    SelectProduct(info.ProduktTypeNr);
+    if (OnNext) OnNext();
+    QWidget* content = InterviewContent(boxMotorScreen);
+    const bool noControl = !content || content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    if (FEngine && noControl) {
+      ApplyResults();
+      FVerwerker.FirstStapZaakID = -1;
+      StopEngine();
+      tmrCreateList->start();
+      RefreshInspector(false);
+    }
+    // The case a reload saved has been read: it goes.
+    if (FSaveOnExit && FEngine && !FReloadCaseFile.isEmpty()) QFile::remove(FReloadCaseFile);
+    FReloadCaseFile.clear();
+    if (FEngine) {
+      FEngine->SetSaveOnExit(false);
+      if (DebugMode()) RefreshInspector(true);
+      if (TmodZavIniFile::InstellingIsJa(QStringLiteral("eigenaar_dynamisch"), FHuidigGebied)) {
+        const int gebruiker = modData->Gebruikernummer();
+        SetProcessOwner(gebruiker, FLijst.LastActiveProduct());
+        const int paired = FLijst.LastActiveProduct() == 9 ? 22 : FLijst.LastActiveProduct() == 22 ? 9 : 0;
+        if (paired != 0) {
+          const int main = modDataParent->GetProcesID(FSubjectID, paired, 0, false);
+          if (modDataParent->GetGebruikerInlognaam(modDataParent->GetGebruikerID(main)).toUpper() ==
+              QLatin1String("FRONTOFFICE"))
+            SetProcessOwner(gebruiker, paired);
+        }
+      }
+    }
+  } else if (info.IsFirst) {
+    // The process was committed when it was made: remove what the step made
+    // as a stop does, then roll back what was not committed.
+    const int zaak = FVerwerker.FirstStapZaakID;
+    FVerwerker.FirstStapZaakID = -1;
+    TDataSetPtr proces =
+        ZavDatabase->OpenQuery(Fmt(QStringLiteral("select groepnr, iscopy from proces where procesid = %d"), FProcesID));
+    const bool weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
+                                        proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
+    proces.reset();
+    if (weg) modDataParent->DeleteProces(FProcesID, true, true);
+    if (zaak >= 0) modDataParent->DeleteZaak(zaak, true);
+    ZavDatabase->RollbackRetaining();
+    FRunningFileName.clear();
+    FStepID = -1;
+    if (OnStartingAsc) OnStartingAsc();
+    tmrCreateList->start();
+  }
+  FSaveOnExit = false;
+}
+
+bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QString& EdgeCondition,
+                                  const QString& EdgeCode, int Groep, int EdgeID) {
+  if (DebugMode())
+    GlobalLog->SetOnError([this](QObject*, const QString& text) {
+      // The log may report from another thread: the panel is shown on ours.
+      QMetaObject::invokeMethod(this, [this, text] { ShowLogError(text); }, Qt::QueuedConnection);
+    });
+  else
+    GlobalLog->SetOnError(nullptr);
+  Debug(QStringLiteral("Starting MRU ") + Model);
+  const QString stepCode = ZavDatabase->GetText(Fmt(QStringLiteral("SELECT CODE FROM STEP WHERE STEPID=%d"), StepID));
+  PageControl->setCurrentWidget(tabMotor);
+
+  FXmlMotor->ClearExportXml();
+  FXmlMotor->SetSubjectID(FSubjectID);
+  FXmlMotor->SetProcesID(FProcesID);
+  FXmlMotor->SetStepCode(stepCode);
+  FXmlMotor->SetModelnaam(Model);
+  FXmlMotor->SetStartedMRUFilename(Model);
+  FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
+
+  FEngine = std::make_unique<TQvEngine>();
+  FEngine->modInterfaces()->SetIsWin32(true);
+  QString folder = WithTrailingBackslash(
+      NativePath(TmodZavIniFile::InstellingByName(QStringLiteral("kennisbestanden"), FHuidigGebied)));
+  if (!QFileInfo::exists(folder + Model + QStringLiteral(".mdl")))
+    folder = WithTrailingBackslash(
+        NativePath(TmodZavIniFile::InstellingByName(QStringLiteral("apvbestanden"), FHuidigGebied)));
+  TQvEngine::AddMethods(FEngine->modEngine());
+  FEngine->modEngine()->ExternalMethods().AddMethod<TQvZAV_MakeUniqueRegistrationNumber>();
+
+  auto zav = TInterfaceTypeGenerator::Create<TInterfaceStringZAV>();
+  zav->ProcesId = FProcesID;
+  zav->ZaakID = ZavDatabase->GetInteger(Fmt(QStringLiteral("select zaaknr from proces where procesid = %d"), FProcesID), -1);
+  zav->StepCode = stepCode;
+  zav->StepID = StepID;
+  zav->EdgeID = EdgeID;
+  zav->EdgeCode = EdgeCode;
+  zav->EdgeCondition = EdgeCondition;
+  zav->Groep = Groep;
+  zav->UserName = modDataParent->GetCurrentGebruikerNaam();
+  zav->DebugMode = DebugMode();
+  zav->InZavServer = false;
+  zav->HeeftMOHIS = TmodZavIniFile::InstellingIsJa(QStringLiteral("mohis_koppeling_aan"), FHuidigGebied);
+  zav->StartNextModel = false;
+  zav->OnAskEventLocations = [](TInterfaceStringZAV*) { ShowInformation(kNogNietBeschikbaar); };
+  zav->OnConvertRtfToPdf = [this](TInterfaceStringZAV*) {
+    ShowInformation(kNogNietBeschikbaar);
+    if (OnUpdateUI) OnUpdateUI();
+  };
+  zav->OnMakeTempHistory = [this](TInterfaceStringZAV*) { FVerwerker.MakeTempHistory(); };
+  zav->OnMakeSquitXOZaak = [this](TInterfaceStringZAV*) { FVerwerker.MakeSquitXOZaak(); };
+  zav->OnMakeZsDmsZaak = [this](TInterfaceStringZAV* Sender) { FVerwerker.MakeZsDmsZaak(Sender->ZaakID); };
+  auto comm = TInterfaceTypeGenerator::Create<TInterfaceZAVComm>();
+  comm->OnReadZavComm = [this](TInterfaceZAVComm*, const QString& Section, const QString& Elements, QString& Value) {
+    ZavCommRead(Section, Elements, Value);
+  };
+  comm->OnWriteZavComm = [this](TInterfaceZAVComm*, const QString& Section, const QString& Value) {
+    ZavCommWrite(Section, Value);
+  };
+  RegisterWin32Generators(FEngine->InterfacesTypeGenerators(), boxMotorScreen);
+  FZavCommunicator = FEngine->InterfacesTypeGenerators().Add(QStringLiteral("fixed"), std::move(zav));
+  FZAVImpExport = FEngine->InterfacesTypeGenerators().Add(QStringLiteral("fixed"), std::move(comm));
+  FEngine->SetSaveOnExit(FSaveOnExit);
+  FEngine->SetOnBeforeStart([this](TQvEngine* Sender, QString&) {
+    Sender->DataCase()->SetOnMethodCallingHome([this](TQvExternalMethod* Method) { MethodCallingHome(Method); });
+  });
+  Debug(QStringLiteral("Engine Created"));
+  Debug(QStringLiteral("Engine Starting"));
+  auto source = std::make_unique<TQvInformationSource>();
+  try {
+    source->Initialize(folder + Model);
+  } catch (...) {
+    // Without its links the step still runs.
+    GlobalLog->HandleException(std::current_exception());
+  }
+  FEngine->modInterfaces()->SetInfoSource(std::move(source));
+
+  TModelInfo model;
+  model.SetDirectory(folder);
+  model.SetModelName(Model);
+  model.SetEnvironment(QStringLiteral("default"));
+  // A reload opens the case its stop saved.
+  const QString caseFile = FSaveOnExit ? FReloadCaseFile : QString();
+  if (FEngine->Start(&model, QString(), caseFile, 96, false, false)) {
+    TDataCase* dataCase = FEngine->DataCase();
+    Debug(Fmt(QStringLiteral("Engine Started, %s version %s"), dataCase ? dataCase->ModelName() : QString(),
+              dataCase ? dataCase->Version() : QString()));
+    TPapaTekstProd& letters = PrintTekstProduktie();
+    letters.ClearMultipleDoc();
+    letters.SetXMLInfo(TXmlNode());
+    FXmlMotor->ClearExportXml();
+    EnableNavigation(true);
+    if (frmDataInspector && DebugMode()) {
+      frmDataInspector->SetDataCase(dataCase);
+      frmDataInspector->SetSource(FEngine->Source());
+    }
+    return true;
+  }
+  const bool locked = FEngine->DataCase() && FEngine->DataCase()->Locked();
+  ShowError(locked ? QStringLiteral("Case is locked") : QStringLiteral("Case seems to be in use"));
+  FreeEngine();
+  PageControl->setCurrentWidget(tabOverzicht);
+  GlobalLog->SetOnError(nullptr);
+  return false;
+}
+
+void TsfmBedrijfStappen::FreeEngine() {
+  FZavCommunicator = nullptr;
+  FZAVImpExport = nullptr;
+  try {
+    FEngine.reset();
+  } catch (...) {
+    FEngine.release();
+  }
+}
+
+void TsfmBedrijfStappen::ApplyResults() {
+  TStapUitkomst u;
+  TInterfaceStringZAV* zav = FZavCommunicator;
+  if (!zav) throw EAssertionFailed(QStringLiteral("ZAV Communicator not assigned"));
+  u.WorkFlowResult = zav->WorkFlowResult;
+  u.Assignment = zav->Assignment();
+  u.SetDeadline = zav->SetDeadline;
+  u.Verdaging = zav->Verdaging;
+  u.Opschorting = zav->Opschorting;
+  u.Melding = zav->Melding;
+  u.StartModel = zav->StartModel;
+  u.StartNextModel = zav->StartNextModel;
+  u.StepID = zav->StepID;
+  u.Groep = zav->Groep;
+  u.ProcesId = zav->ProcesId;
+  u.ZaakID = zav->ZaakID;
+  FVerwerker.ApplyStepResults(u);
+}
+
+void TsfmBedrijfStappen::ShowWaitPage() {
+  PageControl->setCurrentWidget(tabEmpty);
+  QApplication::processEvents();
+  EnableNavigation(false);
+  QApplication::processEvents();
+}
+
+void TsfmBedrijfStappen::AfterNavigation() {
+  if (PageControl->currentWidget() == tabEmpty) {
+    PageControl->setCurrentWidget(tabMotor);
+    FocusFirstControl();
+  }
+}
+
+void TsfmBedrijfStappen::cmdVolgendeClick() {
+  if (!FEngine || FBusy) return;
+  FBusy = true;
+  struct TDone {
+    TsfmBedrijfStappen* Frame;
+    ~TDone() {
+      Frame->FBusy = false;
+      Frame->AfterNavigation();
+    }
+  } done{this};
+  cmdVolgende->setFocus();
+  ShowWaitPage();
+  try {
+    FEngine->Next();
+  } catch (...) {
+    // The screen stays and can be used again; the error goes on.
+    EnableNavigation(true);
+    throw;
+  }
+  if (!FEngine->LastError().isEmpty()) {
+    ShowError(FEngine->LastError());
+    ForgetLookupButtons();
+    AddLookupButtons();
+    EnableNavigation(true);
+    return;
+  }
+  EnableNavigation(true);
+  UpdateNodeName();
+  FreeLookupButtons();
+  if (!FEngine->HasNext()) {
+    ApplyResults();
+    StopEngine();
+    tmrCreateList->start();
+    RefreshInspector(false);
+    if (OnUpdateUI) OnUpdateUI();
+  } else if (OnNext) {
+    OnNext();
+    if (DebugMode()) RefreshInspector(true);
+    AddLookupButtons();
+  }
+}
+
+void TsfmBedrijfStappen::cmdVorigeClick() {
+  if (!FEngine || FBusy) return;
+  FBusy = true;
+  struct TDone {
+    TsfmBedrijfStappen* Frame;
+    ~TDone() {
+      Frame->FBusy = false;
+      Frame->AfterNavigation();
+    }
+  } done{this};
+  cmdVorige->setFocus();
+  ShowWaitPage();
+  try {
+    FEngine->Prior(false);
+  } catch (...) {
+    EnableNavigation(true);
+    throw;
+  }
+  EnableNavigation(true);
+  FreeLookupButtons();
+  UpdateNodeName();
+  if (OnPrevious) OnPrevious();
+  RefreshInspector(true);
+  AddLookupButtons();
+}
+
+void TsfmBedrijfStappen::lbxJumpListClick() {
+  if (!FEngine || FBusy) return;
+  FBusy = true;
+  struct TDone {
+    TsfmBedrijfStappen* Frame;
+    ~TDone() {
+      Frame->FBusy = false;
+      Frame->AfterNavigation();
+    }
+  } done{this};
+  const int row = lbxJumpList->currentRow();
+  TJumpListItem* target = row >= 0 && row < lbxJumpList->count()
+                              ? static_cast<TJumpListItem*>(lbxJumpList->item(row)->data(Qt::UserRole).value<void*>())
+                              : nullptr;
+  ShowWaitPage();
+  if (!target) return;
+  TDataCase* dataCase = FEngine->DataCase();
+  bool passed = false;
+  for (int i = 0; dataCase && i < dataCase->JumpList().Count() && !passed; ++i) {
+    const TJumpListItem* entry = dataCase->JumpList().Objects(i);
+    passed = entry->Group() == target->Group() && entry->Iteration() == target->Iteration();
+  }
+  // A copy: the jump may replace the list the entry stands in.
+  TJumpListItem entry(target->Group(), target->Iteration());
+  if (passed)
+    FEngine->JumpBack(&entry);
+  else
+    FEngine->JumpForward(&entry);
+  if (!FEngine->LastError().isEmpty()) {
+    ShowError(FEngine->LastError());
+    ForgetLookupButtons();
+    AddLookupButtons();
+    EnableNavigation(true);
+    return;
+  }
+  UpdateNodeName();
+  FreeLookupButtons();
+  if (DebugMode()) RefreshInspector(true);
+  AddLookupButtons();
+  EnableNavigation(true);
+}
+
+void TsfmBedrijfStappen::lbxInfoSourceClick() {
+  TQvInformationSource* source = FEngine ? FEngine->modInterfaces()->InfoSource() : nullptr;
+  const int row = lbxInfoSource->currentRow();
+  lbxInfoSource->clearSelection();
+  if (!source || row < 0 || row >= source->RunLinkCount()) return;
+  source->ExecuteLink(source->GetRunLink(row));
+}
+
+void TsfmBedrijfStappen::cmdStopClick() {
+  StopEngine();
+  tmrCreateList->start();
+  PageControl->setCurrentWidget(tabOverzicht);
+  if (OnUpdateUI) OnUpdateUI();
+}
+
+void TsfmBedrijfStappen::EnableNavigation(bool Enable) {
+  const bool running = FEngine && FEngine->DataCase();
+  cmdVorige->setEnabled(Enable && running && FEngine->HasPrevious());
+  cmdVolgende->setEnabled(Enable && running && FEngine->HasNext());
+  cmdStop->setEnabled(Enable);
+  if (!Enable) return;
+  // Enter, Page Down and Page Up on the screen's controls move on.
+  if (QWidget* content = InterviewContent(boxMotorScreen))
+    for (QWidget* control : content->findChildren<QWidget*>()) control->installEventFilter(this);
+  UpdateJumpList();
+  UpdateInfoSourceList();
+  FocusFirstControl();
+}
+
+void TsfmBedrijfStappen::UpdateJumpList() {
+  lbxJumpList->clear();
+  TJumpList* list = FEngine ? FEngine->JumpList() : nullptr;
+  if (!list) return;
+  for (int i = 0; i < list->Count(); ++i) {
+    TJumpListItem* item = list->Objects(i);
+    if ((item->Group() && item->Group()->MenuIndent() == -1) || list->Strings(i).isEmpty()) continue;
+    auto* row = new QListWidgetItem(list->Strings(i), lbxJumpList);
+    row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(item)));
+  }
+}
+
+void TsfmBedrijfStappen::UpdateInfoSourceList() {
+  lbxInfoSource->clear();
+  const TQvInformationSource* source = FEngine ? FEngine->modInterfaces()->InfoSource() : nullptr;
+  for (int i = 0; source && i < source->RunLinkCount(); ++i) lbxInfoSource->addItem(source->GetRunLink(i)->Description());
+}
+
+void TsfmBedrijfStappen::FocusFirstControl() {
+  if (cmdVolgende->isEnabled() && cmdVolgende->isVisible()) cmdVolgende->setFocus();
+  QWidget* content = InterviewContent(boxMotorScreen);
+  if (!content) return;
+  for (QObject* child : content->children()) {
+    auto* control = qobject_cast<QWidget*>(child);
+    if (!control || !control->isEnabled()) continue;
+    if (auto* group = dynamic_cast<TRadioGroupX*>(control)) {
+      if (group->Items().isEmpty()) continue;
+      if (group->ItemIndex() >= 0) group->Button(group->ItemIndex())->setFocus(Qt::TabFocusReason);
+      return;
+    }
+    if (control->objectName().startsWith(QLatin1String("label")) || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    control->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
+
+void TsfmBedrijfStappen::UpdateNodeName() {
+  FNodeName.clear();
+  if (!DebugMode() || !FEngine || !FEngine->DataCase()) return;
+  TGraph* graph = FEngine->DataCase()->CurrentGraph();
+  if (!graph) return;
+  TNode* node = graph->CurrentNode();
+  FNodeName = QLatin1Char('.') + graph->Name() + QLatin1Char('.') + (node ? node->Name() : QString());
+}
+
+void TsfmBedrijfStappen::RefreshInspector(bool WithNode) {
+  if (!frmDataInspector) return;
+  TGraph* graph = WithNode && FEngine && FEngine->DataCase() ? FEngine->DataCase()->CurrentGraph() : nullptr;
+  try {
+    frmDataInspector->Refresh(graph ? graph->CurrentNode() : nullptr);
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
+}
+
+void TsfmBedrijfStappen::MotorKeyDown(QObject*, int Key) {
+  if (PageControl->currentWidget() != tabMotor) return;
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_PageDown || Key == Qt::Key_PageUp)
+    cmdVolgendeClick();
+}
+
+void TsfmBedrijfStappen::mnuVerderClick() {
+  if (auto* memo = dynamic_cast<TMemo*>(QApplication::focusWidget()); memo && boxMotorScreen->isAncestorOf(memo)) {
+    memo->insertPlainText(QStringLiteral("\n"));
+    return;
+  }
+  cmdVolgendeClick();
+}
+
+void TsfmBedrijfStappen::StopEngine() {
+  FNodeName.clear();
+  FreeLookupButtons();
+  if (FVerwerker.FirstStapZaakID >= 0) {
+    const int zaak = FVerwerker.FirstStapZaakID;
+    FVerwerker.FirstStapZaakID = -1;
+    bool weg = false;
+    {
+      TDataSetPtr proces = ZavDatabase->OpenQuery(
+          Fmt(QStringLiteral("select groepnr, iscopy from proces where procesid = %d"), FProcesID));
+      weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
+                               proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
+    }
+    if (weg) modDataParent->DeleteProces(FProcesID, true, true);
+    modDataParent->DeleteZaak(zaak, true);
+  }
+  if (frmDataInspector) {
+    frmDataInspector->SetDataCase(nullptr);
+    RefreshInspector(false);
+  }
+  QString next = FZavCommunicator ? FZavCommunicator->StartModel : QString();
+  const bool startNext = FZavCommunicator && FZavCommunicator->StartNextModel;
+  Debug(QStringLiteral("FZavCommunicator.StartModel = ") + next + QStringLiteral(" starting; ") +
+        (startNext ? QStringLiteral("yes") : QStringLiteral("no")));
+  if (next.isEmpty() && startNext) {
+    TDataSetPtr query = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("select stepid, model from step where stepid in (select endstepnr from edge where "
+                           "startstepnr = %d)"),
+            FStepID));
+    if (!query->Eof()) next = query->FieldByName(QStringLiteral("MODEL")).AsString();
+    Debug(QStringLiteral("Empty startmodel, picking ") + next);
+  }
+  FCreatedList = false;
+  if (next.isEmpty() || FDestroying || FUpdating) {
+    PageControl->setCurrentWidget(tabOverzicht);
+    FRunningFileName.clear();
+    FStepID = -1;
+    if (OnStartingAsc) OnStartingAsc();
+  } else {
+    FModelNameWaiting = next;
+    TimerStartMRU->start();
+  }
+  if (FEngine) {
+    try {
+      FEngine->Stop(true);
+    } catch (...) {
+      GlobalLog->HandleException(std::current_exception());
+    }
+    FreeEngine();
+  }
+  GlobalLog->SetOnError(nullptr);
+}
+
+void TsfmBedrijfStappen::TimerStartMRUTimer() {
+  Debug(QStringLiteral("TsfmBedrijfStappen.TimerStartMRUTimer"));
+  if (!FCreatedList) CreateListOfPossibleSteps();
+  TimerStartMRU->stop();
+  bool started = false;
+  if (!FModelNameWaiting.isEmpty()) {
+    const QString name = std::exchange(FModelNameWaiting, QString());
+    Debug(Fmt(QStringLiteral("Looking for: '%s', procesid %d, produkttypenr %d"), name, FProcesID, FProduktTypeNr));
+    TLabelExtra* found = nullptr;
+    for (QGroupBox* box : FBoxes) {
+      for (QObject* child : box->children()) {
+        auto* label = qobject_cast<TLabelExtra*>(child);
+        if (!label) continue;
+        Debug(Fmt(QStringLiteral("      Found: '%s', procesid %d, produkttypenr %d, edgecode %s"), label->Info.Model,
+                  label->Info.ProcesID, label->Info.ProduktTypeNr, label->Info.EdgeCode));
+        if (label->Info.Model == name && label->Info.ProcesID == FProcesID &&
+            label->Info.ProduktTypeNr == FProduktTypeNr) {
+          Debug(QStringLiteral("      That's the one!"));
+          found = label;
+          break;
+        }
+      }
+      if (found) break;
+    }
+    if (found && found->Info.CanExecute) {
+      Debug(Fmt(QStringLiteral("Starting: '%s', procesid %d, produkttypenr %d"), name, FProcesID, FProduktTypeNr));
+      StartKennisSysteem(found, 0);
+      started = FEngine != nullptr;
+    } else if (found) {
+      Debug(QStringLiteral("      Can't execute :("));
+    }
+  }
+  if (!started && !FEngine) {
+    PageControl->setCurrentWidget(tabOverzicht);
+    GlobalLog->SetOnError(nullptr);
+  }
+  FCreatedList = false;
+}
+
+void TsfmBedrijfStappen::SetProcessOwner(int Gebruiker, int ProduktType) {
+  TIntegerList processen;
+  modDataParent->GetProcesses(FSubjectID, ProduktType, processen);
+  for (int i = 0; i < processen.Count(); ++i) modData->UpdateGebruikerOnProces(processen[i], Gebruiker, true);
+  FLijst.MarkActiveProduct();
+  ApplyLayout();
+}
+
+void TsfmBedrijfStappen::ZavCommRead(const QString& Section, const QString& Elements, QString& Value) {
+  FXmlMotor->SetProcesID(FProcesID);
+  FXmlMotor->SetSubjectID(FSubjectID);
+  FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
+  PrintTekstProduktie().ClearMultipleDoc();
+  Value = FXmlMotor->DataToEngine(Section, Elements);
+}
+
+void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Value) {
+  FXmlMotor->SetProcesID(FProcesID);
+  FXmlMotor->SetSubjectID(FSubjectID);
+  FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
+  if (Section == QLatin1String("printen")) {
+    AddPrintInfo(Value);
+  } else if (Section == QLatin1String("documenten")) {
+    ProduceDocuments(Value);
+  } else {
+    // A section that fails part way leaves none of its rows.
+    TSavepointGuard guard(*ZavDatabase);
+    FXmlMotor->DataFromEngine(Section, Value);
+    guard.Release();
+  }
+  ZavDatabase->CommitRetaining();
+}
+
+namespace {
+
+// The export element of a dataset text; null when it is no dataset.
+TXmlNode ExportElement(const QString& Value, TXmlDocument& Document, QString* FirstGraph = nullptr) {
+  std::unique_ptr<TVarModel> dataset = TextToVarModel(Value);
+  if (!dataset) return TXmlNode();
+  Document = TXmlDocument::create();
+  Document.loadXML(QStringLiteral("<export/>"));
+  TXmlNode element = Document.documentElement();
+  CopyVarModelToXML(*dataset, element);
+  if (FirstGraph && dataset->GraphCount() > 0) *FirstGraph = dataset->GetGraph(0).Name;
+  return element;
+}
+
+}  // namespace
+
+void TsfmBedrijfStappen::AddPrintInfo(const QString& Value) {
+  TXmlDocument document;
+  QString graph;
+  const TXmlNode element = ExportElement(Value, document, &graph);
+  if (element.isNull() || graph.isEmpty()) return;
+  PrintTekstProduktie().AddXMLInfo(element, graph);
+}
+
+void TsfmBedrijfStappen::ProduceDocuments(const QString& Value) {
+  TXmlDocument document;
+  const TXmlNode element = ExportElement(Value, document);
+  if (element.isNull()) return;
+  for (TXmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    try {
+      ProduceDocument(child);
+    } catch (...) {
+      // Already reported; the next document follows.
+    }
+  }
+}
+
+void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {
+  QString name = XmlNodeText(Node.selectSingleNode(QStringLiteral("documentname")));
+  if (name.isEmpty()) return;
+  TPapaTekstProd& letters = PrintTekstProduktie();
+  try {
+    letters.ClearMultipleDoc();
+    letters.SetProcesID(FProcesID);
+    letters.SetBedrijfID(FBedrijfID);
+    letters.SetHuidigGebied(FHuidigGebied);
+    letters.SetGebruikerID(modData->Gebruikernummer());
+    letters.SetSubjectID(FSubjectID);
+    letters.SetSubPersoonID(FSubPersoonID);
+    letters.SetStartedMRUFilename(FXmlMotor->Modelnaam());
+    if (name.contains(QLatin1Char(':'))) {
+      letters.AddDocMultiple(name);
+      name = name.left(name.indexOf(QLatin1Char(':')));
+    }
+    const QString multi = XmlNodeText(Node.selectSingleNode(QStringLiteral("multidocname")));
+    if (!multi.isEmpty()) letters.AddDocMultiple(multi);
+    letters.SetLinkDoc(Node);
+    ZavDatabase->CommitRetaining();
+    try {
+      letters.GenerateDocument(name);
+    } catch (...) {
+      ZavDatabase->CommitRetaining();
+      throw;
+    }
+    ZavDatabase->CommitRetaining();
+  } catch (const std::exception& e) {
+    const QString text = QStringLiteral("Foutmelding bij documentproductie: ") + ExceptionChainText(e);
+    GlobalLog->AddLog(ltError, text);
+    if (!DebugMode()) ShowError(text);
+    ShowError(QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door"));
+    throw;
+  }
+}
+
+void TsfmBedrijfStappen::MethodCallingHome(TQvExternalMethod* Sender) {
+  if (!Sender) throw EAssertionFailed(QStringLiteral("what? sender not assigned..."));
+  if (auto* number = dynamic_cast<TQvZAV_MakeUniqueRegistrationNumber*>(Sender)) {
+    const QString uniek = modData->MaakRegistratienummerUniek(FProduktTypeNr, FSubjectID);
+    if (uniek != number->FRegistrationNumber) number->FRegistrationNumber = uniek;
+  }
+}
+
+void TsfmBedrijfStappen::ShowLogError(const QString& Text) {
+  pnlError->setText(Text);
+  QPalette palette = pnlError->palette();
+  palette.setColor(QPalette::WindowText, Qt::red);
+  pnlError->setPalette(palette);
+  FWaitError = 0;
+  tmrFoutmelding->start();
+}
+
+void TsfmBedrijfStappen::cmdDebugClick() {
+  if (!frmDataInspector) {
+    ShowInformation(kNogNietBeschikbaar);
+    return;
+  }
+  const QString editor = modZavIniFile ? modZavIniFile->IniByName(QStringLiteral("editor")) : QString();
+  if (!editor.isEmpty()) {
+    frmDataInspector->SetEditor(editor);
+    frmDataInspector->SetArguments(modZavIniFile->IniByName(QStringLiteral("editorArguments")));
+    frmDataInspector->SetSaveDir(TmodZavIniFile::InstellingByName(QStringLiteral("log_directory"), FHuidigGebied));
+  }
+  if (frmDataInspector->isVisible()) {
+    frmDataInspector->hide();
+  } else {
+    frmDataInspector->show();
+    RefreshInspector(true);
+  }
+}
+
+void TsfmBedrijfStappen::cmdReloadClick() {
+  if (!FEngine) return;
+  FSaveOnExit = true;
+  FEngine->SetSaveOnExit(true);
+  const QString name = QFileInfo(FEngine->ModuleName()).fileName();
+  FReloadCaseFile = FEngine->CasusFileName();
+  StopEngine();
+  FModelNameWaiting = name;
+  TimerStartMRU->start();
+}

@@ -1,0 +1,303 @@
+// Running a step on the frame: the engine with the step's model, the data
+// channel, the stop, follow-up models and the debug aids.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include "StepsFixture.h"
+#include "dmInterfacesUserInput.h"
+#include "dmInterfacesZAV.h"
+#include "dmXmlMotorHelper.h"
+#include "fmBedrijfStappen.h"
+#include "uControlsX.h"
+#include "uPapaTekstProd.h"
+#include "uPrintDocument.h"
+#include "uQvEngine.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+// Letter production that records the letters asked and fails one.
+class TLetterRecorder : public TPapaTekstProd {
+ public:
+  void GenerateDocument(const QString& Document) override {
+    Asked << Document + QLatin1Char('|') + DocMultiple().join(QLatin1Char(','));
+    if (Document == QLatin1String("fout")) throw Exception(QStringLiteral("sjabloon ontbreekt"));
+  }
+  bool IsConditionTrue(const QString&) override { return false; }
+  QStringList Asked;
+};
+
+class RunningTest : public StepsFixture {
+ protected:
+  void SetUp() override {
+    StepsFixture::SetUp();
+    FHelper = std::make_unique<TmodXmlMotorHelper>();
+    modXmlMotorHelper = FHelper.get();
+    for (const QString& name : QDir(QStringLiteral(CALVANE_STEP_MODELS)).entryList({QStringLiteral("*.mdl")}))
+      QFile::copy(QStringLiteral(CALVANE_STEP_MODELS "/") + name, FModels.filePath(name));
+    SetSetting(QStringLiteral("kennisbestanden"), FModels.path());
+    SetPrintTekstProduktie(&FLetters);
+    FMain = AddProces(FSubject, 1);
+    AddState(FMain, 100);
+    AddState(FMain, 110);
+    ZavDatabase->CommitRetaining();
+  }
+  void TearDown() override {
+    FFrame.reset();
+    SetPrintTekstProduktie(nullptr);
+    modXmlMotorHelper = nullptr;
+    FHelper.reset();
+    StepsFixture::TearDown();
+  }
+  static void SetModel(int step, const QString& model) {
+    Exec(QStringLiteral("update step set model = '%1' where stepid = %2").arg(model).arg(step));
+  }
+  TsfmBedrijfStappen& Frame() {
+    if (!FFrame) {
+      FFrame = std::make_unique<TsfmBedrijfStappen>();
+      FFrame->resize(800, 500);
+      FFrame->SetSubjectID(FSubject);
+      FFrame->SetBedrijfID(FBedrijf);
+      FFrame->SetProcesID(FMain);
+      FFrame->Initialize();
+      FFrame->UpdateUI(FMain);
+    }
+    return *FFrame;
+  }
+  void Run(int edge) {
+    TLabelExtra* label = Frame().FindStepLabel(edge);
+    ASSERT_NE(label, nullptr) << edge;
+    Frame().StartKennisSysteem(label, 0);
+  }
+  // Lets the frame's 10 ms timers fire.
+  static void Wait(int msecs = 100) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  int Processes() { return Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)); }
+  int Cases() { return Count(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)); }
+
+  std::unique_ptr<TmodXmlMotorHelper> FHelper;
+  QTemporaryDir FModels;
+  TLetterRecorder FLetters;
+  std::unique_ptr<TsfmBedrijfStappen> FFrame;
+  int FMain = 0;
+};
+
+TEST_F(RunningTest, AFirstStepMakesItsCaseAndAStopRemovesIt) {
+  SetModel(10, QStringLiteral("vraag"));
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Frame().PageControl->currentWidget(), Frame().tabMotor);
+  const int zaak = Frame().FirstStapZaakID();
+  ASSERT_GT(zaak, 0);
+  // Committed, ending 1344 hours after its start.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
+  EXPECT_EQ(Text(QStringLiteral("select cast(eindtermijn as date) || ' ' || cast(starttermijn as date) from zaak where "
+                                "zaakid = %1")
+                     .arg(zaak)),
+            QStringLiteral("2024-05-10 2024-03-15"));
+  EXPECT_EQ(Frame().ZavCommunicator()->ProcesId, FMain);
+  EXPECT_EQ(Frame().ZavCommunicator()->StepCode, QStringLiteral("s10"));
+  EXPECT_EQ(Frame().ZavCommunicator()->UserName, QStringLiteral("Jan de Vries"));
+
+  Frame().cmdStopClick();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(Cases(), 0);
+  // The main process stays, with its start states.
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+  EXPECT_EQ(Frame().PageControl->currentWidget(), Frame().tabOverzicht);
+}
+
+TEST_F(RunningTest, AStoppedCopyProcessGoesWithItsCase) {
+  SetModel(20, QStringLiteral("vraag"));
+  Run(110);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Processes(), 2);
+  Frame().cmdStopClick();
+  EXPECT_EQ(Processes(), 1);
+  EXPECT_EQ(Cases(), 0);
+}
+
+TEST_F(RunningTest, AFailedStartLeavesNoCaseNorCopyProcess) {
+  SetModel(10, QStringLiteral("bestaatniet"));
+  SetModel(20, QStringLiteral("bestaatniet"));
+  for (int edge : {100, 110}) {
+    FNotes->Clear();
+    Run(edge);
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(FNotes->Texts().value(FNotes->Texts().size() - 1), QStringLiteral("Case seems to be in use")) << edge;
+    EXPECT_EQ(Processes(), 1) << edge;
+    EXPECT_EQ(Cases(), 0) << edge;
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0) << edge;
+    EXPECT_EQ(Frame().PageControl->currentWidget(), Frame().tabOverzicht);
+  }
+}
+
+TEST_F(RunningTest, AModelWithoutScreenAppliesAtOnceAndGetsItsRegistrationNumber) {
+  SetModel(10, QStringLiteral("direct"));
+  Run(100);
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  // "ja" opens the edges for ja and the one without condition; the case
+  // of the completed first step stays.
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+  EXPECT_EQ(Cases(), 1);
+  EXPECT_EQ(Frame().FirstStapZaakID(), -1);
+  EXPECT_EQ(Frame().Melding(), modData->MaakRegistratienummerUniek(1, FSubject));
+  Wait();
+  EXPECT_NE(Frame().FindStepLabel(101), nullptr);
+  EXPECT_EQ(Frame().FindStepLabel(100), nullptr);
+  // The notice is stored when the frame ends.
+  Frame().Finalize();
+  EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = %1").arg(FSubject)), Frame().Melding());
+}
+
+TEST_F(RunningTest, FollowUpModels) {
+  // By name: "vervolg" ends with x (only "Altijd" opens) and names "vraag".
+  SetModel(10, QStringLiteral("vervolg"));
+  SetModel(14, QStringLiteral("vraag"));
+  Run(100);
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  Wait();
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Frame().StepID(), 14);
+  Frame().cmdStopClick();
+
+  // By the step after the current one.
+  Exec(QStringLiteral("delete from state"));
+  AddState(FMain, 100);
+  Frame().Lijst().ForgetStates(1);
+  Frame().CreateListOfPossibleSteps();
+  SetModel(10, QStringLiteral("volgende"));
+  for (int step : {11, 12, 13, 15}) SetModel(step, QStringLiteral("vraag"));
+  Run(100);
+  Wait();
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Frame().StepID(), 14);
+}
+
+TEST_F(RunningTest, VerderAddsALineToAMemoAndOtherwiseMovesOn) {
+  SetModel(10, QStringLiteral("vraag"));
+  Frame().show();
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  auto* memo = Frame().boxMotorScreen->findChild<TMemo*>();
+  ASSERT_NE(memo, nullptr);
+  memo->setFocus();
+  QApplication::processEvents();
+  Frame().mnuVerderClick();
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Frame().cmdVolgende->setFocus();
+  Frame().mnuVerderClick();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+}
+
+TEST_F(RunningTest, TheDynamicOwnerTakesThePairedTypeOnlyFromTheFrontOffice) {
+  SetSetting(QStringLiteral("eigenaar_dynamisch"), QStringLiteral("ja"));
+  AddEdge(2200, 22, -1, 10, QStringLiteral("ev0"));
+  SetModel(10, QStringLiteral("vraag"));
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam) values (8, 'Balie', 'FrontOffice')"));
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam) values (9, 'Piet', 'piet')"));
+  struct {
+    int owner;
+    int expected;
+  } cases[] = {{8, 3}, {9, 9}};
+  for (const auto& c : cases) {
+    Exec(QStringLiteral("delete from proces"));
+    Exec(QStringLiteral("delete from state"));
+    const int evenement = AddProces(FSubject, 22);
+    AddState(evenement, 2200);
+    const int ontheffing = AddProces(FSubject, 9);
+    Exec(QStringLiteral("update proces set gebruikernr = %1").arg(c.owner));
+    FFrame.reset();
+    Run(2200);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(Int(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(evenement)), 3);
+    EXPECT_EQ(Int(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(ontheffing)), c.expected);
+    Frame().cmdStopClick();
+  }
+}
+
+TEST_F(RunningTest, DocumentsGoOnAfterAFailedOne) {
+  SetModel(10, QStringLiteral("documenten"));
+  Run(100);
+  EXPECT_EQ(FLetters.Asked, (QStringList{QStringLiteral("fout|"), QStringLiteral("goed|goed=groep")}));
+  EXPECT_EQ(FNotes->Texts(),
+            (QStringList{QStringLiteral("Foutmelding bij documentproductie: sjabloon ontbreekt."),
+                         QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door")}));
+  // The step still finished.
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+}
+
+TEST_F(RunningTest, AFailedWriteLeavesNoneOfItsRowsAndTheEarlierWriteStays) {
+  SetModel(10, QStringLiteral("schrijf"));
+  const int personen = Count(QStringLiteral("select count(*) from persoon"));
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  // The reader's refusal reaches the program's handler; the screen stays.
+  try {
+    Frame().cmdVolgendeClick();
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("geen geldig getal"))) << ExceptionMessage(e).toStdString();
+  }
+  EXPECT_TRUE(Frame().cmdVolgende->isEnabled());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon")), personen);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from aantekening where subjectnr = %1").arg(FSubject)), 1);
+  // The transaction goes on.
+  ZavDatabase->CommitRetaining();
+  EXPECT_NE(Frame().Engine(), nullptr);
+}
+
+TEST_F(RunningTest, DebugAidsAndReload) {
+  SetModel(10, QStringLiteral("vraag"));
+  Frame().CheckDebugMode();
+  EXPECT_TRUE(Frame().cmdDebug->isHidden());
+  EXPECT_TRUE(Frame().cmdReload->isHidden());
+  modData->SetDebugMode(true);
+  Frame().CheckDebugMode();
+  EXPECT_FALSE(Frame().cmdDebug->isHidden());
+  EXPECT_FALSE(Frame().cmdReload->isHidden());
+
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Frame().NodeName(), QStringLiteral(".stap.start"));
+  const QString caseFile = Frame().Engine()->CasusFileName();
+  Frame().cmdReloadClick();
+  EXPECT_TRUE(QFile::exists(caseFile));
+  Wait();
+  ASSERT_NE(Frame().Engine(), nullptr) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(QFile::exists(caseFile));
+  modData->SetDebugMode(false);
+}
+
+TEST_F(RunningTest, StepListScreenshots) {
+  SetModel(10, QStringLiteral("vraag"));
+  Exec(QStringLiteral("update state set deadline = '2024-03-18' where edgenr = 110"));
+  const int exp = AddProces(FSubject, 3);
+  AddState(exp, 301, Now() - 3);
+  Exec(QStringLiteral("update proces set aanvraagdatum = '2024-03-01', eindtermijn = '2024-04-12' where procesid = %1")
+           .arg(exp));
+  Frame().show();
+  Wait(50);
+  const QString dir = QString::fromLocal8Bit(qgetenv("CALVANE_BUILD_DIR"));
+  if (dir.isEmpty()) GTEST_SKIP() << "no build folder";
+  EXPECT_TRUE(Frame().grab().save(dir + QStringLiteral("/steps-list.png")));
+  Run(100);
+  Wait(50);
+  EXPECT_TRUE(Frame().grab().save(dir + QStringLiteral("/steps-interview.png")));
+  Frame().cmdStopClick();
+}
+
+}  // namespace
