@@ -43,6 +43,11 @@ class SubjectWindowTest : public ShellTest {
     AddPersoon(150, QStringLiteral("Pietersen"));
     AddProces(250, 150, cpDrankHoreca);
     AddBedrijf(160, QStringLiteral("Zonder processen"));
+    // A start step for the processes, so that the step list has nothing to repair.
+    Exec(QStringLiteral("insert into step (stepid, description) values (900, 'Aanvraag')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, endstepnr, code) values (900, 1, 900, 'dh0')"));
+    AddState(901, 200, 900, 100, 0);
+    AddState(902, 250, 900, 150, 0);
   }
 
   // The windows get frames that record into FCalls.
@@ -455,11 +460,6 @@ TEST_F(SubjectWindowTest, EveryDossierPageLoadsInBothWindows) {
     Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam, zichtbaar) values (%1, 'Opmerking', 1)").arg(subject));
     Exec(QStringLiteral("insert into shv_subject (sh_subjectnr, subjectnr, waarde) values (%1, %1, 'Let op')").arg(subject));
   }
-  // A start step for the processes, so that the step list has nothing to repair.
-  Exec(QStringLiteral("insert into step (stepid, description) values (900, 'Aanvraag')"));
-  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, endstepnr, code) values (900, 1, 900, 'dh0')"));
-  AddState(901, 200, 900, 100, 0);
-  AddState(902, 250, 900, 150, 0);
   StartProgram();
   for (const int subject : {100, 150}) {
     ISubjectWindow* window = subject == 100 ? static_cast<ISubjectWindow*>(OpenBedrijf(subject))
