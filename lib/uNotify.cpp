@@ -45,8 +45,14 @@ void SetUserNotification(IUserNotification* notification) {
   gNotification = notification ? notification : &gSilent;
 }
 
+bool IUserNotification::InputQuery(const QString&, const QString&, QString&) { return false; }
+
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) {
   return gNotification->MessageDlg(text, type, buttons, caption);
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  return gNotification->InputQuery(caption, prompt, value);
 }
 
 void ShowMessage(const QString& text) { MessageDlg(text, mtCustom, MsgButtons({mbOK})); }
@@ -99,6 +105,18 @@ int TNotificationRecorder::MessageDlg(const QString& text, TMsgDlgType type, TMs
   return answer;
 }
 
+bool TNotificationRecorder::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  Prompted prompted{caption, prompt, value, QString(), true};
+  if (!FTextAnswers.isEmpty()) {
+    const QPair<QString, bool> answer = FTextAnswers.takeFirst();
+    prompted.Ok = answer.second;
+    if (answer.second) value = answer.first;
+  }
+  if (prompted.Ok) prompted.Answer = value;
+  Prompts.append(prompted);
+  return prompted.Ok;
+}
+
 void TNotificationRecorder::SetBusyCursor(bool busy) {
   Busy = busy;
   ++BusyChanges;
@@ -112,6 +130,7 @@ QStringList TNotificationRecorder::Texts() const {
 
 void TNotificationRecorder::Clear() {
   Messages.clear();
+  Prompts.clear();
   Beeps = 0;
   BusyChanges = 0;
 }

@@ -4,6 +4,7 @@
 // message-box implementation; tests install TNotificationRecorder, which
 // records what would be shown and answers prompts from a queue.
 #include <QList>
+#include <QPair>
 #include <QString>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -41,6 +42,10 @@ class IUserNotification {
   virtual void Beep() = 0;
   // Hourglass cursor on (true) or back to normal (false).
   virtual void SetBusyCursor(bool busy) = 0;
+  // Asks for one line of text, offering Value; on OK Value := the typed text
+  // and the result is true, otherwise Value stays and the result is false.
+  // Without an implementation of its own nobody answers: false.
+  virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 };
 
 // The installed implementation (a silent default that answers every prompt
@@ -59,6 +64,8 @@ bool AskRetryCancel(const QString& text, const QString& caption = QString()); //
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                const QString& caption = QString());
 void Beep();
+// The text prompt of the installed implementation.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 
 // Shows the hourglass for its lifetime; nested instances are counted, so the
 // normal cursor comes back when the outermost one ends, also on an exception.
@@ -80,6 +87,15 @@ class TNotificationRecorder : public IUserNotification {
     QString Caption;
     int Answer;
   };
+  struct Prompted {
+    QString Caption;
+    QString Prompt;
+    // The value offered.
+    QString Value;
+    // The text given back, empty on Cancel.
+    QString Answer;
+    bool Ok;
+  };
 
   // Installs itself for its lifetime (restoring the previous one after).
   TNotificationRecorder();
@@ -89,12 +105,19 @@ class TNotificationRecorder : public IUserNotification {
   // answered with mrOk when OK is offered, else mrYes, else its first button.
   void Answer(int modalResult) { FAnswers.append(modalResult); }
 
+  // Queues the answer to the next text prompt: OK with the text, or Cancel.
+  // Without queued answers a prompt is answered OK with the value offered.
+  void AnswerText(const QString& text) { FTextAnswers.append({text, true}); }
+  void CancelText() { FTextAnswers.append({QString(), false}); }
+
   int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  const QString& caption) override;
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
   void Beep() override { ++Beeps; }
   void SetBusyCursor(bool busy) override;
 
   QList<Shown> Messages;
+  QList<Prompted> Prompts;
   int Beeps = 0;
   bool Busy = false;
   int BusyChanges = 0;
@@ -105,5 +128,6 @@ class TNotificationRecorder : public IUserNotification {
 
  private:
   QList<int> FAnswers;
+  QList<QPair<QString, bool>> FTextAnswers;
   IUserNotification* FPrevious;
 };

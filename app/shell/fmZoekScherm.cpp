@@ -25,6 +25,7 @@
 #include "uNumEdit.h"
 #include "uShellServices.h"
 #include "uStratenTabel.h"
+#include "uZavUtilControls.h"
 #include "uZavDatabase.h"
 
 const QString TsfmZoekScherm::HeeftInformatie = QStringLiteral(" (heeft informatie)");
@@ -90,14 +91,6 @@ void FillCombo(QComboBox* Box, const TStringObjectList& List) {
   } else {
     Box->setCurrentIndex(chosen ? Box->findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive) : -1);
   }
-}
-
-// Places a dialog centred on the mouse, inside the screen under it.
-void PlaceAtMouse(QWidget* Form) {
-  const QPoint mouse = QCursor::pos();
-  QScreen* screen = QGuiApplication::screenAt(mouse);
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (screen) Form->move(PlaceFormAtMouse(Form->size(), mouse, screen->geometry()));
 }
 
 }  // namespace

@@ -19,9 +19,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSet>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,22 +31,27 @@
 
 #include "QvIntlist.h"
 #include "dmData.h"
+#include "dmHistory.h"
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uAbout.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uPrintStatus.h"
+#include "uPrullenbak.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uStringObjectList.h"
 #include "uSubjectListView.h"
+#include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
 #include "uZavFirstStart.h"
 #include "uZavUtil.h"
@@ -52,6 +59,9 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// "Debug mode": its own key combination.
+const QKeySequence kDebugModeKey(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D);
 
 struct TTrayDef {
   const char* Name;
@@ -285,6 +295,24 @@ TfrmMain::TfrmMain(QWidget* parent)
   connect(tmrFreeBedrijfForm, &QTimer::timeout, this, [this] { RunHandler([this] { tmrFreeBedrijfFormTimer(); }); });
   tmrFreeBedrijfForm->start();
 
+  // The availability of the actions follows the selection at once, and
+  // everything else (settings, other windows) within a moment.
+  FUpdateTimer = new QTimer(this);
+  FUpdateTimer->setObjectName(QStringLiteral("tmrUpdateActions"));
+  FUpdateTimer->setInterval(500);
+  connect(FUpdateTimer, &QTimer::timeout, this, [this] { RunHandler([this] { UpdateActions(); }); });
+  FUpdateTimer->start();
+  connect(lstvBak->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RunHandler([this] { UpdateActions(); }); });
+  lstvBak->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lstvBak, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    RunHandler([this] { UpdateActions(); });
+    mnuListViewBak->popup(lstvBak->viewport()->mapToGlobal(pos));
+  });
+  // F2 starts an application from the list, as its pop-up item says.
+  mnuStartAanvraag->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  lstvBak->addAction(mnuStartAanvraag);
+
   ShowWerkbakken(false);
 }
 
@@ -293,12 +321,35 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateActions() {
-  auto action = [this](const char* name, const QString& caption) {
+  // Every action runs its handler through RunHandler, so an error reaches the
+  // error dialog instead of the toolkit.
+  auto action = [this](const char* name, const QString& caption, QKeySequence key = QKeySequence(),
+                       std::function<void()> handler = nullptr) {
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (handler) connect(a, &QAction::triggered, this, [handler] { RunHandler(handler); });
+    addAction(a);
+    FActionsByName.insert(a->objectName(), a);
     return a;
   };
-  QMenu* bestand = menuBar()->addMenu(QStringLiteral("B&estand"));
+  auto screen = [](TShellScreen which) { return [which] { ShellScreen(which); }; };
+
+  // --- Bestand
+  acOpenMapBronbestanden = action("acOpenMapBronbestanden", QStringLiteral("&Open map bronbestanden"),
+                                  Qt::CTRL | Qt::Key_B, [this] { acOpenMapBronbestandenExecute(); });
+  acMIS = action("acMIS", QStringLiteral("&Management Informatie..."), Qt::Key_F6, [this] { acMISExecute(); });
+  acDocumentGenerator = action("acDocumentGenerator", QStringLiteral("&Documentgenerator..."), Qt::Key_F7,
+                               [this] { acDocumentGeneratorExecute(); });
+  acFailedFoRequests = action("acFailedFoRequests", QStringLiteral("Nie&t verwerkte aanvragen FO..."), {},
+                              [this] { acFailedFoRequestsExecute(); });
+  acGebruikers = action("acGebruikers", QStringLiteral("&Gebruikers..."), {}, [this] { acGebruikersExecute(); });
+  acInstanties = action("acInstanties", QStringLiteral("In&stanties..."), {}, [this] { acInstantiesExecute(); });
+  acGebied = action("acGebied", QStringLiteral("&Gebied..."), {}, [this] { acGebiedExecute(); });
+  acStadsdeel = action("acStadsdeel", QStringLiteral("S&tadsdeel..."), {}, [this] { acStadsdeelExecute(); });
+  acSubjectSoort = action("acSubjectSoort", QStringLiteral("&Subjectsoort..."), {}, [this] { acSubjectSoortExecute(); });
+  acInstellingen = action("acInstellingen", QStringLiteral("&Instellingen..."), Qt::CTRL | Qt::ALT | Qt::Key_I,
+                          [this] { acInstellingenExecute(); });
   acWerkbakken = action("acWerkbakken", QStringLiteral("&Werkbakken"));
   acWerkbakken->setCheckable(true);
   connect(acWerkbakken, &QAction::triggered, this, [this](bool checked) {
@@ -307,26 +358,39 @@ void TfrmMain::CreateActions() {
       UpdateBakken();
     });
   });
-  acLogging = action("acLogging", QStringLiteral("&Log bijhouden"));
+  acAfdrukkenDocument =
+      action("acAfdrukkenDocument", QStringLiteral("O&pnieuw afdrukken..."), {}, screen(TShellScreen::FailedDocs));
+  acLogging = action("acLogging", QStringLiteral("&Log bijhouden"), {}, [this] { acLoggingExecute(); });
   acLogging->setCheckable(true);
   acLogging->setStatusTip(QStringLiteral("Optie zorgt voor debug info in het bestand ktrlog.txt"));
-  connect(acLogging, &QAction::triggered, this, [this] { RunHandler([this] { acLoggingExecute(); }); });
-  acAfsluiten = action("acAfsluiten", QStringLiteral("A&fsluiten"));
-  acAfsluiten->setShortcut(Qt::ALT | Qt::Key_F4);
+  acExporteerXML = action("acExporteerXML", QStringLiteral("E&xporteer XML"), {}, screen(TShellScreen::ExportXML));
+  acVerversen = action("acVerversen", QStringLiteral("&Verversen"), Qt::Key_F5, [this] { acVerversenExecute(); });
+  acAfsluiten = action("acAfsluiten", QStringLiteral("A&fsluiten"), Qt::ALT | Qt::Key_F4);
   connect(acAfsluiten, &QAction::triggered, this, &QWidget::close);
-  bestand->addAction(acWerkbakken);
-  bestand->addSeparator();
-  bestand->addAction(acLogging);
-  bestand->addSeparator();
-  bestand->addAction(acAfsluiten);
+  acInsertState = action("acInsertState", QStringLiteral("Inse&rt state"), {}, [this] { acInsertStateExecute(); });
+  acDebugMode = action("acDebugMode", QStringLiteral("D&ebug mode"), kDebugModeKey, [this] { ToggleDebugMode(); });
+  acDebugMode->setCheckable(true);
+  acDoStUFbgUpdate =
+      action("acDoStUFbgUpdate", QStringLiteral("GBA &update"), {}, [this] { acDoStUFbgUpdateExecute(); });
 
-  QMenu* lijst = menuBar()->addMenu(QStringLiteral("&Lijst"));
+  QMenu* bestand = menuBar()->addMenu(QStringLiteral("B&estand"));
+  bestand->setObjectName(QStringLiteral("mnuBestand"));
+  bestand->addActions({acOpenMapBronbestanden, acMIS, acDocumentGenerator, acFailedFoRequests});
+  bestand->addSeparator();
+  bestand->addActions({acGebruikers, acInstanties});
+  QMenu* lijsten = bestand->addMenu(QStringLiteral("Li&jsten"));
+  lijsten->setObjectName(QStringLiteral("mnuLijsten"));
+  lijsten->addActions({acGebied, acStadsdeel, acSubjectSoort});
+  bestand->addActions({acInstellingen, acWerkbakken, acAfdrukkenDocument});
+  bestand->addSeparator();
+  bestand->addActions({acLogging, acExporteerXML, acVerversen});
+  bestand->addSeparator();
+  bestand->addActions({acAfsluiten, acInsertState, acDebugMode, acDoStUFbgUpdate});
+
+  // --- Lijst
   auto listAction = [&](const char* name, const QString& caption, QKeyCombination key, int code) {
-    QAction* a = action(name, caption);
-    a->setShortcut(key);
+    QAction* a = action(name, caption, key, [this, code] { ShowList(code); });
     a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, code] { RunHandler([&] { ShowList(code); }); });
-    lijst->addAction(a);
     return a;
   };
   acBedrijvenZonderVergunning =
@@ -335,9 +399,11 @@ void TfrmMain::CreateActions() {
       listAction("acBedrijvenMetVergunning", QStringLiteral("S&ubjecten met vergunning"), Qt::CTRL | Qt::Key_2, 992);
   acWerkbak = listAction("acWerkbak", QStringLiteral("&Werkbak"), Qt::CTRL | Qt::Key_3, 993);
   acExterneBinnenkomst = listAction("acExterneBinnenkomst", QStringLiteral("&Front office"), Qt::CTRL | Qt::Key_4, 994);
-  lijst->addSeparator();
-  acShowAlleBedrijven = action("acShowAlleBedrijven", QStringLiteral("&Toon alle subjecten"));
-  acShowAlleBedrijven->setShortcut(Qt::Key_F8);
+  acAfdrukkenHuidigeLijst = action("acAfdrukkenHuidigeLijst", QStringLiteral("&Afdrukken huidige lijst"),
+                                   Qt::ALT | Qt::Key_L, [this] { TfrmZoeken::PrintHuidigeLijst(*lstvBak); });
+  acSynchronizeSquitXO = action("acSynchronizeSquitXO", QStringLiteral("S&ynchroniseren met Squit XO..."), {},
+                                [this] { acSynchronizeSquitXOExecute(); });
+  acShowAlleBedrijven = action("acShowAlleBedrijven", QStringLiteral("&Toon alle subjecten"), Qt::Key_F8);
   acShowAlleBedrijven->setCheckable(true);
   connect(acShowAlleBedrijven, &QAction::triggered, this, [this](bool checked) {
     RunHandler([&] {
@@ -345,27 +411,75 @@ void TfrmMain::CreateActions() {
       VulLijst(FLastStatus);
     });
   });
-  lijst->addAction(acShowAlleBedrijven);
+  QMenu* lijst = menuBar()->addMenu(QStringLiteral("&Lijst"));
+  lijst->setObjectName(QStringLiteral("mnuLijst"));
+  lijst->addActions({acBedrijvenZonderVergunning, acBedrijvenMetVergunning, acWerkbak, acExterneBinnenkomst});
+  lijst->addSeparator();
+  lijst->addActions({acAfdrukkenHuidigeLijst, acSynchronizeSquitXO, acShowAlleBedrijven});
 
+  // --- Subject
+  acBedrijfOpen = action("acBedrijfOpen", QStringLiteral("&Openen..."), Qt::ALT | Qt::Key_O, [this] { lstvBakDblClick(); });
+  acToevoegen =
+      action("acToevoegen", QStringLiteral("&Toevoegen bedrijf..."), Qt::ALT | Qt::Key_T, [this] { acToevoegenExecute(); });
+  acToevoegenPersoon = action("acToevoegenPersoon", QStringLiteral("To&evoegen persoon..."), {},
+                              [this] { acToevoegenPersoonExecute(); });
+  acAanpassen = action("acAanpassen", QStringLiteral("&Aanpassen..."), Qt::ALT | Qt::Key_E, [this] { acAanpassenExecute(); });
+  acVerwijderen =
+      action("acVerwijderen", QStringLiteral("&Verwijderen..."), Qt::ALT | Qt::Key_D, [this] { acVerwijderenExecute(); });
+  acVerplaatsNaarPrullenbak = action("acVerplaatsNaarPrullenbak", QStringLiteral("Ve&rplaats naar statisch archief"),
+                                     Qt::ALT | Qt::Key_V, [this] { acVerplaatsNaarPrullenbakExecute(); });
+  acUnlock = action("acUnlock", QStringLiteral("Vr&ijgeven"), {}, [this] { acUnlockExecute(); });
+  acAanvraagInformatieBevestigen =
+      action("acAanvraagInformatieBevestigen", QStringLiteral("Aa&nvraag informatie bevestigen"), {},
+             [this] { acAanvraagInformatieBevestigenExecute(); });
+  acAanvraagInformatieVerwijderen =
+      action("acAanvraagInformatieVerwijderen", QStringLiteral("Aanvraa&g informatie verwijderen"), {},
+             [this] { acAanvraagInformatieVerwijderenExecute(); });
+  acReset = action("acReset", QStringLiteral("Re&set proces"), Qt::ALT | Qt::Key_R, [this] { acResetExecute(); });
+  acWijzigInterneBetrokkenen = action("acWijzigInterneBetrokkenen", QStringLiteral("&Wijzig interne betrokkenen"), {},
+                                      [this] { acWijzigInterneBetrokkenenExecute(); });
   QMenu* subject = menuBar()->addMenu(QStringLiteral("&Subject"));
-  acBedrijfOpen = action("acBedrijfOpen", QStringLiteral("&Openen..."));
-  acBedrijfOpen->setShortcut(Qt::ALT | Qt::Key_O);
-  connect(acBedrijfOpen, &QAction::triggered, this, [this] { RunHandler([this] { lstvBakDblClick(); }); });
-  subject->addAction(acBedrijfOpen);
-  connect(subject, &QMenu::aboutToShow, this, [this] { acBedrijfOpen->setEnabled(lstvBak->Selected() >= 0); });
+  subject->setObjectName(QStringLiteral("mnuSubject"));
+  subject->addActions({acBedrijfOpen, acToevoegen, acToevoegenPersoon, acAanpassen});
+  subject->addSeparator();
+  subject->addActions({acVerwijderen, acVerplaatsNaarPrullenbak, acUnlock});
+  subject->addSeparator();
+  subject->addActions(
+      {acAanvraagInformatieBevestigen, acAanvraagInformatieVerwijderen, acReset, acWijzigInterneBetrokkenen});
 
+  // --- Opties
+  acStartAanvraag =
+      action("acStartAanvraag", QStringLiteral("&Start aanvraag"), {}, [this] { acStartAanvraagExecute(); });
+  acZoeken = action("acZoeken", QStringLiteral("&Zoeken"), Qt::Key_F3, [this] { acZoekenExecute(); });
+  acOverzicht = action("acOverzicht", QStringLiteral("&Overzicht"), Qt::Key_F4, [this] { acOverzichtExecute(); });
+  acPrullenbak = action("acPrullenbak", QStringLiteral("S&tatisch archief"), {}, [this] { acPrullenbakExecute(); });
+  AcAfdrukkenStatus = action("AcAfdrukkenStatus", QStringLiteral("&Afdrukken status..."), Qt::ALT | Qt::Key_P,
+                             [this] { AcAfdrukkenStatusExecute(); });
+  acInformatieAfdrukken = action("acInformatieAfdrukken", QStringLiteral("&Formulieren afdrukken"),
+                                 Qt::ALT | Qt::Key_I, [this] { acInformatieAfdrukkenExecute(); });
+  acEvenementenKalender = action("acEvenementenKalender", QStringLiteral("&Evenementenkalender..."), {},
+                                 screen(TShellScreen::EvenementLijst));
+  acUpgradeAanwVerg = action("acUpgradeAanwVerg", QStringLiteral("&Nieuwe aanwezigheidsvergunningen..."), {},
+                             [this] { acUpgradeAanwVergExecute(); });
+  acAanmakenTapOntheffing = action("acAanmakenTapOntheffing", QStringLiteral("N&ieuwe tapontheffing..."),
+                                   Qt::ALT | Qt::Key_A, [this] { acAanmakenTapOntheffingExecute(); });
+  acRekenhulp = action("acRekenhulp", QStringLiteral("&Rekenhulp luchtverversing..."), {},
+                       screen(TShellScreen::RekenHulpLuchtVerversing));
+  acPersonenSamenvoegen = action("acPersonenSamenvoegen", QStringLiteral("&Personen samenvoegen"), {},
+                                 [this] { acPersonenSamenvoegenExecute(); });
+  acZoekPersonen = action("acZoekPersonen", QStringLiteral("Zoe&k personen"), {}, [this] { acZoekPersonenExecute(); });
   QMenu* opties = menuBar()->addMenu(QStringLiteral("&Opties"));
-  acZoeken = action("acZoeken", QStringLiteral("&Zoeken"));
-  acZoeken->setShortcut(Qt::Key_F3);
-  connect(acZoeken, &QAction::triggered, this, [this] { RunHandler([this] { acZoekenExecute(); }); });
-  AcAfdrukkenStatus = action("AcAfdrukkenStatus", QStringLiteral("&Afdrukken status..."));
-  AcAfdrukkenStatus->setShortcut(Qt::ALT | Qt::Key_P);
-  connect(AcAfdrukkenStatus, &QAction::triggered, this, [this] { RunHandler([this] { AcAfdrukkenStatusExecute(); }); });
-  opties->addAction(acZoeken);
-  opties->addAction(AcAfdrukkenStatus);
-  connect(opties, &QMenu::aboutToShow, this, [this] { AcAfdrukkenStatus->setEnabled(lstvBak->Selected() >= 0); });
+  opties->setObjectName(QStringLiteral("mnuOpties"));
+  opties->addAction(acStartAanvraag);
+  opties->addSeparator();
+  opties->addActions({acZoeken, acOverzicht, acPrullenbak, AcAfdrukkenStatus, acInformatieAfdrukken});
+  opties->addSeparator();
+  opties->addActions({acEvenementenKalender, acUpgradeAanwVerg, acAanmakenTapOntheffing, acRekenhulp,
+                      acPersonenSamenvoegen, acZoekPersonen});
 
+  // --- Filter
   QMenu* filter = menuBar()->addMenu(QStringLiteral("&Filter"));
+  filter->setObjectName(QStringLiteral("mnuFilter"));
   QAction** targets[] = {&acDrankEnHoreca,         &acArt35,           &acBibob,
                        &acExploitatie,           &acAanwezigheidsvergunning, &acHandhaving,
                        &acAPV,                   &acEvenementen,     &acVoorlopigeVergunning,
@@ -373,8 +487,7 @@ void TfrmMain::CreateActions() {
                        &acExploitatieGrowshop,   &acVoetbalvergunning, &acExploitatieCoffeeshop,
                        &acBezwaarEnBeroep,       &acExploitatieSpeelautohallen, &acExploitatieEscort};
   for (int i = 0; i < 18; ++i) {
-    QAction* a = action(Filters[i].Name, QString::fromUtf8(Filters[i].Caption));
-    a->setShortcut(Filters[i].Key);
+    QAction* a = action(Filters[i].Name, QString::fromUtf8(Filters[i].Caption), Filters[i].Key);
     a->setCheckable(true);
     a->setData(Filters[i].Tag);
     connect(a, &QAction::triggered, this, [this, a] { RunHandler([&] { ProcesChange(a); }); });
@@ -387,10 +500,11 @@ void TfrmMain::CreateActions() {
                            "acTerras", "acSexInrichtingen", "acExploitatieGrowshop", "acVoetbalvergunning",
                            "acExploitatieCoffeeshop", "acBezwaarEnBeroep", "acExploitatieSpeelautohallen",
                            "acExploitatieEscort"})
-    for (QAction* a : FFilterActions)
-      if (a->objectName() == QLatin1String(name)) filter->addAction(a);
+    filter->addAction(FActionsByName.value(QLatin1String(name)));
 
+  // --- Venster
   FVensterMenu = menuBar()->addMenu(QStringLiteral("&Venster"));
+  FVensterMenu->setObjectName(QStringLiteral("mnuVenster"));
   for (int i = 1; i <= 5; ++i) {
     QAction* a = action(QStringLiteral("acVenster%1").arg(i).toLatin1().constData(), QString());
     a->setData(-1);
@@ -405,17 +519,69 @@ void TfrmMain::CreateActions() {
     FBedrijfActionList.append(a);
   }
 
+  // --- Help
+  acHelp = action("acHelp", QStringLiteral("&Help..."), Qt::ALT | Qt::Key_F1, [this] { acHelpExecute(); });
+  acWebsite = action("acWebsite", QStringLiteral("&Website..."), {}, [] { ShellOpen(ZavExtern::WebsiteInfo); });
+  acDHInformatieBank = action("acDHInformatieBank", QStringLiteral("&ZAV Informatie..."), {},
+                              [] { ShellOpen(ZavExtern::WebsiteProduct); });
+  cmdUpdates = action("cmdUpdates", QStringLiteral("&Updates..."), {}, [] { ShellOpen(ZavExtern::WebsiteDownload); });
+  acInfo = action("acInfo", QStringLiteral("&Info..."), Qt::CTRL | Qt::ALT | Qt::Key_O, [this] { acInfoExecute(); });
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  help->addAction(acHelp);
+  help->addSeparator();
+  help->addActions({acWebsite, acDHInformatieBank, cmdUpdates});
+  help->addSeparator();
+  help->addAction(acInfo);
+
+  // Every menu shows the actions as they stand when it opens.
+  for (QMenu* menu : {bestand, lijst, subject, opties})
+    connect(menu, &QMenu::aboutToShow, this, [this] { RunHandler([this] { UpdateActions(); }); });
+
+  // F1 asks for the help the way the application's help request does.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, nullptr, nullptr, Qt::ApplicationShortcut);
+  connect(f1, &QShortcut::activated, this, [this] { RunHandler([this] { ApplicationEvents1Help(); }); });
+  // A hidden action does not fire its key: while "Debug mode" is hidden its
+  // key has a shortcut of its own.
+  FDebugShortcut = new QShortcut(kDebugModeKey, this);
+  connect(FDebugShortcut, &QShortcut::activated, this, [this] { RunHandler([this] { ToggleDebugMode(); }); });
+
+  // --- Tool bar: icons, the captions as tool tips.
   ActionToolBar1 = addToolBar(QStringLiteral("ActionToolBar1"));
   ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
   ActionToolBar1->setMovable(false);
-  ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  ActionToolBar1->addAction(acBedrijvenZonderVergunning);
-  ActionToolBar1->addAction(acBedrijvenMetVergunning);
-  ActionToolBar1->addAction(acWerkbak);
-  ActionToolBar1->addAction(acExterneBinnenkomst);
-  ActionToolBar1->addSeparator();
-  ActionToolBar1->addAction(acZoeken);
-  ActionToolBar1->addAction(AcAfdrukkenStatus);
+  ActionToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const QPair<QAction*, QStyle::StandardPixmap> tools[] = {
+      {acBedrijvenZonderVergunning, QStyle::SP_FileDialogListView},
+      {acBedrijvenMetVergunning, QStyle::SP_FileDialogDetailedView},
+      {acWerkbak, QStyle::SP_DirOpenIcon},
+      {acExterneBinnenkomst, QStyle::SP_DriveNetIcon},
+      {nullptr, QStyle::SP_CustomBase},
+      {acZoeken, QStyle::SP_FileDialogContentsView},
+      {acOverzicht, QStyle::SP_FileDialogInfoView},
+      {acInformatieAfdrukken, QStyle::SP_FileIcon},
+      {AcAfdrukkenStatus, QStyle::SP_DialogSaveButton},
+  };
+  for (const auto& tool : tools) {
+    if (!tool.first) {
+      ActionToolBar1->addSeparator();
+      continue;
+    }
+    tool.first->setIcon(style()->standardIcon(tool.second));
+    ActionToolBar1->addAction(tool.first);
+  }
+
+  // --- The subject list's pop-up menu.
+  mnuStartAanvraag = new QAction(QStringLiteral("Start aanvraag"), this);
+  mnuStartAanvraag->setObjectName(QStringLiteral("mnuStartAanvraag"));
+  mnuStartAanvraag->setShortcut(Qt::Key_F2);
+  connect(mnuStartAanvraag, &QAction::triggered, this, [this] { RunHandler([this] { acStartAanvraagExecute(); }); });
+  mnuListViewBak = new QMenu(this);
+  mnuListViewBak->setObjectName(QStringLiteral("mnuListViewBak"));
+  mnuListViewBak->addActions({acBedrijfOpen, acAanpassen});
+  mnuListViewBak->addSeparator();
+  mnuListViewBak->addActions({mnuStartAanvraag, acAanvraagInformatieBevestigen, acAanvraagInformatieVerwijderen,
+                              acUnlock, acWijzigInterneBetrokkenen});
 }
 
 void TfrmMain::CreateTrays() {
@@ -542,8 +708,10 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 void TfrmMain::SetActionsSuspended(bool Suspended) {
+  FActionsSuspended = Suspended;
   menuBar()->setEnabled(!Suspended);
   ActionToolBar1->setEnabled(!Suspended);
+  if (!Suspended) UpdateActions();
 }
 
 bool TfrmMain::Closing() const { return FCloseRequested || tmrDoClose->isActive(); }
@@ -687,6 +855,12 @@ void TfrmMain::Initialize() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("Starting initialize"));
   SetActionsSuspended(true);
 
+  const QString help = QDir(TmodZavIniFile::ProgramFolder()).filePath(ZavExtern::HelpFileBeside);
+  if (QFileInfo(help).isFile()) {
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Application.HelpFile := ") + help);
+    FHelpFile = help;
+  }
+
   for (QAction* a : FBedrijfActionList) {
     a->setVisible(false);
     a->setData(-1);
@@ -762,11 +936,18 @@ void TfrmMain::Initialize() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("Updating bakken"));
   UpdateBakken();
 
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Controleren aanvraagscherm"));
+  FDitIsOstvoorn = modDataParent->DitIsOstvoorn();
+  acStartAanvraag->setEnabled(FDitIsOstvoorn);
+  mnuStartAanvraag->setEnabled(FDitIsOstvoorn);
+  if (frmZoeken) frmZoeken->mnuStartaanvraag->setEnabled(FDitIsOstvoorn);
+
   GlobalLog->AddLog(ltDebug, QStringLiteral("Aanpassing titelbalk"));
   UpdateTitel();
 
   UpdateStartDeadlines();
 
+  acSynchronizeSquitXO->setVisible(TmodZavIniFile::InstellingIsJa(QStringLiteral("squit_koppeling_aan"), 1));
   if (TTrayButton* postkamer = TrayButton(13))
     postkamer->setVisible(TmodZavIniFile::InstellingIsJa(QStringLiteral("verseon_koppeling"), 1));
 
@@ -777,6 +958,9 @@ void TfrmMain::Initialize() {
   if (frmSplashScreen) frmSplashScreen->SetFase(fsKlaar);
   QCoreApplication::processEvents();
   GlobalLog->AddLog(ltDebug, QStringLiteral("Closing splashscreen"));
+  FHeeftDocumentGenerator =
+      QFileInfo(QDir(TmodZavIniFile::ProgramFolder()).filePath(ZavExtern::DocumentGeneratorProgram)).isFile();
+  acDocumentGenerator->setVisible(FHeeftDocumentGenerator);
   if (frmSplashScreen) {
     frmSplashScreen->close();
     delete frmSplashScreen;
@@ -1496,4 +1680,565 @@ void TfrmMain::acLoggingExecute() {
 
 void TfrmMain::LogError(const QString& Message) {
   if (modData->DebugMode()) ShowError(Message);
+}
+
+// --- availability of the actions ----------------------------------------------------
+
+QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat) {
+  const auto nee = [](const QString& Waarde) { return Waarde == QLatin1String("nee"); };
+  const auto ja = [](const QString& Waarde) { return Waarde == QLatin1String("ja"); };
+  const bool admin = Staat.IsAdmin;
+  const bool wijzigen = !Staat.IsInkijk;
+  const bool selectie = Staat.Geselecteerd;
+  auto enabled = [](bool Value) { return TActieBeschikbaar{Value, true}; };
+  auto visible = [](bool Value) { return TActieBeschikbaar{true, Value}; };
+
+  QHash<QString, TActieBeschikbaar> r;
+  r[QStringLiteral("acOpenMapBronbestanden")] =
+      enabled(admin || (wijzigen && !nee(Staat.BronbestandenAlsGebruiker)));
+  r[QStringLiteral("acMIS")] = enabled(wijzigen);
+  r[QStringLiteral("acDocumentGenerator")] = {wijzigen, Staat.HeeftDocumentGenerator};
+  r[QStringLiteral("acFailedFoRequests")] = visible(admin && Staat.OntvangtExterneAanvragen);
+  r[QStringLiteral("acGebruikers")] = visible(admin);
+  r[QStringLiteral("acInstanties")] = visible(admin || nee(Staat.AlleenBehInstantieAdm));
+  r[QStringLiteral("acGebied")] = enabled(admin || nee(Staat.AlleenBehStadsdeelAdm));
+  r[QStringLiteral("acStadsdeel")] = enabled(admin || nee(Staat.AlleenBehStadsdeelAdm));
+  r[QStringLiteral("acSubjectSoort")] = enabled(admin || nee(Staat.AlleenBehSubjectsoortAdm));
+  r[QStringLiteral("acInstellingen")] = visible(admin);
+  r[QStringLiteral("acInsertState")] = visible(Staat.DebugMode);
+  r[QStringLiteral("acDebugMode")] = visible(Staat.DebugMode);
+  r[QStringLiteral("acDoStUFbgUpdate")] = visible(Staat.DebugMode);
+
+  r[QStringLiteral("acExterneBinnenkomst")] = visible(Staat.OntvangtExterneAanvragen);
+  r[QStringLiteral("acSynchronizeSquitXO")] = visible(ja(Staat.SquitKoppelingAan));
+  r[QStringLiteral("acShowAlleBedrijven")] = {ja(Staat.ToonAlleBedrijven), ja(Staat.ToonAlleBedrijven)};
+
+  const bool toevoegen = wijzigen && !ja(Staat.SquitKoppelingAan);
+  const bool verwijderen = selectie && wijzigen && (nee(Staat.AlleenVegenAdm) || admin);
+  const bool aanvraag = selectie && wijzigen && Staat.AanvraagLopend;
+  r[QStringLiteral("acBedrijfOpen")] = enabled(selectie);
+  r[QStringLiteral("acToevoegen")] = enabled(toevoegen);
+  r[QStringLiteral("acToevoegenPersoon")] = enabled(toevoegen);
+  r[QStringLiteral("acAanpassen")] = enabled(selectie && wijzigen);
+  r[QStringLiteral("acVerwijderen")] = enabled(verwijderen);
+  r[QStringLiteral("acVerplaatsNaarPrullenbak")] = enabled(verwijderen);
+  r[QStringLiteral("acUnlock")] = enabled(selectie && (admin || !ja(Staat.AlleenVrijgevenAdm)));
+  r[QStringLiteral("acAanvraagInformatieBevestigen")] = enabled(aanvraag);
+  r[QStringLiteral("acAanvraagInformatieVerwijderen")] = enabled(aanvraag);
+  r[QStringLiteral("acReset")] = enabled(selectie && wijzigen && Staat.HeeftRol9);
+
+  r[QStringLiteral("acStartAanvraag")] = enabled(Staat.DitIsOstvoorn);
+  r[QStringLiteral("acOverzicht")] = enabled(selectie);
+  r[QStringLiteral("AcAfdrukkenStatus")] = enabled(selectie);
+  r[QStringLiteral("acUpgradeAanwVerg")] = visible(wijzigen);
+  r[QStringLiteral("acAanmakenTapOntheffing")] = enabled(selectie);
+  return r;
+}
+
+TActieStaat TfrmMain::ActieStaat() {
+  TActieStaat staat;
+  staat.IsAdmin = frmInlog->IsAdmin();
+  staat.IsInkijk = frmInlog->IsInkijk();
+  const TListRow* row = SelectedRow();
+  staat.Geselecteerd = row != nullptr;
+  staat.AanvraagLopend = row && row->SubItem(11) == QLatin1String("1");
+  // The role only matters for a selected row that may be changed.
+  staat.HeeftRol9 = row && !staat.IsInkijk && modDataParent->HasRole(modData->AfdelingNR(), 9);
+  staat.OntvangtExterneAanvragen = modZavIniFile->OntvangtExterneAanvragen();
+  staat.DebugMode = modData->DebugMode();
+  staat.DitIsOstvoorn = FDitIsOstvoorn;
+  staat.HeeftDocumentGenerator = FHeeftDocumentGenerator;
+  const auto setting = [](const char* Naam) {
+    return TmodZavIniFile::InstellingByName(QLatin1String(Naam), 1);
+  };
+  staat.BronbestandenAlsGebruiker = setting("bronbestanden_als_gebruiker");
+  staat.AlleenVegenAdm = setting("alleen_vegen_adm");
+  staat.AlleenVrijgevenAdm = setting("alleen_vrijgeven_adm");
+  staat.AlleenBehInstantieAdm = setting("alleen_beh_instantie_adm");
+  staat.AlleenBehStadsdeelAdm = setting("alleen_beh_stadsdeel_adm");
+  staat.AlleenBehSubjectsoortAdm = setting("alleen_beh_subjectsoort_adm");
+  staat.SquitKoppelingAan = setting("squit_koppeling_aan");
+  staat.ToonAlleBedrijven = setting("toon_alle_bedrijven");
+  return staat;
+}
+
+void TfrmMain::UpdateActions() {
+  if (FActionsSuspended || FFinalized || !frmInlog || !ZavDatabase->Connected()) return;
+  const QHash<QString, TActieBeschikbaar> beschikbaar = ActieBeschikbaarheid(ActieStaat());
+  for (auto it = beschikbaar.cbegin(); it != beschikbaar.cend(); ++it) {
+    QAction* a = FActionsByName.value(it.key());
+    a->setEnabled(it.value().Enabled);
+    a->setVisible(it.value().Visible);
+  }
+  acDebugMode->setChecked(modData->DebugMode());
+  mnuStartAanvraag->setEnabled(acStartAanvraag->isEnabled());
+  FDebugShortcut->setEnabled(!acDebugMode->isVisible());
+}
+
+const TListRow* TfrmMain::SelectedRow() const {
+  const int selected = lstvBak->Selected();
+  return selected >= 0 ? &lstvBak->Item(selected) : nullptr;
+}
+
+void TfrmMain::Herlaad() {
+  VulLijst(FLastStatus);
+  UpdateBakken();
+}
+
+// --- actions of the "Bestand" menu ----------------------------------------------------
+
+void TfrmMain::ToggleDebugMode() {
+  const bool debug = !modData->DebugMode();
+  modData->SetDebugMode(debug);
+  modDataParent->SetDebugMode(debug);
+  for (const auto& window : FBedrijfFormList)
+    if (!window->OfficiallyDead()) window->CheckDebugMode();
+  if (!acLogging->isChecked()) {
+    acLogging->setChecked(true);
+    acLoggingExecute();
+  }
+  UpdateActions();
+}
+
+void TfrmMain::acOpenMapBronbestandenExecute() {
+  ShellOpen(TmodZavIniFile::InstellingByName(QStringLiteral("bronbestanden"), 1));
+}
+
+void TfrmMain::StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing) {
+  const QString program = QDir(TmodZavIniFile::ProgramFolder()).filePath(Program);
+  if (QFileInfo(program).isFile())
+    ShellExecuteAndWait(program, Parameters, false);
+  else
+    ShowInformation(Missing);
+}
+
+void TfrmMain::acMISExecute() {
+  QString parameters = ZavExtern::MISToken;
+  if (acLogging->isChecked()) parameters += QStringLiteral(" DoLog");
+  StartProgramBeside(ZavExtern::MISProgram, parameters,
+                     QStringLiteral("U heeft geen Management Informatie Systeem. Neem contact op met Halvern."));
+}
+
+void TfrmMain::acDocumentGeneratorExecute() {
+  StartProgramBeside(ZavExtern::DocumentGeneratorProgram, QString::number(modData->Gebruikernummer()),
+                     QStringLiteral("U heeft geen Document Generator. Neem contact op met Halvern."));
+}
+
+void TfrmMain::acFailedFoRequestsExecute() {
+  ShellScreen(TShellScreen::FailedFORequests);
+  UpdateFOCount();
+}
+
+void TfrmMain::acGebruikersExecute() {
+  if (ZavDatabase->CountRecord(QStringLiteral("select count(instantieid) from instantie where typeinst = 2"), ltDebug) == 0)
+    throw Exception(QStringLiteral("U kunt geen gebruikers toevoegen, als er geen afdelingen zijn") + QChar(13) +
+                    QStringLiteral("Voeg eerst een of meerdere afdelingen toe via bestand -> instanties"));
+  ShellScreen(TShellScreen::Gebruikers);
+  frmInlog->CheckRights();
+  const QString gekozen = cbxGebruiker->currentText();
+  {
+    const QSignalBlocker blocker(cbxGebruiker);
+    // The name chosen before is chosen again, also when refilling fails.
+    try {
+      TStringObjectList gebruikers;
+      modData->GetGebruikersList(gebruikers);
+      cbxGebruiker->clear();
+      cbxGebruiker->addItems(gebruikers.Texts());
+    } catch (...) {
+      cbxGebruiker->setCurrentIndex(cbxGebruiker->findText(gekozen, Qt::MatchExactly));
+      throw;
+    }
+    cbxGebruiker->setCurrentIndex(cbxGebruiker->findText(gekozen, Qt::MatchExactly));
+  }
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Initializing instellingen"));
+  VulLijst(FLastStatus);
+  UpdateBakken();
+  if (lstvBak->isVisible()) lstvBak->setFocus();
+}
+
+void TfrmMain::acInstantiesExecute() {
+  TShellScreenParams params;
+  // Departments are institutions of type 2.
+  params.Text = QStringLiteral("2");
+  ShellScreen(TShellScreen::Instanties, params);
+  frmInlog->CheckRights();
+}
+
+int TfrmMain::ShowMasterDataScreen(TShellScreen Screen) {
+  TSavepointGuard guard(*ZavDatabase);
+  const int result = ShellScreen(Screen);
+  if (result == mrOk) {
+    guard.Release();
+    ZavDatabase->CommitRetaining();
+  } else {
+    guard.Rollback();
+  }
+  return result;
+}
+
+void TfrmMain::acGebiedExecute() {
+  ShowMasterDataScreen(TShellScreen::Gebieden);
+  frmInstellingen->ResetGebied();
+}
+
+void TfrmMain::acStadsdeelExecute() {
+  if (ShowMasterDataScreen(TShellScreen::Stadsdeel) == mrOk) modDataParent->UpdateStadsdeelCacheList();
+}
+
+void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::SubjectSoort); }
+
+void TfrmMain::acInstellingenExecute() {
+  const QString signaleer = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
+  if (ShellScreen(TShellScreen::Instellingen) != mrOk) return;
+  ZavDatabase->Refresh();
+  UpdateTitel();
+  const QString nieuw = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
+  if (nieuw != signaleer) {
+    const auto& voerDoor = ShellServices().VoerSignaleringHercontroleDoor;
+    ShellRun(voerDoor ? std::function<void()>([&] { voerDoor(nieuw); }) : nullptr);
+  }
+  modData->SetFilterInStatusBak(TmodZavIniFile::InstellingByName(QStringLiteral("filter_in_statusbak"), 1) !=
+                                QLatin1String("nee"));
+}
+
+void TfrmMain::acVerversenExecute() {
+  ZavDatabase->Refresh();
+  if (ShellServices().DoHandhavingUpdate) ShellServices().DoHandhavingUpdate(1);
+  Herlaad();
+}
+
+void TfrmMain::acDoStUFbgUpdateExecute() {
+  const auto& update = ShellServices().DoStUFbgUpdate;
+  ShellRun(update ? std::function<void()>([&] { update(true, false); }) : nullptr);
+}
+
+void TfrmMain::acSynchronizeSquitXOExecute() { ShellRun(ShellServices().SynchroniseerSquit); }
+
+// --- actions of the "Opties" and "Help" menus ------------------------------------------
+
+void TfrmMain::acToevoegenExecute() {
+  if (modData->Gebruikernummer() <= 0) {
+    ShowError(QStringLiteral("Alleen gebruikers mogen bedrijven toevoegen, selecteer een gebruiker"));
+    return;
+  }
+  TShellScreenParams params;
+  params.GebruikerID = modData->Gebruikernummer();
+  ShellScreen(TShellScreen::AppendBedrijf, params);
+  Herlaad();
+}
+
+void TfrmMain::acToevoegenPersoonExecute() {
+  TShellScreenParams params;
+  params.GebruikerID = modData->Gebruikernummer();
+  ShellScreen(TShellScreen::AppendSubPersoon, params);
+  Herlaad();
+}
+
+void TfrmMain::acOverzichtExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  TShellScreenParams params;
+  params.SubjectID = StrToIntOrMinusOne(row->SubItem(4));
+  ShellScreen(TShellScreen::Overzicht, params);
+}
+
+void TfrmMain::acPrullenbakExecute() {
+  {
+    TfrmPrullenbak prullenbak(this);
+    prullenbak.exec();
+  }
+  Herlaad();
+}
+
+void TfrmMain::acInformatieAfdrukkenExecute() {
+  TShellScreenParams params;
+  params.HuidigGebied = 1;
+  if (const TListRow* row = SelectedRow()) {
+    params.SubjectID = StrToIntOrMinusOne(row->SubItem(4));
+    params.HuidigGebied = modDataParent->GetGebiedID(params.SubjectID);
+    params.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(params.SubjectID);
+    params.ProcesID = StrToIntOrMinusOne(row->SubItem(5));
+  }
+  ShellScreen(TShellScreen::Informatie, params);
+}
+
+void TfrmMain::acUpgradeAanwVergExecute() {
+  ShellScreen(TShellScreen::UpdateAanwVergunningen);
+  ZavDatabase->Refresh();
+  Herlaad();
+}
+
+void TfrmMain::acAanmakenTapOntheffingExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  TShellScreenParams params;
+  params.SubjectID = StrToIntOrMinusOne(row->SubItem(4));
+  ShellScreen(TShellScreen::MaakTapOntheffing, params);
+}
+
+void TfrmMain::acZoekPersonenExecute() { ShellScreen(TShellScreen::ZoekPersoonLeeg); }
+
+void TfrmMain::OpenHelp(bool Always) {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("helpfile opgevraagd"));
+  const QString naam = QFileInfo(FHelpFile).fileName();
+  const QString bron = QDir(TmodZavIniFile::ProgramFolder()).filePath(naam);
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("helpfile : %s"), {bron});
+  if (!QFileInfo(bron).isFile()) throw Exception(Fmt(QStringLiteral("Kan helpfile niet vinden (%s)!"), bron));
+  QString map = TmodZavIniFile::InstellingByName(QStringLiteral("temp_directory"), 1);
+  if (map.isEmpty()) map = UserAppDataFolder(QStringLiteral("ZAV"));
+  QDir().mkpath(map);
+  const QString kopie = QDir(map).filePath(naam);
+  if (Always || !QFileInfo::exists(kopie)) {
+    QFile::remove(kopie);
+    if (!QFile::copy(bron, kopie)) throw Exception(Fmt(QStringLiteral("Kan helpfile niet kopieren naar %s"), kopie));
+  }
+  FHelpFile = kopie;
+  ShellOpen(kopie);
+}
+
+void TfrmMain::acHelpExecute() { OpenHelp(true); }
+
+void TfrmMain::ApplicationEvents1Help() { OpenHelp(false); }
+
+void TfrmMain::acInfoExecute() { frmAbout->exec(); }
+
+// --- subject actions ----------------------------------------------------------------------
+
+namespace {
+
+// Locks the subject; raises Message + the other user + ")" when another
+// user holds it.
+void LockOrRaise(int SubjectID, const QString& Message) {
+  QString andere;
+  if (!modData->LockSubject(SubjectID, andere)) throw Exception(Message + andere + QStringLiteral(")"));
+}
+
+// Releases the lock taken for an action whatever became of it; a failing
+// release is logged, never raised over the action's own error.
+class TLockRelease {
+ public:
+  explicit TLockRelease(int SubjectID) : FSubjectID(SubjectID) {}
+  ~TLockRelease() {
+    if (FSubjectID == -1) return;
+    try {
+      modData->UnLockSubject(FSubjectID, false);
+    } catch (...) {
+      GlobalLog->AddLog(ltError, ExceptionMessage(std::current_exception()));
+    }
+  }
+  TLockRelease(const TLockRelease&) = delete;
+  TLockRelease& operator=(const TLockRelease&) = delete;
+
+ private:
+  int FSubjectID;
+};
+
+QString AanvraagInGebruik(const QString& Naam, const QString& Andere) {
+  return Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"), Naam, Andere);
+}
+
+}  // namespace
+
+void TfrmMain::acAanpassenExecute() {
+  if (const TListRow* row = SelectedRow()) {
+    const int subject = StrToIntOrMinusOne(row->SubItem(4));
+    const QString soort = row->SubItem(6).toLower();
+    // The lock stays with the user until the subject is released or a
+    // window of it closes.
+    LockOrRaise(subject, QStringLiteral("Het ") + soort + QStringLiteral(" is momenteel geopend door een andere gebruiker ("));
+    if (soort != QLatin1String("persoon")) {
+      TEditBedrijfParams params;
+      params.SubjectID = subject;
+      params.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(subject);
+      params.ProcesID = StrToIntOrMinusOne(row->SubItem(5));
+      params.GebruikerID = modData->Gebruikernummer();
+      TfrmZoeken::EditBedrijf(params);
+    } else {
+      ShellEditSubPersoon(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject), modData->Gebruikernummer());
+    }
+  }
+  UpdateBakken();
+  VulLijst(FLastStatus);
+}
+
+void TfrmMain::acVerwijderenExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  const QString soort = row->SubItem(6).toLower();
+  if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het %s '%s' wilt verwijderen?"), soort, row->Caption)))
+    return;
+  TfrmZoeken::DeleteSubject(subject, soort == QLatin1String("persoon"));
+  Herlaad();
+}
+
+void TfrmMain::acVerplaatsNaarPrullenbakExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  const QString naam = row->Caption;
+  LockOrRaise(subject, QStringLiteral("Subject wordt momenteel gebruikt door een andere gebruiker! ("));
+  TLockRelease release(subject);
+  if (!ConfirmYesNo(
+          Fmt(QStringLiteral("Weet u zeker dat u het subject %s naar het statisch archief wilt verplaatsen?"), naam)))
+    return;
+  {
+    // Archived with its history line, or not at all.
+    TSavepointGuard guard(*ZavDatabase);
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SUBJECT SET DELETED=1 WHERE SUBJECTID=%d"), subject));
+    modDataParent->SaveActionIntoHistory(
+        modDataParent->GetAnyProcesID(subject), Now(),
+        QStringLiteral("Naar statisch verplaatst! (") + modDataParent->GetCurrentGebruikerNaam() + QStringLiteral(")"),
+        QString());
+    guard.Release();
+  }
+  ZavDatabase->CommitRetaining();
+  UpdateBakken();
+  VulLijst(FLastStatus);
+}
+
+void TfrmMain::acUnlockExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u subject %s wilt vrijgeven? Geef een subject alleen vrij "
+                                       "wanneer u zeker weet dat niemand anders het subject in gebruik heeft."),
+                        modDataParent->GetSubjectNaam(subject))))
+    return;
+  if (!modData->UnLockSubject(subject, true)) {
+    const QString melding = QStringLiteral("Subject is niet gelocked en hoeft dus niet vrijgegeven te worden.");
+    GlobalLog->AddLog(ltDebug, melding);
+    ShowInformation(melding);
+  }
+  Herlaad();
+}
+
+void TfrmMain::acResetExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  const QString naam = row->Caption;
+  QString andere;
+  if (!modData->LockSubject(subject, andere)) throw Exception(AanvraagInGebruik(naam, andere));
+  TLockRelease release(subject);
+  if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van subject '%s' wilt resetten?"), naam)))
+    return;
+  {
+    // Every process is reset, or none is.
+    TSavepointGuard guard(*ZavDatabase);
+    TIntegerList processen;
+    modDataParent->GetProcesses(subject, processen);
+    for (int proces : processen) modProcesControl->ResetProces(subject, proces, true, false, false, true, false);
+    guard.Release();
+  }
+  ZavDatabase->CommitRetaining();
+  VulLijst(FLastStatus);
+  UpdateBakken();
+}
+
+void TfrmMain::acStartAanvraagExecute() {
+  int subject = -1;
+  if (const TListRow* row = SelectedRow()) {
+    const int gekozen = StrToIntOrMinusOne(row->SubItem(4));
+    QString andere;
+    if (!modData->LockSubject(gekozen, andere)) throw Exception(AanvraagInGebruik(row->Caption, andere));
+    subject = gekozen;
+  }
+  TLockRelease release(subject);
+  if (ShellStartAanvraag(subject) == mrOk) {
+    VulLijst(FLastStatus);
+    UpdateBakken();
+  }
+}
+
+void TfrmMain::acAanvraagInformatieBevestigenExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de aanvraaginformatie wilt bevestigen?"))) return;
+  modHistory->SaveToHistoryForReal(StrToIntOrMinusOne(row->SubItem(4)), true);
+  Herlaad();
+}
+
+void TfrmMain::acAanvraagInformatieVerwijderenExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de aanvraaginformatie wilt verwijderen?"))) return;
+  modHistory->RestoreHistory(StrToIntOrMinusOne(row->SubItem(4)), true);
+  Herlaad();
+}
+
+void TfrmMain::acWijzigInterneBetrokkenenExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) return;
+  frmWijzigInterneBetrokkenen->SubjectID = StrToIntOrMinusOne(row->SubItem(4));
+  frmWijzigInterneBetrokkenen->exec();
+}
+
+void TfrmMain::acPersonenSamenvoegenExecute() {
+  QString bsn;
+  if (!InputQuery(QStringLiteral("Personen samenvoegen"),
+                  QStringLiteral("Geef een BSN dat meer dan 1 keer voorkomt in de database"), bsn) ||
+      bsn.isEmpty())
+    return;
+  if (modDataParent->GetIdFromBSN(bsn, QStringLiteral("Persoon")) < -1) {
+    TShellScreenParams params;
+    params.Text = bsn;
+    ShellScreen(TShellScreen::VeegDubbelePersonen, params);
+    ZavDatabase->CommitRetaining();
+  } else {
+    ShowInformation(QStringLiteral("Dit BSN komt niet meer dan 1 keer voor in de database."));
+  }
+}
+
+void TfrmMain::acInsertStateExecute() {
+  const TListRow* row = SelectedRow();
+  if (!row) {
+    ShowInformation(QStringLiteral("Selecteer eerst een subject in het overzicht"));
+    return;
+  }
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  QString invoer;
+  if (!InputQuery(QStringLiteral("Doe dit niet zonder Halvern"), Fmt(QStringLiteral("De code voor %s:"), row->Caption),
+                  invoer))
+    return;
+  QList<int> edges;
+  int produktType = -1;
+  for (const QString& deel : invoer.split(QLatin1Char('&'))) {
+    const QString code = deel.trimmed();
+    TDataSetPtr edge = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("select edgeid, procestypenr from edge where code = '%s'"), SqlEscape(code)));
+    if (edge->Eof()) throw Exception(Fmt(QStringLiteral("De code (%s) is niet gevonden"), code));
+    const int edgeID = edge->FieldByName(QStringLiteral("EDGEID")).AsInteger();
+    const int type = edge->FieldByName(QStringLiteral("PROCESTYPENR")).AsInteger();
+    edge->Next();
+    if (!edge->Eof()) throw Exception(QStringLiteral("Meerdere tupels gevonden (interne fout)"));
+    edges.append(edgeID);
+    // The code found last decides the product type.
+    produktType = type;
+  }
+  if (edges.isEmpty()) return;
+  const int proces = ZavDatabase->GetInteger(
+      Fmt(QStringLiteral("select procesid from proces where subjectnr = %d and produkttypenr = %d"), subject,
+          produktType),
+      -1);
+  if (proces == -1) return;
+  {
+    TSavepointGuard guard(*ZavDatabase);
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt(QStringLiteral("delete from state where procesnr = %d and edgenr not in (select edgeid from edge where "
+                           "startstepnr is null)"),
+            proces));
+    for (int edge : edges) {
+      const TDateTime nu = Now();
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO STATE(STATEID, EDGENR, DEADLINE, SET_TS, ENTITY, PROCESNR) VALUES (%s, %d, "
+                             "%s, %s, %d, %d)"),
+              SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase), edge, SqlDateTimeLiteral(dtInterbase, nu),
+              SqlDateTimeLiteral(dtInterbase, nu), subject, proces));
+    }
+    guard.Release();
+  }
+  ZavDatabase->CommitRetaining();
+  Herlaad();
+  ShowInformation(QStringLiteral("De code is ingevoerd."));
 }

@@ -3,6 +3,7 @@
 // with their icons, the subject list of the chosen tray or list, the
 // product-type filters, the open subject windows, the user switch and the
 // per-user settings string.
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include "uZoeken.h"
 
 class ISubjectWindow;
+enum class TShellScreen;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -19,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QScrollArea;
+class QShortcut;
 class QSplitter;
 class QTimer;
 class QToolBar;
@@ -41,6 +44,61 @@ class TTrayButton : public QToolButton {
   int FTag;
   int FImageIndex = -1;
 };
+
+// What lies outside the program and the main window starts or opens: the
+// programs beside the executable, the maker's web site, the help file.
+namespace ZavExtern {
+// The management-information program and the document generator, in the
+// program's folder.
+inline const QString MISProgram = QStringLiteral("ManagementInformatie");
+inline const QString DocumentGeneratorProgram = QStringLiteral("DocumentGenerator");
+// The first argument the management-information program expects.
+inline const QString MISToken = QStringLiteral("CalvaneMisRun");
+inline const QString Website = QStringLiteral("https://www.halvern.nl");
+inline const QString WebsiteInfo = Website + QStringLiteral("/zav/info");
+inline const QString WebsiteDownload = Website + QStringLiteral("/zav/download");
+inline const QString WebsiteProduct = Website + QStringLiteral("/zav");
+// The help file the main block sets, and the one that replaces it when it
+// lies beside the program.
+inline const QString HelpFile = QStringLiteral("ZAV.pdf");
+inline const QString HelpFileBeside = QStringLiteral("KTRWHelp.pdf");
+}  // namespace ZavExtern
+
+// What the availability of the main window's actions depends on.
+struct TActieStaat {
+  bool IsAdmin = false;
+  bool IsInkijk = false;
+  // A row of the subject list is selected.
+  bool Geselecteerd = false;
+  // The selected row's sub-item 11 is "1": an application is pending.
+  bool AanvraagLopend = false;
+  // The user's department holds workflow role 9.
+  bool HeeftRol9 = false;
+  bool OntvangtExterneAanvragen = false;
+  bool DebugMode = false;
+  // Found at start-up: the intake model is present, the document generator
+  // lies beside the program.
+  bool DitIsOstvoorn = false;
+  bool HeeftDocumentGenerator = false;
+  // Area-1 settings as stored.
+  QString BronbestandenAlsGebruiker;
+  QString AlleenVegenAdm;
+  QString AlleenVrijgevenAdm;
+  QString AlleenBehInstantieAdm;
+  QString AlleenBehStadsdeelAdm;
+  QString AlleenBehSubjectsoortAdm;
+  QString SquitKoppelingAan;
+  QString ToonAlleBedrijven;
+};
+
+struct TActieBeschikbaar {
+  bool Enabled = true;
+  bool Visible = true;
+};
+
+// The availability of every action that has a rule, by the action's name;
+// actions not named are always available.
+QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -129,14 +187,69 @@ class TfrmMain : public QMainWindow {
   void cbxGebruikerCloseUp();
 
   // --- actions of the menus ----------------------------------------------------------
+  // Reads what the actions depend on (each setting once) and sets their
+  // availability; nothing while the start holds the actions.
+  void UpdateActions();
+  TActieStaat ActieStaat();
+  bool ActionsSuspended() const { return FActionsSuspended; }
+
   // Switches logging on or off as its check mark, just toggled, says.
   void acLoggingExecute();
   void LogError(const QString& Message);
+  void ToggleDebugMode();
+  void acOpenMapBronbestandenExecute();
+  void acMISExecute();
+  void acDocumentGeneratorExecute();
+  void acFailedFoRequestsExecute();
+  // Raises when there are no departments to put users in.
+  void acGebruikersExecute();
+  void acInstantiesExecute();
+  void acGebiedExecute();
+  void acStadsdeelExecute();
+  void acSubjectSoortExecute();
+  void acInstellingenExecute();
+  void acVerversenExecute();
+  void acDoStUFbgUpdateExecute();
+  void acSynchronizeSquitXOExecute();
+  void acToevoegenExecute();
+  void acToevoegenPersoonExecute();
+  void acOverzichtExecute();
+  void acPrullenbakExecute();
+  void acInformatieAfdrukkenExecute();
+  void acUpgradeAanwVergExecute();
+  void acAanmakenTapOntheffingExecute();
+  void acZoekPersonenExecute();
+  // Opens the help file, copied beside the other temporary files first.
+  // The menu copies it every time, F1 only when the copy is missing.
+  void acHelpExecute();
+  void ApplicationEvents1Help();
+  // The application's help file (the copy once it was made).
+  const QString& HelpFile() const { return FHelpFile; }
+  void acInfoExecute();
   // Shows the search window in search mode (restored when minimised).
   void acZoekenExecute();
   // The status letter of the selected subject, its sections chosen in the
   // print-status dialog.
   void AcAfdrukkenStatusExecute();
+
+  // --- subject actions -----------------------------------------------------------------
+  // Each works on the selected row, raises the in-use message naming the
+  // other user when the subject is held, and ends by reloading the list and
+  // the tray icons. Archive, reset and intake release their lock in every
+  // case; edit keeps it; delete asks before it locks.
+  void acAanpassenExecute();
+  void acVerwijderenExecute();
+  void acVerplaatsNaarPrullenbakExecute();
+  void acUnlockExecute();
+  void acResetExecute();
+  void acStartAanvraagExecute();
+  void acAanvraagInformatieBevestigenExecute();
+  void acAanvraagInformatieVerwijderenExecute();
+  void acWijzigInterneBetrokkenenExecute();
+  void acPersonenSamenvoegenExecute();
+  // Debug mode: puts the subject's process of the codes' product type on
+  // the edges with the typed codes.
+  void acInsertStateExecute();
 
   // The program's arguments (name=value pairs) the start-up reads; the
   // application's by default.
@@ -164,19 +277,66 @@ class TfrmMain : public QMainWindow {
   QTimer* tmrDoClose;
   QTimer* tmrFreeBedrijfForm;
   QToolBar* ActionToolBar1;
+  // The subject list's pop-up menu.
+  QMenu* mnuListViewBak;
+  QAction* mnuStartAanvraag;
+  // The key of "Debug mode" while its action is hidden.
+  QShortcut* FDebugShortcut;
 
+  QAction* acOpenMapBronbestanden;
+  QAction* acMIS;
+  QAction* acDocumentGenerator;
+  QAction* acFailedFoRequests;
+  QAction* acGebruikers;
+  QAction* acInstanties;
+  QAction* acGebied;
+  QAction* acStadsdeel;
+  QAction* acSubjectSoort;
+  QAction* acInstellingen;
   QAction* acWerkbakken;
+  QAction* acAfdrukkenDocument;
   QAction* acLogging;
-  QAction* acAfsluiten;
+  QAction* acExporteerXML;
   QAction* acVerversen;
+  QAction* acAfsluiten;
+  QAction* acInsertState;
+  QAction* acDebugMode;
+  QAction* acDoStUFbgUpdate;
   QAction* acBedrijvenZonderVergunning;
   QAction* acBedrijvenMetVergunning;
   QAction* acWerkbak;
   QAction* acExterneBinnenkomst;
+  QAction* acAfdrukkenHuidigeLijst;
+  QAction* acSynchronizeSquitXO;
   QAction* acShowAlleBedrijven;
   QAction* acBedrijfOpen;
+  QAction* acToevoegen;
+  QAction* acToevoegenPersoon;
+  QAction* acAanpassen;
+  QAction* acVerwijderen;
+  QAction* acVerplaatsNaarPrullenbak;
+  QAction* acUnlock;
+  QAction* acAanvraagInformatieBevestigen;
+  QAction* acAanvraagInformatieVerwijderen;
+  QAction* acReset;
+  QAction* acWijzigInterneBetrokkenen;
+  QAction* acStartAanvraag;
   QAction* acZoeken;
+  QAction* acOverzicht;
+  QAction* acPrullenbak;
   QAction* AcAfdrukkenStatus;
+  QAction* acInformatieAfdrukken;
+  QAction* acEvenementenKalender;
+  QAction* acUpgradeAanwVerg;
+  QAction* acAanmakenTapOntheffing;
+  QAction* acRekenhulp;
+  QAction* acPersonenSamenvoegen;
+  QAction* acZoekPersonen;
+  QAction* acHelp;
+  QAction* acWebsite;
+  QAction* acDHInformatieBank;
+  QAction* cmdUpdates;
+  QAction* acInfo;
   QAction* acDrankEnHoreca;
   QAction* acArt35;
   QAction* acBibob;
@@ -229,6 +389,18 @@ class TfrmMain : public QMainWindow {
   // comes to the front.
   bool ShowWindowOfSubject(int SubjectID);
   void lstvOpenCasesClick();
+  // The selected row of the subject list, or nullptr.
+  const TListRow* SelectedRow() const;
+  // Reloads the current list and the tray icons.
+  void Herlaad();
+  // Starts a program beside the executable, or says that it is missing.
+  void StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing);
+  // A master-data dialog that writes into the open transaction: OK keeps
+  // and commits its work, anything else undoes only that work.
+  int ShowMasterDataScreen(TShellScreen Screen);
+  // Copies the help file beside the temporary files (always, or only when
+  // the copy is missing) and opens the copy; raises when it is missing.
+  void OpenHelp(bool Always);
   static QString BooleanFlag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
 
   QList<TTrayButton*> FTrayButtons;
@@ -248,6 +420,12 @@ class TfrmMain : public QMainWindow {
   bool FInFormShow = false;
   int FFONrFout = 0;
   QString FFOPanelCaption;
+  bool FActionsSuspended = false;
+  bool FDitIsOstvoorn = false;
+  bool FHeeftDocumentGenerator = false;
+  QString FHelpFile = ZavExtern::HelpFile;
+  QHash<QString, QAction*> FActionsByName;
+  QTimer* FUpdateTimer;
 };
 
 // The main window; set by the main block, which owns it.

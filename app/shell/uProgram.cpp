@@ -13,6 +13,7 @@
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
 #include "uInlog.h"
@@ -28,6 +29,7 @@
 #include "uSubject.h"
 #include "uTekstProduktie.h"
 #include "uValue.h"
+#include "uWijzigInterneBetrokkenen.h"
 #include "uZAVMail.h"
 #include "uZoeken.h"
 
@@ -56,6 +58,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FIniFile, modZavIniFile, std::make_unique<TmodZavIniFile>());
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
+  Install(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen, std::make_unique<TfrmWijzigInterneBetrokkenen>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   if (ShowSplash) frmSplashScreen->FormShow();
@@ -84,6 +87,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
   Install(FValue, frmValue, std::make_unique<TfrmValue>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
+  Install(FAbout, frmAbout, std::make_unique<TfrmAbout>());
   Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
   FTekstProduktie->SetDoSave(true);
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
@@ -103,6 +107,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FInterfacesZAV, modInterfacesZAV);
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
+  Free(FAbout, frmAbout);
   Free(FInstellingen, frmInstellingen);
   Free(FValue, frmValue);
   Free(FDataInspector, frmDataInspector);
@@ -123,6 +128,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FPersoonLib, modPersoonLib);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
+  Free(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);
   UnregisterCouplings();

@@ -4,6 +4,7 @@
 // order when the run ends.
 #include <memory>
 
+class TfrmAbout;
 class TfrmDataInspector;
 class TfrmInlog;
 class TfrmInstellingen;
@@ -14,6 +15,7 @@ class TfrmPrintStatus;
 class TfrmSplashScreen;
 class TfrmTekstProduktie;
 class TfrmValue;
+class TfrmWijzigInterneBetrokkenen;
 class TfrmZoeken;
 class TmodData;
 class TmodDataParent;
@@ -35,9 +37,10 @@ class TfrmPDFCreator;
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
-  // frmSplashScreen, modInstance, frmPDFCreator, modPersoonLib, modData, modDataParent, modHistory,
-  // modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper, modXmlMotorImportExport, frmInlog,
-  // frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
+  // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
+  // modDataParent, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
+  // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
   // frmStatusMail). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
@@ -53,6 +56,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmMain> FMain;
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
+  std::unique_ptr<TfrmWijzigInterneBetrokkenen> FWijzigInterneBetrokkenen;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
@@ -72,6 +76,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmDataInspector> FDataInspector;
   std::unique_ptr<TfrmValue> FValue;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
+  std::unique_ptr<TfrmAbout> FAbout;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
   std::unique_ptr<TmodInterfacesZAV> FInterfacesZAV;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;

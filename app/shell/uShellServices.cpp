@@ -45,3 +45,18 @@ int ShellZoekPersoon(const QString& Achternaam, int& PersoonID) {
   PersoonID = -1;
   return ShellServices().ZoekPersoon ? ShellServices().ZoekPersoon(Achternaam, PersoonID) : NogNietBeschikbaar();
 }
+
+int ShellScreen(TShellScreen Screen, const TShellScreenParams& Params) {
+  const auto& screens = ShellServices().Screens;
+  const auto it = screens.find(Screen);
+  return it != screens.end() && it->second ? it->second(Params) : NogNietBeschikbaar();
+}
+
+bool ShellRun(const std::function<void()>& Function) {
+  if (!Function) {
+    NogNietBeschikbaar();
+    return false;
+  }
+  Function();
+  return true;
+}

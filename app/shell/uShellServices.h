@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 
 // A subject window as the main window sees it.
@@ -51,6 +52,41 @@ struct TEditBedrijfParams {
   int GebruikerID = 0;
 };
 
+// The windows of the later parts of the program that the main window and
+// its dialogs open, each shown modally.
+enum class TShellScreen {
+  Instellingen,              // the settings screen
+  Gebruikers,                // user administration
+  Instanties,                // the departments (institutions of type 2)
+  Gebieden,                  // areas; writes into the open transaction
+  Stadsdeel,                 // districts; writes into the open transaction
+  SubjectSoort,              // subject kinds; writes into the open transaction
+  FailedDocs,                // the letters that could not be produced
+  ExportXML,                 // the companies exported for enforcement
+  Informatie,                // the information package of a subject or area
+  EvenementLijst,            // the event calendar
+  UpdateAanwVergunningen,    // new presence permits
+  RekenHulpLuchtVerversing,  // the ventilation calculator
+  Overzicht,                 // the process overview of SubjectID
+  AppendBedrijf,             // a new company subject for GebruikerID
+  AppendSubPersoon,          // a new person subject for GebruikerID
+  MaakTapOntheffing,         // a tap exemption for SubjectID
+  ZoekPersoonLeeg,           // the person search as a maintenance window
+  VeegDubbelePersonen,       // merges the persons with the number in Text
+  FailedFORequests,          // the front-office requests that failed
+  GMaps,                     // the map, with the locations in Text
+};
+
+// What a screen is opened with; each screen reads what it needs.
+struct TShellScreenParams {
+  int SubjectID = -1;
+  int BedrijfID = -1;
+  int ProcesID = -1;
+  int GebruikerID = 0;
+  int HuidigGebied = 1;
+  QString Text;
+};
+
 struct TShellServices {
   // Create a subject window owned by Owner; it is shown by the caller.
   std::function<std::unique_ptr<ISubjectWindow>(QWidget* Owner, const TSubjectWindowParams&)> NewBedrijfWindow;
@@ -75,6 +111,23 @@ struct TShellServices {
   // The person search filled with a surname; on OK PersoonID is the chosen
   // person.
   std::function<int(const QString& Achternaam, int& PersoonID)> ZoekPersoon;
+
+  // The windows above, each returning its modal result.
+  std::map<TShellScreen, std::function<int(const TShellScreenParams&)>> Screens;
+
+  // The person-register coupling: processes the received notifications
+  // (with RunNow also when it ran today; with RetryFailed the failed ones
+  // again), writes its state to the log, repairs keys stored with and
+  // without leading zeros.
+  std::function<void(bool RunNow, bool RetryFailed)> DoStUFbgUpdate;
+  std::function<void()> LogAbonnementen;
+  std::function<void()> LogOnverwerkteKennisgevingen;
+  std::function<void()> FixVoorloopnulDubbelingen;
+  // The case system: asks a date range and imports its cases.
+  std::function<void()> SynchroniseerSquit;
+  // The settings screen's re-inspection signal for all companies ("ja" on,
+  // anything else off).
+  std::function<void(const QString& Waarde)> VoerSignaleringHercontroleDoor;
 };
 
 // The registry the other subsystems fill at start-up.
@@ -93,3 +146,9 @@ int ShellEditBedrijf(const TEditBedrijfParams& Params, int& RetryStatus);
 int ShellEditSubPersoon(int SubjectID, int SubPersoonID, int GebruikerID);
 int ShellStartAanvraag(int SubjectID);
 int ShellZoekPersoon(const QString& Achternaam, int& PersoonID);
+// A window of a later part; until it is registered it shows
+// kNogNietBeschikbaar and gives Cancel.
+int ShellScreen(TShellScreen Screen, const TShellScreenParams& Params = {});
+// Runs a function of a later part; until it is registered it shows
+// kNogNietBeschikbaar. True when it ran.
+bool ShellRun(const std::function<void()>& Function);

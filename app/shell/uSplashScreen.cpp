@@ -9,9 +9,6 @@
 
 TfrmSplashScreen* frmSplashScreen = nullptr;
 
-namespace {
-
-// The product picture: a stylised dossier folder.
 QPixmap ProductPicture() {
   QPixmap pixmap(96, 72);
   pixmap.fill(Qt::white);
@@ -29,8 +26,6 @@ QPixmap ProductPicture() {
   painter.drawLine(QPointF(28, 52), QPointF(56, 52));
   return pixmap;
 }
-
-}  // namespace
 
 TfrmSplashScreen::TfrmSplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), pgcFases(new QStackedWidget(this)) {

@@ -1,10 +1,14 @@
 #pragma once
 // The splash screen shown while the program starts: the product name and
 // picture above one panel whose text names the phase the start-up is in.
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
 class QStackedWidget;
+
+// The product picture: a stylised dossier folder (also in the About box).
+QPixmap ProductPicture();
 
 // The phases of the start-up, one page each.
 enum TFase { fsStart, fsDatabase, fsInit, fsKlaar };

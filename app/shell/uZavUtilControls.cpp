@@ -3,6 +3,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +13,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include "qvlibWindows.h"
 
 namespace {
 
@@ -36,3 +41,10 @@ void SetAllControlsEnabled(QWidget* Control, bool Enabled) {
 void EnableAllControls(QWidget* Control) { SetAllControlsEnabled(Control, true); }
 
 void DisableAllControls(QWidget* Control) { SetAllControlsEnabled(Control, false); }
+
+void PlaceAtMouse(QWidget* Form) {
+  const QPoint mouse = QCursor::pos();
+  QScreen* screen = QGuiApplication::screenAt(mouse);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) Form->move(PlaceFormAtMouse(Form->size(), mouse, screen->geometry()));
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Enabling and disabling a whole panel of input controls at once.
+// Enabling and disabling a whole panel of input controls at once, and
+// placing a dialog at the mouse.
 class QWidget;
 
 // Sets the enabled state of the control when it is an edit (numeric edits
@@ -8,3 +9,6 @@ class QWidget;
 // applied to each of its child widgets instead.
 void EnableAllControls(QWidget* Control);
 void DisableAllControls(QWidget* Control);
+
+// Places a dialog centred on the mouse, inside the screen under it.
+void PlaceAtMouse(QWidget* Form);

@@ -690,36 +690,39 @@ void TfrmZoeken::mnuVerwijderenClick() {
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s '%s' wilt verwijderen?"), row->SubItem(6).toLower(), naam)))
     return;
   try {
-    LockOrRaise(subject, QStringLiteral("Het bedrijf is momenteel geopend door een andere gebruiker ("));
-    try {
-      // The processes go in the same unit of work as the subject, so a
-      // failure leaves the subject whole instead of half deleted.
-      {
-        TSavepointGuard guard(*ZavDatabase);
-        TIntegerList processen;
-        modDataParent->GetProcesses(subject, processen);
-        for (int proces : processen) modDataParent->DeleteProces(proces, false, false);
-        guard.Release();
-      }
-      const int subPersoon = modDataParent->GetSubPersoonIDFromSubjectID(subject);
-      if (subPersoon > 0)
-        modData->DeleteSubPersoon(subject, subPersoon);
-      else
-        modData->DeleteBedrijf(subject, modDataParent->GetBedrijfIDFromSubjectID(subject));
-    } catch (...) {
-      // What was not deleted stays usable: its locks go.
-      try {
-        modData->UnLockSubject(subject, false);
-      } catch (...) {
-        GlobalLog->AddLog(ltError, ExceptionMessage(std::current_exception()));
-      }
-      throw;
-    }
+    DeleteSubject(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject) > 0);
   } catch (...) {
     cmdZoekClick();
     throw;
   }
   cmdZoekClick();
+}
+
+void TfrmZoeken::DeleteSubject(int SubjectID, bool IsPersoon) {
+  LockOrRaise(SubjectID, QStringLiteral("Het bedrijf is momenteel geopend door een andere gebruiker ("));
+  try {
+    // The processes go in the same unit of work as the subject, so a
+    // failure leaves the subject whole instead of half deleted.
+    {
+      TSavepointGuard guard(*ZavDatabase);
+      TIntegerList processen;
+      modDataParent->GetProcesses(SubjectID, processen);
+      for (int proces : processen) modDataParent->DeleteProces(proces, false, false);
+      guard.Release();
+    }
+    if (IsPersoon)
+      modData->DeleteSubPersoon(SubjectID, modDataParent->GetSubPersoonIDFromSubjectID(SubjectID));
+    else
+      modData->DeleteBedrijf(SubjectID, modDataParent->GetBedrijfIDFromSubjectID(SubjectID));
+  } catch (...) {
+    // What was not deleted stays usable: its locks go.
+    try {
+      modData->UnLockSubject(SubjectID, false);
+    } catch (...) {
+      GlobalLog->AddLog(ltError, ExceptionMessage(std::current_exception()));
+    }
+    throw;
+  }
 }
 
 void TfrmZoeken::mnuResetClick() {

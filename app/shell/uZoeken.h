@@ -100,6 +100,11 @@ class TfrmZoeken : public QWidget {
   // Runs the company edit dialog until it is closed for good, acting on
   // each retry it asks for (application snapshot, end or undo).
   static void EditBedrijf(const TEditBedrijfParams& Params);
+  // Locks the subject (raising "Het bedrijf is momenteel geopend door een
+  // andere gebruiker (" + the user + ")" when another holds it) and deletes
+  // it with its processes in one unit of work, committed; a failure leaves
+  // it whole and unlocked.
+  static void DeleteSubject(int SubjectID, bool IsPersoon);
   // Produces one list letter for every row of the list: the user picks the
   // template, every row's subject is written into the print document.
   static void PrintHuidigeLijst(TSubjectListView& Lijst);

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "uQvInputQuery.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
@@ -113,4 +115,8 @@ void TQtNotification::SetBusyCursor(bool busy) {
     QApplication::restoreOverrideCursor();
     --FBusyDepth;
   }
+}
+
+bool TQtNotification::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  return QvInputQuery(caption, prompt, value, 0, false, false, false);
 }

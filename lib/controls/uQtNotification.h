@@ -13,6 +13,8 @@ class TQtNotification : public IUserNotification {
                  const QString& caption = QString()) override;
   void Beep() override;
   void SetBusyCursor(bool busy) override;
+  // The one-line input dialog of the base library.
+  bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
 
   // The text a button carries ("&Ja", "&Nee", "OK", "Annuleren", ...).
   static QString ButtonCaption(TMsgDlgBtn button);
