@@ -63,3 +63,12 @@ void TSavepointGuard::Rollback() {
   }
   Finish();
 }
+
+void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {
+  {
+    TSavepointGuard guard(Database);
+    Work();
+    guard.Release();
+  }
+  Database.CommitRetaining();
+}

@@ -13,6 +13,7 @@
 // name of its own. A commit or rollback of the transaction inside the guard
 // drops the savepoint; the guard then undoes nothing and logs a warning.
 #include <QString>
+#include <functional>
 
 class TFbBaseDatabase;
 
@@ -44,3 +45,8 @@ class TSavepointGuard {
   int FAfterCommitCount = 0;
   bool FActive = false;
 };
+
+// Runs Work as one unit of work: under a savepoint, committed (retaining)
+// when it ends. When it raises, nothing of it stays, the transaction keeps
+// the other pending work and the error goes on. Work must not commit.
+void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);

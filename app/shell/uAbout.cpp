@@ -31,17 +31,6 @@ namespace {
 const QString kVoorbeeldPunten = QStringLiteral(
     "(52.370216; 4.895168)(52.090737; 5.121420)(51.924420; 4.477733)(52.078663; 4.288788)(51.441642; 5.469722)");
 
-// A maintenance task as one unit of work: committed when it ends, nothing
-// of it left when it fails.
-void AlsEenGeheel(const std::function<void()>& Taak) {
-  {
-    TSavepointGuard guard(*ZavDatabase);
-    Taak();
-    guard.Release();
-  }
-  ZavDatabase->CommitRetaining();
-}
-
 }  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
@@ -159,11 +148,12 @@ void TfrmAbout::cmdOKKeyPress(QChar Key) {
     ZavDatabase->Refresh();
   } else if (letter == kOndernemingsvormen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat subjecten een nieuwe ondernemingsvorm moeten krijgen?"))) return;
-    AlsEenGeheel([] { modData->UpdateSubjectVormen(); });
+    // A maintenance task is one unit of work: committed, or nothing of it.
+    CommitAsOneUnit(*ZavDatabase, [] { modData->UpdateSubjectVormen(); });
   } else if (letter == kDocumentenVergrendelen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat alle documenten vergrendeld moeten worden?"))) return;
     THourglass hourglass;
-    AlsEenGeheel([] { modData->VergrendelAlleDocumenten(); });
+    CommitAsOneUnit(*ZavDatabase, [] { modData->VergrendelAlleDocumenten(); });
   } else if (letter == kVoorloopnullen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat voorloopnuldubbelingen wilt oplossen?"))) return;
     ShellRun(ShellServices().FixVoorloopnulDubbelingen);

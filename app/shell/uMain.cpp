@@ -568,6 +568,7 @@ void TfrmMain::CreateActions() {
       continue;
     }
     tool.first->setIcon(style()->standardIcon(tool.second));
+    tool.first->setToolTip(tool.first->text().remove(QLatin1Char('&')));
     ActionToolBar1->addAction(tool.first);
   }
 
@@ -2082,17 +2083,14 @@ void TfrmMain::acVerplaatsNaarPrullenbakExecute() {
   if (!ConfirmYesNo(
           Fmt(QStringLiteral("Weet u zeker dat u het subject %s naar het statisch archief wilt verplaatsen?"), naam)))
     return;
-  {
-    // Archived with its history line, or not at all.
-    TSavepointGuard guard(*ZavDatabase);
+  // Archived with its history line, or not at all.
+  CommitAsOneUnit(*ZavDatabase, [&] {
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SUBJECT SET DELETED=1 WHERE SUBJECTID=%d"), subject));
     modDataParent->SaveActionIntoHistory(
         modDataParent->GetAnyProcesID(subject), Now(),
         QStringLiteral("Naar statisch verplaatst! (") + modDataParent->GetCurrentGebruikerNaam() + QStringLiteral(")"),
         QString());
-    guard.Release();
-  }
-  ZavDatabase->CommitRetaining();
+  });
   UpdateBakken();
   VulLijst(FLastStatus);
 }
@@ -2123,15 +2121,12 @@ void TfrmMain::acResetExecute() {
   TLockRelease release(subject);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van subject '%s' wilt resetten?"), naam)))
     return;
-  {
-    // Every process is reset, or none is.
-    TSavepointGuard guard(*ZavDatabase);
+  // Every process is reset, or none is.
+  CommitAsOneUnit(*ZavDatabase, [&] {
     TIntegerList processen;
     modDataParent->GetProcesses(subject, processen);
     for (int proces : processen) modProcesControl->ResetProces(subject, proces, true, false, false, true, false);
-    guard.Release();
-  }
-  ZavDatabase->CommitRetaining();
+  });
   VulLijst(FLastStatus);
   UpdateBakken();
 }
@@ -2155,7 +2150,8 @@ void TfrmMain::acAanvraagInformatieBevestigenExecute() {
   const TListRow* row = SelectedRow();
   if (!row) return;
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de aanvraaginformatie wilt bevestigen?"))) return;
-  modHistory->SaveToHistoryForReal(StrToIntOrMinusOne(row->SubItem(4)), true);
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  CommitAsOneUnit(*ZavDatabase, [subject] { modHistory->SaveToHistoryForReal(subject, false); });
   Herlaad();
 }
 
@@ -2163,7 +2159,8 @@ void TfrmMain::acAanvraagInformatieVerwijderenExecute() {
   const TListRow* row = SelectedRow();
   if (!row) return;
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de aanvraaginformatie wilt verwijderen?"))) return;
-  modHistory->RestoreHistory(StrToIntOrMinusOne(row->SubItem(4)), true);
+  const int subject = StrToIntOrMinusOne(row->SubItem(4));
+  CommitAsOneUnit(*ZavDatabase, [subject] { modHistory->RestoreHistory(subject, false); });
   Herlaad();
 }
 
@@ -2222,8 +2219,7 @@ void TfrmMain::acInsertStateExecute() {
           produktType),
       -1);
   if (proces == -1) return;
-  {
-    TSavepointGuard guard(*ZavDatabase);
+  CommitAsOneUnit(*ZavDatabase, [&] {
     ZavDatabase->ExecuteSQLStatement(
         Fmt(QStringLiteral("delete from state where procesnr = %d and edgenr not in (select edgeid from edge where "
                            "startstepnr is null)"),
@@ -2236,9 +2232,7 @@ void TfrmMain::acInsertStateExecute() {
               SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase), edge, SqlDateTimeLiteral(dtInterbase, nu),
               SqlDateTimeLiteral(dtInterbase, nu), subject, proces));
     }
-    guard.Release();
-  }
-  ZavDatabase->CommitRetaining();
+  });
   Herlaad();
   ShowInformation(QStringLiteral("De code is ingevoerd."));
 }

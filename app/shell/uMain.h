@@ -191,6 +191,8 @@ class TfrmMain : public QMainWindow {
   // availability; nothing while the start holds the actions.
   void UpdateActions();
   TActieStaat ActieStaat();
+  // The start holds the actions until the login and the checks passed.
+  void SetActionsSuspended(bool Suspended);
   bool ActionsSuspended() const { return FActionsSuspended; }
 
   // Switches logging on or off as its check mark, just toggled, says.
@@ -372,7 +374,6 @@ class TfrmMain : public QMainWindow {
   void CreateTrays();
   void CreateListArea();
   void CreateStatusBar();
-  void SetActionsSuspended(bool Suspended);
   // The version check, the login loop and the template check of the start.
   void CheckAndLogin();
   void tmrDoCloseTimer();

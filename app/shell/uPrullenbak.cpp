@@ -135,7 +135,8 @@ int TfrmPrullenbak::lstvLijstCompare(const TListRow& Item1, const TListRow& Item
 }
 
 void TfrmPrullenbak::lstvLijstResize() {
-  const int width = lstvLijst->viewport()->width() / 3 - 1;
+  // The list's client width; its viewport follows only after this event.
+  const int width = (lstvLijst->width() - 2 * lstvLijst->frameWidth()) / 3 - 1;
   for (int column = 0; column < 3; ++column) lstvLijst->SetColumnWidth(column, width);
 }
 

@@ -59,16 +59,13 @@ void TfrmWijzigInterneBetrokkenen::AddGebruiker(int GebruikerID, const QString& 
 }
 
 void TfrmWijzigInterneBetrokkenen::cmdOKClick() {
-  {
-    // All participants are written, or none.
-    TSavepointGuard guard(*ZavDatabase);
+  // All participants are written, or none.
+  CommitAsOneUnit(*ZavDatabase, [this] {
     for (int i = 0; i < clbxInterneBetrokkenen->count(); ++i) {
       const QListWidgetItem* item = clbxInterneBetrokkenen->item(i);
       modDataParent->UpdateInterneBetrokkene(item->checkState() == Qt::Checked, item->data(Qt::UserRole).toInt(),
                                              SubjectID);
     }
-    guard.Release();
-  }
-  ZavDatabase->CommitRetaining();
+  });
   done(mrOk);
 }

@@ -7,6 +7,10 @@
 // citizen number, from the click to the filled list. Target: under 500 ms
 // each. The street table's list of every street over 200,000 addresses:
 // under 1 s.
+//
+// One pass of the main window's action availability with a row selected:
+// every setting it depends on read once, the role of the department. Target:
+// under 5 ms; the statements of one pass are reported as a counter.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include "dmZAVIniFile.h"
 #include "fmZoekScherm.h"
 #include "uFbBaseDatabase.h"
+#include "BenchDatabase.h"
 #include "uFbEmbedded.h"
 #include "uInlog.h"
 #include "uMain.h"
@@ -123,6 +128,7 @@ struct TProgram {
     frmInlog->SetID(1);
     frmInlog->CheckRights();
     frmMain->ReadUserSettings(QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000"));
+    frmMain->SetActionsSuspended(false);
     frmMain->resize(1100, 700);
     frmMain->show();
   }
@@ -211,6 +217,17 @@ void BM_StreetListOfEveryStreet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StreetListOfEveryStreet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_UpdateActions(benchmark::State& state) {
+  frmMain->TrayButton(1)->click();
+  frmMain->lstvBak->SetSelected(0);
+  if (!frmMain->acAanpassen->isEnabled()) state.SkipWithError("no row selected");
+  TStatementCounter counter;
+  counter.Count([] { frmMain->UpdateActions(); });
+  for (auto _ : state) frmMain->UpdateActions();
+  state.counters["queries"] = counter.Queries + counter.Statements;
+}
+BENCHMARK(BM_UpdateActions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

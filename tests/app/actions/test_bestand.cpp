@@ -1,0 +1,223 @@
+// The administrative actions, the programs beside the executable, help and
+// the web pages, and the stand-ins of the windows that come later.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include "ActionsFixture.h"
+#include "dmZAVIniFile.h"
+#include "uMain.h"
+#include "uOpener.h"
+#include "uShellServices.h"
+#include "uSubjectListView.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+class BestandTest : public ActionsTest {
+ protected:
+  void TearDown() override {
+    ShellServices().Screens.clear();
+    ActionsTest::TearDown();
+  }
+  QString ProgramFile(const QString& name) const { return QDir(FProgramFolder.path()).filePath(name); }
+  void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+}  // namespace
+
+TEST_F(BestandTest, GebruikersWithoutDepartmentsStopsBeforeTheAdministrationOpens) {
+  int opened = 0;
+  ShellServices().Screens[TShellScreen::Gebruikers] = [&](const TShellScreenParams&) {
+    ++opened;
+    Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (5, 'Aaltje', "
+                        "'aal', 0)"));
+    return int(mrOk);
+  };
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  EXPECT_EQ(RaisedBy(frmMain->acGebruikers),
+            QStringLiteral("U kunt geen gebruikers toevoegen, als er geen afdelingen zijn\rVoeg eerst een of meerdere "
+                           "afdelingen toe via bestand -> instanties"));
+  EXPECT_EQ(opened, 0);
+
+  // With a department: the administration opens, and the user box lists
+  // the new user with the same name still chosen.
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  FNotes->Clear();
+  frmMain->acGebruikers->trigger();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(u'|').toStdString();
+  EXPECT_GE(frmMain->cbxGebruiker->findText(QStringLiteral("Aaltje")), 0);
+  EXPECT_EQ(frmMain->cbxGebruiker->currentText(), QStringLiteral("Beheerder"));
+}
+
+TEST_F(BestandTest, MasterDataDialogsKeepTheirWorkOnOkAndUndoOnlyTheirOwnOtherwise) {
+  int answer = mrCancel;
+  ShellServices().Screens[TShellScreen::Stadsdeel] = [&](const TShellScreenParams&) {
+    ZavDatabase->ExecuteSQLStatement(QStringLiteral("insert into stadsdeel (stadsdeelid, naam) values (41, 'Noord')"));
+    return answer;
+  };
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  // Work another window has pending in the transaction.
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("insert into stadsdeel (stadsdeelid, naam) values (40, 'Oud')"));
+
+  frmMain->acStadsdeel->trigger();
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 40")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
+
+  answer = mrOk;
+  ASSERT_EQ(modDataParent->GetStadsdeel(40), QStringLiteral("Oud"));
+  frmMain->acStadsdeel->trigger();
+  // Committed by the dialog's OK, and the districts read again.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 1);
+  EXPECT_EQ(modDataParent->GetStadsdeel(41), QStringLiteral("Noord"));
+  EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(u'|').toStdString();
+}
+
+TEST_F(BestandTest, SettingsScreenOkRefreshesTitleAndAppliesTheReinspectionSignalWhenItChanged) {
+  QStringList signalering;
+  ShellServices().VoerSignaleringHercontroleDoor = [&](const QString& waarde) { signalering << waarde; };
+  ShellServices().Screens[TShellScreen::Instellingen] = [&](const TShellScreenParams&) {
+    SetSetting(QStringLiteral("aanpassing_titelbalk"), QStringLiteral("test"));
+    SetSetting(QStringLiteral("signaleer_hercontrole"), QStringLiteral("ja"));
+    SetSetting(QStringLiteral("filter_in_statusbak"), QStringLiteral("nee"));
+    return int(mrOk);
+  };
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_TRUE(modData->FilterInStatusBak());
+  frmMain->acInstellingen->trigger();
+  ShellServices().VoerSignaleringHercontroleDoor = nullptr;
+  EXPECT_TRUE(frmMain->windowTitle().endsWith(QStringLiteral(" - test")));
+  EXPECT_EQ(signalering, QStringList{QStringLiteral("ja")});
+  EXPECT_FALSE(modData->FilterInStatusBak());
+
+  // Unchanged: not applied again.
+  signalering.clear();
+  ShellServices().VoerSignaleringHercontroleDoor = [&](const QString& waarde) { signalering << waarde; };
+  frmMain->acInstellingen->trigger();
+  ShellServices().VoerSignaleringHercontroleDoor = nullptr;
+  EXPECT_TRUE(signalering.isEmpty());
+}
+
+TEST_F(BestandTest, ProgramsBesideTheExecutableStartWithTheirArgumentsOrAreReportedMissing) {
+  TOpenerRecorder opener;
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  frmMain->acMIS->trigger();
+  frmMain->acDocumentGeneratorExecute();
+  EXPECT_EQ(FNotes->Texts(),
+            (QStringList{QStringLiteral("U heeft geen Management Informatie Systeem. Neem contact op met Halvern."),
+                         QStringLiteral("U heeft geen Document Generator. Neem contact op met Halvern.")}));
+  EXPECT_TRUE(opener.Programs.isEmpty());
+
+  WriteFile(ProgramFile(ZavExtern::MISProgram), "#!/bin/sh\n");
+  WriteFile(ProgramFile(ZavExtern::DocumentGeneratorProgram), "#!/bin/sh\n");
+  FNotes->Clear();
+  frmMain->acMIS->trigger();
+  frmMain->acDocumentGeneratorExecute();
+  SetSetting(QStringLiteral("log_directory"), FProgramFolder.path());
+  frmMain->acLogging->trigger();
+  ASSERT_TRUE(frmMain->acLogging->isChecked());
+  frmMain->acMIS->trigger();
+  ASSERT_EQ(opener.Programs.size(), 3);
+  EXPECT_EQ(opener.Programs[0].Program, ProgramFile(ZavExtern::MISProgram));
+  EXPECT_EQ(opener.Programs[0].Arguments, QStringList{ZavExtern::MISToken});
+  EXPECT_EQ(opener.Programs[1].Program, ProgramFile(ZavExtern::DocumentGeneratorProgram));
+  EXPECT_EQ(opener.Programs[1].Arguments, QStringList{QStringLiteral("1")});
+  EXPECT_EQ(opener.Programs[2].Arguments, (QStringList{ZavExtern::MISToken, QStringLiteral("DoLog")}));
+  for (const auto& started : opener.Programs) EXPECT_FALSE(started.Wait);
+  EXPECT_EQ(ZavExtern::MISToken.size(), 13);
+}
+
+TEST_F(BestandTest, HelpIsCopiedBesideTheTemporaryFilesAndOpenedTheMenuAlwaysCopyingF1OnlyOnce) {
+  TOpenerRecorder opener;
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  EXPECT_EQ(RaisedBy(frmMain->acHelp),
+            QStringLiteral("Kan helpfile niet vinden (%1)!").arg(ProgramFile(ZavExtern::HelpFile)));
+  EXPECT_TRUE(opener.Opened.isEmpty());
+
+  const QString temp = QDir(FProgramFolder.path()).filePath(QStringLiteral("temp"));
+  SetSetting(QStringLiteral("temp_directory"), temp);
+  WriteFile(ProgramFile(ZavExtern::HelpFile), "een");
+  const QString kopie = QDir(temp).filePath(ZavExtern::HelpFile);
+  frmMain->acHelp->trigger();
+  EXPECT_EQ(opener.Opened, QStringList{kopie});
+  EXPECT_EQ(Read(kopie), QByteArray("een"));
+  EXPECT_EQ(frmMain->HelpFile(), kopie);
+
+  WriteFile(ProgramFile(ZavExtern::HelpFile), "twee");
+  frmMain->ApplicationEvents1Help();
+  EXPECT_EQ(Read(kopie), QByteArray("een"));
+  frmMain->acHelp->trigger();
+  EXPECT_EQ(Read(kopie), QByteArray("twee"));
+  EXPECT_EQ(opener.Opened.size(), 3);
+
+  // A help file beside the program with the other name takes over at start.
+  WriteFile(ProgramFile(ZavExtern::HelpFileBeside), "drie");
+  Restart();
+  StartProgram();
+  EXPECT_EQ(frmMain->HelpFile(), ProgramFile(ZavExtern::HelpFileBeside));
+  frmMain->ApplicationEvents1Help();
+  EXPECT_EQ(opener.Opened.last(), QDir(temp).filePath(ZavExtern::HelpFileBeside));
+}
+
+TEST_F(BestandTest, WebPagesAndTheSourceFolderOpenWithTheDesktop) {
+  TOpenerRecorder opener;
+  SetSetting(QStringLiteral("bronbestanden"), FProgramFolder.path());
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  for (QAction* a : {frmMain->acWebsite, frmMain->acDHInformatieBank, frmMain->cmdUpdates,
+                     frmMain->acOpenMapBronbestanden})
+    a->trigger();
+  EXPECT_EQ(opener.Opened, (QStringList{ZavExtern::WebsiteInfo, ZavExtern::WebsiteProduct,
+                                        ZavExtern::WebsiteDownload, FProgramFolder.path()}));
+  EXPECT_TRUE(ZavExtern::WebsiteInfo.endsWith(QStringLiteral("/zav/info")));
+  EXPECT_TRUE(ZavExtern::WebsiteDownload.endsWith(QStringLiteral("/zav/download")));
+}
+
+TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddProces(200, 100, 1);
+  Exec(QStringLiteral("update subject set org_naam = naam"));
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+  modData->SetDebugMode(true);
+  frmMain->UpdateActions();
+  for (QAction* a : {frmMain->acInstellingen, frmMain->acGebruikers, frmMain->acInstanties, frmMain->acGebied,
+                     frmMain->acStadsdeel, frmMain->acSubjectSoort, frmMain->acAfdrukkenDocument,
+                     frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
+                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht, frmMain->acToevoegen,
+                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing, frmMain->acZoekPersonen,
+                     frmMain->acDoStUFbgUpdate, frmMain->acAanpassen}) {
+    FNotes->Clear();
+    ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
+    a->trigger();
+    EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar}) << a->objectName().toStdString();
+  }
+  // The subject stays locked after editing: the intake goes without one.
+  frmMain->lstvBak->ClearSelection();
+  for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute,
+                              &TfrmMain::acStartAanvraagExecute}) {
+    FNotes->Clear();
+    (frmMain->*handler)();
+    EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar});
+  }
+}
