@@ -15,6 +15,7 @@
 #include "qvdblib.h"
 #include "qvlibWindows.h"
 #include "qvversion.h"
+#include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uMain.h"
 #include "uNotify.h"
@@ -117,13 +118,11 @@ void TfrmAbout::cmdOKKeyPress(QChar Key) {
       ShowInformation(QStringLiteral("De GBA-koppeling staat niet aan."));
     } else if (!TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), 1)) {
       ShowInformation(QStringLiteral("De GBA-service die kennisgevingen ontvangt staat niet aan."));
-    } else if (!ShellServices().DoStUFbgUpdate) {
-      ShellRun(nullptr);
     } else {
-      if (ShellServices().LogAbonnementen) ShellServices().LogAbonnementen();
-      if (ShellServices().LogOnverwerkteKennisgevingen) ShellServices().LogOnverwerkteKennisgevingen();
+      PersoonAbonnementen().LogAbonnementen();
+      PersoonAbonnementen().LogOnverwerkteKennisgevingen();
       if (ConfirmYesNo(QStringLiteral("Wilt u nu StUFbg-kennisgevingsberichtenverwerken?")))
-        ShellServices().DoStUFbgUpdate(
+        PersoonAbonnementen().DoStUFbgUpdate(
             true,
             ConfirmYesNo(QStringLiteral("Wilt u ook alle niet-verwerkte StUFbg-kennisgevingsberichten nogmaals proberen "
                                         "te verwerken?")));
@@ -156,6 +155,6 @@ void TfrmAbout::cmdOKKeyPress(QChar Key) {
     CommitAsOneUnit(*ZavDatabase, [] { modData->VergrendelAlleDocumenten(); });
   } else if (letter == kVoorloopnullen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat voorloopnuldubbelingen wilt oplossen?"))) return;
-    ShellRun(ShellServices().FixVoorloopnulDubbelingen);
+    PersoonAbonnementen().FixVoorloopnulDubbelingen();
   }
 }

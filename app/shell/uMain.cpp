@@ -1621,6 +1621,8 @@ void TfrmMain::cbxGebruikerCloseUp() {
   ReadUserSettings(frmInlog->UserInstellingen());
   VulLijst(FLastStatus);
   UpdateBakken();
+  // The new user's rights count at once, not at the next timer pass.
+  UpdateActions();
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
                        {modDataParent->GetGebruikerNaam(modData->Gebruikernummer()), modData->Gebruikernummer(),
                         modData->AfdelingNR()});
@@ -1908,10 +1910,7 @@ void TfrmMain::acVerversenExecute() {
   Herlaad();
 }
 
-void TfrmMain::acDoStUFbgUpdateExecute() {
-  const auto& update = ShellServices().DoStUFbgUpdate;
-  ShellRun(update ? std::function<void()>([&] { update(true, false); }) : nullptr);
-}
+void TfrmMain::acDoStUFbgUpdateExecute() { PersoonAbonnementen().DoStUFbgUpdate(true, false); }
 
 void TfrmMain::acSynchronizeSquitXOExecute() { ShellRun(ShellServices().SynchroniseerSquit); }
 

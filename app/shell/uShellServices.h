@@ -115,14 +115,6 @@ struct TShellServices {
   // The windows above, each returning its modal result.
   std::map<TShellScreen, std::function<int(const TShellScreenParams&)>> Screens;
 
-  // The person-register coupling: processes the received notifications
-  // (with RunNow also when it ran today; with RetryFailed the failed ones
-  // again), writes its state to the log, repairs keys stored with and
-  // without leading zeros.
-  std::function<void(bool RunNow, bool RetryFailed)> DoStUFbgUpdate;
-  std::function<void()> LogAbonnementen;
-  std::function<void()> LogOnverwerkteKennisgevingen;
-  std::function<void()> FixVoorloopnulDubbelingen;
   // The case system: asks a date range and imports its cases.
   std::function<void()> SynchroniseerSquit;
   // The settings screen's re-inspection signal for all companies ("ja" on,

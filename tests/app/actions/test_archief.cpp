@@ -21,6 +21,7 @@
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
 #include "uAbout.h"
+#include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uMain.h"
 #include "uPrullenbak.h"
@@ -288,6 +289,7 @@ TEST_F(ArchiefTest, AboutKeysOpenMaintenanceFunctionsAdministratorsOnlyForMost) 
   Exec(QStringLiteral("update proces set locked_by = 2002, locked_time = current_timestamp"));
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
+  TCouplingRecorder koppeling;
   const bool debug = modData->DebugMode();
   QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("D"));
   EXPECT_EQ(modData->DebugMode(), !debug);
@@ -305,6 +307,7 @@ TEST_F(ArchiefTest, AboutKeysOpenMaintenanceFunctionsAdministratorsOnlyForMost) 
   QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("VOLN"));
   EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(u'|').toStdString();
   EXPECT_EQ(Holders(100), (QList<int>{2, 2}));
+  EXPECT_TRUE(koppeling.Calls.isEmpty());
 
   // The administrator releases every lock after Yes, not after No.
   frmInlog->SetID(1);
@@ -323,6 +326,28 @@ TEST_F(ArchiefTest, AboutKeysOpenMaintenanceFunctionsAdministratorsOnlyForMost) 
   QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("G"));
   EXPECT_EQ(FNotes->Texts(), (QStringList{"De GBA-koppeling staat niet aan.",
                                           "De GBA-service die kennisgevingen ontvangt staat niet aan."}));
+  EXPECT_TRUE(koppeling.Calls.isEmpty());
+  // Both on: the state goes to the log, then the notifications are
+  // processed now, the failed ones again only when asked.
+  SetSetting(QStringLiteral("gba_service_aan"), QStringLiteral("ja"));
+  FNotes->Clear();
+  FNotes->Answer(mrYes);
+  FNotes->Answer(mrNo);
+  QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("G"));
+  EXPECT_EQ(FNotes->Texts(), (QStringList{"Wilt u nu StUFbg-kennisgevingsberichtenverwerken?",
+                                          "Wilt u ook alle niet-verwerkte StUFbg-kennisgevingsberichten nogmaals "
+                                          "proberen te verwerken?"}));
+  EXPECT_EQ(koppeling.Calls, (QStringList{"LogAbonnementen()", "LogOnverwerkteKennisgevingen()",
+                                          "DoStUFbgUpdate(true, false)"}));
+  koppeling.Calls.clear();
+  FNotes->Answer(mrNo);
+  QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("G"));
+  EXPECT_EQ(koppeling.Calls, (QStringList{"LogAbonnementen()", "LogOnverwerkteKennisgevingen()"}));
+
+  // The leading-zero repair after Yes.
+  koppeling.Calls.clear();
+  QTest::keyClicks(frmAbout->cmdOK, QStringLiteral("N"));
+  EXPECT_EQ(koppeling.Calls, QStringList{"FixVoorloopnulDubbelingen()"});
 
   // The map test offers its sample points and hands on what was typed.
   QStringList kaart;

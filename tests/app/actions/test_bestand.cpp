@@ -206,7 +206,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
                      frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht, frmMain->acToevoegen,
                      frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing, frmMain->acZoekPersonen,
-                     frmMain->acDoStUFbgUpdate, frmMain->acAanpassen}) {
+                     frmMain->acAanpassen}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();

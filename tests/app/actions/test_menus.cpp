@@ -14,6 +14,7 @@
 #include "ActionsFixture.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
+#include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uMain.h"
 #include "uSubjectListView.h"
@@ -289,8 +290,13 @@ TEST_F(ActionsTest, RunningProgramReadsTheUserTheRowTheRoleAndTheSettings) {
   EXPECT_FALSE(frmMain->acGebruikers->isVisible());
 
   // The same department, view only: nothing that changes data.
+  // The switch itself brings the actions up to date, also without a row
+  // whose selection changes.
+  frmMain->lstvBak->ClearSelection();
+  ASSERT_TRUE(frmMain->acToevoegen->isEnabled());
   frmMain->cbxGebruiker->setCurrentText(QStringLiteral("Kijker"));
   frmMain->cbxGebruikerCloseUp();
+  EXPECT_FALSE(frmMain->acToevoegen->isEnabled());
   ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
   frmMain->UpdateActions();
   EXPECT_TRUE(frmInlog->IsInkijk());
@@ -352,6 +358,12 @@ TEST_F(ActionsTest, DebugKeyTogglesDebugModeAlsoWhileItsActionIsHidden) {
   EXPECT_TRUE(frmMain->acInsertState->isVisible());
   // Debug mode wants the log.
   EXPECT_TRUE(frmMain->acLogging->isChecked());
+  // Its register update runs now, without the failed notifications.
+  {
+    TCouplingRecorder koppeling;
+    frmMain->acDoStUFbgUpdate->trigger();
+    EXPECT_EQ(koppeling.Calls, QStringList{"DoStUFbgUpdate(true, false)"});
+  }
 
   // Now through the visible action's own key.
   QTest::keyClick(frmMain, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
