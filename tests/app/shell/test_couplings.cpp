@@ -2,8 +2,11 @@
 // and take them away again.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "ShellTestFixture.h"
 #include "uCouplingServices.h"
+#include "uMain.h"
 
 TEST_F(ShellTest, TheProgramRegistersTheZsDmsClientForItsLifetime) {
   StartProgram();
@@ -37,6 +40,27 @@ TEST_F(ShellTest, TheRegistersNotificationsAreAppliedAtTheStartWhenSwitchedOn) {
       StartProgram();
       EXPECT_EQ(recorder.Calls.filter(QStringLiteral("DoStUFbgUpdate")),
                 aan ? QStringList{"DoStUFbgUpdate(true, false)"} : QStringList());
+    }
+    Restart();
+  }
+}
+
+TEST_F(ShellTest, SwitchingTheLogOnAlsoLogsTheRegistersUnhandledNotificationsWhenSwitchedOn) {
+  QTemporaryDir logFolder;
+  SetSetting(QStringLiteral("log_directory"), logFolder.path());
+  for (const bool aan : {false, true}) {
+    SCOPED_TRACE(aan);
+    SetSetting(QStringLiteral("gba_service_aan"), aan ? QStringLiteral("ja") : QStringLiteral("nee"));
+    {
+      TCouplingRecorder recorder;
+      StartProgram();
+      ASSERT_FALSE(frmMain->acLogging->isChecked());
+      frmMain->acLogging->trigger();
+      ASSERT_TRUE(frmMain->acLogging->isChecked());
+      EXPECT_EQ(recorder.Calls.filter(QStringLiteral("LogOnverwerkteKennisgevingen")),
+                aan ? QStringList{"LogOnverwerkteKennisgevingen()"} : QStringList());
+      FNotes->Answer(mrNo);
+      frmMain->acLogging->trigger();
     }
     Restart();
   }
