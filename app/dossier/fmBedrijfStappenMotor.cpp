@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -296,13 +297,11 @@ void TsfmBedrijfStappen::AfterNavigation() {
 void TsfmBedrijfStappen::cmdVolgendeClick() {
   if (!FEngine || FBusy) return;
   FBusy = true;
-  struct TDone {
-    TsfmBedrijfStappen* Frame;
-    ~TDone() {
-      Frame->FBusy = false;
-      Frame->AfterNavigation();
-    }
-  } done{this};
+  // Whatever happens, the frame is free again and shows the interview.
+  const auto done = qScopeGuard([this] {
+    FBusy = false;
+    AfterNavigation();
+  });
   cmdVolgende->setFocus();
   ShowWaitPage();
   try {
@@ -338,13 +337,11 @@ void TsfmBedrijfStappen::cmdVolgendeClick() {
 void TsfmBedrijfStappen::cmdVorigeClick() {
   if (!FEngine || FBusy) return;
   FBusy = true;
-  struct TDone {
-    TsfmBedrijfStappen* Frame;
-    ~TDone() {
-      Frame->FBusy = false;
-      Frame->AfterNavigation();
-    }
-  } done{this};
+  // Whatever happens, the frame is free again and shows the interview.
+  const auto done = qScopeGuard([this] {
+    FBusy = false;
+    AfterNavigation();
+  });
   cmdVorige->setFocus();
   ShowWaitPage();
   try {
@@ -364,13 +361,11 @@ void TsfmBedrijfStappen::cmdVorigeClick() {
 void TsfmBedrijfStappen::lbxJumpListClick() {
   if (!FEngine || FBusy) return;
   FBusy = true;
-  struct TDone {
-    TsfmBedrijfStappen* Frame;
-    ~TDone() {
-      Frame->FBusy = false;
-      Frame->AfterNavigation();
-    }
-  } done{this};
+  // Whatever happens, the frame is free again and shows the interview.
+  const auto done = qScopeGuard([this] {
+    FBusy = false;
+    AfterNavigation();
+  });
   const int row = lbxJumpList->currentRow();
   TJumpListItem* target = row >= 0 && row < lbxJumpList->count()
                               ? static_cast<TJumpListItem*>(lbxJumpList->item(row)->data(Qt::UserRole).value<void*>())
