@@ -1,6 +1,10 @@
 #include "ShellTestFixture.h"
 
 #include <QTest>
+#include "uPrintStatus.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
 
 #include <QDir>
 #include <QEventLoop>
@@ -195,4 +199,18 @@ void ShellTest::AddState(int id, int proces, int edge, int subject, int deadline
            .arg(edge)
            .arg(subject)
            .arg(SqlDateTimeLiteral(dtInterbase, Now() + deadlineDays)));
+}
+
+bool ShellTest::AfdrukkenStatusMetNaw() {
+  QTimer ok;
+  ok.setInterval(5);
+  QObject::connect(&ok, &QTimer::timeout, [&ok] {
+    if (!frmPrintStatus->isVisible()) return;
+    ok.stop();
+    frmPrintStatus->ckbNAW->setChecked(true);
+    frmPrintStatus->cmdOK->click();
+  });
+  ok.start();
+  frmMain->AcAfdrukkenStatus->trigger();
+  return !ok.isActive();
 }

@@ -85,6 +85,9 @@ class ShellTest : public ::testing::Test {
   void AddEdge(int id, int produktType, int stateList, int startStep = 1, const QString& code = QString());
   // A state of the process on the edge with a deadline days from today.
   void AddState(int id, int proces, int edge, int subject, int deadlineDays);
+  // Runs "Afdrukken status..." and answers its dialog with the name and
+  // address ticked; false when the dialog never showed.
+  bool AfdrukkenStatusMetNaw();
 
   QTemporaryDir FProgramFolder;
   std::unique_ptr<testsupport::TDbFixture> FDb;

@@ -79,17 +79,7 @@ TEST_F(SearchWindowTest, AfdrukkenStatusProducesTheStatusLetter) {
   frmMain->lstvBak->SetSelected(row);
 
   ASSERT_EQ(frmMain->AcAfdrukkenStatus->shortcut(), QKeySequence(Qt::ALT | Qt::Key_P));
-  QTimer ok;
-  ok.setInterval(5);
-  QObject::connect(&ok, &QTimer::timeout, [&ok] {
-    if (!frmPrintStatus->isVisible()) return;
-    ok.stop();
-    frmPrintStatus->ckbNAW->setChecked(true);
-    frmPrintStatus->cmdOK->click();
-  });
-  ok.start();
-  frmMain->AcAfdrukkenStatus->trigger();
-  ASSERT_FALSE(ok.isActive());
+  ASSERT_TRUE(AfdrukkenStatusMetNaw());
   EXPECT_EQ(frmPrintStatus->SubjectID, 100);
   EXPECT_EQ(frmPrintStatus->ProcesID, -1);
 

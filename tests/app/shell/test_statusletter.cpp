@@ -56,17 +56,7 @@ TEST_F(StatusLetterTest, ANewDatabaseWritesTheStatusLetterIntoTheSubjectsFolder)
   ASSERT_GE(row, 0);
   frmMain->lstvBak->SetSelected(row);
 
-  QTimer ok;
-  ok.setInterval(5);
-  QObject::connect(&ok, &QTimer::timeout, [&ok] {
-    if (!frmPrintStatus->isVisible()) return;
-    ok.stop();
-    frmPrintStatus->ckbNAW->setChecked(true);
-    frmPrintStatus->cmdOK->click();
-  });
-  ok.start();
-  frmMain->AcAfdrukkenStatus->trigger();
-  ASSERT_FALSE(ok.isActive());
+  ASSERT_TRUE(AfdrukkenStatusMetNaw());
 
   const QString folder = program.filePath(QStringLiteral("data/doelbestanden/100"));
   QStringList letters;
