@@ -69,7 +69,42 @@ void PrepareLetterFolders(TZavDatabase& database, const QString& folder) {
   database.CommitRetaining();
 }
 
+// The sample installation's scripts, in name order; none when the folder is
+// missing (an installation without the sample) or the switch says so.
+QStringList SampleScripts(const QString& folder) {
+  if (!SampleWanted()) return {};
+  const QDir sample(QDir(folder).filePath(QStringLiteral("sample")));
+  QStringList scripts;
+  for (const QString& name : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    scripts << sample.filePath(name);
+  return scripts;
+}
+
+// The sample's step models are read from the program's models folder.
+void SetModelFolders(TZavDatabase& database, const QString& folder) {
+  for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
+    const QString condition =
+        Fmt("(select instellingid from instelling where naam = '%s')", SqlEscape(QString::fromLatin1(naam)));
+    database.ExecuteSQLStatement(
+        Fmt("update instelling set waarde = '%s' where instellingid = %s", SqlEscape(folder), condition));
+    database.ExecuteSQLStatement(Fmt("update gebiedinst set waarde = '%s' where gebiednr = 1 and instellingnr = %s",
+                                     SqlEscape(folder), condition));
+  }
+}
+
 }  // namespace
+
+bool SampleWanted() { return qEnvironmentVariableIsEmpty("CALVANE_NO_SAMPLE"); }
+
+QString ModelFolder() {
+  const QString installed = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("models"));
+  if (QFileInfo(installed).isDir()) return installed;
+#ifdef CALVANE_BUILD_MODEL_DIR
+  return QStringLiteral(CALVANE_BUILD_MODEL_DIR);
+#else
+  return installed;
+#endif
+}
 
 QString DefaultDatabaseFile(const QString& IniFileName) {
   return QFileInfo(IniFileName).absoluteDir().absoluteFilePath(QStringLiteral("data/calvane.fdb"));
@@ -131,6 +166,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   try {
     const QString schema = ReadScript(QDir(folder).filePath(QStringLiteral("schema.sql")));
     const QString initialData = ReadScript(QDir(folder).filePath(QStringLiteral("initial-data.sql")));
+    QStringList sample;
+    for (const QString& script : SampleScripts(folder)) sample << ReadScript(script);
     QFile::remove(building);  // left by an earlier copy with this process id
     // Filled without forced writes (a commit per table would wait for the
     // disk each time); they are switched on and the file flushed before it
@@ -144,6 +181,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     database.Connect();
     ExecuteSqlScript(database, schema);
     ExecuteSqlScript(database, initialData);
+    for (const QString& script : sample) ExecuteSqlScript(database, script);
+    if (!sample.isEmpty()) SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder);
     database.DisConnect();
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));

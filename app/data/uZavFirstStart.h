@@ -25,10 +25,21 @@ bool CreateDefaultIniFile(const QString& IniFileName = QString());
 // folder of the build.
 QString DatabaseScriptFolder();
 
+// The folder of the compiled step models: "models" beside the program when
+// it is there (an installed copy), else the build's.
+QString ModelFolder();
+
+// False when the environment variable CALVANE_NO_SAMPLE is set (to anything):
+// a new database then starts without the sample installation.
+bool SampleWanted();
+
 // When the loaded ini names a local database (no "ipaddress", an absolute
 // plain path in "filename") that does not exist: makes its folder, creates
 // the database and runs schema.sql and then initial-data.sql from
-// ScriptFolder (empty: DatabaseScriptFolder()). Returns true when it created
+// ScriptFolder (empty: DatabaseScriptFolder()), then, unless SampleWanted()
+// says no, the sample installation: every script in its "sample" folder in
+// name order, with ModelFolder() as the settings "kennisbestanden" and
+// "apvbestanden". Returns true when it created
 // one. A failure removes the half-made file and raises Exception
 // "Kan de nieuwe database <file> niet maken: <reason>" with the cause inside.
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder = QString());

@@ -46,19 +46,50 @@ QString FirebirdDataFolder() {
 
 QString SchemaScript() { return QDir(SourceDir()).filePath(QStringLiteral("db/schema.sql")); }
 
-QString NewDatabaseScript() {
+namespace {
+
+// One script file of the given parts of the source tree's db folder (each
+// ended by a commit), then the extra text.
+QString CombinedScript(const QString& name, const QStringList& parts, const QByteArray& extra = QByteArray()) {
   static QTemporaryDir dir;
+  const QString p = dir.filePath(name);
+  QFile out(p);
+  if (!out.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << p.toStdString();
+  for (const QString& part : parts) {
+    QFile in(QDir(SourceDir()).filePath(part));
+    if (!in.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << part.toStdString();
+    out.write(in.readAll());
+    out.write("\nCOMMIT;\n");
+  }
+  out.write(extra);
+  return p;
+}
+
+}  // namespace
+
+QString NewDatabaseScript() {
+  static const QString path = CombinedScript(QStringLiteral("new-database.sql"),
+                                             {QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql")});
+  return path;
+}
+
+QString SampleModelFolder() { return QDir(BuildDir()).filePath(QStringLiteral("app/models")); }
+
+QString SampleDatabaseScript() {
   static const QString path = [] {
-    const QString p = dir.filePath(QStringLiteral("new-database.sql"));
-    QFile out(p);
-    if (!out.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << p.toStdString();
-    for (const char* part : {"db/schema.sql", "db/initial-data.sql"}) {
-      QFile in(QDir(SourceDir()).filePath(QString::fromLatin1(part)));
-      if (!in.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << part;
-      out.write(in.readAll());
-      out.write("\nCOMMIT;\n");
+    QStringList parts{QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql")};
+    const QDir sample(QDir(SourceDir()).filePath(QStringLiteral("db/sample")));
+    for (const QString& name : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+      parts << QStringLiteral("db/sample/") + name;
+    // The model folders as the program fills them in when it creates a database.
+    QByteArray folders;
+    for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
+      const QByteArray id = QByteArray("(SELECT INSTELLINGID FROM INSTELLING WHERE NAAM = '") + naam + "')";
+      const QByteArray folder = SampleModelFolder().replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8();
+      folders += "UPDATE INSTELLING SET WAARDE = '" + folder + "' WHERE INSTELLINGID = " + id + ";\n";
+      folders += "UPDATE GEBIEDINST SET WAARDE = '" + folder + "' WHERE GEBIEDNR = 1 AND INSTELLINGNR = " + id + ";\n";
     }
-    return p;
+    return CombinedScript(QStringLiteral("sample-database.sql"), parts, folders + "COMMIT;\n");
   }();
   return path;
 }

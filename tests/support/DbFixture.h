@@ -25,6 +25,14 @@ QString SchemaScript();
 // (db/initial-data.sql), as one script: a database as the program creates it.
 QString NewDatabaseScript();
 
+// A new database with the sample installation (db/sample/*.sql after the
+// first rows), its model settings naming SampleModelFolder().
+QString SampleDatabaseScript();
+
+// The build's folder of the sample's compiled step models (app/models; the
+// program target compiles them).
+QString SampleModelFolder();
+
 // A database file created from the script file once per binary.
 QString TemplateDatabase(const QString& scriptFile);
 

@@ -60,6 +60,9 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), -1), QStringLiteral("nee"));
+  // With the sample installation, whose steps are found in the models folder.
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 9);
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("kennisbestanden"), 1), ModelFolder());
   database.DisConnect();
 }
 
@@ -106,9 +109,45 @@ TEST_F(FirstStartTest, AFailedCreationLeavesNoDatabaseBehind) {
   }
   EXPECT_FALSE(QFile::exists(database));
 
+  // A sample script that fails fails the creation too.
+  for (const char* part : {"schema.sql", "initial-data.sql"}) {
+    QFile::remove(Path(QStringLiteral("scripts/") + QString::fromLatin1(part)));
+    ASSERT_TRUE(QFile::copy(QDir(DatabaseScriptFolder()).filePath(QString::fromLatin1(part)),
+                            Path(QStringLiteral("scripts/") + QString::fromLatin1(part))));
+  }
+  QDir().mkpath(Path(QStringLiteral("scripts/sample")));
+  QFile sample(Path(QStringLiteral("scripts/sample/10-fout.sql")));
+  ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+  sample.write("INSERT INTO STEP (STEPID, CODE) VALUES (1, 'a');\nINSERT INTO STEP (STEPID, CODE) VALUES (1, 'b');\n");
+  sample.close();
+  try {
+    CreateDatabaseWhenMissing(FIni, Path(QStringLiteral("scripts")));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Kan de nieuwe database %1 niet maken: ").arg(database)))
+        << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(database));
+
   // Missing scripts: nothing is created at all.
   EXPECT_THROW(CreateDatabaseWhenMissing(FIni, Path(QStringLiteral("nothing"))), Exception);
   EXPECT_FALSE(QFile::exists(database));
+}
+
+TEST_F(FirstStartTest, TheSwitchMakesANewDatabaseWithoutTheSample) {
+  qputenv("CALVANE_NO_SAMPLE", "1");
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  CreateDefaultIniFile(ini);
+  FIni.LoadIni(ini);
+  const bool created = CreateDatabaseWhenMissing(FIni);
+  qunsetenv("CALVANE_NO_SAMPLE");
+  ASSERT_TRUE(created);
+  TZavDatabase database;
+  FIni.SetDatabaseProperties(&database);
+  database.Connect();
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 0);
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebruiker"), ltDebug), 1);
+  database.DisConnect();
 }
 
 TEST(FirstStartScriptsTest, TheBuildFindsTheSchema) {

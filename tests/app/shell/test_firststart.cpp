@@ -31,8 +31,12 @@ QString BuiltProgram() { return testsupport::BuildDir() + QStringLiteral("/app/c
 // home folder, so its own log), with logging on.
 class TProgramRun {
  public:
-  TProgramRun(const QString& ProgramFolder, const QString& Home) : FHome(Home) {
+  TProgramRun(const QString& ProgramFolder, const QString& Home, bool WithSample = true) : FHome(Home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (WithSample)
+      env.remove(QStringLiteral("CALVANE_NO_SAMPLE"));
+    else
+      env.insert(QStringLiteral("CALVANE_NO_SAMPLE"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), Home);
     env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/share"));
@@ -91,6 +95,33 @@ class TFreshMachine {
 
 constexpr const char* kUp = "Logging aan";
 
+// Starts the program from the folder and ends it once it is up.
+void StartAndEnd(TFreshMachine& Machine, const QString& User, bool WithSample = true) {
+  TProgramRun run(Machine.Folder.path(), Machine.Home(User), WithSample);
+  run.Start();
+  ASSERT_TRUE(run.Process().waitForStarted(10000));
+  ASSERT_TRUE(run.WaitForLog(QString::fromLatin1(kUp))) << run.Output().toStdString();
+  run.Process().kill();
+  run.Process().waitForFinished(10000);
+}
+
+// Rows of the sample installation in the machine's database: steps, edges
+// and subjects.
+QList<int> SampleRows(TFreshMachine& Machine, QString* ModelFolder = nullptr) {
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("checkDatabase"));
+  db.SetDatabaseString(Machine.Folder.filePath(QStringLiteral("data/calvane.fdb")));
+  db.Connect();
+  QList<int> rows;
+  for (const char* table : {"step", "edge", "subject"})
+    rows << db.GetInteger(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)), -1);
+  if (ModelFolder)
+    *ModelFolder = db.GetText(QStringLiteral("select waarde from gebiedinst where gebiednr = 1 and instellingnr in "
+                                             "(select instellingid from instelling where naam = 'kennisbestanden')"));
+  db.DisConnect();
+  return rows;
+}
+
 TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
   if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
   TFreshMachine machine;
@@ -120,6 +151,25 @@ TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
   // writes on: a commit reaches the disk before the program goes on.
   EXPECT_EQ(db.GetInteger(QStringLiteral("select mon$forced_writes from mon$database"), -1), 1);
   db.DisConnect();
+}
+
+TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  TFreshMachine machine;
+  StartAndEnd(machine, QStringLiteral("a"));
+  QString models;
+  const QList<int> rows = SampleRows(machine, &models);
+  EXPECT_EQ(rows, (QList<int>{9, 14, 2}));
+  for (const char* model : {"aanvraag", "beoordelen", "besluit"})
+    EXPECT_TRUE(QFile::exists(QDir(models).filePath(QString::fromLatin1(model) + QStringLiteral(".mdl"))))
+        << models.toStdString() << " " << model;
+  // A second start finds the database and adds nothing.
+  StartAndEnd(machine, QStringLiteral("b"));
+  EXPECT_EQ(SampleRows(machine), rows);
+
+  TFreshMachine bare;
+  StartAndEnd(bare, QStringLiteral("a"), false);
+  EXPECT_EQ(SampleRows(bare), (QList<int>{0, 0, 0}));
 }
 
 TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {

@@ -11,7 +11,7 @@ using namespace testsupport;
 
 void AppDbTest::SetUp() {
   FClock = std::make_unique<TFixedClock>(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-  FDb = std::make_unique<TDbFixture>(NewDatabaseScript(), ThroughServer());
+  FDb = std::make_unique<TDbFixture>(DatabaseScript(), ThroughServer());
   ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
   ZavDatabase->SetDatabaseString(FDb->DatabaseString());
   // In-process the engine takes any user; a server wants its own.

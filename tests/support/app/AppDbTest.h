@@ -43,6 +43,8 @@ class AppDbTest : public ::testing::Test {
   // instead of in-process; a fixture that says so must skip itself when no
   // server is set (testsupport::FbTestServer).
   virtual bool ThroughServer() const { return false; }
+  // The script of the database every test copies: a new database.
+  virtual QString DatabaseScript() const { return testsupport::NewDatabaseScript(); }
 
   // Small builders for the rows most tests need; each returns the new id.
   static int AddSubject(const QString& naam, int gebied = 1, int deleted = 0);
