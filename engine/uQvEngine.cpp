@@ -472,6 +472,19 @@ void TQvEngine::JumpBack(TJumpListItem* JumpListItem) {
   FHasNext = true;
 }
 
+void TQvEngine::JumpTo(const TJumpListItem& Target) {
+  bool passed = false;
+  for (int i = 0; FDataCase && i < FDataCase->JumpList().Count() && !passed; ++i) {
+    const TJumpListItem* entry = FDataCase->JumpList().Objects(i);
+    passed = entry->Group() == Target.Group() && entry->Iteration() == Target.Iteration();
+  }
+  TJumpListItem entry(Target.Group(), Target.Iteration());
+  if (passed)
+    JumpBack(&entry);
+  else
+    JumpForward(&entry);
+}
+
 void TQvEngine::JumpForward(TJumpListItem* JumpListItem) {
   if (!FDataCase || !JumpListItem) return;
   TJumpList& persistent = FDataCase->JumpListPersistent();

@@ -58,6 +58,10 @@ class TQvEngine {
   // is reached (or drops out of it); more than the limit of steps sets
   // error 1021 in LastError.
   void JumpForward(TJumpListItem* JumpListItem);
+  // To the screen of a jump-list entry: back when the case has passed it,
+  // else forward. Target is copied first, as the jump may replace the list
+  // it stands in.
+  void JumpTo(const TJumpListItem& Target);
   // Runs to a node: back to it when it lies behind, else on without screens.
   void RunTo(TNode* Anode);
   // Runs a suspended start on.

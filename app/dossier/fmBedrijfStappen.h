@@ -203,6 +203,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   void UpdateNodeName();
   void ShowWaitPage();
   void AfterNavigation();
+  // One move of the interview (Move runs on the engine) with the wait page
+  // shown and the navigation shut, focussing Focus first; false when the
+  // frame is busy or the engine reported an error (shown, the screen stays).
+  bool Navigate(QWidget* Focus, const std::function<void()>& Move);
   void RefreshInspector(bool WithNode);
   void TimerStartMRUTimer();
   void SetProcessOwner(int Gebruiker, int ProduktType);

@@ -294,33 +294,40 @@ void TsfmBedrijfStappen::AfterNavigation() {
   }
 }
 
-void TsfmBedrijfStappen::cmdVolgendeClick() {
-  if (!FEngine || FBusy) return;
+bool TsfmBedrijfStappen::Navigate(QWidget* Focus, const std::function<void()>& Move) {
+  if (!FEngine || FBusy) return false;
   FBusy = true;
   // Whatever happens, the frame is free again and shows the interview.
   const auto done = qScopeGuard([this] {
     FBusy = false;
     AfterNavigation();
   });
-  cmdVolgende->setFocus();
+  if (Focus) Focus->setFocus();
   ShowWaitPage();
   try {
-    FEngine->Next();
+    Move();
   } catch (...) {
     // The screen stays and can be used again; the error goes on.
     EnableNavigation(true);
     throw;
   }
-  if (!FEngine->LastError().isEmpty()) {
+  if (FEngine && !FEngine->LastError().isEmpty()) {
+    // The interview stays where the engine left it, with its buttons put
+    // there anew.
     ShowError(FEngine->LastError());
     ForgetLookupButtons();
     AddLookupButtons();
     EnableNavigation(true);
-    return;
+    return false;
   }
   EnableNavigation(true);
   UpdateNodeName();
   FreeLookupButtons();
+  return true;
+}
+
+void TsfmBedrijfStappen::cmdVolgendeClick() {
+  if (!Navigate(cmdVolgende, [this] { FEngine->Next(); })) return;
   if (!FEngine->HasNext()) {
     ApplyResults();
     StopEngine();
@@ -335,67 +342,22 @@ void TsfmBedrijfStappen::cmdVolgendeClick() {
 }
 
 void TsfmBedrijfStappen::cmdVorigeClick() {
-  if (!FEngine || FBusy) return;
-  FBusy = true;
-  // Whatever happens, the frame is free again and shows the interview.
-  const auto done = qScopeGuard([this] {
-    FBusy = false;
-    AfterNavigation();
-  });
-  cmdVorige->setFocus();
-  ShowWaitPage();
-  try {
-    FEngine->Prior(false);
-  } catch (...) {
-    EnableNavigation(true);
-    throw;
-  }
-  EnableNavigation(true);
-  FreeLookupButtons();
-  UpdateNodeName();
+  if (!Navigate(cmdVorige, [this] { FEngine->Prior(false); })) return;
   if (OnPrevious) OnPrevious();
   RefreshInspector(true);
   AddLookupButtons();
 }
 
 void TsfmBedrijfStappen::lbxJumpListClick() {
-  if (!FEngine || FBusy) return;
-  FBusy = true;
-  // Whatever happens, the frame is free again and shows the interview.
-  const auto done = qScopeGuard([this] {
-    FBusy = false;
-    AfterNavigation();
-  });
   const int row = lbxJumpList->currentRow();
   TJumpListItem* target = row >= 0 && row < lbxJumpList->count()
                               ? static_cast<TJumpListItem*>(lbxJumpList->item(row)->data(Qt::UserRole).value<void*>())
                               : nullptr;
-  ShowWaitPage();
+  // Without a selected item nothing moves, so the navigation stays open.
   if (!target) return;
-  TDataCase* dataCase = FEngine->DataCase();
-  bool passed = false;
-  for (int i = 0; dataCase && i < dataCase->JumpList().Count() && !passed; ++i) {
-    const TJumpListItem* entry = dataCase->JumpList().Objects(i);
-    passed = entry->Group() == target->Group() && entry->Iteration() == target->Iteration();
-  }
-  // A copy: the jump may replace the list the entry stands in.
-  TJumpListItem entry(target->Group(), target->Iteration());
-  if (passed)
-    FEngine->JumpBack(&entry);
-  else
-    FEngine->JumpForward(&entry);
-  if (!FEngine->LastError().isEmpty()) {
-    ShowError(FEngine->LastError());
-    ForgetLookupButtons();
-    AddLookupButtons();
-    EnableNavigation(true);
-    return;
-  }
-  UpdateNodeName();
-  FreeLookupButtons();
+  if (!Navigate(nullptr, [this, target] { FEngine->JumpTo(*target); })) return;
   if (DebugMode()) RefreshInspector(true);
   AddLookupButtons();
-  EnableNavigation(true);
 }
 
 void TsfmBedrijfStappen::lbxInfoSourceClick() {

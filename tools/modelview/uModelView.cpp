@@ -153,20 +153,7 @@ void TfrmModelView::cmdStopClick() {
 void TfrmModelView::lbxJumpListClick(int Row) {
   if (!FEngine || Row < 0 || Row >= FJumpItems.size()) return;
   TJumpListItem* target = FJumpItems.at(Row);
-  TDataCase* dataCase = FEngine->DataCase();
-  bool passed = false;
-  for (int i = 0; dataCase && i < dataCase->JumpList().Count() && !passed; ++i) {
-    const TJumpListItem* entry = dataCase->JumpList().Objects(i);
-    passed = entry->Group() == target->Group() && entry->Iteration() == target->Iteration();
-  }
-  // The entry is copied: the jump may replace the list it stands in.
-  TJumpListItem entry(target->Group(), target->Iteration());
-  Navigate([this, passed, &entry] {
-    if (passed)
-      FEngine->JumpBack(&entry);
-    else
-      FEngine->JumpForward(&entry);
-  });
+  Navigate([this, target] { FEngine->JumpTo(*target); });
   if (FEngine && FLastError.isEmpty() && !FEngine->HasNext()) EndRun(true);
 }
 
