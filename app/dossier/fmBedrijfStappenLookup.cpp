@@ -236,9 +236,12 @@ void TsfmBedrijfStappen::FillPersonFromDatabase(const QHash<QString, QWidget*>& 
   SetControlText(Map, QStringLiteral("geslacht"), Gender(field("GESLACHT"), true));
   SetControlText(Map, QStringLiteral("heeftbibobindicatie"),
                  modDataParent->PersoonHeeftBibobIndicatie(PersoonID) ? QStringLiteral("1") : QStringLiteral("0"));
+  // Read only for a screen that shows them: a database without these extra
+  // fields refuses the question.
   for (const char* shadow : {"gastouderHuidigAantalKindplaatsen", "gastouderNieuwAantalKindplaatsen"})
-    SetControlText(Map, QLatin1String(shadow),
-                   modDataParent->GetShadowValue(QStringLiteral("persoon"), QLatin1String(shadow), PersoonID));
+    if (Map.contains(QLatin1String(shadow)))
+      SetControlText(Map, QLatin1String(shadow),
+                     modDataParent->GetShadowValue(QStringLiteral("persoon"), QLatin1String(shadow), PersoonID));
 }
 
 void TsfmBedrijfStappen::OnPersonenTabelButtonClick() { ShowInformation(kNogNietBeschikbaar); }

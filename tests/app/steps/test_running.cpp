@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-#include "StepsFixture.h"
+#include "StepFrameFixture.h"
 #include "dmInterfacesUserInput.h"
 #include "dmInterfacesZAV.h"
 #include "dmXmlMotorHelper.h"
@@ -24,74 +24,7 @@
 
 namespace {
 
-// Letter production that records the letters asked and fails one.
-class TLetterRecorder : public TPapaTekstProd {
- public:
-  void GenerateDocument(const QString& Document) override {
-    Asked << Document + QLatin1Char('|') + DocMultiple().join(QLatin1Char(','));
-    if (Document == QLatin1String("fout")) throw Exception(QStringLiteral("sjabloon ontbreekt"));
-  }
-  bool IsConditionTrue(const QString&) override { return false; }
-  QStringList Asked;
-};
-
-class RunningTest : public StepsFixture {
- protected:
-  void SetUp() override {
-    StepsFixture::SetUp();
-    FHelper = std::make_unique<TmodXmlMotorHelper>();
-    modXmlMotorHelper = FHelper.get();
-    for (const QString& name : QDir(QStringLiteral(CALVANE_STEP_MODELS)).entryList({QStringLiteral("*.mdl")}))
-      QFile::copy(QStringLiteral(CALVANE_STEP_MODELS "/") + name, FModels.filePath(name));
-    SetSetting(QStringLiteral("kennisbestanden"), FModels.path());
-    SetPrintTekstProduktie(&FLetters);
-    FMain = AddProces(FSubject, 1);
-    AddState(FMain, 100);
-    AddState(FMain, 110);
-    ZavDatabase->CommitRetaining();
-  }
-  void TearDown() override {
-    FFrame.reset();
-    SetPrintTekstProduktie(nullptr);
-    modXmlMotorHelper = nullptr;
-    FHelper.reset();
-    StepsFixture::TearDown();
-  }
-  static void SetModel(int step, const QString& model) {
-    Exec(QStringLiteral("update step set model = '%1' where stepid = %2").arg(model).arg(step));
-  }
-  TsfmBedrijfStappen& Frame() {
-    if (!FFrame) {
-      FFrame = std::make_unique<TsfmBedrijfStappen>();
-      FFrame->resize(800, 500);
-      FFrame->SetSubjectID(FSubject);
-      FFrame->SetBedrijfID(FBedrijf);
-      FFrame->SetProcesID(FMain);
-      FFrame->Initialize();
-      FFrame->UpdateUI(FMain);
-    }
-    return *FFrame;
-  }
-  void Run(int edge) {
-    TLabelExtra* label = Frame().FindStepLabel(edge);
-    ASSERT_NE(label, nullptr) << edge;
-    Frame().StartKennisSysteem(label, 0);
-  }
-  // Lets the frame's 10 ms timers fire.
-  static void Wait(int msecs = 100) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < msecs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  int Processes() { return Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)); }
-  int Cases() { return Count(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)); }
-
-  std::unique_ptr<TmodXmlMotorHelper> FHelper;
-  QTemporaryDir FModels;
-  TLetterRecorder FLetters;
-  std::unique_ptr<TsfmBedrijfStappen> FFrame;
-  int FMain = 0;
-};
+class RunningTest : public StepFrameFixture {};
 
 TEST_F(RunningTest, AFirstStepMakesItsCaseAndAStopRemovesIt) {
   SetModel(10, QStringLiteral("vraag"));

@@ -1,0 +1,73 @@
+#include "StepFrameFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "uPrintDocument.h"
+#include "uZavDatabase.h"
+
+void TLetterRecorder::GenerateDocument(const QString& Document) {
+  Asked << Document + QLatin1Char('|') + DocMultiple().join(QLatin1Char(','));
+  if (Document == QLatin1String("fout")) throw Exception(QStringLiteral("sjabloon ontbreekt"));
+}
+
+void StepFrameFixture::SetUp() {
+  StepsFixture::SetUp();
+  FHelper = std::make_unique<TmodXmlMotorHelper>();
+  modXmlMotorHelper = FHelper.get();
+  for (const QString& name : QDir(QStringLiteral(CALVANE_STEP_MODELS)).entryList({QStringLiteral("*.mdl")}))
+    QFile::copy(QStringLiteral(CALVANE_STEP_MODELS "/") + name, FModels.filePath(name));
+  SetSetting(QStringLiteral("kennisbestanden"), FModels.path());
+  SetPrintTekstProduktie(&FLetters);
+  FMain = AddProces(FSubject, 1);
+  AddState(FMain, 100);
+  AddState(FMain, 110);
+  ZavDatabase->CommitRetaining();
+}
+
+void StepFrameFixture::TearDown() {
+  FFrame.reset();
+  SetPrintTekstProduktie(nullptr);
+  modXmlMotorHelper = nullptr;
+  FHelper.reset();
+  StepsFixture::TearDown();
+}
+
+void StepFrameFixture::SetModel(int step, const QString& model) {
+  Exec(QStringLiteral("update step set model = '%1' where stepid = %2").arg(model).arg(step));
+}
+
+TsfmBedrijfStappen& StepFrameFixture::Frame() {
+  if (!FFrame) {
+    FFrame = std::make_unique<TsfmBedrijfStappen>();
+    FFrame->resize(800, 500);
+    FFrame->SetSubjectID(FSubject);
+    FFrame->SetBedrijfID(FBedrijf);
+    FFrame->SetProcesID(FMain);
+    FFrame->Initialize();
+    FFrame->UpdateUI(FMain);
+  }
+  return *FFrame;
+}
+
+void StepFrameFixture::Run(int edge) {
+  TLabelExtra* label = Frame().FindStepLabel(edge);
+  ASSERT_NE(label, nullptr) << edge;
+  Frame().StartKennisSysteem(label, 0);
+}
+
+void StepFrameFixture::Wait(int msecs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < msecs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int StepFrameFixture::Processes() {
+  return Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject));
+}
+
+int StepFrameFixture::Cases() {
+  return Count(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject));
+}

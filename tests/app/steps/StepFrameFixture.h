@@ -1,0 +1,41 @@
+#pragma once
+// The step frame on the fixture's process model: the step models compiled
+// at build time in a folder of their own, a main process of product type 1
+// with its two start states, letter production that records its letters,
+// and the frame made on first use.
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "StepsFixture.h"
+#include "dmXmlMotorHelper.h"
+#include "fmBedrijfStappen.h"
+#include "uPapaTekstProd.h"
+
+// Letter production that records the letters asked and fails one.
+class TLetterRecorder : public TPapaTekstProd {
+ public:
+  void GenerateDocument(const QString& Document) override;
+  bool IsConditionTrue(const QString&) override { return false; }
+  QStringList Asked;
+};
+
+class StepFrameFixture : public StepsFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  static void SetModel(int step, const QString& model);
+  TsfmBedrijfStappen& Frame();
+  // Runs the step of the edge's label.
+  void Run(int edge);
+  // Lets the frame's 10 ms timers fire.
+  static void Wait(int msecs = 100);
+  int Processes();
+  int Cases();
+
+  std::unique_ptr<TmodXmlMotorHelper> FHelper;
+  QTemporaryDir FModels;
+  TLetterRecorder FLetters;
+  std::unique_ptr<TsfmBedrijfStappen> FFrame;
+  int FMain = 0;
+};

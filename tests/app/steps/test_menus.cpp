@@ -1,0 +1,211 @@
+// The step list's menus: resetting, restarting, forcing and describing
+// processes, and collapsing a product's box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+
+#include "StepFrameFixture.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+constexpr int kZaak = 70;
+
+class MenusTest : public StepFrameFixture {
+ protected:
+  void SetUp() override {
+    StepFrameFixture::SetUp();
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, registratienummer) values "
+                        "(%1, %2, %3, 1, 'DH-2024-7')")
+             .arg(kZaak)
+             .arg(FSubject)
+             .arg(FMain));
+    Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(kZaak).arg(FMain));
+  }
+  // The start edge that restarting a process of type 1 goes to.
+  static void AddRestartEdge() { AddEdge(120, 1, -1, 10, QStringLiteral("iadr1_0-1a")); }
+  static void GiveRoleNine() { Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 5)")); }
+  // The main process on "Beoordelen", a running step.
+  void MainRunning() {
+    Exec(QStringLiteral("delete from state where procesnr = %1").arg(FMain));
+    AddState(FMain, 101);
+  }
+  int Labels(int type) {
+    int count = 0;
+    for (QObject* child : Frame().GroupBox(type)->children()) count += qobject_cast<TLabelExtra*>(child) ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(MenusTest, ProductMenuItemsFollowRoleNineAndTheRightsOfEveryProcess) {
+  struct {
+    int Type;
+    bool Role;
+    int Right;
+    bool Reset, Overdragen;
+  } cases[] = {
+      // A type without processes: the and over none is true.
+      {5, false, 1, false, true},
+      {5, true, 1, true, true},
+      {1, true, 1, true, true},
+      {1, true, 0, false, true},
+      {1, true, -1, false, false},
+  };
+  for (const auto& c : cases) {
+    Exec(QStringLiteral("delete from wfroleinstantie where wfrolenr = 9"));
+    if (c.Role) GiveRoleNine();
+    for (int step : {10, 20}) SetRight(step, c.Right);
+    Frame().produktmenuPopup(c.Type);
+    EXPECT_EQ(Frame().mnuResetProdukt->isEnabled(), c.Reset) << c.Type << c.Role << c.Right;
+    EXPECT_EQ(Frame().mnuWzgBehAmbtnrProdukt->isEnabled(), c.Overdragen) << c.Type << c.Role << c.Right;
+    EXPECT_FALSE(Frame().mnuRestartProdukt->isVisible());
+    EXPECT_FALSE(Frame().mnuRestartProdukt->isEnabled());
+  }
+}
+
+TEST_F(MenusTest, ResetProductResetsEveryProcessAndNotesItOnTheMainProcess) {
+  GiveRoleNine();
+  MainRunning();
+  Frame().produktmenuPopup(1);
+  FNotes->Clear();
+  Frame().mnuResetProduktClick();
+  EXPECT_EQ(FNotes->Texts().value(0), QStringLiteral("Weet u zeker dat u alle processen Drank en Horeca wilt resetten?"));
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from vlaghistorie where procesnr = %1 and beschrijving like "
+                                "'Produkt%%'")
+                     .arg(FMain)),
+            QStringLiteral("Produkt (Drank en Horeca) is gereset! Processen: DH-2024-7. (Jan de Vries)"));
+  EXPECT_NE(Frame().FindStepLabel(100), nullptr);
+}
+
+TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments) {
+  // An operating process (not process 1) and its start edge.
+  const int exp = AddProces(FSubject, 3);
+  ASSERT_NE(exp, 1);
+  AddState(exp, 301);
+  AddEdge(320, 3, -1, 30, QStringLiteral("iaex1_0-1a"));
+  Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, huidig) values (7, %1, 1)").arg(FBedrijf));
+  const QString insert = QStringLiteral(
+      "insert into ges_document (ges_documentid, ges_bedrijfnr, produkttypenr, zaaknr, naam, beschrijving, "
+      "documentnummer, datum, pad) values (%1, 7, %2, %3, %4, %5, 'D-%1', '2024-02-01 10:30:00', 'brieven/b%1.pdf')");
+  Exec(insert.arg(1).arg(3).arg(kZaak).arg(apptest::Lit(QStringLiteral("b1.pdf")),
+                                          apptest::Lit(QStringLiteral("Brief aan 't Hoekje"))));
+  Exec(insert.arg(2).arg(1).arg(kZaak).arg(apptest::Lit(QStringLiteral("b2.pdf")),
+                                          apptest::Lit(QStringLiteral("Drank en Horeca"))));
+  Frame().produktmenuPopup(3);
+  FNotes->Clear();
+  Frame().mnuForceeraanvraagClick();
+  EXPECT_EQ(FNotes->Texts(),
+            QStringList{QStringLiteral("Weet u zeker dat u het proces Exploitatie wilt forceren naar aanvraag?")});
+  EXPECT_EQ(OpenEdges(exp), (QList<int>{320}));
+  EXPECT_EQ(Text(QStringLiteral("select procesnr || ' ' || stapnr || ' ' || subjectnr || ' ' || zaaknr || ' ' || "
+                                "produkttypenr || ' ' || documentnummer || ' ' || beschrijving || ' ' || pad || ' ' || "
+                                "naam || ' ' || datum from document")),
+            QStringLiteral("%1 1 %2 %3 3 D-1 Brief aan 't Hoekje brieven/b1.pdf b1.pdf 2024-02-01 10:30:00.0000")
+                .arg(exp)
+                .arg(FSubject)
+                .arg(kZaak));
+  // Only the product's snapshot documents are taken.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from ges_document")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+}
+
+TEST_F(MenusTest, TheObjectionGroupCannotBeForced) {
+  Frame().produktmenuPopup(33);
+  FNotes->Clear();
+  Frame().mnuForceeraanvraagClick();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Deze functie is niet beschikbaar voor Bezwaar en beroep.")});
+}
+
+TEST_F(MenusTest, RestartingAProcessWithOnlyStartStatesIsRefusedExceptForTheByLaw) {
+  // A by-law process of its own, on its start step only.
+  Exec(QStringLiteral("update produkttype set beschrijving = 'APV' where produkttypeid = 20"));
+  AddEdge(2000, 20, -1, 10, QStringLiteral("apv_0"));
+  const int apv = AddProces(FSubject, 20);
+  AddState(apv, 2000);
+  struct {
+    int Type, Edge, Proces;
+    bool Refused;
+  } cases[] = {{1, 100, FMain, true}, {20, 2000, apv, false}};
+  for (const auto& c : cases) {
+    Frame().produktmenuPopup(c.Type);
+    TLabelExtra* label = Frame().FindStepLabel(c.Edge);
+    ASSERT_NE(label, nullptr);
+    Frame().procesmenuPopup(label);
+    FNotes->Clear();
+    Frame().mnuRestartProcesClick();
+    EXPECT_EQ(FNotes->Texts().contains(QStringLiteral("Sorry, proces draait niet")), c.Refused) << c.Type;
+    EXPECT_EQ(Text(QStringLiteral("select list(beschrijving) from vlaghistorie where procesnr = %1 and beschrijving "
+                                  "like 'Proces (%%'")
+                       .arg(c.Proces)),
+              c.Refused ? QString() : QStringLiteral("Proces (APV; ) is herstart (Jan de Vries)"))
+        << c.Type;
+  }
+  // The refused process keeps its states.
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+}
+
+TEST_F(MenusTest, RestartingARunningProcessWarnsOfPaidFees) {
+  AddRestartEdge();
+  MainRunning();
+  Exec(QStringLiteral("insert into leges (legesid, subjectnr, zaaknr, produkttypenr, waarde, betaald) values "
+                      "(1, %1, %2, 1, 12345, 1)")
+           .arg(FSubject)
+           .arg(kZaak));
+  Frame().produktmenuPopup(1);
+  TLabelExtra* label = Frame().FindStepLabel(101);
+  ASSERT_NE(label, nullptr);
+  Frame().procesmenuPopup(label);
+  EXPECT_EQ(Frame().mnuRestartProces->text(), QStringLiteral("Restart proces 'DH-2024-7'"));
+  EXPECT_EQ(Frame().mnuResetProces->text(), QStringLiteral("Reset proces 'DH-2024-7'"));
+  // Restarting is offered in one municipality only.
+  EXPECT_FALSE(Frame().mnuRestartProces->isVisible());
+  FNotes->Clear();
+  Frame().mnuRestartProcesClick();
+  EXPECT_EQ(FNotes->Texts(),
+            (QStringList{QStringLiteral("Weet u zeker dat u proces DH-2024-7 wilt herstarten?"),
+                         QStringLiteral("Er is al leges betaald (€ 123.45), maar door de herstart zal, wanneer de leges "
+                                        "worden opgegeven, dit niet onthouden zijn")}));
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{120}));
+}
+
+TEST_F(MenusTest, ADescriptionIsStoredCutTo24AndShownOnTheLabel) {
+  MainRunning();
+  TLabelExtra* label = Frame().FindStepLabel(101);
+  ASSERT_NE(label, nullptr);
+  Frame().procesmenuPopup(label);
+  QString offered;
+  Frame().OnInputQuery = [&offered](const QString&, const QString&, QString& value) {
+    offered = value;
+    value = QStringLiteral("Terras van 't Hoekje aan de gracht");
+    return true;
+  };
+  Frame().mnuGeefBeschrijvingProcesClick();
+  EXPECT_EQ(offered, QStringLiteral("DH-2024-7"));
+  EXPECT_EQ(Text(QStringLiteral("select userdescription from zaak where zaakid = %1").arg(kZaak)),
+            QStringLiteral("Terras van 't Hoekje aan"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select char_length(userdescription) from zaak where zaakid = %1").arg(kZaak)),
+            24);
+  EXPECT_EQ(label->text(), QStringLiteral("Beoordelen (Terras van 't Hoekje aan)"));
+}
+
+TEST_F(MenusTest, CollapsingEmptiesTheBoxAndExpandingRebuildsIt) {
+  Frame().produktmenuPopup(1);
+  EXPECT_FALSE(Frame().mnuInUitklappen->isChecked());
+  ASSERT_EQ(Labels(1), 2);
+  const int height = Frame().GroupBox(1)->height();
+  Frame().mnuInUitklappenClick();
+  EXPECT_EQ(Labels(1), 0);
+  EXPECT_LT(Frame().GroupBox(1)->height(), height);
+  Frame().produktmenuPopup(1);
+  EXPECT_TRUE(Frame().mnuInUitklappen->isChecked());
+  // The open states did not change, yet the box is filled again.
+  Frame().mnuInUitklappenClick();
+  EXPECT_EQ(Labels(1), 2);
+  EXPECT_EQ(Frame().GroupBox(1)->height(), height);
+  Frame().produktmenuPopup(1);
+  EXPECT_FALSE(Frame().mnuInUitklappen->isChecked());
+}
+
+}  // namespace
