@@ -2,7 +2,7 @@
 // the fee list of a subject with 500 fees whose amounts are computed (each
 // reads its unit amount), filled into their list views as the dossier does;
 // the extra-information editor loading 40 chapters of 25 items and showing
-// a chapter of 100 items.
+// a chapter of 100 items. The step list's benchmarks are in bench_stappen.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +16,9 @@
 #include "fmDigDossierParent.h"
 #include "fmEditListExtraInfo.h"
 #include "uZavDatabase.h"
+
+// The rows of the step list's benchmarks (bench_stappen.cpp).
+void FillStepListRows();
 
 namespace {
 
@@ -68,6 +71,7 @@ void FillDatabase() {
       "'tekst'); i = i + 1; end c = c + 1; end end")
            .arg(kExtraInfoSubject));
   ZavDatabase->CommitRetaining();
+  FillStepListRows();
 }
 
 void BM_PersonenList(benchmark::State& state) {
