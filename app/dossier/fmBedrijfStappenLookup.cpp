@@ -244,7 +244,13 @@ void TsfmBedrijfStappen::FillPersonFromDatabase(const QHash<QString, QWidget*>& 
                      modDataParent->GetShadowValue(QStringLiteral("persoon"), QLatin1String(shadow), PersoonID));
 }
 
-void TsfmBedrijfStappen::OnPersonenTabelButtonClick() { ShowInformation(kNogNietBeschikbaar); }
+void TsfmBedrijfStappen::OnPersonenTabelButtonClick() {
+  const QHash<QString, QWidget*> map = GetScreenEditControls(FEngine.get(), boxMotorScreen);
+  auto* achternaam = qobject_cast<QLineEdit*>(map.value(QStringLiteral("achternaam")));
+  int persoon = -1;
+  if (ShellZoekPersoon(achternaam ? achternaam->text() : QString(), persoon) == mrOk)
+    FillPersonFromDatabase(map, persoon);
+}
 
 void TsfmBedrijfStappen::OnStratenTabelButtonClick() {
   const QHash<QString, QWidget*> map = GetScreenEditControls(FEngine.get(), boxMotorScreen);

@@ -181,6 +181,29 @@ TEST_F(LookupTest, PersonsSharingTheNumberGoThroughTheMerge) {
   EXPECT_EQ(FCouplings.Calls, QStringList());
 }
 
+TEST_F(LookupTest, ThePersonSearchFillsTheChosenPersonFromTheDatabase) {
+  AddPersoon(41, QStringLiteral("Piet"));
+  RunToAanpassen();
+  Edit(10)->setText(QStringLiteral("Jans"));
+  QStringList searched;
+  int answer = mrCancel;
+  ShellServices().ZoekPersoon = [&searched, &answer](const QString& achternaam, int& persoon) {
+    searched << achternaam;
+    persoon = 41;
+    return answer;
+  };
+  Frame().PersonenButton()->click();
+  EXPECT_EQ(Edit(2)->text(), QString());
+  answer = mrOk;
+  Frame().PersonenButton()->click();
+  ShellServices().ZoekPersoon = nullptr;
+  EXPECT_EQ(searched, (QStringList{QStringLiteral("Jans"), QStringLiteral("Jans")}));
+  EXPECT_EQ(Edit(2)->text(), QStringLiteral("Piet"));
+  EXPECT_EQ(Edit(10)->text(), QStringLiteral("Jansen-Db"));
+  EXPECT_EQ(FCouplings.Calls, QStringList());
+  Frame().cmdStopClick();
+}
+
 TEST_F(LookupTest, AnEngineErrorPutsFreshButtonsOnTheScreen) {
   RunToAanpassen(true, true);
   const QPointer<QToolButton> register1 = Frame().RegisterButton();
