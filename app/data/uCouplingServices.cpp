@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "qvlib.h"
+#include "uZavDatabase.h"
 
 namespace {
 
@@ -145,6 +146,14 @@ std::unique_ptr<IZakenmagazijn> NewZakenmagazijnClient(int GebiedID) {
   return Registry().NewZakenmagazijnClient(GebiedID);
 }
 
+bool ISquitXO::GetReferentieTabel(int, const QString&, QString&) { Unavailable(QStringLiteral("GetReferentieTabel")); }
+
+void ISquitXO::ShowWaiting(const QString&) {}
+
+void ISquitXO::SetWaitingMessage(const QString&) {}
+
+void ISquitXO::CloseWaiting() {}
+
 void IEDocs::RegistreerZaak(int, const QString&, const QString&) { Unavailable(QStringLiteral("RegistreerZaak")); }
 
 IPersoonAbonnementen& PersoonAbonnementen() {
@@ -243,24 +252,43 @@ void TCouplingRecorder::DoStUFbgUpdate(bool RegardlessOfPriorChecks, bool RetryF
              BooleanToTrueFalse(RetryFailed)));
 }
 
+namespace {
+
+// The register's own reads, on the program's database when one is open.
+TDataSetPtr RecorderRead(const QString& sql) {
+  if (!ZavDatabase || !ZavDatabase->Connected()) return std::make_unique<TDataSet>();
+  return ZavDatabase->OpenQuery(sql);
+}
+
+TDataSetPtr Overledenen() {
+  return RecorderRead(QStringLiteral("Select * From StUFbgWijziging Where Overleden = 1 And Geaccordeerd Is Null"));
+}
+
+TDataSetPtr WijzigingenSubject(int SubjectId) {
+  return RecorderRead(
+      Fmt(QStringLiteral("Select * From StUFbgWijziging Where SubjectNr = %d And Geaccordeerd Is Null"), SubjectId));
+}
+
+}  // namespace
+
 TDataSetPtr TCouplingRecorder::GetOverledenen() {
   Record(QStringLiteral("GetOverledenen()"));
-  return std::make_unique<TDataSet>();
+  return Overledenen();
 }
 
 bool TCouplingRecorder::NieuweOverledenenGemeld() {
   Record(QStringLiteral("NieuweOverledenenGemeld()"));
-  return Gewijzigd;
+  return Gewijzigd || !Overledenen()->Eof();
 }
 
 TDataSetPtr TCouplingRecorder::GetWijzigingenSubject(int SubjectId) {
   Record(Fmt(QStringLiteral("GetWijzigingenSubject(%d)"), SubjectId));
-  return std::make_unique<TDataSet>();
+  return WijzigingenSubject(SubjectId);
 }
 
 bool TCouplingRecorder::SubjectGewijzigd(int SubjectId) {
   Record(Fmt(QStringLiteral("SubjectGewijzigd(%d)"), SubjectId));
-  return Gewijzigd;
+  return Gewijzigd || !WijzigingenSubject(SubjectId)->Eof();
 }
 
 void TCouplingRecorder::SetKennisgevingOverlijdenAkkoord(int KennisgevingNr, int GebruikerId) {
@@ -319,6 +347,22 @@ void TCouplingRecorder::SluitZaak(int ProcesID) { Record(Fmt(QStringLiteral("Squ
 void TCouplingRecorder::PutLocatieDossier(int SubjectNr) {
   Record(Fmt(QStringLiteral("SquitXO.PutLocatieDossier(%d)"), SubjectNr));
 }
+
+bool TCouplingRecorder::GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) {
+  Record(Fmt(QStringLiteral("SquitXO.GetReferentieTabel(%d, %s)"), GebiedID, Tabelnaam));
+  ReferentieTabelXML = ReferentieTabel;
+  return ReferentieTabelResult;
+}
+
+void TCouplingRecorder::ShowWaiting(const QString& Text) {
+  Calls.append(Fmt(QStringLiteral("SquitXO.ShowWaiting(%s)"), Text));
+}
+
+void TCouplingRecorder::SetWaitingMessage(const QString& Text) {
+  Calls.append(Fmt(QStringLiteral("SquitXO.SetWaitingMessage(%s)"), Text));
+}
+
+void TCouplingRecorder::CloseWaiting() { Calls.append(QStringLiteral("SquitXO.CloseWaiting()")); }
 
 void TCouplingRecorder::CloseZaak(int Gebied, int ProcesID) {
   Record(Fmt(QStringLiteral("Verseon.CloseZaak(%d, %d)"), Gebied, ProcesID));

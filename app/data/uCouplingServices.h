@@ -130,6 +130,17 @@ class ISquitXO {
   virtual bool PutZaak(int ProcesNr, QString& SxoSleutel) = 0;
   virtual void SluitZaak(int ProcesID) = 0;
   virtual void PutLocatieDossier(int SubjectNr) = 0;
+  // Asks the case system of the area for a reference table ("Actor": its
+  // users); ReferentieTabelXML holds the answer, whose element
+  // referentieTabel lists the entries (code, omschrijving). False when the
+  // call reported an error. Unavailable unless the coupling gives it.
+  virtual bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML);
+  // The case system's waiting window: shown (not modal) with a text that
+  // SetMessage replaces; its caller closes it when the work ends, also after
+  // a failure. Nothing happens unless the coupling gives it.
+  virtual void ShowWaiting(const QString& Text);
+  virtual void SetWaitingMessage(const QString& Text);
+  virtual void CloseWaiting();
 };
 
 // The Verseon case system.
@@ -234,6 +245,10 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
   void SluitZaak(int ProcesID) override;
   void PutLocatieDossier(int SubjectNr) override;
+  bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) override;
+  void ShowWaiting(const QString& Text) override;
+  void SetWaitingMessage(const QString& Text) override;
+  void CloseWaiting() override;
   void CloseZaak(int Gebied, int ProcesID) override;
 
   // "PersoonAbonnementOpzeggen(123456782)",
@@ -261,7 +276,9 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // "CreeerZaak(ZAV.2024.001, bin, bsn)"; an area's registry client's calls
   // as "Zakenmagazijn(2).NieuwZaaknummer(ZAV, 2024, 3)";
   // "RegistreerZaak(1, Jan, Z-1)", "SquitXO.PutZaak(5)", "SquitXO.SluitZaak(5)",
-  // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)".
+  // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)",
+  // "SquitXO.GetReferentieTabel(1, Actor)", "SquitXO.ShowWaiting(tekst)",
+  // "SquitXO.SetWaitingMessage(tekst)", "SquitXO.CloseWaiting()".
   QString NieuwNummer = QStringLiteral("ZM-1");
   QString SxoSleutel = QStringLiteral("77");
   bool PutZaakResult = true;
@@ -269,12 +286,16 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   QString FailWith;
   // The answer of SluitZaak.
   bool SluitZaakResult = true;
-  // What GetPersoon hands back; HeeftAbonnement's answer; the answer of
-  // SubjectGewijzigd and NieuweOverledenenGemeld. The dataset calls give
-  // an empty set.
+  // What GetPersoon hands back; HeeftAbonnement's answer. Gewijzigd makes
+  // SubjectGewijzigd and NieuweOverledenenGemeld true; otherwise they, and
+  // the dataset calls, answer with the register's selects on the program's
+  // database (an empty set without one).
   QString Persoon = QStringLiteral("<person/>");
   bool Abonnement = false;
   bool Gewijzigd = false;
+  // What GetReferentieTabel hands back, and its result.
+  QString ReferentieTabel = QStringLiteral("<referentieTabel/>");
+  bool ReferentieTabelResult = true;
 
  private:
   void Record(const QString& call);
