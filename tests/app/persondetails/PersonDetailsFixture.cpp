@@ -1,0 +1,67 @@
+#include "PersonDetailsFixture.h"
+
+#include <QTreeWidget>
+
+#include "qvdblib.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+void PersonDetailsTest::SetUp() {
+  AppDbTest::SetUp();
+  FIniFile = std::make_unique<TmodZavIniFile>();
+  modZavIniFile = FIniFile.get();
+  FZaak = std::make_unique<TfrmZaak>();
+  frmZaak = FZaak.get();
+}
+
+void PersonDetailsTest::TearDown() {
+  frmZaak = nullptr;
+  FZaak.reset();
+  modZavIniFile = nullptr;
+  FIniFile.reset();
+  AppDbTest::TearDown();
+}
+
+int PersonDetailsTest::AddPersoon(const QString& Achternaam, const QString& Voornaam, const QString& Tussenvoegsel,
+                                  const QString& Sofinummer, int IsRechtspersoon, const QString& Naam) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam, tussenvoegsel, sofinummer, "
+                      "isrechtspersoon, naam) values (%1, %2, %3, %4, %5, %6, %7)")
+           .arg(id)
+           .arg(Lit(Achternaam), Lit(Voornaam), Lit(Tussenvoegsel), Lit(Sofinummer))
+           .arg(IsRechtspersoon)
+           .arg(Lit(Naam)));
+  return id;
+}
+
+int PersonDetailsTest::AddZaak(int Subject, int ProduktType, TDateTime BesluitDD) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, besluitdd) values (%1, %2, %3, %4)")
+           .arg(id)
+           .arg(Subject)
+           .arg(ProduktType)
+           .arg(BesluitDD > 0 ? Ts(BesluitDD) : QStringLiteral("NULL")));
+  return id;
+}
+
+void PersonDetailsTest::SetZaak(int Zaak, const QString& Kolom, const QString& Waarde) {
+  Exec(QStringLiteral("update zaak set %1 = %2 where zaakid = %3").arg(Kolom, Lit(Waarde)).arg(Zaak));
+}
+
+void PersonDetailsTest::SetZaakDatum(int Zaak, const QString& Kolom, TDateTime Waarde) {
+  Exec(QStringLiteral("update zaak set %1 = %2 where zaakid = %3").arg(Kolom, Ts(Waarde)).arg(Zaak));
+}
+
+QStringList PersonDetailsTest::Rows(const QTreeWidget* List, int Columns) {
+  QStringList rows;
+  const int count = Columns < 0 ? List->columnCount() : Columns;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < count; ++c) cells << List->topLevelItem(i)->text(c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+QString PersonDetailsTest::Ts(TDateTime Value) { return SqlDateTimeLiteral(dtInterbase, Value); }
