@@ -7,6 +7,10 @@
 
 #include "fmDocumentenLijst.h"
 #include "fmExtraInfoDigDossier.h"
+#include "fmZaakOverzicht.h"
+#include "dmDataParent.h"
+#include "qvlib.h"
+#include "uShowPersoon.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -47,6 +51,12 @@ TsfmDigDossierStandIn::TsfmDigDossierStandIn(QWidget* parent) : TsfmDigDossierPa
   AddLegesColumns(lstvLeges);
   PageControl->addTab(tabLeges, QStringLiteral("Leges"));
 
+  tabZaak = new QWidget;
+  auto* zaakLayout = new QVBoxLayout(tabZaak);
+  sfmZaakOverzicht1 = new TsfmZaakOverzicht(tabZaak);
+  zaakLayout->addWidget(sfmZaakOverzicht1);
+  PageControl->addTab(tabZaak, QStringLiteral("Zaak"));
+
   tabExtraInfo = new QWidget;
   auto* extraLayout = new QVBoxLayout(tabExtraInfo);
   sfmExtraInfoDigDossier1 = new TsfmExtraInfoDigDossier(tabExtraInfo);
@@ -60,6 +70,20 @@ TsfmDigDossierStandIn::TsfmDigDossierStandIn(QWidget* parent) : TsfmDigDossierPa
   PageControl->addTab(tabDocumenten, QStringLiteral("Documenten"));
 
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { LoadActivePage(); }); });
+  connect(lstvWerknemers, &QTreeWidget::itemDoubleClicked, this,
+          [this] { RunHandler([this] { lstvWerknemersDblClick(); }); });
+}
+
+void TsfmDigDossierStandIn::lstvWerknemersDblClick() {
+  const QTreeWidgetItem* item = lstvWerknemers->currentItem();
+  if (!item || !frmShowPersoon) return;
+  // A company dossier shows the person view-only without full right on its
+  // persons page; a person's dossier leaves that to the window.
+  if (FDocListType == 1) frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(QStringLiteral("bt4")) != 1);
+  frmShowPersoon->SetSubjectID(FSubjectID);
+  frmShowPersoon->SetPersoonID(StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)));
+  frmShowPersoon->SetProduktTypeNR(1);
+  frmShowPersoon->ShowModal();
 }
 
 QLabel* TsfmDigDossierStandIn::AddOverzichtRegel(const QString& Caption, const QString& Name) {
@@ -83,6 +107,11 @@ void TsfmDigDossierStandIn::LoadActivePage() {
                     QStringLiteral("LODWANGSOMID"));
   } else if (page == tabLeges) {
     UpdateUILegesList(lstvLeges);
+  } else if (page == tabZaak) {
+    sfmZaakOverzicht1->SetSubjectID(FSubjectID);
+    sfmZaakOverzicht1->SetHuidigGebied(FHuidigGebied);
+    sfmZaakOverzicht1->ResetColumns(FHuidigGebied);
+    sfmZaakOverzicht1->UpdateUI(zotSubject);
   } else if (page == tabExtraInfo) {
     sfmExtraInfoDigDossier1->SubjectID = FSubjectID;
     sfmExtraInfoDigDossier1->TableName = QStringLiteral("SUBJECT");

@@ -1,7 +1,7 @@
 #pragma once
 // What the two dossier frames show until their own pages are built: an
-// overview of the subject, its persons, penalty-payment orders and fees,
-// and its extra information, each page loaded when it becomes active. The
+// overview of the subject, its persons, penalty-payment orders, fees and
+// cases, and its extra information, each page loaded when it becomes active. The
 // data is always the live data.
 #include <QString>
 
@@ -13,6 +13,7 @@ class QLabel;
 class QTabWidget;
 class TsfmDocumentenLijst;
 class TsfmExtraInfoDigDossier;
+class TsfmZaakOverzicht;
 
 class TsfmDigDossierStandIn : public TsfmDigDossierParent {
   Q_OBJECT
@@ -29,10 +30,15 @@ class TsfmDigDossierStandIn : public TsfmDigDossierParent {
   TDossierListView* lstvLOD;
   QWidget* tabLeges;
   TDossierListView* lstvLeges;
+  QWidget* tabZaak;
+  TsfmZaakOverzicht* sfmZaakOverzicht1;
   QWidget* tabExtraInfo;
   TsfmExtraInfoDigDossier* sfmExtraInfoDigDossier1;
   QWidget* tabDocumenten;
   TsfmDocumentenLijst* sfmDocumentenLijst1;
+
+  // Shows the selected person in the person details window.
+  void lstvWerknemersDblClick();
 
  protected:
   explicit TsfmDigDossierStandIn(QWidget* parent);

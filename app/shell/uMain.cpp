@@ -55,6 +55,9 @@
 #include "uZavDatabase.h"
 #include "uZavFirstStart.h"
 #include "uZavUtil.h"
+#include "uZaak.h"
+#include "fmPersoonHistorie.h"
+#include "uShowPersoon.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -919,6 +922,11 @@ void TfrmMain::Initialize() {
   acExterneBinnenkomst->setVisible(modZavIniFile->OntvangtExterneAanvragen());
 
   if (frmZoeken) frmZoeken->OnOpenBedrijf = [this](TfrmZoeken* Sender) { OpenSubjectFromZoeken(Sender); };
+  if (frmZaak) frmZaak->OnOpenBedrijf = [this](TfrmZaak* Sender) { OpenSubjectFromZaak(Sender); };
+  if (frmShowPersoon)
+    frmShowPersoon->sfmPersoonHistorie1->OnOpenSubject = [this](QObject* Sender, const QString& AText, int ANumber) {
+      OpenSubjectFromHistorie(Sender, AText, ANumber);
+    };
 
   FillFastFilter();
 
@@ -1241,6 +1249,12 @@ void TfrmMain::lstvBakDblClick() {
 
 void TfrmMain::OpenSubjectFromZoeken(TfrmZoeken* Sender) {
   OpenSubject(Sender->SubjectID(), Sender->ProcesID(), Sender->Melding());
+}
+
+void TfrmMain::OpenSubjectFromZaak(TfrmZaak* Sender) { OpenSubject(Sender->SubjectID(), -1, QString()); }
+
+void TfrmMain::OpenSubjectFromHistorie(QObject* /*Sender*/, const QString& /*AText*/, int ANumber) {
+  OpenSubject(ANumber, -1, QString());
 }
 
 void TfrmMain::acZoekenExecute() {

@@ -13,6 +13,7 @@
 #include "uZoeken.h"
 
 class ISubjectWindow;
+class TfrmZaak;
 enum class TShellScreen;
 class QAction;
 class QComboBox;
@@ -157,6 +158,10 @@ class TfrmMain : public QMainWindow {
   void OpenSubject(int SubjectID, int ProcesID, const QString& Melding);
   // The search window's choice: its subject, process and notice.
   void OpenSubjectFromZoeken(TfrmZoeken* Sender);
+  // The case window's "Open adres": the case's subject.
+  void OpenSubjectFromZaak(TfrmZaak* Sender);
+  // A subject double-clicked in a person's history.
+  void OpenSubjectFromHistorie(QObject* Sender, const QString& AText, int ANumber);
   // Locks the subject and shows its window; raises when another user holds
   // it.
   ISubjectWindow* OpenBedrijf(int SubjectID, int ProcesID, bool DoNotReset, bool SkipSquitUpdate,

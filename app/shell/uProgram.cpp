@@ -18,12 +18,14 @@
 #include "uDataInspector.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
+#include "uKind.h"
 #include "uLog.h"
 #include "uMain.h"
 #include "uPrintLijst.h"
 #include "uPDFCreator.h"
 #include "uPrintStatus.h"
 #include "uShellServices.h"
+#include "uShowPersoon.h"
 #include "uSplashScreen.h"
 #include "uStatusMail.h"
 #include "uSubject.h"
@@ -31,6 +33,7 @@
 #include "uValue.h"
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZAVMail.h"
+#include "uZaak.h"
 #include "uZoeken.h"
 
 namespace {
@@ -59,6 +62,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
   Install(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen, std::make_unique<TfrmWijzigInterneBetrokkenen>());
+  Install(FZaak, frmZaak, std::make_unique<TfrmZaak>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   if (ShowSplash) frmSplashScreen->FormShow();
@@ -92,7 +96,9 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   FTekstProduktie->SetDoSave(true);
   ShellServices().HasDocUpdate = [] { return TTekstProduktie::HasDocUpdate(); };
   Install(FInterfacesZAV, modInterfacesZAV, std::make_unique<TmodInterfacesZAV>());
+  Install(FShowPersoon, frmShowPersoon, std::make_unique<TfrmShowPersoon>());
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
+  Install(FKind, frmKind, std::make_unique<TfrmKind>());
   RegisterSubjectWindows();
 }
 
@@ -103,7 +109,9 @@ TProgramInstances::~TProgramInstances() {
   UnregisterSubjectWindows();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
+  Free(FKind, frmKind);
   Free(FPrintLijst, frmPrintLijst);
+  Free(FShowPersoon, frmShowPersoon);
   Free(FInterfacesZAV, modInterfacesZAV);
   ShellServices().HasDocUpdate = nullptr;
   Free(FTekstProduktie, frmTekstProduktie);
@@ -128,6 +136,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FPersoonLib, modPersoonLib);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
+  Free(FZaak, frmZaak);
   Free(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);

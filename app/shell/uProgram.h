@@ -33,16 +33,19 @@ class TfrmZAVMail;
 class TmodOutlookKoppeling;
 class TfrmStatusMail;
 class TfrmPDFCreator;
+class TfrmZaak;
+class TfrmShowPersoon;
+class TfrmKind;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
-  // modDataParent, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // frmZaak, modDataParent, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
-  // frmStatusMail). With ShowSplash the splash screen opens on
+  // frmStatusMail, frmShowPersoon, frmKind). With ShowSplash the splash screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -57,6 +60,7 @@ class TProgramInstances {
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TfrmWijzigInterneBetrokkenen> FWijzigInterneBetrokkenen;
+  std::unique_ptr<TfrmZaak> FZaak;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
@@ -79,5 +83,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmAbout> FAbout;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;
   std::unique_ptr<TmodInterfacesZAV> FInterfacesZAV;
+  std::unique_ptr<TfrmShowPersoon> FShowPersoon;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
+  std::unique_ptr<TfrmKind> FKind;
 };

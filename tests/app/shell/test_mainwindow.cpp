@@ -18,6 +18,10 @@
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
+#include "fmPersoonHistorie.h"
+#include "uShowPersoon.h"
+#include "uZaak.h"
+#include <QPushButton>
 
 namespace {
 
@@ -302,6 +306,22 @@ TEST_F(MainWindowTest, PersonSubjectOpensAsAPersonWindow) {
   ASSERT_EQ(frmMain->SubjectFormCount(), 1);
   EXPECT_EQ(frmMain->SubjectForm(0)->Widget()->objectName(), QStringLiteral("frmSubPersoon"));
   EXPECT_EQ(Int(QStringLiteral("select mod(locked_by, 1000) from proces where procesid = 250")), 1);
+}
+
+TEST_F(MainWindowTest, TheCaseWindowAndAPersonsHistoryOpenTheirSubjects) {
+  AddPersoon(150, QStringLiteral("Pietersen"));
+  AddProces(250, 150, cpDrankHoreca);
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr) values (700, 100, 1)"));
+  StartProgram();
+  frmZaak->VulZaak(700, 150, true);
+  frmZaak->cmdOpenAdres->click();
+  ASSERT_EQ(frmMain->SubjectFormCount(), 1);
+  EXPECT_EQ(frmMain->SubjectForm(0)->SubjectID(), 100);
+  TsfmPersoonHistorie* historie = frmShowPersoon->sfmPersoonHistorie1;
+  ASSERT_TRUE(historie->OnOpenSubject);
+  historie->OnOpenSubject(historie, QString(), 150);
+  ASSERT_EQ(frmMain->SubjectFormCount(), 2);
+  EXPECT_EQ(frmMain->SubjectForm(1)->SubjectID(), 150);
 }
 
 TEST_F(MainWindowTest, SixthSubjectOpensWithoutAWindowMenuEntry) {

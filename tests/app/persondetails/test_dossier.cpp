@@ -1,0 +1,69 @@
+// The dossier's case page and its persons list, which shows a person in the
+// person details window.
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "PersonDetailsFixture.h"
+#include "dmPersoonLib.h"
+#include "fmDigDossier.h"
+#include "fmZaakOverzicht.h"
+#include "uShowPersoon.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+using apptest::Exec;
+
+class DossierZaakTest : public PersonDetailsTest {
+ protected:
+  void SetUp() override {
+    PersonDetailsTest::SetUp();
+    FPersoonLib = std::make_unique<TmodPersoonLib>();
+    modPersoonLib = FPersoonLib.get();
+    FShowPersoon = std::make_unique<TfrmShowPersoon>();
+    frmShowPersoon = FShowPersoon.get();
+  }
+  void TearDown() override {
+    frmShowPersoon = nullptr;
+    FShowPersoon.reset();
+    modPersoonLib = nullptr;
+    FPersoonLib.reset();
+    PersonDetailsTest::TearDown();
+  }
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TfrmShowPersoon> FShowPersoon;
+};
+
+TEST_F(DossierZaakTest, TheDossierListsItsCasesAndShowsItsPersons) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int bedrijf = AddBedrijf(subject);
+  const int zaak = AddZaak(subject, 1, EncodeDate(2024, 1, 2));
+  const int persoon = AddPersoon(QStringLiteral("Dijk"), QStringLiteral("Jan"), QStringLiteral("van"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
+           .arg(persoon)
+           .arg(subject));
+  TsfmBedrijfOverzicht dossier;
+  dossier.SetSubjectID(subject);
+  dossier.Initialize();
+  dossier.UpdateUI(subject, bedrijf);
+  dossier.PageControl->setCurrentWidget(dossier.tabZaak);
+  ASSERT_EQ(dossier.sfmZaakOverzicht1->lstvZaken->topLevelItemCount(), 1);
+  EXPECT_EQ(dossier.sfmZaakOverzicht1->lstvZaken->topLevelItem(0)->text(TsfmZaakOverzicht::colZaakID),
+            QString::number(zaak));
+
+  dossier.PageControl->setCurrentWidget(dossier.tabWerknemers);
+  ASSERT_EQ(dossier.lstvWerknemers->topLevelItemCount(), 1);
+  dossier.lstvWerknemers->setCurrentItem(dossier.lstvWerknemers->topLevelItem(0));
+  QString titel;
+  WhenModal<TfrmShowPersoon>([&titel](TfrmShowPersoon* w) {
+    titel = w->windowTitle();
+    EXPECT_TRUE(w->IsInkijk());
+    w->cmdSluiten->click();
+  });
+  dossier.lstvWerknemersDblClick();
+  EXPECT_EQ(titel, QStringLiteral("Persoon, van Dijk"));
+  dossier.Finalize();
+}
+
+}  // namespace
