@@ -1,0 +1,142 @@
+// Each of the sample's compiled step models runs to its end without a
+// window: screens answered from a script, the program's two interfaces
+// real, reads answered and "proces" written by the data motor on the sample
+// database (the café's running application).
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "SampleDbTest.h"
+#include "dmInterfacesZAV.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
+#include "uEngineUI.h"
+#include "uQvEngine.h"
+#include "uScriptedGenerator.h"
+#include "uUserManagement.h"
+
+namespace {
+
+class SampleModelRun : public SampleDbTest {
+ protected:
+  void SetUp() override {
+    SampleDbTest::SetUp();
+    FHelper = std::make_unique<TmodXmlMotorHelper>();
+    modXmlMotorHelper = FHelper.get();
+    FMotor = std::make_unique<TmodXmlMotorImportExport>();
+    FMotor->SetSubjectID(1);
+    FMotor->SetProcesID(1);
+    FMotor->SetGebruikerID(1);
+  }
+  void TearDown() override {
+    FMotor.reset();
+    modXmlMotorHelper = nullptr;
+    FHelper.reset();
+    SampleDbTest::TearDown();
+  }
+
+  // Runs the model of the step to its end with the answers ("name=value").
+  // The sections written, in order, land in Written.
+  void Run(int Step, const QStringList& Answers) {
+    auto script = std::make_shared<TScriptedAnswers>();
+    QString bad;
+    ASSERT_TRUE(script->AddLines(Answers, bad)) << bad.toStdString();
+    TModelInfo model;
+    model.SetDirectory(testsupport::SampleModelFolder());
+    model.SetModelName(Text(QStringLiteral("select model from step where stepid = %1").arg(Step)));
+    model.SetEnvironment(QStringLiteral("default"));
+    TQvEngine engine;
+    TQvEngine::AddMethods(engine.modEngine());
+    engine.SetSaveOnExit(false);
+    RegisterScriptedGenerators(engine.InterfacesTypeGenerators(), script, {});
+    auto zav = TInterfaceTypeGenerator::Create<TInterfaceStringZAV>();
+    zav->ProcesId = 1;
+    zav->StepID = Step;
+    zav->StepCode = Text(QStringLiteral("select code from step where stepid = %1").arg(Step));
+    zav->EdgeCondition = QStringLiteral("ja");
+    zav->UserName = QStringLiteral("Beheerder");
+    auto comm = TInterfaceTypeGenerator::Create<TInterfaceZAVComm>();
+    comm->OnReadZavComm = [this](TInterfaceZAVComm*, const QString& kind, const QString& elements, QString& result) {
+      Read << kind;
+      result = FMotor->DataToEngine(kind, elements);
+    };
+    comm->OnWriteZavComm = [this](TInterfaceZAVComm*, const QString& kind, const QString& value) {
+      Written << kind;
+      FMotor->DataFromEngine(kind, value);
+    };
+    TInterfaceStringZAV* result = engine.InterfacesTypeGenerators().Add(QStringLiteral("fixed"), std::move(zav));
+    engine.InterfacesTypeGenerators().Add(QStringLiteral("fixed"), std::move(comm));
+    ASSERT_TRUE(engine.Start(&model, QString(), QString(), 96, false, false)) << engine.LastError().toStdString();
+    for (int i = 0; engine.HasNext() && i < 20; ++i) {
+      engine.Next();
+      ASSERT_EQ(engine.LastError(), QString());
+    }
+    EXPECT_FALSE(engine.HasNext());
+    EXPECT_EQ(script->RemainingTotal(), 0) << "every answer was asked for";
+    Result = result->WorkFlowResult;
+    Melding = result->Melding;
+    engine.Stop();
+  }
+
+  // The result opens an edge leaving the step, or ends the process.
+  static bool OpensAnEdge(int Step, const QString& Result) {
+    return Result == QLatin1String("done") ||
+           Count(QStringLiteral("select count(*) from edge where startstepnr = %1 and lower(condition) = '%2'")
+                     .arg(Step)
+                     .arg(Result.toLower())) == 1;
+  }
+
+  std::unique_ptr<TmodXmlMotorHelper> FHelper;
+  std::unique_ptr<TmodXmlMotorImportExport> FMotor;
+  TEngineUIRecorder FUI;
+  QStringList Read, Written;
+  QString Result, Melding;
+};
+
+TEST_F(SampleModelRun, TheApplicationIsRegisteredOnTheProcess) {
+  Run(101, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Anna van 't Hek", "reden=w"});
+  EXPECT_EQ(Read, (QStringList{"bedrijf", "proces"}));
+  EXPECT_EQ(Written, QStringList{"proces"});
+  EXPECT_EQ(Result, QStringLiteral("ja"));
+  EXPECT_TRUE(OpensAnEdge(101, Result));
+  EXPECT_EQ(Melding, QStringLiteral("Aanvraag van Café 't Hoekje in behandeling"));
+  EXPECT_EQ(Text(QStringLiteral("select aanvraagnaam || '|' || redenaanvraag || '|' || "
+                                "extract(day from aanvraagdatum) from proces where procesid = 1")),
+            QStringLiteral("Anna van 't Hek|w|12"));
+  EXPECT_TRUE(Text(QStringLiteral("select opmerkinggebruiker from proces where procesid = 1"))
+                  .contains(QStringLiteral("/00011 geregistreerd door Beheerder (dh1_1a)")));
+}
+
+TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
+  const struct {
+    const char* Compleet;
+    const char* Result;
+  } cases[] = {{"1", "ja"}, {"0", "nee"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Compleet);
+    Read.clear();
+    Written.clear();
+    Run(102, {QStringLiteral("compleet=") + QString::fromLatin1(c.Compleet), "opmerking=Stukken 'compleet'",
+              "controledatum=14-03-2024"});
+    EXPECT_EQ(Read, QStringList{"bedrijf"});
+    EXPECT_EQ(Written, QStringList{"proces"});
+    EXPECT_EQ(Result, QString::fromLatin1(c.Result));
+    EXPECT_TRUE(OpensAnEdge(102, Result));
+    EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
+              QStringLiteral("Stukken 'compleet'"));
+  }
+}
+
+TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) {
+  Run(103, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"});
+  EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf"}));
+  EXPECT_EQ(Written, QStringList{"proces"});
+  EXPECT_EQ(Result, QStringLiteral("done"));
+  EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
+            QStringLiteral("Besluit: v (termijn 8 weken)"));
+  EXPECT_EQ(Melding, QStringLiteral("Café 't Hoekje: besluit genomen door Beheerder (dh1_5b, na ja)"));
+  EXPECT_TRUE(FUI.Errors().isEmpty());
+}
+
+}  // namespace
