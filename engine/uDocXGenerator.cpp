@@ -803,14 +803,19 @@ void TDocXGenerator::Convert() {
     THelperTextGenerator& HTG;
     ~TListGuard() { HTG.SetTextOutputlist(nullptr); }
   } guard{FHTG};
+  // An earlier target goes first, so a failed conversion leaves none behind;
+  // a template filled over itself is read before it goes.
+  const QFileInfo target(FTargetFileName);
+  QDir().mkpath(target.absolutePath());
+  const bool overItself = target.exists() && target.canonicalFilePath() == QFileInfo(FSourceFileName).canonicalFilePath();
+  if (target.exists() && !overItself) QFile::remove(FTargetFileName);
   TDocxPackage package = TDocxPackage::FromFile(FSourceFileName);
+  if (overItself) QFile::remove(FTargetFileName);
   if (!package.HasPart(QStringLiteral("word/document.xml")))
     throw Exception(QStringLiteral("The template %1 has no word/document.xml").arg(FSourceFileName));
   for (const char* name : kParts) {
     const QString part = QString::fromLatin1(name);
     if (package.HasPart(part)) package.SetPart(part, ProcessPart(package.Part(part)));
   }
-  QDir().mkpath(QFileInfo(FTargetFileName).absolutePath());
-  if (QFileInfo::exists(FTargetFileName)) QFile::remove(FTargetFileName);
   package.SaveToFile(FTargetFileName);
 }

@@ -91,6 +91,7 @@ void TDocxPackage::Load(zip* archive, const QString& Origin) {
     SetPart(name, bytes);
   }
   zip_discard(archive);
+  FFromArchive = true;
 }
 
 QStringList TDocxPackage::PartNames() const {
@@ -146,10 +147,11 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
     QFile::remove(temp);
     throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reason));
   };
-  // The content types first, as readers expect.
+  // A package built here gets its content types first, as readers expect;
+  // one read from an archive keeps that archive's order.
   QList<int> order;
   for (int i = 0; i < FParts.size(); ++i)
-    if (FParts[i].first == kContentTypes) order.prepend(i);
+    if (FParts[i].first == kContentTypes && !FFromArchive) order.prepend(i);
     else order.append(i);
   for (int i : order) {
     const QByteArray& data = FParts[i].second;

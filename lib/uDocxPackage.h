@@ -33,7 +33,9 @@ class TDocxPackage {
   void SetPart(const QString& Name, const QByteArray& Bytes);
   void RemovePart(const QString& Name);
 
-  // Raise EDocxError "Kan document '%s' niet opslaan: %s".
+  // Writes every part with Deflate: a package read from an archive in that
+  // archive's order, one built here with its content types first. Raise
+  // EDocxError "Kan document '%s' niet opslaan: %s".
   void SaveToFile(const QString& FileName) const;
   QByteArray ToBytes() const;
 
@@ -61,5 +63,6 @@ class TDocxPackage {
   void Load(struct zip* archive, const QString& Origin);
 
   QList<QPair<QString, QByteArray>> FParts;
+  bool FFromArchive = false;
   QHash<QString, int> FIndex;
 };

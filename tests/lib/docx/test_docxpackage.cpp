@@ -33,6 +33,14 @@ TEST(DocxPackage, PartsSurviveASaveInTheirOrderWithContentTypesFirst) {
   changed.RemovePart(QStringLiteral("word/media/image1.png"));
   EXPECT_FALSE(changed.HasPart(QStringLiteral("word/media/image1.png")));
   EXPECT_TRUE(changed.HasPart(QStringLiteral("word/document.xml")));
+
+  // A package read from an archive keeps the archive's order, content types
+  // last included.
+  changed.RemovePart(QStringLiteral("[Content_Types].xml"));
+  changed.SetPart(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+  changed.SaveToFile(file);
+  EXPECT_EQ(TDocxPackage::FromFile(file).PartNames(),
+            (QStringList{QStringLiteral("word/document.xml"), QStringLiteral("[Content_Types].xml")}));
 }
 
 TEST(DocxPackage, RelationshipTargetsAndPartNames) {
