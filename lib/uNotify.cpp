@@ -47,6 +47,18 @@ void SetUserNotification(IUserNotification* notification) {
 
 bool IUserNotification::InputQuery(const QString&, const QString&, QString&) { return false; }
 
+QString IUserNotification::SaveFileName(const QString&, const QString&, const QString&) { return QString(); }
+
+QString IUserNotification::OpenFileName(const QString&, const QString&) { return QString(); }
+
+QString PromptSaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt) {
+  return gNotification->SaveFileName(title, proposedName, defaultExt);
+}
+
+QString PromptOpenFileName(const QString& title, const QString& defaultExt) {
+  return gNotification->OpenFileName(title, defaultExt);
+}
+
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) {
   return gNotification->MessageDlg(text, type, buttons, caption);
 }
@@ -117,6 +129,19 @@ bool TNotificationRecorder::InputQuery(const QString& caption, const QString& pr
   return prompted.Ok;
 }
 
+QString TNotificationRecorder::SaveFileName(const QString& title, const QString& proposedName,
+                                            const QString& defaultExt) {
+  const QString answer = FFileAnswers.isEmpty() ? QString() : FFileAnswers.takeFirst();
+  FilePrompts.append({true, title, proposedName, defaultExt, answer});
+  return answer;
+}
+
+QString TNotificationRecorder::OpenFileName(const QString& title, const QString& defaultExt) {
+  const QString answer = FFileAnswers.isEmpty() ? QString() : FFileAnswers.takeFirst();
+  FilePrompts.append({false, title, QString(), defaultExt, answer});
+  return answer;
+}
+
 void TNotificationRecorder::SetBusyCursor(bool busy) {
   Busy = busy;
   ++BusyChanges;
@@ -131,6 +156,7 @@ QStringList TNotificationRecorder::Texts() const {
 void TNotificationRecorder::Clear() {
   Messages.clear();
   Prompts.clear();
+  FilePrompts.clear();
   Beeps = 0;
   BusyChanges = 0;
 }

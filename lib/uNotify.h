@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -46,6 +47,12 @@ class IUserNotification {
   // and the result is true, otherwise Value stays and the result is false.
   // Without an implementation of its own nobody answers: false.
   virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+  // Asks for a file to save to, proposing a file name, or for an existing
+  // file to open; a name typed without extension gets defaultExt (".xml").
+  // Returns the chosen path, empty when cancelled (and without an
+  // implementation of its own).
+  virtual QString SaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt);
+  virtual QString OpenFileName(const QString& title, const QString& defaultExt);
 };
 
 // The installed implementation (a silent default that answers every prompt
@@ -66,6 +73,9 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
 void Beep();
 // The text prompt of the installed implementation.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// The file prompts of the installed implementation; empty when cancelled.
+QString PromptSaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt);
+QString PromptOpenFileName(const QString& title, const QString& defaultExt);
 
 // Shows the hourglass for its lifetime; nested instances are counted, so the
 // normal cursor comes back when the outermost one ends, also on an exception.
@@ -110,14 +120,28 @@ class TNotificationRecorder : public IUserNotification {
   void AnswerText(const QString& text) { FTextAnswers.append({text, true}); }
   void CancelText() { FTextAnswers.append({QString(), false}); }
 
+  // Queues the answer to the next file prompt: a path, or empty (Cancel).
+  // Without queued answers a file prompt is cancelled.
+  void AnswerFile(const QString& path) { FFileAnswers.append(path); }
+
   int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  const QString& caption) override;
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  QString SaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt) override;
+  QString OpenFileName(const QString& title, const QString& defaultExt) override;
   void Beep() override { ++Beeps; }
   void SetBusyCursor(bool busy) override;
 
   QList<Shown> Messages;
   QList<Prompted> Prompts;
+  struct FilePrompted {
+    bool Save;
+    QString Title;
+    QString ProposedName;
+    QString DefaultExt;
+    QString Answer;
+  };
+  QList<FilePrompted> FilePrompts;
   int Beeps = 0;
   bool Busy = false;
   int BusyChanges = 0;
@@ -129,5 +153,6 @@ class TNotificationRecorder : public IUserNotification {
  private:
   QList<int> FAnswers;
   QList<QPair<QString, bool>> FTextAnswers;
+  QStringList FFileAnswers;
   IUserNotification* FPrevious;
 };

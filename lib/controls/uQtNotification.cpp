@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -119,4 +120,31 @@ void TQtNotification::SetBusyCursor(bool busy) {
 
 bool TQtNotification::InputQuery(const QString& caption, const QString& prompt, QString& value) {
   return QvInputQuery(caption, prompt, value, 0, false, false, false);
+}
+
+namespace {
+
+QString AskFile(QFileDialog::AcceptMode mode, const QString& title, const QString& proposedName,
+                const QString& defaultExt) {
+  QFileDialog dialog(QApplication::activeWindow(), title);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QString suffix = defaultExt;
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+  if (!suffix.isEmpty())
+    dialog.setNameFilters({QStringLiteral("*.") + suffix, QStringLiteral("*")});
+  if (!proposedName.isEmpty()) dialog.selectFile(proposedName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QString TQtNotification::SaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt) {
+  return AskFile(QFileDialog::AcceptSave, title, proposedName, defaultExt);
+}
+
+QString TQtNotification::OpenFileName(const QString& title, const QString& defaultExt) {
+  return AskFile(QFileDialog::AcceptOpen, title, QString(), defaultExt);
 }

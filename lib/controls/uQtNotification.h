@@ -15,6 +15,9 @@ class TQtNotification : public IUserNotification {
   void SetBusyCursor(bool busy) override;
   // The one-line input dialog of the base library.
   bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+  // The desktop's file dialogs.
+  QString SaveFileName(const QString& title, const QString& proposedName, const QString& defaultExt) override;
+  QString OpenFileName(const QString& title, const QString& defaultExt) override;
 
   // The text a button carries ("&Ja", "&Nee", "OK", "Annuleren", ...).
   static QString ButtonCaption(TMsgDlgBtn button);
