@@ -1906,13 +1906,14 @@ void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::Subj
 
 void TfrmMain::acInstellingenExecute() {
   const QString signaleer = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
-  if (ShellScreen(TShellScreen::Instellingen) != mrOk) return;
+  if (frmInstellingen->exec() != mrOk) return;
   ZavDatabase->Refresh();
   UpdateTitel();
   const QString nieuw = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
   if (nieuw != signaleer) {
-    const auto& voerDoor = ShellServices().VoerSignaleringHercontroleDoor;
-    ShellRun(voerDoor ? std::function<void()>([&] { voerDoor(nieuw); }) : nullptr);
+    frmInstellingen->VoerSignaleringHercontroleDoor(nieuw);
+    // The answer is kept, whatever a later screen rolls back.
+    ZavDatabase->CommitRetaining();
   }
   modData->SetFilterInStatusBak(TmodZavIniFile::InstellingByName(QStringLiteral("filter_in_statusbak"), 1) !=
                                 QLatin1String("nee"));

@@ -4,9 +4,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include "ActionsFixture.h"
 #include "dmZAVIniFile.h"
+#include "uInstellingen.h"
 #include "uMain.h"
 #include "uOpener.h"
 #include "uShellServices.h"
@@ -88,30 +93,68 @@ TEST_F(BestandTest, MasterDataDialogsKeepTheirWorkOnOkAndUndoOnlyTheirOwnOtherwi
   EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(u'|').toStdString();
 }
 
+namespace {
+
+// Selects the setting shown by this name on the settings screen.
+void SelectSetting(const QString& naam) {
+  const QList<QTreeWidgetItem*> items =
+      frmInstellingen->tvInstellingen->findItems(naam, Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_FALSE(items.isEmpty()) << naam.toStdString();
+  frmInstellingen->tvInstellingen->setCurrentItem(items.first());
+}
+
+}  // namespace
+
 TEST_F(BestandTest, SettingsScreenOkRefreshesTitleAndAppliesTheReinspectionSignalWhenItChanged) {
-  QStringList signalering;
-  ShellServices().VoerSignaleringHercontroleDoor = [&](const QString& waarde) { signalering << waarde; };
-  ShellServices().Screens[TShellScreen::Instellingen] = [&](const TShellScreenParams&) {
-    SetSetting(QStringLiteral("aanpassing_titelbalk"), QStringLiteral("test"));
-    SetSetting(QStringLiteral("signaleer_hercontrole"), QStringLiteral("ja"));
-    SetSetting(QStringLiteral("filter_in_statusbak"), QStringLiteral("nee"));
-    return int(mrOk);
-  };
+  Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, waarde, typewaarde) values "
+                      "(8800, -1, 'signaleer_hercontrole', 'nee', 'janee')"));
+  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (18800, 1, 8800, 'nee')"));
+  const int subject = AddBedrijf(50, QStringLiteral("Cafe Noord"));
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
   ASSERT_TRUE(modData->FilterInStatusBak());
+  TWhenModal screen([](QWidget*) {
+    SelectSetting(QStringLiteral("aanpassing titelbalk"));
+    frmInstellingen->txtWaarde->setText(QStringLiteral("test"));
+    SelectSetting(QStringLiteral("signaleer hercontrole"));
+    frmInstellingen->lbxWaarde->setCurrentRow(0);
+    SelectSetting(QStringLiteral("filter in statusbak"));
+    frmInstellingen->lbxWaarde->setCurrentRow(1);
+    frmInstellingen->cmdSluiten->click();
+  });
   frmMain->acInstellingen->trigger();
-  ShellServices().VoerSignaleringHercontroleDoor = nullptr;
+  ASSERT_TRUE(screen.Done());
   EXPECT_TRUE(frmMain->windowTitle().endsWith(QStringLiteral(" - test")));
-  EXPECT_EQ(signalering, QStringList{QStringLiteral("ja")});
   EXPECT_FALSE(modData->FilterInStatusBak());
+  EXPECT_EQ(FNotes->Texts(), (QStringList{QStringLiteral("Instellingen opgeslagen"),
+                                         QStringLiteral("Weet u zeker dat u bij alle bedrijven \nde signalering aan "
+                                                        "wilt zetten?")}));
+  // Answered Yes and committed.
+  EXPECT_EQ(Int(QStringLiteral("select hercontrole from bedrijf where subjectnr = %1").arg(subject)), 1);
 
-  // Unchanged: not applied again.
-  signalering.clear();
-  ShellServices().VoerSignaleringHercontroleDoor = [&](const QString& waarde) { signalering << waarde; };
+  // Off, answered No: the setting is put back, in the defaults and area 1.
+  FNotes->Clear();
+  FNotes->Answer(mrOk);
+  FNotes->Answer(mrNo);
+  TWhenModal again([](QWidget*) {
+    SelectSetting(QStringLiteral("signaleer hercontrole"));
+    frmInstellingen->lbxWaarde->setCurrentRow(1);
+    frmInstellingen->cmdSluiten->click();
+  });
   frmMain->acInstellingen->trigger();
-  ShellServices().VoerSignaleringHercontroleDoor = nullptr;
-  EXPECT_TRUE(signalering.isEmpty());
+  ASSERT_TRUE(again.Done());
+  EXPECT_EQ(FNotes->Messages.size(), 2);
+  EXPECT_EQ(Text(QStringLiteral("select waarde from instelling where instellingid = 8800")), QStringLiteral("ja"));
+  EXPECT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 8800 and gebiednr = 1")),
+            QStringLiteral("ja"));
+  EXPECT_EQ(Int(QStringLiteral("select hercontrole from bedrijf where subjectnr = %1").arg(subject)), 1);
+
+  // Closed without OK: nothing follows.
+  FNotes->Clear();
+  TWhenModal cancel([](QWidget*) { frmInstellingen->cmdCancel->click(); });
+  frmMain->acInstellingen->trigger();
+  ASSERT_TRUE(cancel.Done());
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
 }
 
 TEST_F(BestandTest, ProgramsBesideTheExecutableStartWithTheirArgumentsOrAreReportedMissing) {
@@ -201,7 +244,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
   modData->SetDebugMode(true);
   frmMain->UpdateActions();
-  for (QAction* a : {frmMain->acInstellingen, frmMain->acGebruikers, frmMain->acInstanties, frmMain->acGebied,
+  for (QAction* a : {frmMain->acGebruikers, frmMain->acInstanties, frmMain->acGebied,
                      frmMain->acStadsdeel, frmMain->acSubjectSoort, frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
                      frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht, frmMain->acToevoegen,
