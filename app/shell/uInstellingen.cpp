@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QMultiHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -536,39 +537,46 @@ void TfrmInstellingen::BuildTree() {
       tvInstellingen->addTopLevelItem(new TInstellingItem(std::move(node)));
     }
   }
-  for (int i = 0; i < tvInstellingen->topLevelItemCount(); ++i) AddChildren(tvInstellingen->topLevelItem(i), 0);
+  // The settings below the groups of the area, read at once and placed
+  // group by group.
+  QMultiHash<int, TInstellingNode> children;
+  {
+    TDataSetPtr q = db.OpenQueryFmt(
+        QStringLiteral("select instelling.waarde as orgwaarde, instellingid, naam, beschrijving, typewaarde, papaid, "
+                       "gebiedinst.waarde as waarde from instelling join gebiedinst on instellingid = instellingnr "
+                       "where gebiedinst.gebiednr = %d and papaid <> -1 order by naam"),
+        {FHuidigGebied});
+    for (; !q->Eof(); q->Next()) {
+      TInstellingNode child;
+      child.ID = FieldIntDef(*q, QStringLiteral("INSTELLINGID"), 0);
+      child.PapaID = FieldIntDef(*q, QStringLiteral("PAPAID"), -1);
+      child.Beschrijving = FieldText(*q, QStringLiteral("BESCHRIJVING"));
+      child.Waarde = FieldText(*q, QStringLiteral("WAARDE"));
+      child.TypeWaarde = FieldText(*q, QStringLiteral("TYPEWAARDE"));
+      child.GebiedID = FHuidigGebied;
+      child.Naam = InstellingDisplayName(FieldText(*q, QStringLiteral("NAAM")), debug);
+      children.insert(child.PapaID, child);
+    }
+  }
+  for (int i = 0; i < tvInstellingen->topLevelItemCount(); ++i) AddChildren(tvInstellingen->topLevelItem(i), children);
   AddPageNodes();
   tvInstellingen->setUpdatesEnabled(true);
   AttachTreeChange(attached);
 }
 
-void TfrmInstellingen::AddChildren(QTreeWidgetItem* Item, int Depth) {
+void TfrmInstellingen::AddChildren(QTreeWidgetItem* Item, const QMultiHash<int, TInstellingNode>& Children) {
   TInstellingNode* node = NodeOf(Item);
   if (!node || node->TypeWaarde != QLatin1String("hoofd") || Item->childCount() > 0) return;
-  const bool debug = modData && modData->DebugMode();
-  {
-    TDataSetPtr q = ZavDatabase->OpenQueryFmt(
-        QStringLiteral("select instelling.waarde as orgwaarde, instellingid, naam, beschrijving, typewaarde, papaid, "
-                       "gebiedinst.waarde as waarde from instelling join gebiedinst on instellingid = instellingnr "
-                       "where gebiedinst.gebiednr = %d and papaid = %d order by naam"),
-        {FHuidigGebied, node->ID});
-    for (; !q->Eof(); q->Next()) {
-      auto child = std::make_unique<TInstellingNode>();
-      child->ID = FieldIntDef(*q, QStringLiteral("INSTELLINGID"), 0);
-      child->PapaID = FieldIntDef(*q, QStringLiteral("PAPAID"), -1);
-      child->Beschrijving = FieldText(*q, QStringLiteral("BESCHRIJVING"));
-      child->Waarde = FieldText(*q, QStringLiteral("WAARDE"));
-      child->TypeWaarde = FieldText(*q, QStringLiteral("TYPEWAARDE"));
-      child->GebiedID = FHuidigGebied;
-      child->Naam = InstellingDisplayName(FieldText(*q, QStringLiteral("NAAM")), debug);
-      Item->addChild(new TInstellingItem(std::move(child)));
-    }
-  }
+  // QMultiHash hands back the rows of a key newest first: reversed, they are
+  // in name order again.
+  const QList<TInstellingNode> children = Children.values(node->ID);
+  for (auto it = children.crbegin(); it != children.crend(); ++it)
+    Item->addChild(new TInstellingItem(std::make_unique<TInstellingNode>(*it)));
   if (Item->childCount() == 0) {
     node->TypeWaarde = QStringLiteral("leeghoofd");
     return;
   }
-  for (int i = 0; i < Item->childCount(); ++i) AddChildren(Item->child(i), Depth + 1);
+  for (int i = 0; i < Item->childCount(); ++i) AddChildren(Item->child(i), Children);
 }
 
 QTreeWidgetItem* TfrmInstellingen::FindGroup(const QString& Naam) {

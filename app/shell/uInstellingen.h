@@ -8,6 +8,7 @@
 // file and to the other areas. At shutdown it releases what it holds.
 #include <QDialog>
 #include <QList>
+#include <QMultiHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -208,7 +209,7 @@ class TfrmInstellingen : public QDialog {
   void ShowNode(TInstellingNode* Node);
   void StoreEditorValue();
   void ShowPageNode(const TInstellingNode& Node);
-  void AddChildren(QTreeWidgetItem* Item, int Depth);
+  void AddChildren(QTreeWidgetItem* Item, const QMultiHash<int, TInstellingNode>& Children);
   void AddPageNodes();
   QTreeWidgetItem* FindGroup(const QString& Naam);
   void PasTermijnenAan(const QString& Naam, const QString& Waarde);

@@ -233,7 +233,9 @@ TEST_F(ExportTest, AFailingImportLeavesNothingOfItselfAndKeepsPendingEdits) {
       Import(QStringLiteral("fout.xml"));
       ADD_FAILURE() << c.file;
     } catch (const std::exception& e) {
-      if (c.error) EXPECT_EQ(ExceptionMessage(e), QString::fromUtf8(c.error));
+      if (c.error) {
+        EXPECT_EQ(ExceptionMessage(e), QString::fromUtf8(c.error));
+      }
     }
     EXPECT_EQ(GebiedWaarde(1061, 1), QStringLiteral("standaard"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from legesw where gebiednr = 1")), 1);
