@@ -36,6 +36,7 @@
 #include "fmBeschrijvingDocumentLijst.h"
 #include "fmExtraInfo.h"
 #include "fmManageProces.h"
+#include "fmSturenDocumenten.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
@@ -299,6 +300,13 @@ void TfrmInstellingen::BuildPages() {
         sfmBeschrijvingDocumentLijst1 = new TsfmBeschrijvingDocumentLijst(pgcMain);
         widget = sfmBeschrijvingDocumentLijst1;
         break;
+      case tabSturenDocumenten:
+        sfmSturenDocumenten1 = new TsfmSturenDocumenten(pgcMain);
+        widget = sfmSturenDocumenten1;
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
+        break;
       default: {
         // The fee, enforcement, required-document, sent-document and
         // condition pages are not built yet.
@@ -443,6 +451,7 @@ void TfrmInstellingen::Initialize() {
   pgcInstelling->setCurrentIndex(edLeeg);
 
   ResetGebied();
+  sfmSturenDocumenten1->Initialize();
   if (!FAttached) {
     connect(FGebiedenGroup, &QButtonGroup::idClicked, this,
             [this](int id) { RunHandler([this, id] { rgGebiedenClick(id); }); });
@@ -469,6 +478,7 @@ void TfrmInstellingen::ResetGebied() {
     FGebiedenGroup->button(FGebieden.first().first)->setChecked(true);
     FHuidigGebied = FGebieden.first().first;
   }
+  sfmSturenDocumenten1->SetHuidigGebied(FHuidigGebied);
   sfmExtraInfo1->SetHuidigGebied(FHuidigGebied);
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(FHuidigGebied);
   sfmManageProces1->SetHuidigGebied(FHuidigGebied);
@@ -479,12 +489,15 @@ void TfrmInstellingen::Finalize() {
     FGebiedenGroup->disconnect(this);
     FAttached = false;
   }
+  sfmSturenDocumenten1->Finalize();
   sfmManageProces1->Finalize();
   sfmBeschrijvingDocumentLijst1->Finalize();
 }
 
 void TfrmInstellingen::SetHuidigGebied(int Value) {
   FHuidigGebied = Value;
+  sfmSturenDocumenten1->SetHuidigGebied(Value);
+  sfmSturenDocumenten1->UpdateUI(sfmSturenDocumenten1->ProduktTypeNR(), sfmSturenDocumenten1->SendType());
   sfmExtraInfo1->SetHuidigGebied(Value);
   sfmExtraInfo1->UpdateUI();
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(Value);
@@ -673,6 +686,9 @@ void TfrmInstellingen::ShowPageNode(const TInstellingNode& Node) {
     if (p->Page == tabSturenDocumenten) FPageSendType = p->SendType;
   }
   switch (p->Page) {
+    case tabSturenDocumenten:
+      sfmSturenDocumenten1->UpdateUI(p->ProduktType, static_cast<TSendType>(p->SendType));
+      break;
     case tabExtraInfo:
       sfmExtraInfo1->UpdateUI();
       break;
@@ -836,6 +852,7 @@ void TfrmInstellingen::SaveAll() {
                                v, node->ID, node->GebiedID));
     PasTermijnenAan(node->Naam, node->Waarde);
   }
+  sfmSturenDocumenten1->WriteToDatabase();
   sfmManageProces1->Write();
   modZavIniFile->ResetOntvangtExterneAanvragen();
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("zakenmagazijn_koppeling"), FHuidigGebied) &&
@@ -844,6 +861,7 @@ void TfrmInstellingen::SaveAll() {
 }
 
 void TfrmInstellingen::AfterRollback() {
+  sfmSturenDocumenten1->Reload();
   sfmManageProces1->Clear();
   sfmBeschrijvingDocumentLijst1->ClearDeleteLijst();
 }

@@ -36,6 +36,7 @@ class TQvNumEdit;
 class TsfmExtraInfo;
 class TsfmManageProces;
 class TsfmBeschrijvingDocumentLijst;
+class TsfmSturenDocumenten;
 class TXmlDocument;
 
 // The object behind one node of the settings tree; the tree item owns it.
@@ -187,6 +188,7 @@ class TfrmInstellingen : public QDialog {
   TsfmExtraInfo* sfmExtraInfo1;
   TsfmManageProces* sfmManageProces1;
   TsfmBeschrijvingDocumentLijst* sfmBeschrijvingDocumentLijst1;
+  TsfmSturenDocumenten* sfmSturenDocumenten1;
   // The radio button of an area.
   QWidget* GebiedButton(int GebiedID) const;
 

@@ -5,6 +5,7 @@
 
 #include "QvIntlist.h"
 #include "dmDataParent.h"
+#include "fmSturenDocumenten.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvxmllib.h"
@@ -232,6 +233,8 @@ void TfrmInstellingen::mnuImportClick() {
   ZavDatabase->CommitRetaining();
   AfterCommit();
   ZavDatabase->Refresh();
+  sfmSturenDocumenten1->Finalize();
+  sfmSturenDocumenten1->Initialize();
   SetHuidigGebied(FHuidigGebied);
 }
 

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "TestSupport.h"
 #include "fmBeschrijvingDocumentLijst.h"
 #include "uZavDatabase.h"
 
@@ -122,4 +123,9 @@ TInstellingNode* SettingsTest::Node(int id) const {
   for (TInstellingNode* n : FScreen->Nodes())
     if (n->ID == id) return n;
   return nullptr;
+}
+
+void SettingsTest::SaveScreenshotOf(QWidget* widget, const QString& name) {
+  const QImage image = widget->grab().toImage();
+  EXPECT_TRUE(image.save(testsupport::BuildDir() + QStringLiteral("/") + name));
 }

@@ -29,6 +29,8 @@ class SettingsTest : public AppDbTest {
   // Puts the focus inside the right-hand pages, as the user does before editing.
   void EnterPages();
   TInstellingNode* Node(int id) const;
+  // A picture of the widget in the build folder.
+  static void SaveScreenshotOf(QWidget* widget, const QString& name);
   QString GebiedWaarde(int id, int gebied) { return Text(QStringLiteral("select waarde from gebiedinst where instellingnr = %1 and gebiednr = %2").arg(id).arg(gebied)); }
   QString Standaard(int id) { return Text(QStringLiteral("select waarde from instelling where instellingid = %1").arg(id)); }
   int Deadline(const QString& code) { return Int(QStringLiteral("select deadline from edge where code = '%1'").arg(code)); }

@@ -30,11 +30,6 @@ QStringList Lines(const QListWidget* list) {
   return lines;
 }
 
-void SaveScreenshot(QWidget* widget, const QString& name) {
-  const QImage image = widget->grab().toImage();
-  EXPECT_TRUE(image.save(testsupport::BuildDir() + QStringLiteral("/") + name));
-}
-
 class ExtraInfoTest : public SettingsTest {
  protected:
   void SetUp() override {
@@ -66,7 +61,7 @@ TEST_F(ExtraInfoTest, ShowsTheAreasChaptersWithTheFirstItemAndButtonsForTheEnds)
   EXPECT_FALSE(F->cmdChapterUp->isEnabled());
   EXPECT_TRUE(F->cmdChapterDown->isEnabled());
   EXPECT_FALSE(F->cmdNamesUp->isEnabled());
-  SaveScreenshot(FScreen.get(), QStringLiteral("settings-extra-info.png"));
+  SaveScreenshotOf(FScreen.get(), QStringLiteral("settings-extra-info.png"));
 
   FScreen->rgGebiedenClick(2);
   Select(-121);
@@ -231,7 +226,7 @@ TEST_F(ProcessTest, ListsStartEdgesByProductTypeAndMakesMissingCaseTypes) {
   EXPECT_EQ(Row(QStringLiteral("Terras (Intake)"))->text(2), QStringLiteral("Terrassen"));
   EXPECT_EQ(F->txtZaakType->text(), QString());
   EXPECT_TRUE(F->chkProcesGebruikt->isChecked());
-  SaveScreenshot(FScreen.get(), QStringLiteral("settings-processes.png"));
+  SaveScreenshotOf(FScreen.get(), QStringLiteral("settings-processes.png"));
 
   Exec(QStringLiteral("delete from zaaktype where edgecode = 'vt_start'"));
   F->Initialize();
@@ -412,7 +407,7 @@ TEST_F(LetterTest, TheFirstShowingRegistersNewFilesAndSortsThemByName) {
   F->lstvDocumentenColumnClick(2);
   EXPECT_EQ(Names(), (QStringList{"brief.doc", "status.doc", "extmap.doc"}));
   ChooseProduct(4);
-  SaveScreenshot(FScreen.get(), QStringLiteral("settings-letters.png"));
+  SaveScreenshotOf(FScreen.get(), QStringLiteral("settings-letters.png"));
 }
 
 TEST_F(LetterTest, TemplatesOpenUnderAnyCaseOrExtensionAndEditsAreWritten) {
@@ -488,6 +483,6 @@ TEST_F(LetterTest, ADeletedTemplatesFileGoesOnlyAfterTheScreensCommit) {
 TEST_F(SettingsTest, TheSettingPageShowsItsEditor) {
   Show();
   Select(1001);
-  SaveScreenshot(FScreen.get(), QStringLiteral("settings-setting.png"));
+  SaveScreenshotOf(FScreen.get(), QStringLiteral("settings-setting.png"));
   EXPECT_EQ(FScreen->pgcMain->currentIndex(), TfrmInstellingen::tabInstelling);
 }
