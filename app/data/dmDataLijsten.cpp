@@ -39,10 +39,6 @@ const QString kSubjectColumns = QStringLiteral(
 // the order the rows come; NULL is skipped.
 void IntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, false, true, 0); }
 
-// Adds the first column of every row that the list lacks, in the order the
-// rows come; NULL is skipped.
-void AddIntList(const QString& sql, TIntegerList& list) { Db().GetIntegerList(sql, list, true, true, 0); }
-
 void LogList(const QString& format, const TIntegerList& list) {
   LogDebug(Fmt(format, list.Count(), IntegerListToSqlList(list)));
 }
@@ -119,14 +115,21 @@ QString TmodData::DepartmentProcessFilter() {
   TIntegerList working;
   IntegerListDifference(edges, startEdges, working);
   LogList(QStringLiteral("%d edgenrs (uiteindelijk): %s"), working);
-  TIntegerList processes;
-  if (working.Count() > 0) {
-    QString edgeCondition;
-    IntegerListToSqlCondition(working, QStringLiteral("edgenr"), QStringLiteral("or"), edgeCondition);
-    IntList(QStringLiteral("select procesnr from state where ") + edgeCondition, processes);
-    LogList(QStringLiteral("%d procesnrs: %s"), processes);
-  }
-  return IdCondition(processes, QStringLiteral("procesid"), QStringLiteral("afdeling"));
+  if (working.Count() == 0) return QString();
+  // The processes go into the statement as a subquery rather than as a
+  // fetched list: a department's edges hold the processes of every user, tens
+  // of thousands on a large municipality, while the callers keep only one
+  // user's. "edgenr+0" keeps the subquery on the process index: with the
+  // edge index as well the server builds the whole edge bitmap per process.
+  QString edgeCondition;
+  IntegerListToSqlCondition(working, QStringLiteral("edgenr+0"), QStringLiteral("or"), edgeCondition);
+  const QString processes = QStringLiteral("select procesnr from state where (") + edgeCondition + QLatin1Char(')');
+  LogDebug(QStringLiteral("procesnrs: ") + processes);
+  if (Db().GetInteger(QStringLiteral("select first 1 1 from state where (") + edgeCondition +
+                          QStringLiteral(") and procesnr is not null"),
+                      0) == 0)
+    return QString();
+  return QStringLiteral("procesid in (") + processes + QLatin1Char(')');
 }
 
 // ---------------------------------------------------------------------------
@@ -142,8 +145,15 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
                                          "WHERE EDGESTATELIST.STATELISTNR = %d"),
                           Status);
   if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
-  if (Gebruikernummer() != 0 && !ShowAllBedrijven())
+  if (Gebruikernummer() != 0 && !ShowAllBedrijven()) {
     processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
+    // Index statistics are not refreshed as rows are added, so the optimiser
+    // would walk every process in the tray and only then keep the user's:
+    // start from the user's processes instead.
+    processes += QStringLiteral(
+        " PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR), "
+        "EDGESTATELIST INDEX (IDX_EDGESTATELIST_EDGENR)))");
+  }
   return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");
 }
@@ -153,55 +163,47 @@ QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
            QStringLiteral(");"));
   TmodDataParent& filter = ParentInstance();
   const QString produkt = filter.SQLStringProduktType();
-  TIntegerList inProces;
-  IntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s"), produkt, UserProcessFilter()),
-          inProces);
-  LogList(QStringLiteral("%d inProces: %s"), inProces);
-  TIntegerList result;
-  if (inProces.Count() > 0) {
-    const QString now = SqlDateTimeLiteral(kDialect, Now());
-    TIntegerList permits;
-    IntList(Fmt(QStringLiteral("select distinct subjectnr from vergunning where %s and (geldigheidsdatum is null or "
-                               "geldigheidsdatum > %s)"),
-                produkt, now),
-            permits);
-    LogList(QStringLiteral("%d inVergunning: %s"), permits);
-    if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
-      const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
-      AddIntList(Fmt(QStringLiteral("select distinct subjectnr from ontheffing where typeontheffingnr = %d and "
-                                    "(geldigheidsdatumeinde is null or geldigheidsdatumeinde > %s)"),
-                     type, now),
-                 permits);
-      LogList(QStringLiteral("%d inclusief inOntheffing: %s"), permits);
-    }
-    if (HeeftVergunning)
-      IntegerListIntersection(inProces, permits, result);
-    else
-      IntegerListDifference(inProces, permits, result);
+  const QString inProces =
+      Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s"), produkt, UserProcessFilter());
+  LogDebug(QStringLiteral("inProces: ") + inProces);
+  if (Db().GetInteger(Fmt(QStringLiteral("select first 1 1 from proces where %s%s"), produkt, UserProcessFilter()),
+                      0) == 0)
+    return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
+  // One statement instead of fetched id lists: the user's subjects are joined
+  // in as a derived table (sorted once by the server) and the permit test is
+  // a lookup per subject, so a list of tens of thousands of subjects needs no
+  // round trip of its ids.
+  const QString now = SqlDateTimeLiteral(kDialect, Now());
+  QString permit = Fmt(QStringLiteral("exists (select 1 from vergunning where vergunning.subjectnr = subject.subjectid "
+                                      "and %s and (geldigheidsdatum is null or geldigheidsdatum > %s))"),
+                       produkt, now);
+  if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
+    const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
+    permit += Fmt(QStringLiteral(" or exists (select 1 from ontheffing where ontheffing.subjectnr = subject.subjectid "
+                                 "and typeontheffingnr = %d and (geldigheidsdatumeinde is null or "
+                                 "geldigheidsdatumeinde > %s))"),
+                  type, now);
   }
-  if (result.Count() == 0) return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
-  return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and (%s)"), kSubjectColumns,
-             IdCondition(result, QStringLiteral("subjectid"),
-                         HeeftVergunning ? QStringLiteral("992") : QStringLiteral("991")));
+  return Fmt(QStringLiteral("select %s from subject join (%s) inproces on inproces.subjectnr = subject.subjectid "
+                            "where deleted <> 1 and %s(%s)"),
+             kSubjectColumns, inProces, HeeftVergunning ? QString() : QStringLiteral("not "), permit);
 }
 
 QString TmodData::ActivateLopendeZakenLijst() {
   LogDebug(QStringLiteral("modData.ActivateLopendeZakenLijst"));
-  TIntegerList list;
-  IntList(Fmt(QStringLiteral("select subjectnr from internebetrokkene where gebruikernr = %d"), Gebruikernummer()), list);
-  LogList(QStringLiteral("%d subjectnrs: %s"), list);
+  // The subjects where the user takes part and those of the user's processes
+  // at the department's edges, joined in as one derived table: the union
+  // drops the doubles, and no id list travels to the client and back.
+  const QString betrokken =
+      Fmt(QStringLiteral("select subjectnr from internebetrokkene where gebruikernr = %d"), Gebruikernummer());
   QString department = DepartmentProcessFilter();
   if (!department.isEmpty()) department = QStringLiteral(" and (") + department + QStringLiteral(")");
-  AddIntList(Fmt(QStringLiteral("select distinct subjectnr from proces where %s%s%s"),
-                 ParentInstance().SQLStringProduktType(), UserProcessFilter(), department),
-             list);
-  LogList(QStringLiteral("%d subjectnrs (uiteindelijk): %s"), list);
-  const QString condition =
-      list.Count() > 0
-          ? QStringLiteral("(") + IdCondition(list, QStringLiteral("subjectid"), QStringLiteral("993")) +
-                QStringLiteral(")")
-          : QStringLiteral("deleted = 1");
-  return Fmt(QStringLiteral("select %s from subject where deleted <> 1 and %s"), kSubjectColumns, condition);
+  const QString processen = Fmt(QStringLiteral("select subjectnr from proces where %s%s%s"),
+                                ParentInstance().SQLStringProduktType(), UserProcessFilter(), department);
+  LogDebug(QStringLiteral("subjectnrs (uiteindelijk): ") + betrokken + QStringLiteral(" union ") + processen);
+  return Fmt(QStringLiteral("select %s from subject join (%s union %s) lopend on lopend.subjectnr = subject.subjectid "
+                            "where deleted <> 1"),
+             kSubjectColumns, betrokken, processen);
 }
 
 QString TmodData::ActivateExterneBron() {

@@ -144,9 +144,7 @@ TEST_F(ListsFixtureTest, RunningCasesOfTheUser) {
   // Nothing at all selects nothing.
   FData->SetGebruikernummer(kOther);
   Filter({cpBezwaarEnBeroep});
-  const QString none = FData->ActivateLopendeZakenLijst();
-  EXPECT_TRUE(none.endsWith(QStringLiteral("deleted <> 1 and deleted = 1")));
-  EXPECT_EQ(SortedIds(none), QList<int>{});
+  EXPECT_EQ(SortedIds(FData->ActivateLopendeZakenLijst()), QList<int>{});
 }
 
 TEST_F(ListsFixtureTest, FrontOfficeListFollowsTheUsersWork) {
@@ -238,47 +236,47 @@ QList<int> AddSubjects(int count, int gebruiker, int edge) {
 
 }  // namespace
 
-TEST_F(ListsFixtureTest, LongListsStayShortAndSurviveCommitsAndRollbacks) {
-  // Enough ids that they take more than one statement to store.
+TEST_F(ListsFixtureTest, LongListsStayShortAndLeaveTheCallersWorkAlone) {
   const QList<int> many = AddSubjects(4000, kUser, E1);
   ZavDatabase->CommitRetaining();
 
-  // The builder leaves the caller's pending work alone: never committed by
-  // it (another connection does not see it), and its ids stay through the
-  // caller's rollback and commit.
+  // The builders never commit the caller's pending work (another connection
+  // does not see it), and their statements stay short however long the list.
   AddSubject(QStringLiteral("pending"));
   const QString list991 = FData->ActivateSubjectLijst(false);
-  EXPECT_LT(list991.size(), 2000);
-  EXPECT_TRUE(list991.contains(QStringLiteral("tmp_idlijst")));
+  const QString list993 = FData->ActivateLopendeZakenLijst();
+  for (const QString& sql : {list991, list993}) EXPECT_LT(sql.size(), 2000);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'pending'")), 0);
   ZavDatabase->RollbackRetaining();
   EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where naam = 'pending'")), 0);
   EXPECT_EQ(SortedIds(list991), Sorted(many + QList<int>{S5, S8}));
-  ZavDatabase->Refresh();
-  EXPECT_EQ(SortedIds(list991), Sorted(many + QList<int>{S5, S8}));
-
-  // The running cases pass the department's 2,500 processes the same way.
-  const QString list993 = FData->ActivateLopendeZakenLijst();
-  EXPECT_LT(list993.size(), 2000);
+  // The running cases take the department's 4,000 processes the same way.
   EXPECT_EQ(SortedIds(list993), Sorted(many + QList<int>{S1, S6}));
 
-  // Built again, a list shows its new content; other lists keep theirs.
+  // Built again, a list shows its new content.
   Exec(QStringLiteral("update proces set gebruikernr = %1 where subjectnr between %2 and %3")
            .arg(kOther)
            .arg(many.first())
            .arg(many.first() + 999));
   const QList<int> rest = many.mid(1000);
   EXPECT_EQ(SortedIds(FData->ActivateSubjectLijst(false)), Sorted(rest + QList<int>{S5, S8}));
-  EXPECT_EQ(SortedIds(list993), Sorted(many + QList<int>{S1, S6}));
+  EXPECT_EQ(SortedIds(FData->ActivateLopendeZakenLijst()), Sorted(rest + QList<int>{S1, S6}));
+}
 
-  // A short list is written out and gives the same subjects.
-  Exec(QStringLiteral("update proces set gebruikernr = %1 where subjectnr between %2 and %3")
-           .arg(kOther)
-           .arg(many.first())
-           .arg(many.last()));
-  const QString short991 = FData->ActivateSubjectLijst(false);
-  EXPECT_FALSE(short991.contains(QStringLiteral("tmp_idlijst")));
-  EXPECT_EQ(SortedIds(short991), Sorted({S5, S8}));
+TEST_F(ListsFixtureTest, FrontOfficeIdsSurviveTheCallersRollbackAndStaySeparatePerList) {
+  // More than a statement may hold: the ids go through the temporary table,
+  // stored apart from the caller's transaction.
+  const QList<int> many = AddSubjects(1500, kService, E1);
+  ZavDatabase->CommitRetaining();
+  AddSubject(QStringLiteral("pending"));
+  const QString list994 = FData->ActivateExterneBron();
+  EXPECT_LT(list994.size(), 2000);
+  EXPECT_TRUE(list994.contains(QStringLiteral("tmp_idlijst")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'pending'")), 0);
+  ZavDatabase->RollbackRetaining();
+  EXPECT_EQ(SortedIds(list994), Sorted(many + QList<int>{S9, S10}));
+  ZavDatabase->Refresh();
+  EXPECT_EQ(SortedIds(list994), Sorted(many + QList<int>{S9, S10}));
 }
 
 TEST_F(ListsFixtureTest, FrontOfficeListOfManySubjects) {
