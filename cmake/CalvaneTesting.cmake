@@ -20,7 +20,9 @@ function(calvane_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  # Sanitized code runs several times slower.
+  # Sanitized code runs several times slower. Allocations are traced through
+  # the libraries built without frame pointers (Qt), so that suppressions can
+  # name the library that keeps the memory.
   if(CALVANE_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
   endif()
@@ -28,7 +30,7 @@ function(calvane_add_test name)
   if(CALVANE_SANITIZE)
     set(_supp "${PROJECT_SOURCE_DIR}/tests/sanitizers")
     list(APPEND _env
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0"
       "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=suppressions=${_supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
   endif()

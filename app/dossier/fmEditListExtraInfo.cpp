@@ -110,7 +110,7 @@ void TsfmEditListExtraInfo::ShowChapter() {
   const QList<TInfoNameObject*>& items = FChapterList[row];
   FNamesHost->setUpdatesEnabled(false);
   // The frames go above the closing stretch, in creation order.
-  FNamesLayout->takeAt(FNamesLayout->count() - 1);
+  delete FNamesLayout->takeAt(FNamesLayout->count() - 1);
   for (int i = 0; i < items.size(); ++i) {
     TsfmEditExtraInfo* frame = TsfmEditExtraInfo::Initialize(this, FNamesHost, items[i]);
     frame->setObjectName(QStringLiteral("extrainfo_%1").arg(i));
