@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "dmDataParent.h"
+#include "qvlibFiles.h"
 #include "uCouplingServices.h"
+#include "uDocumentenLijstDms.h"
+#include "uDossierDocumentSysteem.h"
 #include "uExternDocument.h"
 #include "uZakenmagazijnClient.h"
 #include "uZsDmsClient.h"
 #include "uZsDmsLib.h"
+#include "ueDocsClient.h"
 
 namespace {
 
@@ -76,6 +81,42 @@ class TZakenmagazijnService : public IZakenmagazijn {
   TZakenmagazijnClient& FClient;
 };
 
+// The seam's document store: a client per call for the area.
+class TEDocsService : public IEDocs {
+ public:
+  void MoveAllToDms(int) override {
+    throw ECouplingUnavailable(QStringLiteral("Koppeling niet beschikbaar: MoveAllToDms"));
+  }
+  void RegistreerZaak(int Gebied, const QString& Subject, const QString& Zaaknummer) override {
+    TeDocsClient(Gebied, Subject).RegistreerZaak(Zaaknummer);
+  }
+  bool GetDocument(int Gebied, int DocID, const QString& ExternID, const QString& FilePath, bool IsGesDoc,
+                   bool DoCommit) override {
+    return TeDocsClient(Gebied, QStringLiteral("ZAV")).GetDocument(DocID, ExternID, FilePath, IsGesDoc, DoCommit);
+  }
+  QString GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName) override {
+    QString naam = OriginalName;
+    naam.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString file = UserAppDataFolder(QStringLiteral("zavedocs")) + QString::number(SubjectID) +
+                         QLatin1Char('_') + naam.mid(naam.lastIndexOf(QLatin1Char('/')) + 1);
+    TeDocsClient(modDataParent->GetGebiedID(SubjectID), QStringLiteral("ZAV")).GetDocument(-1, ExternID, file, false,
+                                                                                           true);
+    return file;
+  }
+};
+
+// A document-store client for one area and calling application.
+class TEDocsDocumentClient : public IDocumentSysteemClient {
+ public:
+  TEDocsDocumentClient(int GebiedID, const QString& Subject) : FClient(GebiedID, Subject) {}
+  bool GetDocument(int DocID, const QString& ExternID, const QString& FilePath) override {
+    return FClient.GetDocument(DocID, ExternID, FilePath, false, true);
+  }
+
+ private:
+  TeDocsClient FClient;
+};
+
 // The program's registry client for area 1 and its seam, made at
 // registration.
 std::unique_ptr<TZakenmagazijnClient> gZakenmagazijnClient;
@@ -83,6 +124,11 @@ std::unique_ptr<TZakenmagazijnService> gZakenmagazijnService;
 
 TExternDocumenten& ExternDocumentenService() {
   static TExternDocumenten service;
+  return service;
+}
+
+TEDocsService& EDocsService() {
+  static TEDocsService service;
   return service;
 }
 
@@ -101,6 +147,14 @@ void RegisterCouplings() {
   services.NewZakenmagazijnClient = [](int GebiedID) -> std::unique_ptr<IZakenmagazijn> {
     return std::make_unique<TZakenmagazijnService>(GebiedID);
   };
+  services.EDocs = &EDocsService();
+  services.NewEDocsDocumentClient = [](int GebiedID,
+                                       const QString& Subject) -> std::unique_ptr<IDocumentSysteemClient> {
+    return std::make_unique<TEDocsDocumentClient>(GebiedID, Subject);
+  };
+  RegisterDossierDocumentSysteem([](TDocumentSysteem Systeem, int GebiedID) -> std::unique_ptr<IDossierDocumentSysteem> {
+    return std::make_unique<TDocumentenLijstDms>(Systeem, GebiedID);
+  });
 }
 
 void UnregisterCouplings() {
@@ -109,6 +163,9 @@ void UnregisterCouplings() {
   services.ExternDocumenten = nullptr;
   services.Zakenmagazijn = nullptr;
   services.NewZakenmagazijnClient = nullptr;
+  services.EDocs = nullptr;
+  services.NewEDocsDocumentClient = nullptr;
+  RegisterDossierDocumentSysteem(nullptr);
   gZakenmagazijnService.reset();
   ZakenmagazijnClient = nullptr;
   gZakenmagazijnClient.reset();

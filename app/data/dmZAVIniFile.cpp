@@ -234,6 +234,13 @@ namespace {
 
 TFbBaseDatabase& DatabaseOrDefault(TFbBaseDatabase* ADatabase) { return ADatabase ? *ADatabase : *ZavDatabase; }
 
+// A password of a coupling ("imap-wachtwoord", "edocs_wachtwoord"): its
+// value never reaches the log.
+bool IsSecretSetting(const QString& Naam) {
+  return Naam.endsWith(QLatin1String("-wachtwoord"), Qt::CaseInsensitive) ||
+         Naam.endsWith(QLatin1String("_wachtwoord"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QString TmodZavIniFile::InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
@@ -245,7 +252,8 @@ QString TmodZavIniFile::InstellingByName(TFbBaseDatabase* ADatabase, const QStri
       QStringLiteral("SELECT WAARDE FROM GEBIEDINST WHERE GEBIEDNR = %d AND INSTELLINGNR IN "
                      "(SELECT INSTELLINGID FROM INSTELLING WHERE LOWER(NAAM)='%s')"),
       {gebied, SqlEscape(Instelling.toLower())});
-  GlobalLog->AddLog(ltDebug, QStringLiteral("Found: ") + result);
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Found: ") +
+                                (IsSecretSetting(Instelling) && !result.isEmpty() ? QStringLiteral("********") : result));
   return result;
 }
 
@@ -338,7 +346,7 @@ QStringList TmodZavIniFile::InstellingenLogLines(TFbBaseDatabase* ADatabase) {
     if (!inGroup) return;
     gebieden.chop(2);  // the last ", "
     // A password never reaches the log.
-    const bool secret = naam.compare(QLatin1String("imap-wachtwoord"), Qt::CaseInsensitive) == 0 && !waarde.isEmpty();
+    const bool secret = IsSecretSetting(naam) && !waarde.isEmpty();
     lines.append(Fmt("%d %s %s) = %s", id, naam, gebieden, secret ? QStringLiteral("********") : waarde));
   };
   for (; !waarden->Eof(); waarden->Next()) {

@@ -156,6 +156,12 @@ void ISquitXO::CloseWaiting() {}
 
 void IEDocs::RegistreerZaak(int, const QString&, const QString&) { Unavailable(QStringLiteral("RegistreerZaak")); }
 
+bool IEDocs::GetDocument(int, int, const QString&, const QString&, bool, bool) {
+  Unavailable(QStringLiteral("GetDocument"));
+}
+
+QString IEDocs::GetFile(int, const QString&, const QString&) { Unavailable(QStringLiteral("GetFile")); }
+
 IPersoonAbonnementen& PersoonAbonnementen() {
   if (!Registry().Abonnementen) Unavailable(QStringLiteral("PersoonAbonnementOpzeggen"));
   return *Registry().Abonnementen;
@@ -334,6 +340,20 @@ bool TCouplingRecorder::CreeerZaak(const QString& Nummer, const QString& BIN, co
 
 void TCouplingRecorder::RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) {
   Record(Fmt(QStringLiteral("RegistreerZaak(%d, %s, %s)"), Gebied, Gebruiker, Sleutel));
+}
+
+bool TCouplingRecorder::GetDocument(int Gebied, int DocID, const QString& ExternID, const QString& FilePath, bool,
+                                    bool) {
+  Record(Fmt(QStringLiteral("EDocs.GetDocument(%d, %d, %s, %s)"), Gebied, DocID, ExternID, FilePath));
+  QFile file(FilePath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  file.write(FetchedContent);
+  return true;
+}
+
+QString TCouplingRecorder::GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName) {
+  Record(Fmt(QStringLiteral("EDocs.GetFile(%d, %s, %s)"), SubjectID, ExternID, OriginalName));
+  return QString();
 }
 
 bool TCouplingRecorder::PutZaak(int ProcesNr, QString& Sleutel) {

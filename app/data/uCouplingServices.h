@@ -120,6 +120,22 @@ class IEDocs {
   // Registers the case there for the area and user; an existing case is
   // only logged. Unavailable unless the coupling gives it.
   virtual void RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel);
+  // Saves the latest content of the area's document to FilePath; with DocID
+  // 0 or more also stores the file's MD5 in that row of GES_DOCUMENT
+  // (IsGesDoc) or DOCUMENT, committed when DoCommit. True when the file
+  // exists afterwards; raises on failure. Unavailable unless the coupling
+  // gives it.
+  virtual bool GetDocument(int Gebied, int DocID, const QString& ExternID, const QString& FilePath, bool IsGesDoc,
+                           bool DoCommit);
+  // The same for a file of no row.
+  bool GetDocument(int Gebied, const QString& ExternID, const QString& TargetFile) {
+    return GetDocument(Gebied, -1, ExternID, TargetFile, false, true);
+  }
+  // Fetches a document of the subject from its area's store into the
+  // per-user folder "zavedocs" as "<subject>_<file part of OriginalName>"
+  // and returns that path (the fetch's own result is not checked).
+  // Unavailable unless the coupling gives it.
+  virtual QString GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName);
 };
 
 // The Squit XO case system.
@@ -242,6 +258,9 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,
                   const QString& ZaaktypeOmschrijving, TDateTime EinddatumGepland) override;
   void RegistreerZaak(int Gebied, const QString& Gebruiker, const QString& Sleutel) override;
+  bool GetDocument(int Gebied, int DocID, const QString& ExternID, const QString& FilePath, bool IsGesDoc,
+                   bool DoCommit) override;
+  QString GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName) override;
   bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
   void SluitZaak(int ProcesID) override;
   void PutLocatieDossier(int SubjectNr) override;
@@ -265,7 +284,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // "ZsDms(2).CreeerZaak(7)", "ZsDms(2).ZaakOpschorten(7, 1, reden)",
   // "ZsDms(2).GetDocument(5, ext-5, <file>)", "ZsDms(2).GetDocumentLink(ext-5)",
   // "MoveAllToDms(12)", "AddZsDmsDocument(<file>)",
-  // "EDocs(1, ZAV).GetDocument(5, ext-5, <file>)".
+  // "EDocs(1, ZAV).GetDocument(5, ext-5, <file>)",
+  // "EDocs.GetDocument(1, 5, ext-5, <file>)", "EDocs.GetFile(12, ext-5, brief.pdf)".
   QStringList Calls;
   // What the ZS-DMS client hands back: the new case's identification, the
   // content GetDocument writes into its file, and the link.

@@ -350,7 +350,10 @@ void TsfmDocumentenLijst::Finalize() {
 void TsfmDocumentenLijst::DeleteUnchangedLocalCopies() {
   TDataSetPtr q = ZavDatabase->OpenQuery(Fmt("SELECT * FROM DOCUMENT WHERE SUBJECTNR = %d", FSubjectID));
   for (; !q->Eof(); q->Next()) {
-    const QString file = NativePath(FieldText(*q, QStringLiteral("PAD")));
+    // Found as the list finds it: in the subject's folder first.
+    const QString pad = FieldText(*q, QStringLiteral("PAD"));
+    const QString local = FLocalDir + FilePart(pad);
+    const QString file = QFileInfo::exists(local) ? local : NativePath(pad);
     const QString md5 = FieldText(*q, QStringLiteral("MD5CHECKSUM"));
     if (!md5.isEmpty() && QFileInfo::exists(file) && modDataParent->GetMD5(file).compare(md5, Qt::CaseInsensitive) == 0)
       QFile::remove(file);
@@ -742,7 +745,9 @@ void TsfmDocumentenLijst::VergrendelDocument(TZavDocument& Document) {
   const QString md5 = modDataParent->GetMD5(file);
   QString externID;
   if (AnyCoupling()) {
-    externID = DocumentSysteem().Upload(Document, file);
+    // An upload that did not take place leaves the row as it was: stored
+    // with its checksum it would count as safe in the system.
+    if (!DocumentSysteem().Upload(Document, file, externID)) return;
   } else {
     QFile::setPermissions(file, QFile::permissions(file) & ~kWriteBits);
   }

@@ -24,10 +24,11 @@ class IDossierDocumentSysteem {
   // to open: FileName, or the document's link where the system gives links.
   virtual QString GetFile(const TZavDocument& Document, const QString& FileName) = 0;
   // Sends the file as the document's current version and removes the local
-  // file when the system took it. Returns the external id to store: the
-  // document's own for a new version, the new one after a first upload,
-  // empty when nothing was uploaded.
-  virtual QString Upload(const TZavDocument& Document, const QString& FileName) = 0;
+  // file when the system took it. True with the external id to store in
+  // ExternID: the document's own for a new version, the new one after a
+  // first upload. False when nothing was uploaded (a choice cancelled, an
+  // upload the system refused): nothing is to be stored then.
+  virtual bool Upload(const TZavDocument& Document, const QString& FileName, QString& ExternID) = 0;
 };
 
 // The maker of a system's client for an area; empty until registered.

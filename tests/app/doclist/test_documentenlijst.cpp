@@ -93,10 +93,11 @@ class TFakeDocumentSysteem : public IDossierDocumentSysteem {
     if (file.open(QIODevice::WriteOnly)) file.write("opgehaald");
     return FileName;
   }
-  QString Upload(const TZavDocument& Document, const QString& FileName) override {
+  bool Upload(const TZavDocument& Document, const QString& FileName, QString& ExternID) override {
     FCalls.append(QStringLiteral("Upload(%1)").arg(Document.DocumentID));
     QFile::remove(FileName);
-    return QStringLiteral("ext-%1").arg(Document.DocumentID);
+    ExternID = QStringLiteral("ext-%1").arg(Document.DocumentID);
+    return true;
   }
 
  private:
