@@ -121,7 +121,8 @@ bool TmodDataParent::DocIsAccessible(const QString& FileName) {
 }
 
 QString TmodDataParent::GetMD5(const QString& FileName) {
-  if (!QFileInfo::exists(FileName)) return QString();
+  // A folder (an empty name in the subject's folder) has no digest.
+  if (!QFileInfo(FileName).isFile()) return QString();
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));

@@ -6,6 +6,7 @@
 
 #include "ShellTestFixture.h"
 #include "uCouplingServices.h"
+#include "uDossierDocumentSysteem.h"
 #include "uMain.h"
 
 TEST_F(ShellTest, TheProgramRegistersTheZsDmsClientForItsLifetime) {
@@ -23,6 +24,20 @@ TEST_F(ShellTest, TheProgramRegistersTheZsDmsClientForItsLifetime) {
   FInstances.reset();
   EXPECT_THROW(NewZsDmsClient(2), ECouplingUnavailable);
   EXPECT_THROW(ExternDocumenten(), ECouplingUnavailable);
+}
+
+TEST_F(ShellTest, TheDocumentStoreAndTheDocumentsListsSystemsAreRegisteredWhileTheProgramLives) {
+  StartProgram();
+  EXPECT_NO_THROW(EDocs());
+  EXPECT_NO_THROW(NewEDocsDocumentClient(1, QStringLiteral("ZAV")));
+  EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1));
+  EXPECT_NO_THROW(Zakenmagazijn());
+  // Corsa and Verseon come with their own couplings.
+  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1), ECouplingUnavailable);
+  FInstances.reset();
+  EXPECT_THROW(EDocs(), ECouplingUnavailable);
+  EXPECT_THROW(NewEDocsDocumentClient(1, QStringLiteral("ZAV")), ECouplingUnavailable);
+  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1), ECouplingUnavailable);
 }
 
 TEST_F(ShellTest, ThePersonRegisterCouplingIsRegisteredWhileTheProgramLives) {
