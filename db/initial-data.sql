@@ -262,22 +262,20 @@ INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
 -- The case registry, the document store and the Corsa folders (switches off,
 -- addresses and credentials empty).
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9301, -1, 'zakenmagazijn_koppeling', 'Koppeling met het zakenmagazijn', 'nee', 'janee');
+  VALUES (9223, -1, 'zakenmagazijn_server_adres_base', 'Zakenmagazijn: basisadres van de services', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9302, -1, 'zakenmagazijn_server_adres_base', 'Zakenmagazijn: basisadres van de services', '', 'string');
+  VALUES (9224, -1, 'edocs_server_adres', 'Documentopslag: adres van de service', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9303, -1, 'edocs_server_adres', 'Documentopslag: adres van de service', '', 'string');
+  VALUES (9225, -1, 'edocs_gebruiker', 'Documentopslag: gebruiker', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9304, -1, 'edocs_gebruiker', 'Documentopslag: gebruiker', '', 'string');
+  VALUES (9226, -1, 'edocs_wachtwoord', 'Documentopslag: wachtwoord', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9305, -1, 'edocs_wachtwoord', 'Documentopslag: wachtwoord', '', 'string');
+  VALUES (9227, -1, 'corsa_koppeling', 'Documenten van het dossier in Corsa', 'nee', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9306, -1, 'corsa_koppeling', 'Documenten van het dossier in Corsa', 'nee', 'janee');
+  VALUES (9228, -1, 'corsa_koppeling_op_zaak', 'Corsa: een map per zaak in plaats van per dossier', 'nee', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9307, -1, 'corsa_koppeling_op_zaak', 'Corsa: een map per zaak in plaats van per dossier', 'nee', 'janee');
-INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9308, -1, 'zsdms_externe_document_alleen_link', 'ZS-DMS: documenten openen via hun link', 'nee', 'janee');
-ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9308;
+  VALUES (9229, -1, 'zsdms_externe_document_alleen_link', 'ZS-DMS: documenten openen via hun link', 'nee', 'janee');
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9229;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
-  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9301 AND 9308;
+  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9223 AND 9229;

@@ -217,7 +217,8 @@ QString TDocumentenLijstDms::UploadToCorsa(const TZavDocument& Document, const Q
   TCorsaMetadata metadata;
   metadata.ZavOnderwerp = modDataParent->GetOnderwerp(Document.Naam);
   metadata.ZavInhoud = Document.Beschrijving;
-  metadata.ZavDatum = FormatDateTime(QStringLiteral("dd\"/\"mm\"/\"yyyy"), Document.Datum);
+  // "/" is the program's date separator.
+  metadata.ZavDatum = FormatDateTime(QStringLiteral("dd/mm/yyyy"), Document.Datum);
   metadata.ZavKenmerk = modDataParent->GetRegistratieNummer(Document.ZaakNr);
   metadata.ZavUser = modDataParent->GetCurrentGebruikerNaam();
   QString result = ExternID;

@@ -10,7 +10,7 @@
 // less the size before it.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -112,7 +112,9 @@ BENCHMARK(BM_1000RelaySubscriptionCalls)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The documents list is a widget.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   GlobalLog->SetLogTypes({ltError});
   GlobalLog->SetLogToFile(false);
   QTemporaryDir dir;

@@ -118,14 +118,14 @@ TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
   EXPECT_EQ(lines.mid(5, expected.size()), expected);
   EXPECT_TRUE(lines.contains(QStringLiteral("7 gedeeld (1, 2, 3) = ja")));
   // The last group is written too.
-  EXPECT_EQ(lines.last(), QStringLiteral("9308 zsdms_externe_document_alleen_link (1) = nee"));
+  EXPECT_EQ(lines.last(), QStringLiteral("9229 zsdms_externe_document_alleen_link (1) = nee"));
 }
 
 TEST_F(SettingsTest, LogLinesMaskTheMailboxPassword) {
-  FDb->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = 'geheim' where instellingnr in (9022, 9305)"));
+  FDb->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = 'geheim' where instellingnr in (9022, 9226)"));
   const QStringList lines = TmodZavIniFile::InstellingenLogLines(FDb);
   EXPECT_TRUE(lines.contains(QStringLiteral("9022 imap-wachtwoord (1) = ********")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("9305 edocs_wachtwoord (1) = ********")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("9226 edocs_wachtwoord (1) = ********")));
   EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("geheim")));
 }
 

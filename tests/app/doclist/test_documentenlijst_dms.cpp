@@ -3,6 +3,7 @@
 // ZS-DMS's checks and type choice, and Corsa and Verseon through fakes of
 // their seams.
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -379,7 +380,7 @@ TEST_F(DocumentenLijstDmsTest, CorsaGetsTheMetadataPerCaseOrSubject) {
   File(QStringLiteral("brief.docx"), "brief 2");
   Show();
   FFrame->VergrendelDocument(*FFrame->Document(Line(QStringLiteral("brief.docx"))));
-  const QString metadata = QStringLiteral("|Uw aanvraag|Besluit|04/03/2024|REG-7|Jan)");
+  const QString metadata = QStringLiteral("|Uw aanvraag|Besluit|04-03-2024|REG-7|Jan)");
   EXPECT_EQ(FCorsaCalls.filter(QStringLiteral("AddToCorsa")),
             (QStringList{QStringLiteral("AddToCorsa(%1, -1, brief.docx, ; %2").arg(FSubject).arg(metadata),
                          QStringLiteral("AddToCorsa(%1, %2, brief.docx, C9; %3").arg(FSubject).arg(zaak).arg(metadata)}));
@@ -428,6 +429,62 @@ TEST_F(DocumentenLijstDmsTest, TheListWithTheStoreCoupled) {
   EXPECT_EQ(FFrame->cmdDocVergrendelen->text(), QStringLiteral("Upload eDocs"));
   EXPECT_EQ(StatusOf(QStringLiteral("vergunning.pdf")), QStringLiteral("In eDocs"));
   EXPECT_EQ(StatusOf(QStringLiteral("brief.docx")), QStringLiteral("Lokaal"));
+}
+
+
+TEST_F(DocumentenLijstDmsTest, TheDmsListsEveryRunningCaseInOrderAndTakesTheChosenType) {
+  Koppel("zsdms_externe_service_aan");
+  couplingtest::TZsDmsStub dms(testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
+  SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+  SetSetting(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), dms.VraagUrl());
+  SetSetting(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), dms.KennisgevingUrl());
+  SetSetting(QStringLiteral("zsdms_externe_adres_vrijeberichten"), dms.VrijeBerichtenUrl());
+  // Two running cases of the subject.
+  const int eerste = Zaak(QStringLiteral("ZK-1"));
+  const int tweede = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  const int proces = AddProces(FSubject, 1, 0, tweede);
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, zaaktype, externezaaksleutel) "
+                      "values (%1, %2, %3, 1, 'DHW', 'ZK-2')")
+           .arg(tweede)
+           .arg(FSubject)
+           .arg(proces));
+  Exec("insert into edge (edgeid, startstepnr, code) values (9901, 5, 'lopend')");
+  for (const int p : {FProces, proces})
+    Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr) values (%1, %1, 9901)").arg(p));
+  for (const auto& [id, zaak] : {std::pair{QStringLiteral("E2"), QStringLiteral("ZK-2")},
+                                 std::pair{QStringLiteral("E1"), QStringLiteral("ZK-1")}}) {
+    couplingtest::TZsDmsStubDocument d;
+    d.Identificatie = id;
+    d.ZaakIdentificatie = zaak;
+    d.Bestandsnaam = id + QStringLiteral(".pdf");
+    d.Inhoud = "pdf";
+    dms.AddDocument(d);
+  }
+  Show();
+  EXPECT_EQ(Text(QStringLiteral("select list(externid, ',') from (select externid from document order by documentid)")),
+            QStringLiteral("E1,E2"));
+
+  // An upload: the type chosen, the case's handler as author.
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam) values (2, 'Behandelaar')"));
+  Exec(QStringLiteral("update zaak set gebruikernr = 2 where zaakid = %1").arg(eerste));
+  const QString file = File(QStringLiteral("brief.docx"), "brief");
+  const int id = Doc(QStringLiteral("brief.docx"), QString(), -999, eerste);
+  Show();
+  TModalDriver driver;
+  QString gekozen;
+  driver.Then([&](QWidget* w) {
+    auto* kies = qobject_cast<TfrmKiesItem*>(w);
+    ASSERT_NE(kies, nullptr);
+    kies->lbxOverzicht->setCurrentRow(1);
+    gekozen = kies->lbxOverzicht->currentItem()->text();
+    kies->btnOK->click();
+  });
+  FFrame->VergrendelDocument(*FFrame->Document(Line(QStringLiteral("brief.docx"))));
+  EXPECT_FALSE(Field(QStringLiteral("externid"), id).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(file));
+  const QString bericht = dms.Body(QStringLiteral("voegZaakdocumentToe_Lk01"));
+  EXPECT_TRUE(bericht.contains(QLatin1String("Behandelaar"))) << bericht.toStdString();
+  EXPECT_TRUE(bericht.contains(gekozen)) << gekozen.toStdString();
 }
 
 }  // namespace

@@ -44,6 +44,31 @@ QString Element(const QString& Name, const QString& Value) {
   return QStringLiteral("<%1>%2</%1>").arg(Name, XmlEscape(Value));
 }
 
+// An answer's parts up to an attachment's first byte: the root part with
+// the envelope (Start opens documentInhoud) and the attachment's headers.
+QByteArray AttachmentHead(const QString& Start, const QString& Id, bool ExtraHeader) {
+  // The attachment's id as a URI, percent-encoded in the reference.
+  const QByteArray cid = "http://tempuri.org/1/" + Id.toUtf8();
+  QByteArray head = "--" + kUuid + "\r\nContent-ID: <http://tempuri.org/0>\r\nContent-Transfer-Encoding: 8bit\r\n"
+                    "Content-Type: application/xop+xml;charset=utf-8;type=\"text/xml\"\r\n\r\n";
+  head += Envelope(Start + QStringLiteral("<xop:Include href=\"cid:%1\" xmlns:xop=\"%2\"/></documentInhoud>"
+                                          "</documentVersieOpvragenResponse>")
+                               .arg(QString::fromLatin1(cid.toPercentEncoding()), EDocsXopNamespace))
+              .toUtf8();
+  head += "\r\n--" + kUuid + "\r\nContent-ID: <" + cid +
+          ">\r\nContent-Transfer-Encoding: binary\r\nContent-Type: application/octet-stream\r\n";
+  if (ExtraHeader) head += "X-Opslag-Controle: 4f2a\r\n";
+  return head + "\r\n";
+}
+
+QByteArray AttachmentTail() { return "\r\n--" + kUuid + "--\r\n"; }
+
+QString MultipartType() {
+  return QStringLiteral("multipart/related; type=\"application/xop+xml\"; boundary=\"%1\"; "
+                        "start=\"<http://tempuri.org/0>\"; start-info=\"text/xml\"")
+      .arg(QString::fromLatin1(kUuid));
+}
+
 }  // namespace
 
 TEDocsStub::TEDocsStub() = default;
@@ -113,8 +138,12 @@ TStubAnswer TEDocsStub::Answer(const TStubRequest& Request) {
     return TStubAnswer::Empty(404);
   const QString operation = Request.SoapAction().mid(EDocsWsdlNamespace.size());
   if (operation == QLatin1String("documentRegistreren")) return Registreer(Request);
-  const QString body = Request.Text();
   std::lock_guard l(FDataLock);
+  QString body = Request.Text();
+  // Streaming keeps no body: a question is about the last document.
+  if (body.isEmpty() && Request.Size > 0 && !FVolgorde.isEmpty())
+    body = Element(QStringLiteral("documentIdentificatie"), FVolgorde.last()) +
+           Element(QStringLiteral("documentVersieIdentificatie"), QStringLiteral("1"));
   if (operation == QLatin1String("zaakRegistreren")) {
     const QString zaak = Value(body, QStringLiteral("zaakIdentificatie"));
     if (FZaken.contains(zaak))
@@ -224,7 +253,9 @@ TStubAnswer TEDocsStub::Registreer(const TStubRequest& Request) {
   d.Vertrouwelijkheid = Value(env, QStringLiteral("documentVertrouwelijkheid"));
   static const QRegularExpression inhoud(QStringLiteral("<documentInhoud[^>]*>"));
   const QString tag = inhoud.match(env).captured(0);
-  d.Versies.append({upload.Bytes, Attribute(tag, QStringLiteral("d4p1:contentType")),
+  // A streamed upload kept nothing to answer with.
+  d.Versies.append({Request.Body.isEmpty() && Request.Size > 0 ? QByteArray("gestreamd") : upload.Bytes,
+                    tag.isEmpty() ? QStringLiteral(".pdf") : Attribute(tag, QStringLiteral("d4p1:contentType")),
                     Attribute(tag, QStringLiteral("bestandnaam"))});
   FVolgorde.append(d.Id);
   FDocumenten.insert(d.Id, d);
@@ -253,22 +284,21 @@ TStubAnswer TEDocsStub::Versie(const QString& Body) {
     return TStubAnswer::Xml(Envelope(start + QLatin1Char('>') + QString::fromLatin1(versie.Bytes.toBase64()) +
                                      QStringLiteral("</documentInhoud>") + end)
                                 .toUtf8());
-  // The attachment's id as a URI, percent-encoded in the reference.
-  const QByteArray cid = "http://tempuri.org/1/" + id.toUtf8();
-  QByteArray answer = "--" + kUuid + "\r\nContent-ID: <http://tempuri.org/0>\r\nContent-Transfer-Encoding: 8bit\r\n"
-                      "Content-Type: application/xop+xml;charset=utf-8;type=\"text/xml\"\r\n\r\n";
-  answer += Envelope(start + QStringLiteral("><xop:Include href=\"cid:%1\" xmlns:xop=\"%2\"/></documentInhoud>")
-                                 .arg(QString::fromLatin1(cid.toPercentEncoding()), EDocsXopNamespace) +
-                     end)
-                .toUtf8();
-  answer += "\r\n--" + kUuid + "\r\nContent-ID: <" + cid +
-            ">\r\nContent-Transfer-Encoding: binary\r\nContent-Type: application/octet-stream\r\n";
-  if (FInhoud == TInhoud::AttachmentMetHeader) answer += "X-Opslag-Controle: 4f2a\r\n";
-  answer += "\r\n" + versie.Bytes + "\r\n--" + kUuid + "--\r\n";
-  TStubAnswer result = TStubAnswer::Xml(answer);
-  result.ContentType = QStringLiteral("multipart/related; type=\"application/xop+xml\"; boundary=\"%1\"; "
-                                      "start=\"<http://tempuri.org/0>\"; start-info=\"text/xml\"")
-                           .arg(QString::fromLatin1(kUuid));
+  TStubAnswer result = TStubAnswer::Xml(AttachmentHead(start + QLatin1Char('>'), id, FInhoud == TInhoud::AttachmentMetHeader) +
+                                        versie.Bytes + AttachmentTail());
+  result.ContentType = MultipartType();
+  return result;
+}
+
+TStubAnswer TEDocsStub::StreamedAttachment(const QString& ContentType, qint64 Size) {
+  const QString start = QStringLiteral("<documentVersieOpvragenResponse xmlns=\"%1\"><documentInhoud "
+                                       "xmlns:xmime=\"%2\" xmime:contentType=\"%3\" bestandnaam=\"groot\">")
+                            .arg(EDocsNamespace, EDocsXmlMimeNamespace, XmlEscape(ContentType));
+  TStubAnswer result;
+  result.ContentType = MultipartType();
+  result.StreamHead = AttachmentHead(start, QStringLiteral("groot"), false);
+  result.StreamSize = Size;
+  result.StreamTail = AttachmentTail();
   return result;
 }
 

@@ -13,6 +13,7 @@
 //   attachment (with an extra header after Content-Type on request) or not
 //   at all;
 // - documentVersieToevoegen: a new version from the inline content.
+// Streaming, an upload is not kept: its document gets a small version.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -72,6 +73,10 @@ class TEDocsStub : public TSoapStub {
   void SetVersieTeksten(const std::optional<QStringList>& Teksten);
   // documentRegistreren answers without an id.
   void SetZonderId(bool Value);
+
+  // A documentVersieOpvragen answer whose attachment is Size generated
+  // bytes, streamed.
+  static TStubAnswer StreamedAttachment(const QString& ContentType, qint64 Size);
 
   QStringList Operations() const;
   // The body of the n-th request of an operation; empty when none.

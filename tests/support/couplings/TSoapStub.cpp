@@ -125,12 +125,19 @@ TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nu
       res.set_content_provider(size_t(1000), type,
                                [](size_t, size_t, httplib::DataSink&) { return false; });
     } else if (answer.StreamSize > 0) {
-      res.set_content_provider(size_t(answer.StreamSize), type,
-                               [](size_t offset, size_t length, httplib::DataSink& sink) {
+      const std::string head = answer.StreamHead.toStdString();
+      const std::string tail = answer.StreamTail.toStdString();
+      const size_t size = size_t(answer.StreamSize);
+      res.set_content_provider(head.size() + size + tail.size(), type,
+                               [head, tail, size](size_t offset, size_t length, httplib::DataSink& sink) {
                                  static const std::string block(64 * 1024, 'x');
-                                 const size_t n = std::min(length, block.size());
-                                 (void)offset;
-                                 return sink.write(block.data(), n);
+                                 if (offset < head.size())
+                                   return sink.write(head.data() + offset, std::min(length, head.size() - offset));
+                                 if (offset < head.size() + size)
+                                   return sink.write(block.data(),
+                                                     std::min({length, block.size(), head.size() + size - offset}));
+                                 const size_t at = offset - head.size() - size;
+                                 return sink.write(tail.data() + at, std::min(length, tail.size() - at));
                                });
     } else if (type.empty()) {
       res.body = answer.Body.toStdString();
