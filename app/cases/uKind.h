@@ -47,6 +47,8 @@ class TfrmKind : public QDialog {
   void SetPersoonID(int Value);
   // The ids of the listed children, in list order.
   const QList<int>& KindList() const { return FKindList; }
+  // Shows the dialog modally on the person's children.
+  int ShowModal() { return exec(); }
   int CurrentKindID() const { return FCurrentKindID; }
 
   void cmdToevoegenClick();

@@ -7,6 +7,7 @@
 #include "PersonDetailsFixture.h"
 #include "dmPersoonLib.h"
 #include "fmDigDossier.h"
+#include "fmDigDossierP.h"
 #include "fmZaakOverzicht.h"
 #include "uShowPersoon.h"
 #include "uZavDatabase.h"
@@ -63,6 +64,30 @@ TEST_F(DossierZaakTest, TheDossierListsItsCasesAndShowsItsPersons) {
   });
   dossier.lstvWerknemersDblClick();
   EXPECT_EQ(titel, QStringLiteral("Persoon, van Dijk"));
+  dossier.Finalize();
+}
+
+// A person subject's dossier leaves the window's view-only flag alone.
+TEST_F(DossierZaakTest, APersonSubjectsDossierShowsItsPersonAsItIs) {
+  const int subject = AddSubject(QStringLiteral("Jansen"));
+  const int persoon = AddPersoon(QStringLiteral("Jansen"), QStringLiteral("Piet"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
+           .arg(persoon)
+           .arg(subject));
+  TsfmDigDossierP dossier;
+  dossier.SetSubjectID(subject);
+  dossier.Initialize();
+  dossier.UpdateUI(subject, -1);
+  dossier.PageControl->setCurrentWidget(dossier.tabWerknemers);
+  ASSERT_EQ(dossier.lstvWerknemers->topLevelItemCount(), 1);
+  dossier.lstvWerknemers->setCurrentItem(dossier.lstvWerknemers->topLevelItem(0));
+  bool inkijk = true;
+  WhenModal<TfrmShowPersoon>([&inkijk](TfrmShowPersoon* w) {
+    inkijk = w->IsInkijk();
+    w->cmdSluiten->click();
+  });
+  dossier.lstvWerknemersDblClick();
+  EXPECT_FALSE(inkijk);
   dossier.Finalize();
 }
 

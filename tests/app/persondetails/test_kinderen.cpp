@@ -102,6 +102,13 @@ TEST_F(KindTest, ChildrenAreAddedChangedAndRemovedWithoutAQuestion) {
   EXPECT_EQ(FNotes->Messages.size(), berichten);
   EXPECT_EQ(dialog.lstKinderen->count(), 0);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from kind")), 0);
+
+  dialog.hide();
+  WhenModal<TfrmKind>([](TfrmKind* d) {
+    EXPECT_EQ(d->pgcKind->currentWidget(), d->tabOverzicht);
+    d->cmdSluiten->click();
+  });
+  EXPECT_EQ(dialog.ShowModal(), int(mrOk));
 }
 
 TEST_F(KindTest, GridShowsGeenForNoJudgementAndDayZeroAsItsDate) {
