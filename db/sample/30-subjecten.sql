@@ -1,19 +1,20 @@
 /*
   Sample installation: two demonstration companies of area 1, both handled
   by the administrator (the trays and lists show an official's own
-  processes).
+  processes). The ORG_ columns hold the data as they stood before an
+  application, as the lists of subjects with and without a licence show them.
 
   "Café 't Hoekje" has an application for a drinks and hospitality licence
   waiting in tray "Aanvraag", with its case; "Eetcafé De Kade" has a process
   per sample product type standing on its start edges, as a reset leaves
   them, so its first steps start a new application.
 */
-INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR)
-  VALUES (1, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Café ''t Hoekje', 'Markt 12', '''s-Hertogenbosch', '073-1234567', 'A. van ''t Hek', '', 0, 1, 'Beheerder');
+INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, ORG_SUBJECTSOORT)
+  VALUES (1, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Café ''t Hoekje', 'Markt 12', '''s-Hertogenbosch', '073-1234567', 'A. van ''t Hek', '', 0, 1, 'Beheerder', 'Café ''t Hoekje', '073-1234567', 'A. van ''t Hek', 'Horeca');
 INSERT INTO BEDRIJF (BEDRIJFID, SUBJECTNR, NAAM, HANDELSNAAM, STRAATNAAM, STRAATNUMMER, STRAAT, POSTCODECIJFER, POSTCODELETTER, POSTCODE, PLAATS, TELEFOONNUMMER, EMAILADRES, PREF_ADRES, HERCONTROLE, ONDERNEMINGSVORMNR)
   VALUES (1, 1, 'Café ''t Hoekje', 'Café ''t Hoekje', 'Markt', 12, 'Markt 12', '5211', 'JX', '5211 JX', '''s-Hertogenbosch', '073-1234567', 'info@hoekje.example', 0, 0, 1);
-INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR)
-  VALUES (2, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Eetcafé De Kade', 'Havenkade 3', '''s-Hertogenbosch', '073-7654321', 'M. de Wit', '', 0, 1, 'Beheerder');
+INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, ORG_SUBJECTSOORT)
+  VALUES (2, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Eetcafé De Kade', 'Havenkade 3', '''s-Hertogenbosch', '073-7654321', 'M. de Wit', '', 0, 1, 'Beheerder', 'Eetcafé De Kade', '073-7654321', 'M. de Wit', 'Horeca');
 INSERT INTO BEDRIJF (BEDRIJFID, SUBJECTNR, NAAM, HANDELSNAAM, STRAATNAAM, STRAATNUMMER, STRAAT, POSTCODECIJFER, POSTCODELETTER, POSTCODE, PLAATS, TELEFOONNUMMER, EMAILADRES, PREF_ADRES, HERCONTROLE, ONDERNEMINGSVORMNR)
   VALUES (2, 2, 'Eetcafé De Kade', 'Eetcafé De Kade', 'Havenkade', 3, 'Havenkade 3', '5211', 'AB', '5211 AB', '''s-Hertogenbosch', '073-7654321', 'info@dekade.example', 0, 0, 1);
 ALTER SEQUENCE GEN_SUBJECTID RESTART WITH 2;
@@ -35,6 +36,7 @@ INSERT INTO ZAAK (ZAAKID, SUBJECTNR, PROCESNR, PRODUKTTYPENR, GEBRUIKERNR, REGIS
   VALUES (1, 1, 1, 1, 1, EXTRACT(YEAR FROM CURRENT_DATE) || '/00011', CURRENT_DATE - 3, CURRENT_DATE - 3, CURRENT_DATE + 53);
 INSERT INTO STATE (STATEID, PROCESNR, EDGENR, ENTITY, DEADLINE, SET_TS, EDGECONDITION, LASTRESULT)
   VALUES (1, 1, 1002, 1, CURRENT_DATE + 11, CURRENT_TIMESTAMP, 'ja', 'ja');
+UPDATE SUBJECT SET DDDEADLINESTEP = CURRENT_DATE + 11, DDDEADLINEEND = CURRENT_DATE + 53 WHERE SUBJECTID = 1;
 INSERT INTO VLAGHISTORIE (VLAGHISTORIEID, PROCESNR, GEZET, DATUM, DEADLINE, CODE, BESCHRIJVING)
   VALUES (1, 1, 1, CURRENT_DATE - 3, CURRENT_DATE + 11, 'dh1_1a-5a', 'Aanvraag drank- en horecavergunning (Beheerder)');
 
