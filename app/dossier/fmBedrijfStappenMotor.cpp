@@ -25,6 +25,7 @@
 #include "uControlsX.h"
 #include "uDataCase.h"
 #include "uDataInspector.h"
+#include "uEngineErrors.h"
 #include "uInformationSource.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -243,7 +244,9 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
     }
     return true;
   }
-  const bool locked = FEngine->DataCase() && FEngine->DataCase()->Locked();
+  // The engine lets go of a locked case and says so in its error.
+  const bool locked = FEngine->LastError() == QLatin1String(SCaseLocked) ||
+                      (FEngine->DataCase() && FEngine->DataCase()->Locked());
   ShowError(locked ? QStringLiteral("Case is locked") : QStringLiteral("Case seems to be in use"));
   FreeEngine();
   PageControl->setCurrentWidget(tabOverzicht);

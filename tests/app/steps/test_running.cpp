@@ -215,6 +215,20 @@ TEST_F(RunningTest, DebugAidsAndReload) {
   modData->SetDebugMode(false);
 }
 
+TEST_F(RunningTest, AReloadOfALockedCaseSaysSoAndLeavesTheStep) {
+  SetModel(10, QStringLiteral("slot"));
+  modData->SetDebugMode(true);
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  FNotes->Clear();
+  Frame().cmdReloadClick();
+  Wait();
+  modData->SetDebugMode(false);
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Case is locked")});
+  EXPECT_EQ(Frame().PageControl->currentWidget(), Frame().tabOverzicht);
+}
+
 TEST_F(RunningTest, StepListScreenshots) {
   SetModel(10, QStringLiteral("vraag"));
   Exec(QStringLiteral("update state set deadline = '2024-03-18' where edgenr = 110"));
