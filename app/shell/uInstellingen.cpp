@@ -35,6 +35,7 @@
 #include "dmZAVIniFile.h"
 #include "fmBeschrijvingDocumentLijst.h"
 #include "fmExtraInfo.h"
+#include "fmLeges.h"
 #include "fmManageProces.h"
 #include "fmSturenDocumenten.h"
 #include "qvdblib.h"
@@ -300,16 +301,22 @@ void TfrmInstellingen::BuildPages() {
         sfmBeschrijvingDocumentLijst1 = new TsfmBeschrijvingDocumentLijst(pgcMain);
         widget = sfmBeschrijvingDocumentLijst1;
         break;
+      case tabLeges:
       case tabSturenDocumenten:
-        sfmSturenDocumenten1 = new TsfmSturenDocumenten(pgcMain);
-        widget = sfmSturenDocumenten1;
+        if (page == tabLeges) {
+          sfmLeges1 = new TsfmLeges(pgcMain);
+          widget = sfmLeges1;
+        } else {
+          sfmSturenDocumenten1 = new TsfmSturenDocumenten(pgcMain);
+          widget = sfmSturenDocumenten1;
+        }
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(widget, &QWidget::customContextMenuRequested, this,
                 [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
         break;
       default: {
-        // The fee, enforcement, required-document, sent-document and
-        // condition pages are not built yet.
+        // The enforcement, required-document and condition pages are not
+        // built yet.
         widget = new QWidget(pgcMain);
         auto* layout = new QVBoxLayout(widget);
         layout->addWidget(new QLabel(kNogNietBeschikbaar, widget));
@@ -451,6 +458,7 @@ void TfrmInstellingen::Initialize() {
   pgcInstelling->setCurrentIndex(edLeeg);
 
   ResetGebied();
+  sfmLeges1->Initialize();
   sfmSturenDocumenten1->Initialize();
   if (!FAttached) {
     connect(FGebiedenGroup, &QButtonGroup::idClicked, this,
@@ -479,6 +487,7 @@ void TfrmInstellingen::ResetGebied() {
     FHuidigGebied = FGebieden.first().first;
   }
   sfmSturenDocumenten1->SetHuidigGebied(FHuidigGebied);
+  sfmLeges1->SetHuidigGebied(FHuidigGebied);
   sfmExtraInfo1->SetHuidigGebied(FHuidigGebied);
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(FHuidigGebied);
   sfmManageProces1->SetHuidigGebied(FHuidigGebied);
@@ -489,6 +498,7 @@ void TfrmInstellingen::Finalize() {
     FGebiedenGroup->disconnect(this);
     FAttached = false;
   }
+  sfmLeges1->Finalize();
   sfmSturenDocumenten1->Finalize();
   sfmManageProces1->Finalize();
   sfmBeschrijvingDocumentLijst1->Finalize();
@@ -498,6 +508,8 @@ void TfrmInstellingen::SetHuidigGebied(int Value) {
   FHuidigGebied = Value;
   sfmSturenDocumenten1->SetHuidigGebied(Value);
   sfmSturenDocumenten1->UpdateUI(sfmSturenDocumenten1->ProduktTypeNR(), sfmSturenDocumenten1->SendType());
+  sfmLeges1->SetHuidigGebied(Value);
+  sfmLeges1->GetValuesFromProduktType();
   sfmExtraInfo1->SetHuidigGebied(Value);
   sfmExtraInfo1->UpdateUI();
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(Value);
@@ -686,6 +698,9 @@ void TfrmInstellingen::ShowPageNode(const TInstellingNode& Node) {
     if (p->Page == tabSturenDocumenten) FPageSendType = p->SendType;
   }
   switch (p->Page) {
+    case tabLeges:
+      sfmLeges1->GetValuesFromProduktType();
+      break;
     case tabSturenDocumenten:
       sfmSturenDocumenten1->UpdateUI(p->ProduktType, static_cast<TSendType>(p->SendType));
       break;

@@ -37,6 +37,7 @@ class TsfmExtraInfo;
 class TsfmManageProces;
 class TsfmBeschrijvingDocumentLijst;
 class TsfmSturenDocumenten;
+class TsfmLeges;
 class TXmlDocument;
 
 // The object behind one node of the settings tree; the tree item owns it.
@@ -189,6 +190,7 @@ class TfrmInstellingen : public QDialog {
   TsfmManageProces* sfmManageProces1;
   TsfmBeschrijvingDocumentLijst* sfmBeschrijvingDocumentLijst1;
   TsfmSturenDocumenten* sfmSturenDocumenten1;
+  TsfmLeges* sfmLeges1;
   // The radio button of an area.
   QWidget* GebiedButton(int GebiedID) const;
 

@@ -5,6 +5,7 @@
 
 #include "QvIntlist.h"
 #include "dmDataParent.h"
+#include "fmLeges.h"
 #include "fmSturenDocumenten.h"
 #include "qvdblib.h"
 #include "qvlib.h"
@@ -233,6 +234,8 @@ void TfrmInstellingen::mnuImportClick() {
   ZavDatabase->CommitRetaining();
   AfterCommit();
   ZavDatabase->Refresh();
+  sfmLeges1->Finalize();
+  sfmLeges1->Initialize();
   sfmSturenDocumenten1->Finalize();
   sfmSturenDocumenten1->Initialize();
   SetHuidigGebied(FHuidigGebied);

@@ -9,6 +9,7 @@
 
 #include <QTreeWidget>
 
+#include "fmLeges.h"
 #include "fmManageProces.h"
 #include "uInstellingen.h"
 #include "uNotify.h"
@@ -99,5 +100,32 @@ void BM_ProcessTypeSwitchedOnForTenThousandProcesses(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProcessTypeSwitchedOnForTenThousandProcesses)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+namespace {
+
+// "Nieuwe periode" over 20 areas, 33 product types and 150 bye-law modules:
+// 3,660 amounts of 0. Target: under 1 s.
+void BM_NewFeePeriodForTwentyAreas(benchmark::State& state) {
+  PrepareSettings();
+  Exec(QStringLiteral("execute block as declare a integer = 11; begin while (a <= 20) do begin insert into gebied "
+                      "(gebiedid, beschrijving) values (:a, 'Gebied ' || :a); a = a + 1; end end"));
+  Exec(QStringLiteral("execute block as declare m integer = 1; begin while (m <= 150) do begin insert into apvmodule "
+                      "(apvmoduleid, naam) values (:m, 'Module ' || :m); m = m + 1; end end"));
+  ZavDatabase->CommitRetaining();
+  TsfmLeges* frame = frmInstellingen->sfmLeges1;
+  TNotificationRecorder notes;
+  for (auto _ : state) {
+    notes.AnswerText(QStringLiteral("01-01-2030"));
+    frame->cmdNieuwePeriodeClick();
+    state.PauseTiming();
+    state.counters["rows"] =
+        ZavDatabase->CountRecord(QStringLiteral("select count(*) from legesw where vanaf = '2030-01-01'"), ltDebug);
+    ZavDatabase->RollbackRetaining();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_NewFeePeriodForTwentyAreas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
