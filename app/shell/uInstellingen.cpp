@@ -314,14 +314,19 @@ void TfrmInstellingen::BuildPages() {
         connect(widget, &QWidget::customContextMenuRequested, this,
                 [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
         break;
+      case tabHandhaving:
+        widget = BuildHandhavingPage();
+        break;
+      case tabVoorwaarden:
+        widget = BuildVoorwaardenPage();
+        break;
       default: {
-        // The enforcement, required-document and condition pages are not
-        // built yet.
+        // The required-document page is not built yet.
         widget = new QWidget(pgcMain);
         auto* layout = new QVBoxLayout(widget);
         layout->addWidget(new QLabel(kNogNietBeschikbaar, widget));
         layout->addStretch(1);
-        if (page != tabHandhaving) {
+        {
           widget->setContextMenuPolicy(Qt::CustomContextMenu);
           connect(widget, &QWidget::customContextMenuRequested, this,
                   [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
@@ -458,6 +463,8 @@ void TfrmInstellingen::Initialize() {
   pgcInstelling->setCurrentIndex(edLeeg);
 
   ResetGebied();
+  FVolgnummer = db.GetInteger(QStringLiteral("select max(volgnummer) from voorwaarde"), 0) + 1;
+  ClearVoorwaardeFrames();
   sfmLeges1->Initialize();
   sfmSturenDocumenten1->Initialize();
   if (!FAttached) {
@@ -498,6 +505,7 @@ void TfrmInstellingen::Finalize() {
     FGebiedenGroup->disconnect(this);
     FAttached = false;
   }
+  ClearVoorwaardeFrames();
   sfmLeges1->Finalize();
   sfmSturenDocumenten1->Finalize();
   sfmManageProces1->Finalize();
@@ -510,11 +518,13 @@ void TfrmInstellingen::SetHuidigGebied(int Value) {
   sfmSturenDocumenten1->UpdateUI(sfmSturenDocumenten1->ProduktTypeNR(), sfmSturenDocumenten1->SendType());
   sfmLeges1->SetHuidigGebied(Value);
   sfmLeges1->GetValuesFromProduktType();
+  LoadVoorwaarden(FVoorwaardeProduktType);
   sfmExtraInfo1->SetHuidigGebied(Value);
   sfmExtraInfo1->UpdateUI();
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(Value);
   sfmBeschrijvingDocumentLijst1->UpdateDocumentLijst();
   sfmManageProces1->SetHuidigGebied(Value);
+  ShowHandhavingDef();
 }
 
 // --- the tree -----------------------------------------------------------------------
@@ -701,6 +711,12 @@ void TfrmInstellingen::ShowPageNode(const TInstellingNode& Node) {
     case tabLeges:
       sfmLeges1->GetValuesFromProduktType();
       break;
+    case tabHandhaving:
+      ShowHandhavingDef();
+      break;
+    case tabVoorwaarden:
+      LoadVoorwaarden(p->ProduktType);
+      break;
     case tabSturenDocumenten:
       sfmSturenDocumenten1->UpdateUI(p->ProduktType, static_cast<TSendType>(p->SendType));
       break;
@@ -820,6 +836,8 @@ void TfrmInstellingen::FocusChanged(QWidget* Old, QWidget* Now) {
   const bool inside = Now == pgcMain || pgcMain->isAncestorOf(Now);
   const bool wasInside = Old && (Old == pgcMain || pgcMain->isAncestorOf(Old));
   if (inside && !wasInside) FUnsavedChanges = true;
+  QWidget* voorwaarden = pgcMain->widget(tabVoorwaarden);
+  if (Old && voorwaarden->isAncestorOf(Old) && !voorwaarden->isAncestorOf(Now)) tabVoorwaardenExit();
 }
 
 void TfrmInstellingen::closeEvent(QCloseEvent* event) {
@@ -867,6 +885,7 @@ void TfrmInstellingen::SaveAll() {
                                v, node->ID, node->GebiedID));
     PasTermijnenAan(node->Naam, node->Waarde);
   }
+  WriteVoorwaarden();
   sfmSturenDocumenten1->WriteToDatabase();
   sfmManageProces1->Write();
   modZavIniFile->ResetOntvangtExterneAanvragen();
@@ -912,6 +931,7 @@ void TfrmInstellingen::cmdCancelClick() {
     ZavDatabase->RollbackRetaining();
     AfterRollback();
   }
+  ClearVoorwaardeFrames();
   done(mrCancel);
 }
 

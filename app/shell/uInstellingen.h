@@ -38,6 +38,9 @@ class TsfmManageProces;
 class TsfmBeschrijvingDocumentLijst;
 class TsfmSturenDocumenten;
 class TsfmLeges;
+class TsfmVoorwaarden;
+class QComboBox;
+class QScrollArea;
 class TXmlDocument;
 
 // The object behind one node of the settings tree; the tree item owns it.
@@ -194,6 +197,41 @@ class TfrmInstellingen : public QDialog {
   // The radio button of an area.
   QWidget* GebiedButton(int GebiedID) const;
 
+  // --- the conditions page ----------------------------------------------------
+  // Writes the frames on show, then shows the conditions of the product type
+  // in the area, keeping the selection.
+  void LoadVoorwaarden(int ProduktTypeNR);
+  // Writes every frame (an empty description deletes a stored row and drops
+  // a new one), then discards the frames. No commit.
+  void WriteVoorwaarden();
+  void ClearVoorwaardeFrames();
+  void btnNieuweVoorwaardeClick();
+  void cmdVerwijderVoorschriftClick();
+  void cmdVoorwaardeUpClick();
+  void cmdVoorwaardeDownClick();
+  void tabVoorwaardenExit();
+  QList<TsfmVoorwaarden*> VoorwaardeFrames() const { return FVoorwaardeFrames; }
+  TsfmVoorwaarden* SelectedVoorwaarde() const { return FSelectedVoorwaarde; }
+  QScrollArea* scrollboxVoorwaarden;
+  QPushButton* btnNieuweVoorwaarde;
+  QPushButton* cmdVerwijderVoorschrift;
+  QPushButton* cmdVoorwaardeUp;
+  QPushButton* cmdVoorwaardeDown;
+
+  // --- the enforcement page --------------------------------------------------------
+  // Shows the definition of the kind and repetition selected, in the area;
+  // the editors are enabled only while both are selected. Writes nothing.
+  void ShowHandhavingDef();
+  // Replaces the definition by what the editors hold (apostrophes become
+  // backquotes). No commit.
+  void WriteHandhavingDef();
+  QListWidget* lbxSoortConstatering;
+  QListWidget* lbxHoeveelsteConstatering;
+  QComboBox* cbxHandhavingActie;
+  QPlainTextEdit* memConstatering;
+  QPlainTextEdit* memGrond;
+  QPlainTextEdit* memPeriode;
+
   // The buttons' handlers.
   void cmdOKClick(bool Sluiten);
   void cmdCancelClick();
@@ -203,9 +241,15 @@ class TfrmInstellingen : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPages();
+  QWidget* BuildHandhavingPage();
+  QWidget* BuildVoorwaardenPage();
+  void VoorwaardeSelected(TsfmVoorwaarden* Frame);
+  void UpdateVoorwaardeButtons();
+  TsfmVoorwaarden* AddVoorwaardeFrame();
   QWidget* BuildInstellingPage();
   void FormShow();
   void AttachTreeChange(bool attach);
@@ -245,6 +289,12 @@ class TfrmInstellingen : public QDialog {
   bool FJaNeeTouched = false;
   int FPageProduktType = 0;
   int FPageSendType = 0;
+  QList<TsfmVoorwaarden*> FVoorwaardeFrames;
+  TsfmVoorwaarden* FSelectedVoorwaarde = nullptr;
+  int FVoorwaardeProduktType = 0;
+  int FVolgnummer = 0;
+  QWidget* FVoorwaardenLines = nullptr;
+  QVBoxLayout* FVoorwaardenLayout = nullptr;
 };
 
 // The one settings screen; set by the main block, which owns it.

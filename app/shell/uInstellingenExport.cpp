@@ -233,6 +233,7 @@ void TfrmInstellingen::mnuImportClick() {
   ShowInformation(Fmt(QStringLiteral("Instellingen uit bestand %s in gebied %s geladen."), file, naam));
   ZavDatabase->CommitRetaining();
   AfterCommit();
+  ClearVoorwaardeFrames();
   ZavDatabase->Refresh();
   sfmLeges1->Finalize();
   sfmLeges1->Initialize();

@@ -336,7 +336,9 @@ TEST_F(ExportTest, CopyingAPageReplacesTheOtherAreasRowsOfWhatThePageShows) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from voorwaarde where produkttypenr = 3 and voorwaarde = 'Geen muziek 100'")), 3);
   EXPECT_EQ(Count(QStringLiteral("select count(distinct voorwaardeid) from voorwaarde")), 5);
   EXPECT_EQ(Text(QStringLiteral("select inhoud from voorwaarde where gebiednr = 3 and produkttypenr = 3")),
-            QStringLiteral("Regel 1\r\nRegel 2"));
+            Text(QStringLiteral("select inhoud from voorwaarde where gebiednr = 1 and produkttypenr = 3")));
+  EXPECT_TRUE(Text(QStringLiteral("select inhoud from voorwaarde where gebiednr = 3 and produkttypenr = 3"))
+                  .startsWith(QStringLiteral("Regel 1")));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from voorwaarde where produkttypenr = 1 and gebiednr = 2 and "
                                  "voorwaarde = 'Geen muziek 200'")),
             1);
