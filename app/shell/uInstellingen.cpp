@@ -33,6 +33,7 @@
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
+#include "fmBescheidenLijst.h"
 #include "fmBeschrijvingDocumentLijst.h"
 #include "fmExtraInfo.h"
 #include "fmLeges.h"
@@ -289,6 +290,24 @@ void TfrmInstellingen::BuildPages() {
       case tabInstelling:
         widget = BuildInstellingPage();
         break;
+      case tabLeges:
+        sfmLeges1 = new TsfmLeges(pgcMain);
+        widget = sfmLeges1;
+        break;
+      case tabHandhaving:
+        widget = BuildHandhavingPage();
+        break;
+      case tabBescheiden:
+        sfmBescheidenLijst1 = new TsfmBescheidenLijst(pgcMain);
+        widget = sfmBescheidenLijst1;
+        break;
+      case tabSturenDocumenten:
+        sfmSturenDocumenten1 = new TsfmSturenDocumenten(pgcMain);
+        widget = sfmSturenDocumenten1;
+        break;
+      case tabVoorwaarden:
+        widget = BuildVoorwaardenPage();
+        break;
       case tabExtraInfo:
         sfmExtraInfo1 = new TsfmExtraInfo(pgcMain);
         widget = sfmExtraInfo1;
@@ -297,44 +316,17 @@ void TfrmInstellingen::BuildPages() {
         sfmManageProces1 = new TsfmManageProces(pgcMain);
         widget = sfmManageProces1;
         break;
-      case tabBeschrijvingDocumenten:
+      default:
         sfmBeschrijvingDocumentLijst1 = new TsfmBeschrijvingDocumentLijst(pgcMain);
         widget = sfmBeschrijvingDocumentLijst1;
         break;
-      case tabLeges:
-      case tabSturenDocumenten:
-        if (page == tabLeges) {
-          sfmLeges1 = new TsfmLeges(pgcMain);
-          widget = sfmLeges1;
-        } else {
-          sfmSturenDocumenten1 = new TsfmSturenDocumenten(pgcMain);
-          widget = sfmSturenDocumenten1;
-        }
-        widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(widget, &QWidget::customContextMenuRequested, this,
-                [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
-        break;
-      case tabHandhaving:
-        widget = BuildHandhavingPage();
-        break;
-      case tabVoorwaarden:
-        widget = BuildVoorwaardenPage();
-        break;
-      default: {
-        // The required-document page is not built yet.
-        widget = new QWidget(pgcMain);
-        auto* layout = new QVBoxLayout(widget);
-        layout->addWidget(new QLabel(kNogNietBeschikbaar, widget));
-        layout->addStretch(1);
-        {
-          widget->setContextMenuPolicy(Qt::CustomContextMenu);
-          connect(widget, &QWidget::customContextMenuRequested, this,
-                  [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
-        }
-        break;
-      }
     }
-    widget->setObjectName(widget->objectName().isEmpty() ? QStringLiteral("page%1").arg(page) : widget->objectName());
+    // The pages whose contents can be copied to every area.
+    if (page == tabLeges || page == tabBescheiden || page == tabSturenDocumenten || page == tabVoorwaarden) {
+      widget->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(widget, &QWidget::customContextMenuRequested, this,
+              [this, widget](const QPoint& pos) { pmnuKopieerInstelling->popup(widget->mapToGlobal(pos)); });
+    }
     pgcMain->addWidget(widget);
   }
 }
@@ -466,6 +458,7 @@ void TfrmInstellingen::Initialize() {
   FVolgnummer = db.GetInteger(QStringLiteral("select max(volgnummer) from voorwaarde"), 0) + 1;
   ClearVoorwaardeFrames();
   sfmLeges1->Initialize();
+  sfmBescheidenLijst1->Initialize();
   sfmSturenDocumenten1->Initialize();
   if (!FAttached) {
     connect(FGebiedenGroup, &QButtonGroup::idClicked, this,
@@ -495,6 +488,7 @@ void TfrmInstellingen::ResetGebied() {
   }
   sfmSturenDocumenten1->SetHuidigGebied(FHuidigGebied);
   sfmLeges1->SetHuidigGebied(FHuidigGebied);
+  sfmBescheidenLijst1->SetHuidigGebied(FHuidigGebied);
   sfmExtraInfo1->SetHuidigGebied(FHuidigGebied);
   sfmBeschrijvingDocumentLijst1->SetHuidigGebied(FHuidigGebied);
   sfmManageProces1->SetHuidigGebied(FHuidigGebied);
@@ -505,6 +499,7 @@ void TfrmInstellingen::Finalize() {
     FGebiedenGroup->disconnect(this);
     FAttached = false;
   }
+  sfmBescheidenLijst1->Finalize();
   ClearVoorwaardeFrames();
   sfmLeges1->Finalize();
   sfmSturenDocumenten1->Finalize();
@@ -518,6 +513,8 @@ void TfrmInstellingen::SetHuidigGebied(int Value) {
   sfmSturenDocumenten1->UpdateUI(sfmSturenDocumenten1->ProduktTypeNR(), sfmSturenDocumenten1->SendType());
   sfmLeges1->SetHuidigGebied(Value);
   sfmLeges1->GetValuesFromProduktType();
+  sfmBescheidenLijst1->SetHuidigGebied(Value);
+  sfmBescheidenLijst1->UpdateList();
   LoadVoorwaarden(FVoorwaardeProduktType);
   sfmExtraInfo1->SetHuidigGebied(Value);
   sfmExtraInfo1->UpdateUI();
@@ -826,6 +823,7 @@ void TfrmInstellingen::FormShow() {
   rgGebieden->setMinimumHeight(25 * int(FGebieden.size()) + 20);
   AttachTreeChange(false);
   BuildTree();
+  sfmBescheidenLijst1->UpdateList();
   if (tvInstellingen->topLevelItemCount() > 0) tvInstellingen->setCurrentItem(tvInstellingen->topLevelItem(0));
   AttachTreeChange(true);
   tvInstellingenChange();
@@ -885,6 +883,7 @@ void TfrmInstellingen::SaveAll() {
                                v, node->ID, node->GebiedID));
     PasTermijnenAan(node->Naam, node->Waarde);
   }
+  sfmBescheidenLijst1->WriteCurrentList();
   WriteVoorwaarden();
   sfmSturenDocumenten1->WriteToDatabase();
   sfmManageProces1->Write();
@@ -895,6 +894,7 @@ void TfrmInstellingen::SaveAll() {
 }
 
 void TfrmInstellingen::AfterRollback() {
+  sfmBescheidenLijst1->UpdateList();
   sfmSturenDocumenten1->Reload();
   sfmManageProces1->Clear();
   sfmBeschrijvingDocumentLijst1->ClearDeleteLijst();

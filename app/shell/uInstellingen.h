@@ -38,6 +38,7 @@ class TsfmManageProces;
 class TsfmBeschrijvingDocumentLijst;
 class TsfmSturenDocumenten;
 class TsfmLeges;
+class TsfmBescheidenLijst;
 class TsfmVoorwaarden;
 class QComboBox;
 class QScrollArea;
@@ -194,6 +195,7 @@ class TfrmInstellingen : public QDialog {
   TsfmBeschrijvingDocumentLijst* sfmBeschrijvingDocumentLijst1;
   TsfmSturenDocumenten* sfmSturenDocumenten1;
   TsfmLeges* sfmLeges1;
+  TsfmBescheidenLijst* sfmBescheidenLijst1;
   // The radio button of an area.
   QWidget* GebiedButton(int GebiedID) const;
 

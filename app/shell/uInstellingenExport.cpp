@@ -5,6 +5,7 @@
 
 #include "QvIntlist.h"
 #include "dmDataParent.h"
+#include "fmBescheidenLijst.h"
 #include "fmLeges.h"
 #include "fmSturenDocumenten.h"
 #include "qvdblib.h"
@@ -237,6 +238,8 @@ void TfrmInstellingen::mnuImportClick() {
   ZavDatabase->Refresh();
   sfmLeges1->Finalize();
   sfmLeges1->Initialize();
+  sfmBescheidenLijst1->Finalize();
+  sfmBescheidenLijst1->Initialize();
   sfmSturenDocumenten1->Finalize();
   sfmSturenDocumenten1->Initialize();
   SetHuidigGebied(FHuidigGebied);

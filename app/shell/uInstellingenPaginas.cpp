@@ -157,9 +157,6 @@ QWidget* TfrmInstellingen::BuildVoorwaardenPage() {
           [this] { RunHandler([this] { cmdVerwijderVoorschriftClick(); }); });
   connect(cmdVoorwaardeUp, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdVoorwaardeUpClick(); }); });
   connect(cmdVoorwaardeDown, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdVoorwaardeDownClick(); }); });
-  page->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(page, &QWidget::customContextMenuRequested, this,
-          [this, page](const QPoint& pos) { pmnuKopieerInstelling->popup(page->mapToGlobal(pos)); });
   return page;
 }
 

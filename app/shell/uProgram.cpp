@@ -17,7 +17,9 @@
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
 #include "uInlog.h"
+#include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
+#include "uVraagBescheid.h"
 #include "uKind.h"
 #include "uLog.h"
 #include "uMain.h"
@@ -90,6 +92,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
   Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
   Install(FValue, frmValue, std::make_unique<TfrmValue>());
+  Install(FVraagBescheid, frmVraagBescheid, std::make_unique<TfrmVraagBescheid>());
+  Install(FBeheerBescheiden, frmBeheerBescheiden, std::make_unique<TfrmBeheerBescheiden>());
   Install(FInstellingen, frmInstellingen, std::make_unique<TfrmInstellingen>());
   Install(FAbout, frmAbout, std::make_unique<TfrmAbout>());
   Install(FTekstProduktie, frmTekstProduktie, std::make_unique<TfrmTekstProduktie>());
@@ -117,6 +121,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FTekstProduktie, frmTekstProduktie);
   Free(FAbout, frmAbout);
   Free(FInstellingen, frmInstellingen);
+  Free(FBeheerBescheiden, frmBeheerBescheiden);
+  Free(FVraagBescheid, frmVraagBescheid);
   Free(FValue, frmValue);
   Free(FDataInspector, frmDataInspector);
   Free(FPrintStatus, frmPrintStatus);

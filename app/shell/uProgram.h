@@ -8,6 +8,8 @@ class TfrmAbout;
 class TfrmDataInspector;
 class TfrmInlog;
 class TfrmInstellingen;
+class TfrmBeheerBescheiden;
+class TfrmVraagBescheid;
 class TfrmMain;
 class TSignalClose;
 class TfrmPrintLijst;
@@ -42,7 +44,7 @@ class TProgramInstances {
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
   // frmZaak, modDataParent, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
-  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmInstellingen,
+  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
   // frmStatusMail, frmShowPersoon, frmKind). With ShowSplash the splash screen opens on
@@ -79,6 +81,8 @@ class TProgramInstances {
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
   std::unique_ptr<TfrmDataInspector> FDataInspector;
   std::unique_ptr<TfrmValue> FValue;
+  std::unique_ptr<TfrmVraagBescheid> FVraagBescheid;
+  std::unique_ptr<TfrmBeheerBescheiden> FBeheerBescheiden;
   std::unique_ptr<TfrmInstellingen> FInstellingen;
   std::unique_ptr<TfrmAbout> FAbout;
   std::unique_ptr<TfrmTekstProduktie> FTekstProduktie;

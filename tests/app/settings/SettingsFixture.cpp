@@ -72,6 +72,10 @@ void SettingsTest::SetUp() {
              .arg(9000 + i)
              .arg(Lit(kEdges.at(i))));
   ZavDatabase->CommitRetaining();
+  FVraag = std::make_unique<TfrmVraagBescheid>();
+  frmVraagBescheid = FVraag.get();
+  FBeheer = std::make_unique<TfrmBeheerBescheiden>();
+  frmBeheerBescheiden = FBeheer.get();
   FScreen = std::make_unique<TfrmInstellingen>();
   frmInstellingen = FScreen.get();
   FScreen->Initialize();
@@ -82,6 +86,10 @@ void SettingsTest::TearDown() {
   if (FScreen) FScreen->hide();
   frmInstellingen = nullptr;
   FScreen.reset();
+  frmBeheerBescheiden = nullptr;
+  FBeheer.reset();
+  frmVraagBescheid = nullptr;
+  FVraag.reset();
   modZavIniFile = nullptr;
   FIniFile.reset();
   AppDbTest::TearDown();

@@ -9,7 +9,9 @@
 
 #include "AppDbTest.h"
 #include "dmZAVIniFile.h"
+#include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
+#include "uVraagBescheid.h"
 
 class SettingsTest : public AppDbTest {
  protected:
@@ -36,5 +38,7 @@ class SettingsTest : public AppDbTest {
   int Deadline(const QString& code) { return Int(QStringLiteral("select deadline from edge where code = '%1'").arg(code)); }
 
   std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TfrmVraagBescheid> FVraag;
+  std::unique_ptr<TfrmBeheerBescheiden> FBeheer;
   std::unique_ptr<TfrmInstellingen> FScreen;
 };
