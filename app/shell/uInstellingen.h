@@ -252,6 +252,7 @@ class TfrmInstellingen : public QDialog {
   void VoorwaardeSelected(TsfmVoorwaarden* Frame);
   void UpdateVoorwaardeButtons();
   TsfmVoorwaarden* AddVoorwaardeFrame();
+  void MoveVoorwaarde(int Delta);
   QWidget* BuildInstellingPage();
   void FormShow();
   void AttachTreeChange(bool attach);

@@ -267,25 +267,22 @@ void TfrmInstellingen::cmdVerwijderVoorschriftClick() {
   UpdateVoorwaardeButtons();
 }
 
-void TfrmInstellingen::cmdVoorwaardeUpClick() {
+// Exchanges the numbers of the selected condition and its neighbour, and
+// shows the list in its new order.
+void TfrmInstellingen::MoveVoorwaarde(int Delta) {
   const int i = int(FVoorwaardeFrames.indexOf(FSelectedVoorwaarde));
-  if (i <= 0) return;
-  TsfmVoorwaarden* other = FVoorwaardeFrames.at(i - 1);
+  const int j = i + Delta;
+  if (i < 0 || j < 0 || j >= FVoorwaardeFrames.size()) return;
+  TsfmVoorwaarden* other = FVoorwaardeFrames.at(j);
   const int nummer = FSelectedVoorwaarde->Volgnummer();
   FSelectedVoorwaarde->SetVolgnummer(other->Volgnummer());
   other->SetVolgnummer(nummer);
   LoadVoorwaarden(FVoorwaardeProduktType);
 }
 
-void TfrmInstellingen::cmdVoorwaardeDownClick() {
-  const int i = int(FVoorwaardeFrames.indexOf(FSelectedVoorwaarde));
-  if (i < 0 || i >= FVoorwaardeFrames.size() - 1) return;
-  TsfmVoorwaarden* other = FVoorwaardeFrames.at(i + 1);
-  const int nummer = FSelectedVoorwaarde->Volgnummer();
-  FSelectedVoorwaarde->SetVolgnummer(other->Volgnummer());
-  other->SetVolgnummer(nummer);
-  LoadVoorwaarden(FVoorwaardeProduktType);
-}
+void TfrmInstellingen::cmdVoorwaardeUpClick() { MoveVoorwaarde(-1); }
+
+void TfrmInstellingen::cmdVoorwaardeDownClick() { MoveVoorwaarde(1); }
 
 void TfrmInstellingen::tabVoorwaardenExit() {
   if (FSelectedVoorwaarde) FSelectedVoorwaarde->SetSelected(false);
