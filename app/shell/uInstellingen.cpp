@@ -675,7 +675,7 @@ bool TfrmInstellingen::SelectNodeByID(int ID) {
   return false;
 }
 
-bool TfrmInstellingen::SetingPageShowing() const { return pgcMain->currentIndex() == tabInstelling; }
+bool TfrmInstellingen::SettingPageShowing() const { return pgcMain->currentIndex() == tabInstelling; }
 
 void TfrmInstellingen::tvInstellingenChange() {
   TInstellingNode* node = SelectedNode();
@@ -870,7 +870,7 @@ void TfrmInstellingen::PasTermijnenAan(const QString& Naam, const QString& Waard
 
 void TfrmInstellingen::SaveAll() {
   TZavDatabase& db = *ZavDatabase;
-  if (tvInstellingen->topLevelItemCount() > 0 && SetingPageShowing()) {
+  if (tvInstellingen->topLevelItemCount() > 0 && SettingPageShowing()) {
     tvInstellingen->setFocus();
     tvInstellingenChange();
   }

@@ -266,7 +266,7 @@ class TfrmInstellingen : public QDialog {
   void PasTermijnenAan(const QString& Naam, const QString& Waarde);
   void FocusChanged(QWidget* Old, QWidget* Now);
   void VeegBestanden();
-  bool SetingPageShowing() const;
+  bool SettingPageShowing() const;
   void KopieerGroepNaarGebieden(int GroepID);
   void KopieerLegesNaarGebieden();
   void KopieerBescheidenNaarGebieden();

@@ -366,7 +366,7 @@ QList<int> TfrmInstellingen::AndereGebieden() {
 }
 
 bool TfrmInstellingen::KopieerInstellingEnabled() const {
-  return !(SetingPageShowing() && FEditNode && FEditNode->ID <= 0);
+  return !(SettingPageShowing() && FEditNode && FEditNode->ID <= 0);
 }
 
 void TfrmInstellingen::mnuKopieerInstellingClick() {
@@ -375,7 +375,7 @@ void TfrmInstellingen::mnuKopieerInstellingClick() {
   auto ask = [](const QString& vraag, TMsgDlgType type) {
     return MessageDlg(vraag, type, MsgButtons({mbYes, mbNo})) == mrYes;
   };
-  if (SetingPageShowing() && FEditNode) {
+  if (SettingPageShowing() && FEditNode) {
     TInstellingNode* node = FEditNode;
     if (node->TypeWaarde != QLatin1String("hoofd")) {
       if (node->ID > 0 &&
