@@ -243,13 +243,13 @@ void TCouplingRecorder::VerwerkAbonnementenUpdates() { Record(QStringLiteral("Ve
 bool TCouplingRecorder::GetPersoon(const QString& BSN, int Gebied, QString& Persoon, QString& Error) {
   Record(Fmt(QStringLiteral("GetPersoon(%s, %d)"), BSN, Gebied));
   Persoon = this->Persoon;
-  Error.clear();
-  return true;
+  Error = PersoonError;
+  return PersoonError.isEmpty();
 }
 
 bool TCouplingRecorder::HeeftAbonnement(const QString& BSN, bool& Bevestigd) {
   Record(Fmt(QStringLiteral("HeeftAbonnement(%s)"), BSN));
-  Bevestigd = false;
+  Bevestigd = Abonnement && AbonnementBevestigd;
   return Abonnement;
 }
 

@@ -312,6 +312,10 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // database (an empty set without one).
   QString Persoon = QStringLiteral("<person/>");
   bool Abonnement = false;
+  // When set, GetPersoon gives False with this Error; HeeftAbonnement's
+  // Bevestigd for an existing subscription.
+  QString PersoonError;
+  bool AbonnementBevestigd = false;
   bool Gewijzigd = false;
   // What GetReferentieTabel hands back, and its result.
   QString ReferentieTabel = QStringLiteral("<referentieTabel/>");

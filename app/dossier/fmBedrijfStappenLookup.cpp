@@ -20,6 +20,7 @@
 #include "uQvEngine.h"
 #include "uShellServices.h"
 #include "uStratenTabel.h"
+#include "uVeegDubbelePersonen.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 #include "uZavAssert.h"
@@ -160,11 +161,9 @@ void TsfmBedrijfStappen::OnAPVButtonClick() {
   const QString bsn = sofi->text();
   int id = modDataParent->GetIdFromBSN(bsn, QStringLiteral("Persoon"));
   if (id < -1) {
-    if (!OnOpruimenDubbelePersonen) {
-      ShowInformation(kNogNietBeschikbaar);
-      return;
-    }
-    id = OnOpruimenDubbelePersonen(bsn);
+    id = OnOpruimenDubbelePersonen ? OnOpruimenDubbelePersonen(bsn)
+         : frmVeegDubbelePersonen  ? frmVeegDubbelePersonen->Opruimen(bsn)
+                                   : -1;
     if (id == -1) return;
   }
   if (id > 0) FillPersonFromDatabase(map, id);

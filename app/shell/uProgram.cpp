@@ -33,10 +33,12 @@
 #include "uSubject.h"
 #include "uTekstProduktie.h"
 #include "uValue.h"
+#include "uVeegDubbelePersonen.h"
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZAVMail.h"
 #include "uZaak.h"
 #include "uZoeken.h"
+#include "uZoekPersoon.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogTypes({});
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
+  Install(FVeegDubbelePersonen, frmVeegDubbelePersonen, std::make_unique<TfrmVeegDubbelePersonen>());
   Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
   Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
   Install(FData, modData, TmodInstance::Create<TmodData>());
@@ -104,12 +107,14 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   Install(FKind, frmKind, std::make_unique<TfrmKind>());
   RegisterSubjectWindows();
+  RegisterPersoonZoeken();
 }
 
 TProgramInstances::~TProgramInstances() {
   // The main window first: its subject windows release their locks while
   // the data modules still exist.
   Free(FMain, frmMain);
+  UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
@@ -140,6 +145,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FData, modData);
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
+  Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
   Free(FZaak, frmZaak);

@@ -17,6 +17,7 @@ class TfrmPrintStatus;
 class TfrmSplashScreen;
 class TfrmTekstProduktie;
 class TfrmValue;
+class TfrmVeegDubbelePersonen;
 class TfrmWijzigInterneBetrokkenen;
 class TfrmZoeken;
 class TmodData;
@@ -65,6 +66,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmZaak> FZaak;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TmodData> FData;

@@ -1,6 +1,10 @@
 // The administrative actions, the programs beside the executable, help and
 // the web pages, and the stand-ins of the windows that come later.
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +21,7 @@
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
+#include "uZoekPersoon.h"
 
 namespace {
 
@@ -248,13 +253,23 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
                      frmMain->acStadsdeel, frmMain->acSubjectSoort, frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
                      frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht, frmMain->acToevoegen,
-                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing, frmMain->acZoekPersonen,
-                     frmMain->acAanpassen}) {
+                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing, frmMain->acAanpassen}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();
     EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar}) << a->objectName().toStdString();
   }
+  // The person search is there: it opens empty for browsing.
+  bool bladeren = false;
+  QTimer::singleShot(0, [&bladeren] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (auto* zoek = qobject_cast<TfrmZoekPersoon*>(dialog))
+      bladeren = zoek->cmdAnnuleren->isHidden() && zoek->lvPersonen->count() == 0;
+    dialog->done(1);
+  });
+  frmMain->acZoekPersonen->trigger();
+  EXPECT_TRUE(bladeren);
   // The subject stays locked after editing: the intake goes without one.
   frmMain->lstvBak->ClearSelection();
   for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute,
