@@ -23,6 +23,7 @@
 #include "uKind.h"
 #include "uLog.h"
 #include "uMain.h"
+#include "uNieuwPersoon.h"
 #include "uPrintLijst.h"
 #include "uPDFCreator.h"
 #include "uPrintStatus.h"
@@ -93,6 +94,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
+  Install(FNieuwPersoon, frmNieuwPersoon, std::make_unique<TfrmNieuwPersoon>());
   Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
   Install(FValue, frmValue, std::make_unique<TfrmValue>());
   Install(FVraagBescheid, frmVraagBescheid, std::make_unique<TfrmVraagBescheid>());
@@ -130,6 +132,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FVraagBescheid, frmVraagBescheid);
   Free(FValue, frmValue);
   Free(FDataInspector, frmDataInspector);
+  Free(FNieuwPersoon, frmNieuwPersoon);
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);

@@ -11,6 +11,7 @@ class TfrmInstellingen;
 class TfrmBeheerBescheiden;
 class TfrmVraagBescheid;
 class TfrmMain;
+class TfrmNieuwPersoon;
 class TSignalClose;
 class TfrmPrintLijst;
 class TfrmPrintStatus;
@@ -81,6 +82,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
+  std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
   std::unique_ptr<TfrmDataInspector> FDataInspector;
   std::unique_ptr<TfrmValue> FValue;
   std::unique_ptr<TfrmVraagBescheid> FVraagBescheid;

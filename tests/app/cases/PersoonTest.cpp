@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include "uFbBaseDatabase.h"
@@ -42,11 +43,22 @@ void PersoonTest::AddRol(int persoon, int subject, int produktType, int rol) {
 
 void PersoonTest::WhenShown(std::function<void()> Action) {
   QTimer::singleShot(0, [Action = std::move(Action)] {
+    QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     Action();
     // A failed check must not leave the test waiting on an open dialog.
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+    if (dialog && dialog->isVisible()) {
       ADD_FAILURE() << "the dialog was left open";
       dialog->done(2);
     }
+  });
+}
+
+void PersoonTest::WhenShownAs(const QString& Caption, std::function<void()> Action) {
+  QTimer::singleShot(5, [Caption, Action = std::move(Action)]() mutable {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog && dialog->isVisible() && dialog->windowTitle() == Caption)
+      WhenShown(std::move(Action));
+    else
+      WhenShownAs(Caption, std::move(Action));
   });
 }

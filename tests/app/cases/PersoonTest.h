@@ -20,6 +20,8 @@ class PersoonTest : public AppDbTest {
   static void AddRol(int persoon, int subject, int produktType, int rol);
   // Runs Action as soon as the next modal dialog's event loop runs.
   static void WhenShown(std::function<void()> Action);
+  // Runs Action once the active modal dialog has this caption.
+  static void WhenShownAs(const QString& Caption, std::function<void()> Action);
 
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TCouplingRecorder> FRegister;

@@ -1,0 +1,152 @@
+#include "fmPersoon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "fmPersoonInfo.h"
+#include "qvdblib.h"
+#include "uLog.h"
+#include "uNieuwPersoon.h"
+#include "uPersoonVensters.h"
+#include "uSavepointGuard.h"
+#include "uShellServices.h"
+
+TsfmPersoon::TsfmPersoon(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("sfmPersoon"));
+  auto* layout = new QVBoxLayout(this);
+  lblMelding = new QLabel(QStringLiteral("Het aanvraagformulier, de leidinggeven(den)"), this);
+  lblMelding->setObjectName(QStringLiteral("lblMelding"));
+  layout->addWidget(lblMelding);
+  auto* midden = new QHBoxLayout;
+  auto* links = new QVBoxLayout;
+  lbPersonen = new QListWidget(this);
+  lbPersonen->setObjectName(QStringLiteral("lbPersonen"));
+  links->addWidget(lbPersonen, 1);
+  auto* knoppen = new QHBoxLayout;
+  auto knop = [&](QPushButton*& button, const char* name, const QString& text) {
+    button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    knoppen->addWidget(button);
+  };
+  knop(cmdNieuw, "cmdNieuw", QStringLiteral("&Nieuw"));
+  knop(cmdWijzig, "cmdWijzig", QStringLiteral("&Wijzig"));
+  knop(cmdVerwijder, "cmdVerwijder", QStringLiteral("V&erwijder"));
+  knop(cmdDetails, "cmdDetails", QStringLiteral("&Details..."));
+  links->addLayout(knoppen);
+  midden->addLayout(links, 1);
+  sfmPersoonInfo = new TsfmPersoonInfo(this);
+  midden->addWidget(sfmPersoonInfo, 1);
+  layout->addLayout(midden, 1);
+
+  connect(cmdNieuw, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdNieuwClick(); }); });
+  connect(cmdWijzig, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdWijzigClick(); }); });
+  connect(cmdVerwijder, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdVerwijderClick(); }); });
+  connect(cmdDetails, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdDetailsClick(); }); });
+  connect(lbPersonen, &QListWidget::itemClicked, this, [this] { RunHandler([this] { LijstClick(); }); });
+  connect(lbPersonen, &QListWidget::currentRowChanged, this, [this] { RunHandler([this] { LijstClick(); }); });
+  connect(lbPersonen, &QListWidget::itemDoubleClicked, this, [this] { RunHandler([this] { LijstDubbelClick(); }); });
+}
+
+void TsfmPersoon::SetSubjectID(int Value) {
+  FSubjectID = Value;
+  FHuidigGebied = modDataParent->GetGebiedID(Value);
+}
+
+QString TsfmPersoon::Melding() const { return lblMelding->text(); }
+
+void TsfmPersoon::SetMelding(const QString& Value) { lblMelding->setText(Value); }
+
+void TsfmPersoon::Initialize() {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("TsfmPersoon.Initialize"));
+  FRechtsPersoonNR = -1;
+  UpdateUI();
+}
+
+void TsfmPersoon::Finalize() {
+  GlobalLog->AddLog(ltDebug, QStringLiteral("TsfmPersoon.Finalize"));
+  FPersonenLijst.clear();
+}
+
+void TsfmPersoon::UpdateUI() {
+  const QString filter = FRechtsPersoonNR == -1
+                             ? QStringLiteral("((RECHTSPERSOONNR=0) OR (RECHTSPERSOONNR=-1) OR RECHTSPERSOONNR IS NULL)")
+                             : QStringLiteral("RECHTSPERSOONNR=") + QString::number(FRechtsPersoonNR);
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = ") +
+      QString::number(FSubjectID) +
+      QStringLiteral(") AND (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or ISRECHTSPERSOON IS NULL)  AND ") + filter +
+      QStringLiteral("ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"));
+  {
+    const QSignalBlocker stil(lbPersonen);
+    lbPersonen->clear();
+    FPersonenLijst.clear();
+    for (; !q->Eof(); q->Next()) {
+      const QString tussenvoegsel = FieldText(*q, QStringLiteral("TUSSENVOEGSEL"));
+      QString item = (tussenvoegsel.isEmpty() ? QString() : tussenvoegsel + QLatin1Char(' ')) +
+                     FieldText(*q, QStringLiteral("ACHTERNAAM")) + QStringLiteral(", ") +
+                     FieldText(*q, QStringLiteral("VOORNAAM"));
+      if (FieldIntDef(*q, QStringLiteral("ISGEVAARLIJK"), 0) == 1) item += QStringLiteral(" *");
+      lbPersonen->addItem(item);
+      FPersonenLijst.append(FieldIntDef(*q, QStringLiteral("PERSOONID"), -1));
+    }
+    if (lbPersonen->count() > 0 && lbPersonen->currentRow() < 0) lbPersonen->setCurrentRow(0);
+  }
+  FPersoonID = FPersonenLijst.value(lbPersonen->currentRow(), -1);
+  ToonDetails();
+}
+
+void TsfmPersoon::ToonDetails() {
+  sfmPersoonInfo->UpdateUI(FPersoonID, FSubjectID, -1);
+  const bool aan = sfmPersoonInfo->PersonFound() && cmdNieuw->isEnabled();
+  cmdVerwijder->setEnabled(aan);
+  cmdWijzig->setEnabled(aan);
+}
+
+void TsfmPersoon::LijstClick() {
+  FPersoonID = FPersonenLijst.value(lbPersonen->currentRow(), -1);
+  ToonDetails();
+}
+
+void TsfmPersoon::LijstDubbelClick() {
+  LijstClick();
+  if (FPersoonID != -1 && cmdWijzig->isEnabled()) cmdWijzigClick();
+}
+
+void TsfmPersoon::cmdNieuwClick() {
+  const bool bedrijf = FRechtsVormNr != 0;
+  frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
+  frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
+  frmNieuwPersoon->SetRechtsPersoonNR(FRechtsPersoonNR);
+  if (!frmNieuwPersoon->NewPersoon(FSubjectID, bedrijf))
+    frmNieuwPersoon->EditPersoon(frmNieuwPersoon->PersoonID(), FSubjectID, bedrijf);
+  UpdateUI();
+}
+
+void TsfmPersoon::cmdWijzigClick() {
+  frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
+  frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
+  frmNieuwPersoon->SetRechtsPersoonNR(FRechtsPersoonNR);
+  frmNieuwPersoon->EditPersoon(FPersoonID, FSubjectID, FIsBedrijf);
+  if (frmNieuwPersoon->NameChanged())
+    UpdateUI();
+  else
+    ToonDetails();
+}
+
+void TsfmPersoon::cmdVerwijderClick() {
+  {
+    // The person's roles and, where nothing else holds it, the person: all
+    // of it or, when a row is held elsewhere, none of it.
+    TSavepointGuard guard(*ZavDatabase);
+    modData->DeletePersoon(FHuidigGebied, FPersoonID, FSubjectID);
+    guard.Release();
+  }
+  UpdateUI();
+}
+
+void TsfmPersoon::cmdDetailsClick() { ShowAlleenKinderen(FSubjectID, FPersoonID); }
