@@ -12,9 +12,9 @@
 #include "qvdblib.h"
 #include "uLog.h"
 #include "uNieuwPersoon.h"
-#include "uPersoonVensters.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
+#include "uShowPersoon.h"
 
 TsfmPersoon::TsfmPersoon(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("sfmPersoon"));
@@ -149,4 +149,9 @@ void TsfmPersoon::cmdVerwijderClick() {
   UpdateUI();
 }
 
-void TsfmPersoon::cmdDetailsClick() { ShowAlleenKinderen(FSubjectID, FPersoonID); }
+void TsfmPersoon::cmdDetailsClick() {
+  TfrmShowPersoon venster(this);
+  venster.SetSubjectID(FSubjectID);
+  venster.SetPersoonID(FPersoonID);
+  venster.ShowAlleenKinderen();
+}

@@ -30,7 +30,7 @@
 #include "uCouplingServices.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uPersoonVensters.h"
+#include "uKind.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uStratenTabel.h"
@@ -852,7 +852,11 @@ void TfrmNieuwPersoon::cmdStratenTabelClick() {
   cbxPlaats->setEditText(tabel.Woonplaats());
 }
 
-void TfrmNieuwPersoon::cmdKinderenClick() { ShowKinderen(FPersoonID); }
+void TfrmNieuwPersoon::cmdKinderenClick() {
+  // A new person's children are kept under the key drawn for it.
+  frmKind->SetPersoonID(FPersoonID);
+  frmKind->exec();
+}
 
 // --- Role panel -------------------------------------------------------------------
 

@@ -24,7 +24,7 @@
 #include "fmAPVInfo.h"
 #include "fmKindLijst.h"
 #include "fmPersoonHistorie.h"
-#include "fmPersoonInfoStandIn.h"
+#include "fmPersoonInfo.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
@@ -145,7 +145,8 @@ TfrmShowPersoon::TfrmShowPersoon(QWidget* parent) : QDialog(parent) {
   layout->addWidget(tbPaginas);
   layout->addWidget(pgcPersoon, 1);
 
-  sfmPersoonInfo1 = new TsfmPersoonInfoStandIn;
+  sfmPersoonInfo1 = new TsfmPersoonInfo;
+  sfmPersoonInfo1->setObjectName(QStringLiteral("sfmPersoonInfo1"));
   pgcPersoon->addWidget(PaginaMet(sfmPersoonInfo1));
   tbPaginas->addTab(QStringLiteral("Persoon"));
 

@@ -14,7 +14,7 @@ class QTreeWidget;
 class TsfmAPVInfo;
 class TsfmKindLijst;
 class TsfmPersoonHistorie;
-class TsfmPersoonInfoStandIn;
+class TsfmPersoonInfo;
 
 // The file or address to open for a person's document: the stored path,
 // else the file of that name in the person's folder, else (with a document
@@ -71,7 +71,7 @@ class TfrmShowPersoon : public QDialog {
 
   QTabBar* tbPaginas;
   QStackedWidget* pgcPersoon;
-  TsfmPersoonInfoStandIn* sfmPersoonInfo1;
+  TsfmPersoonInfo* sfmPersoonInfo1;
   QLabel* lblKinderenVan;
   TsfmKindLijst* sfmKindLijst1;
   TsfmAPVInfo* sfmAPVInfo1;

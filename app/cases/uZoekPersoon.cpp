@@ -17,8 +17,8 @@
 #include "fmPersoonInfoExtra.h"
 #include "uCouplingServices.h"
 #include "uNotify.h"
-#include "uPersoonVensters.h"
 #include "uShellServices.h"
+#include "uShowPersoon.h"
 #include "uVeegDubbelePersonen.h"
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
@@ -222,8 +222,13 @@ void TfrmZoekPersoon::LijstClick() {
 void TfrmZoekPersoon::UpdateOK() { cmdOK->setEnabled(!FZoekPersoon || FocusedSelected()); }
 
 void TfrmZoekPersoon::LijstDubbelClick() {
-  if (!lvPersonen->currentItem()) return;
-  ShowPersoon(modDataParent->GebruikerHasCode(QStringLiteral("bt4")) != 1, -1, FocusedID(), 1);
+  if (!lvPersonen->currentItem() || !frmShowPersoon) return;
+  frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(QStringLiteral("bt4")) != 1);
+  // No subject: no documents added or removed, area 1.
+  frmShowPersoon->SetSubjectID(-1);
+  frmShowPersoon->SetPersoonID(FocusedID());
+  frmShowPersoon->SetProduktTypeNR(1);
+  frmShowPersoon->ShowModal();
 }
 
 void TfrmZoekPersoon::PopupMenuOpening() {

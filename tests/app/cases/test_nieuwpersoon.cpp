@@ -15,6 +15,7 @@
 
 #include "PersoonTest.h"
 #include "uFbBaseDatabase.h"
+#include "uKind.h"
 #include "uNieuwPersoon.h"
 #include "uVeegDubbelePersonen.h"
 #include "uZavDatabase.h"
@@ -454,12 +455,23 @@ TEST_F(NieuwPersoonTest, ChildrenOfANewPersonGoWithCancelOrMoveWithTheSave) {
   auto kinderen = [](int persoon) { return Count(QStringLiteral("select count(*) from kind where persoonnr = %1").arg(persoon)); };
   SetSetting(QStringLiteral("onthoud_personen"), QStringLiteral("ja"));
   int gereserveerd = -1;
+  TfrmKind kinderenDialoog;
+  frmKind = &kinderenDialoog;
+  int kinderenVan = -2;
   WhenShown([&] {
     gereserveerd = FDialog->PersoonID();
+    // "&Kinderen..." keeps them under the key drawn for the new person.
+    WhenShown([&] {
+      kinderenVan = kinderenDialoog.PersoonID();
+      kinderenDialoog.done(2);
+    });
+    FDialog->cmdKinderen->click();
     kind(gereserveerd);
     FDialog->cmdAnnuleren->click();
   });
   FDialog->NewPersoon(FSubject, true);
+  frmKind = nullptr;
+  EXPECT_EQ(kinderenVan, gereserveerd);
   EXPECT_EQ(kinderen(gereserveerd), 0);
 
   // After a switch to a stored person Cancel still removes them.

@@ -13,9 +13,14 @@ void PersonDetailsTest::SetUp() {
   modZavIniFile = FIniFile.get();
   FZaak = std::make_unique<TfrmZaak>();
   frmZaak = FZaak.get();
+  // The person page describes the person's role on the subject.
+  FPersoonLib = std::make_unique<TmodPersoonLib>();
+  modPersoonLib = FPersoonLib.get();
 }
 
 void PersonDetailsTest::TearDown() {
+  modPersoonLib = nullptr;
+  FPersoonLib.reset();
   frmZaak = nullptr;
   FZaak.reset();
   modZavIniFile = nullptr;

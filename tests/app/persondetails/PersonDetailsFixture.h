@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "uCompat.h"
 #include "uZaak.h"
@@ -38,6 +39,7 @@ class PersonDetailsTest : public AppDbTest {
 
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TfrmZaak> FZaak;
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
 };
 
 // Runs Action on the modal dialog of type T as soon as it is up; a dialog

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "StepFrameFixture.h"
 #include "uCouplingServices.h"
 #include "uDataCase.h"
 #include "uQvEngine.h"
 #include "uShellServices.h"
+#include "uVeegDubbelePersonen.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -172,12 +174,22 @@ TEST_F(LookupTest, PersonsSharingTheNumberGoThroughTheMerge) {
     EXPECT_EQ(FCouplings.Calls.size(), c.Register ? 1 : 0) << c.Answer;
     Frame().cmdStopClick();
   }
-  // Until the merge is available the look-up says so and asks nobody.
+  // Without a hook the program's merge dialog asks; its Cancel asks nobody.
   FCouplings.Calls.clear();
   RunToAanpassen();
   FNotes->Clear();
+  TfrmVeegDubbelePersonen veeg;
+  frmVeegDubbelePersonen = &veeg;
+  Frame().OnOpruimenDubbelePersonen = nullptr;
+  int getoond = 0;
+  QTimer::singleShot(0, &veeg, [&veeg, &getoond] {
+    getoond = veeg.lvPersonen->count();
+    veeg.cmdAnnuleren->click();
+  });
   Lookup();
-  EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar});
+  frmVeegDubbelePersonen = nullptr;
+  EXPECT_EQ(getoond, 2);
+  EXPECT_TRUE(FNotes->Texts().isEmpty());
   EXPECT_EQ(FCouplings.Calls, QStringList());
 }
 
