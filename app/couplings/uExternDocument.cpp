@@ -180,3 +180,10 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR) {
           key, procesID, FSubjectID, FProduktTypeNR, Quoted(nummer), beschrijving, SqlEscape(path), naam, datum,
           externID));
 }
+
+void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit) {
+  const QString tabel = IsGesDoc ? QStringLiteral("GES_DOCUMENT") : QStringLiteral("DOCUMENT");
+  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE %s SET MD5CHECKSUM = '%s' WHERE %sID = %d"), tabel,
+                                       modDataParent->GetMD5(FileName), tabel, DocID));
+  if (DoCommit) ZavDatabase->CommitRetaining();
+}

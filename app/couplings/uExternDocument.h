@@ -141,6 +141,10 @@ class TExternDocument {
   int FProduktTypeNR = -1;
 };
 
+// Stores the MD5 of the fetched file in the document's row of GES_DOCUMENT
+// (IsGesDoc) or DOCUMENT; committed (retaining) when DoCommit.
+void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit);
+
 // Lists of records handed from the clients to their callers.
 using TExternDocumentList = std::vector<std::unique_ptr<TExternDocument>>;
 

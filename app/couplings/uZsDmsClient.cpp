@@ -632,12 +632,7 @@ bool TZsDmsClient::GetDocument(int DocID, const QString& ExternID, const QString
   const TXmlNode antwoord = La01Antwoord(doc, response);
   response.clear();
   const bool result = ZsDmsObjectToExternDocument(antwoord, FileName, ExternDoc, false);
-  if (result && DocID >= 0) {
-    const QString tabel = IsGesDoc ? QStringLiteral("GES_DOCUMENT") : QStringLiteral("DOCUMENT");
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE %s SET MD5CHECKSUM = '%s' WHERE %sID = %d"), tabel,
-                                         modDataParent->GetMD5(FileName), tabel, DocID));
-    if (DoCommit) ZavDatabase->CommitRetaining();
-  }
+  if (result && DocID >= 0) StoreFetchedMD5(DocID, FileName, IsGesDoc, DoCommit);
   return result;
 }
 

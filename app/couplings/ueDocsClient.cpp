@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -205,22 +206,13 @@ QString TeDocsClient::SendEDocsRequest(const QString& SoapAction, const QString&
   TSoapOptions options;
   options.LogSecrets = {Wachtwoord};
   QString response;
-  for (int attempt = 1;; ++attempt) {
-    try {
-      response = CallSoapService(EDocsServiceName, HuidigGebied, [&] {
-        if (!FullFilename.isEmpty() || !MIMEBoundary.isEmpty())
-          return TQvSoapClient::SimplySendMtomRequest(FServerAdres, SoapAction, SoapMessage, MIMEBoundary,
+  Tries([&] {
+    if (!FullFilename.isEmpty() || !MIMEBoundary.isEmpty())
+      response = TQvSoapClient::SimplySendMtomRequest(FServerAdres, SoapAction, SoapMessage, MIMEBoundary,
                                                       FullFilename, options);
-        return TQvSoapClient::SimplySendRequest(FServerAdres, SoapAction, SoapMessage, options);
-      });
-      break;
-    } catch (...) {
-      LogError(Fmt(QStringLiteral("Exception in TeDocsClient.SendEDocsRequest, attempt %d:%s%s"), attempt, kCrLf,
-                   ExceptionChainText(std::current_exception())));
-      QThread::msleep(kPauseMs);
-      if (attempt == kTries) throw;
-    }
-  }
+    else
+      response = TQvSoapClient::SimplySendRequest(FServerAdres, SoapAction, SoapMessage, options);
+  });
   if (!response.isEmpty()) response = GetSoapMessageFromMultipart(response);
   LogDebug(QStringLiteral("Response:"));
   LogDebug(response);
@@ -233,11 +225,13 @@ void TeDocsClient::SendEDocsRequest(const QString& SoapAction, const QString& So
       "TeDocsClient.SendEDocsRequest(const SoapAction, SoapMessage: String; out ResponseStream: TBytesStream);"));
   TSoapOptions options;
   options.LogSecrets = {Wachtwoord};
+  Tries([&] { TQvSoapClient::SimplySendRequest(FServerAdres, SoapAction, SoapMessage, ResponseStream, options); });
+}
+
+void TeDocsClient::Tries(const std::function<void()>& Send) {
   for (int attempt = 1;; ++attempt) {
     try {
-      CallSoapService(EDocsServiceName, HuidigGebied, [&] {
-        TQvSoapClient::SimplySendRequest(FServerAdres, SoapAction, SoapMessage, ResponseStream, options);
-      });
+      CallSoapService(EDocsServiceName, HuidigGebied, Send);
       return;
     } catch (...) {
       LogError(Fmt(QStringLiteral("Exception in TeDocsClient.SendEDocsRequest, attempt %d:%s%s"), attempt, kCrLf,
@@ -447,12 +441,7 @@ bool TeDocsClient::GetDocument(int DocID, const QString& ExternID, const QString
   QString path = FilePath;
   const bool result = GetDocumentVersie(ExternID, versie, path, *doc);
   if (SavedPath) *SavedPath = path;
-  if (result && DocID >= 0) {
-    const QString tabel = IsGesDoc ? QStringLiteral("GES_DOCUMENT") : QStringLiteral("DOCUMENT");
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE %s SET MD5CHECKSUM = '%s' WHERE %sID = %d"), tabel,
-                                         modDataParent->GetMD5(path), tabel, DocID));
-    if (DoCommit) ZavDatabase->CommitRetaining();
-  }
+  if (result && DocID >= 0) StoreFetchedMD5(DocID, path, IsGesDoc, DoCommit);
   return result;
 }
 

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "uCompat.h"
@@ -98,6 +99,8 @@ class TeDocsClient {
   QString SendEDocsRequest(const QString& SoapAction, const QString& SoapMessage, const QString& MIMEBoundary,
                            const QString& FullFilename);
   void SendEDocsRequest(const QString& SoapAction, const QString& SoapMessage, QByteArray& ResponseStream);
+  // Three tries of Send 250 ms apart, each failure logged; the last raised.
+  void Tries(const std::function<void()>& Send);
   QString GetDocumentRegistrerenRequest(const QString& Boundary, const QString& AttachmentID,
                                         const QString& EDocsZaaknummer, const QString& FullFileName,
                                         TDocumentType Documenttype, const QString& Beschrijving,
