@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dmCorsaKoppeling.h"
 #include "dmDataParent.h"
 #include "qvlibFiles.h"
 #include "uCouplingServices.h"
@@ -117,6 +118,43 @@ class TEDocsDocumentClient : public IDocumentSysteemClient {
   TeDocsClient FClient;
 };
 
+// The documents list's Corsa: the coupling module of one list; case -1
+// means the subject's folder.
+class TCorsaDocumenten : public ICorsaDocumenten {
+ public:
+  explicit TCorsaDocumenten(int GebiedID) { FModule.SetHuidigGebied(GebiedID); }
+  void GetFileList(int SubjectID, int ZaakID, QStringList& Ids) override {
+    if (ZaakID < 0)
+      FModule.GetFileList(SubjectID, Ids);
+    else
+      FModule.GetFileList(SubjectID, ZaakID, Ids);
+  }
+  void GetNewFile(int SubjectID, int ZaakID, const QString& CorsaID) override {
+    if (ZaakID < 0)
+      FModule.GetNewFile(SubjectID, CorsaID);
+    else
+      FModule.GetNewFile(SubjectID, ZaakID, CorsaID);
+  }
+  void GetFile(int DocID, const QString& ExternID, const QString& TargetFile) override {
+    FModule.GetFile(DocID, ExternID, TargetFile);
+  }
+  QString AddToCorsa(int SubjectID, int ZaakID, const QString& FileName, const QString& ExternID,
+                     const TCorsaMetadata& M) override {
+    TDocumentMetadata metadata;
+    metadata.SetZavRelatie(M.ZavRelatie);
+    metadata.SetZavOnderwerp(M.ZavOnderwerp);
+    metadata.SetZavInhoud(M.ZavInhoud);
+    metadata.SetZavDatum(M.ZavDatum);
+    metadata.SetZavKenmerk(M.ZavKenmerk);
+    metadata.SetZavUser(M.ZavUser);
+    return ZaakID < 0 ? FModule.AddToCorsa(SubjectID, FileName, ExternID, metadata)
+                      : FModule.AddToCorsa(SubjectID, ZaakID, FileName, ExternID, metadata);
+  }
+
+ private:
+  TmodCorsaKoppeling FModule;
+};
+
 // The program's registry client for area 1 and its seam, made at
 // registration.
 std::unique_ptr<TZakenmagazijnClient> gZakenmagazijnClient;
@@ -155,6 +193,9 @@ void RegisterCouplings() {
   RegisterDossierDocumentSysteem([](TDocumentSysteem Systeem, int GebiedID) -> std::unique_ptr<IDossierDocumentSysteem> {
     return std::make_unique<TDocumentenLijstDms>(Systeem, GebiedID);
   });
+  RegisterCorsaFactory([](int GebiedID) -> std::unique_ptr<ICorsaDocumenten> {
+    return std::make_unique<TCorsaDocumenten>(GebiedID);
+  });
 }
 
 void UnregisterCouplings() {
@@ -166,6 +207,7 @@ void UnregisterCouplings() {
   services.EDocs = nullptr;
   services.NewEDocsDocumentClient = nullptr;
   RegisterDossierDocumentSysteem(nullptr);
+  RegisterCorsaFactory(nullptr);
   gZakenmagazijnService.reset();
   ZakenmagazijnClient = nullptr;
   gZakenmagazijnClient.reset();

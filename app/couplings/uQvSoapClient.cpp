@@ -359,6 +359,9 @@ void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Tex
   curl_easy_reset(h);
   TCurlIdleWatch watch(FLimits.IdleTimeoutSecs);
   PrepareCurlHandle(h, FLimits, &watch);
+  // The handle keeps its cookies across requests; reading them back needs
+  // the engine on again after the reset.
+  if (FKeepCookies) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
 
   TCurlList headers;
   headers.Add(QStringLiteral("Cache-Control: no-cache"));

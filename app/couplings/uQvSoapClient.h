@@ -107,6 +107,10 @@ class TQvSoapClient {
   void SetFileName(const QString& Value) { FFileName = Value; }
   const TSoapOptions& Options() const { return FOptions; }
   void SetOptions(const TSoapOptions& Value) { FOptions = Value; }
+  // Cookies the service sets are sent back on this client's later
+  // requests (a session opened by a login call).
+  bool KeepCookies() const { return FKeepCookies; }
+  void SetKeepCookies(bool Value) { FKeepCookies = Value; }
   const TSoapDefaults& Limits() const { return FLimits; }
   void SetLimits(const TSoapDefaults& Value) { FLimits = Value; }
 
@@ -167,6 +171,7 @@ class TQvSoapClient {
   QString FFileName;
   TSoapOptions FOptions;
   TSoapDefaults FLimits;
+  bool FKeepCookies = false;
   void* FCurl = nullptr;
 };
 

@@ -234,11 +234,13 @@ namespace {
 
 TFbBaseDatabase& DatabaseOrDefault(TFbBaseDatabase* ADatabase) { return ADatabase ? *ADatabase : *ZavDatabase; }
 
-// A password of a coupling ("imap-wachtwoord", "edocs_wachtwoord"): its
+// A password of a coupling ("imap-wachtwoord", "edocs_wachtwoord",
+// "corsa_password"): its
 // value never reaches the log.
 bool IsSecretSetting(const QString& Naam) {
   return Naam.endsWith(QLatin1String("-wachtwoord"), Qt::CaseInsensitive) ||
-         Naam.endsWith(QLatin1String("_wachtwoord"), Qt::CaseInsensitive);
+         Naam.endsWith(QLatin1String("_wachtwoord"), Qt::CaseInsensitive) ||
+         Naam.endsWith(QLatin1String("_password"), Qt::CaseInsensitive);
 }
 
 }  // namespace

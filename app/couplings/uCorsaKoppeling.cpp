@@ -1,0 +1,294 @@
+#include "uCorsaKoppeling.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include "dmCorsaKoppeling.h"
+#include "dmZAVIniFile.h"
+#include "qvlibFiles.h"
+#include "qvlibWindows.h"
+#include "qvxmllib.h"
+#include "uLog.h"
+#include "uQvSoapClient.h"
+#include "uXmlDom.h"
+#include "uZavXmlLib.h"
+
+const QString CorsaNamespace = QStringLiteral("http://www.calvane.nl/corsa71ws");
+const QString CorsaDefaultAddress = QStringLiteral("http://localhost/wsCorsa7/Corsa71ws.asmx");
+
+namespace {
+
+const QString kServiceName = QStringLiteral("Corsa");
+
+QString Element(const QString& Name, const QString& Value) {
+  return QStringLiteral("<%1>%2</%1>").arg(Name, XmlEscape(Value));
+}
+
+QString Bool(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+TXmlDocument Load(const QString& Text) {
+  TXmlDocument doc = TXmlDocument::create();
+  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+  doc.loadXML(Text);
+  return doc;
+}
+
+TXmlNode First(const TXmlNode& Node, const QString& LocalName) {
+  return Node.selectSingleNode(QStringLiteral(".//*[local-name()='%1']").arg(LocalName));
+}
+
+QString Text(const TXmlNode& Node, const QString& LocalName) {
+  const TXmlNode found = First(Node, LocalName);
+  return found.isNull() ? QString() : XmlNodeText(found);
+}
+
+// The name's file part; a "\" counts as a folder separator.
+QString FilePart(const QString& Name) {
+  QString native = Name;
+  native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return native.mid(native.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+TcorsaKoppeling::TcorsaKoppeling(int Gebied) : FGebied(Gebied) {
+  auto setting = [Gebied](const char* Naam) { return TmodZavIniFile::InstellingByName(QLatin1String(Naam), Gebied); };
+  FURL = setting("corsa_url");
+  if (FURL.isEmpty()) FURL = CorsaDefaultAddress;
+  FConnection = setting("corsa_connection");
+  FUser = setting("corsa_user");
+  FPassword = setting("corsa_password");
+  FolderType = setting("corsa_foldertype");
+  DocObjectType = setting("corsa_docobjecttype");
+  FolderObjectType = setting("corsa_folderobjecttype");
+  DocType = setting("corsa_doctype");
+  FolderRubricId = setting("corsa_folderrubricid");
+  FolderDocRelationTypecode = setting("corsa_folderdocrelation");
+}
+
+TcorsaKoppeling::~TcorsaKoppeling() = default;
+
+// --- the service -------------------------------------------------------------------------------
+
+void TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments, QByteArray& Answer) {
+  const QString message =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<soap:Envelope "
+                     "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><%1 xmlns=\"%2\">%3</%1>"
+                     "</soap:Body></soap:Envelope>")
+          .arg(Operation, CorsaNamespace, Arguments);
+  if (!FClient) {
+    FClient = std::make_unique<TQvSoapClient>();
+    FClient->SetServerAddress(FURL);
+    FClient->SetKeepCookies(true);
+    TSoapOptions options;
+    options.LogSecrets = {FPassword};
+    FClient->SetOptions(options);
+  }
+  FClient->SetSoapAction(CorsaNamespace + QLatin1Char('/') + Operation);
+  int code = 0;
+  QString error;
+  CallSoapService(kServiceName, FGebied, [&] { FClient->SendRequest(message, Answer, code, error); });
+  if (code > 0) {
+    const TXmlDocument fault = Load(error);
+    const QString text = fault.documentElement().isNull() ? QString() : Text(fault, QStringLiteral("faultstring"));
+    if (text.isEmpty() && error.isEmpty())
+      throw ESoapTransportError(Fmt(QStringLiteral("Corsa (gebied %d, %s): HTTP-fout %d zonder inhoud"), FGebied,
+                                    TQvSoapClient::MaskAddressPassword(FURL), code),
+                                TQvSoapClient::MaskAddressPassword(FURL), Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), code));
+    throw Exception(text.isEmpty() ? error : text);
+  }
+}
+
+QString TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments) {
+  QByteArray answer;
+  Call(Operation, Arguments, answer);
+  return QString::fromUtf8(answer);
+}
+
+QString TcorsaKoppeling::LastErrorMessage() {
+  return Text(Load(Call(QStringLiteral("LastErrorMessage"), QString())), QStringLiteral("LastErrorMessageResult"));
+}
+
+bool TcorsaKoppeling::Connect() {
+  try {
+    const QString answer =
+        Call(QStringLiteral("Connect"), Element(QStringLiteral("ApplicationID"), QString()) +
+                                            Element(QStringLiteral("ConnectionID"), FConnection) +
+                                            Element(QStringLiteral("UserName"), FUser) +
+                                            Element(QStringLiteral("Password"), FPassword) +
+                                            Element(QStringLiteral("EncodedPass"), Bool(false)));
+    FConnected = Text(Load(answer), QStringLiteral("ConnectResult")) == QLatin1String("true");
+    FErrorMessage = LastErrorMessage();
+  } catch (const ESoapTransportError& e) {
+    // Already "Corsa (gebied <n>, <address>): <reason>".
+    GlobalLog->AddLog(ltError, e.Message());
+    FErrorMessage = QStringLiteral("Could not connect to corsa");
+  } catch (const std::exception& e) {
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Corsa (gebied %d, %s): %s"), FGebied,
+                                   TQvSoapClient::MaskAddressPassword(FURL), ExceptionMessage(e)));
+    FErrorMessage = QStringLiteral("Could not connect to corsa");
+  }
+  return FConnected;
+}
+
+bool TcorsaKoppeling::Disconnect() {
+  FConnected = Text(Load(Call(QStringLiteral("Disconnect"), QString())), QStringLiteral("DisconnectResult")) ==
+               QLatin1String("true");
+  return FConnected;
+}
+
+// --- operations ----------------------------------------------------------------------------------
+
+QString TcorsaKoppeling::newfolderID(const QString& FolderID) {
+  if (!Connect()) {
+    FErrorMessage = QStringLiteral("corsawebservice not connected");
+    return QString();
+  }
+  const QString answer = Call(QStringLiteral("CreateMetaFolder"),
+                              Element(QStringLiteral("ObjectID"), FolderID) + Element(QStringLiteral("ObjectKind"), FolderType) +
+                                  QStringLiteral("<FieldValues /><ReferenceValues />"));
+  const QString result = Text(Load(answer), QStringLiteral("NewObjectID"));
+  FErrorMessage = LastErrorMessage();
+  Disconnect();
+  return result;
+}
+
+QString TcorsaKoppeling::GetNewDocID(const QString& CorsaDocId) {
+  if (!Connect()) {
+    FErrorMessage = QStringLiteral("corsawebservice not connected");
+    return QString();
+  }
+  const QString answer = Call(QStringLiteral("CreateMetaDocument"), Element(QStringLiteral("ObjectID"), CorsaDocId) +
+                                                                         Element(QStringLiteral("ObjectKind"), DocType));
+  const QString result = Text(Load(answer), QStringLiteral("NewObjectID"));
+  Disconnect();
+  return result;
+}
+
+QString TcorsaKoppeling::InsertDoc(const QString& ZavDocFileNameAndPath, const QString& CorsaDocFilename,
+                                   const QString& CorsadocFileExt, const QString& CorsaFolderId,
+                                   const QString& CorsaDocId, const TDocumentMetadata& Metadata) {
+  // A document not stored must never count as stored: its caller deletes
+  // the local file.
+  if (!Connect()) throw Exception(FErrorMessage);
+  QString velden;
+  for (const QString& line : Metadata.text()) {
+    const qsizetype is = line.indexOf(QLatin1Char('='));
+    velden += QStringLiteral("<NameValue>") + Element(QStringLiteral("Name"), line.left(is)) +
+              Element(QStringLiteral("Value"), line.mid(is + 1)) + QStringLiteral("</NameValue>");
+  }
+  const QString meta = Call(QStringLiteral("CreateMetaDocument"),
+                            Element(QStringLiteral("ObjectID"), CorsaDocId) + Element(QStringLiteral("ObjectKind"), DocType) +
+                                QStringLiteral("<FieldValues>%1</FieldValues><ReferenceValues />").arg(velden) +
+                                Element(QStringLiteral("DuplicateID"), QString()) +
+                                Element(QStringLiteral("DSPTemplateID"), QString()));
+  const QString id = Text(Load(meta), QStringLiteral("NewObjectID"));
+  if (id.isEmpty()) throw Exception(QStringLiteral("Gebruiker niet gevonden!"));
+
+  QFile file(ZavDocFileNameAndPath);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), ZavDocFileNameAndPath, file.errorString()));
+  QString bytes = QString::fromLatin1(file.readAll().toBase64());
+  file.close();
+  QString args = Element(QStringLiteral("ObjectType"), DocObjectType) + Element(QStringLiteral("ObjectID"), id) +
+                 QStringLiteral("<FileBytes>");
+  args += bytes;
+  bytes.clear();
+  args += QStringLiteral("</FileBytes>") + Element(QStringLiteral("FileType"), QStringLiteral("ftNative")) +
+          Element(QStringLiteral("FileVersion"), QStringLiteral("0")) +
+          Element(QStringLiteral("FileExtension"), CorsadocFileExt) +
+          Element(QStringLiteral("DocumentName"), CorsaDocFilename) +
+          Element(QStringLiteral("VersionDescription"), QString()) +
+          QStringLiteral("<Action><DSAction>acPDF</DSAction><DSAction>acOCR</DSAction><DSAction>acFTI</DSAction></Action>");
+  const QString versie = Call(QStringLiteral("CreateFileVersion"), args);
+  args.clear();
+  if (Text(Load(versie), QStringLiteral("CreateFileVersionResult")) != QLatin1String("true")) {
+    FErrorMessage = LastErrorMessage();
+    throw Exception(FErrorMessage.isEmpty() ? QStringLiteral("Corsa heeft het bestand niet opgeslagen.") : FErrorMessage);
+  }
+  const QString relatie = Call(QStringLiteral("ModObjectRelation"),
+                               Element(QStringLiteral("Action"), QStringLiteral("MORA_Create")) +
+                                   Element(QStringLiteral("ObjectType_1"), DocObjectType) +
+                                   Element(QStringLiteral("ObjectID_1"), id) +
+                                   Element(QStringLiteral("ObjectType_2"), FolderObjectType) +
+                                   Element(QStringLiteral("ObjectID_2"), CorsaFolderId) +
+                                   Element(QStringLiteral("RelationTypeID"), FolderDocRelationTypecode));
+  FErrorMessage = LastErrorMessage();
+  // The content is reachable by its id also without the folder relation.
+  if (Text(Load(relatie), QStringLiteral("ModObjectRelationResult")) != QLatin1String("true"))
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Corsa: document %s niet aan map %s gekoppeld: %s"), id, CorsaFolderId,
+                                   FErrorMessage));
+  Disconnect();
+  return id;
+}
+
+bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPath, QString& ZavDocFilename,
+                             bool FreeName) {
+  if (!Connect()) {
+    FErrorMessage = QStringLiteral("corsawebservice not connected");
+    return false;
+  }
+  QByteArray answer;
+  Call(QStringLiteral("GetFileVersion"),
+       Element(QStringLiteral("ObjectType"), DocObjectType) + Element(QStringLiteral("ObjectID"), CorsaDocId) +
+           Element(QStringLiteral("FileType"), QStringLiteral("ftNative")) +
+           Element(QStringLiteral("FileVersion"), QStringLiteral("0")),
+       answer);
+  FErrorMessage = LastErrorMessage();
+  TXmlDocument doc = TXmlDocument::create();
+  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+  // The file in base64 may be large.
+  doc.setLargeText(true);
+  doc.loadBytes(answer);
+  answer.clear();
+  bool result = false;
+  if (!doc.documentElement().isNull()) {
+    // A name from outside stays inside the folder.
+    if (ZavDocFilename.isEmpty()) {
+      ZavDocFilename = FilePart(Text(First(doc, QStringLiteral("VersionInfo")), QStringLiteral("DocumentName")));
+      if (FreeName && !ZavDocFilename.isEmpty())
+        ZavDocFilename = FilePart(UniqueFileName(QDir(ZavDocPath).filePath(ZavDocFilename)));
+    }
+    const TXmlNode bytes = First(doc, QStringLiteral("FileBytes"));
+    const bool ok = Text(doc, QStringLiteral("GetFileVersionResult")) == QLatin1String("true");
+    if (ok && !bytes.isNull() && !XmlNodeText(bytes).trimmed().isEmpty() && !ZavDocFilename.isEmpty() &&
+        ZavDocFilename != QLatin1String(".") && ZavDocFilename != QLatin1String("..")) {
+      QDir().mkpath(ZavDocPath);
+      const QString target = QDir(ZavDocPath).filePath(ZavDocFilename);
+      // Written beside the target first: a failed write keeps the old file.
+      const QString temp = target + QStringLiteral(".corsa-") + NewGuidHex();
+      if (SaveNodeBase64ToFile(bytes, temp)) {
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+        QFile::remove(target);
+        result = QFile::rename(temp, target);
+      }
+      QFile::remove(temp);
+    }
+  }
+  Disconnect();
+  return result;
+}
+
+QString TcorsaKoppeling::Getlist(const QString& FolderID) {
+  if (!Connect()) {
+    FErrorMessage = QStringLiteral("corsawebservice not connected");
+    return QString();
+  }
+  const QString answer = Call(
+      QStringLiteral("QueryExecute"),
+      Element(QStringLiteral("ObjectType"), DocObjectType) + QStringLiteral("<QueryItems><QueryItem>") +
+          Element(QStringLiteral("RubricType"), QStringLiteral("qrtRelatedDbField")) +
+          Element(QStringLiteral("RubricID"), FolderRubricId) + Element(QStringLiteral("Condition"), QStringLiteral("qcAnd")) +
+          Element(QStringLiteral("Operator"), QStringLiteral("qoEqual")) + Element(QStringLiteral("Value"), FolderID) +
+          QStringLiteral("</QueryItem></QueryItems>") + Element(QStringLiteral("SkipEmptyConditions"), Bool(true)) +
+          Element(QStringLiteral("SearchByQueryOrder"), Bool(true)) + Element(QStringLiteral("SearchSubFolders"), Bool(false)) +
+          Element(QStringLiteral("SearchRelated"), Bool(false)) + Element(QStringLiteral("SearchRecursive"), Bool(false)) +
+          Element(QStringLiteral("ReturnIDsOnly"), Bool(true)) + Element(QStringLiteral("MaxResult"), QStringLiteral("0")) +
+          QStringLiteral("<ResultItems />"));
+  const QString result = Text(Load(answer), QStringLiteral("diffgram"));
+  FErrorMessage = LastErrorMessage();
+  Disconnect();
+  return result;
+}
