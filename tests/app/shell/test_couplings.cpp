@@ -32,12 +32,14 @@ TEST_F(ShellTest, TheDocumentStoreAndTheDocumentsListsSystemsAreRegisteredWhileT
   EXPECT_NO_THROW(NewEDocsDocumentClient(1, QStringLiteral("ZAV")));
   EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1));
   EXPECT_NO_THROW(Zakenmagazijn());
-  // Corsa and Verseon come with their own couplings.
-  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1), ECouplingUnavailable);
+  EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1));
+  // Verseon comes with its own window.
+  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Verseon, 1), ECouplingUnavailable);
   FInstances.reset();
   EXPECT_THROW(EDocs(), ECouplingUnavailable);
   EXPECT_THROW(NewEDocsDocumentClient(1, QStringLiteral("ZAV")), ECouplingUnavailable);
   EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1), ECouplingUnavailable);
+  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1), ECouplingUnavailable);
 }
 
 TEST_F(ShellTest, ThePersonRegisterCouplingIsRegisteredWhileTheProgramLives) {
