@@ -59,17 +59,8 @@ class CorsaTest : public CouplingDbTest {
              .arg(Sleutel.isEmpty() ? QStringLiteral("NULL") : Lit(Sleutel)));
     return zaak;
   }
-  QString File(const QString& Name, const QByteArray& Content) {
-    const QString path = FDir.filePath(Name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Content);
-    return path;
-  }
-  static QByteArray Read(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<geen bestand>");
-  }
+  QString File(const QString& Name, const QByteArray& Content) { return WriteTestFile(FDir.filePath(Name), Content); }
+  static QByteArray Read(const QString& Path) { return ReadTestFile(Path); }
   QString SubjectMap() const { return FParent->GetSubjectPath(FSubject); }
 
   QTemporaryDir FDir;

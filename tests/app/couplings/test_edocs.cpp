@@ -57,17 +57,8 @@ class EDocsTest : public CouplingDbTest {
     CouplingDbTest::TearDown();
   }
 
-  QString File(const QString& Name, const QByteArray& Content) {
-    const QString path = FDir.filePath(Name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Content);
-    return path;
-  }
-  static QByteArray Read(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<geen bestand>");
-  }
+  QString File(const QString& Name, const QByteArray& Content) { return WriteTestFile(FDir.filePath(Name), Content); }
+  static QByteArray Read(const QString& Path) { return ReadTestFile(Path); }
   // A document of the store with one version.
   void StoreDocument(const QString& Id, const QByteArray& Bytes, const QString& ContentType = QStringLiteral(".pdf"),
                      const QString& Zaak = QStringLiteral("ZAV.2024.001")) {

@@ -29,17 +29,8 @@ QByteArray Bytes(qsizetype Size) {
 
 class ZsDmsDocumentenTest : public ZsDmsTest {
  protected:
-  QString WriteFile(const QString& Name, const QByteArray& Bytes) {
-    const QString path = FDir.filePath(Name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Bytes);
-    return path;
-  }
-  static QByteArray ReadFile(const QString& Path) {
-    QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(ontbreekt)");
-  }
+  QString WriteFile(const QString& Name, const QByteArray& Bytes) { return WriteTestFile(FDir.filePath(Name), Bytes); }
+  static QByteArray ReadFile(const QString& Path) { return ReadTestFile(Path); }
   // The stub's document "DOC-7" of case ZK-0100.
   TZsDmsStubDocument Document(const QString& Id = QStringLiteral("DOC-7"), const QByteArray& Inhoud = "%PDF-1.4 inhoud") {
     TZsDmsStubDocument d;

@@ -1,5 +1,9 @@
 #include "CouplingDbTest.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
+
 #include "dmStUFbgVSKoppeling.h"
 #include "uQvSoapClient.h"
 
@@ -34,4 +38,16 @@ void CouplingDbTest::TearDown() {
   FLog.reset();
   FLimits.reset();
   AppDbTest::TearDown();
+}
+
+QString CouplingDbTest::WriteTestFile(const QString& Path, const QByteArray& Bytes) {
+  QFile file(Path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << Path.toStdString();
+  file.write(Bytes);
+  return Path;
+}
+
+QByteArray CouplingDbTest::ReadTestFile(const QString& Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(ontbreekt)");
 }

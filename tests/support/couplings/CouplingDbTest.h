@@ -24,6 +24,11 @@ class TTestSoapLimits {
 
 class CouplingDbTest : public AppDbTest {
  protected:
+  // Writes the bytes to the file (made or replaced); returns its path.
+  static QString WriteTestFile(const QString& Path, const QByteArray& Bytes);
+  // The file's bytes; "(ontbreekt)" when it cannot be read.
+  static QByteArray ReadTestFile(const QString& Path);
+
   void SetUp() override;
   void TearDown() override;
 
