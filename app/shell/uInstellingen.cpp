@@ -281,7 +281,12 @@ TfrmInstellingen::TfrmInstellingen(QWidget* parent)
   connect(qApp, &QApplication::focusChanged, this, &TfrmInstellingen::FocusChanged);
 }
 
-TfrmInstellingen::~TfrmInstellingen() { AttachTreeChange(false); }
+TfrmInstellingen::~TfrmInstellingen() {
+  // The editors below are destroyed after this body and move the focus as
+  // they go: the screen must not hear of it any more.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  AttachTreeChange(false);
+}
 
 void TfrmInstellingen::BuildPages() {
   for (int page = 0; page < PageCount; ++page) {
