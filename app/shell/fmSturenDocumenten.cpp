@@ -37,9 +37,11 @@ TsfmSturenDocumenten::~TsfmSturenDocumenten() = default;
 void TsfmSturenDocumenten::Initialize() { LoadAll(); }
 
 void TsfmSturenDocumenten::ClearLines() {
-  for (TsfmSturenDocument* line : FFrameList) delete line;
+  // Forgotten before they go: focus moving while they are freed finds none.
+  const QList<TsfmSturenDocument*> lines = FFrameList;
   FFrameList.clear();
   FSelectedFrame = nullptr;
+  for (TsfmSturenDocument* line : lines) delete line;
 }
 
 void TsfmSturenDocumenten::LoadAll() {
@@ -100,12 +102,12 @@ void TsfmSturenDocumenten::cmdVerwijderSturenDocClick() {
   if (FSelectedFrame && FSelectedFrame->SendDoc()) {
     TSendDoc* row = FSelectedFrame->SendDoc();
     const int id = row->SendDocID;
+    ClearLines();
     for (auto it = FListOfSendDocs.begin(); it != FListOfSendDocs.end(); ++it)
       if (it->get() == row) {
         FListOfSendDocs.erase(it);
         break;
       }
-    ClearLines();
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from senddoc where senddocid=%d"), id));
   }
   UpdateUI(FProduktTypeNR, FSendType);

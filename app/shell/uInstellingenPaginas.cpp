@@ -178,9 +178,11 @@ void TfrmInstellingen::UpdateVoorwaardeButtons() {
 }
 
 void TfrmInstellingen::ClearVoorwaardeFrames() {
-  FSelectedVoorwaarde = nullptr;
-  for (TsfmVoorwaarden* frame : FVoorwaardeFrames) delete frame;
+  // Forgotten before they go: focus moving while they are freed finds none.
+  const QList<TsfmVoorwaarden*> frames = FVoorwaardeFrames;
   FVoorwaardeFrames.clear();
+  FSelectedVoorwaarde = nullptr;
+  for (TsfmVoorwaarden* frame : frames) delete frame;
   UpdateVoorwaardeButtons();
 }
 
@@ -261,9 +263,10 @@ void TfrmInstellingen::cmdVerwijderVoorschriftClick() {
   if (!FSelectedVoorwaarde) return;
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("delete from voorwaarde where voorwaardeid = %d"), FSelectedVoorwaarde->VoorwaardeID()));
-  FVoorwaardeFrames.removeOne(FSelectedVoorwaarde);
-  delete FSelectedVoorwaarde;
+  TsfmVoorwaarden* frame = FSelectedVoorwaarde;
+  FVoorwaardeFrames.removeOne(frame);
   FSelectedVoorwaarde = nullptr;
+  delete frame;
   UpdateVoorwaardeButtons();
 }
 
