@@ -261,30 +261,57 @@ double TReader::ReadFloat() {
 
 quint32 TReader::ReadLength() { return ReadLE<quint32>(); }
 
-QString TReader::ReadString() {
-  switch (ReadValue()) {
-    case TValueType::vaString: {
-      const quint8 n = ReadLE<quint8>();
-      return DecodeWin1252(QByteArray(Take(n), n));
-    }
-    case TValueType::vaLString: {
-      const quint32 n = ReadLength();
-      return DecodeWin1252(QByteArray(Take(n), qsizetype(n)));
-    }
-    case TValueType::vaUTF8String: {
-      const quint32 n = ReadLength();
-      return QString::fromUtf8(Take(n), qsizetype(n));
-    }
-    case TValueType::vaWString: {
-      const quint32 n = ReadLength();
-      const char* p = Take(qint64(n) * 2);
-      QString s(qsizetype(n), Qt::Uninitialized);
-      for (quint32 i = 0; i < n; ++i)
-        s[qsizetype(i)] = QChar(char16_t(quint8(p[2 * i]) | (quint8(p[2 * i + 1]) << 8)));
-      return s;
-    }
+TValueType TReader::TakeString(const char*& payload, qsizetype& units) {
+  const TValueType type = ReadValue();
+  switch (type) {
+    case TValueType::vaString: units = ReadLE<quint8>(); break;
+    case TValueType::vaLString:
+    case TValueType::vaUTF8String:
+    case TValueType::vaWString: units = qsizetype(ReadLength()); break;
     default: throw EReadError(SInvalidPropertyValue);
   }
+  payload = Take(type == TValueType::vaWString ? qint64(units) * 2 : qint64(units));
+  return type;
+}
+
+QString TReader::DecodeString(TValueType type, const char* payload, qsizetype units) {
+  switch (type) {
+    case TValueType::vaUTF8String: return QString::fromUtf8(payload, units);
+    case TValueType::vaWString: {
+      QString s(units, Qt::Uninitialized);
+      char16_t* out = reinterpret_cast<char16_t*>(s.data());
+      for (qsizetype i = 0; i < units; ++i)
+        out[i] = char16_t(quint8(payload[2 * i]) | (quint8(payload[2 * i + 1]) << 8));
+      return s;
+    }
+    default: return DecodeWin1252(payload, units);
+  }
+}
+
+QString TReader::ReadString() {
+  const char* payload = nullptr;
+  qsizetype units = 0;
+  const TValueType type = TakeString(payload, units);
+  return DecodeString(type, payload, units);
+}
+
+namespace {
+constexpr qsizetype kPooledUnits = 32;
+}  // namespace
+
+QString TReader::ReadString(TStringPool& Pool) {
+  const qint64 start = FPosition;
+  const char* payload = nullptr;
+  qsizetype units = 0;
+  const TValueType type = TakeString(payload, units);
+  const QByteArrayView encoded(FBuffer.constData() + start, FPosition - start);
+  // Long texts are nearly always unique: hashing them costs more than it saves.
+  if (units > kPooledUnits) return DecodeString(type, payload, units);
+  const auto found = Pool.constFind(encoded);
+  if (found != Pool.constEnd()) return *found;
+  const QString text = DecodeString(type, payload, units);
+  Pool.insert(encoded, text);
+  return text;
 }
 
 void TReader::SkipExtensionPairs(qint32 count) {
@@ -335,7 +362,9 @@ QByteArray DecompressBuffer(const QByteArray& compressed) {
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
   zs.avail_in = uInt(compressed.size());
   QByteArray out;
-  qsizetype chunk = std::max<qsizetype>(4096, compressed.size() * 4);
+  // Engine files inflate to about six times their size; one guess that holds
+  // spares copying the whole output when the buffer grows.
+  qsizetype chunk = std::max<qsizetype>(4096, compressed.size() * 8);
   for (;;) {
     const qsizetype done = out.size();
     out.resize(done + chunk);

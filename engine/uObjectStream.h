@@ -4,6 +4,8 @@
 // values, each a one-byte tag and its little-endian payload. Sections lie back
 // to back in one buffer, which is stored as a zlib stream.
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include "uExceptions.h"
@@ -77,6 +79,12 @@ class TWriter {
   QByteArray FBuffer;
 };
 
+// Texts already read, by their encoded value (tag, length and bytes), so that
+// equal texts share one string: a model's tree repeats its identifiers and
+// operators hundreds of thousands of times. The keys point into the reader's
+// buffer and are valid while it is.
+using TStringPool = QHash<QByteArrayView, QString>;
+
 // Reads values from a byte buffer, starting at a position. The buffer must
 // outlive the reader. Every failure raises EReadError and leaves the
 // position wherever it stood.
@@ -100,6 +108,8 @@ class TReader {
   // Single-byte forms as Windows-1252, vaWString as UTF-16LE, vaUTF8String
   // as UTF-8.
   QString ReadString();
+  // The same text, shared with an equal one read through the pool before.
+  QString ReadString(TStringPool& Pool);
   // Reads an extension count and passes over its pairs (String, Integer).
   void SkipExtensionList();
   void SkipExtensionPairs(qint32 count);
@@ -118,6 +128,9 @@ class TReader {
   T ReadLE();
   qint32 ReadIntegerPayload(TValueType type);
   quint32 ReadLength();
+  // Passes over a text value; its payload and the number of its units.
+  TValueType TakeString(const char*& payload, qsizetype& units);
+  static QString DecodeString(TValueType type, const char* payload, qsizetype units);
 
   const QByteArray& FBuffer;
   qint64 FPosition;

@@ -1,6 +1,9 @@
 #include "uSourceTree.h"
 
 #include <QSet>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "uEngineErrors.h"
 #include "uExceptions.h"
@@ -28,6 +31,40 @@ QList<TSourceTreeNode*> PreOrder(TSourceTreeNode* root) {
 
 }  // namespace
 
+// --- TSourceTreeNodeBlocks ---------------------------------------------------
+
+// Node memory in blocks of many nodes. The tree that made the blocks hands
+// them over with Abandon when it is cleared or freed; they are freed when
+// the last node in them is, which may be a subtree a caller took out.
+class TSourceTreeNodeBlocks {
+ public:
+  void* Allocate() {
+    if (FUsed == kNodesPerBlock || FBlocks.empty()) {
+      FBlocks.emplace_back(static_cast<std::byte*>(::operator new(kNodesPerBlock * sizeof(TSourceTreeNode))));
+      FUsed = 0;
+    }
+    ++FLive;
+    return FBlocks.back().get() + sizeof(TSourceTreeNode) * FUsed++;
+  }
+  void Release() {
+    if (--FLive == 0 && FAbandoned) delete this;
+  }
+  void Abandon() {
+    FAbandoned = true;
+    if (FLive == 0) delete this;
+  }
+
+ private:
+  static constexpr std::size_t kNodesPerBlock = 4096;
+  struct TFree {
+    void operator()(std::byte* block) const { ::operator delete(block); }
+  };
+  std::vector<std::unique_ptr<std::byte, TFree>> FBlocks;
+  std::size_t FUsed = 0;
+  qsizetype FLive = 0;
+  bool FAbandoned = false;
+};
+
 // --- TSourceTreeNode ---------------------------------------------------------
 
 TSourceTreeNode::TSourceTreeNode(TSourceTreeNodes* AOwner) : FOwner(AOwner) {}
@@ -37,6 +74,15 @@ TSourceTreeNode::~TSourceTreeNode() {
   while (!FChildList.isEmpty()) delete FChildList.last();
   if (FParent) FParent->RemoveChild(this);
   if (FOwner && FOwner->Lists(this)) FOwner->Unregister(this);
+}
+
+void TSourceTreeNode::operator delete(TSourceTreeNode* node, std::destroying_delete_t) {
+  TSourceTreeNodeBlocks* blocks = node->FBlocks;
+  node->~TSourceTreeNode();
+  if (blocks)
+    blocks->Release();
+  else
+    ::operator delete(node);
 }
 
 int TSourceTreeNode::PositionInParent() const {
@@ -144,29 +190,40 @@ void TSourceTreeNodes::RegisterSubtree(TSourceTreeNode* node) {
   }
 }
 
-TSourceTreeNode* TSourceTreeNodes::Add(TSourceTreeNode* AParent, const QString& AText,
-                                       TSourceTreeNodeType NodeType) {
-  auto* node = new TSourceTreeNode(this);
+void TSourceTreeNodes::Link(TSourceTreeNode* node, TSourceTreeNode* AParent, const QString& AText,
+                            TSourceTreeNodeType NodeType) {
   FNodeList.append(node);
   node->SetParent(AParent);
   node->FIndex = int(FNodeList.size()) - 1;
   node->FNodeType = NodeType;
   node->FText = AText;
+}
+
+TSourceTreeNode* TSourceTreeNodes::Add(TSourceTreeNode* AParent, const QString& AText,
+                                       TSourceTreeNodeType NodeType) {
+  auto* node = new TSourceTreeNode(this);
+  Link(node, AParent, AText, NodeType);
+  return node;
+}
+
+TSourceTreeNode* TSourceTreeNodes::AddPooled(TSourceTreeNode* AParent, const QString& AText,
+                                             TSourceTreeNodeType NodeType) {
+  if (!FBlocks) FBlocks = new TSourceTreeNodeBlocks;
+  auto* node = new (FBlocks->Allocate()) TSourceTreeNode(this);
+  node->FBlocks = FBlocks;
+  Link(node, AParent, AText, NodeType);
   return node;
 }
 
 TSourceTreeNode* TSourceTreeNodes::Insert(int Index, TSourceTreeNode* AParent,
                                           TSourceTreeNodeType NodeType, const QString& AText) {
   if (!AParent) RaiseTreeError(QStringLiteral("AParent is not assigned"));
+  // Checked before the node exists, so that a refused insert leaves nothing to free.
+  if (Index < 0 || Index > AParent->Count()) RaiseListIndexError(Index);
   auto* node = new TSourceTreeNode(this);
   node->FNodeType = NodeType;
   node->FText = AText;
-  try {
-    Insert(Index, AParent, node);
-  } catch (...) {
-    delete node;
-    throw;
-  }
+  Insert(Index, AParent, node);
   return node;
 }
 
@@ -205,6 +262,10 @@ void TSourceTreeNodes::Clear() {
   for (TSourceTreeNode* node : std::as_const(FNodeList)) node->FJustDie = true;
   for (qsizetype i = FNodeList.size() - 1; i >= 0; --i) delete FNodeList[i];
   FNodeList.clear();
+  if (FBlocks) {
+    FBlocks->Abandon();
+    FBlocks = nullptr;
+  }
 }
 
 void TSourceTreeNodes::RemoveFromTree(TSourceTreeNode* ANode) {

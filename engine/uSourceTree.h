@@ -5,8 +5,10 @@
 // of the declaration in the tree's flat node list (its Index).
 #include <QList>
 #include <QString>
+#include <new>
 
 class TSourceTreeNodes;
+class TSourceTreeNodeBlocks;
 
 enum TSourceTreeNodeType {
   snFile,                  // 0
@@ -89,6 +91,11 @@ class TSourceTreeNode {
   ~TSourceTreeNode();
   TSourceTreeNode(const TSourceTreeNode&) = delete;
   TSourceTreeNode& operator=(const TSourceTreeNode&) = delete;
+  // A node from its tree's node blocks goes back to them; any other to the heap.
+  static void operator delete(TSourceTreeNode* node, std::destroying_delete_t);
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* memory) { ::operator delete(memory); }
 
   const QString& AText() const { return FText; }
   void SetAText(const QString& value) { FText = value; }
@@ -108,6 +115,8 @@ class TSourceTreeNode {
   int ParentIndex() const { return FParentIndex; }
 
   int Count() const { return FChildList.size(); }
+  // Room for that many children, so that a loader fills the list without growing it.
+  void ReserveChildren(qsizetype count) { FChildList.reserve(count); }
   // The child at a position; nil outside the child list.
   TSourceTreeNode* GetItem(int Index) const;
   // Replaces a child; raises error 1026 for a position outside the list.
@@ -129,6 +138,7 @@ class TSourceTreeNode {
   QString FText;
   QList<TSourceTreeNode*> FChildList;
   TSourceTreeNodes* FOwner = nullptr;
+  TSourceTreeNodeBlocks* FBlocks = nullptr;  // nil: the node is on the heap
   int FParentIndex = -1;
   int FIndex = 0;
   int FLine = 0;
@@ -148,6 +158,11 @@ class TSourceTreeNodes {
   // position) and as last child of AParent (nil: a root).
   TSourceTreeNode* Add(TSourceTreeNode* AParent, const QString& AText,
                        TSourceTreeNodeType NodeType);
+  // As Add, the node placed in the tree's node blocks: for a loader adding
+  // a whole tree, where one allocation per node dominates the time to build
+  // and to free it. The blocks live as long as any node in them.
+  TSourceTreeNode* AddPooled(TSourceTreeNode* AParent, const QString& AText,
+                             TSourceTreeNodeType NodeType);
   // Puts a new node at position Index of AParent's children.
   TSourceTreeNode* Insert(int Index, TSourceTreeNode* AParent, TSourceTreeNodeType NodeType,
                           const QString& AText);
@@ -199,7 +214,11 @@ class TSourceTreeNodes {
   void RegisterSubtree(TSourceTreeNode* node);
   void RenumberFrom(int from);
 
+  void Link(TSourceTreeNode* node, TSourceTreeNode* AParent, const QString& AText,
+            TSourceTreeNodeType NodeType);
+
   QList<TSourceTreeNode*> FNodeList;
+  TSourceTreeNodeBlocks* FBlocks = nullptr;
   TSourceTreeNodes* FParent = nullptr;
   int FReferenceCounter = 0;
 };

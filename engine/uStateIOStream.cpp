@@ -53,21 +53,17 @@ QString JoinLines(const QStringList& lines) {
 // line rather than starting an empty one.
 QStringList SplitLines(const QString& text) {
   QStringList lines;
-  QString current;
-  bool pending = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      lines.append(current);
-      current.clear();
-      pending = false;
-      if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
-    } else {
-      current += c;
-      pending = true;
-    }
+  const qsizetype size = text.size();
+  const QChar* units = text.constData();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = units[i];
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines.append(text.mid(start, i - start));
+    if (c == QLatin1Char('\r') && i + 1 < size && units[i + 1] == QLatin1Char('\n')) ++i;
+    start = i + 1;
   }
-  if (pending) lines.append(current);
+  if (start < size) lines.append(text.mid(start));
   return lines;
 }
 
@@ -941,21 +937,25 @@ void TStateIOStream::AddStandardDataDescriptions() {
 void TStateIOStream::ReadSourceSection(QStringList* Source, TSourceTreeNodes* SourceTree, TReader& Reader) {
   CheckVersion(Reader, [](const QString& found) { RaiseEngineError(TEngineError::E1038, found, STechnicalVersion); });
   *Source = SplitLines(Reader.ReadString());
-  ReadSourceNodeFromStream(Reader, SourceTree->RootNode(), SourceTree);
+  TStringPool texts;
+  ReadSourceNodeFromStream(Reader, SourceTree->RootNode(), SourceTree, texts);
   Reader.CheckValue(TValueType::vaNull);
 }
 
-void TStateIOStream::ReadSourceNodeFromStream(TReader& Reader, TSourceTreeNode* Parent, TSourceTreeNodes* Tree) {
+void TStateIOStream::ReadSourceNodeFromStream(TReader& Reader, TSourceTreeNode* Parent, TSourceTreeNodes* Tree,
+                                              TStringPool& Texts) {
   Reader.CheckValue(TValueType::vaList);
-  TSourceTreeNode* node = Tree->Add(Parent, QString(), snFile);
+  TSourceTreeNode* node = Tree->AddPooled(Parent, QString(), snFile);
   node->SetLine(Reader.ReadInteger());
   node->SetIndex(Reader.ReadInteger());
   node->SetNodeType(ReadOrdinal<TSourceTreeNodeType>(Reader, snPointer + 1));
-  node->SetAText(Reader.ReadString());
+  node->SetAText(Reader.ReadString(Texts));
   Reader.SkipExtensionList();
   Reader.CheckValue(TValueType::vaNull);
   const qint32 children = Reader.ReadInteger();
-  for (qint32 i = 0; i < children; ++i) ReadSourceNodeFromStream(Reader, node, Tree);
+  // The count comes from the file: a damaged one must not reserve gigabytes.
+  if (children > 0) node->ReserveChildren(qMin(children, 4096));
+  for (qint32 i = 0; i < children; ++i) ReadSourceNodeFromStream(Reader, node, Tree, Texts);
 }
 
 void TStateIOStream::KoppelDataInterfaces(TDataCase* DataCase, TmodGroups* Groups) {

@@ -15,6 +15,7 @@
 #include "uData.h"
 #include "uFontX.h"
 #include "uInterface.h"
+#include "uObjectStream.h"
 
 class QIODevice;
 class TDataCase;
@@ -148,7 +149,8 @@ class TStateIOStream {
   void SaveStreamToFile(const QByteArray& Content);
 
   // --- Single records ---
-  void ReadSourceNodeFromStream(TReader& Reader, TSourceTreeNode* Parent, TSourceTreeNodes* Tree);
+  void ReadSourceNodeFromStream(TReader& Reader, TSourceTreeNode* Parent, TSourceTreeNodes* Tree,
+                                TStringPool& Texts);
   void WriteSourceNodeToStream(TWriter& Writer, const TSourceTreeNode* Node);
   void ReadStyle(TReader& Reader);
   void ReadEnumeration(TReader& Reader);

@@ -1396,12 +1396,17 @@ QByteArray EncodeWin1252(const QString& text) {
   return out;
 }
 
-QString DecodeWin1252(const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const unsigned char b = static_cast<unsigned char>(ch);
-    out += QChar(b >= 0x80 && b < 0xA0 ? kWin1252High[b - 0x80] : char16_t(b));
+QString DecodeWin1252(const QByteArray& bytes) { return DecodeWin1252(bytes.constData(), bytes.size()); }
+
+QString DecodeWin1252(const char* bytes, qsizetype size) {
+  // Latin-1 widening is vectorised; only 0x80-0x9F differ and are put right after.
+  QString out = QString::fromLatin1(bytes, size);
+  char16_t* units = nullptr;
+  for (qsizetype i = 0; i < size; ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80 || b >= 0xA0) continue;
+    if (!units) units = reinterpret_cast<char16_t*>(out.data());
+    units[i] = kWin1252High[b - 0x80];
   }
   return out;
 }

@@ -171,3 +171,4 @@ TDateTime StrToDateTime(const QString& text, const TFormatSettings& settings = F
 // --- Windows-1252 ------------------------------------------------------------
 QByteArray EncodeWin1252(const QString& text);  // unmappable characters become '?'
 QString DecodeWin1252(const QByteArray& bytes);
+QString DecodeWin1252(const char* bytes, qsizetype size);

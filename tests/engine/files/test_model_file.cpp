@@ -220,6 +220,33 @@ TEST_F(ModelFileTest, DemonstrationModelReadsBackAsCompiled) {
   EXPECT_TRUE(UI.Messages.isEmpty());
 }
 
+TEST_F(ModelFileTest, NodesOfALoadedTreeOutliveItAndAClearedTreeLoadsAgain) {
+  std::unique_ptr<TModelCompiler> compiler = CompileDemo();
+  TSourceTreeNode* graph = nullptr;
+  QStringList graphTexts;
+  {
+    TLoadedModel model;
+    model.Load(kCompiled, "demo");
+    for (TSourceTreeNode* node : model.Tree.NodeList())
+      if (!graph && node->NodeType() == snGraph) graph = node;
+    ASSERT_NE(graph, nullptr);
+    for (TSourceTreeNode* child : graph->ChildList()) graphTexts << child->AText();
+    model.Tree.RemoveFromTree(graph);
+    model.Tree.Clear();
+    model.Case.SetSourceTree(nullptr);
+    EXPECT_EQ(model.Tree.Count(), 0);
+    // Loaded again, the tree is whole, with texts of its own.
+    model.Load(kCompiled, "demo");
+    EXPECT_EQ(DumpTree(&model.Tree), DumpTree(compiler->Tree()));
+  }
+  // The subtree taken out belongs to this test, after its tree is gone.
+  QStringList kept;
+  for (TSourceTreeNode* child : graph->ChildList()) kept << child->AText();
+  EXPECT_EQ(kept, graphTexts);
+  EXPECT_GT(graph->Count(), 0);
+  delete graph;
+}
+
 TEST_F(ModelFileTest, StoredSourceParsesToTheSameShape) {
   TLoadedModel model;
   model.Load(kCompiled, "demo");

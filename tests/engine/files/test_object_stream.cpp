@@ -75,6 +75,23 @@ TEST(ObjectStreamTest, SingleByteStringsFromOtherToolsAreDecodedAsWindows1252) {
   }
 }
 
+TEST(ObjectStreamTest, TextsReadThroughAPoolAreTheSameAndEqualOnesShareTheirCharacters) {
+  const QByteArray longText = Hex("0C 2C 01 00 00") + QByteArray(300, 'x');
+  const QByteArray bytes = Hex("06 02 61 62") + Hex("12 02 00 00 00 61 00 62 00") + Hex("06 02 61 62") +
+                           Hex("06 04 80 20 E9 74") + Hex("14 05 00 00 00 63 61 66 C3 A9") + longText + longText +
+                           Hex("06 00");
+  TReader reader(bytes);
+  TStringPool pool;
+  QStringList texts;
+  while (!reader.AtEnd()) texts << reader.ReadString(pool);
+  EXPECT_EQ(texts, QStringList({"ab", "ab", "ab", QStringLiteral("\u20AC \u00E9t"), QStringLiteral("caf\u00E9"),
+                                QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x')), QString()}));
+  EXPECT_EQ(texts[0].constData(), texts[2].constData());
+  // A damaged value raises as it does without a pool.
+  TReader damaged(Hex("0C FF FF FF 7F 41"));
+  EXPECT_THROW(damaged.ReadString(pool), EReadError);
+}
+
 struct IntegerCase {
   qint64 value;
   bool large;
