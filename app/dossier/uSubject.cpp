@@ -12,6 +12,7 @@
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
 #include "uBedrijf.h"
+#include "uEditBedrijf.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uSubPersoon.h"
@@ -172,6 +173,7 @@ bool TfrmSubject::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RegisterSubjectWindows() {
+  RegisterEditBedrijf();
   ShellServices().NewBedrijfWindow = [](QWidget* Owner, const TSubjectWindowParams& Params) {
     std::unique_ptr<ISubjectWindow> window =
         std::make_unique<TfrmBedrijf>(Owner, Params, new TsfmBedrijfOverzicht, new TsfmBedrijfStappen);
@@ -185,6 +187,7 @@ void RegisterSubjectWindows() {
 }
 
 void UnregisterSubjectWindows() {
+  UnregisterEditBedrijf();
   ShellServices().NewBedrijfWindow = nullptr;
   ShellServices().NewSubPersoonWindow = nullptr;
 }

@@ -2,19 +2,26 @@
 // the fee list of a subject with 500 fees whose amounts are computed (each
 // reads its unit amount), filled into their list views as the dossier does;
 // the extra-information editor loading 40 chapters of 25 items and showing
-// a chapter of 100 items. The step list's benchmarks are in bench_stappen.cpp.
+// a chapter of 100 items; the company edit dialog loading and saving a large
+// company, and its tree of 100 legal persons. The step list's benchmarks are
+// in bench_stappen.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "BenchDatabase.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
+#include "fmBedrijfInvoer.h"
 #include "fmDigDossierParent.h"
 #include "fmEditListExtraInfo.h"
+#include "uEditBedrijf.h"
+#include "uNotify.h"
 #include "uZavDatabase.h"
 
 // The rows of the step list's benchmarks (bench_stappen.cpp).
@@ -25,6 +32,8 @@ namespace {
 constexpr int kPersonenSubject = 1;
 constexpr int kLegesSubject = 2;
 constexpr int kExtraInfoSubject = 3;
+constexpr int kBedrijfSubject = 40;
+constexpr int kBedrijf = 40;
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
@@ -117,10 +126,81 @@ void BM_ExtraInfoShowChapter(benchmark::State& state) {
   frame.Finalize();
 }
 
+// A company with 100 rooms, 10 terraces open every day, all opening and
+// serving hours, 20 owners and 300 items of extra information ticked: the
+// edit dialog shown, loaded and saved.
+void FillBedrijf() {
+  Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted) values (%1, 'Groot', 1, 0)")
+           .arg(kBedrijfSubject));
+  Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam, handelsnaam, ondernemingsvormnr) values (%1, %2, "
+                      "'Groot', 'Groot B.V.', 3)")
+           .arg(kBedrijf)
+           .arg(kBedrijfSubject));
+  Exec(QStringLiteral("insert into ondernemingsvorm values (3, 'horeca')"));
+  Exec(QStringLiteral("insert into step (stepid, code) values (5000, 's5000')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, code, endstepnr) values (5000, 1, 'edge_dh1_0', 5000)"));
+  Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr) values (5000, %1, 1, 0)")
+           .arg(kBedrijfSubject));
+  Exec(QStringLiteral(
+      "execute block as declare i integer = 0; declare d integer; begin while (i < 100) do begin "
+      "insert into lokaliteit (lokaliteitid, bedrijfnr, nummer, beschrijving, oppervlakte, hoogte) values "
+      "(:i + 1, %1, :i + 1, 'Zaal ' || :i, 4000, 260); "
+      "if (i < 10) then begin insert into terras (terrasid, bedrijfnr, nummer, beschrijving, openvan, opentot) values "
+      "(:i + 1, %1, :i + 1, 'Terras ' || :i, '2000-04-01', '2000-10-01'); d = 1; while (d <= 7) do begin "
+      "insert into terrasoptijden values (:i * 10 + :d, :i + 1, :d, '10:00', '22:00', '00:00', '00:00', 1); "
+      "d = d + 1; end end "
+      "if (i < 7) then begin insert into bedrijfoptijden values (:i + 1, %1, :i + 1, '08:00', '23:00', '00:00', "
+      "'00:00', 0); insert into schenktijden (schenktijdenid, bedrijfnr, dag, van, tot, rondactiviteit) values "
+      "(:i + 1, %1, :i + 1, '10:00', '01:00', 0); end "
+      "if (i < 20) then begin insert into pandeigenaar (pandeigenaarid, naam) values (:i + 1, 'Eigenaar ' || :i); "
+      "insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) values (%1, :i + 1); end "
+      "i = i + 1; end end")
+           .arg(kBedrijf));
+  // 300 ticked items: the first ten of the first 30 chapters above.
+  Exec(QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) select %1, infoid, 'tekst' from info "
+                      "where infoid < 30000 and mod(infoid, 1000) <= 10")
+           .arg(kBedrijfSubject));
+  // 100 legal persons in three levels: 10 under the company, 3 under each,
+  // 2 under each of those.
+  Exec(QStringLiteral(
+      "execute block as declare a integer = 0; declare b integer; declare c integer; begin while (a < 10) do begin "
+      "insert into persoon (persoonid, isrechtspersoon, rechtspersoonnr, naam) values (1000 + :a, 1, -1, 'RP ' || :a); "
+      "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (1000 + :a, %1, 0, 10); b = 0; "
+      "while (b < 3) do begin insert into persoon (persoonid, isrechtspersoon, rechtspersoonnr, naam) values "
+      "(2000 + :a * 10 + :b, 1, 1000 + :a, 'RP ' || :a || '.' || :b); insert into rolpersoon (persoonnr, subjectnr, "
+      "produkttypenr, rolnr) values (2000 + :a * 10 + :b, %1, 0, 10); c = 0; while (c < 2) do begin "
+      "insert into persoon (persoonid, isrechtspersoon, rechtspersoonnr, naam) values (3000 + :a * 100 + :b * 10 + :c, "
+      "1, 2000 + :a * 10 + :b, 'RP'); insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values "
+      "(3000 + :a * 100 + :b * 10 + :c, %1, 0, 10); c = c + 1; end b = b + 1; end a = a + 1; end end")
+           .arg(kBedrijfSubject));
+  ZavDatabase->CommitRetaining();
+}
+
+void BM_BedrijfLadenEnOpslaan(benchmark::State& state) {
+  TfrmEditBedrijf dialog;
+  for (auto _ : state) {
+    dialog.SetSubjectID(kBedrijfSubject);
+    dialog.SetBedrijfID(kBedrijf);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.cmdOKClick(); });
+    if (dialog.Edit() != mrOk) state.SkipWithError("not saved");
+  }
+  state.counters["kamers"] = ZavDatabase->GetInteger(QStringLiteral("select count(*) from lokaliteit"), 0);
+}
+
+void BM_RechtspersonenTree(benchmark::State& state) {
+  TsfmBedrijfInvoer frame;
+  frame.SetSubjectID(kBedrijfSubject);
+  frame.SetBedrijfID(kBedrijf);
+  for (auto _ : state) frame.BuildRechtspersonenTree();
+  state.counters["knopen"] = frame.tvRechtspersonen->topLevelItemCount();
+}
+
 BENCHMARK(BM_PersonenList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegesList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraInfoLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraInfoShowChapter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BedrijfLadenEnOpslaan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RechtspersonenTree)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -132,6 +212,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
   FillDatabase();
+  FillBedrijf();
   {
     TBenchDataModules modules;
     TmodZavIniFile ini;
