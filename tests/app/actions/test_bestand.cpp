@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "ActionsFixture.h"
@@ -20,6 +21,7 @@
 #include "uOpener.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
+#include "uEditBedrijf.h"
 #include "uZavDatabase.h"
 #include "uZoekPersoon.h"
 
@@ -252,8 +254,8 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   for (QAction* a : {frmMain->acGebruikers, frmMain->acInstanties, frmMain->acGebied,
                      frmMain->acStadsdeel, frmMain->acSubjectSoort, frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
-                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht, frmMain->acToevoegen,
-                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing, frmMain->acAanpassen}) {
+                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht,
+                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();
@@ -270,7 +272,18 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   });
   frmMain->acZoekPersonen->trigger();
   EXPECT_TRUE(bladeren);
-  // The subject stays locked after editing: the intake goes without one.
+  // Adding and editing a company open its edit dialog.
+  for (QAction* a : {frmMain->acToevoegen, frmMain->acAanpassen}) {
+    FNotes->Clear();
+    QString titel;
+    QTimer::singleShot(0, frmEditBedrijf, [&titel] {
+      titel = frmEditBedrijf->windowTitle();
+      frmEditBedrijf->cmdCancelClick();
+    });
+    a->trigger();
+    EXPECT_FALSE(titel.isEmpty()) << a->objectName().toStdString();
+    EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar)) << a->objectName().toStdString();
+  }
   frmMain->lstvBak->ClearSelection();
   for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute,
                               &TfrmMain::acStartAanvraagExecute}) {

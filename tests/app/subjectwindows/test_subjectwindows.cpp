@@ -24,6 +24,7 @@
 #include "fmDigDossierP.h"
 #include "fmExtraInfoDigDossier.h"
 #include "uBedrijf.h"
+#include "uEditBedrijf.h"
 #include "uMain.h"
 #include "uProduktType.h"
 #include "uSubPersoon.h"
@@ -303,11 +304,16 @@ TEST_F(SubjectWindowTest, EditRequestEditsTheCompanyUnderItsLockAndReopensIt) {
   StartProgram();
   UseRecordingFrames();
   TfrmBedrijf* window = OpenBedrijf(100, false, QStringLiteral("Let op"));
-  // Until the company edit dialog exists, its stand-in says so.
+  // The company edit dialog opens on the company; cancelled here.
+  QString titel;
+  QTimer::singleShot(0, frmEditBedrijf, [&titel] {
+    titel = frmEditBedrijf->windowTitle();
+    frmEditBedrijf->cmdCancelClick();
+  });
   FBedrijfDossier->OnChangeRequest();
   EXPECT_TRUE(window->PleaseEditMe());
   EXPECT_TRUE(window->OfficiallyDead());
-  EXPECT_TRUE(FNotes->Texts().contains(kNogNietBeschikbaar));
+  EXPECT_EQ(titel, QStringLiteral("Aanpassen gegevens van 'Cafe Het Hoekje'"));
   ASSERT_EQ(frmMain->SubjectFormCount(), 2);
   auto* reopened = dynamic_cast<TfrmBedrijf*>(frmMain->SubjectForm(1));
   ASSERT_NE(reopened, nullptr);
