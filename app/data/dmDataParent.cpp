@@ -44,14 +44,12 @@ QString CacheValue(const QStringList& cache, int id) {
   return QString();
 }
 
-// The part of a stored file name after its last folder separator; a "\" of
-// a name written on another platform counts as a separator too.
+}  // namespace
+
 QString FileNamePart(const QString& name) {
   const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
   return name.mid(cut + 1);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Lifecycle

@@ -38,6 +38,10 @@
 #include "uStringObjectList.h"
 
 class TFbBaseDatabase;
+
+// The part of a stored file name after its last folder separator; a "\" of
+// a name written on another platform counts as a separator too.
+QString FileNamePart(const QString& name);
 class TIntegerList;
 
 class TmodDataParent : public TmodInstance {

@@ -22,6 +22,7 @@
 #include "uVraagBescheid.h"
 #include "uKind.h"
 #include "uLog.h"
+#include "uMaakTapOntheffing.h"
 #include "uMain.h"
 #include "uNieuwPersoon.h"
 #include "uPrintLijst.h"
@@ -110,6 +111,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FKind, frmKind, std::make_unique<TfrmKind>());
   RegisterSubjectWindows();
   RegisterPersoonZoeken();
+  RegisterMaakTapOntheffing();
 }
 
 TProgramInstances::~TProgramInstances() {
@@ -118,6 +120,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FMain, frmMain);
   UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
+  UnregisterMaakTapOntheffing();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
   Free(FKind, frmKind);

@@ -1,0 +1,77 @@
+#include "CaseScreensFixture.h"
+
+#include "TestSupport.h"
+#include "dmXmlMotorHelper.h"
+#include "qvdblib.h"
+#include "uPrintDocument.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+void TLetterRecorder::GenerateDocument(const QString& Document) {
+  Calls.append({Document, ProcesID(), SubjectID(), StartedMRUFilename(), XMLInfo().isNull() ? QString() : XMLInfo().xml()});
+}
+
+void CaseScreensTest::SetUp() {
+  AppDbTest::SetUp();
+  modDataParent->SetGebruikernummer(1);
+  modData->SetGebruikernummer(1);
+  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
+  modXmlMotorHelper = FXmlMotorHelper.get();
+  SetPrintTekstProduktie(&FLetters);
+}
+
+void CaseScreensTest::TearDown() {
+  SetPrintTekstProduktie(nullptr);
+  modXmlMotorHelper = nullptr;
+  FXmlMotorHelper.reset();
+  AppDbTest::TearDown();
+}
+
+QString CaseScreensTest::Ts(TDateTime Value) { return SqlDateTimeOrNull(dtInterbase, Value); }
+
+int CaseScreensTest::AddZaak(int Subject, const QString& Nummer, int ProduktType) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (%1, %2, %3, %4)")
+           .arg(id)
+           .arg(Subject)
+           .arg(ProduktType)
+           .arg(Lit(Nummer)));
+  return id;
+}
+
+int CaseScreensTest::AddType(const QString& Naam) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_TYPEONTHEFFINGID"));
+  Exec(QStringLiteral("insert into typeontheffing (typeontheffingid, beschrijving, produkttypenr) values (%1, %2, 20)")
+           .arg(id)
+           .arg(Lit(Naam)));
+  return id;
+}
+
+int CaseScreensTest::AddOntheffing(int Subject, int Type, int Zaak, const QString& Beschrijving, TDateTime Verlening,
+                                   TDateTime Einde, const QString& Pad) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_ONTHEFFINGID"));
+  Exec(QStringLiteral("insert into ontheffing (ontheffingid, subjectnr, typeontheffingnr, zaaknr, beschrijving, "
+                      "datumverlening, geldigheidsdatumeinde, pad) values (%1, %2, %3, %4, %5, %6, %7, %8)")
+           .arg(id)
+           .arg(Subject)
+           .arg(Type == -1 ? QStringLiteral("NULL") : QString::number(Type))
+           .arg(Zaak)
+           .arg(Lit(Beschrijving), Ts(Verlening), Ts(Einde), Pad.isNull() ? QStringLiteral("NULL") : Lit(Pad)));
+  return id;
+}
+
+QStringList CaseScreensTest::Rows(const QTreeWidget* List, int Columns) {
+  QStringList rows;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < Columns; ++c) cells << List->topLevelItem(i)->text(c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+bool SaveScreenshot(QWidget& Widget, const QString& Name) {
+  const QImage image = Widget.grab().toImage();
+  return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The case screens' tests: the data-module fixture with the XML writer, a
+// recording letter production and small builders of exemptions and cases.
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "AppDbTest.h"
+#include "uPapaTekstProd.h"
+
+#include "dmXmlMotorHelper.h"
+
+// Letter production that makes nothing: it records the document, the MRU
+// name and the print data handed to it.
+class TLetterRecorder : public TPapaTekstProd {
+ public:
+  struct TCall {
+    QString Document;
+    int ProcesID, SubjectID;
+    QString StartedMRUFilename;
+    QString XML;
+  };
+  void GenerateDocument(const QString& Document) override;
+  bool IsConditionTrue(const QString&) override { return false; }
+  QList<TCall> Calls;
+};
+
+class CaseScreensTest : public AppDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static int AddZaak(int Subject, const QString& Nummer, int ProduktType = 1);
+  static int AddType(const QString& Naam);
+  // An exemption; Type -1 leaves the type NULL, a 0 date NULL.
+  static int AddOntheffing(int Subject, int Type, int Zaak, const QString& Beschrijving, TDateTime Verlening = 0,
+                           TDateTime Einde = 0, const QString& Pad = QString());
+  static QString Ts(TDateTime Value);
+  // Each row as its visible columns joined by "|".
+  static QStringList Rows(const QTreeWidget* List, int Columns);
+
+  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  TLetterRecorder FLetters;
+};
+
+// Runs Action on the modal dialog of type T as soon as it is up; a dialog
+// left open is reported and closed, so a test never hangs.
+template <typename T>
+void WhenModal(std::function<void(T*)> Action) {
+  QTimer::singleShot(0, [Action] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      WhenModal<T>(Action);
+      return;
+    }
+    QPointer<T> guard(dialog);
+    Action(dialog);
+    if (guard && guard->isVisible()) {
+      ADD_FAILURE() << "the dialog was left open";
+      static_cast<QDialog*>(guard.data())->done(0);
+    }
+  });
+}
+
+// Saves a picture of the widget into the build folder.
+bool SaveScreenshot(QWidget& Widget, const QString& Name);
