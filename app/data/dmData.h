@@ -244,12 +244,12 @@ class TmodData : public TmodDataParent {
   // the process's next document number, raising the process's counter. A
   // failed copy is shown and nothing is registered. With the area's
   // "knip_externe_documenten" the source file is removed (or renamed
-  // ".old"). No commit.
-  void AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+  // ".old"). No commit. Returns whether the document was registered.
+  bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
                         const QString& Beschrijving);
   // The same for the subject's main process of the product type (type 1
   // when none is given), else its first process.
-  void AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
+  bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
   // Stores the documents the DMS announced for cases known here and removes
   // their announcements; the others wait. A document that fails is logged
   // and stays announced. (The area is not used.)

@@ -143,7 +143,7 @@ QString TmodDataParent::GetOnderwerp(const QString& FileName) {
 // ---------------------------------------------------------------------------
 // Subject documents
 
-void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
                                 const QString& Beschrijving) {
   LogDebug(Fmt(QStringLiteral("TmodData.AddDocumentQuery(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
                               "%s; Beschrijving: %s)"),
@@ -151,7 +151,7 @@ void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
   QString target = GetSubjectFileName(SubjectID, AFileName);
   QDir().mkpath(QFileInfo(target).absolutePath());
   if (QFileInfo::exists(target)) target = UniqueFileName(target);
-  if (!CopyFileWithMessage(AFileName, target)) return;
+  if (!CopyFileWithMessage(AFileName, target)) return false;
 
   int counter = 0;
   int produktType = AProduktTypeNR;
@@ -177,13 +177,14 @@ void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
           AProduktTypeNR > 0 ? QString::number(produktType) : QStringLiteral("NULL")));
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
     DeleteFileOrRenameOld(AFileName, true);
+  return true;
 }
 
-void TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName,
+bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName,
                                 const QString& Beschrijving) {
   int proces = GetProcesID(SubjectID, AProduktTypeNR > 0 ? AProduktTypeNR : 1, 0, true);
   if (proces == -1) proces = GetAnyProcesID(SubjectID);
-  AddDocumentQuery(SubjectID, AProduktTypeNR, proces, AFileName, Beschrijving);
+  return AddDocumentQuery(SubjectID, AProduktTypeNR, proces, AFileName, Beschrijving);
 }
 
 int TmodData::GetTotalDocumenten(int SubjectID) {

@@ -3,6 +3,7 @@
 #include "uSignalClose.h"
 
 #include "dmData.h"
+#include "dmHandhaving.h"
 #include "dmPersoonLib.h"
 #include "dmHistory.h"
 #include "dmInterfacesZAV.h"
@@ -83,6 +84,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
   Install(FData, modData, TmodInstance::Create<TmodData>());
   Install(FDataParent, modDataParent, TmodInstance::Create<TmodDataParent>());
+  Install(FHandhaving, modHandhaving, std::make_unique<TmodHandhaving>());
+  RegisterHandhaving();
   Install(FHistory, modHistory, std::make_unique<TmodHistory>());
   Install(FOutlookKoppeling, modOutlookKoppeling, std::make_unique<TmodOutlookKoppeling>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
@@ -147,6 +150,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FProcesControl, modProcesControl);
   Free(FOutlookKoppeling, modOutlookKoppeling);
   Free(FHistory, modHistory);
+  UnregisterHandhaving();
+  Free(FHandhaving, modHandhaving);
   Free(FDataParent, modDataParent);
   Free(FData, modData);
   Free(FZAVMail, frmZAVMail);

@@ -40,12 +40,13 @@ class TfrmPDFCreator;
 class TfrmZaak;
 class TfrmShowPersoon;
 class TfrmKind;
+class TmodHandhaving;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
-  // frmZaak, modDataParent, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // frmZaak, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
@@ -72,6 +73,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
+  std::unique_ptr<TmodHandhaving> FHandhaving;
   std::unique_ptr<TmodHistory> FHistory;
   std::unique_ptr<TmodOutlookKoppeling> FOutlookKoppeling;
   std::unique_ptr<TmodProcesControl> FProcesControl;

@@ -1,0 +1,157 @@
+// The enforcement feed: new inspections become the subject's enforcement
+// process with its end term, the report in the dossier and an open state.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "CaseScreensFixture.h"
+#include "dmHandhaving.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+using apptest::Lit;
+
+class HandhavingFeedTest : public CaseScreensTest {
+ protected:
+  void SetUp() override {
+    CaseScreensTest::SetUp();
+    SetSetting(QStringLiteral("toevoegen_documenten"), FDrop.path());
+    SetSetting(QStringLiteral("doelbestanden"), FDoel.path());
+    FEdge = ZavDatabase->GetAnyID(QStringLiteral("GEN_EDGEID"));
+    Exec(QStringLiteral("insert into edge (edgeid, code) values (%1, 'hh2_0b-1')").arg(FEdge));
+    Exec(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (%1, 12)").arg(FEdge));
+  }
+
+  int AddControle(int Subject, const QString& Datum, const QString& Rapport = QString()) {
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_CONTROLEID"));
+    Exec(QStringLiteral("insert into controle (controleid, subjectnr, controledd, status, documentname) values (%1, %2, "
+                        "%3, 'nieuw', %4)")
+             .arg(id)
+             .arg(Subject)
+             .arg(Datum.isEmpty() ? QStringLiteral("NULL") : Lit(Datum), Rapport.isEmpty() ? QStringLiteral("NULL") : Lit(Rapport)));
+    return id;
+  }
+  void Rapport(const QString& Naam) {
+    QFile f(QDir(FDrop.path()).filePath(Naam));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("rapport");
+  }
+  bool InDrop(const QString& Naam) const { return QFile::exists(QDir(FDrop.path()).filePath(Naam)); }
+  static int Handhavingsproces(int Subject) {
+    return Int(QStringLiteral("select procesid from proces where subjectnr = %1 and produkttypenr = 19").arg(Subject), -1);
+  }
+
+  QTemporaryDir FDrop, FDoel;
+  TmodHandhaving FFeed;
+  int FEdge = -1;
+};
+
+TEST_F(HandhavingFeedTest, AnInspectionBecomesEnforcementOnceAndKeepsItsStatus) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int drank = AddProces(subject, 3);
+  Exec(QStringLiteral("update proces set gebruikernr = 7 where procesid = %1").arg(drank));
+  const int eerste = AddProces(subject, 1);
+  Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(eerste));
+  const int zonder = AddSubject(QStringLiteral("Zonder"));
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("C:\\rapporten\\r'1.pdf"));
+  AddControle(zonder, QString());
+  Rapport(QStringLiteral("r'1.pdf"));
+
+  FFeed.DoHandhavingUpdate(1);
+  const int proces = Handhavingsproces(subject);
+  ASSERT_GT(proces, 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 5);
+  EXPECT_EQ(Text(QStringLiteral("select eindtermijn from proces where procesid = %1").arg(proces)),
+            QStringLiteral("15-03-2024 10:00:00"));
+  EXPECT_EQ(Text(QStringLiteral("select edgenr || '|' || deadline || '|' || set_ts || '|' || procesnr || '|' || "
+                                "edgecondition || '|' || lastresult from state where entity = %1")
+                     .arg(subject)),
+            QStringLiteral("%1|2024-03-01 10:00:00.0000|2024-03-15 09:00:00.0000|%2|auto|auto").arg(FEdge).arg(proces));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1 and beschrijving = 'Ruzod rapport' "
+                                 "and procesnr = %2")
+                      .arg(subject)
+                      .arg(proces)),
+            1);
+  EXPECT_FALSE(InDrop(QStringLiteral("r'1.pdf")));
+  // A subject without processes gets one owned by nobody; an undated
+  // inspection ends its term two weeks after day 0.
+  EXPECT_EQ(Int(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(Handhavingsproces(zonder))), 0);
+  EXPECT_EQ(Text(QStringLiteral("select eindtermijn from proces where procesid = %1").arg(Handhavingsproces(zonder))),
+            QStringLiteral("13-01-1900"));
+
+  const int states = Count(QStringLiteral("select count(*) from state"));
+  const int documenten = Count(QStringLiteral("select count(*) from document"));
+  FFeed.DoHandhavingUpdate(1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from state")), states);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), documenten);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where produkttypenr = 19")), 2);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from controle where status = 'nieuw'")), 2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where locked_by >= 0")), 0);
+}
+
+TEST_F(HandhavingFeedTest, ASubjectHeldElsewhereGetsOnlyItsEndTerm) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddProces(subject, 1);
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+  Rapport(QStringLiteral("r1.pdf"));
+  Exec(QStringLiteral("update proces set locked_by = 2002, locked_time = current_timestamp"));
+  FFeed.DoHandhavingUpdate(1);
+  EXPECT_EQ(Text(QStringLiteral("select eindtermijn from proces where procesid = %1").arg(Handhavingsproces(subject))),
+            QStringLiteral("15-03-2024 10:00:00"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from state")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
+}
+
+TEST_F(HandhavingFeedTest, WithoutTheEdgeTheRunStopsAfterCommittingTheEarlierOnes) {
+  const int eerste = AddSubject(QStringLiteral("Eerste"));
+  const int tweede = AddSubject(QStringLiteral("Tweede"));
+  // The first already has an open state, so it needs no edge.
+  Exec(QStringLiteral("insert into state (stateid, edgenr, entity) values (gen_id(gen_stateid, 1), %1, %2)")
+           .arg(FEdge)
+           .arg(eerste));
+  AddControle(eerste, QStringLiteral("2024-03-01 10:00"));
+  AddControle(tweede, QStringLiteral("2024-03-02 10:00"));
+  Exec(QStringLiteral("update edge set code = 'anders'"));
+  try {
+    FFeed.DoHandhavingUpdate(1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("controle state insert faalt."));
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where produkttypenr = 19 and subjectnr = %1").arg(eerste)),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where locked_by >= 0")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from state where entity = %1").arg(tweede)), 0);
+}
+
+TEST_F(HandhavingFeedTest, AReportThatCouldNotBeCopiedStaysForTheNextRun) {
+  // The subject folder cannot be made: a file stands where its parent should be.
+  QFile blokkade(QDir(FDoel.path()).filePath(QStringLiteral("geen_map")));
+  ASSERT_TRUE(blokkade.open(QIODevice::WriteOnly));
+  blokkade.close();
+  SetSetting(QStringLiteral("doelbestanden"), blokkade.fileName());
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+  Rapport(QStringLiteral("r1.pdf"));
+  FFeed.DoHandhavingUpdate(1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
+}
+
+TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {
+  TmodHandhaving* vorige = modHandhaving;
+  modHandhaving = &FFeed;
+  RegisterHandhaving();
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"));
+  ShellServices().DoHandhavingUpdate(1);
+  EXPECT_GT(Handhavingsproces(subject), 0);
+  UnregisterHandhaving();
+  EXPECT_FALSE(ShellServices().DoHandhavingUpdate);
+  modHandhaving = vorige;
+}
+
+}  // namespace
