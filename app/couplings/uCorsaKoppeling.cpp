@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cctype>
 
 #include "dmCorsaKoppeling.h"
 #include "dmZAVIniFile.h"
@@ -28,6 +29,18 @@ QString Element(const QString& Name, const QString& Value) {
 
 QString Bool(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// A message is the envelope with the operation's element; it ends in CR LF,
+// so the transport takes it as it is.
+QString EnvelopeStart(const QString& Operation) {
+  return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<soap:Envelope "
+                        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><%1 xmlns=\"%2\">")
+      .arg(Operation, CorsaNamespace);
+}
+
+QString EnvelopeEnd(const QString& Operation) {
+  return QStringLiteral("</%1></soap:Body></soap:Envelope>\r\n").arg(Operation);
+}
+
 TXmlDocument Load(const QString& Text) {
   TXmlDocument doc = TXmlDocument::create();
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
@@ -42,6 +55,28 @@ TXmlNode First(const TXmlNode& Node, const QString& LocalName) {
 QString Text(const TXmlNode& Node, const QString& LocalName) {
   const TXmlNode found = First(Node, LocalName);
   return found.isNull() ? QString() : XmlNodeText(found);
+}
+
+// The text of the first element with that local name in a raw answer:
+// from Start up to End (the next "<"). False when there is none.
+bool FindElementText(const QByteArray& Answer, const QByteArray& LocalName, qsizetype& Start, qsizetype& End) {
+  for (qsizetype at = Answer.indexOf(LocalName); at > 0; at = Answer.indexOf(LocalName, at + 1)) {
+    const qsizetype after = at + LocalName.size();
+    const char before = Answer.at(at - 1);
+    const char next = after < Answer.size() ? Answer.at(after) : '\0';
+    if ((before != '<' && before != ':') || (next != '>' && next != '/' && !std::isspace(uchar(next)))) continue;
+    // A closing tag of that name has "/" before it: not a start.
+    if (before == ':') {
+      const qsizetype lt = Answer.lastIndexOf('<', at);
+      if (lt < 0 || Answer.at(lt + 1) == '/') continue;
+    }
+    const qsizetype gt = Answer.indexOf('>', after);
+    if (gt < 0) return false;
+    Start = gt + 1;
+    End = Answer.at(gt - 1) == '/' ? Start : Answer.indexOf('<', Start);
+    return End >= Start;
+  }
+  return false;
 }
 
 // The name's file part; a "\" counts as a folder separator.
@@ -73,11 +108,10 @@ TcorsaKoppeling::~TcorsaKoppeling() = default;
 // --- the service -------------------------------------------------------------------------------
 
 void TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments, QByteArray& Answer) {
-  const QString message =
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<soap:Envelope "
-                     "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><%1 xmlns=\"%2\">%3</%1>"
-                     "</soap:Body></soap:Envelope>")
-          .arg(Operation, CorsaNamespace, Arguments);
+  Post(Operation, (EnvelopeStart(Operation) + Arguments + EnvelopeEnd(Operation)).toUtf8(), Answer);
+}
+
+void TcorsaKoppeling::Post(const QString& Operation, const QByteArray& Message, QByteArray& Answer) {
   if (!FClient) {
     FClient = std::make_unique<TQvSoapClient>();
     FClient->SetServerAddress(FURL);
@@ -89,7 +123,7 @@ void TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments, Q
   FClient->SetSoapAction(CorsaNamespace + QLatin1Char('/') + Operation);
   int code = 0;
   QString error;
-  CallSoapService(kServiceName, FGebied, [&] { FClient->SendRequest(message, Answer, code, error); });
+  CallSoapService(kServiceName, FGebied, [&] { FClient->SendRequestUtf8(Message, Answer, code, error); });
   if (code > 0) {
     const TXmlDocument fault = Load(error);
     const QString text = fault.documentElement().isNull() ? QString() : Text(fault, QStringLiteral("faultstring"));
@@ -187,23 +221,35 @@ QString TcorsaKoppeling::InsertDoc(const QString& ZavDocFileNameAndPath, const Q
   const QString id = Text(Load(meta), QStringLiteral("NewObjectID"));
   if (id.isEmpty()) throw Exception(QStringLiteral("Gebruiker niet gevonden!"));
 
-  QFile file(ZavDocFileNameAndPath);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), ZavDocFileNameAndPath, file.errorString()));
-  QString bytes = QString::fromLatin1(file.readAll().toBase64());
-  file.close();
-  QString args = Element(QStringLiteral("ObjectType"), DocObjectType) + Element(QStringLiteral("ObjectID"), id) +
-                 QStringLiteral("<FileBytes>");
-  args += bytes;
-  bytes.clear();
-  args += QStringLiteral("</FileBytes>") + Element(QStringLiteral("FileType"), QStringLiteral("ftNative")) +
-          Element(QStringLiteral("FileVersion"), QStringLiteral("0")) +
-          Element(QStringLiteral("FileExtension"), CorsadocFileExt) +
-          Element(QStringLiteral("DocumentName"), CorsaDocFilename) +
-          Element(QStringLiteral("VersionDescription"), QString()) +
-          QStringLiteral("<Action><DSAction>acPDF</DSAction><DSAction>acOCR</DSAction><DSAction>acFTI</DSAction></Action>");
-  const QString versie = Call(QStringLiteral("CreateFileVersion"), args);
-  args.clear();
+  // The file goes into the message once, in base64.
+  QByteArray bytes;
+  {
+    QFile file(ZavDocFileNameAndPath);
+    if (!file.open(QIODevice::ReadOnly))
+      throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), ZavDocFileNameAndPath, file.errorString()));
+    bytes = file.readAll().toBase64();
+  }
+  const QString operation = QStringLiteral("CreateFileVersion");
+  const QString voor = EnvelopeStart(operation) + Element(QStringLiteral("ObjectType"), DocObjectType) +
+                       Element(QStringLiteral("ObjectID"), id) + QStringLiteral("<FileBytes>");
+  const QString na =
+      QStringLiteral("</FileBytes>") + Element(QStringLiteral("FileType"), QStringLiteral("ftNative")) +
+      Element(QStringLiteral("FileVersion"), QStringLiteral("0")) + Element(QStringLiteral("FileExtension"), CorsadocFileExt) +
+      Element(QStringLiteral("DocumentName"), CorsaDocFilename) + Element(QStringLiteral("VersionDescription"), QString()) +
+      QStringLiteral("<Action><DSAction>acPDF</DSAction><DSAction>acOCR</DSAction><DSAction>acFTI</DSAction></Action>") +
+      EnvelopeEnd(operation);
+  const QByteArray voorUtf8 = voor.toUtf8();
+  const QByteArray naUtf8 = na.toUtf8();
+  QByteArray message;
+  message.reserve(voorUtf8.size() + bytes.size() + naUtf8.size());
+  message += voorUtf8;
+  message += bytes;
+  bytes = QByteArray();
+  message += naUtf8;
+  QByteArray antwoord;
+  Post(operation, message, antwoord);
+  message = QByteArray();
+  const QString versie = QString::fromUtf8(antwoord);
   if (Text(Load(versie), QStringLiteral("CreateFileVersionResult")) != QLatin1String("true")) {
     FErrorMessage = LastErrorMessage();
     throw Exception(FErrorMessage.isEmpty() ? QStringLiteral("Corsa heeft het bestand niet opgeslagen.") : FErrorMessage);
@@ -237,12 +283,19 @@ bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPat
            Element(QStringLiteral("FileVersion"), QStringLiteral("0")),
        answer);
   FErrorMessage = LastErrorMessage();
+  // The file is decoded from the answer's bytes as they are; the rest of
+  // the answer is small enough for a document.
+  qsizetype start = 0;
+  qsizetype end = 0;
+  QByteArray inhoud;
+  if (FindElementText(answer, "FileBytes", start, end)) {
+    inhoud = QByteArray::fromBase64(QByteArray::fromRawData(answer.constData() + start, end - start));
+    answer.remove(start, end - start);
+  }
   TXmlDocument doc = TXmlDocument::create();
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  // The file in base64 may be large.
-  doc.setLargeText(true);
   doc.loadBytes(answer);
-  answer.clear();
+  answer = QByteArray();
   bool result = false;
   if (!doc.documentElement().isNull()) {
     // A name from outside stays inside the folder.
@@ -251,19 +304,21 @@ bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPat
       if (FreeName && !ZavDocFilename.isEmpty())
         ZavDocFilename = FilePart(UniqueFileName(QDir(ZavDocPath).filePath(ZavDocFilename)));
     }
-    const TXmlNode bytes = First(doc, QStringLiteral("FileBytes"));
     const bool ok = Text(doc, QStringLiteral("GetFileVersionResult")) == QLatin1String("true");
-    if (ok && !bytes.isNull() && !XmlNodeText(bytes).trimmed().isEmpty() && !ZavDocFilename.isEmpty() &&
-        ZavDocFilename != QLatin1String(".") && ZavDocFilename != QLatin1String("..")) {
+    if (ok && !inhoud.isEmpty() && !ZavDocFilename.isEmpty() && ZavDocFilename != QLatin1String(".") &&
+        ZavDocFilename != QLatin1String("..")) {
       QDir().mkpath(ZavDocPath);
       const QString target = QDir(ZavDocPath).filePath(ZavDocFilename);
       // Written beside the target first: a failed write keeps the old file.
       const QString temp = target + QStringLiteral(".corsa-") + NewGuidHex();
-      if (SaveNodeBase64ToFile(bytes, temp)) {
+      QFile file(temp);
+      if (file.open(QIODevice::WriteOnly) && file.write(inhoud) == inhoud.size() && file.flush()) {
+        file.close();
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
         QFile::remove(target);
         result = QFile::rename(temp, target);
       }
+      file.close();
       QFile::remove(temp);
     }
   }

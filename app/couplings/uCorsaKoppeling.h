@@ -72,6 +72,8 @@ class TcorsaKoppeling {
   // Posts the operation with its argument elements; the answer's text.
   QString Call(const QString& Operation, const QString& Arguments);
   void Call(const QString& Operation, const QString& Arguments, QByteArray& Answer);
+  // Posts a whole message of the operation, UTF-8 in lines ended by CR LF.
+  void Post(const QString& Operation, const QByteArray& Message, QByteArray& Answer);
   QString LastErrorMessage();
 
   int FGebied;

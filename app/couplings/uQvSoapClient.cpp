@@ -35,10 +35,23 @@ bool DebugLogged() { return GlobalLog->LogTypes().Contains(ltDebug); }
 // The request text as lines, each ended by CR LF: a break is CR LF, a lone
 // LF or a lone CR; a final break adds no empty line.
 QString WithCrLfLines(const QString& Text) {
+  // Lines already ended by CR LF are taken as they are, shared and not
+  // copied: a message may hold a whole file.
+  const qsizetype n = Text.size();
+  bool asIs = Text.isEmpty() || Text.endsWith(kCrLf);
+  for (qsizetype i = 0; asIs && i < n; ++i) {
+    const QChar c = Text.at(i);
+    if (c == QLatin1Char('\n')) asIs = false;
+    if (c != QLatin1Char('\r')) continue;
+    if (i + 1 < n && Text.at(i + 1) == QLatin1Char('\n'))
+      ++i;
+    else
+      asIs = false;
+  }
+  if (asIs) return Text;
   QString result;
   result.reserve(Text.size() + Text.size() / 32 + 2);
   qsizetype start = 0;
-  const qsizetype n = Text.size();
   for (qsizetype i = 0; i < n; ++i) {
     const QChar c = Text.at(i);
     if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
@@ -324,7 +337,7 @@ QString TQvSoapClient::SendRequest(const QString& Request, int& ErrorCode, QStri
   LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ErrorCode, ErrorMessage): String"));
   QString text;
   QByteArray bytes;
-  Send(Request, false, text, bytes, ErrorCode, ErrorMessage);
+  Send(WithCrLfLines(Request).toUtf8(), false, text, bytes, ErrorCode, ErrorMessage);
   return text;
 }
 
@@ -332,10 +345,17 @@ void TQvSoapClient::SendRequest(const QString& Request, QByteArray& ResponseStre
                                 QString& ErrorMessage) {
   LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ResponseStream, ErrorCode, ErrorMessage): String"));
   QString text;
+  Send(WithCrLfLines(Request).toUtf8(), true, text, ResponseStream, ErrorCode, ErrorMessage);
+}
+
+void TQvSoapClient::SendRequestUtf8(const QByteArray& Request, QByteArray& ResponseStream, int& ErrorCode,
+                                    QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequestUtf8(Request, ResponseStream, ErrorCode, ErrorMessage)"));
+  QString text;
   Send(Request, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
-void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Text, QByteArray& Bytes,
+void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& Text, QByteArray& Bytes,
                          int& ErrorCode, QString& ErrorMessage) {
   const QString id = NewGuidHex();
   LogDebug(Fmt(QStringLiteral("Final TQvSoapClient.SendRequest - %s."), id));
@@ -390,13 +410,13 @@ void TQvSoapClient::Send(const QString& Request, bool ReturnStream, QString& Tex
   }
 
   TBody body;
-  const QString message = WithCrLfLines(Request);
-  body.Head = message.toUtf8();
+  body.Head = Request;
   // A message may carry a whole file: it is copied for the log only when
   // the log takes it.
   if (DebugLogged())
     LogDebug(Masked(Fmt(QStringLiteral("Message to send%s - %s:%s%s"),
-                        mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf, message)));
+                        mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf,
+                        QString::fromUtf8(Request))));
   QFile file;
   if (mtom) {
     file.setFileName(FFileName);

@@ -122,6 +122,9 @@ class TQvSoapClient {
   QString SendRequest(const QString& Request, int& ErrorCode, QString& ErrorMessage);
   // The same with the answer's bytes unconverted and unlogged.
   void SendRequest(const QString& Request, QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);
+  // The same with the message given as UTF-8 bytes in lines ended by CR LF,
+  // sent as they are: a message that holds a whole file is not copied.
+  void SendRequestUtf8(const QByteArray& Request, QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);
 
   // One-shot calls on a client of their own. The text form first checks that
   // SoapMessage is well-formed XML; every HTTP error raises an Exception
@@ -158,7 +161,8 @@ class TQvSoapClient {
 
  private:
   struct TBody;
-  void Send(const QString& Request, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
+  // Request: the message's UTF-8 bytes in lines ended by CR LF.
+  void Send(const QByteArray& Request, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
             QString& ErrorMessage);
   QString Masked(const QString& Text) const;
   static QString SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,

@@ -30,6 +30,21 @@ QString Bool(bool Value) { return Value ? QStringLiteral("true") : QStringLitera
 
 }  // namespace
 
+TStubAnswer TCorsaStub::StreamedFile(const QString& DocumentName, qint64 Size) {
+  const QByteArray whole = couplingtest::Answer(
+      QStringLiteral("GetFileVersion"),
+      Element(QStringLiteral("GetFileVersionResult"), Bool(true)) + QStringLiteral("<FileBytes>|</FileBytes>") +
+          QStringLiteral("<VersionInfo>") + Element(QStringLiteral("DocumentName"), DocumentName) +
+          QStringLiteral("</VersionInfo>"));
+  const qsizetype bar = whole.indexOf('|');
+  TStubAnswer result;
+  result.ContentType = QStringLiteral("text/xml; charset=utf-8");
+  result.StreamHead = whole.left(bar);
+  result.StreamSize = Size;
+  result.StreamTail = whole.mid(bar + 1);
+  return result;
+}
+
 TCorsaStub::TCorsaStub() = default;
 
 TCorsaStub::~TCorsaStub() { Stop(); }
@@ -126,6 +141,8 @@ TStubAnswer TCorsaStub::Answer(const TStubRequest& Request) {
     return answer(Element(QStringLiteral("CreateMetaDocumentResult"), Bool(true)) + Element(QStringLiteral("NewObjectID"), id));
   }
   if (operation == QLatin1String("CreateFileVersion")) {
+    if (body.isEmpty() && Request.Size > 0)
+      return answer(Element(QStringLiteral("CreateFileVersionResult"), Bool(true)));
     const QString id = Value(body, QStringLiteral("ObjectID"));
     if (FVersionFails) {
       FLastError = QStringLiteral("Schijf vol");

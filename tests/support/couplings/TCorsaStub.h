@@ -5,7 +5,7 @@
 // for a candidate beginning with "ZAV", else keep the candidate; documents
 // get "D-1", ...; their files, names and fields are kept; QueryExecute
 // answers a folder's documents as a diffgram. Failures can be set per
-// operation.
+// operation. A streamed file version is acknowledged, not kept.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -43,6 +43,10 @@ class TCorsaStub : public TSoapStub {
   void SetRelationFails(bool Value);
   // GetFileVersion answers without bytes.
   void SetNoBytes(bool Value);
+
+  // A GetFileVersion answer whose FileBytes are Size generated base64
+  // characters, streamed.
+  static TStubAnswer StreamedFile(const QString& DocumentName, qint64 Size);
 
   QStringList Operations() const;
   QString Body(const QString& Operation, int Index = 0) const;

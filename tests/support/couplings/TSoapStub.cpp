@@ -93,9 +93,11 @@ TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nu
     request.Version = QString::fromStdString(req.version);
     for (const auto& [key, value] : req.headers)
       request.Headers.append({QString::fromStdString(key).toLower(), QString::fromStdString(value)});
-    const bool streaming = [this] {
+    const bool streaming = [this, &req] {
       std::lock_guard l(FLock);
-      return FStreaming;
+      if (!FStreaming || FStreamAbove <= 0) return FStreaming;
+      const std::string length = req.get_header_value("Content-Length");
+      return !length.empty() && std::stoll(length) > FStreamAbove;
     }();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     reader([&](const char* data, size_t length) {

@@ -92,6 +92,11 @@ class TSoapStub {
   void AnswerDefault(const TStubAnswer& Answer);
   // Bodies are hashed and counted instead of kept.
   void SetStreaming(bool Value) { FStreaming = Value; }
+  // Only bodies longer than this are hashed and counted.
+  void SetStreamingAbove(qint64 Bytes) {
+    FStreaming = true;
+    FStreamAbove = Bytes;
+  }
 
   std::vector<TStubRequest> Requests() const;
   int RequestCount() const;
@@ -114,6 +119,7 @@ class TSoapStub {
   int FPort = 0;
   bool FTls = false;
   bool FStreaming = false;
+  qint64 FStreamAbove = 0;
   mutable std::mutex FLock;
   std::condition_variable FStopped;
   bool FStopping = false;
