@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dmData.h"
@@ -84,6 +85,9 @@ void TfrmInlog::showEvent(QShowEvent* event) {
   setResult(mrCancel);
   FormShow();
   QDialog::showEvent(event);
+  // For timing the start: with CALVANE_QUIT_AT_LOGIN set the login is given
+  // up as soon as the window is up, and the program ends as on Cancel.
+  if (!qEnvironmentVariableIsEmpty("CALVANE_QUIT_AT_LOGIN")) QTimer::singleShot(0, this, [this] { done(mrCancel); });
 }
 
 void TfrmInlog::FormShow() {
