@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -70,9 +71,8 @@ void PrepareLetterFolders(TZavDatabase& database, const QString& folder) {
 }
 
 // The sample installation's scripts, in name order; none when the folder is
-// missing (an installation without the sample) or the switch says so.
+// missing (an installation without the sample).
 QStringList SampleScripts(const QString& folder) {
-  if (!SampleWanted()) return {};
   const QDir sample(QDir(folder).filePath(QStringLiteral("sample")));
   QStringList scripts;
   for (const QString& name : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
@@ -92,7 +92,70 @@ void SetModelFolders(TZavDatabase& database, const QString& folder) {
   }
 }
 
+// The template when a copy of it equals what the scripts of the folder
+// would make for this ini; else an empty text.
+QString UsableTemplate(const TmodZavIniFile& Ini, const QString& folder, const QString& templateFile) {
+  const QFileInfo made(templateFile);
+  if (templateFile.isEmpty() || !made.isFile()) return {};
+  // The build makes it as SYSDBA through a connection without character set.
+  if (QString::compare(Ini.IniByName(QStringLiteral("username")), QStringLiteral("SYSDBA"), Qt::CaseInsensitive) != 0 ||
+      !Ini.IniByName(QStringLiteral("charset")).isEmpty() ||
+      Ini.IniByName(QStringLiteral("useunicode")) == QLatin1String("ja"))
+    return {};
+  for (const QString& script : {QDir(folder).filePath(QStringLiteral("schema.sql")),
+                                QDir(folder).filePath(QStringLiteral("initial-data.sql"))}) {
+    const QFileInfo info(script);
+    if (!info.isFile() || info.lastModified() > made.lastModified()) return {};
+  }
+  return templateFile;
+}
+
+// Copies the template to the new name, writable for its owner like a
+// database the engine made; false (nothing left) when that fails.
+bool CopyTemplate(const QString& templateFile, const QString& building) {
+  if (QFile::copy(templateFile, building) &&
+      QFile::setPermissions(building, QFile::permissions(building) | QFile::ReadOwner | QFile::WriteOwner))
+    return true;
+  QFile::remove(building);
+  return false;
+}
+
 }  // namespace
+
+QString DatabaseTemplateFile() {
+  const QString installed = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db"));
+  if (QFileInfo::exists(installed + QStringLiteral("/schema.sql")))
+    return installed + QStringLiteral("/calvane-template.fdb");
+#ifdef CALVANE_BUILD_DB_TEMPLATE
+  return QStringLiteral(CALVANE_BUILD_DB_TEMPLATE);
+#else
+  return installed + QStringLiteral("/calvane-template.fdb");
+#endif
+}
+
+void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileName, const QString& ScriptFolder,
+                               bool WithSample) {
+  const QString schema = ReadScript(QDir(ScriptFolder).filePath(QStringLiteral("schema.sql")));
+  const QString initialData = ReadScript(QDir(ScriptFolder).filePath(QStringLiteral("initial-data.sql")));
+  QStringList sample;
+  if (WithSample)
+    for (const QString& script : SampleScripts(ScriptFolder)) sample << ReadScript(script);
+  QFile::remove(FileName);  // left by an earlier copy with this name
+  // Filled without forced writes (a commit per table would wait for the
+  // disk each time); they are switched on and the file flushed before it
+  // is put in place.
+  CreateFirebirdDatabase(FileName, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")),
+                         false);
+  TZavDatabase database;
+  Ini.SetDatabaseProperties(&database);
+  database.SetDatabaseString(FileName);
+  database.SetDatabaseName(QStringLiteral("newDatabase"));
+  database.Connect();
+  ExecuteSqlScript(database, schema);
+  ExecuteSqlScript(database, initialData);
+  for (const QString& script : sample) ExecuteSqlScript(database, script);
+  database.DisConnect();
+}
 
 bool SampleWanted() { return qEnvironmentVariableIsEmpty("CALVANE_NO_SAMPLE"); }
 
@@ -133,7 +196,7 @@ QString DatabaseScriptFolder() {
 #endif
 }
 
-bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder) {
+bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {
   if (!Ini.IniByName(QStringLiteral("ipaddress")).isEmpty()) return false;
   const QString fileName = Ini.IniByName(QStringLiteral("filename"));
   // A "host:path" text or a relative path is left to the connection (and its
@@ -142,6 +205,7 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   if (QFileInfo::exists(fileName)) return false;
 
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
+  const QString templateFile = TemplateFile.isEmpty() && ScriptFolder.isEmpty() ? DatabaseTemplateFile() : TemplateFile;
   const QString dataFolder = QFileInfo(fileName).absolutePath();
   if (!QDir().mkpath(dataFolder))
     throw Exception(Fmt("Kan de nieuwe database %s niet maken: Kan map %s niet maken", fileName, dataFolder));
@@ -164,23 +228,39 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   // a half-made database, and a failure removes only what this copy made.
   const QString building = Fmt("%s.new-%d", fileName, int(::getpid()));
   try {
-    const QString schema = ReadScript(QDir(folder).filePath(QStringLiteral("schema.sql")));
-    const QString initialData = ReadScript(QDir(folder).filePath(QStringLiteral("initial-data.sql")));
     QStringList sample;
-    for (const QString& script : SampleScripts(folder)) sample << ReadScript(script);
+    if (SampleWanted())
+      for (const QString& script : SampleScripts(folder)) sample << ReadScript(script);
+    const QString copyFrom = UsableTemplate(Ini, folder, templateFile);
     QFile::remove(building);  // left by an earlier copy with this process id
-    // Filled without forced writes (a commit per table would wait for the
-    // disk each time); they are switched on and the file flushed before it
-    // is put in place.
-    CreateFirebirdDatabase(building, Ini.IniByName(QStringLiteral("username")),
-                           Ini.IniByName(QStringLiteral("password")), false);
-    TZavDatabase database;
-    Ini.SetDatabaseProperties(&database);
-    database.SetDatabaseString(building);
-    database.SetDatabaseName(QStringLiteral("newDatabase"));
-    database.Connect();
-    ExecuteSqlScript(database, schema);
-    ExecuteSqlScript(database, initialData);
+    auto open = [&] {
+      auto database = std::make_unique<TZavDatabase>();
+      Ini.SetDatabaseProperties(database.get());
+      database->SetDatabaseString(building);
+      database->SetDatabaseName(QStringLiteral("newDatabase"));
+      database->Connect();
+      return database;
+    };
+    // The template saves running the scripts through the client; one that
+    // cannot be copied or opened (another engine's file) leaves it to them.
+    std::unique_ptr<TZavDatabase> opened;
+    if (!copyFrom.isEmpty() && CopyTemplate(copyFrom, building)) {
+      try {
+        opened = open();
+      } catch (const std::exception& e) {
+        GlobalLog->AddLogFmt(ltStandard, QStringLiteral("Sjabloon %s niet te openen: %s"),
+                             {copyFrom, ExceptionMessage(e)});
+        opened.reset();
+        QFile::remove(building);
+      }
+    }
+    if (!opened) {
+      CreateDatabaseFromScripts(Ini, building, folder, false);
+      opened = open();
+    }
+    TZavDatabase& database = *opened;
+    // The sample's cases are dated from the day it is installed, so it runs
+    // here and never comes with the template.
     for (const QString& script : sample) ExecuteSqlScript(database, script);
     if (!sample.isEmpty()) SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder);

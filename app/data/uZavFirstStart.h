@@ -33,13 +33,35 @@ QString ModelFolder();
 // a new database then starts without the sample installation.
 bool SampleWanted();
 
+// The database the build makes from schema.sql and initial-data.sql, which
+// a first start copies rather than running them:
+// "db/calvane-template.fdb" beside the program when that "db" folder holds
+// the schema (an installed copy), else the build's.
+QString DatabaseTemplateFile();
+
+// Makes the database FileName (forced writes off) and runs the scripts of
+// ScriptFolder on it: schema.sql, initial-data.sql and, when WithSample,
+// every script of its "sample" folder in name order, connected with the
+// ini's user, password and character set. What a first start does without
+// a template, and what the build makes the template with. Raises Exception;
+// a half-made file is the caller's to remove.
+void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileName, const QString& ScriptFolder,
+                               bool WithSample);
+
 // When the loaded ini names a local database (no "ipaddress", an absolute
 // plain path in "filename") that does not exist: makes its folder, creates
 // the database and runs schema.sql and then initial-data.sql from
 // ScriptFolder (empty: DatabaseScriptFolder()), then, unless SampleWanted()
 // says no, the sample installation: every script in its "sample" folder in
 // name order, with ModelFolder() as the settings "kennisbestanden" and
-// "apvbestanden". Returns true when it created
+// "apvbestanden"; last the letter folders beside the database. Returns true when it created
 // one. A failure removes the half-made file and raises Exception
 // "Kan de nieuwe database <file> niet maken: <reason>" with the cause inside.
-bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder = QString());
+// In place of running the schema and the first rows a template is copied
+// (TemplateFile, or DatabaseTemplateFile() when no script folder is given
+// either) when it exists, is no older than those two scripts and the ini
+// connects as a new ini does (user SYSDBA, no character set); a template
+// that cannot be used or opened leaves it to the scripts. The sample and
+// the steps that depend on the folder run after either.
+bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder = QString(),
+                               const QString& TemplateFile = QString());

@@ -1,13 +1,16 @@
 // A fresh workstation: the default ini file and the new embedded database.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "DbFixture.h"
 #include "TestSupport.h"
 #include "dmZAVIniFile.h"
+#include "uFbBaseDatabase.h"
 #include "uZavFirstStart.h"
 
 namespace {
@@ -148,6 +151,168 @@ TEST_F(FirstStartTest, TheSwitchMakesANewDatabaseWithoutTheSample) {
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 0);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebruiker"), ltDebug), 1);
   database.DisConnect();
+}
+
+// Everything a new database holds: its tables, views, triggers, procedures,
+// indexes, generators with their values and every row, with the folder it
+// was made in written as "<map>".
+QStringList DumpDatabase(const QString& File, const QString& Folder) {
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("dumpDatabase"));
+  db.SetDatabaseString(File);
+  db.Connect();
+  QStringList out;
+  auto rows = [&](const QString& sql) {
+    QStringList lines;
+    TDataSetPtr query = db.OpenQuery(sql);
+    for (; !query->Eof(); query->Next()) {
+      QStringList cells;
+      for (int i = 0; i < query->FieldCount(); ++i)
+        cells << (query->Fields(i).IsNull() ? QStringLiteral("<null>") : query->Fields(i).AsString());
+      lines << cells.join(QLatin1Char('|'));
+    }
+    lines.sort();
+    return lines;
+  };
+  const QStringList tables = rows(QStringLiteral(
+      "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0"));
+  out << QStringLiteral("tables ") + tables.join(QLatin1Char(','));
+  out << QStringLiteral("triggers ") +
+             rows(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$system_flag, 0) = 0"))
+                 .join(QLatin1Char(','));
+  out << QStringLiteral("procedures ") + rows(QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures"))
+                                             .join(QLatin1Char(','));
+  out << QStringLiteral("indexes ") +
+             rows(QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"))
+                 .join(QLatin1Char(','));
+  for (const QString& generator : rows(QStringLiteral(
+           "select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0")))
+    out << QStringLiteral("generator %1 = %2")
+               .arg(generator)
+               .arg(db.GetInteger(QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generator), -1));
+  for (const QString& table : tables)
+    for (const QString& row : rows(QStringLiteral("select * from \"%1\"").arg(table))) out << table + QStringLiteral(": ") + row;
+  out << QStringLiteral("forced writes %1").arg(db.GetInteger(QStringLiteral("select mon$forced_writes from mon$database"), -1));
+  db.DisConnect();
+  out.replaceInStrings(Folder, QStringLiteral("<map>"));
+  // The sample's cases are stamped with the moment they were made.
+  out.replaceInStrings(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d(\\.\\d+)?")),
+                       QStringLiteral("<tijdstip>"));
+  return out;
+}
+
+// A workstation folder of its own with a new ini file, loaded.
+struct TWorkstation {
+  explicit TWorkstation(const QString& Folder, const QByteArray& ExtraLines = QByteArray()) : Folder(Folder) {
+    QDir().mkpath(Folder);
+    const QString ini = Folder + QStringLiteral("/ktrw.ini");
+    CreateDefaultIniFile(ini);
+    if (!ExtraLines.isEmpty()) {
+      QFile file(ini);
+      file.open(QIODevice::Append);
+      file.write(ExtraLines);
+    }
+    Ini.LoadIni(ini);
+  }
+  QString Database() const { return Folder + QStringLiteral("/data/calvane.fdb"); }
+  QString Query(const QString& Sql) const {
+    TFbBaseDatabase db;
+    db.SetDatabaseName(QStringLiteral("queryDatabase"));
+    db.SetDatabaseString(Database());
+    db.Connect();
+    const QString value = db.GetText(Sql);
+    db.DisConnect();
+    return value;
+  }
+  // The version text a marked template carries; the scripts write another.
+  QString Version() const { return Query(QStringLiteral("select max(versienummer) from dhversie")); }
+  int Count(const QString& Table) const { return Query(QStringLiteral("select count(*) from ") + Table).toInt(); }
+  QString Folder;
+  TmodZavIniFile Ini;
+};
+
+TEST_F(FirstStartTest, ADatabaseCopiedFromTheBuildsTemplateEqualsOneMadeByTheScripts) {
+  ASSERT_TRUE(QFile::exists(DatabaseTemplateFile())) << "the build makes " << DatabaseTemplateFile().toStdString();
+  TWorkstation copied(Path(QStringLiteral("copied")));
+  TWorkstation scripted(Path(QStringLiteral("scripted")));
+  ASSERT_TRUE(CreateDatabaseWhenMissing(copied.Ini));
+  ASSERT_TRUE(CreateDatabaseWhenMissing(scripted.Ini, DatabaseScriptFolder()));
+  const QStringList fromTemplate = DumpDatabase(copied.Database(), copied.Folder);
+  const QStringList fromScripts = DumpDatabase(scripted.Database(), scripted.Folder);
+  QStringList differences;
+  for (const QString& line : fromTemplate)
+    if (!fromScripts.contains(line)) differences << QStringLiteral("only copied: ") + line;
+  for (const QString& line : fromScripts)
+    if (!fromTemplate.contains(line)) differences << QStringLiteral("only scripted: ") + line;
+  EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(fromTemplate.size(), fromScripts.size());
+  // The rows of the first rows and the sample, and the folders of this workstation.
+  EXPECT_FALSE(fromTemplate.filter(QRegularExpression(QStringLiteral("^GEBRUIKER: "))).isEmpty());
+  EXPECT_FALSE(fromTemplate.filter(QStringLiteral("<map>/data/doelbestanden")).isEmpty());
+  EXPECT_EQ(fromTemplate.filter(QRegularExpression(QStringLiteral("^STEP: "))).size(), 9);
+}
+
+TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
+  ASSERT_TRUE(QFile::exists(DatabaseTemplateFile())) << "the build makes " << DatabaseTemplateFile().toStdString();
+  // A copy of the build's template with a version of its own shows where a database came from.
+  const QString marked = Path(QStringLiteral("marked.fdb"));
+  ASSERT_TRUE(QFile::copy(DatabaseTemplateFile(), marked));
+  QFile::setPermissions(marked, QFile::ReadOwner | QFile::WriteOwner);
+  {
+    TFbBaseDatabase db;
+    db.SetDatabaseName(QStringLiteral("markDatabase"));
+    db.SetDatabaseString(marked);
+    db.Connect();
+    db.ExecuteSQLStatement(QStringLiteral("update dhversie set versienummer = 'sjabloon'"));
+    db.CommitRetaining();
+    db.DisConnect();
+  }
+  const QString garbage = Path(QStringLiteral("garbage.fdb"));
+  {
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64 * 1024, 'x'));
+  }
+  TWorkstation fromTemplate(Path(QStringLiteral("template")));
+  ASSERT_TRUE(CreateDatabaseWhenMissing(fromTemplate.Ini, DatabaseScriptFolder(), marked));
+  EXPECT_EQ(fromTemplate.Version(), QStringLiteral("sjabloon"));
+  EXPECT_EQ(fromTemplate.Count(QStringLiteral("step")), 9);
+  // Without the sample the template serves as well.
+  TWorkstation bare(Path(QStringLiteral("bare")));
+  qputenv("CALVANE_NO_SAMPLE", "1");
+  const bool bareCreated = CreateDatabaseWhenMissing(bare.Ini, DatabaseScriptFolder(), marked);
+  qunsetenv("CALVANE_NO_SAMPLE");
+  ASSERT_TRUE(bareCreated);
+  EXPECT_EQ(bare.Version(), QStringLiteral("sjabloon"));
+  EXPECT_EQ(bare.Count(QStringLiteral("step")), 0);
+
+  const struct {
+    const char* name;
+    QString templateFile;
+    QByteArray iniLines;
+  } fallbacks[] = {
+      {"missing template", Path(QStringLiteral("none.fdb")), {}},
+      {"not a database", garbage, {}},
+      {"another character set", marked, "charset=UTF8\n"},
+  };
+  int n = 0;
+  for (const auto& c : fallbacks) {
+    SCOPED_TRACE(c.name);
+    TWorkstation station(Path(QStringLiteral("fallback%1").arg(++n)), c.iniLines);
+    ASSERT_TRUE(CreateDatabaseWhenMissing(station.Ini, DatabaseScriptFolder(), c.templateFile));
+    EXPECT_NE(station.Version(), QStringLiteral("sjabloon"));
+    EXPECT_EQ(station.Count(QStringLiteral("step")), 9);
+    EXPECT_FALSE(QDir(station.Folder + QStringLiteral("/data")).entryList({QStringLiteral("*.new-*")}).size());
+  }
+
+  // Older than a script: the scripts changed since it was made.
+  QFile file(marked);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+  file.close();
+  TWorkstation old(Path(QStringLiteral("old")));
+  ASSERT_TRUE(CreateDatabaseWhenMissing(old.Ini, DatabaseScriptFolder(), marked));
+  EXPECT_NE(old.Version(), QStringLiteral("sjabloon"));
 }
 
 TEST(FirstStartScriptsTest, TheBuildFindsTheSchema) {
