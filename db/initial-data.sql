@@ -23,6 +23,13 @@ INSERT INTO GEBRUIKER (GEBRUIKERID, NAAM, INLOGNAAM, PASWOORD, GEBRUIKERTYPE)
 ALTER SEQUENCE GEN_GEBRUIKERID RESTART WITH 1;
 
 /*
+  The kinds of institution: the administration keeps police teams (1) and
+  the departments the users belong to (2).
+*/
+INSERT INTO TYPEINST (TYPEINSTID, NAAM) VALUES (1, 'Politieteams');
+INSERT INTO TYPEINST (TYPEINSTID, NAAM) VALUES (2, 'Afdelingen');
+
+/*
   Product types: the numbers are fixed in the program. ISVERGUNNING marks the
   kinds a permit can be recorded for (the bye-law permits, 20, are offered per
   module instead).

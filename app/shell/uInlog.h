@@ -46,6 +46,8 @@ class TfrmInlog : public QDialog {
   int AfdelingID() const { return FAfdelingID; }
   void SetAfdelingID(int Value) { FAfdelingID = Value; }
   const QString& UserInstellingen() const { return FUserInstellingen; }
+  // After the user's own settings string was stored by someone else.
+  void SetUserInstellingen(const QString& Value) { FUserInstellingen = Value; }
 
   // The program's command line the proposed login name is read from
   // (name=value pairs after the program); the application's by default.

@@ -1,0 +1,99 @@
+#pragma once
+// The departments and outside bodies of one type, with their address, the
+// districts they serve and the workflow roles they fill. Every save and
+// delete is committed at once.
+#include <QDialog>
+
+#include "QvIntlist.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QWidget;
+
+class TfrmInstantie : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInstantie(QWidget* parent = nullptr);
+
+  // The type on show; selects that type in the type list, or "Overige".
+  int TypeInstantie() const { return FTypeInstantie; }
+  void SetTypeInstantie(int Value);
+  int SelectedInstantieID() const { return FSelectedInstantieID; }
+
+  void FormShow();
+  void cbxInstantieTypeChange();
+  void lbxOverzichtClick();
+  void cmdToevoegenClick();
+  void cmdAanpassenClick();
+  // Writes the department, its districts and roles as one unit and commits.
+  void cmdEditOKClick();
+  void cmdEditAnnulerenClick();
+  // After confirmation the department and its links go, committed.
+  void cmdVerwijderenClick();
+  void cmdAllesClick();
+  void cmdStadsdeelClick();
+
+  QStackedWidget* pgcInstantie;
+  QWidget* tsOverzicht;
+  QWidget* tsEdit;
+  QComboBox* cbxInstantieType;
+  QListWidget* lbxOverzicht;
+  QLabel* lblNaam;
+  QLabel* lblStraat;
+  QLabel* lblPostcode;
+  QLabel* lblContactpersoon;
+  QLabel* lblPlaats;
+  QLabel* lblTelefoon;
+  QLabel* lblFax;
+  QLabel* lblEmail;
+  QLabel* lblStadsdeel;
+  QPlainTextEdit* memRollen;
+  QPushButton* cmdSluiten;
+  QPushButton* cmdToevoegen;
+  QPushButton* cmdVerwijderen;
+  QPushButton* cmdAanpassen;
+
+  QLineEdit* dbRegio;
+  QLineEdit* dbStraat;
+  QSpinBox* numStraatNummer;
+  QLineEdit* dbStraatLetter;
+  QLineEdit* dbPostcodeCijfer;
+  QLineEdit* dbPostcodeLetter;
+  QLineEdit* dbContactpersoon;
+  QLineEdit* dbPlaats;
+  QLineEdit* dbTelefoon;
+  QLineEdit* dbFax;
+  QLineEdit* dbEmail;
+  QListWidget* lbxStadsdelen;
+  QPushButton* cmdStadsdeel;
+  QGroupBox* gbxRollen;
+  QList<QCheckBox*> chkRollen;
+  QPushButton* cmdAlles;
+  QPushButton* cmdEditOK;
+  QPushButton* cmdEditAnnuleren;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void VulLijst();
+  void ToonDetails();
+  void VulStadsdelen();
+  void LaadRollen(int InstantieID);
+  QString TypeNaam() const;
+  QString BeheerCaption() const;
+
+  int FTypeInstantie = 2;
+  int FSelectedInstantieID = -1;
+  bool FInsert = false;
+  TIntegerList FIDs;
+};

@@ -1,0 +1,237 @@
+// Areas and subject kinds.
+#include <QListWidget>
+#include <QPushButton>
+
+#include "AdminFixture.h"
+#include "dmDataParent.h"
+#include "uExceptions.h"
+#include "uGebieden.h"
+#include "uSubjectSoort.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+namespace {
+
+class GebiedenTest : public AdminTest {
+ protected:
+  // Area 1's definitions a new area copies, and the kinds of rows it does not.
+  void AreaOneDefinitions() {
+    Exec(QStringLiteral("insert into infochapter (infochapterid, gebiednr, chapter, volgnummer) values (501, 1, "
+                        "'Terras''en', 1)"));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name, withtext, volgnummer) values (601, 501, "
+                        "'Overkapping', 1, 1)"));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name, withtext, volgnummer) values (602, 501, "
+                        "'Verwarming', 0, 2)"));
+    Exec(QStringLiteral("insert into documentbeschrijving (produkttypenr, gebiednr, naam, beschrijving, onderwerp) "
+                        "values (1, 1, 'brief.docx', 'Brief', 'Onderwerp')"));
+    Exec(QStringLiteral("insert into handhdef (handhdefid, gebiednr, volgnummer, constnum, overtreding, actie, grond, "
+                        "periode) values (1304, 1, 4, 3, 'Te laat', '5', 'APV', '2 weken')"));
+    Exec(QStringLiteral("insert into legesw (legeswid, gebiednr) values (701, 1)"));
+    Exec(QStringLiteral("insert into senddoc (senddocid, gebiednr) values (702, 1)"));
+  }
+  static int Settings() { return Count(QStringLiteral("select count(*) from instelling")); }
+};
+
+TEST_F(GebiedenTest, ANewAreaCopiesAreaOnesDefinitionsButNotItsFeesOrChoices) {
+  AreaOneDefinitions();
+  TfrmGebieden dialog;
+  dialog.FormShow();
+  FNotes->AnswerText(QStringLiteral("Noord"));
+  dialog.cmdToevoegenClick();
+  const int gebied = Int(QStringLiteral("select gebiedid from gebied where beschrijving = 'Noord'"));
+  ASSERT_EQ(gebied, 2);
+  EXPECT_EQ(dialog.lbxGebieden->count(), 2);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebiedinst where gebiednr = 2")), Settings());
+  EXPECT_EQ(Text(QStringLiteral("select chapter from infochapter where gebiednr = 2")), QStringLiteral("Terras'en"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from info i join infochapter c on c.infochapterid = i.infochapternr "
+                                 "where c.gebiednr = 2")),
+            2);
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from documentbeschrijving where gebiednr = 2")),
+            QStringLiteral("Brief"));
+  EXPECT_EQ(Int(QStringLiteral("select handhdefid from handhdef where gebiednr = 2")), 2304);
+  for (const char* tabel : {"legesw", "senddoc", "voorwaarde", "beschbedrijftype"})
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where gebiednr = 2").arg(QLatin1String(tabel))), 0) << tabel;
+}
+
+TEST_F(GebiedenTest, AFailedCopyLeavesNoHalfArea) {
+  AreaOneDefinitions();
+  // A definition whose key the new area would take already: the copy fails.
+  Exec(QStringLiteral("insert into handhdef (handhdefid, gebiednr, volgnummer, constnum) values (2304, 9, 4, 3)"));
+  TfrmGebieden dialog;
+  dialog.FormShow();
+  Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Elders')"));
+  FNotes->AnswerText(QStringLiteral("Noord"));
+  EXPECT_ANY_THROW(dialog.cmdToevoegenClick());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where beschrijving = 'Noord'")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebiedinst where gebiednr = 2")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from infochapter where gebiednr = 2")), 0);
+  // Other pending work stays.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where gebiedid = 9")), 1);
+}
+
+TEST_F(GebiedenTest, DeletingAnAreaMovesItsSubjectsKeepsItsFeesAndNeverTouchesAreaOne) {
+  AreaOneDefinitions();
+  TfrmGebieden dialog;
+  dialog.FormShow();
+  FNotes->AnswerText(QStringLiteral("Noord"));
+  dialog.cmdToevoegenClick();
+  const int subject = AddSubject(QStringLiteral("Cafe"), 2);
+  Exec(QStringLiteral("insert into legesw (legeswid, gebiednr) values (703, 2)"));
+  dialog.lbxGebieden->setCurrentRow(0);
+  EXPECT_FALSE(dialog.cmdVerwijderen->isEnabled());
+  dialog.lbxGebieden->setCurrentRow(1);
+  ASSERT_TRUE(dialog.cmdVerwijderen->isEnabled());
+  // No keeps it.
+  FNotes->Clear();
+  FNotes->Answer(mrNo);
+  dialog.cmdVerwijderenClick();
+  EXPECT_EQ(FNotes->Texts(), QStringList{"Weet u HEEL zeker dat u het gebied 'Noord' wilt verwijderen?"});
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where gebiedid = 2")), 1);
+  dialog.cmdVerwijderenClick();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where gebiedid = 2")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebiedinst where gebiednr = 2")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from handhdef where gebiednr = 2")), 0);
+  EXPECT_EQ(Int(QStringLiteral("select gebiednr from subject where subjectid = %1").arg(subject)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from legesw where gebiednr = 2")), 1);
+  EXPECT_EQ(dialog.lbxGebieden->count(), 1);
+}
+
+TEST_F(GebiedenTest, DescriptionsAreCutToFortyWithTheirApostrophe) {
+  const QString lang = QStringLiteral("'s-Hertogenbosch en omstreken, zuidelijk deel");
+  ASSERT_EQ(lang.size(), 45);
+  TfrmGebieden dialog;
+  dialog.FormShow();
+  FNotes->AnswerText(lang);
+  dialog.cmdToevoegenClick();
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from gebied where gebiedid = 2")), lang.left(40));
+  dialog.lbxGebieden->setCurrentRow(1);
+  FNotes->AnswerText(QStringLiteral("Oost'en"));
+  dialog.cmdAanpassenClick();
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from gebied where gebiedid = 2")), QStringLiteral("Oost'en"));
+  dialog.cmdCloseClick();
+  EXPECT_EQ(dialog.result(), int(mrOk));
+  EXPECT_EQ(dialog.SelectedGebied(), QStringLiteral("Oost'en"));
+}
+
+class SubjectSoortTest : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (11, 'Cafe')"));
+    Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (12, 'Restaurant')"));
+    FSubject = AddSubject(QStringLiteral("De Kroeg"));
+    Exec(QStringLiteral("update subject set subjectsoort = 'Cafe', subjectsoortnr = 11, org_subjectsoort = 'Cafe', "
+                        "org_subjectsoortnr = 11 where subjectid = %1")
+             .arg(FSubject));
+    FDialog = std::make_unique<TfrmSubjectSoort>();
+    FDialog->KiesVervanger = [this](const QStringList& items, const QString& caption, int& index) {
+      FKeuzes << caption;
+      index = items.indexOf(FVervanger);
+      return index >= 0 ? int(mrOk) : int(mrCancel);
+    };
+    FDialog->FormShow();
+  }
+  void Select(const QString& naam) {
+    const auto found = FDialog->lbxList->findItems(naam, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    FDialog->lbxList->setCurrentItem(found.first());
+  }
+  QString Soort() const {
+    return Text(QStringLiteral("select subjectsoort || '/' || subjectsoortnr || '/' || org_subjectsoort || '/' || "
+                               "org_subjectsoortnr from subject where subjectid = %1")
+                    .arg(FSubject));
+  }
+
+  int FSubject = -1;
+  std::unique_ptr<TfrmSubjectSoort> FDialog;
+  QString FVervanger;
+  QStringList FKeuzes;
+};
+
+TEST_F(SubjectSoortTest, NamesAreUniqueIgnoringCaseExceptTheLineItself) {
+  FNotes->AnswerText(QStringLiteral("cafe"));
+  try {
+    FDialog->cmdToevoegenClick();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Sorry, deze naam bestaat al"));
+  }
+  EXPECT_EQ(FDialog->lbxList->count(), 2);
+  Select(QStringLiteral("Cafe"));
+  FNotes->AnswerText(QStringLiteral("CAFE"));
+  FDialog->cmdAanpassenClick();
+  FNotes->AnswerText(QStringLiteral("restaurant"));
+  EXPECT_ANY_THROW(FDialog->cmdAanpassenClick());
+  // A rename reaches the subjects.
+  FDialog->cmdOKClick();
+  EXPECT_EQ(FDialog->result(), int(mrOk));
+  EXPECT_EQ(FDialog->SelectedSubjectSoort(), QStringLiteral("CAFE"));
+  EXPECT_EQ(Soort(), QStringLiteral("CAFE/11/CAFE/11"));
+}
+
+TEST_F(SubjectSoortTest, ADeletedKindIsReplacedOnlyWhenAReplacementIsPickedAndConfirmed) {
+  struct TCase {
+    const char* Vervanger;
+    int Antwoord;
+    bool Vervangen;
+  };
+  for (const TCase& c : {TCase{"", mrYes, false}, TCase{"Restaurant", mrNo, false}, TCase{"Restaurant", mrYes, true}}) {
+    SCOPED_TRACE(c.Vervanger);
+    FDialog->FormShow();
+    FNotes->Clear();
+    FVervanger = QString::fromLatin1(c.Vervanger);
+    Select(QStringLiteral("Cafe"));
+    FDialog->cmdVerwijderenClick();
+    if (!FVervanger.isEmpty()) FNotes->Answer(c.Antwoord);
+    FDialog->cmdOKClick();
+    EXPECT_EQ(FKeuzes.takeLast(), QStringLiteral("Vervang 'Cafe' voor"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort where subjectsoortid = 11")), c.Vervangen ? 0 : 1);
+    EXPECT_EQ(Soort(), c.Vervangen ? QStringLiteral("Restaurant/12/Restaurant/12") : QStringLiteral("Cafe/11/Cafe/11"));
+    if (!FVervanger.isEmpty())
+      EXPECT_EQ(FNotes->Texts().first(), QStringLiteral("De oude exploitatievorm 'Cafe' wordt vervangen voor 'Restaurant'"));
+    if (c.Antwoord == mrNo) EXPECT_EQ(FNotes->Texts().last(), QStringLiteral("Er wordt niets verwijderd."));
+  }
+}
+
+TEST_F(SubjectSoortTest, ANewKindIsStoredFirstSoItCanReplaceADeletedOne) {
+  FNotes->AnswerText(QStringLiteral("Snackbar"));
+  FDialog->cmdToevoegenClick();
+  Select(QStringLiteral("Cafe"));
+  FDialog->cmdVerwijderenClick();
+  FVervanger = QStringLiteral("Snackbar");
+  FDialog->cmdOKClick();
+  const int nieuw = Int(QStringLiteral("select subjectsoortid from subjectsoort where beschrijving = 'Snackbar'"));
+  ASSERT_GT(nieuw, 0);
+  EXPECT_EQ(Soort(), QStringLiteral("Snackbar/%1/Snackbar/%1").arg(nieuw));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort")), 2);
+}
+
+TEST_F(SubjectSoortTest, AddingFollowsTheAdministratorsOnlySetting) {
+  AddUser(5);
+  for (const auto& [waarde, admin, toegestaan] :
+       {std::tuple{"ja", true, true}, std::tuple{"ja", false, false}, std::tuple{"nee", false, true}}) {
+    SCOPED_TRACE(std::string(waarde) + (admin ? " admin" : " user"));
+    SetSetting(QStringLiteral("alleen_beh_subjectsoort_adm"), QString::fromLatin1(waarde));
+    Login(admin ? 1 : 5);
+    FDialog->FormShow();
+    FDialog->lbxList->setCurrentRow(0);
+    EXPECT_EQ(FDialog->cmdToevoegen->isEnabled(), toegestaan);
+    EXPECT_EQ(FDialog->cmdAanpassen->isEnabled(), toegestaan);
+  }
+}
+
+TEST_F(SubjectSoortTest, TheTidyUpLeavesOneKindPerDescriptionAndClosesWithCancel) {
+  Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (13, 'Cafe')"));
+  const int tweede = AddSubject(QStringLiteral("Het Hoekje"));
+  Exec(QStringLiteral("update subject set subjectsoortnr = 13 where subjectid = %1").arg(tweede));
+  FDialog->pnlControlDblClick();
+  EXPECT_EQ(FNotes->Texts(), (QStringList{"Weet u zeker dat u de subjectsoorten wilt opruimen?", "Gedaan"}));
+  EXPECT_EQ(FDialog->result(), int(mrCancel));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort where beschrijving = 'Cafe'")), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort")), 2);
+  const int cafe = Int(QStringLiteral("select subjectsoortid from subjectsoort where beschrijving = 'Cafe'"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where subjectsoortnr = %1").arg(cafe)), 2);
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// Users and their rights.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "AdminFixture.h"
+#include "dmDataParent.h"
+#include "dmZAVIniFile.h"
+#include "uCouplingServices.h"
+#include "uExceptions.h"
+#include "uGebruiker.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+class GebruikersTest : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (7, 2, 'Vergunningen & Zo')"));
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (8, 2, 'Balie')"));
+    Exec(QStringLiteral("update gebruiker set instantienr = 7, inlognaam = 'admin' where gebruikerid = 1"));
+    // The catalogue: two company-view rights share a description.
+    const char* const rechten[][4] = {
+        {"bt_naw", "Naam en adres", "1", "0"},   {"bt_naw2", "Naam en adres", "2", "null"},
+        {"ba_naw", "Naam wijzigen", "0", "1"},   {"pt_bibob", "Bibob tonen", "null", "2"},
+        {"pa_bibob", "Bibob wijzigen", "1", "1"}, {"drank.mdlwf", "Drank en horeca", "1", "0"},
+        {"terras.mdlwf", "Terras", "1", "0"},
+    };
+    for (const auto& r : rechten)
+      Exec(QStringLiteral("insert into onderdeel (onderdeelid, beschrijving, horeca, evenementen) values ('%1', '%2', %3, "
+                          "%4)")
+               .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]), QLatin1String(r[3])));
+    AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"), 0, 8);
+    Recht(5, QStringLiteral("bt_naw"), 1);
+    Recht(5, QStringLiteral("bt_naw2"), 0);
+    Recht(5, QStringLiteral("drank.mdlwf"), 0);
+    FDialog = std::make_unique<TfrmGebruikers>();
+    FDialog->KiesNieuweEigenaar = [this](const QString& bericht) {
+      FBerichten << bericht;
+      return FNieuweEigenaar;
+    };
+    FDialog->FormShow();
+  }
+  static void Recht(int gebruiker, const QString& onderdeel, int status) {
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (%1, '%2', %3)")
+             .arg(gebruiker)
+             .arg(onderdeel)
+             .arg(status));
+  }
+  static QString Rechten(int gebruiker) {
+    return Text(QStringLiteral("select list(onderdeelnr || '=' || status, ' ') from (select onderdeelnr, status from "
+                               "gebruikerrechten where gebruikernr = %1 order by onderdeelnr)")
+                    .arg(gebruiker));
+  }
+  void Select(const QString& naam) {
+    const auto found = FDialog->lbxOverzicht->findItems(naam, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << naam.toStdString();
+    FDialog->lbxOverzicht->setCurrentItem(found.first());
+  }
+  QListWidget* Lijst(int lijst) const { return FDialog->Rechten(lijst); }
+  void Vul(const QString& naam, const QString& inlog) {
+    FDialog->txtNaam->setText(naam);
+    FDialog->txtInlogNaam->setText(inlog);
+  }
+  QString Raised(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  }
+
+  std::unique_ptr<TfrmGebruikers> FDialog;
+  int FNieuweEigenaar = -1;
+  QStringList FBerichten;
+};
+
+TEST_F(GebruikersTest, TheDetailsShowTypeWorkFieldsGenderAndDepartment) {
+  struct TCase {
+    int Type;
+    const char* Instelling;
+    const char* Geslacht;
+    const char* Label;
+    const char* GeslachtLabel;
+  };
+  const QString basis = TmodZavIniFile::DefaultUserInstelling.left(52);
+  for (const TCase& c : {TCase{0, "11", "M", "Normale gebruiker (Horeca, Evenementen)", "Man"},
+                         TCase{1, "10", "V", "Administrator (Evenementen)", "Vrouw"},
+                         TCase{0, "01", "", "Normale gebruiker (Horeca)", "-onbekend-"},
+                         TCase{1, "00", "X", "Administrator", "-onbekend-"}}) {
+    SCOPED_TRACE(c.Label);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1, instelling = '%2', geslacht = '%3' where "
+                        "gebruikerid = 5")
+             .arg(c.Type)
+             .arg(basis + QLatin1String(c.Instelling))
+             .arg(QLatin1String(c.Geslacht)));
+    Select(QStringLiteral("Jan"));
+    FDialog->lbxOverzichtClick();
+    EXPECT_EQ(FDialog->lblType->text(), QString::fromLatin1(c.Label));
+    EXPECT_EQ(FDialog->lblGeslacht->text(), QString::fromLatin1(c.GeslachtLabel));
+  }
+  EXPECT_EQ(FDialog->lblAfdeling->text(), QStringLiteral("Balie"));
+  Select(QStringLiteral("Beheerder"));
+  EXPECT_EQ(FDialog->lblAfdeling->text(), QStringLiteral("Vergunningen & Zo"));
+  EXPECT_TRUE(FNotes->Texts().isEmpty());
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 5"));
+  Select(QStringLiteral("Jan"));
+  EXPECT_EQ(FNotes->Texts(), QStringList{"Gebruikertype is te hoog"});
+}
+
+TEST_F(GebruikersTest, SavingRefusesMissingNamesAndOnAddANameOrLoginAlreadyUsed) {
+  FDialog->cmdToevoegenClick();
+  struct TCase {
+    const char* Naam;
+    const char* Inlog;
+    const char* Fout;
+  };
+  for (const TCase& c : {TCase{" ", "x", "Een naam van de gebruiker is verplicht"},
+                         TCase{"Piet", "  ", "Een inlognaam van de gebruiker is verplicht"},
+                         TCase{"JAN", "piet", "De naam van de gebruiker komt al voor"},
+                         TCase{"Piet", "JAN", "De inlognaam van de gebruiker komt al voor"}}) {
+    SCOPED_TRACE(c.Fout);
+    Vul(QString::fromLatin1(c.Naam), QString::fromLatin1(c.Inlog));
+    EXPECT_EQ(Raised([&] { FDialog->cmdOKClick(); }), QString::fromLatin1(c.Fout));
+    EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsEdit);
+  }
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebruiker")), 2);
+  // A change may take another user's name in other case.
+  FDialog->cmdAnnulerenClick();
+  Select(QStringLiteral("Beheerder"));
+  FDialog->cmdAanpassenClick();
+  FDialog->txtNaam->setEnabled(true);
+  Vul(QStringLiteral("JAN"), QStringLiteral("admin"));
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Text(QStringLiteral("select naam from gebruiker where gebruikerid = 1")), QStringLiteral("JAN"));
+}
+
+TEST_F(GebruikersTest, ANewUserCopiesTheSelectedUsersRightsOneRowPerRight) {
+  Select(QStringLiteral("Jan"));
+  FDialog->cmdToevoegenClick();
+  // Each item keeps its own right, also where descriptions repeat.
+  ASSERT_EQ(Lijst(TfrmGebruikers::kBedrijf)->count(), 2);
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(1)->checkState(), Qt::PartiallyChecked);
+  Vul(QStringLiteral("Piet"), QStringLiteral("piet"));
+  FDialog->txtPaswoord->setText(QStringLiteral("geheim"));
+  FDialog->chkHoreca->setChecked(true);
+  FDialog->cmdOKClick();
+  const int piet = Int(QStringLiteral("select gebruikerid from gebruiker where naam = 'Piet'"));
+  ASSERT_GT(piet, 1);
+  ASSERT_NE(piet, 5);
+  EXPECT_EQ(Rechten(piet), QStringLiteral("ba_naw=-1 bt_naw=1 bt_naw2=0 drank.mdlwf=0 pa_bibob=-1 pt_bibob=-1 "
+                                          "terras.mdlwf=-1"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruikerrechten where gebruikernr = %1").arg(piet)), 7);
+  EXPECT_EQ(Text(QStringLiteral("select paswoord || '/' || gebruikertype || '/' || geslacht || '/' || instantienr "
+                                "from gebruiker where gebruikerid = %1")
+                     .arg(piet)),
+            QStringLiteral("geheim/0/V/7"));
+  const QString instelling = TmodZavIniFile::GetInstellingByUserID(piet);
+  EXPECT_EQ(instelling.mid(52, 2), QStringLiteral("01"));
+  EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsOverzicht);
+  EXPECT_EQ(FDialog->lbxOverzicht->currentItem()->text(), QStringLiteral("Piet"));
+}
+
+TEST_F(GebruikersTest, PresetsAndTheMenuSetWholeListsAndEachItemKeepsItsRight) {
+  Select(QStringLiteral("Jan"));
+  FDialog->cmdAanpassenClick();
+  FDialog->FCurrentCheckListBox = Lijst(TfrmGebruikers::kBedrijf);
+  // The events column: 0 grayed, NULL grayed.
+  FDialog->Preset(QStringLiteral("EVENEMENTEN"));
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(0)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(1)->checkState(), Qt::PartiallyChecked);
+  // The hospitality column: 1 checked, 2 unchecked.
+  FDialog->Preset(QStringLiteral("HORECA"));
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(Lijst(TfrmGebruikers::kBedrijf)->item(1)->checkState(), Qt::Unchecked);
+  FDialog->FCurrentCheckListBox = Lijst(TfrmGebruikers::kPersoon);
+  FDialog->Preset(QStringLiteral("EVENEMENTEN"));
+  EXPECT_EQ(Lijst(TfrmGebruikers::kPersoon)->item(0)->checkState(), Qt::Unchecked);
+  FDialog->FCurrentCheckListBox = Lijst(TfrmGebruikers::kProcessen);
+  FDialog->mnuAllesInkijkClick();
+  FDialog->FCurrentCheckListBox = Lijst(TfrmGebruikers::kPersoonAanpassen);
+  FDialog->mnuAllesGeleselecteerdClick();
+  FDialog->FCurrentCheckListBox = Lijst(TfrmGebruikers::kBedrijfAanpassen);
+  FDialog->mnuNietsGeselecteerdClick();
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Rechten(5), QStringLiteral("ba_naw=-1 bt_naw=1 bt_naw2=-1 drank.mdlwf=0 pa_bibob=1 pt_bibob=-1 "
+                                       "terras.mdlwf=0"));
+}
+
+TEST_F(GebruikersTest, WorkFieldsOfTheLoggedInUserTakeEffectAtOnceAndAViewOnlyUserStaysOne) {
+  Select(QStringLiteral("Beheerder"));
+  FDialog->cmdAanpassenClick();
+  FDialog->chkEvenementen->setChecked(true);
+  FDialog->cmdOKClick();
+  EXPECT_EQ(FInlog->UserInstellingen().mid(52, 2), QStringLiteral("10"));
+  EXPECT_EQ(TmodZavIniFile::GetInstellingByUserID(1).mid(52, 2), QStringLiteral("10"));
+
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 5"));
+  Select(QStringLiteral("Jan"));
+  FNotes->Clear();
+  FDialog->cmdAanpassenClick();
+  EXPECT_FALSE(FDialog->chkBeheerder->isChecked());
+  FDialog->txtTelefoon->setText(QStringLiteral("0612345678"));
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Int(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = 5")), 2);
+  FDialog->cmdAanpassenClick();
+  FDialog->chkBeheerder->setChecked(true);
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Int(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = 5")), 1);
+}
+
+TEST_F(GebruikersTest, ARenameMovesTheSubjectsOwnerAndCancelRollsBack) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
+  ZavDatabase->CommitRetaining();
+  Select(QStringLiteral("Jan"));
+  FDialog->cmdAanpassenClick();
+  FDialog->txtNaam->setText(QStringLiteral("Jan D'Hondt"));
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Text(QStringLiteral("select eigenaar from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("Jan D'Hondt"));
+  // Work pending when the edit is cancelled is rolled back.
+  Select(QStringLiteral("Jan D'Hondt"));
+  FDialog->cmdAanpassenClick();
+  Exec(QStringLiteral("update gebruiker set naam = 'Kees' where gebruikerid = 5"));
+  FDialog->cmdAnnulerenClick();
+  EXPECT_EQ(Text(QStringLiteral("select naam from gebruiker where gebruikerid = 5")), QStringLiteral("Jan D'Hondt"));
+  EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsOverzicht);
+}
+
+TEST_F(GebruikersTest, TheAdministratorLoginAndTheLoggedInUserCannotBeDeleted) {
+  AddUser(6, QStringLiteral("Admin twee"), QStringLiteral("ADMIN"));
+  FDialog->FormShow();
+  for (const auto& [naam, kan] : {std::pair{"Beheerder", false}, std::pair{"Admin twee", false}, std::pair{"Jan", true}}) {
+    Select(QString::fromLatin1(naam));
+    EXPECT_EQ(FDialog->cmdVerwijderen->isEnabled(), kan) << naam;
+  }
+  Login(5);
+  FDialog->FormShow();
+  Select(QStringLiteral("Jan"));
+  EXPECT_FALSE(FDialog->cmdVerwijderen->isEnabled());
+  // The administrator login's own fields are fixed, its password is not.
+  Select(QStringLiteral("Admin twee"));
+  FDialog->cmdAanpassenClick();
+  for (QWidget* w : std::initializer_list<QWidget*>{FDialog->txtNaam, FDialog->txtInlogNaam, FDialog->txtInitialen,
+                                                    FDialog->cbxGeslacht, FDialog->txtTelefoon, FDialog->txtEmail,
+                                                    FDialog->cbxAfdeling, FDialog->txtKantooruren, FDialog->txtFax,
+                                                    FDialog->chkBeheerder})
+    EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+  EXPECT_TRUE(FDialog->txtPaswoord->isEnabled());
+  EXPECT_TRUE(FDialog->chkHoreca->isEnabled());
+}
+
+TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChangesNothing) {
+  AddUser(6, QStringLiteral("Kees"), QStringLiteral("kees"));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
+  const int proces = AddProces(subject, 1);
+  Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(proces));
+  Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
+  ZavDatabase->CommitRetaining();
+  FDialog->FormShow();
+  for (const int fout : {-1, 5}) {
+    SCOPED_TRACE(fout);
+    Select(QStringLiteral("Jan"));
+    FNotes->Clear();
+    FNieuweEigenaar = fout;
+    FDialog->cmdVerwijderenClick();
+    EXPECT_EQ(FNotes->Texts(),
+              (QStringList{"Weet u zeker dat u de gebruiker 'Jan' wilt verwijderen?",
+                           "Kies een andere gebruiker als nieuwe eigenaar; de gebruiker is niet verwijderd."}));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from gebruiker where gebruikerid = 5")), 1);
+    EXPECT_EQ(Int(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 5);
+  }
+  EXPECT_EQ(FBerichten.first(), QStringLiteral("Selecteer de nieuwe eigenaar van de bedrijven"));
+  FNieuweEigenaar = 6;
+  FDialog->cmdVerwijderenClick();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where gebruikerid = 5")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 6);
+  EXPECT_EQ(Text(QStringLiteral("select eigenaar from subject where subjectid = %1").arg(subject)), QStringLiteral("Kees"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from internebetrokkene where gebruikernr = 5")), 0);
+  EXPECT_EQ(FDialog->lbxOverzicht->count(), 2);
+}
+
+TEST_F(GebruikersTest, WithoutADepartmentTheDialogClosesAtOnce) {
+  Exec(QStringLiteral("delete from instantie"));
+  FDialog->FormShow();
+  EXPECT_EQ(FDialog->result(), int(mrAbort));
+}
+
+TEST_F(GebruikersTest, TheCaseSystemsUsersDecideTheIconsAndAFailureClosesTheWaitingWindow) {
+  SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
+  TCouplingRecorder recorder;
+  recorder.ReferentieTabel = QStringLiteral(
+      "<antwoord><referentieTabel><entry><code>1</code><omschrijving>JAN</omschrijving></entry>"
+      "<entry><code>2</code><omschrijving>kees</omschrijving></entry></referentieTabel></antwoord>");
+  FDialog->show();
+  recorder.Calls.clear();
+  FDialog->FormShow();
+  EXPECT_EQ(recorder.Calls, (QStringList{"SquitXO.ShowWaiting(Gebruikerslijst Squit XO ophalen...)",
+                                         "SquitXO.GetReferentieTabel(1, Actor)", "SquitXO.CloseWaiting()"}));
+  Select(QStringLiteral("Jan"));
+  EXPECT_TRUE(FDialog->imgSquitXO->isVisible());
+  EXPECT_FALSE(FDialog->imgZAV->isVisible());
+  Select(QStringLiteral("Beheerder"));
+  EXPECT_FALSE(FDialog->imgSquitXO->isVisible());
+  EXPECT_TRUE(FDialog->imgZAV->isVisible());
+
+  recorder.Calls.clear();
+  recorder.FailWith = QStringLiteral("Squit XO niet bereikbaar");
+  try {
+    FDialog->FormShow();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Squit XO niet bereikbaar"));
+  }
+  EXPECT_EQ(recorder.Calls.last(), QStringLiteral("SquitXO.CloseWaiting()"));
+  Select(QStringLiteral("Jan"));
+  EXPECT_FALSE(FDialog->imgSquitXO->isVisible());
+  EXPECT_TRUE(FDialog->imgZAV->isVisible());
+  Screenshot(*FDialog, QStringLiteral("admin_gebruikers"));
+  FDialog->cmdAanpassenClick();
+  Screenshot(*FDialog, QStringLiteral("admin_gebruikers_edit"));
+  FDialog->hide();
+}
+
+}  // namespace
