@@ -49,6 +49,7 @@
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
+#include "uStUFbgMeldingWijziging.h"
 #include "uStringObjectList.h"
 #include "uSubjectListView.h"
 #include "uWijzigInterneBetrokkenen.h"
@@ -1001,7 +1002,11 @@ bool TfrmMain::CheckDocVersie() {
   return false;
 }
 
-void TfrmMain::DoStUFbgCheck() { PersoonAbonnementen().DoStUFbgUpdate(true, false); }
+void TfrmMain::DoStUFbgCheck() {
+  const int gebruiker = modData->GetGebruikerIDByNaam(cbxGebruiker->currentText());
+  PersoonAbonnementen().DoStUFbgUpdate(true, false);
+  ToonStUFbgOverledenen(gebruiker);
+}
 
 void TfrmMain::UpdateTitel() {
   QString version = modInstance->QvVersionInfo().FileVersion();
@@ -1241,6 +1246,7 @@ void TfrmMain::lstvBakDblClick() {
     return;
   }
   if (ShowWindowOfSubject(subjectID)) return;
+  ToonStUFbgWijzigingenSubject(subjectID, modData->GetGebruikerIDByNaam(cbxGebruiker->currentText()));
   if (kind == QLatin1String("persoon"))
     OpenSubPersoon(subjectID, StrToIntOrMinusOne(procesText));
   else

@@ -17,6 +17,10 @@
 #include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
+#include "uFilterPandeigenaars.h"
+#include "uGebieden.h"
+#include "uGebruiker.h"
+#include "uInstantie.h"
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -26,14 +30,19 @@
 #include "uMaakTapOntheffing.h"
 #include "uMain.h"
 #include "uNieuwPersoon.h"
+#include "uNotify.h"
+#include "uPandeigenaars.h"
 #include "uPrintLijst.h"
 #include "uPDFCreator.h"
 #include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uShowPersoon.h"
 #include "uSplashScreen.h"
+#include "uStUFbgMeldingWijziging.h"
+#include "uStadsdeel.h"
 #include "uStatusMail.h"
 #include "uSubject.h"
+#include "uSubjectSoort.h"
 #include "uTekstProduktie.h"
 #include "uValue.h"
 #include "uVeegDubbelePersonen.h"
@@ -42,6 +51,8 @@
 #include "uZaak.h"
 #include "uZoeken.h"
 #include "uZoekPersoon.h"
+#include "uZavUtilControls.h"
+#include "fmPandeigenaar.h"
 
 namespace {
 
@@ -59,6 +70,52 @@ void Free(std::unique_ptr<T>& owner, T*& global) {
   global = nullptr;
 }
 
+// The administration dialogs of the main window's actions; each host
+// commits or rolls back as its action says.
+const TShellScreen kAdminScreens[] = {TShellScreen::Gebruikers, TShellScreen::Instanties, TShellScreen::Gebieden,
+                                      TShellScreen::Stadsdeel, TShellScreen::SubjectSoort};
+
+template <typename T>
+int ShowAtMouse(T& Dialog) {
+  PlaceAtMouse(&Dialog);
+  return Dialog.exec();
+}
+
+void RegisterAdminScreens() {
+  auto& screens = ShellServices().Screens;
+  screens[TShellScreen::Gebruikers] = [](const TShellScreenParams&) { return frmGebruikers->exec(); };
+  screens[TShellScreen::Instanties] = [](const TShellScreenParams& Params) {
+    TfrmInstantie dialog(frmMain);
+    dialog.SetTypeInstantie(Params.Text.toInt());
+    return dialog.exec();
+  };
+  screens[TShellScreen::Gebieden] = [](const TShellScreenParams&) {
+    TfrmGebieden dialog(frmMain);
+    return ShowAtMouse(dialog);
+  };
+  screens[TShellScreen::Stadsdeel] = [](const TShellScreenParams&) {
+    TfrmStadsdeel dialog(frmMain);
+    return dialog.exec();
+  };
+  screens[TShellScreen::SubjectSoort] = [](const TShellScreenParams&) {
+    TfrmSubjectSoort dialog(frmMain);
+    return dialog.exec();
+  };
+  PandeigenaarRegister() = [](int& Selected, bool Edit) {
+    frmPandeigenaars->SetSelectedPandeigenaar(Selected);
+    frmPandeigenaars->FEdit = Edit;
+    const bool ok = frmPandeigenaars->exec() == mrOk;
+    frmPandeigenaars->FEdit = false;
+    if (ok) Selected = frmPandeigenaars->SelectedPandeigenaar();
+    return ok;
+  };
+}
+
+void UnregisterAdminScreens() {
+  for (TShellScreen screen : kAdminScreens) ShellServices().Screens.erase(screen);
+  PandeigenaarRegister() = nullptr;
+}
+
 }  // namespace
 
 TProgramInstances::TProgramInstances(bool ShowSplash) {
@@ -69,9 +126,11 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   frmSplashScreen = new TfrmSplashScreen;
   Install(FInstance, modInstance, TmodInstance::Create<TmodInstance>());
   Install(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen, std::make_unique<TfrmWijzigInterneBetrokkenen>());
+  Install(FPandeigenaars, frmPandeigenaars, std::make_unique<TfrmPandeigenaars>());
   Install(FZaak, frmZaak, std::make_unique<TfrmZaak>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
+  Install(FFilterPandeigenaars, frmFilterPandeigenaars, std::make_unique<TfrmFilterPandeigenaars>());
   if (ShowSplash) frmSplashScreen->FormShow();
 
   GlobalLog->SetLogDate(true);
@@ -95,6 +154,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
+  Install(FStUFbgMeldingWijziging, frmStUFbgMeldingWijziging, std::make_unique<TfrmStUFbgMeldingWijziging>());
+  Install(FGebruikers, frmGebruikers, std::make_unique<TfrmGebruikers>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
@@ -115,6 +176,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   RegisterSubjectWindows();
   RegisterPersoonZoeken();
   RegisterMaakTapOntheffing();
+  RegisterAdminScreens();
 }
 
 TProgramInstances::~TProgramInstances() {
@@ -124,6 +186,7 @@ TProgramInstances::~TProgramInstances() {
   UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
   UnregisterMaakTapOntheffing();
+  UnregisterAdminScreens();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
   Free(FKind, frmKind);
@@ -142,6 +205,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
+  Free(FGebruikers, frmGebruikers);
+  Free(FStUFbgMeldingWijziging, frmStUFbgMeldingWijziging);
   Free(FStatusMail, frmStatusMail);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
@@ -157,9 +222,11 @@ TProgramInstances::~TProgramInstances() {
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
+  Free(FFilterPandeigenaars, frmFilterPandeigenaars);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
   Free(FZaak, frmZaak);
+  Free(FPandeigenaars, frmPandeigenaars);
   Free(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen);
   Free(FInstance, modInstance);
   Free(FIniFile, modZavIniFile);

@@ -6,6 +6,10 @@
 
 class TfrmAbout;
 class TfrmDataInspector;
+class TfrmFilterPandeigenaars;
+class TfrmGebruikers;
+class TfrmPandeigenaars;
+class TfrmStUFbgMeldingWijziging;
 class TfrmInlog;
 class TfrmInstellingen;
 class TfrmBeheerBescheiden;
@@ -50,7 +54,9 @@ class TProgramInstances {
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
-  // frmStatusMail, frmShowPersoon, frmKind). With ShowSplash the splash screen opens on
+  // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
+  // frmGebruikers), and registers the administration dialogs the main window opens. With ShowSplash the splash
+  // screen opens on
   // its first phase, and the log is prepared for the start (nothing is
   // written until logging is switched on).
   explicit TProgramInstances(bool ShowSplash);
@@ -65,10 +71,9 @@ class TProgramInstances {
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TfrmWijzigInterneBetrokkenen> FWijzigInterneBetrokkenen;
-  std::unique_ptr<TfrmZaak> FZaak;
-  std::unique_ptr<TfrmPDFCreator> FPDFCreator;
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
-  std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
+  // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
+  // frmGebruikers), and registers the administration dialogs the main window opens. With ShowSplash the splash
+  // screen opens on
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TmodData> FData;
@@ -81,6 +86,8 @@ class TProgramInstances {
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmStatusMail> FStatusMail;
+  std::unique_ptr<TfrmStUFbgMeldingWijziging> FStUFbgMeldingWijziging;
+  std::unique_ptr<TfrmGebruikers> FGebruikers;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
