@@ -280,6 +280,16 @@ void TfrmInstantie::VulStadsdelen() {
   }
 }
 
+void TfrmInstantie::VinkStadsdelenAan() {
+  TIntegerList stadsdelen;
+  ZavDatabase->GetIntegerList(
+      Fmt(QStringLiteral("select stadsdeelnr from instantiesd where instantienr = %d"), FSelectedInstantieID),
+      stadsdelen, false, true, 0);
+  for (int i = 0; i < lbxStadsdelen->count(); ++i)
+    if (stadsdelen.IndexOf(lbxStadsdelen->item(i)->data(Qt::UserRole).toInt()) >= 0)
+      lbxStadsdelen->item(i)->setCheckState(Qt::Checked);
+}
+
 void TfrmInstantie::LaadRollen(int InstantieID) {
   TIntegerList rollen;
   ZavDatabase->GetIntegerList(
@@ -324,13 +334,7 @@ void TfrmInstantie::cmdAanpassenClick() {
   dbTelefoon->setText(FieldText(*q, QStringLiteral("TELEFOONNUMMER")));
   dbFax->setText(FieldText(*q, QStringLiteral("FAXNUMMER")));
   dbEmail->setText(FieldText(*q, QStringLiteral("EMAILADRES")));
-  TIntegerList stadsdelen;
-  ZavDatabase->GetIntegerList(
-      Fmt(QStringLiteral("select stadsdeelnr from instantiesd where instantienr = %d"), FSelectedInstantieID),
-      stadsdelen, false, true, 0);
-  for (int i = 0; i < lbxStadsdelen->count(); ++i)
-    if (stadsdelen.IndexOf(lbxStadsdelen->item(i)->data(Qt::UserRole).toInt()) >= 0)
-      lbxStadsdelen->item(i)->setCheckState(Qt::Checked);
+  VinkStadsdelenAan();
   LaadRollen(FSelectedInstantieID);
   FInsert = false;
   pgcInstantie->setCurrentWidget(tsEdit);
@@ -434,11 +438,5 @@ void TfrmInstantie::cmdStadsdeelClick() {
   TfrmStadsdeel stadsdeel(this);
   PlaceAtMouse(&stadsdeel);
   if (stadsdeel.exec() != mrOk) return;
-  TIntegerList stadsdelen;
-  ZavDatabase->GetIntegerList(
-      Fmt(QStringLiteral("select stadsdeelnr from instantiesd where instantienr = %d"), FSelectedInstantieID),
-      stadsdelen, false, true, 0);
-  for (int i = 0; i < lbxStadsdelen->count(); ++i)
-    if (stadsdelen.IndexOf(lbxStadsdelen->item(i)->data(Qt::UserRole).toInt()) >= 0)
-      lbxStadsdelen->item(i)->setCheckState(Qt::Checked);
+  VinkStadsdelenAan();
 }

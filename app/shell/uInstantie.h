@@ -88,6 +88,8 @@ class TfrmInstantie : public QDialog {
   void VulLijst();
   void ToonDetails();
   void VulStadsdelen();
+  // Ticks the districts the department serves.
+  void VinkStadsdelenAan();
   void LaadRollen(int InstantieID);
   QString TypeNaam() const;
   QString BeheerCaption() const;

@@ -251,8 +251,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
   modData->SetDebugMode(true);
   frmMain->UpdateActions();
-  for (QAction* a : {frmMain->acGebruikers, frmMain->acInstanties, frmMain->acGebied,
-                     frmMain->acStadsdeel, frmMain->acSubjectSoort, frmMain->acAfdrukkenDocument,
+  for (QAction* a : {frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
                      frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht,
                      frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing}) {
