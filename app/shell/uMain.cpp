@@ -1887,14 +1887,16 @@ void TfrmMain::acInstantiesExecute() {
   frmInlog->CheckRights();
 }
 
-int TfrmMain::ShowMasterDataScreen(TShellScreen Screen) {
+int TfrmMain::ShowMasterDataScreen(TShellScreen Screen, bool Undo) {
   TSavepointGuard guard(*ZavDatabase);
   const int result = ShellScreen(Screen);
   if (result == mrOk) {
     guard.Release();
     ZavDatabase->CommitRetaining();
-  } else {
+  } else if (Undo) {
     guard.Rollback();
+  } else {
+    guard.Release();
   }
   return result;
 }
@@ -1905,10 +1907,10 @@ void TfrmMain::acGebiedExecute() {
 }
 
 void TfrmMain::acStadsdeelExecute() {
-  if (ShowMasterDataScreen(TShellScreen::Stadsdeel) == mrOk) modDataParent->UpdateStadsdeelCacheList();
+  if (ShowMasterDataScreen(TShellScreen::Stadsdeel, false) == mrOk) modDataParent->UpdateStadsdeelCacheList();
 }
 
-void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::SubjectSoort); }
+void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::SubjectSoort, false); }
 
 void TfrmMain::acInstellingenExecute() {
   const QString signaleer = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);

@@ -402,8 +402,9 @@ class TfrmMain : public QMainWindow {
   // Starts a program beside the executable, or says that it is missing.
   void StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing);
   // A master-data dialog that writes into the open transaction: OK keeps
-  // and commits its work, anything else undoes only that work.
-  int ShowMasterDataScreen(TShellScreen Screen);
+  // and commits its work; anything else undoes only that work with Undo,
+  // else leaves it pending (a tidy-up closes so) for the next commit.
+  int ShowMasterDataScreen(TShellScreen Screen, bool Undo = true);
   // Copies the help file beside the temporary files (always, or only when
   // the copy is missing) and opens the copy; raises when it is missing.
   void OpenHelp(bool Always);

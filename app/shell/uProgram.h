@@ -71,9 +71,12 @@ class TProgramInstances {
   std::unique_ptr<TmodZavIniFile> FIniFile;
   std::unique_ptr<TmodInstance> FInstance;
   std::unique_ptr<TfrmWijzigInterneBetrokkenen> FWijzigInterneBetrokkenen;
-  // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
-  // frmGebruikers), and registers the administration dialogs the main window opens. With ShowSplash the splash
-  // screen opens on
+  std::unique_ptr<TfrmPandeigenaars> FPandeigenaars;
+  std::unique_ptr<TfrmZaak> FZaak;
+  std::unique_ptr<TfrmPDFCreator> FPDFCreator;
+  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
+  std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TmodData> FData;

@@ -77,19 +77,28 @@ TEST_F(BestandTest, GebruikersWithoutDepartmentsStopsBeforeTheAdministrationOpen
 
 TEST_F(BestandTest, MasterDataDialogsKeepTheirWorkOnOkAndUndoOnlyTheirOwnOtherwise) {
   int answer = mrCancel;
-  ShellServices().Screens[TShellScreen::Stadsdeel] = [&](const TShellScreenParams&) {
+  const auto noord = [&](const TShellScreenParams&) {
     ZavDatabase->ExecuteSQLStatement(QStringLiteral("insert into stadsdeel (stadsdeelid, naam) values (41, 'Noord')"));
     return answer;
   };
+  // The areas are undone on Cancel; the districts' and kinds' tidy-ups close
+  // with Cancel and leave their work for the next commit.
+  ShellServices().Screens[TShellScreen::Gebieden] = noord;
+  ShellServices().Screens[TShellScreen::Stadsdeel] = noord;
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
   // Work another window has pending in the transaction.
   ZavDatabase->ExecuteSQLStatement(QStringLiteral("insert into stadsdeel (stadsdeelid, naam) values (40, 'Oud')"));
 
-  frmMain->acStadsdeel->trigger();
+  frmMain->acGebied->trigger();
   ZavDatabase->CommitRetaining();
   EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 40")), 1);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
+  frmMain->acStadsdeel->trigger();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 1);
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from stadsdeel where stadsdeelid = 41"));
 
   answer = mrOk;
   ASSERT_EQ(modDataParent->GetStadsdeel(40), QStringLiteral("Oud"));

@@ -289,6 +289,17 @@ TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChanges
   EXPECT_EQ(FDialog->lbxOverzicht->count(), 2);
 }
 
+TEST_F(GebruikersTest, ARightWhoseKeyHasAnApostropheIsSaved) {
+  Exec(QStringLiteral("insert into onderdeel (onderdeelid, beschrijving) values ('pt_d''r', 'Erbij')"));
+  Select(QStringLiteral("Jan"));
+  FDialog->cmdAanpassenClick();
+  ASSERT_EQ(Lijst(TfrmGebruikers::kPersoon)->count(), 2);
+  Lijst(TfrmGebruikers::kPersoon)->item(1)->setCheckState(Qt::Checked);
+  FDialog->cmdOKClick();
+  EXPECT_EQ(Int(QStringLiteral("select status from gebruikerrechten where gebruikernr = 5 and onderdeelnr = 'pt_d''r'")),
+            1);
+}
+
 TEST_F(GebruikersTest, WithoutADepartmentTheDialogClosesAtOnce) {
   Exec(QStringLiteral("delete from instantie"));
   FDialog->FormShow();

@@ -163,12 +163,16 @@ TEST_F(StadsdeelTest, TheTidyUpKeepsOneDistrictPerCodeAndEveryCodelessOne) {
   Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (24, 'Binnenstad', 'C')"));
   Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (25, 'Zuid', '')"));
   Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (26, 'Haven', null)"));
+  // A code with an apostrophe is a code like any other.
+  Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (27, 'Dam', 'D''')"));
+  Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (28, 'Damrak', 'D''')"));
   const int tweede = AddSubject(QStringLiteral("Bar"));
   Exec(QStringLiteral("update subject set stadsdeelnr = 24 where subjectid = %1").arg(tweede));
   FDialog.pnlControlDblClick();
   EXPECT_EQ(FDialog.result(), int(mrCancel));
   EXPECT_EQ(FNotes->Texts(), (QStringList{"Weet u zeker dat u de stadsdelen wilt opruimen?", "Gedaan"}));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from stadsdeel where code = 'C'")), 1);
+  EXPECT_EQ(Text(QStringLiteral("select list(naam) from stadsdeel where code = 'D'''")), QStringLiteral("Dam"));
   EXPECT_EQ(Text(QStringLiteral("select naam from stadsdeel where code = 'C'")), QStringLiteral("Centrum"));
   const int centrum = Int(QStringLiteral("select stadsdeelid from stadsdeel where code = 'C'"));
   EXPECT_EQ(Int(QStringLiteral("select stadsdeelnr from subject where subjectid = %1").arg(tweede)), centrum);
