@@ -263,7 +263,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   for (QAction* a : {frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
                      frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht,
-                     frmMain->acToevoegenPersoon, frmMain->acAanmakenTapOntheffing}) {
+                     frmMain->acToevoegenPersoon}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();

@@ -112,6 +112,8 @@ TEST_F(GebiedenTest, DescriptionsAreCutToFortyWithTheirApostrophe) {
   dialog.cmdCloseClick();
   EXPECT_EQ(dialog.result(), int(mrOk));
   EXPECT_EQ(dialog.SelectedGebied(), QStringLiteral("Oost'en"));
+  Screenshot(dialog, QStringLiteral("admin_gebieden"));
+  dialog.hide();
 }
 
 class SubjectSoortTest : public AdminTest {
@@ -168,6 +170,8 @@ TEST_F(SubjectSoortTest, NamesAreUniqueIgnoringCaseExceptTheLineItself) {
   EXPECT_EQ(FDialog->result(), int(mrOk));
   EXPECT_EQ(FDialog->SelectedSubjectSoort(), QStringLiteral("CAFE"));
   EXPECT_EQ(Soort(), QStringLiteral("CAFE/11/CAFE/11"));
+  Screenshot(*FDialog, QStringLiteral("admin_subjectsoorten"));
+  FDialog->hide();
 }
 
 TEST_F(SubjectSoortTest, ADeletedKindIsReplacedOnlyWhenAReplacementIsPickedAndConfirmed) {

@@ -69,6 +69,8 @@ TEST_F(MeldingTest, APostcodeChangeIsShownWithThePersonAndTheOldAndNewValue) {
                                        {"Postcode (oud)", "4321BA"},
                                        {"Postcode (nieuw)", "1234AB"},
                                        {"", ""}}));
+  Screenshot(FDialog, QStringLiteral("admin_melding_wijziging"));
+  FDialog.hide();
 }
 
 TEST_F(MeldingTest, CaseOnlyChangesAndThePostalAddressAreListedAndPersonsComeFromWhereTheyAre) {

@@ -122,6 +122,10 @@ TEST_F(PandeigenaarsTest, TheFilterBuildsItsConditionFromTheTickedFields) {
   FDialog.chkFilter->setChecked(true);
   FDialog.Refresh();
   EXPECT_EQ(FDialog.lbxOverzicht->count(), 1);
+  Screenshot(FDialog, QStringLiteral("admin_pandeigenaars"));
+  FDialog.hide();
+  Screenshot(*FFilter, QStringLiteral("admin_filter_pandeigenaars"));
+  FFilter->hide();
   FFilter->txtFilter->clear();
   FFilter->cmdOKClick();
   EXPECT_FALSE(FFilter->FilterSet());

@@ -48,6 +48,7 @@ class StadsdeelTest : public AdminTest {
 
 TEST_F(StadsdeelTest, LinesShowTheCodeInBracketsAndAnAddedDistrictIsInsertedOnceWithItsLastValues) {
   EXPECT_EQ(Lines(), (QStringList{"Centrum (C) ", "Oost"}));
+  Screenshot(FDialog, QStringLiteral("admin_stadsdelen"));
   FDialog.cmdToevoegenClick();
   Edit(QStringLiteral("Noord-West en omstreken tot aan de rivier, verder"), QStringLiteral("NWXY"));
   Select(2);
@@ -242,9 +243,12 @@ TEST_F(InstantieTest, ASavedDepartmentHoldsItsValuesDistrictsAndOneRowPerRole) {
   EXPECT_EQ(FDialog.lblNaam->text(), QStringLiteral("Vergunningen & Handhaving"));
   EXPECT_EQ(FDialog.memRollen->toPlainText(), QStringLiteral("Rol 2\nRol 6"));
   EXPECT_EQ(FDialog.lblStadsdeel->text(), QStringLiteral("Oost"));
+  Screenshot(FDialog, QStringLiteral("admin_instanties"));
 
   // Saved again with one role unticked: one row per ticked role.
   FDialog.cmdAanpassenClick();
+  Screenshot(FDialog, QStringLiteral("admin_instanties_edit"));
+  FDialog.hide();
   EXPECT_EQ(FDialog.dbStraatLetter->text(), QStringLiteral("a"));
   EXPECT_EQ(FDialog.lbxStadsdelen->item(1)->checkState(), Qt::Checked);
   EXPECT_EQ(FDialog.cmdAlles->text(), QStringLiteral("Alles aanvinken"));
