@@ -55,7 +55,6 @@ struct TEditBedrijfParams {
 // The windows of the later parts of the program that the main window and
 // its dialogs open, each shown modally.
 enum class TShellScreen {
-  Instellingen,              // the settings screen
   Gebruikers,                // user administration
   Instanties,                // the departments (institutions of type 2)
   Gebieden,                  // areas; writes into the open transaction
@@ -117,9 +116,6 @@ struct TShellServices {
 
   // The case system: asks a date range and imports its cases.
   std::function<void()> SynchroniseerSquit;
-  // The settings screen's re-inspection signal for all companies ("ja" on,
-  // anything else off).
-  std::function<void(const QString& Waarde)> VoerSignaleringHercontroleDoor;
 };
 
 // The registry the other subsystems fill at start-up.
