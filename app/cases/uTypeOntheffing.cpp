@@ -147,16 +147,15 @@ void TfrmTypeOntheffing::cmdVerwijderenClick() {
   if (row < 0) return;
   const int id = FOntheffingen[row];
   const QString naam = lbxTypen->item(row)->text();
-  struct TVulOpnieuw {
-    TfrmTypeOntheffing* Form;
-    ~TVulOpnieuw() { Form->VulLijst(); }
-  } vulOpnieuw{this};
   const int aantal = ZavDatabase->GetInteger(
       Fmt(QStringLiteral("SELECT COUNT(ONTHEFFINGID) FROM ONTHEFFING WHERE TYPEONTHEFFINGNR=%d"), id), 0);
-  if (aantal > 0)
+  if (aantal > 0) {
+    VulLijst();
     throw Exception(Fmt(QStringLiteral("U kunt het ontheffingstype '%s' niet verwijderen, er zijn nog %d van dat type "
                                        "ontheffingen in de database"),
                         naam, aantal));
+  }
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het ontheffingstype '%s' wilt verwijderen?"), naam)))
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM TYPEONTHEFFING WHERE TYPEONTHEFFINGID=%d"), id));
+  VulLijst();
 }

@@ -44,6 +44,7 @@
 #include "uSubject.h"
 #include "uSubjectSoort.h"
 #include "uTekstProduktie.h"
+#include "uToezicht.h"
 #include "uValue.h"
 #include "uVeegDubbelePersonen.h"
 #include "uWijzigInterneBetrokkenen.h"
@@ -128,6 +129,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen, std::make_unique<TfrmWijzigInterneBetrokkenen>());
   Install(FPandeigenaars, frmPandeigenaars, std::make_unique<TfrmPandeigenaars>());
   Install(FZaak, frmZaak, std::make_unique<TfrmZaak>());
+  Install(FToezicht, frmToezicht, std::make_unique<TfrmToezicht>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   Install(FFilterPandeigenaars, frmFilterPandeigenaars, std::make_unique<TfrmFilterPandeigenaars>());
@@ -225,6 +227,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FFilterPandeigenaars, frmFilterPandeigenaars);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
+  Free(FToezicht, frmToezicht);
   Free(FZaak, frmZaak);
   Free(FPandeigenaars, frmPandeigenaars);
   Free(FWijzigInterneBetrokkenen, frmWijzigInterneBetrokkenen);

@@ -45,12 +45,13 @@ class TfrmZaak;
 class TfrmShowPersoon;
 class TfrmKind;
 class TmodHandhaving;
+class TfrmToezicht;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
-  // frmZaak, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // frmZaak, frmToezicht, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
@@ -73,6 +74,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmWijzigInterneBetrokkenen> FWijzigInterneBetrokkenen;
   std::unique_ptr<TfrmPandeigenaars> FPandeigenaars;
   std::unique_ptr<TfrmZaak> FZaak;
+  std::unique_ptr<TfrmToezicht> FToezicht;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
