@@ -9,7 +9,7 @@
 
 #include "dmData.h"
 #include "dmDataParent.h"
-#include "dmZAVIniFile.h"
+#include "fmBezwaarBeroep.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uAddHandhaving.h"
@@ -38,10 +38,7 @@ void LogRij(const TConstateringRij& Rij) {
 }  // namespace
 
 QString HandhavingDatum(TDateTime Datum, int Gebied) {
-  if (Datum <= 0) return QStringLiteral("onbekend");
-  QString formaat = TmodZavIniFile::InstellingByName(QStringLiteral("datumformaat"), Gebied);
-  if (formaat.isEmpty()) formaat = QStringLiteral("c");
-  return FormatDateTime(formaat, Datum);
+  return Datum > 0 ? GebiedDatum(Datum, Gebied) : QStringLiteral("onbekend");
 }
 
 QString HandhavingActie(int Actie) {
