@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
@@ -25,7 +23,6 @@
 #include "fmPersoonInfo.h"
 #include "qvdblib.h"
 #include "qvlib.h"
-#include "qvlibWindows.h"
 #include "qvxmllib.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
@@ -38,6 +35,7 @@
 #include "uVeegDubbelePersonen.h"
 #include "uXmlDom.h"
 #include "uZavUtil.h"
+#include "uZavUtilControls.h"
 #include "uZoekPersoon.h"
 
 TfrmNieuwPersoon* frmNieuwPersoon = nullptr;
@@ -265,18 +263,10 @@ TfrmNieuwPersoon::TfrmNieuwPersoon(QWidget* parent) : QDialog(parent) {
   rolLayout->addWidget(gbOpties, 2, 1);
   layout->addWidget(rollen);
 
-  auto* knoppen = new QHBoxLayout;
+  QHBoxLayout* knoppen = OKAnnulerenKnoppen(this, cmdOK, cmdAnnuleren);
   cmdKinderen = new QPushButton(QStringLiteral("&Kinderen..."), this);
   cmdKinderen->setObjectName(QStringLiteral("cmdKinderen"));
-  knoppen->addWidget(cmdKinderen);
-  knoppen->addStretch(1);
-  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdAnnuleren = new QPushButton(QStringLiteral("&Annuleren"), this);
-  cmdAnnuleren->setObjectName(QStringLiteral("cmdAnnuleren"));
-  knoppen->addWidget(cmdOK);
-  knoppen->addWidget(cmdAnnuleren);
+  knoppen->insertWidget(0, cmdKinderen);
   layout->addLayout(knoppen);
 
   // Only the user's own clicks and choices rewrite the roles: the dialog's
@@ -842,8 +832,7 @@ void TfrmNieuwPersoon::cmdZoekPersoonClick() {
 
 void TfrmNieuwPersoon::cmdStratenTabelClick() {
   TfrmStratenTabel tabel(this);
-  const QScreen* scherm = QGuiApplication::screenAt(QCursor::pos());
-  if (scherm) tabel.move(PlaceFormAtMouse(tabel.size(), QCursor::pos(), scherm->availableGeometry()));
+  PlaceAtMouse(&tabel);
   if (tabel.FindStraat(txtStraatnaam->text()) != 1) return;
   txtStraatnaam->setText(tabel.StraatNaam());
   speHuisnummer->setValue(qMax(0, tabel.Huisnummer()));

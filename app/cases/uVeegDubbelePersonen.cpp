@@ -10,6 +10,7 @@
 #include "dmDataParent.h"
 #include "fmPersoonInfoExtra.h"
 #include "uShellServices.h"
+#include "uZavUtilControls.h"
 #include "uZoekPersoon.h"
 
 TfrmVeegDubbelePersonen* frmVeegDubbelePersonen = nullptr;
@@ -29,16 +30,7 @@ TfrmVeegDubbelePersonen::TfrmVeegDubbelePersonen(QWidget* parent) : QDialog(pare
   midden->addWidget(lvPersonen, 1);
   midden->addWidget(sfmPersoonInfoExtra, 2);
   layout->addLayout(midden, 1);
-  auto* knoppen = new QHBoxLayout;
-  knoppen->addStretch(1);
-  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setDefault(true);
-  cmdAnnuleren = new QPushButton(QStringLiteral("&Annuleren"), this);
-  cmdAnnuleren->setObjectName(QStringLiteral("cmdAnnuleren"));
-  knoppen->addWidget(cmdOK);
-  knoppen->addWidget(cmdAnnuleren);
-  layout->addLayout(knoppen);
+  layout->addLayout(OKAnnulerenKnoppen(this, cmdOK, cmdAnnuleren));
   resize(700, 420);
   connect(cmdOK, &QPushButton::clicked, this, [this] { done(1); });
   connect(cmdAnnuleren, &QPushButton::clicked, this, [this] { done(2); });

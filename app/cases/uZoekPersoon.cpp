@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dmData.h"
+#include "QvIntlist.h"
 #include "dmDataParent.h"
 #include "fmPersoonInfoExtra.h"
 #include "uCouplingServices.h"
@@ -20,10 +21,12 @@
 #include "uShellServices.h"
 #include "uShowPersoon.h"
 #include "uVeegDubbelePersonen.h"
+#include "uZavUtilControls.h"
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
 #include "uSavepointGuard.h"
 #include "uZavDatabase.h"
+#include "uZavUtil.h"
 
 QString ZoekPersoonSql(const TZoekPersoonCriteria& Criteria) {
   QString where;
@@ -46,6 +49,30 @@ QList<int> ZoekPersonen(const TZoekPersoonCriteria& Criteria) {
   TDataSetPtr q = ZavDatabase->OpenQuery(ZoekPersoonSql(Criteria));
   for (; !q->Eof(); q->Next()) ids.append(FieldIntDef(*q, QStringLiteral("persoonid"), -1));
   return ids;
+}
+
+QStringList PersoonNamen(const QList<int>& PersoonIDs) {
+  // The name's columns only (the remarks are blobs, read one by one); a long
+  // list reads them for all persons at once rather than one query each.
+  const QString kolommen = QStringLiteral(
+      "Select persoonid, achternaam, tussenvoegsel, voornaam, naam, geboortedatum, geboorteplaats, isrechtspersoon "
+      "from Persoon");
+  QHash<int, QString> namen;
+  auto lees = [&namen](const QString& Sql) {
+    TDataSetPtr q = ZavDatabase->OpenQuery(Sql);
+    for (; !q->Eof(); q->Next())
+      namen.insert(FieldIntDef(*q, QStringLiteral("PERSOONID"), -1), TmodDataParent::PersoonNaam(*q, false));
+  };
+  if (PersoonIDs.size() > 100) {
+    lees(kolommen);
+  } else if (!PersoonIDs.isEmpty()) {
+    TIntegerList ids;
+    for (const int id : PersoonIDs) ids.Add(id);
+    lees(kolommen + QStringLiteral(" where persoonid in ") + IntegerListToSqlList(ids));
+  }
+  QStringList result;
+  for (const int id : PersoonIDs) result << namen.value(id);
+  return result;
 }
 
 QList<int> DubbelePersonen(int HoofdPersoonID, const QList<int>& Geselecteerd) {
@@ -97,15 +124,9 @@ TfrmZoekPersoon::TfrmZoekPersoon(QWidget* parent) : QDialog(parent) {
   midden->addWidget(lvPersonen, 1);
   midden->addWidget(sfmPersoonInfoExtra, 2);
   layout->addLayout(midden, 1);
-  auto* knoppen = new QHBoxLayout;
-  knoppen->addStretch(1);
-  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdAnnuleren = new QPushButton(QStringLiteral("&Annuleren"), this);
-  cmdAnnuleren->setObjectName(QStringLiteral("cmdAnnuleren"));
-  knoppen->addWidget(cmdOK);
-  knoppen->addWidget(cmdAnnuleren);
-  layout->addLayout(knoppen);
+  layout->addLayout(OKAnnulerenKnoppen(this, cmdOK, cmdAnnuleren));
+  // "Zoek" is the default button here.
+  cmdOK->setDefault(false);
   pmPersonen = new QMenu(this);
   miVoegSamen = pmPersonen->addAction(QStringLiteral("Voeg samen"));
   miVerwijder = pmPersonen->addAction(QStringLiteral("Verwijder"));
@@ -183,11 +204,8 @@ void TfrmZoekPersoon::VulLijst(const QString& Sql) {
   const QSignalBlocker stil(lvPersonen);
   lvPersonen->clear();
   FPersoonIDList.clear();
-  for (; !q->Eof(); q->Next()) {
-    const int id = FieldIntDef(*q, QStringLiteral("PERSOONID"), -1);
-    FPersoonIDList.append(id);
-    lvPersonen->addItem(modDataParent->GetPersoonNaam(id, QString(), false));
-  }
+  for (; !q->Eof(); q->Next()) FPersoonIDList.append(FieldIntDef(*q, QStringLiteral("PERSOONID"), -1));
+  lvPersonen->addItems(PersoonNamen(FPersoonIDList));
   if (FPersoonIDList.size() == 1) {
     lvPersonen->setCurrentRow(0);
     ToonPersoon(FPersoonIDList.first());

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the person search asks for.
 struct TZoekPersoonCriteria {
@@ -19,6 +20,10 @@ QString ZoekPersoonSql(const TZoekPersoonCriteria& Criteria);
 
 // The ids of the persons that meet the conditions, in the statement's order.
 QList<int> ZoekPersonen(const TZoekPersoonCriteria& Criteria);
+
+// The display names (without birth data) of the persons, in the same order;
+// empty for an id without row.
+QStringList PersoonNamen(const QList<int>& PersoonIDs);
 
 // The duplicates of a merge: the selected ids other than the main person,
 // each once, in selection order.

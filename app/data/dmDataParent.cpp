@@ -1457,23 +1457,30 @@ void TmodDataParent::HidePersonen(int SubjectID) {
 QString TmodDataParent::GetPersoonNaam(int PersoonID, const QString& Default, bool InclusiefGeboorteInfo) {
   TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("Select * from Persoon where persoonid = %d"), PersoonID));
   if (q->Eof()) return Default;
-  const QString achternaam = FieldText(*q, QStringLiteral("ACHTERNAAM"));
-  const QString tussenvoegsel = FieldText(*q, QStringLiteral("TUSSENVOEGSEL"));
-  const QString voornaam = FieldText(*q, QStringLiteral("VOORNAAM"));
-  const QString naam = FieldText(*q, QStringLiteral("NAAM"));
-  const TDateTime geboortedatum = FieldDateTime(*q, QStringLiteral("GEBOORTEDATUM"));
-  const QString plaats = FieldText(*q, QStringLiteral("GEBOORTEPLAATS"));
+  return PersoonNaam(*q, InclusiefGeboorteInfo);
+}
+
+QString TmodDataParent::PersoonNaam(const TDataSet& Persoon, bool InclusiefGeboorteInfo) {
+  const QString achternaam = FieldText(Persoon, QStringLiteral("ACHTERNAAM"));
+  const QString tussenvoegsel = FieldText(Persoon, QStringLiteral("TUSSENVOEGSEL"));
+  const QString voornaam = FieldText(Persoon, QStringLiteral("VOORNAAM"));
+  const QString naam = FieldText(Persoon, QStringLiteral("NAAM"));
   // Without a date the suffix leaves the date out instead of showing 1899.
-  const QString datum =
-      geboortedatum == 0 ? QString() : QLatin1Char(' ') + FormatDateTime(QStringLiteral("d mmm yyyy"), geboortedatum);
+  // Only asked for: long lists of names go without it.
+  auto datum = [&Persoon] {
+    const TDateTime geboortedatum = FieldDateTime(Persoon, QStringLiteral("GEBOORTEDATUM"));
+    return geboortedatum == 0 ? QString()
+                              : QLatin1Char(' ') + FormatDateTime(QStringLiteral("d mmm yyyy"), geboortedatum);
+  };
+  auto plaats = [&Persoon] { return FieldText(Persoon, QStringLiteral("GEBOORTEPLAATS")); };
   QString result;
-  if (FieldIntDef(*q, QStringLiteral("ISRECHTSPERSOON"), 0) == 1) {
+  if (FieldIntDef(Persoon, QStringLiteral("ISRECHTSPERSOON"), 0) == 1) {
     result = naam.isEmpty() ? achternaam : naam;
-    if (InclusiefGeboorteInfo) result += Fmt(QStringLiteral(", opgericht%s, gevestigd te %s"), datum, plaats);
+    if (InclusiefGeboorteInfo) result += Fmt(QStringLiteral(", opgericht%s, gevestigd te %s"), datum(), plaats());
   } else {
     result = Fmt(QStringLiteral("%s %s"), tussenvoegsel, achternaam).trimmed();
     if (!voornaam.isEmpty()) result = Fmt(QStringLiteral("%s, %s"), result, voornaam);
-    if (InclusiefGeboorteInfo) result += Fmt(QStringLiteral(", geboren%s te %s"), datum, plaats);
+    if (InclusiefGeboorteInfo) result += Fmt(QStringLiteral(", geboren%s te %s"), datum(), plaats());
   }
   return result;
 }

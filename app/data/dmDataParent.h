@@ -331,6 +331,8 @@ class TmodDataParent : public TmodInstance {
 
   // "van Dijk, Jan" or the legal person's name; Default when not found.
   QString GetPersoonNaam(int PersoonID, const QString& Default, bool InclusiefGeboorteInfo);
+  // The same name for the current row of a dataset of PERSOON rows.
+  static QString PersoonNaam(const TDataSet& Persoon, bool InclusiefGeboorteInfo);
   // The area's document folder followed by "pp<n>/p<id>/".
   QString GetPersoonMap(int GebiedID, int PersoonID);
   // The lowest exact match; -1 when none.

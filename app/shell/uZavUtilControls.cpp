@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -47,4 +48,17 @@ void PlaceAtMouse(QWidget* Form) {
   QScreen* screen = QGuiApplication::screenAt(mouse);
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (screen) Form->move(PlaceFormAtMouse(Form->size(), mouse, screen->geometry()));
+}
+
+QHBoxLayout* OKAnnulerenKnoppen(QWidget* Dialog, QPushButton*& OK, QPushButton*& Annuleren) {
+  auto* knoppen = new QHBoxLayout;
+  knoppen->addStretch(1);
+  OK = new QPushButton(QStringLiteral("&OK"), Dialog);
+  OK->setObjectName(QStringLiteral("cmdOK"));
+  OK->setDefault(true);
+  Annuleren = new QPushButton(QStringLiteral("&Annuleren"), Dialog);
+  Annuleren->setObjectName(QStringLiteral("cmdAnnuleren"));
+  knoppen->addWidget(OK);
+  knoppen->addWidget(Annuleren);
+  return knoppen;
 }

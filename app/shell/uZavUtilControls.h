@@ -1,6 +1,8 @@
 #pragma once
-// Enabling and disabling a whole panel of input controls at once, and
-// placing a dialog at the mouse.
+// Enabling and disabling a whole panel of input controls at once, placing
+// a dialog at the mouse, and a dialog's row of "&OK" and "&Annuleren".
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 // Sets the enabled state of the control when it is an edit (numeric edits
@@ -12,3 +14,7 @@ void DisableAllControls(QWidget* Control);
 
 // Places a dialog centred on the mouse, inside the screen under it.
 void PlaceAtMouse(QWidget* Form);
+
+// A row with "&OK" (the default button) and "&Annuleren" at its right end,
+// both named as their pointers (cmdOK, cmdAnnuleren) and owned by Dialog.
+QHBoxLayout* OKAnnulerenKnoppen(QWidget* Dialog, QPushButton*& OK, QPushButton*& Annuleren);

@@ -1,7 +1,8 @@
 // The case screens: the case list of a subject with 2,000 cases (read in
 // two runs of ids and merged by decision date), and the history of a
 // person who has a role at 200 company subjects, each with its role
-// history and a snapshot, and its refusal and enforcement case lists.
+// history and a snapshot, and its refusal and enforcement case lists. The
+// person search's benchmarks are in bench_zoekpersoon.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 #include "fmPersoonHistorie.h"
 #include "fmZaakOverzicht.h"
 #include "uZavDatabase.h"
+
+// The rows of the person search's benchmarks (bench_zoekpersoon.cpp).
+void FillZoekPersoonRows();
 
 namespace {
 
@@ -54,6 +58,7 @@ void FillDatabase() {
       "dateadd(:j * 400 day to date '2004-01-01')); j = j + 1; end "
       "i = i + 1; end end")
            .arg(kPersoon));
+  FillZoekPersoonRows();
   ZavDatabase->CommitRetaining();
 }
 

@@ -2,6 +2,10 @@
 // persons and the insertion of states, with their locks and their units of
 // work.
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include "ActionsFixture.h"
 #include "dmZAVIniFile.h"
@@ -9,6 +13,7 @@
 #include "uMain.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
+#include "uVeegDubbelePersonen.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -283,6 +288,30 @@ TEST_F(SubjectActionsTest, MergingPersonsNeedsANumberThatOccursMoreThanOnce) {
   ShellServices().Screens.clear();
   EXPECT_EQ(opgeruimd, QStringList{QStringLiteral("111222333")});
   EXPECT_TRUE(FNotes->Messages.isEmpty());
+}
+
+TEST_F(SubjectActionsTest, MergingPersonsThroughTheChoiceOfTheRightPersonIsCommitted) {
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (1, 'Jansen', '111222333')"));
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (2, 'Janssen', '111222333')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (2, 100, 1, 3)"));
+  Start();
+  FNotes->AnswerText(QStringLiteral("111222333"));
+  int getoond = 0;
+  QTimer::singleShot(0, [&getoond] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (auto* veeg = qobject_cast<TfrmVeegDubbelePersonen*>(dialog)) {
+      getoond = veeg->lvPersonen->count();
+      veeg->lvPersonen->setCurrentRow(0);
+      veeg->cmdOK->click();
+    } else if (dialog) {
+      dialog->done(2);
+    }
+  });
+  frmMain->acPersonenSamenvoegen->trigger();
+  EXPECT_EQ(getoond, 2);
+  // Seen from the test's own connection: committed.
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from persoon where sofinummer = '111222333'")), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from rolpersoon where persoonnr in (1, 2)")), 1);
 }
 
 TEST_F(SubjectActionsTest, InsertStatePutsTheProcessOfTheLastCodesProductTypeOnTheTypedEdges) {

@@ -164,6 +164,32 @@ TEST_F(NieuwPersoonTest, TheStatementWritesEachFieldAsStored) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon")), voor);
 }
 
+TEST_F(NieuwPersoonTest, LookUpButtonsBySettingAndMode) {
+  const int p = AddPersoon(QStringLiteral("Dijk"));
+  struct {
+    const char* setting;
+    bool nieuw;
+    bool gba, st, zoek;
+  } cases[] = {{nullptr, true, false, false, true},
+               {"gba_koppeling_aan", true, true, false, true},
+               {"koppeling_stratentabel", false, false, true, false}};
+  for (const auto& c : cases) {
+    for (const char* s : {"gba_koppeling_aan", "koppeling_stratentabel"})
+      SetSetting(QLatin1String(s), c.setting && qstrcmp(s, c.setting) == 0 ? QStringLiteral("ja") : QStringLiteral("nee"));
+    WhenShown([&] {
+      EXPECT_EQ(FDialog->cmdGBA->isVisible(), c.gba);
+      EXPECT_EQ(FDialog->chkToonAanschrijfnaam->isVisible(), c.gba);
+      EXPECT_EQ(FDialog->cmdStratenTabel->isVisible(), c.st);
+      EXPECT_EQ(FDialog->cmdZoekPersoon->isVisible(), c.zoek);
+      FDialog->cmdAnnuleren->click();
+    });
+    if (c.nieuw)
+      FDialog->NewPersoon(FSubject, true);
+    else
+      FDialog->EditPersoon(p, FSubject, true);
+  }
+}
+
 TEST_F(NieuwPersoonTest, SavingWritesPersonRolesAndFlagTogether) {
   // A missing person cannot be opened.
   try {

@@ -13,6 +13,7 @@
 
 #include "PersoonTest.h"
 #include "fmPersoon.h"
+#include "uFbBaseDatabase.h"
 #include "uNieuwPersoon.h"
 #include "uVeegDubbelePersonen.h"
 #include "uZavDatabase.h"
@@ -268,6 +269,18 @@ TEST_F(PersonenFrameTest, ListsThePersonsOfTheSubjectOrOfOneLegalPerson) {
   EXPECT_TRUE(FNotes->Messages.isEmpty());
   EXPECT_EQ(Items(), QStringList{"van Dijk, Jan *"});
   EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon where persoonid = %1").arg(piet)), 1);
+
+  // A row held by another user: nothing of the removal stays, said so.
+  SetSetting(QStringLiteral("onthoud_personen"), QStringLiteral("nee"));
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("otherUser"));
+  other->ExecuteSQLStatement(QStringLiteral("update persoon set voornaam = 'X' where persoonid = %1").arg(jan));
+  FFrame->cmdVerwijder->click();
+  other->RollbackRetaining();
+  other->DisConnect();
+  EXPECT_EQ(FNotes->Messages.size(), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where persoonnr = %1").arg(jan)), 1);
+  EXPECT_EQ(Items(), QStringList{"van Dijk, Jan *"});
 
   // The empty list: nothing to change.
   FFrame->cmdVerwijder->click();

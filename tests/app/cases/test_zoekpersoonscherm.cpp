@@ -38,6 +38,22 @@ class ZoekPersoonSchermTest : public PersoonTest {
   }
 };
 
+TEST_F(ZoekPersoonSchermTest, NamesOfAListAreEachPersonsDisplayName) {
+  Exec(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 150) do begin "
+      "insert into persoon (persoonid, achternaam, voornaam, tussenvoegsel, naam, isrechtspersoon) values "
+      "(:i + 1000, 'Naam ' || :i, iif(mod(:i, 4) = 0, null, 'Jan'), iif(mod(:i, 3) = 0, 'van', null), "
+      "iif(mod(:i, 5) = 0, 'BV ' || :i, null), iif(mod(:i, 10) = 0, 1, null)); i = i + 1; end end"));
+  QList<int> ids{999999};
+  for (int i = 0; i < 150; ++i) ids << 1000 + 149 - i;
+  for (const QList<int>& lijst : {ids, ids.mid(0, 12)}) {
+    const QStringList namen = PersoonNamen(lijst);
+    ASSERT_EQ(namen.size(), lijst.size());
+    for (int i = 0; i < lijst.size(); ++i)
+      EXPECT_EQ(namen[i], modDataParent->GetPersoonNaam(lijst[i], QString(), false)) << lijst[i];
+  }
+}
+
 TEST_F(ZoekPersoonSchermTest, ChoosingAPersonForACaller) {
   const int jan = AddPersoon(QStringLiteral("Dijk"), QStringLiteral("Jan"), QStringLiteral("123456782"));
   AddPersoon(QStringLiteral("Berg"), QStringLiteral("Piet"));
