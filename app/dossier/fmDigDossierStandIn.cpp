@@ -121,6 +121,8 @@ void TsfmDigDossierStandIn::LoadActivePage() {
     sfmDocumentenLijst1->Initialize();
     sfmDocumentenLijst1->UpdateValues(FSubjectID, FDocListType, 2, -1, true, FStatischArchief);
     sfmDocumentenLijst1->UpdateUI();
+  } else if (page) {
+    UpdateUIPagina(page);
   }
 }
 

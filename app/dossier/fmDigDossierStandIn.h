@@ -48,6 +48,8 @@ class TsfmDigDossierStandIn : public TsfmDigDossierParent {
   // Loads the active page.
   void LoadActivePage();
   virtual void UpdateUIOverzicht() = 0;
+  // Loads a page the frame added to the shared ones.
+  virtual void UpdateUIPagina(QWidget* Page) { Q_UNUSED(Page); }
   // The top of the first page plus the bottom of the label, plus 10.
   int OverviewHeightTo(const QLabel* Lowest) const;
   void FinalizeStandIn();

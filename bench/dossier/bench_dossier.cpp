@@ -3,8 +3,8 @@
 // reads its unit amount), filled into their list views as the dossier does;
 // the extra-information editor loading 40 chapters of 25 items and showing
 // a chapter of 100 items; the company edit dialog loading and saving a large
-// company, and its tree of 100 legal persons. The step list's benchmarks are
-// in bench_stappen.cpp.
+// company, its tree of 100 legal persons, and the dossier's history page.
+// The step list's benchmarks are in bench_stappen.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "fmBedrijfInvoer.h"
+#include "fmDigDossier.h"
 #include "fmDigDossierParent.h"
 #include "fmEditListExtraInfo.h"
 #include "uEditBedrijf.h"
@@ -195,12 +196,38 @@ void BM_RechtspersonenTree(benchmark::State& state) {
   state.counters["knopen"] = frame.tvRechtspersonen->topLevelItemCount();
 }
 
+// The history page of a company with 5,000 flag-history lines and 100
+// snapshots.
+void FillGeschiedenis() {
+  Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr) values (5001, %1, 3, 0)")
+           .arg(kBedrijfSubject));
+  Exec(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+      "insert into vlaghistorie (vlaghistorieid, procesnr, datum, beschrijving) values (gen_id(GEN_VLAGHISTORIEID, 1), 5001, "
+      "dateadd(:i minute to timestamp '2020-01-01 08:00'), 'Stap ' || :i); "
+      "if (i < 100) then insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, naam, snapshotdd) values (:i + 1, %1, "
+      "'Groot', dateadd(:i day to timestamp '2020-01-01')); i = i + 1; end end")
+           .arg(kBedrijf));
+  ZavDatabase->CommitRetaining();
+}
+
+void BM_Geschiedenis(benchmark::State& state) {
+  TsfmBedrijfOverzicht frame;
+  frame.SetSubjectID(kBedrijfSubject);
+  frame.SetBedrijfID(kBedrijf);
+  frame.SetProcesID(5001);
+  for (auto _ : state) frame.UpdateUIGeschiedenis();
+  state.counters["regels"] = frame.lbxHistorie->count();
+  state.counters["momentopnamen"] = frame.lbxFotos->count();
+}
+
 BENCHMARK(BM_PersonenList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegesList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraInfoLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraInfoShowChapter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BedrijfLadenEnOpslaan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RechtspersonenTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Geschiedenis)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -213,6 +240,7 @@ int main(int argc, char** argv) {
   CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
   FillDatabase();
   FillBedrijf();
+  FillGeschiedenis();
   {
     TBenchDataModules modules;
     TmodZavIniFile ini;
