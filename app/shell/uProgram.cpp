@@ -21,6 +21,7 @@
 #include "uGebieden.h"
 #include "uGebruiker.h"
 #include "uInstantie.h"
+#include "uEditSubPersoon.h"
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -175,22 +176,26 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FShowPersoon, frmShowPersoon, std::make_unique<TfrmShowPersoon>());
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   Install(FKind, frmKind, std::make_unique<TfrmKind>());
+  Install(FEditSubPersoon, frmEditSubPersoon, std::make_unique<TfrmEditSubPersoon>());
   RegisterSubjectWindows();
   RegisterPersoonZoeken();
   RegisterMaakTapOntheffing();
   RegisterAdminScreens();
+  RegisterEditSubPersoon();
 }
 
 TProgramInstances::~TProgramInstances() {
   // The main window first: its subject windows release their locks while
   // the data modules still exist.
   Free(FMain, frmMain);
+  UnregisterEditSubPersoon();
   UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
   UnregisterMaakTapOntheffing();
   UnregisterAdminScreens();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
+  Free(FEditSubPersoon, frmEditSubPersoon);
   Free(FKind, frmKind);
   Free(FPrintLijst, frmPrintLijst);
   Free(FShowPersoon, frmShowPersoon);

@@ -16,6 +16,7 @@ class TfrmBeheerBescheiden;
 class TfrmVraagBescheid;
 class TfrmMain;
 class TfrmNieuwPersoon;
+class TfrmEditSubPersoon;
 class TSignalClose;
 class TfrmPrintLijst;
 class TfrmPrintStatus;
@@ -108,4 +109,5 @@ class TProgramInstances {
   std::unique_ptr<TfrmShowPersoon> FShowPersoon;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
   std::unique_ptr<TfrmKind> FKind;
+  std::unique_ptr<TfrmEditSubPersoon> FEditSubPersoon;
 };

@@ -1,0 +1,425 @@
+// Adding and changing a person subject in its dialog: the rows a new person
+// gets while the dialog is open, saving every column or nothing, the close
+// box, the page rights and the look-up in the person register.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+
+#include "AppDbTest.h"
+#include "dmInstance.h"
+#include "dmPersoonLib.h"
+#include "uCouplingServices.h"
+#include "uEditSubPersoon.h"
+#include "uFbBaseDatabase.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+constexpr int kUser = 7;
+
+class EditSubPersoonTest : public AppDbTest {
+ protected:
+  void SetUp() override {
+    AppDbTest::SetUp();
+    FPersoonLib = std::make_unique<TmodPersoonLib>();
+    modPersoonLib = FPersoonLib.get();
+    FRegister = std::make_unique<TCouplingRecorder>();
+    Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (%1, 'Jan', 'jan', 0)")
+             .arg(kUser));
+    FData->SetGebruikernummer(kUser);
+    FParent->SetGebruikernummer(kUser);
+    for (int tag = 0; tag < 5; ++tag) SetRecht(tag, 1);
+    // Start edges of the events and tap-exemption processes only.
+    int edge = 900;
+    for (int type : {22, 9})
+      Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, null, 'start%2')")
+               .arg(++edge)
+               .arg(type));
+    FDialog = std::make_unique<TfrmEditSubPersoon>();
+    frmEditSubPersoon = FDialog.get();
+    RegisterEditSubPersoon();
+  }
+  void TearDown() override {
+    UnregisterEditSubPersoon();
+    frmEditSubPersoon = nullptr;
+    FDialog.reset();
+    FRegister.reset();
+    modPersoonLib = nullptr;
+    FPersoonLib.reset();
+    AppDbTest::TearDown();
+  }
+
+  static void SetRecht(int tag, int status) {
+    Exec(QStringLiteral("delete from gebruikerrechten where gebruikernr = %1 and onderdeelnr = 'pa%2'").arg(kUser).arg(tag));
+    if (status > -2)
+      Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (%1, 'pa%2', %3)")
+               .arg(kUser)
+               .arg(tag)
+               .arg(status));
+  }
+
+  // Runs Action as soon as the dialog's event loop runs; a dialog left open
+  // fails the test and is closed.
+  void WhenShown(std::function<void()> Action) {
+    QTimer::singleShot(0, [this, Action = std::move(Action)] {
+      Action();
+      if (FDialog->isVisible()) {
+        ADD_FAILURE() << "the dialog was left open";
+        FDialog->done(QDialog::Rejected);
+      }
+    });
+  }
+  static QListWidgetItem* Soort(TfrmEditSubPersoon& d, const QString& tekst) {
+    const auto items = d.lbProcessen->findItems(tekst, Qt::MatchExactly);
+    return items.isEmpty() ? nullptr : items.first();
+  }
+  // A new person subject, filled and saved.
+  int Nieuw(const std::function<void(TfrmEditSubPersoon&)>& fill) {
+    WhenShown([&] {
+      Soort(*FDialog, QStringLiteral("Evenementen"))->setCheckState(Qt::Checked);
+      fill(*FDialog);
+      FDialog->cmdOpslaan->click();
+    });
+    EXPECT_EQ(FDialog->Append(), int(QDialog::Accepted));
+    return FDialog->SubPersoonID;
+  }
+  int Bewerk(int subPersoon, const std::function<void(TfrmEditSubPersoon&)>& fill, bool opslaan = true) {
+    FDialog->SubPersoonID = subPersoon;
+    FDialog->SubjectID = Int(QStringLiteral("select subjectnr from subpersoon where subpersoonid = %1").arg(subPersoon));
+    WhenShown([&] {
+      fill(*FDialog);
+      if (FDialog->isVisible()) (opslaan ? FDialog->cmdOpslaan : FDialog->cmdAnnuleren)->click();
+    });
+    return FDialog->Edit();
+  }
+  static QString Kolom(int subPersoon, const QString& expr) {
+    return Text(QStringLiteral("select %1 from subpersoon where subpersoonid = %2").arg(expr).arg(subPersoon));
+  }
+
+  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TCouplingRecorder> FRegister;
+  std::unique_ptr<TfrmEditSubPersoon> FDialog;
+};
+
+TEST_F(EditSubPersoonTest, ANewPersonsRowsExistWhileOpenAndGoOnCancel) {
+  auto kijker = FDb->Connect(QStringLiteral("kijker"));
+  int subject = -1;
+  WhenShown([&] {
+    subject = FDialog->SubjectID;
+    EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from subject where subjectid = %1 and subjecttypenr = 5 "
+                                                "and subjectsoort = 'Persoon' and eigenaar = 'Jan'")
+                                     .arg(subject),
+                                 -1),
+              1);
+    EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from subpersoon where subjectnr = %1").arg(subject), -1), 1);
+    // Only the process kinds with a start edge, in their order; saving needs one.
+    EXPECT_EQ(FDialog->lbProcessen->count(), 2);
+    EXPECT_EQ(FDialog->lbProcessen->item(0)->text(), QStringLiteral("Evenementen"));
+    EXPECT_EQ(FDialog->lbProcessen->item(1)->text(), QStringLiteral("Tapontheffing"));
+    EXPECT_FALSE(FDialog->cmdOpslaan->isEnabled());
+    FDialog->lbProcessen->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(FDialog->cmdOpslaan->isEnabled());
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  kijker->CommitRetaining();
+  EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from subject where subjectid = %1").arg(subject), -1), 0);
+  EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from subpersoon where subjectnr = %1").arg(subject), -1), 0);
+  kijker->DisConnect();
+}
+
+TEST_F(EditSubPersoonTest, TheCloseBoxAsksAndNoKeepsTheDialog) {
+  int subject = -1;
+  WhenShown([&] {
+    subject = FDialog->SubjectID;
+    FNotes->Answer(mrNo);
+    FDialog->close();
+    EXPECT_TRUE(FDialog->isVisible());
+    EXPECT_EQ(FNotes->Messages.last().Text,
+              QStringLiteral("U hebt een nieuw persoon ingevoerd.\r\nWilt u toch dit scherm sluiten zonder opslaan?"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where subjectid = %1").arg(subject)), 1);
+    FNotes->Answer(mrYes);
+    FDialog->close();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where subjectid = %1").arg(subject)), 0);
+}
+
+TEST_F(EditSubPersoonTest, SavingWritesEveryColumnCutToItsSize) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) {
+    d.txtVoornaam->setText(QStringLiteral("Jan"));
+    d.txtTussenvoegsel->setText(QStringLiteral("van"));
+    d.txtAchternaam->setText(QStringLiteral("D'Hondt &amp; Zn"));
+    d.txtVoorletters->setText(QStringLiteral("ABCDEFGHIJK"));
+    d.txtEmail->setText(QString(41, QLatin1Char('e')));
+    d.txtStraat->setText(QStringLiteral("Kerkstraat"));
+    d.speHuisnummer->setValue(12);
+    d.txtToevoeging->setText(QStringLiteral("a"));
+    d.txtPostcodeCijfers->setText(QStringLiteral("1234"));
+    d.txtPostcodeLetters->setText(QStringLiteral("AB"));
+    d.cbxGeslacht->setCurrentIndex(2);
+    d.txtPostbus->setText(QStringLiteral("12"));
+  });
+  const struct {
+    const char* expr;
+    QString waarde;
+  } cases[] = {
+      {"achternaam", QStringLiteral("D'Hondt & Zn")},
+      {"voorletters", QStringLiteral("ABCDEFGHIJ")},
+      {"char_length(emailadres)", QStringLiteral("40")},
+      {"straat", QStringLiteral("Kerkstraat 12 a")},
+      {"straatnummer || '|' || post_straatnummer is null", QString()},
+      {"coalesce(cast(post_straatnummer as varchar(9)), 'null')", QStringLiteral("null")},
+      {"postcode", QStringLiteral("1234AB")},
+      {"geslacht", QStringLiteral("V")},
+      {"coalesce(cast(geboortedatum as varchar(30)), 'null')", QStringLiteral("null")},
+      {"cast(datumvertrekuitnederland as date)", QStringLiteral("30-12-1899")},
+      {"verblijfstitel || '|' || aanduidingnaamgebruik || '|' || pref_adres", QStringLiteral("-1|E|0")},
+      {"coalesce(cast(subpersoonsoortnr as varchar(9)), 'null')", QStringLiteral("null")},
+      {"postbusnummer", QStringLiteral("12")},
+  };
+  for (const auto& c : cases)
+    if (!c.waarde.isNull()) EXPECT_EQ(Kolom(id, QLatin1String(c.expr)), c.waarde) << c.expr;
+  const int subject = FDialog->SubjectID;
+  EXPECT_EQ(Text(QStringLiteral("select naam || '|' || contactpersoon from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("Jan van D'Hondt &amp; Zn|van D'Hondt &amp; Zn"));
+  // The ticked kind got its process, with the save in its history.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 22").arg(subject)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from vlaghistorie where beschrijving = 'Persoon is opgeslagen! (Jan)'")), 1);
+  // Committed.
+  auto kijker = FDb->Connect(QStringLiteral("kijker"));
+  EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject), -1), 1);
+  kijker->DisConnect();
+
+  // Editing: the ticked kind shows ticked; unticking removes the process;
+  // the memo keeps its apostrophe over two saves; the birth date is kept.
+  for (int keer = 0; keer < 2; ++keer)
+    EXPECT_EQ(Bewerk(id,
+                     [&](TfrmEditSubPersoon& d) {
+                       EXPECT_EQ(Soort(d, QStringLiteral("Evenementen"))->checkState(), Qt::Checked);
+                       EXPECT_EQ(d.txtAchternaam->text(), QStringLiteral("D'Hondt & Zn"));
+                       if (keer == 0) {
+                         d.memBijzonderheden->setPlainText(QStringLiteral("D'Hondt"));
+                         d.chkGeboortedatum->setChecked(true);
+                         d.dtpGeboortedatum->setDate(QDate(1970, 5, 1));
+                       } else {
+                         EXPECT_EQ(d.memBijzonderheden->toPlainText(), QStringLiteral("D'Hondt"));
+                         EXPECT_TRUE(d.chkGeboortedatum->isChecked());
+                       }
+                       Soort(d, QStringLiteral("Tapontheffing"))->setCheckState(Qt::Checked);
+                       if (keer == 1) Soort(d, QStringLiteral("Evenementen"))->setCheckState(Qt::Unchecked);
+                     }),
+              int(QDialog::Accepted));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 22").arg(subject)), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 9").arg(subject)), 1);
+  EXPECT_EQ(Kolom(id, QStringLiteral("cast(geboortedatum as date)")), QStringLiteral("01-05-1970"));
+  EXPECT_EQ(Bewerk(id, [&](TfrmEditSubPersoon& d) {
+              EXPECT_EQ(d.memBijzonderheden->toPlainText(), QStringLiteral("D'Hondt"));
+            }, false),
+            int(QDialog::Rejected));
+  // Cancelling an edit leaves the subject.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subpersoon where subpersoonid = %1").arg(id)), 1);
+}
+
+TEST_F(EditSubPersoonTest, AFailedSaveKeepsNothingAndTheDialogOpen) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
+  other->ExecuteSQLStatement(QStringLiteral("update subpersoon set voornaam = 'X' where subpersoonid = %1").arg(id));
+  FNotes->Clear();
+  EXPECT_EQ(Bewerk(id,
+                   [&](TfrmEditSubPersoon& d) {
+                     d.txtAchternaam->setText(QStringLiteral("Berg"));
+                     d.cmdOpslaan->click();
+                     EXPECT_TRUE(d.isVisible());
+                     ASSERT_FALSE(FNotes->Messages.isEmpty());
+                     EXPECT_TRUE(FNotes->Messages.first().Text.startsWith(QStringLiteral("SQL FAILED:\r\nUPDATE SUBPERSOON SET")));
+                     EXPECT_EQ(Text(QStringLiteral("select naam from subject where subjectid = %1").arg(d.SubjectID)),
+                               QStringLiteral("Dijk"));
+                     other->RollbackRetaining();
+                     d.cmdOpslaan->click();
+                   }),
+            int(QDialog::Accepted));
+  other->DisConnect();
+  EXPECT_EQ(Kolom(id, QStringLiteral("achternaam")), QStringLiteral("Berg"));
+}
+
+TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
+  SetRecht(2, 0);
+  SetRecht(4, -2);
+  WhenShown([&] {
+    EXPECT_TRUE(FDialog->pcPersoon->isTabVisible(0));
+    EXPECT_FALSE(FDialog->memBijzonderheden->isEnabled());
+    EXPECT_TRUE(FDialog->txtAchternaam->isEnabled());
+    EXPECT_FALSE(FDialog->pcPersoon->isTabVisible(4));
+    FDialog->cmdAnnuleren->click();
+  });
+  FDialog->Append();
+  // Without "Algemeen" the first visible page is shown.
+  SetRecht(0, -2);
+  WhenShown([&] {
+    EXPECT_EQ(FDialog->pcPersoon->currentWidget(), FDialog->tabVergunning);
+    EXPECT_FALSE(FDialog->cmdTerug->isEnabled());
+    EXPECT_TRUE(FDialog->cmdVerder->isEnabled());
+    FDialog->cmdAnnuleren->click();
+  });
+  FDialog->Append();
+}
+
+TEST_F(EditSubPersoonTest, TheRegisterLookUpRefusesOrFillsAndLocks) {
+  SetSetting(QStringLiteral("gba_koppeling_aan"), QStringLiteral("ja"));
+  auto lookUp = [&](const QString& bsn, const std::function<void()>& check) {
+    WhenShown([&] {
+      FDialog->txtTelefoon->setText(QStringLiteral("010-1234567"));
+      FDialog->txtPostbus->setText(QStringLiteral("12"));
+      FDialog->txtAchternaam->setText(QStringLiteral("Oud"));
+      FDialog->txtBSN->setText(bsn);
+      FNotes->Clear();
+      FDialog->cmdControleer->click();
+      check();
+      EXPECT_TRUE(FDialog->cmdControleer->isEnabled());
+      if (FDialog->isVisible()) FDialog->cmdAnnuleren->click();
+    });
+    FDialog->Append();
+  };
+  for (const QString bsn : {QString(), QStringLiteral("000000000"), QStringLiteral("123456789")})
+    lookUp(bsn, [&] {
+      EXPECT_EQ(FNotes->Texts(), QStringList{"Er moet een geldig BSN nummer worden opgegeven"}) << bsn.toStdString();
+    });
+  EXPECT_TRUE(FRegister->Calls.isEmpty());
+
+  FRegister->Persoon = QStringLiteral("<person/>");
+  lookUp(QStringLiteral("123456782"), [&] {
+    EXPECT_EQ(FNotes->Texts(), QStringList{"Persoon niet gevonden."});
+    EXPECT_TRUE(FDialog->txtAchternaam->text().isEmpty());
+    EXPECT_EQ(FDialog->txtTelefoon->text(), QStringLiteral("010-1234567"));
+    EXPECT_EQ(FDialog->txtPostbus->text(), QStringLiteral("12"));
+  });
+  FRegister->Persoon =
+      QStringLiteral("<person><sofinummer>123456782</sofinummer><datumOverlijden>2020-01-01</datumOverlijden></person>");
+  lookUp(QStringLiteral("123456782"), [&] { EXPECT_EQ(FNotes->Texts(), QStringList{"Persoon is overleden."}); });
+
+  FRegister->Persoon = QStringLiteral(
+      "<person><sofinummer>123456782</sofinummer><geslachtsnaam>Dijk</geslachtsnaam><tussenvoegsel>van</tussenvoegsel>"
+      "<geslachtsnaamPartner>Berg</geslachtsnaamPartner><aanduidingNaamgebruik>P</aanduidingNaamgebruik>"
+      "<voornamen>Jan</voornamen><straatnaam>Dorpsstraat</straatnaam><huisnummer>3</huisnummer>"
+      "<datumvertrekuitnederland>2020-02-01</datumvertrekuitnederland><landEmigratie></landEmigratie>"
+      "<indicatieCuratelestelling>1</indicatieCuratelestelling></person>");
+  lookUp(QStringLiteral("123456782"), [&] {
+    EXPECT_TRUE(FNotes->Texts().isEmpty());
+    EXPECT_EQ(FDialog->txtAchternaam->text(), QStringLiteral("Dijk"));
+    EXPECT_EQ(FDialog->txtVoornaam->text(), QStringLiteral("Jan"));
+    EXPECT_FALSE(FDialog->txtAchternaam->isEnabled());
+    EXPECT_FALSE(FDialog->txtBSN->isEnabled());
+    // Emigrated: the address stays editable.
+    EXPECT_TRUE(FDialog->txtStraat->isEnabled());
+    EXPECT_EQ(FDialog->txtLand->toolTip(), QStringLiteral("Datum vertrek uit Nederland: 01-02-2020"));
+    EXPECT_EQ(FDialog->lblWaarschuwing->text(), QStringLiteral("Indicatie curatelestelling"));
+    // Name use "P": the partner's name shown, the own name stored.
+    FDialog->chkToonAanschrijfnaam->setChecked(true);
+    FDialog->chkToonAanschrijfnaam->click();
+    FDialog->chkToonAanschrijfnaam->setChecked(true);
+    Soort(*FDialog, QStringLiteral("Evenementen"))->setCheckState(Qt::Checked);
+    FDialog->cmdOpslaan->click();
+  });
+  EXPECT_EQ(Kolom(FDialog->SubPersoonID, QStringLiteral("achternaam || '|' || tussenvoegsel || '|' || aanduidingnaamgebruik || "
+                                                        "'|' || indicatiecuratelestelling")),
+            QStringLiteral("Dijk|van|P|1"));
+  EXPECT_TRUE(FRegister->Calls.contains(QStringLiteral("GetPersoon(123456782, 1)")));
+}
+
+TEST_F(EditSubPersoonTest, ABsnOfAnExistingPersonSubjectSwitchesToIt) {
+  const int bestaand = Nieuw([](TfrmEditSubPersoon& d) {
+    d.txtAchternaam->setText(QStringLiteral("Dijk"));
+    d.txtBSN->setText(QStringLiteral("123456782"));
+  });
+  const int bestaandSubject = FDialog->SubjectID;
+  SetSetting(QStringLiteral("gba_koppeling_aan"), QStringLiteral("ja"));
+  FRegister->Persoon = QStringLiteral("<person><sofinummer>123456782</sofinummer><geslachtsnaam>Dijk</geslachtsnaam></person>");
+
+  // Held by another user: the error, the dialog closes, nothing of the
+  // existing person is deleted.
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("tweedeWerkplek"));
+  auto dataB = TmodInstance::Create<TmodData>();
+  dataB->SetLockDatabase(other.get());
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (2, 'Piet', 'piet', 0)"));
+  dataB->SetGebruikernummer(2);
+  QString andere;
+  ASSERT_TRUE(dataB->LockSubject(bestaandSubject, andere));
+  int nieuw = -1;
+  WhenShown([&] {
+    nieuw = FDialog->SubjectID;
+    FDialog->txtBSN->setText(QStringLiteral("123456782"));
+    FNotes->Clear();
+    FDialog->cmdControleer->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  dataB->UnLockSubject(bestaandSubject, false);
+  dataB.reset();
+  other->DisConnect();
+  ASSERT_GE(FNotes->Messages.size(), 2);
+  EXPECT_EQ(FNotes->Messages[0].Text,
+            QStringLiteral("Er is al een subjectpersoon met BSN 123456782, deze zal nu geopend worden om aan te passen."));
+  EXPECT_TRUE(FNotes->Messages[1].Text.startsWith(QStringLiteral("De persoon is momenteel geopend door een andere gebruiker (")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where subjectid = %1").arg(nieuw)), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subpersoon where subpersoonid = %1").arg(bestaand)), 1);
+
+  // Free: the dialog goes on with the existing person.
+  WhenShown([&] {
+    nieuw = FDialog->SubjectID;
+    FDialog->txtBSN->setText(QStringLiteral("123456782"));
+    FDialog->cmdControleer->click();
+    EXPECT_TRUE(FDialog->Editing());
+    EXPECT_EQ(FDialog->SubPersoonID, bestaand);
+    EXPECT_EQ(FDialog->txtAchternaam->text(), QStringLiteral("Dijk"));
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subject where subjectid = %1").arg(nieuw)), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from subpersoon where subpersoonid = %1").arg(bestaand)), 1);
+
+  // Two person subjects with the BSN.
+  Nieuw([](TfrmEditSubPersoon& d) { d.txtBSN->setText(QStringLiteral("123456782")); });
+  WhenShown([&] {
+    FDialog->txtBSN->setText(QStringLiteral("123456782"));
+    FNotes->Clear();
+    FDialog->cmdControleer->click();
+    EXPECT_EQ(FNotes->Texts(), QStringList{"Er zijn 2 subjectpersonen gevonden met BSN 123456782."});
+    FDialog->cmdAnnuleren->click();
+  });
+  FDialog->Append();
+}
+
+TEST_F(EditSubPersoonTest, TheShellOpensTheDialog) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  const int subject = FDialog->SubjectID;
+  WhenShown([&] {
+    EXPECT_EQ(FDialog->txtAchternaam->text(), QStringLiteral("Dijk"));
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(ShellEditSubPersoon(subject, id, kUser), int(mrCancel));
+  WhenShown([&] {
+    EXPECT_FALSE(FDialog->Editing());
+    FDialog->cmdAnnuleren->click();
+  });
+  TShellScreenParams params;
+  params.GebruikerID = kUser;
+  EXPECT_EQ(ShellScreen(TShellScreen::AppendSubPersoon, params), int(mrCancel));
+}
+
+}  // namespace
