@@ -375,13 +375,19 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
   LogDebug(mtom ? Fmt(QStringLiteral("MIMEBoundary: %s"), FMIMEBoundary) : QStringLiteral("MIMEBoundary is empty."));
 
   CURL* h = static_cast<CURL*>(FCurl);
-  // Nothing of an earlier request stays on the handle; its connections do.
+  // Nothing of an earlier request stays on the handle; its connections and
+  // its cookie store do.
   curl_easy_reset(h);
   TCurlIdleWatch watch(FLimits.IdleTimeoutSecs);
   PrepareCurlHandle(h, FLimits, &watch);
-  // The handle keeps its cookies across requests; reading them back needs
-  // the engine on again after the reset.
-  if (FKeepCookies) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+  // The cookie store is made once, by handing it a cookie that has already
+  // expired; the reset keeps it, and with it the session. (Switching it on
+  // through an empty cookie file instead adds an entry per request to a list
+  // that the reset forgets without freeing.)
+  if (FKeepCookies && !FCookiesOn) {
+    curl_easy_setopt(h, CURLOPT_COOKIELIST, "Set-Cookie: calvane=; Expires=Thu, 01 Jan 1970 00:00:00 GMT");
+    FCookiesOn = true;
+  }
 
   TCurlList headers;
   headers.Add(QStringLiteral("Cache-Control: no-cache"));

@@ -176,6 +176,7 @@ class TQvSoapClient {
   TSoapOptions FOptions;
   TSoapDefaults FLimits;
   bool FKeepCookies = false;
+  bool FCookiesOn = false;
   void* FCurl = nullptr;
 };
 

@@ -122,8 +122,10 @@ TEST_F(CorsaTest, ADocumentIsStoredWithItsMetadataItsOwnTypeAndItsFolder) {
   const TStubRequest version = FStub.Requests()[8];
   EXPECT_EQ(version.Header(QStringLiteral("SOAPAction")), QLatin1Char('"') + CorsaNamespace + QStringLiteral("/CreateFileVersion\""));
   EXPECT_TRUE(version.Text().contains(QLatin1String("<Action><DSAction>acPDF</DSAction><DSAction>acOCR</DSAction><DSAction>acFTI</DSAction></Action>")));
-  // The session of Connect travels back.
-  EXPECT_EQ(FStub.Cookies()[1], QStringLiteral("CorsaSessie=s1"));
+  // The session of Connect travels back with every later request.
+  const QStringList cookies = FStub.Cookies();
+  ASSERT_GE(cookies.size(), 9);
+  for (int i = 1; i < cookies.size(); ++i) EXPECT_EQ(cookies[i], QStringLiteral("CorsaSessie=s1")) << i;
   for (const QString& line : FLog->Lines()) EXPECT_FALSE(line.contains(kWachtwoord)) << line.toStdString();
 
   // Metadata never set: no field values.
