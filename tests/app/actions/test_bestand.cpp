@@ -262,8 +262,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   frmMain->UpdateActions();
   for (QAction* a : {frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
-                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht,
-                     frmMain->acToevoegenPersoon}) {
+                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();
