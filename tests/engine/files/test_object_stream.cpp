@@ -88,7 +88,8 @@ TEST(ObjectStreamTest, TextsReadThroughAPoolAreTheSameAndEqualOnesShareTheirChar
                                 QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x')), QString()}));
   EXPECT_EQ(texts[0].constData(), texts[2].constData());
   // A damaged value raises as it does without a pool.
-  TReader damaged(Hex("0C FF FF FF 7F 41"));
+  const QByteArray damagedBytes = Hex("0C FF FF FF 7F 41");
+  TReader damaged(damagedBytes);
   EXPECT_THROW(damaged.ReadString(pool), EReadError);
 }
 
