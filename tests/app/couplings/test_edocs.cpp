@@ -230,7 +230,11 @@ TEST_F(EDocsTest, ContentIsSavedByteForByteInlineOrAsAnAttachment) {
               QString::fromLatin1(QCryptographicHash::hash(Binary(), QCryptographicHash::Md5).toHex()));
     Exec(QStringLiteral("update document set md5checksum = null"));
   }
-  // A large file inline.
+  // A large file inline. Producing and reading 11 MB of base64 can stall for
+  // more than the fixture's 1-second idle limit on a loaded machine.
+  TSoapDefaults ruim = TQvSoapClient::Defaults();
+  ruim.IdleTimeoutSecs = 60;
+  TQvSoapClient::SetDefaults(ruim);
   QByteArray groot(8 * 1024 * 1024, 'x');
   groot[5] = '\0';
   StoreDocument(QStringLiteral("D8"), groot);
