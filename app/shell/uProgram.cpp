@@ -22,6 +22,7 @@
 #include "uGebruiker.h"
 #include "uInstantie.h"
 #include "uEditSubPersoon.h"
+#include "uAanvraag.h"
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -177,17 +178,20 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   Install(FKind, frmKind, std::make_unique<TfrmKind>());
   Install(FEditSubPersoon, frmEditSubPersoon, std::make_unique<TfrmEditSubPersoon>());
+  Install(FAanvraag, frmAanvraag, std::make_unique<TfrmAanvraag>());
   RegisterSubjectWindows();
   RegisterPersoonZoeken();
   RegisterMaakTapOntheffing();
   RegisterAdminScreens();
   RegisterEditSubPersoon();
+  RegisterAanvraag();
 }
 
 TProgramInstances::~TProgramInstances() {
   // The main window first: its subject windows release their locks while
   // the data modules still exist.
   Free(FMain, frmMain);
+  UnregisterAanvraag();
   UnregisterEditSubPersoon();
   UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
@@ -195,6 +199,7 @@ TProgramInstances::~TProgramInstances() {
   UnregisterAdminScreens();
   delete frmSplashScreen;
   frmSplashScreen = nullptr;
+  Free(FAanvraag, frmAanvraag);
   Free(FEditSubPersoon, frmEditSubPersoon);
   Free(FKind, frmKind);
   Free(FPrintLijst, frmPrintLijst);

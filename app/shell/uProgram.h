@@ -17,6 +17,7 @@ class TfrmVraagBescheid;
 class TfrmMain;
 class TfrmNieuwPersoon;
 class TfrmEditSubPersoon;
+class TfrmAanvraag;
 class TSignalClose;
 class TfrmPrintLijst;
 class TfrmPrintStatus;
@@ -110,4 +111,5 @@ class TProgramInstances {
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
   std::unique_ptr<TfrmKind> FKind;
   std::unique_ptr<TfrmEditSubPersoon> FEditSubPersoon;
+  std::unique_ptr<TfrmAanvraag> FAanvraag;
 };
