@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "ActionsFixture.h"
+#include "uAanvraag.h"
 #include "dmZAVIniFile.h"
 #include "uInstellingen.h"
 #include "uMain.h"
@@ -292,8 +293,19 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
     EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar)) << a->objectName().toStdString();
   }
   frmMain->lstvBak->ClearSelection();
-  for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute,
-                              &TfrmMain::acStartAanvraagExecute}) {
+  // The application intake opens, here without a chosen subject.
+  {
+    FNotes->Clear();
+    bool getoond = false;
+    QTimer::singleShot(0, frmAanvraag, [&getoond] {
+      getoond = frmAanvraag->isVisible() && frmAanvraag->Actief();
+      frmAanvraag->cmdAnnuleren->click();
+    });
+    frmMain->acStartAanvraagExecute();
+    EXPECT_TRUE(getoond);
+    EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar));
+  }
+  for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute}) {
     FNotes->Clear();
     (frmMain->*handler)();
     EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar});
