@@ -58,8 +58,9 @@ class IVerseonDocumenten {
   virtual void SetSubjectID(int SubjectID) = 0;
   // Two parallel lists, one entry per Verseon document of the case.
   virtual void GetFileList(int ZaakID, QStringList& Ids, QStringList& FileNames) = 0;
-  // Fetches the document and registers it.
-  virtual void GetNewFile(const QString& ExternID, const QString& FileName, int ProduktTypeNr) = 0;
+  // Fetches the document and, only when it arrived, registers it; true when
+  // it arrived and the subject has a process of the product type.
+  virtual bool GetNewFile(const QString& ExternID, const QString& FileName, int ProduktTypeNr) = 0;
   virtual bool AddDocument(QString& ExternID, const QString& FileName, int ZaakID) = 0;
   virtual bool UpdateDocument(const QString& ExternID, const QString& FileName) = 0;
 };

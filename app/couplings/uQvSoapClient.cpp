@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -152,6 +153,26 @@ qint64 MonotonicMs() {
 }
 
 }  // namespace
+
+bool FindElementText(const QByteArray& Answer, const QByteArray& LocalName, qsizetype& Start, qsizetype& End) {
+  for (qsizetype at = Answer.indexOf(LocalName); at > 0; at = Answer.indexOf(LocalName, at + 1)) {
+    const qsizetype after = at + LocalName.size();
+    const char before = Answer.at(at - 1);
+    const char next = after < Answer.size() ? Answer.at(after) : '\0';
+    if ((before != '<' && before != ':') || (next != '>' && next != '/' && !std::isspace(uchar(next)))) continue;
+    // A closing tag of that name has "/" before it: not a start.
+    if (before == ':') {
+      const qsizetype lt = Answer.lastIndexOf('<', at);
+      if (lt < 0 || Answer.at(lt + 1) == '/') continue;
+    }
+    const qsizetype gt = Answer.indexOf('>', after);
+    if (gt < 0) return false;
+    Start = gt + 1;
+    End = Answer.at(gt - 1) == '/' ? Start : Answer.indexOf('<', Start);
+    return End >= Start;
+  }
+  return false;
+}
 
 // --- the idle watch ---------------------------------------------------------------
 

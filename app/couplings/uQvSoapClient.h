@@ -180,6 +180,11 @@ class TQvSoapClient {
   void* FCurl = nullptr;
 };
 
+// The text of the first element with that local name (any prefix) in a raw
+// answer: from Start up to End (the next "<"). False when there is none. A
+// file's content in an answer is taken out this way, without parsing it.
+bool FindElementText(const QByteArray& Answer, const QByteArray& LocalName, qsizetype& Start, qsizetype& End);
+
 // --- one convention for every coupling ------------------------------------------
 
 // Runs Call for a coupling. A transport failure comes out anew as

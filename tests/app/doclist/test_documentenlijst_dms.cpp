@@ -72,8 +72,9 @@ class TFakeVerseon : public IVerseonDocumenten {
     Ids = {QStringLiteral("V1"), QStringLiteral("V2"), QStringLiteral("V3")};
     FileNames = {QStringLiteral("een.pdf"), QStringLiteral("twee.pdf"), QStringLiteral("drie.pdf")};
   }
-  void GetNewFile(const QString& ExternID, const QString& FileName, int ProduktTypeNr) override {
+  bool GetNewFile(const QString& ExternID, const QString& FileName, int ProduktTypeNr) override {
     Calls.append(QStringLiteral("GetNewFile(%1, %2, %3)").arg(ExternID, FileName).arg(ProduktTypeNr));
+    return true;
   }
   bool AddDocument(QString& ExternID, const QString& FileName, int ZaakID) override {
     Calls.append(QStringLiteral("AddDocument(%1, %2)").arg(QFileInfo(FileName).fileName()).arg(ZaakID));

@@ -1,0 +1,269 @@
+// The Verseon web service as the documents list and the step frame use it:
+// the envelope on the wire, two attempts for any failure, redirects and the
+// session cookie, the case's document list, fetching a new document,
+// storing documents and closing the case.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "TTestCa.h"
+#include "VerseonTest.h"
+#include "dmDataParent.h"
+#include "uQvSoapClient.h"
+#include "uZavDatabase.h"
+
+using namespace couplingtest;
+
+namespace {
+
+class VerseonServiceTest : public VerseonTest {
+ protected:
+  void SetUp() override {
+    VerseonTest::SetUp();
+    FSubject = AddSubject(QStringLiteral("Cafe"));
+    FProces = AddProces(FSubject, 1);
+    FForm->SetSubjectID(FSubject);
+  }
+  QString SubjectMap() const { return FParent->GetSubjectPath(FSubject); }
+
+  int FSubject = 0;
+  int FProces = 0;
+};
+
+TEST_F(VerseonServiceTest, TheEnvelopeIsOneLineWithItsNamespacesAndAnEmptyHeader) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  QStringList ids;
+  QStringList namen;
+  FForm->GetFileList(zaak, ids, namen);
+  ASSERT_EQ(FStub.RequestCount(), 1);
+  const TStubRequest request = FStub.LastRequest();
+  EXPECT_EQ(request.Body, Fixture(QStringLiteral("opvragenzaak-verzoek.xml")));
+  EXPECT_FALSE(request.Body.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(request.Header(QStringLiteral("SOAPAction")), QLatin1Char('"') + VerseonNamespace + QStringLiteral("/OpvragenZaak\""));
+  EXPECT_EQ(request.Header(QStringLiteral("Content-Type")), QStringLiteral("text/xml; charset=UTF-8"));
+  EXPECT_EQ(request.Method, QStringLiteral("POST"));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Stuur SOAP bericht naar %1").arg(FStub.Adres())), 1);
+}
+
+TEST_F(VerseonServiceTest, AFailureIsTriedOnceMoreAndTheSecondRaisesWithAreaAndAddress) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  FStub.AddDocument(QStringLiteral("VD-1"), {QStringLiteral("VZ-7"), QStringLiteral("a.pdf"), "a"});
+  QStringList ids;
+  QStringList namen;
+  // 500, then an answer: the second is taken.
+  FStub.Queue(TStubAnswer::Xml("<fout/>", 500));
+  FForm->GetFileList(zaak, ids, namen);
+  EXPECT_EQ(ids, QStringList{QStringLiteral("VD-1")});
+  EXPECT_EQ(FStub.RequestCount(), 2);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Exception: HTTP-fout 500")), 1);
+  const auto requests = FStub.Requests();
+  EXPECT_GE(requests[1].Time - requests[0].Time, std::chrono::milliseconds(240));
+
+  // Two failures: raised after two lines, with the fault's text.
+  FStub.ClearRequests();
+  const TStubAnswer fout = TStubAnswer::Xml(
+      "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><soapenv:Fault>"
+      "<faultstring>Zaak op slot</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>",
+      503);
+  FStub.Queue(fout);
+  FStub.Queue(fout);
+  EXPECT_EQ(RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); }),
+            QStringLiteral("Verseon (gebied 1, %1): HTTP-fout 503: Zaak op slot").arg(FStub.Adres()));
+  EXPECT_EQ(FStub.RequestCount(), 2);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Exception: HTTP-fout 503: Zaak op slot")), 2);
+
+  // A redirect is followed with the same message; the session's cookie goes
+  // back on later requests.
+  FStub.ClearRequests();
+  TStubAnswer verhuisd = TStubAnswer::Empty(302);
+  verhuisd.Headers.append({QStringLiteral("Location"), FStub.Adres()});
+  FStub.Queue(verhuisd);
+  ids.clear();
+  FForm->GetFileList(zaak, ids, namen);
+  EXPECT_EQ(ids, QStringList{QStringLiteral("VD-1")});
+  ASSERT_EQ(FStub.RequestCount(), 2);
+  EXPECT_EQ(FStub.Requests()[1].Body, FStub.Requests()[0].Body);
+  EXPECT_EQ(FStub.Requests()[1].Method, QStringLiteral("POST"));
+  FForm->GetFileList(zaak, ids, namen);
+  EXPECT_EQ(FStub.Cookies().last(), QStringLiteral("VerseonSessie=v1"));
+}
+
+TEST_F(VerseonServiceTest, AServiceThatCannotBeReachedIsReportedWithinTheTimeOuts) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  QStringList ids;
+  QStringList namen;
+  SetSetting(QStringLiteral("verseon_serveradres"), QString());
+  EXPECT_EQ(RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); }),
+            QStringLiteral("Verseon (gebied 1): ServerAddress not set."));
+  EXPECT_EQ(FStub.RequestCount(), 0);
+
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/verseon").arg(TSoapStub::ClosedPort());
+  SetSetting(QStringLiteral("verseon_serveradres"), refused);
+  const QString message = RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); });
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Verseon (gebied 1, %1): Geen verbinding: ").arg(refused)))
+      << message.toStdString();
+  EXPECT_EQ(FLog->Count(QStringLiteral("Exception: Geen verbinding: ")), 2);
+
+  // Silent: the idle limit ends each attempt.
+  SetSetting(QStringLiteral("verseon_serveradres"), FStub.Adres());
+  FStub.Queue(TStubAnswer::Silence());
+  FStub.Queue(TStubAnswer::Silence());
+  QElapsedTimer timer;
+  timer.start();
+  const QString stil = RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); });
+  EXPECT_TRUE(stil.startsWith(QStringLiteral("Verseon (gebied 1, %1): ").arg(FStub.Adres()))) << stil.toStdString();
+  EXPECT_LT(timer.elapsed(), 6000);
+
+  // A document that cannot be fetched is reported, and no row is added.
+  SetSetting(QStringLiteral("verseon_serveradres"), refused);
+  EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("a.pdf"), 1));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  ASSERT_FALSE(FNotes->Messages.isEmpty());
+  EXPECT_TRUE(FNotes->Messages.last().Text.startsWith(QStringLiteral("Verseon (gebied 1, %1)").arg(refused)));
+}
+
+TEST_F(VerseonServiceTest, OnlyATrustedCertificateIsAccepted) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  QStringList ids;
+  QStringList namen;
+  TTestCa ca;
+  TTestCa vreemd(QStringLiteral("Another CA"));
+  TTestSoapLimits limits(ca.BundleFile());
+  {
+    TSoapStub tls(&ca);
+    SetSetting(QStringLiteral("verseon_serveradres"), tls.Url());
+    FForm->GetFileList(zaak, ids, namen);
+    EXPECT_EQ(tls.RequestCount(), 1);
+  }
+  TSoapStub tls(&vreemd);
+  SetSetting(QStringLiteral("verseon_serveradres"), tls.Url());
+  const QString message = RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); });
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Verseon (gebied 1, %1): Geen verbinding: ").arg(tls.Url())))
+      << message.toStdString();
+  EXPECT_EQ(tls.RequestCount(), 0);
+}
+
+TEST_F(VerseonServiceTest, TheCasesDocumentsComeInPairedLists) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  for (const QString& id : {QStringLiteral("VD-3"), QStringLiteral("VD-1"), QStringLiteral("VD-2")})
+    FStub.AddDocument(id, {QStringLiteral("VZ-7"), id.toLower() + QStringLiteral(".pdf"), id.toUtf8()});
+  FStub.AddDocument(QStringLiteral("VD-9"), {QStringLiteral("VZ-8"), QStringLiteral("ander.pdf"), "x"});
+  QStringList ids{QStringLiteral("oud")};
+  QStringList namen{QStringLiteral("oud")};
+  FForm->GetFileList(zaak, ids, namen);
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("VD-3"), QStringLiteral("VD-1"), QStringLiteral("VD-2")}));
+  EXPECT_EQ(namen, (QStringList{QStringLiteral("vd-3.pdf"), QStringLiteral("vd-1.pdf"), QStringLiteral("vd-2.pdf")}));
+
+  // A case Verseon answers without documents: both lists empty.
+  const int leeg = Zaak(FSubject, FProces, QStringLiteral("VZ-ONBEKEND"));
+  FForm->GetFileList(leeg, ids, namen);
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_TRUE(namen.isEmpty());
+
+  // Without a Verseon case id nothing is sent and the lists stay.
+  FStub.ClearRequests();
+  ids = QStringList{QStringLiteral("oud")};
+  FForm->GetFileList(Zaak(FSubject, FProces), ids, namen);
+  EXPECT_EQ(FStub.RequestCount(), 0);
+  EXPECT_EQ(ids, QStringList{QStringLiteral("oud")});
+}
+
+TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {
+  FStub.AddDocument(QStringLiteral("VD-1"), {QStringLiteral("VZ-7"), QStringLiteral("brief.pdf"), "inhoud 1"});
+  FStub.AddDocument(QStringLiteral("VD-2"), {QStringLiteral("VZ-7"), QStringLiteral("brief.pdf"), "inhoud 2"});
+  FStub.AddDocument(QStringLiteral("VD-3"), {QStringLiteral("VZ-7"), QString(), "inhoud 3"});
+  FStub.AddDocument(QStringLiteral("VD-4"), {QStringLiteral("VZ-7"), QStringLiteral("leeg.pdf"), QByteArray()});
+
+  EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("brief.pdf"), 1));
+  EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("brief.pdf")), QByteArray("inhoud 1"));
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving || '|' || naam || '|' || procesnr || '|' || md5checksum || '|' || "
+                                "stapnr from document where externid = 'VD-1'")),
+            QStringLiteral("ingevoerd in Verseon|brief.pdf|%1|%2|1").arg(FProces).arg(FParent->GetMD5(SubjectMap() + "brief.pdf")));
+  // A taken name is numbered; a name from outside stays in the folder.
+  EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-2"), QStringLiteral("brief.pdf"), 1));
+  EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("brief (1).pdf")), QByteArray("inhoud 2"));
+  EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-3"), QStringLiteral("..\\..\\x.pdf"), 1));
+  EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("x.pdf")), QByteArray("inhoud 3"));
+  EXPECT_EQ(Text(QStringLiteral("select pad from document where externid = 'VD-3'")), SubjectMap() + QStringLiteral("x.pdf"));
+
+  // No process of the product type: registered, but False.
+  FStub.AddDocument(QStringLiteral("VD-5"), {QStringLiteral("VZ-7"), QStringLiteral("v.pdf"), "inhoud 5"});
+  EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-5"), QStringLiteral("v.pdf"), 22));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid = 'VD-5'")), 1);
+
+  // Nothing fetched (no content, or no usable name): no file, no row.
+  EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-4"), QStringLiteral("leeg.pdf"), 1));
+  EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("map/.."), 1));
+  EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("leeg.pdf")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid in ('VD-4')")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 4);
+}
+
+TEST_F(VerseonServiceTest, DocumentsAreStoredWithTheCasesVerseonCaseOrANewOne) {
+  const QString file = File(QStringLiteral("besluit.pdf"), QByteArray("%PDF\0\r\n<&>", 10));
+  const int gekoppeld = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  FStub.AddZaak(QStringLiteral("VZ-7"));
+  QString id;
+  EXPECT_TRUE(FForm->AddDocument(id, file, gekoppeld));
+  EXPECT_EQ(id, QStringLiteral("VD-1"));
+  EXPECT_EQ(FStub.Document(id).Zaak, QStringLiteral("VZ-7"));
+  EXPECT_EQ(FStub.Document(id).Bytes, QByteArray("%PDF\0\r\n<&>", 10));
+  EXPECT_TRUE(FStub.Body(QStringLiteral("BewaarDocument")).contains(QLatin1String("<ns:doc><ns:DocKenmerkProduct>VZ-7</ns:DocKenmerkProduct><ns:ProductBestand><ns:FileData>")));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Loading file %1 into soapxml").arg(file)), 1);
+
+  // A new version goes by the document id, under the element's own name.
+  const QString nieuw = File(QStringLiteral("besluit2.pdf"), "versie 2");
+  EXPECT_TRUE(FForm->UpdateDocument(id, nieuw));
+  EXPECT_EQ(FStub.Document(id).Bytes, QByteArray("versie 2"));
+  EXPECT_TRUE(FStub.Body(QStringLiteral("WijzigDocument")).contains(QLatin1String("<ns:DocKenmerkProduc>VD-1</ns:DocKenmerkProduc>")));
+  // Refused by the service: shown, False.
+  EXPECT_FALSE(FForm->UpdateDocument(QStringLiteral("VD-99"), nieuw));
+  EXPECT_EQ(FNotes->Messages.last().Text, QStringLiteral("Verseon (gebied 1, %1): HTTP-fout 500: Onbekend document: VD-99").arg(FStub.Adres()));
+
+  // A case without a Verseon case: every upload makes one, with the
+  // company's NAW in order; none is kept.
+  const int bedrijf = AddBedrijf(FSubject, QStringLiteral("Bar & Grill <Oost>"));
+  Exec(QStringLiteral("update bedrijf set straatnaam = 'Dorpsstraat', straatnummer = 12, straatletter = 'b', "
+                      "postcode = '1234 AB', plaats = 'Dorp' where bedrijfid = %1").arg(bedrijf));
+  Exec(QStringLiteral("update subject set verseonsleutel = 'REL-1' where subjectid = %1").arg(FSubject));
+  const int los = Zaak(FSubject, FProces);
+  QString eerste;
+  QString tweede;
+  EXPECT_TRUE(FForm->AddDocument(eerste, file, los));
+  EXPECT_TRUE(FForm->AddDocument(tweede, file, los));
+  EXPECT_EQ(FStub.Operations().count(QStringLiteral("BewaarZaak")), 2);
+  ASSERT_EQ(FStub.BewaardeZaken().size(), 2);
+  EXPECT_EQ(FStub.BewaardeZaken()[0],
+            (QStringList{QStringLiteral("NAWVolledigeNaam=Bar & Grill <Oost>"), QStringLiteral("NAWStraat=Dorpsstraat"),
+                         QStringLiteral("NAWPostcode=1234 AB"), QStringLiteral("NAWToeHuisnummer=12"),
+                         QStringLiteral("NAWToeHuisletter=b"), QStringLiteral("AdresWoonplaats=Dorp"),
+                         QStringLiteral("NAWSleutel2=REL-1")}));
+  EXPECT_EQ(FStub.Statussen().value(QStringLiteral("VZ-1")), QStringLiteral("In behandeling"));
+  EXPECT_EQ(FStub.Document(eerste).Zaak, QStringLiteral("VZ-1"));
+  EXPECT_EQ(FStub.Document(tweede).Zaak, QStringLiteral("VZ-2"));
+  EXPECT_EQ(Text(QStringLiteral("select verseonzaaksleutel from zaak where zaakid = %1").arg(los)), QString());
+
+  // A missing file: logged, nothing sent.
+  FStub.ClearRequests();
+  const QString weg = FDir.filePath(QStringLiteral("weg.pdf"));
+  EXPECT_FALSE(FForm->AddDocument(id, weg, gekoppeld));
+  EXPECT_FALSE(FForm->UpdateDocument(QStringLiteral("VD-1"), weg));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Probeer om bestand naar Verseon te sturen, maar bestand %1 niet gevonden").arg(weg)), 2);
+  EXPECT_EQ(FStub.RequestCount(), 0);
+}
+
+TEST_F(VerseonServiceTest, ClosingSendsTheRunningCaseAsDone) {
+  Zaak(FSubject, FProces, QStringLiteral("VZ-<7>&"));
+  FForm->SetHuidigGebied(5);
+  static_cast<IVerseon&>(*FForm).CloseZaak(1, FProces);
+  EXPECT_EQ(FForm->HuidigGebied(), 1);
+  // The stub reads the message as XML: it arrived well-formed and whole.
+  EXPECT_EQ(FStub.Statussen().value(QStringLiteral("VZ-<7>&")), QStringLiteral("Afgehandeld"));
+  EXPECT_TRUE(FStub.Body(QStringLiteral("WijzigZaak")).contains(QLatin1String("<ns:ProductStatus>Afgehandeld</ns:ProductStatus></ns:zaak></ns:WijzigZaak></soapenv:Body>")));
+  // A failure reaches the step frame.
+  SetSetting(QStringLiteral("verseon_serveradres"), QString());
+  EXPECT_EQ(RaisedMessage([&] { FForm->CloseZaak(1, FProces); }), QStringLiteral("Verseon (gebied 1): ServerAddress not set."));
+}
+
+}  // namespace
