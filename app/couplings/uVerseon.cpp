@@ -39,7 +39,6 @@
 TfrmVerseon* frmVerseon = nullptr;
 
 const QString VerseonNamespace = QStringLiteral("http://www.calvane.nl/verseonws");
-const QString SoapEnvelopeNamespace = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "uCouplingServices.h"
 #include "uDocumentenLijstDms.h"
 #include "uXmlDom.h"
+#include "uZsDmsLib.h"
 
 class QComboBox;
 class QGroupBox;
@@ -40,7 +41,6 @@ class TSubjectListView;
 
 // The service's namespace, shared with the loopback service of the tests.
 extern const QString VerseonNamespace;
-extern const QString SoapEnvelopeNamespace;
 
 class TfrmVerseon : public QDialog, public IVerseon, public IVerseonDocumenten {
   Q_OBJECT

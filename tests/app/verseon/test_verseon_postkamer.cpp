@@ -143,10 +143,12 @@ TEST_F(VerseonPostkamerTest, OkMakesTheSubjectAndCompanyProcessAndLinkedCase) {
   ASSERT_GT(subject, 0);
   EXPECT_EQ(Text(QStringLiteral("select naam || '|' || straat || '|' || plaats || '|' || subjecttypenr || '|' || subjecttype || "
                                 "'|' || rolgelijk || '|' || org_naam || '|' || org_subjectsoortnr || '|' || org_subjectsoort || "
-                                "'|' || melding || '|' || deleted || '|' || verseonsleutel from subject where subjectid = %1")
+                                "'|' || deleted || '|' || verseonsleutel from subject where subjectid = %1")
                      .arg(subject)),
             QStringLiteral("Bar & Grill 't Hoekje|'t Hoenderpad 3 a|'s-Hertogenbosch|6|Overig|1|Bar & Grill 't Hoekje|6|"
-                           "Overig|Uit Verseon|0|REL-881"));
+                           "Overig|0|REL-881"));
+  // The notice "Uit Verseon" it was made with is recomputed when its process
+  // starts.
   EXPECT_EQ(Text(QStringLiteral("select naam || '|' || handelsnaam || '|' || straatnaam || '|' || straatnummer || '|' || "
                                 "straatletter || '|' || straat || '|' || postcodecijfer || '|' || postcodeletter || '|' || "
                                 "postcode || '|' || plaats || '|' || ondernemingsvormnr || '|' || ondernemingstypenr || '|' || "
