@@ -4,6 +4,7 @@
 
 #include "QvIntlist.h"
 #include "dmData.h"
+#include "uSavepointGuard.h"
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
@@ -175,7 +176,14 @@ void TmodData::UpdateGebruikerOnSubject(int NewGebruikerID, int SubjectID) {
   TIntegerList processes;
   Db().GetIntegerList(Fmt(QStringLiteral("SELECT PROCESID FROM PROCES WHERE SUBJECTNR=%d"), SubjectID), processes, false,
                       true, -1);
-  for (const int proces : processes) UpdateGebruikerOnProces(proces, NewGebruikerID, true);
+  // Every process or none: a failure part-way leaves the subject with the
+  // official it had.
+  {
+    TSavepointGuard guard(Db());
+    for (const int proces : processes) UpdateGebruikerOnProces(proces, NewGebruikerID, false);
+    guard.Release();
+  }
+  Db().CommitRetaining();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,40 +1,55 @@
 #include "fmDigDossier.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
-#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dmData.h"
 #include "dmHistory.h"
+#include "dmZAVIniFile.h"
+#include "fmBestuurlijkeMaatregel.h"
+#include "fmBezwaarBeroep.h"
+#include "fmDocumentenLijst.h"
+#include "fmExtraInfoDigDossier.h"
+#include "fmHandHaving.h"
+#include "fmOntheffingen.h"
 #include "fmPandeigenaar.h"
+#include "fmToezicht.h"
+#include "fmZaakOverzicht.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uInlog.h"
+#include "uInstellingen.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
+#include "uStringObjectList.h"
+#include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 
 namespace {
 
-QLabel* Waarde(QWidget* parent) {
+QLabel* Waarde(QWidget* parent, const QString& Naam = QString()) {
   auto* label = new QLabel(parent);
+  label->setObjectName(Naam);
   // Plain text: an "&" in a name shows as itself.
   label->setTextFormat(Qt::PlainText);
   label->setMinimumHeight(label->fontMetrics().height());
@@ -68,40 +83,195 @@ const char* const kAdresTitels[3] = {"Bedrijfsadres", "Postadres", "Postbus"};
 
 bool IsAdmin() { return frmInlog && frmInlog->IsAdmin(); }
 
+bool Aan(const QString& Instelling, int Gebied) {
+  return TmodZavIniFile::InstellingByName(Instelling, Gebied) == QLatin1String("ja");
+}
+
+int Recht(const char* Code) { return modDataParent->GebruikerHasCode(QString::fromLatin1(Code)); }
+
+// A column's width, 0 for a hidden one.
+int Breedte(const QTreeWidget* Lijst, int Kolom) {
+  return Lijst->isColumnHidden(Kolom) ? 0 : Lijst->columnWidth(Kolom);
+}
+
 }  // namespace
 
-TsfmBedrijfOverzicht::TsfmBedrijfOverzicht(QWidget* parent) : TDigDossierStandInFrame(parent) {
+TsfmBedrijfOverzicht::TsfmBedrijfOverzicht(QWidget* parent) : TsfmDigDossierParent(parent) {
   setObjectName(QStringLiteral("sfmBedrijfOverzicht1"));
-  txtHandelsnaam = AddOverzichtRegel(QStringLiteral("Handelsnaam"), QStringLiteral("txtHandelsnaam"));
-  txtStraat = AddOverzichtRegel(QStringLiteral("Straat"), QStringLiteral("txtStraat"));
-  txtPlaats = AddOverzichtRegel(QStringLiteral("Plaats"), QStringLiteral("txtPlaats"));
-  txtOverzichtOpschorting = AddOverzichtRegel(QString(), QStringLiteral("txtOverzichtOpschorting"));
-  QPalette red = txtOverzichtOpschorting->palette();
-  red.setColor(QPalette::WindowText, Qt::red);
-  txtOverzichtOpschorting->setPalette(red);
+  FPrefix = QStringLiteral("bt");
+  FWerknemersInkijkCode = QStringLiteral("bt4");
   BuildPaginas();
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  auto p = [this](QWidget* tab, const char* caption, int tag, const char* boom, std::function<void()> loader) {
+    AddPagina(tab, QString::fromUtf8(caption), tag, QString::fromUtf8(boom), std::move(loader));
+  };
+  using T = TsfmBedrijfOverzicht;
+  auto m = [this](void (T::*f)()) { return std::function<void()>([this, f] { (this->*f)(); }); };
+  p(tabOverzicht, "Overzicht", 1, "Overzicht", m(&T::UpdateUIOverzicht));
+  p(tabBedrijf, "Bedrijf", 3, "Bedrijf", m(&T::UpdateUIBedrijf));
+  p(tabLokaliteiten, "Lokaliteiten", 5, "Lokaliteiten", m(&T::UpdateUILokaliteiten));
+  p(tabTerrassen, "Terrassen", 6, "Terrassen", m(&T::UpdateUITerrassen));
+  p(tabVergunningen, "Vergunningen", 12, "Vergunningen", m(&T::UpdateUIVergunningen));
+  p(tabDocumenten, "Documenten", 2, "Documenten", m(&T::UpdateUIDocumenten));
+  p(tabWerknemers, "Leidinggevenden", 4, "Betrokkenen", m(&T::UpdateUIWerknemers));
+  p(tabBijzonderheden, "Bijzonderheden", 17, "Memo", m(&T::UpdateUIBedrijf));
+  p(tabGeschiedenis, "Geschiedenis", 20, "Geschiedenis", m(&T::UpdateUIGeschiedenis));
+  // The gaming machines' page is not part of the program yet: it says so.
+  p(tabAutomaten, "Automaten", 7, "Automaten", [] {});
+  p(tabOpeningstijden, "Openingstijden", 9, "Openingstijden", m(&T::UpdateUIOpeningstijden));
+  p(tabLOD, "LOD", 14, "LOD", m(&T::UpdateUILOD));
+  p(tabOntheffingen, "Ontheffingen", 13, "Ontheffingen", m(&T::UpdateUIOntheffingen));
+  p(tabPolitieteam, "Politieteam", 11, "Politieteam", m(&T::UpdateUIPolitieteam));
+  p(tabBibob, "Bibob", 21, "Bibob", m(&T::UpdateUIBibob));
+  p(tabLeges, "Leges", 15, "Leges", m(&T::UpdateUILeges));
+  p(tabGeenToegang, "Geen Toegang", 0, "", nullptr);
+  p(tabHandhaving, "Handhaving", 22, "Handhaving", m(&T::UpdateUIHandhaving));
+  p(tabBeschrijving, "Beschrijving", 8, "Beschrijving", m(&T::UpdateUIBeschrijving));
+  p(tabExtraInfo, "Extra Info", 18, "Extra info", m(&T::UpdateUIExtraInfo));
+  p(tabOverzichtVergunning, "Overzicht - vergunning", 0, "Overzicht - vergunning", m(&T::UpdateUIOverzichtVergunning));
+  p(tabZaak, "Zaak", 19, "Besluit", m(&T::UpdateUIZaak));
+  // The notifications frame is not part of the program yet: its page says so.
+  p(tabMeldingen, "Meldingen", 16, "Meldingen", [] {});
+  p(tabSchenkTijden, "Schenktijden", 10, "Schenktijden", m(&T::UpdateUISchenktijden));
+  p(tabPandeigenaar, "Pandeigenaar", 23, "Pandeigenaar", m(&T::UpdateUIPandeigenaar));
+  p(tabToezicht, "Toezicht", 24, "Toezicht", m(&T::UpdateUIToezicht));
+  p(tabBezwaarBeroep, "Bezwaar en beroep", 25, "Bezwaar en beroep", [this] {
+    sfmBezwaarBeroep1->SetSubjectID(FSubjectID);
+    sfmBezwaarBeroep1->UpdateUI();
+  });
+  p(tabBestuurlijkeMaatregelen, "Bestuurlijke Maatregelen", 26, "Bestuurlijke maatregelen", [this] {
+    sfmBestuurlijkeMaatregel1->SetSubjectID(FSubjectID);
+    sfmBestuurlijkeMaatregel1->UpdateUI();
+  });
+  BouwBoom(tvMain, Boom());
+  FBedrijfKnoop = tvMain->topLevelItem(3);
+  ZetPagina(tabOverzicht);
+  InstallKeyFilter();
+}
+
+TsfmBedrijfOverzicht::~TsfmBedrijfOverzicht() = default;
+
+QList<TBoomKnoop> TsfmBedrijfOverzicht::Boom() {
+  auto s = [](const char* t) { return QString::fromUtf8(t); };
+  return {{s("Overzicht - vergunning"), {}},
+          {s("Overzicht"), {}},
+          {s("Documenten"), {}},
+          {s("Bedrijf"),
+           {s("Betrokkenen"), s("Lokaliteiten"), s("Terrassen"), s("Automaten"), s("Beschrijving"), s("Openingstijden"),
+            s("Schenktijden"), s("Politieteam")}},
+          {s("Vergunningen"), {s("Vergunningen"), s("Ontheffingen"), s("LOD"), s("Leges"), s("Meldingen")}},
+          {s("Memo"), {}},
+          {s("Extra info"), {}},
+          {s("Besluit"), {}},
+          {s("Geschiedenis"), {}},
+          {s("Bibob"), {}},
+          {s("Handhaving"), {}},
+          {s("Pandeigenaar"), {}},
+          {s("Toezicht"), {}},
+          {s("Bezwaar en beroep"), {}},
+          {s("Bestuurlijke maatregelen"), {}}};
+}
+
+const QList<int>& TsfmBedrijfOverzicht::AltijdTags() {
+  static const QList<int> tags{1, 0, 2, 3};
+  return tags;
 }
 
 void TsfmBedrijfOverzicht::BuildPaginas() {
   auto guarded = [](std::function<void()> handler) { return [handler] { RunHandler(handler); }; };
-  int positie = 1;
-  // Each page scrolls, so that the dossier keeps the height of its overview.
-  auto pagina = [&](QWidget*& tab, const char* naam, const QString& titel) {
-    tab = new QWidget;
-    tab->setObjectName(QString::fromLatin1(naam));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(tab);
-    PageControl->insertTab(positie++, scroll, titel);
-  };
-  // Bedrijf: registration data, three addresses and the remarks.
-  pagina(tabBedrijf, "tabBedrijf", QStringLiteral("Bedrijf"));
+  // Overzicht: the company at a glance and the handling official.
+  {
+    auto* layout = new QHBoxLayout(tabOverzicht);
+    auto* form = new QFormLayout;
+    FOverzichtForm = form;
+    auto regel = [&](const char* caption, const char* naam) {
+      QLabel* waarde = Waarde(tabOverzicht, QString::fromLatin1(naam));
+      form->addRow(QString::fromUtf8(caption), waarde);
+      return waarde;
+    };
+    txtHandelsnaam = regel("Handelsnaam", "txtHandelsnaam");
+    txtStraat = regel("Straat", "txtStraat");
+    txtPlaats = regel("Plaats", "txtPlaats");
+    lblRechtspersoon = new QLabel(QStringLiteral("Rechtspersoon"), tabOverzicht);
+    txtRechtspersoon = Waarde(tabOverzicht, QStringLiteral("txtRechtspersoon"));
+    form->addRow(lblRechtspersoon, txtRechtspersoon);
+    txtContactpersoon = regel("Contactpersoon", "txtContactpersoon");
+    txtNummer = regel("(Mobiele) nummer", "txtNummer");
+    txtSoort = regel("Soort", "txtSoort");
+    lblAantalBetrokkenen = new QLabel(QStringLiteral("Aantal betrokkenen"), tabOverzicht);
+    txtAantalBetrokkenen = Waarde(tabOverzicht, QStringLiteral("txtAantalBetrokkenen"));
+    form->addRow(lblAantalBetrokkenen, txtAantalBetrokkenen);
+    txtAantalDocumenten = regel("Aantal documenten", "txtAantalDocumenten");
+    txtStatus = regel("Status", "txtStatus");
+    txtTerras = regel("Terras", "txtTerras");
+    form->addRow(QStringLiteral("Beh. ambtenaar"), cbxGebruiker);
+    txtOverzichtOpschorting = Waarde(tabOverzicht, QStringLiteral("txtOverzichtOpschorting"));
+    QPalette red = txtOverzichtOpschorting->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    txtOverzichtOpschorting->setPalette(red);
+    // Hidden it keeps its place: the window's height rule measures it.
+    QSizePolicy plek = txtOverzichtOpschorting->sizePolicy();
+    plek.setRetainSizeWhenHidden(true);
+    txtOverzichtOpschorting->setSizePolicy(plek);
+    form->addRow(QString(), txtOverzichtOpschorting);
+    layout->addLayout(form, 1);
+    chkToonAanvraagInfo = new QCheckBox(QStringLiteral("Toon informatie zoals gebruikt in aanvraag"), tabOverzicht);
+    chkToonAanvraagInfo->setObjectName(QStringLiteral("chkToonAanvraagInfo"));
+    layout->addWidget(chkToonAanvraagInfo, 0, Qt::AlignTop | Qt::AlignRight);
+  }
+  // Overzicht - vergunning: the application beside the permitted situation.
+  tabOverzichtVergunning = NieuwePagina(QStringLiteral("tabOverzichtVergunning"));
+  {
+    auto* layout = new QVBoxLayout(tabOverzichtVergunning);
+    chkToonAanvraagInfoVergunning =
+        new QCheckBox(QStringLiteral("Toon informatie zoals gebruikt in aanvraag"), tabOverzichtVergunning);
+    chkToonAanvraagInfoVergunning->setObjectName(QStringLiteral("chkToonAanvraagInfoVergunning"));
+    layout->addWidget(chkToonAanvraagInfoVergunning, 0, Qt::AlignRight);
+    auto* panelen = new QHBoxLayout;
+    pnlAanvraag = new QWidget(tabOverzichtVergunning);
+    {
+      auto* l = new QVBoxLayout(pnlAanvraag);
+      auto* form = new QFormLayout;
+      lblAanvraagNaam = Waarde(pnlAanvraag, QStringLiteral("lblAanvraagNaam"));
+      lblAanvraagStraat = Waarde(pnlAanvraag, QStringLiteral("lblAanvraagStraat"));
+      form->addRow(QStringLiteral("Naam"), lblAanvraagNaam);
+      form->addRow(QStringLiteral("Straat"), lblAanvraagStraat);
+      l->addLayout(form);
+      lstvVergunningen = new TDossierListView(pnlAanvraag);
+      lstvVergunningen->setObjectName(QStringLiteral("lstvVergunningen"));
+      lstvVergunningen->AddColumn(QStringLiteral("Vergunning aanvraag"), 200);
+      lstvVergunningen->AddColumn(QStringLiteral("Registratienummer"), 130);
+      l->addWidget(lstvVergunningen);
+    }
+    auto* vergund = new QWidget(tabOverzichtVergunning);
+    {
+      auto* l = new QVBoxLayout(vergund);
+      auto* form = new QFormLayout;
+      lblVergundNaam = Waarde(vergund, QStringLiteral("lblVergundNaam"));
+      lblVergundStraat = Waarde(vergund, QStringLiteral("lblVergundStraat"));
+      form->addRow(QStringLiteral("Naam"), lblVergundNaam);
+      form->addRow(QStringLiteral("Straat"), lblVergundStraat);
+      l->addLayout(form);
+      sfmVergunningenLijst2 = NewVergunningenLijst(vergund);
+      l->addWidget(sfmVergunningenLijst2->Widget());
+    }
+    panelen->addWidget(pnlAanvraag, 1);
+    panelen->addWidget(vergund, 1);
+    layout->addLayout(panelen, 1);
+  }
+  for (QCheckBox* box : {chkToonAanvraagInfo, chkToonAanvraagInfoVergunning}) {
+    box->setChecked(true);
+    box->setVisible(false);
+    connect(box, &QCheckBox::clicked, this, guarded([this, box] { chkToonAanvraagInfoClick(box); }));
+  }
+  // Bedrijf: registration data and three addresses.
+  tabBedrijf = NieuwePagina(QStringLiteral("tabBedrijf"));
   {
     auto* layout = new QHBoxLayout(tabBedrijf);
     auto* links = new QVBoxLayout;
+    auto* naamForm = new QFormLayout;
+    lblHandelsnaam = Waarde(tabBedrijf, QStringLiteral("lblHandelsnaam"));
+    naamForm->addRow(QStringLiteral("Handelsnaam"), lblHandelsnaam);
+    links->addLayout(naamForm);
     pgcAdres = new QTabWidget(tabBedrijf);
     pgcAdres->setObjectName(QStringLiteral("pgcAdres"));
     const char* regels[3][3] = {{"Straat", "Postcode", "Plaats"}, {"Straat", "Postcode", "Plaats"},
@@ -133,12 +303,22 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     }
     links->addLayout(form);
     layout->addLayout(links, 1);
-    memBijzonderheden = new QPlainTextEdit(tabBedrijf);
-    memBijzonderheden->setObjectName(QStringLiteral("memBijzonderheden"));
-    memBijzonderheden->installEventFilter(this);
-    layout->addWidget(memBijzonderheden, 1);
+    auto* knoppen = new QVBoxLayout;
+    cmdAanpassenSubject = new QPushButton(QStringLiteral("Aanpassen"), tabBedrijf);
+    cmdAanpassenSubject->setObjectName(QStringLiteral("cmdAanpassenSubject"));
+    cmdLeesSXOBericht = new QPushButton(QStringLiteral("SXO bericht"), tabBedrijf);
+    cmdLeesSXOBericht->setObjectName(QStringLiteral("cmdLeesSXOBericht"));
+    cmdLeesSXOBericht->setVisible(false);
+    knoppen->addWidget(cmdAanpassenSubject);
+    knoppen->addWidget(cmdLeesSXOBericht);
+    knoppen->addStretch();
+    layout->addLayout(knoppen);
+    connect(cmdAanpassenSubject, &QPushButton::clicked, this, guarded([this] {
+              if (OnChangeRequest) OnChangeRequest();
+            }));
+    connect(cmdLeesSXOBericht, &QPushButton::clicked, this, guarded([this] { cmdLeesSXOBerichtClick(); }));
   }
-  pagina(tabBeschrijving, "tabBeschrijving", QStringLiteral("Beschrijving"));
+  tabBeschrijving = NieuwePagina(QStringLiteral("tabBeschrijving"));
   {
     auto* layout = new QVBoxLayout(tabBeschrijving);
     memBeschrijving = new QPlainTextEdit(tabBeschrijving);
@@ -150,7 +330,7 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     layout->addWidget(new QLabel(QStringLiteral("Doelstelling"), tabBeschrijving));
     layout->addWidget(memDoelstelling);
   }
-  pagina(tabLokaliteiten, "tabLokaliteiten", QStringLiteral("Lokaliteiten"));
+  tabLokaliteiten = NieuwePagina(QStringLiteral("tabLokaliteiten"));
   {
     auto* layout = new QVBoxLayout(tabLokaliteiten);
     sgrdOppervlakte = Raster(tabLokaliteiten, QStringLiteral("sgrdOppervlakte"),
@@ -158,7 +338,7 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
                               QStringLiteral("Hoogte")});
     layout->addWidget(sgrdOppervlakte);
   }
-  pagina(tabTerrassen, "tabTerrassen", QStringLiteral("Terrassen"));
+  tabTerrassen = NieuwePagina(QStringLiteral("tabTerrassen"));
   {
     auto* layout = new QVBoxLayout(tabTerrassen);
     lstvTerrassen = new TDossierListView(tabTerrassen);
@@ -173,7 +353,13 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     layout->addWidget(lstvTerrassen);
     connect(lstvTerrassen, &QTreeWidget::itemDoubleClicked, this, guarded([this] { lstvTerrassenDblClick(); }));
   }
-  pagina(tabOpeningstijden, "tabOpeningstijden", QStringLiteral("Openingstijden"));
+  tabAutomaten = NieuwePagina(QStringLiteral("tabAutomaten"));
+  {
+    auto* l = new QVBoxLayout(tabAutomaten);
+    l->addWidget(new QLabel(kNogNietBeschikbaar, tabAutomaten));
+    l->addStretch();
+  }
+  tabOpeningstijden = NieuwePagina(QStringLiteral("tabOpeningstijden"));
   {
     auto* layout = new QVBoxLayout(tabOpeningstijden);
     sgrdOpeningstijden = Raster(tabOpeningstijden, QStringLiteral("sgrdOpeningstijden"),
@@ -184,17 +370,17 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     layout->addWidget(sgrdOpeningstijden);
     layout->addWidget(lblKoopzondag);
   }
-  pagina(tabSchenktijden, "tabSchenktijden", QStringLiteral("Schenktijden"));
+  tabSchenkTijden = NieuwePagina(QStringLiteral("tabSchenkTijden"));
   {
-    auto* layout = new QVBoxLayout(tabSchenktijden);
-    lblSchenktijden = Waarde(tabSchenktijden);
-    sgrdSchenktijden = Raster(tabSchenktijden, QStringLiteral("sgrdSchenktijden"),
+    auto* layout = new QVBoxLayout(tabSchenkTijden);
+    lblSchenktijden = Waarde(tabSchenkTijden);
+    sgrdSchenktijden = Raster(tabSchenkTijden, QStringLiteral("sgrdSchenktijden"),
                               {QString(), QStringLiteral("Van"), QStringLiteral("Tot")});
     sgrdSchenktijden->setRowCount(7);
     layout->addWidget(lblSchenktijden);
     layout->addWidget(sgrdSchenktijden);
   }
-  pagina(tabPolitieteam, "tabPolitieteam", QStringLiteral("Politieteam"));
+  tabPolitieteam = NieuwePagina(QStringLiteral("tabPolitieteam"));
   {
     auto* form = new QFormLayout(tabPolitieteam);
     const char* titels[8] = {"Regionaam", "Contactpersoon", "Straat", "Postcode", "Plaats", "Telefoon", "Fax", "E-mail"};
@@ -203,7 +389,7 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
       form->addRow(QString::fromLatin1(titels[i]), lblPolitie[i]);
     }
   }
-  pagina(tabBibob, "tabBibob", QStringLiteral("Bibob"));
+  tabBibob = NieuwePagina(QStringLiteral("tabBibob"));
   {
     auto* layout = new QVBoxLayout(tabBibob);
     sgrdBibob = Raster(tabBibob, QStringLiteral("sgrdBibob"),
@@ -213,11 +399,9 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     connect(sgrdBibob, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { RunHandler([this, row] { sgrdBibobDblClick(row); }); });
   }
-  pagina(tabGeschiedenis, "tabGeschiedenis", QStringLiteral("Geschiedenis"));
+  // Geschiedenis: the snapshots beside the history lines.
   {
-    auto* layout = new QHBoxLayout(tabGeschiedenis);
-    lbxHistorie = new QListWidget(tabGeschiedenis);
-    lbxHistorie->setObjectName(QStringLiteral("lbxHistorie"));
+    auto* layout = static_cast<QHBoxLayout*>(tabGeschiedenis->layout());
     auto* rechts = new QVBoxLayout;
     lbxFotos = new QListWidget(tabGeschiedenis);
     lbxFotos->setObjectName(QStringLiteral("lbxFotos"));
@@ -227,7 +411,6 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     rechts->addWidget(lbxFotos, 1);
     rechts->addWidget(cmdMakeFoto);
     rechts->addWidget(cmdDeleteFoto);
-    layout->addWidget(lbxHistorie, 2);
     layout->addLayout(rechts, 1);
     auto* menu = new QMenu(this);
     QAction* maken = menu->addAction(QStringLiteral("Maken"), this, guarded([this] { cmdMakeFotoClick(); }));
@@ -244,79 +427,429 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
     connect(lbxFotos, &QListWidget::itemClicked, this, guarded([this] { lbxFotosClick(); }));
     connect(lbxFotos, &QListWidget::itemDoubleClicked, this, guarded([this] { lbxFotosDblClick(); }));
   }
-  pagina(tabPandeigenaar, "tabPandeigenaar", QStringLiteral("Pandeigenaar"));
+  auto frame = [this](QWidget*& tab, const char* naam, auto*& sub) {
+    tab = NieuwePagina(QString::fromLatin1(naam));
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    sub = new std::remove_reference_t<decltype(*sub)>(tab);
+    l->addWidget(sub);
+  };
+  frame(tabPandeigenaar, "tabPandeigenaar", sfmPandeigenaar1);
+  frame(tabHandhaving, "tabHandhaving", sfmHandhaving1);
+  frame(tabToezicht, "tabToezicht", sfmToezicht1);
+  tabMeldingen = NieuwePagina(QStringLiteral("tabMeldingen"));
   {
-    auto* layout = new QVBoxLayout(tabPandeigenaar);
-    sfmPandeigenaar1 = new TsfmPandeigenaar(tabPandeigenaar);
-    layout->addWidget(sfmPandeigenaar1);
+    auto* l = new QVBoxLayout(tabMeldingen);
+    l->addWidget(new QLabel(kNogNietBeschikbaar, tabMeldingen));
+    l->addStretch();
   }
+  // The company's persons, fees and penalty orders.
+  lstvWerknemers->OnCompare = [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+    if (FWerknemerSort < 0 || FWerknemerSort > 4) return 0;
+    return a->text(FWerknemerSort).compare(b->text(FWerknemerSort), Qt::CaseInsensitive);
+  };
+  connect(lstvWerknemers->header(), &QHeaderView::sectionClicked, this, [this](int kolom) {
+    FWerknemerSort = kolom;
+    if (frmInstellingen) frmInstellingen->SetWerknemerSortering(kolom);
+    lstvWerknemers->AlphaSort();
+  });
+  connect(lstvLeges, &QTreeWidget::itemSelectionChanged, this, guarded([this] { lstvLegesClick(); }));
+  connect(lstvLeges, &QTreeWidget::itemDoubleClicked, this, guarded([this] { cmdChangeLegesClick(); }));
+  connect(cmdAddLeges, &QPushButton::clicked, this, guarded([this] { cmdAddLegesClick(); }));
+  connect(cmdChangeLeges, &QPushButton::clicked, this, guarded([this] { cmdChangeLegesClick(); }));
+  connect(cmdDeleteLeges, &QPushButton::clicked, this, guarded([this] { cmdDeleteLegesClick(); }));
+}
+
+// --- the window's interface ----------------------------------------------------------------
+
+void TsfmBedrijfOverzicht::Initialize() {
+  TsfmDigDossierParent::Initialize();
+  const bool toonRechtspersoon =
+      TmodZavIniFile::InstellingByName(QStringLiteral("toon_rechtspersoon"), FHuidigGebied) != QLatin1String("nee");
+  lblRechtspersoon->setVisible(toonRechtspersoon);
+  txtRechtspersoon->setVisible(toonRechtspersoon);
+  FWerknemerSort = frmInstellingen ? frmInstellingen->WerknemerSortering() : 0;
+  // The tree and the product types change without loading anything; the
+  // blockers let go also when a step fails.
+  const QSignalBlocker boom(tvMain);
+  const QSignalBlocker produkten(cbxProduktlijst);
+  const QSignalBlocker paginas(PageControl);
+  FBedrijfKnoop->setExpanded(true);
+  sfmDocumentenLijst1->Initialize();
+  const bool wijzigen = Aan(QStringLiteral("aanpassen_vergunning_digdos"), FHuidigGebied);
+  const bool verwijderen = !Aan(QStringLiteral("Alleen_vrg_vegen_adm"), FHuidigGebied) || IsAdmin();
+  sfmVergunningenLijst1->SetStatischArchief(FStatischArchief);
+  sfmVergunningenLijst1->Initialize();
+  sfmVergunningenLijst1->SetChangeVergunningen(wijzigen);
+  sfmVergunningenLijst1->SetIsDigDossier(true);
+  sfmVergunningenLijst1->SetDeleteVergunningen(verwijderen);
+  sfmVergunningenLijst1->SetIsInkijk(Recht("bt12") == 0);
+  sfmVergunningenLijst2->SetStatischArchief(FStatischArchief);
+  sfmVergunningenLijst2->SetIsInkijk(Recht("bt0") == 0);
+  sfmVergunningenLijst2->Initialize();
+  sfmVergunningenLijst2->SetChangeVergunningen(wijzigen);
+  sfmVergunningenLijst2->SetIsDigDossier(true);
+  sfmVergunningenLijst2->SetDeleteVergunningen(verwijderen);
+  sfmOntheffingen1->SetIsDigDossier(true);
+  FGeschiedenisIDLijst.clear();
+  FBijzonderhedenGeUpdate = false;
+  GlobalLog->AddLog(ltStandard, QStringLiteral("Clear bijzonderheden"));
+  memBijzonderheden->clear();
+  memBijzonderheden->setReadOnly(Recht("bt17") == 0 || FStatischArchief);
+  sfmOntheffingen1->SetStatischArchief(FStatischArchief);
+  sfmOntheffingen1->SetIsInkijk(Recht("bt13") == 0);
+  sfmHandhaving1->SetStatischArchief(FStatischArchief);
+  sfmHandhaving1->SetIsInkijk(Recht("bt22") != 1);
+  const bool uitgeklapt = modData->DefaultBedrijfUitgeklapt();
+  FBedrijfKnoop->setExpanded(uitgeklapt);
+  for (int i = 0; i < FBedrijfKnoop->childCount(); ++i) FBedrijfKnoop->child(i)->setExpanded(uitgeklapt);
+  if (Aan(QStringLiteral("overzicht_met_vergunning"), FHuidigGebied)) {
+    ZetPagina(tabOverzichtVergunning);
+    tvMain->setCurrentItem(tvMain->topLevelItem(0));
+  } else {
+    ZetPagina(tabOverzicht);
+    tvMain->setCurrentItem(tvMain->topLevelItem(1));
+  }
+  PageControlResize();
+  VulProduktlijst();
+  TPruneRegels regels = PruneRegels(AltijdTags());
+  const int bedrijf = FBedrijfID;
+  regels.Verwijder = [bedrijf](const QTreeWidgetItem* Knoop) {
+    return Knoop->text(0) == QLatin1String("Schenktijden") &&
+           ZavDatabase->GetText(
+               Fmt(QStringLiteral("select ondernemingsvormnr from bedrijf where bedrijfid = %d"), bedrijf)) !=
+               QLatin1String("3");
+  };
+  PruneTree(tvMain, Paginas(), regels);
+  CheckToonVraagInfo();
+  cmdAanpassenSubject->setEnabled(!(frmInlog && frmInlog->IsInkijk()));
 }
 
 void TsfmBedrijfOverzicht::UpdateUI(int SubjectID, int BedrijfID) {
   FSubjectID = SubjectID;
   FBedrijfID = BedrijfID;
+  for (IVergunningenLijst* lijst : {sfmVergunningenLijst1, sfmVergunningenLijst2}) {
+    lijst->SetSubjectID(FSubjectID);
+    lijst->SetHuidigGebied(FHuidigGebied);
+  }
+  sfmZaakOverzicht1->SetSubjectID(FSubjectID);
+  sfmZaakOverzicht1->SetHuidigGebied(FHuidigGebied);
   LoadActivePage();
 }
 
-void TsfmBedrijfOverzicht::SetActivePagina(QWidget* Tab) {
-  for (int i = 0; i < PageControl->count(); ++i) {
-    auto* scroll = qobject_cast<QScrollArea*>(PageControl->widget(i));
-    if (PageControl->widget(i) == Tab || (scroll && scroll->widget() == Tab)) PageControl->setCurrentIndex(i);
+void TsfmBedrijfOverzicht::UpdateUI() {
+  UpdateUI(FSubjectID, FBedrijfID);
+  memBijzonderheden->setPlainText(UndoubleQuotes(modDataParent->GetBijzonderheden(FSubjectID)));
+}
+
+void TsfmBedrijfOverzicht::Finalize() {
+  modData->SetDefaultBedrijfUitgeklapt(FBedrijfKnoop->isExpanded());
+  if (FBijzonderhedenGeUpdate)
+    modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
+  else
+    GlobalLog->AddLog(ltStandard, QStringLiteral("Geen bijzonderheden"));
+  sfmDocumentenLijst1->Finalize();
+  sfmVergunningenLijst1->Finalize();
+  sfmVergunningenLijst2->Finalize();
+  sfmExtraInfoDigDossier1->Finalize();
+  FGeschiedenisIDLijst.clear();
+  TsfmDigDossierParent::Finalize();
+}
+
+void TsfmBedrijfOverzicht::CheckToonVraagInfo() {
+  FGes_BedrijfID = modDataParent->IsInAanvraag(FSubjectID, true);
+  const bool zichtbaar = FGes_BedrijfID >= 0;
+  const bool aangevinkt = !Aan(QStringLiteral("overzicht_met_vergunning"), FHuidigGebied) || !zichtbaar;
+  for (QCheckBox* box : {chkToonAanvraagInfo, chkToonAanvraagInfoVergunning}) {
+    const QSignalBlocker blocker(box);
+    box->setVisible(zichtbaar);
+    box->setChecked(aangevinkt);
   }
 }
 
-void TsfmBedrijfOverzicht::UpdateUIPagina(QWidget* Page) {
-  if (auto* scroll = qobject_cast<QScrollArea*>(Page)) Page = scroll->widget();
-  if (Page == tabBedrijf) UpdateUIBedrijf();
-  else if (Page == tabBeschrijving) UpdateUIBeschrijving();
-  else if (Page == tabLokaliteiten) UpdateUILokaliteiten();
-  else if (Page == tabTerrassen) UpdateUITerrassen();
-  else if (Page == tabOpeningstijden) UpdateUIOpeningstijden();
-  else if (Page == tabSchenktijden) UpdateUISchenktijden();
-  else if (Page == tabPolitieteam) UpdateUIPolitieteam();
-  else if (Page == tabBibob) UpdateUIBibob();
-  else if (Page == tabGeschiedenis) UpdateUIGeschiedenis();
-  else if (Page == tabPandeigenaar) UpdateUIPandeigenaar();
+void TsfmBedrijfOverzicht::SetGes_BedrijfID(int Value) {
+  FGes_BedrijfID = Value;
+  for (QCheckBox* box : {chkToonAanvraagInfo, chkToonAanvraagInfoVergunning}) {
+    const QSignalBlocker blocker(box);
+    box->setVisible(Value >= 0);
+    box->setChecked(Value < 0);
+  }
+}
+
+bool TsfmBedrijfOverzicht::Live() const { return chkToonAanvraagInfo->isChecked() || FGes_BedrijfID < 0; }
+
+void TsfmBedrijfOverzicht::chkToonAanvraagInfoClick(QCheckBox* Sender) {
+  QCheckBox* ander = Sender == chkToonAanvraagInfo ? chkToonAanvraagInfoVergunning : chkToonAanvraagInfo;
+  {
+    const QSignalBlocker blocker(ander);
+    ander->setChecked(Sender->isChecked());
+  }
+  UpdateUIOverzicht();
+  UpdateUIOverzichtVergunning();
+}
+
+void TsfmBedrijfOverzicht::CheckDebugMode() {
+  QTreeWidgetItem* debug = nullptr;
+  for (int i = 0; i < tvMain->topLevelItemCount(); ++i)
+    if (tvMain->topLevelItem(i)->text(0) == QLatin1String("Debug")) debug = tvMain->topLevelItem(i);
+  const bool aan = modData->DebugMode();
+  if (aan && !debug) {
+    const QSignalBlocker blocker(tvMain);
+    new QTreeWidgetItem(tvMain, QStringList{QStringLiteral("Debug")});
+  } else if (!aan && debug) {
+    const bool gekozen = tvMain->currentItem() == debug;
+    {
+      const QSignalBlocker blocker(tvMain);
+      delete debug;
+    }
+    if (gekozen) tvMainChange();
+  }
+  const bool sxo = aan && Aan(QStringLiteral("squit_koppeling_aan"), FHuidigGebied);
+  cmdLeesSXOBericht->setVisible(sxo);
+  cmdLeesSXOBericht->setEnabled(sxo);
+}
+
+void TsfmBedrijfOverzicht::cmdLeesSXOBerichtClick() {
+  // The manual processing window comes with the case-system files.
+  ShowInformation(kNogNietBeschikbaar);
+}
+
+int TsfmBedrijfOverzicht::OverviewHeight() const { return OverzichtHoogte(); }
+
+int TsfmBedrijfOverzicht::PrefAdres() const { return pgcAdres->currentIndex(); }
+
+void TsfmBedrijfOverzicht::resizeEvent(QResizeEvent* event) {
+  TsfmDigDossierParent::resizeEvent(event);
+  PageControlResize();
+}
+
+void TsfmBedrijfOverzicht::PageControlResize() {
+  const int paginaBreedte = PageControl->width();
+  auto regel = [](QTreeWidget* lijst, int kolom, int breedte) {
+    if (lijst->columnCount() > kolom && breedte > 0) lijst->setColumnWidth(kolom, breedte);
+  };
+  if (lstvLOD->columnCount() > 0) {
+    int rest = paginaBreedte - Breedte(lstvLOD, 1) - 5;
+    for (int k = 2; k <= 6; ++k) rest -= Breedte(lstvLOD, k);
+    regel(lstvLOD, 0, rest);
+  }
+  if (lstvWerknemers->columnCount() > 0) {
+    int rest = lstvWerknemers->viewport()->width() - 5;
+    for (int k = 0; k <= 3; ++k) rest -= Breedte(lstvWerknemers, k);
+    regel(lstvWerknemers, 4, rest);
+  }
+  if (lstvTerrassen->columnCount() > 0) {
+    int rest = lstvTerrassen->viewport()->width() - Breedte(lstvTerrassen, 6) - 5;
+    for (int k = 1; k <= 4; ++k) rest -= Breedte(lstvTerrassen, k);
+    regel(lstvTerrassen, 0, rest);
+  }
+  if (lstvLeges->columnCount() > 0) {
+    int rest = paginaBreedte - 5;
+    for (int k : {1, 2, 3, 4, 6}) rest -= Breedte(lstvLeges, k);
+    regel(lstvLeges, 0, rest);
+  }
+  if (sgrdOppervlakte->columnCount() >= 3) {
+    const int rest = sgrdOppervlakte->width() - sgrdOppervlakte->columnWidth(1) - sgrdOppervlakte->columnWidth(2) - 6;
+    if (rest > 0) sgrdOppervlakte->setColumnWidth(0, rest);
+  }
+  if (sgrdBibob->columnCount() >= 2) {
+    const int rest = sgrdBibob->viewport()->width() - sgrdBibob->columnWidth(0) - 10;
+    if (rest > 0) sgrdBibob->setColumnWidth(1, rest);
+  }
 }
 
 QColor TsfmBedrijfOverzicht::PaginaKleur() const { return Live() ? kLiveColor : kSnapshotColor; }
 
-void TsfmBedrijfOverzicht::Kleur(QWidget* Widget) const {
+void TsfmBedrijfOverzicht::Kleur(QWidget* Widget, const QColor& Color) const {
   QPalette pal = Widget->palette();
-  pal.setColor(QPalette::WindowText, PaginaKleur());
-  pal.setColor(QPalette::Text, PaginaKleur());
+  pal.setColor(QPalette::WindowText, Color);
+  pal.setColor(QPalette::Text, Color);
   Widget->setPalette(pal);
 }
 
 QString TsfmBedrijfOverzicht::Honderdsten(int Value) { return FloatToSqlText(Value / 100.0); }
 
+// --- the overview pages --------------------------------------------------------------------
+
+void TsfmBedrijfOverzicht::ClearOverzichtLabels() {
+  for (QLabel* l : {txtHandelsnaam, txtStraat, txtPlaats, txtRechtspersoon, txtContactpersoon, txtNummer, txtSoort,
+                    txtAantalBetrokkenen, txtAantalDocumenten, txtStatus, txtTerras, txtOverzichtOpschorting})
+    l->clear();
+  QString caption = QStringLiteral("Aantal betrokkenen");
+  if (Aan(QStringLiteral("front_office_koppeling"), FHuidigGebied)) caption = QStringLiteral("Nummer Front Office");
+  if (Aan(QStringLiteral("zsdms_service_aan"), FHuidigGebied)) caption = QStringLiteral("Extern Zaaksysteem");
+  lblAantalBetrokkenen->setText(caption);
+  txtOverzichtOpschorting->setVisible(false);
+}
+
 void TsfmBedrijfOverzicht::UpdateUIOverzicht() {
-  txtHandelsnaam->clear();
-  txtStraat->clear();
-  txtPlaats->clear();
-  txtOverzichtOpschorting->clear();
+  ClearOverzichtLabels();
+  const bool live = Live();
+  const QColor kleur = PaginaKleur();
+  int produktType = 0;
+  int gebruiker = -999;
   {
-    TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(QStringLiteral("SELECT * FROM BEDRIJF WHERE BEDRIJFID=%d"), FBedrijfID));
-    if (!q->Eof()) {
-      txtHandelsnaam->setText(q->FieldByName(QStringLiteral("NAAM")).AsString());
-      if (q->FieldByName(QStringLiteral("STRAATNUMMER")).AsInteger() != 0)
-        txtStraat->setText(q->FieldByName(QStringLiteral("STRAAT")).AsString());
-      else
-        txtStraat->setText((q->FieldByName(QStringLiteral("STRAATNAAM")).AsString() + QLatin1Char(' ') +
-                            q->FieldByName(QStringLiteral("STRAATLETTER")).AsString())
-                               .trimmed());
-      txtPlaats->setText(q->FieldByName(QStringLiteral("PLAATS")).AsString());
+    TDataSetPtr proces = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("SELECT PRODUKTTYPENR, GEBRUIKERNR, OPSCHORTING FROM PROCES WHERE PROCESID = %d"), FProcesID));
+    if (!proces->Eof()) {
+      produktType = FieldIntDef(*proces, QStringLiteral("PRODUKTTYPENR"), 0);
+      gebruiker = FieldIntDef(*proces, QStringLiteral("GEBRUIKERNR"), 0);
+      const TField& opschorting = proces->FieldByName(QStringLiteral("OPSCHORTING"));
+      if (!opschorting.IsNull() && opschorting.AsDateTime() >= Now()) {
+        txtOverzichtOpschorting->setText(QStringLiteral("Opschorting tot ") +
+                                         FormatDateTime(QStringLiteral("dd-mm-yyyy"), opschorting.AsDateTime()));
+        txtOverzichtOpschorting->setVisible(true);
+      }
     }
   }
-  TDataSetPtr proces = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("SELECT PRODUKTTYPENR, GEBRUIKERNR, OPSCHORTING FROM PROCES WHERE PROCESID = %d"), FProcesID));
-  if (!proces->Eof()) {
-    const TField& opschorting = proces->FieldByName(QStringLiteral("OPSCHORTING"));
-    if (!opschorting.IsNull() && opschorting.AsDateTime() >= Now())
-      txtOverzichtOpschorting->setText(QStringLiteral("Opschorting tot ") +
-                                       FormatDateTime(QStringLiteral("dd-mm-yyyy"), opschorting.AsDateTime()));
+  VulGebruikers(Recht("bt1") == 1 && !FStatischArchief, gebruiker);
+  int terrassen = 0;
+  {
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        live ? Fmt(QStringLiteral("SELECT * FROM BEDRIJF WHERE BEDRIJFID=%d"), FBedrijfID)
+             : Fmt(QStringLiteral("SELECT * FROM GES_BEDRIJF WHERE GES_BEDRIJFID=%d"), FGes_BedrijfID));
+    terrassen = ZavDatabase->GetInteger(
+        live ? Fmt(QStringLiteral("SELECT COUNT(TERRASID) FROM TERRAS WHERE BEDRIJFNR = %d"), FBedrijfID)
+             : Fmt(QStringLiteral("SELECT COUNT(GES_TERRASID) FROM GES_TERRAS WHERE GES_BEDRIJFNR = %d"), FGes_BedrijfID),
+        0);
+    if (!q->Eof()) {
+      const TDataSet& r = *q;
+      for (QLabel* l : {txtHandelsnaam, txtStraat, txtPlaats, txtRechtspersoon, txtContactpersoon, txtNummer, txtSoort})
+        Kleur(l, kleur);
+      auto t = [&r](const char* veld) { return FieldText(r, QString::fromLatin1(veld)); };
+      txtHandelsnaam->setText(t("NAAM"));
+      txtStraat->setText(FieldIntDef(r, QStringLiteral("STRAATNUMMER"), 0) != 0
+                             ? t("STRAAT")
+                             : (t("STRAATNAAM") + QLatin1Char(' ') + t("STRAATLETTER")).trimmed());
+      txtPlaats->setText(t("PLAATS"));
+      txtRechtspersoon->setText(t("HANDELSNAAM"));
+      txtContactpersoon->setText(t("AANVRAAGNAAM"));
+      const QString mobiel = t("MOBIELNUMMER");
+      const QString telefoon = t("TELEFOONNUMMER");
+      txtNummer->setText(mobiel +
+                         (!mobiel.trimmed().isEmpty() && !telefoon.trimmed().isEmpty() ? QStringLiteral(" / ")
+                                                                                        : QString()) +
+                         telefoon);
+    }
   }
+  for (QLabel* l : {txtAantalBetrokkenen, txtAantalDocumenten, txtSoort}) Kleur(l, kleur);
+  if (live) {
+    txtAantalBetrokkenen->setText(QString::number(ZavDatabase->GetInteger(
+        Fmt(QStringLiteral("SELECT COUNT(PERSOONID) FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON "
+                           "WHERE SUBJECTNR = %d AND ROLNR<>0 AND ROLNR<>1)"),
+            FSubjectID),
+        0)));
+    txtAantalDocumenten->setText(QString::number(modData->GetTotalDocumenten(FSubjectID)));
+    txtSoort->setText(
+        ZavDatabase->GetText(Fmt(QStringLiteral("select subjectsoort as soort from subject where subjectid = %d"), FSubjectID)));
+  } else {
+    txtAantalBetrokkenen->setText(QString::number(modHistory->GetTotalWerknemers(FGes_BedrijfID)));
+    txtAantalDocumenten->setText(QString::number(ZavDatabase->GetInteger(
+        Fmt(QStringLiteral("select count(ges_documentid) from ges_document where ges_bedrijfnr = %d"), FGes_BedrijfID),
+        0)));
+    txtSoort->setText(ZavDatabase->GetText(
+        Fmt(QStringLiteral("select org_subjectsoort as soort from subject where subjectid = %d"), FSubjectID)));
+  }
+  if (modZavIniFile && modZavIniFile->OntvangtExterneAanvragen())
+    txtAantalBetrokkenen->setText(ZavDatabase->GetText(
+        FGes_BedrijfID < 0
+            ? Fmt(QStringLiteral("select externezaaksleutel from zaak where subjectnr = %d order by besluitdd desc"),
+                  FSubjectID)
+            : Fmt(QStringLiteral("select externezaaksleutel from zaak where subjectnr = %d and besluitdd is null order "
+                                 "by zaakid desc"),
+                  FSubjectID)));
+  txtStatus->setText(modData->GetStatus(FSubjectID, produktType));
+  Kleur(txtTerras, kleur);
+  txtTerras->setText(terrassen < 1 ? QStringLiteral("Geen terras aanwezig") : QStringLiteral("Terras aanwezig"));
 }
+
+void TsfmBedrijfOverzicht::UpdateUIOverzichtVergunning() {
+  bool inAanvraag = false;
+  QString naam, straat, orgNaam;
+  {
+    TDataSetPtr q =
+        ZavDatabase->OpenQuery(Fmt(QStringLiteral("select * from subject where subjectID = %d"), FSubjectID));
+    if (!q->Eof()) {
+      inAanvraag = FieldIntDef(*q, QStringLiteral("ISINAANVRAAG"), 0) == 1;
+      naam = FieldText(*q, QStringLiteral("NAAM"));
+      straat = FieldText(*q, QStringLiteral("STRAAT"));
+      orgNaam = FieldText(*q, QStringLiteral("ORG_NAAM"));
+    }
+  }
+  sfmVergunningenLijst2->ResetColumns();
+  sfmVergunningenLijst2->SetButtonPanelVisible(false);
+  sfmVergunningenLijst2->SetGes_BedrijfID(FGes_BedrijfID);
+  sfmVergunningenLijst2->UpdateUI(false);
+  lstvVergunningen->clear();
+  pnlAanvraag->setVisible(inAanvraag);
+  const QColor kleur = inAanvraag ? kSnapshotColor : kLiveColor;
+  lblVergundNaam->setText(orgNaam);
+  lblVergundStraat->setText(straat);
+  Kleur(lblVergundNaam, kleur);
+  Kleur(lblVergundStraat, kleur);
+  if (!inAanvraag) return;
+  lblAanvraagNaam->setText(naam);
+  lblAanvraagStraat->setText(straat);
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select produkttypenr, zaaknr from proces where procesid in (select procesnr from state where "
+                         "entity = %d and edgenr not in (select edgeid from edge where startstepnr is null))"),
+          FSubjectID));
+  for (; !q->Eof(); q->Next())
+    lstvVergunningen->AddItem(modDataParent->GetProduktType(FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0)),
+                              {modDataParent->GetRegistratieNummer(FieldIntDef(*q, QStringLiteral("ZAAKNR"), 0))});
+}
+
+// --- the delegating pages ------------------------------------------------------------------
+
+void TsfmBedrijfOverzicht::UpdateUIVergunningen() {
+  sfmVergunningenLijst1->ResetColumns();
+  sfmVergunningenLijst1->SetGes_BedrijfID(FGes_BedrijfID);
+  sfmVergunningenLijst1->UpdateUI(!Live());
+}
+
+void TsfmBedrijfOverzicht::UpdateUIOntheffingen() {
+  sfmOntheffingen1->SetSubjectID(FSubjectID);
+  sfmOntheffingen1->SetHuidigGebied(FHuidigGebied);
+  sfmOntheffingen1->SetGes_BedrijfID(FGes_BedrijfID);
+  sfmOntheffingen1->UpdateUI(!Live());
+}
+
+void TsfmBedrijfOverzicht::UpdateUIHandhaving() {
+  sfmHandhaving1->SetBedrijfID(FBedrijfID);
+  sfmHandhaving1->SetHuidigGebied(FHuidigGebied);
+  sfmHandhaving1->SetStatischArchief(FStatischArchief);
+  sfmHandhaving1->UpdateUI();
+}
+
+void TsfmBedrijfOverzicht::UpdateUIToezicht() {
+  sfmToezicht1->SetBedrijfID(FBedrijfID);
+  sfmToezicht1->UpdateUI(Recht("bt24") <= 0);
+}
+
+void TsfmBedrijfOverzicht::UpdateUIZaak() {
+  sfmZaakOverzicht1->ResetColumns(FHuidigGebied);
+  sfmZaakOverzicht1->UpdateUI(zotSubject);
+}
+
+void TsfmBedrijfOverzicht::UpdateUIExtraInfo() {
+  sfmExtraInfoDigDossier1->Ges_BedrijfID = FGes_BedrijfID;
+  sfmExtraInfoDigDossier1->SubjectID = FSubjectID;
+  sfmExtraInfoDigDossier1->History = !Live();
+  sfmExtraInfoDigDossier1->TableName = QStringLiteral("SUBJECT");
+  sfmExtraInfoDigDossier1->Initialize();
+}
+
+void TsfmBedrijfOverzicht::UpdateUIDocumenten() {
+  // The page's tag in the rights is 2.
+  sfmDocumentenLijst1->UpdateValues(FSubjectID, 1, 2, Live() ? -1 : FGes_BedrijfID, Live(), FStatischArchief);
+  sfmDocumentenLijst1->UpdateUI();
+}
+
+void TsfmBedrijfOverzicht::UpdateUIWerknemers() { WerknemersLaden(FGes_BedrijfID, Live()); }
+
+void TsfmBedrijfOverzicht::UpdateUILeges() { LegesLaden(QStringLiteral("bt15")); }
+
+void TsfmBedrijfOverzicht::UpdateUILOD() { LODLaden(Live(), FGes_BedrijfID); }
 
 // --- Bedrijf -------------------------------------------------------------------------------
 
@@ -324,7 +857,7 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
   TDataSetPtr q = ZavDatabase->OpenQuery(
       Live() ? Fmt(QStringLiteral("SELECT * FROM BEDRIJF WHERE BEDRIJFID=%d"), FBedrijfID)
              : Fmt(QStringLiteral("SELECT * FROM GES_BEDRIJF WHERE GES_BEDRIJFID=%d"), FGes_BedrijfID));
-  QList<QLabel*> labels = {lblKadaster,  lblFax,        lblEmail,           lblWebPagina,       lblKvkNummer,
+  QList<QLabel*> labels = {lblHandelsnaam, lblKadaster,  lblFax,        lblEmail,           lblWebPagina,       lblKvkNummer,
                            lblKvkDatum,  lblRechtsvorm, lblOndernemingsvorm, lblOndernemingstype};
   for (auto& adres : lblAdres)
     for (QLabel* l : adres) labels << l;
@@ -336,16 +869,11 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
     Kleur(memBijzonderheden);
     auto t = [&r](const char* veld) { return FieldText(r, QString::fromLatin1(veld)); };
     auto getal = [&r](const char* veld) { return FieldIntDef(r, QString::fromLatin1(veld), 0); };
-    txtHandelsnaam->setText(t("NAAM"));
+    lblHandelsnaam->setText(t("NAAM"));
     // The business address, with the area and the district.
     lblAdres[0][0]->setText(getal("STRAATNUMMER") != 0 ? t("STRAAT")
                                                        : (t("STRAATNAAM") + QLatin1Char(' ') + t("STRAATLETTER")).trimmed());
-    const QString gebied = modDataParent->GetGebiedsNaamFromSubject(FSubjectID);
-    QString achter;
-    if (gebied.isEmpty())
-      achter = QStringLiteral(" (geen gebied)");
-    else if (gebied.compare(QStringLiteral("standaard"), Qt::CaseInsensitive) != 0)
-      achter = QStringLiteral(" (") + gebied + QStringLiteral(")");
+    const QString achter = GebiedAchtervoegsel();
     lblAdres[0][1]->setText(t("POSTCODECIJFER") + QLatin1Char(' ') + t("POSTCODELETTER") + achter);
     const QString stadsdeel = modDataParent->GetStadsdeelFromSubject(FSubjectID);
     lblAdres[0][2]->setText(t("PLAATS") +
@@ -388,7 +916,7 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
     if (memBijzonderheden->toPlainText().isEmpty())
       memBijzonderheden->setPlainText(UndoubleQuotes(modDataParent->GetBijzonderheden(FSubjectID)));
     FBijzonderhedenGeUpdate = true;
-    memBijzonderheden->setReadOnly(modDataParent->GebruikerHasCode(QStringLiteral("bt17")) != 1);
+    memBijzonderheden->setReadOnly(Recht("bt17") != 1 || FStatischArchief);
   }
   for (int i = 0; i < 3; ++i) pgcAdres->setTabText(i, QString::fromLatin1(kAdresTitels[i]));
   if (FPrefAdres >= 0 && FPrefAdres <= 2) {
@@ -404,10 +932,6 @@ void TsfmBedrijfOverzicht::mnuPrefAdresClick() {
   UpdateUIBedrijf();
 }
 
-void TsfmBedrijfOverzicht::memBijzonderhedenExit() {
-  if (!FBijzonderhedenGeUpdate || memBijzonderheden->isReadOnly()) return;
-  modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
-}
 
 // --- Beschrijving, Lokaliteiten, Terrassen -------------------------------------------------
 
@@ -600,19 +1124,7 @@ void TsfmBedrijfOverzicht::sgrdBibobDblClick(int Row) {
 // --- history and snapshots -----------------------------------------------------------------
 
 void TsfmBedrijfOverzicht::UpdateUIGeschiedenis() {
-  lbxHistorie->clear();
-  {
-    TDataSetPtr q = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("SELECT * FROM VLAGHISTORIE WHERE PROCESNR = %d ORDER BY VLAGHISTORIEID"), FProcesID));
-    for (; !q->Eof(); q->Next()) {
-      const QString tekst = FieldText(*q, QStringLiteral("BESCHRIJVING"));
-      if (tekst.isEmpty()) continue;
-      const TField& datum = q->FieldByName(QStringLiteral("DATUM"));
-      lbxHistorie->addItem((datum.IsNull() ? QStringLiteral("onbekend  ")
-                                           : FormatDateTime(QStringLiteral("dd-mm-yyyy"), datum.AsDateTime())) +
-                           QLatin1Char(' ') + tekst);
-    }
-  }
+  HistorieLaden();
   lbxFotos->clear();
   FGeschiedenisIDLijst.clear();
   {
@@ -686,11 +1198,4 @@ void TsfmBedrijfOverzicht::UpdateUIPandeigenaar() {
   sfmPandeigenaar1->cmdDelPandeigenaar->setEnabled(false);
   sfmPandeigenaar1->cmdAltPandeigenaar->setEnabled(modDataParent->GebruikerHasCode(QStringLiteral("bt23")) != 0);
   sfmPandeigenaar1->UpdateUI(FBedrijfID);
-}
-
-bool TsfmBedrijfOverzicht::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == memBijzonderheden && event->type() == QEvent::FocusOut)
-    RunHandler([this] { memBijzonderhedenExit(); });
-  if (event->type() == QEvent::KeyPress && OnKeyDown && OnKeyDown(static_cast<QKeyEvent*>(event)->key())) return true;
-  return TsfmDigDossierStandIn::eventFilter(watched, event);
 }

@@ -1,44 +1,64 @@
 #pragma once
 // The digital dossier of a company subject, in the upper half of the
-// company window: an overview, the company's registration data and
-// addresses with its remarks, description, rooms, terraces, opening and
-// serving hours, police team, Bibob records, the flag history with the
-// dossier snapshots and the property owners, beside the shared pages of
-// persons, penalty-payment orders, fees, extra information and documents.
-// Each page is loaded when it becomes active, from the live tables or, with
-// a snapshot chosen, from the snapshot (shown in teal). It never asks to
-// edit the company itself.
+// company window. A tree names the parts of the dossier; each part's page
+// is loaded when it is chosen, when the user has the part's right ("bt" and
+// the page's tag), else "Geen Toegang" shows. While the company is in an
+// application, two check boxes switch every page between the data as used
+// in the application (live, black) and the situation the application
+// started from (the snapshot, teal).
 #include <QList>
 
-#include "fmDigDossierStandIn.h"
+#include "fmDigDossierParent.h"
+#include "uSubjectFrames.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
+class QTabWidget;
 class QTableWidget;
+class TsfmHandhaving;
 class TsfmPandeigenaar;
+class TsfmToezicht;
 
-class TsfmBedrijfOverzicht : public TDigDossierStandInFrame<IBedrijfOverzichtFrame> {
+class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzichtFrame {
+  Q_OBJECT
+
  public:
   explicit TsfmBedrijfOverzicht(QWidget* parent = nullptr);
+  ~TsfmBedrijfOverzicht() override;
+
+  // --- the window's interface ------------------------------------------------------------
+  QWidget* Widget() override { return this; }
+  void SetStatischArchief(bool Value) override { FStatischArchief = Value; }
+  void SetProcesID(int Value) override { FProcesID = Value; }
+  void SetSubjectID(int Value) override { FSubjectID = Value; }
+  void SetHuidigGebied(int Value) override { FHuidigGebied = Value; }
+  void SetBedrijfID(int Value) override { FBedrijfID = Value; }
+  void Initialize() override;
+  // Stores the ids, hands the subject to the lists and loads the active page.
+  void UpdateUI(int SubjectID, int BedrijfID) override;
+  // The same with the frame's ids, then the remarks as stored.
+  void UpdateUI() override;
+  void Finalize() override;
+  // Re-reads the application's snapshot and sets the check boxes.
+  void CheckToonVraagInfo() override;
+  void CheckDebugMode() override;
+  int OverviewHeight() const override;
 
   int BedrijfID() const { return FBedrijfID; }
-  void SetBedrijfID(int Value) override { FBedrijfID = Value; }
-  void UpdateUI(int SubjectID, int BedrijfID) override;
-  using TDigDossierStandInFrame::UpdateUI;
-  void CheckToonVraagInfo() override {}
-  void CheckDebugMode() override {}
-  int OverviewHeight() const override { return OverviewHeightTo(txtOverzichtOpschorting); }
-  // The snapshot shown; -1 shows the live data.
+  // The index of the active address page.
+  int PrefAdres() const;
+  // The current snapshot of the application, -1 without one.
   int Ges_BedrijfID() const { return FGes_BedrijfID; }
-  void SetGes_BedrijfID(int Value) { FGes_BedrijfID = Value; }
-  bool Live() const { return FGes_BedrijfID < 0; }
-  // Makes the page holding Tab active (which loads it).
-  void SetActivePagina(QWidget* Tab);
+  // Shows the snapshot (a value of 0 or more) or the live data.
+  void SetGes_BedrijfID(int Value);
+  // The check box ticked (or hidden): the live tables.
+  bool Live() const;
 
   // --- page loaders ----------------------------------------------------------------------
+  void UpdateUIOverzicht();
+  void UpdateUIOverzichtVergunning();
   void UpdateUIBedrijf();
   void UpdateUIBeschrijving();
   void UpdateUILokaliteiten();
@@ -49,28 +69,69 @@ class TsfmBedrijfOverzicht : public TDigDossierStandInFrame<IBedrijfOverzichtFra
   void UpdateUIBibob();
   void UpdateUIGeschiedenis();
   void UpdateUIPandeigenaar();
+  void UpdateUIWerknemers();
+  void UpdateUILeges();
+  void UpdateUILOD();
 
   // --- actions ---------------------------------------------------------------------------
+  void chkToonAanvraagInfoClick(QCheckBox* Sender);
   void mnuPrefAdresClick();
-  void memBijzonderhedenExit();
+  void memBijzonderhedenExit() { BijzonderhedenOpslaan(); }
   void lstvTerrassenDblClick();
   void sgrdBibobDblClick(int Row);
   void cmdMakeFotoClick();
   void cmdDeleteFotoClick();
   void lbxFotosClick();
   void lbxFotosDblClick();
+  void lstvWerknemersDblClick() { WerknemersDblClick(QStringLiteral("bt4")); }
+  void lstvLegesClick() { LegesKlik(QStringLiteral("bt15")); }
+  void cmdAddLegesClick() { LegesToevoegen(); }
+  void cmdChangeLegesClick() { LegesWijzigen(QStringLiteral("bt15")); }
+  void cmdDeleteLegesClick() { LegesVerwijderen(true); }
+  void cmdLODVerwijderenClick() { LODVerwijderen(); }
+  void cmdLeesSXOBerichtClick();
+  // The layout rules of the lists and grids that have columns.
+  void PageControlResize();
 
   // The figure of hundredths with up to five decimals, trailing zeros and
   // separator removed.
   static QString Honderdsten(int Value);
+  // The frame's page model, its tree as designed and the tags whose nodes
+  // always stay.
+  static QList<TBoomKnoop> Boom();
+  static const QList<int>& AltijdTags();
 
+  // --- overview ----------------------------------------------------------------------------
   QLabel* txtHandelsnaam;
   QLabel* txtStraat;
   QLabel* txtPlaats;
+  QLabel* lblRechtspersoon;
+  QLabel* txtRechtspersoon;
+  QLabel* txtContactpersoon;
+  QLabel* txtNummer;
+  QLabel* txtSoort;
+  QLabel* lblAantalBetrokkenen;
+  QLabel* txtAantalBetrokkenen;
+  QLabel* txtAantalDocumenten;
+  QLabel* txtStatus;
+  QLabel* txtTerras;
   // "Opschorting tot" and the date while the process is suspended.
   QLabel* txtOverzichtOpschorting;
+  QCheckBox* chkToonAanvraagInfo;
 
+  QWidget* tabOverzichtVergunning;
+  QCheckBox* chkToonAanvraagInfoVergunning;
+  QWidget* pnlAanvraag;
+  QLabel* lblAanvraagNaam;
+  QLabel* lblAanvraagStraat;
+  TDossierListView* lstvVergunningen;
+  QLabel* lblVergundNaam;
+  QLabel* lblVergundStraat;
+  IVergunningenLijst* sfmVergunningenLijst2;
+
+  // --- company -----------------------------------------------------------------------------
   QWidget* tabBedrijf;
+  QLabel* lblHandelsnaam;
   QTabWidget* pgcAdres;
   QMenu* mnuPrefAdres;
   // Business address, postal address and post box: street or post box,
@@ -85,7 +146,8 @@ class TsfmBedrijfOverzicht : public TDigDossierStandInFrame<IBedrijfOverzichtFra
   QLabel* lblRechtsvorm;
   QLabel* lblOndernemingsvorm;
   QLabel* lblOndernemingstype;
-  QPlainTextEdit* memBijzonderheden;
+  QPushButton* cmdAanpassenSubject;
+  QPushButton* cmdLeesSXOBericht;
   QWidget* tabBeschrijving;
   QPlainTextEdit* memBeschrijving;
   QPlainTextEdit* memDoelstelling;
@@ -93,10 +155,11 @@ class TsfmBedrijfOverzicht : public TDigDossierStandInFrame<IBedrijfOverzichtFra
   QTableWidget* sgrdOppervlakte;
   QWidget* tabTerrassen;
   TDossierListView* lstvTerrassen;
+  QWidget* tabAutomaten;
   QWidget* tabOpeningstijden;
   QTableWidget* sgrdOpeningstijden;
   QLabel* lblKoopzondag;
-  QWidget* tabSchenktijden;
+  QWidget* tabSchenkTijden;
   QTableWidget* sgrdSchenktijden;
   QLabel* lblSchenktijden;
   QWidget* tabPolitieteam;
@@ -104,32 +167,44 @@ class TsfmBedrijfOverzicht : public TDigDossierStandInFrame<IBedrijfOverzichtFra
   QLabel* lblPolitie[8];
   QWidget* tabBibob;
   QTableWidget* sgrdBibob;
-  QWidget* tabGeschiedenis;
-  QListWidget* lbxHistorie;
   QListWidget* lbxFotos;
   QPushButton* cmdMakeFoto;
   QPushButton* cmdDeleteFoto;
   QWidget* tabPandeigenaar;
   TsfmPandeigenaar* sfmPandeigenaar1;
+  QWidget* tabHandhaving;
+  TsfmHandhaving* sfmHandhaving1;
+  QWidget* tabToezicht;
+  TsfmToezicht* sfmToezicht1;
+  QWidget* tabMeldingen;
 
  protected:
-  void UpdateUIOverzicht() override;
-  void UpdateUIPagina(QWidget* Page) override;
-  // Keys go to OnKeyDown first; a handled key goes no further.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void UpdateUIActive() override { UpdateUI(FSubjectID, FBedrijfID); }
+  bool KeyDown(int Key) override { return OnKeyDown && OnKeyDown(Key); }
+  QString Klasse() const override { return QStringLiteral("TsfmBedrijfOverzicht"); }
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildPaginas();
   // Black for live data, teal for a snapshot.
   QColor PaginaKleur() const;
-  void Kleur(QWidget* Widget) const;
+  void Kleur(QWidget* Widget, const QColor& Color) const;
+  void Kleur(QWidget* Widget) const { Kleur(Widget, PaginaKleur()); }
   void VulTijdenRaster(QTableWidget* Raster, const QString& Sql, bool TweePerioden);
   void UpdateFotoKnoppen();
+  void ClearOverzichtLabels();
+  void UpdateUIVergunningen();
+  void UpdateUIOntheffingen();
+  void UpdateUIHandhaving();
+  void UpdateUIToezicht();
+  void UpdateUIZaak();
+  void UpdateUIExtraInfo();
+  void UpdateUIDocumenten();
 
   int FBedrijfID = -1;
   int FGes_BedrijfID = -1;
   int FPrefAdres = 0;
-  // The remarks are read once until the frame closes.
-  bool FBijzonderhedenGeUpdate = false;
+  int FWerknemerSort = 0;
   QList<int> FGeschiedenisIDLijst;
+  QTreeWidgetItem* FBedrijfKnoop = nullptr;
 };

@@ -1,15 +1,44 @@
 #include "fmDigDossierParent.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
+#include "dmData.h"
 #include "dmDataParent.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
+#include "fmBestuurlijkeMaatregel.h"
+#include "fmBezwaarBeroep.h"
+#include "fmDocumentenLijst.h"
+#include "fmExtraInfoDigDossier.h"
+#include "fmOntheffingen.h"
+#include "fmZaakOverzicht.h"
+#include "qvdblib.h"
+#include "uExceptions.h"
 #include "qvlib.h"
+#include "uInlog.h"
+#include "uLog.h"
+#include "uNotify.h"
+#include "uShellServices.h"
+#include "uShowPersoon.h"
 #include "uStringObjectList.h"
+#include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -112,13 +141,520 @@ void TDossierListView::AlphaSort() {
 const QColor TsfmDigDossierParent::kSnapshotColor = QColor(0, 128, 128);
 const QColor TsfmDigDossierParent::kLiveColor = QColor(0, 0, 0);
 
+// --- the page model -------------------------------------------------------------------------
+
+int TabOfNode(const TDossierPaginas& Paginas, const QString& Text) {
+  const QString tekst = Text == QLatin1String("Evenementen") ? QStringLiteral("Extra info") : Text;
+  for (int i = 0; i < Paginas.size(); ++i)
+    if (!Paginas[i].BoomTekst.isEmpty() && Paginas[i].BoomTekst == tekst) return i;
+  return -1;
+}
+
+void BouwBoom(QTreeWidget* Tree, const QList<TBoomKnoop>& Knopen) {
+  for (const TBoomKnoop& knoop : Knopen) {
+    auto* item = new QTreeWidgetItem(Tree, QStringList{knoop.Tekst});
+    for (const QString& kind : knoop.Kinderen) new QTreeWidgetItem(item, QStringList{kind});
+  }
+}
+
+namespace {
+
+// Examines Item's children, then Item; true when Item was deleted.
+bool PruneNode(QTreeWidgetItem* Item, const TDossierPaginas& Paginas, const TPruneRegels& Regels) {
+  for (int i = 0; i < Item->childCount();) {
+    // The next child is the one that takes this place when this one goes.
+    if (!PruneNode(Item->child(i), Paginas, Regels)) ++i;
+  }
+  if (Regels.Evenementen && Item->text(0).compare(QStringLiteral("extra info"), Qt::CaseInsensitive) == 0)
+    Item->setText(0, QStringLiteral("Evenementen"));
+  bool weg = Regels.Verwijder && Regels.Verwijder(Item);
+  if (!weg) {
+    const int pagina = TabOfNode(Paginas, Item->text(0));
+    if (pagina >= 0 && !Regels.AltijdTags.contains(Paginas[pagina].Tag))
+      weg = Regels.HasCode(Regels.Prefix + QString::number(Paginas[pagina].Tag)) == -1;
+  }
+  if (weg) delete Item;
+  return weg;
+}
+
+// The page control asks only its current page for room, so that a small
+// page does not scroll for the sake of a large one.
+class TPaginaStapel : public QStackedWidget {
+ public:
+  explicit TPaginaStapel(QWidget* parent) : QStackedWidget(parent) {
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+  }
+  QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QSize(); }
+  QSize minimumSizeHint() const override {
+    return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
+  }
+};
+
+// The permits list until the program registers its own: it keeps what it
+// was told and says that it is not there yet.
+class TVergunningenLijstStandIn : public QWidget, public IVergunningenLijst {
+ public:
+  explicit TVergunningenLijstStandIn(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(kNogNietBeschikbaar, this));
+    layout->addStretch();
+  }
+  QWidget* Widget() override { return this; }
+  void SetStatischArchief(bool) override {}
+  void SetChangeVergunningen(bool) override {}
+  void SetIsDigDossier(bool) override {}
+  void SetDeleteVergunningen(bool) override {}
+  void SetIsInkijk(bool) override {}
+  void SetSubjectID(int) override {}
+  void SetHuidigGebied(int) override {}
+  void SetGes_BedrijfID(int) override {}
+  void SetButtonPanelVisible(bool) override {}
+  void Initialize() override {}
+  void ResetColumns() override {}
+  void UpdateUI(bool) override {}
+  void Finalize() override {}
+};
+
+QHBoxLayout* KnoppenRij(QWidget*& Panel, QWidget* Parent) {
+  Panel = new QWidget(Parent);
+  auto* rij = new QHBoxLayout(Panel);
+  rij->setContentsMargins(0, 0, 0, 0);
+  return rij;
+}
+
+}  // namespace
+
+void PruneTree(QTreeWidget* Tree, const TDossierPaginas& Paginas, const TPruneRegels& Regels) {
+  for (int i = 0; i < Tree->topLevelItemCount();) {
+    if (!PruneNode(Tree->topLevelItem(i), Paginas, Regels)) ++i;
+  }
+}
+
+TVergunningenLijstMaker& VergunningenLijstMaker() {
+  static TVergunningenLijstMaker maker;
+  return maker;
+}
+
+IVergunningenLijst* NewVergunningenLijst(QWidget* Parent) {
+  if (VergunningenLijstMaker()) return VergunningenLijstMaker()(Parent);
+  return new TVergunningenLijstStandIn(Parent);
+}
+
+TLegesDialoog& LegesDialoog() {
+  static TLegesDialoog dialoog;
+  return dialoog;
+}
+
+// --- the frame ------------------------------------------------------------------------------
+
 TsfmDigDossierParent::TsfmDigDossierParent(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
   setFocusPolicy(Qt::TabFocus);
+
+  auto guarded = [](std::function<void()> handler) { return [handler] { RunHandler(handler); }; };
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  layout->addWidget(splitter);
+  tvMain = new QTreeWidget(splitter);
+  tvMain->setObjectName(QStringLiteral("tvMain"));
+  tvMain->setHeaderHidden(true);
+  tvMain->setFrameShape(QFrame::NoFrame);
+  tvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* scroll = new QScrollArea(splitter);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  PageControl = new TPaginaStapel(scroll);
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  scroll->setWidget(PageControl);
+  splitter->addWidget(tvMain);
+  splitter->addWidget(scroll);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({159, 600});
+
+  tabGeenToegang = NieuwePagina(QStringLiteral("tabGeenToegang"));
+  {
+    auto* l = new QVBoxLayout(tabGeenToegang);
+    l->addWidget(new QLabel(QStringLiteral("U heeft geen toegang tot deze informatie"), tabGeenToegang));
+    l->addStretch();
+  }
+  tabOverzicht = NieuwePagina(QStringLiteral("tabOverzicht"));
+  cbxGebruiker = new QComboBox(tabOverzicht);
+  cbxGebruiker->setObjectName(QStringLiteral("cbxGebruiker"));
+
+  tabWerknemers = NieuwePagina(QStringLiteral("tabWerknemers"));
+  {
+    auto* l = new QVBoxLayout(tabWerknemers);
+    auto* rij = new QHBoxLayout;
+    rij->addWidget(new QLabel(QStringLiteral("Rollen gezien vanuit "), tabWerknemers));
+    cbxProduktlijst = new QComboBox(tabWerknemers);
+    cbxProduktlijst->setObjectName(QStringLiteral("cbxProduktlijst"));
+    rij->addWidget(cbxProduktlijst, 1);
+    l->addLayout(rij);
+    lstvWerknemers = new TDossierListView(tabWerknemers);
+    lstvWerknemers->setObjectName(QStringLiteral("lstvWerknemers"));
+    AddPersonenColumns(lstvWerknemers);
+    l->addWidget(lstvWerknemers);
+  }
+  tabLOD = NieuwePagina(QStringLiteral("tabLOD"));
+  {
+    auto* l = new QVBoxLayout(tabLOD);
+    lstvLOD = new TDossierListView(tabLOD);
+    lstvLOD->setObjectName(QStringLiteral("lstvLOD"));
+    AddLODColumns(lstvLOD);
+    l->addWidget(lstvLOD);
+    QHBoxLayout* rij = KnoppenRij(pnlLOD, tabLOD);
+    cmdLODVerwijderen = new QPushButton(QStringLiteral("LOD verwijderen"), pnlLOD);
+    rij->addWidget(cmdLODVerwijderen);
+    rij->addStretch();
+    l->addWidget(pnlLOD);
+  }
+  tabLeges = NieuwePagina(QStringLiteral("tabLeges"));
+  {
+    auto* l = new QVBoxLayout(tabLeges);
+    lstvLeges = new TDossierListView(tabLeges);
+    lstvLeges->setObjectName(QStringLiteral("lstvLeges"));
+    AddLegesColumns(lstvLeges);
+    l->addWidget(lstvLeges);
+    QHBoxLayout* rij = KnoppenRij(pnlLeges, tabLeges);
+    cmdAddLeges = new QPushButton(QStringLiteral("&Toevoegen"), pnlLeges);
+    cmdChangeLeges = new QPushButton(QStringLiteral("&Wijzigen"), pnlLeges);
+    cmdDeleteLeges = new QPushButton(QStringLiteral("&Verwijderen"), pnlLeges);
+    rij->addWidget(cmdAddLeges);
+    rij->addWidget(cmdChangeLeges);
+    rij->addWidget(cmdDeleteLeges);
+    rij->addStretch();
+    l->addWidget(pnlLeges);
+  }
+  tabBijzonderheden = NieuwePagina(QStringLiteral("tabBijzonderheden"));
+  {
+    auto* l = new QVBoxLayout(tabBijzonderheden);
+    memBijzonderheden = new QPlainTextEdit(tabBijzonderheden);
+    memBijzonderheden->setObjectName(QStringLiteral("memBijzonderheden"));
+    l->addWidget(memBijzonderheden);
+  }
+  tabGeschiedenis = NieuwePagina(QStringLiteral("tabGeschiedenis"));
+  {
+    auto* l = new QHBoxLayout(tabGeschiedenis);
+    lbxHistorie = new QListWidget(tabGeschiedenis);
+    lbxHistorie->setObjectName(QStringLiteral("lbxHistorie"));
+    l->addWidget(lbxHistorie, 2);
+  }
+  auto frame = [this](QWidget*& tab, const char* naam, auto*& sub) {
+    tab = NieuwePagina(QString::fromLatin1(naam));
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(0, 0, 0, 0);
+    sub = new std::remove_reference_t<decltype(*sub)>(tab);
+    l->addWidget(sub);
+  };
+  tabVergunningen = NieuwePagina(QStringLiteral("tabVergunningen"));
+  {
+    auto* l = new QVBoxLayout(tabVergunningen);
+    l->setContentsMargins(0, 0, 0, 0);
+    sfmVergunningenLijst1 = NewVergunningenLijst(tabVergunningen);
+    l->addWidget(sfmVergunningenLijst1->Widget());
+  }
+  frame(tabOntheffingen, "tabOntheffingen", sfmOntheffingen1);
+  frame(tabZaak, "tabZaak", sfmZaakOverzicht1);
+  frame(tabExtraInfo, "tabExtraInfo", sfmExtraInfoDigDossier1);
+  frame(tabDocumenten, "tabDocumenten", sfmDocumentenLijst1);
+  frame(tabBezwaarBeroep, "tabBezwaarBeroep", sfmBezwaarBeroep1);
+  frame(tabBestuurlijkeMaatregelen, "tabBestuurlijkeMaatregelen", sfmBestuurlijkeMaatregel1);
+
+  connect(tvMain, &QTreeWidget::currentItemChanged, this, guarded([this] { tvMainChange(); }));
+  connect(PageControl, &QStackedWidget::currentChanged, this, guarded([this] { UpdateUIActive(); }));
+  // Activated, not the index change: filling the boxes asks nothing.
+  connect(cbxGebruiker, &QComboBox::activated, this, guarded([this] { cbxGebruikerChange(); }));
+  connect(cbxProduktlijst, &QComboBox::activated, this, guarded([this] {
+            if (ActivePagina() == tabWerknemers) UpdateUIActive();
+          }));
+  connect(lstvWerknemers, &QTreeWidget::itemDoubleClicked, this, guarded([this] { WerknemersDblClick(FWerknemersInkijkCode); }));
+  connect(lstvLOD, &QTreeWidget::itemSelectionChanged, this, [this] {
+    cmdLODVerwijderen->setEnabled(lstvLOD->currentItem() && lstvLOD->FontColor() == kLiveColor);
+  });
+  connect(cmdLODVerwijderen, &QPushButton::clicked, this, guarded([this] { LODVerwijderen(); }));
 }
+
+TsfmDigDossierParent::~TsfmDigDossierParent() = default;
+
+QWidget* TsfmDigDossierParent::NieuwePagina(const QString& Naam) {
+  auto* tab = new QWidget(PageControl);
+  tab->setObjectName(Naam);
+  PageControl->addWidget(tab);
+  return tab;
+}
+
+void TsfmDigDossierParent::AddPagina(QWidget* Tab, const QString& Caption, int Tag, const QString& BoomTekst,
+                                     std::function<void()> Loader) {
+  FPaginas.append(TDossierPagina{Tab, Caption, Tag, BoomTekst, std::move(Loader)});
+}
+
+const TDossierPagina* TsfmDigDossierParent::PaginaVan(const QWidget* Tab) const {
+  for (const TDossierPagina& pagina : FPaginas)
+    if (pagina.Tab == Tab) return &pagina;
+  return nullptr;
+}
+
+QWidget* TsfmDigDossierParent::ActivePagina() const { return PageControl->currentWidget(); }
+
+void TsfmDigDossierParent::SetActivePagina(QWidget* Tab) { PageControl->setCurrentWidget(Tab); }
+
+void TsfmDigDossierParent::ZetPagina(QWidget* Tab) {
+  const QSignalBlocker blocker(PageControl);
+  PageControl->setCurrentWidget(Tab);
+}
+
+void TsfmDigDossierParent::LoadActivePage() {
+  const TDossierPagina* pagina = PaginaVan(ActivePagina());
+  if (!pagina || !pagina->Loader ||
+      modDataParent->GebruikerHasCode(FPrefix + QString::number(pagina->Tag)) == -1) {
+    ZetPagina(tabGeenToegang);
+    return;
+  }
+  pagina->Loader();
+}
+
+void TsfmDigDossierParent::tvMainChange() {
+  QTreeWidgetItem* knoop = tvMain->currentItem();
+  if (!knoop) return;
+  const int pagina = TabOfNode(FPaginas, knoop->text(0));
+  ZetPagina(pagina >= 0 ? FPaginas[pagina].Tab : tabGeenToegang);
+  UpdateUIActive();
+}
+
+QTreeWidgetItem* TsfmDigDossierParent::FindNode(const QString& Text) const {
+  const QList<QTreeWidgetItem*> gevonden = tvMain->findItems(Text, Qt::MatchExactly | Qt::MatchRecursive);
+  return gevonden.isEmpty() ? nullptr : gevonden.first();
+}
+
+TPruneRegels TsfmDigDossierParent::PruneRegels(const QList<int>& AltijdTags) const {
+  TPruneRegels regels;
+  regels.Prefix = FPrefix;
+  regels.AltijdTags = AltijdTags;
+  regels.Evenementen = modZavIniFile && modZavIniFile->UserSetting().Evenementen();
+  regels.HasCode = [](const QString& Code) { return modDataParent->GebruikerHasCode(Code); };
+  return regels;
+}
+
+void TsfmDigDossierParent::InstallKeyFilter() {
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool TsfmDigDossierParent::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memBijzonderheden && event->type() == QEvent::FocusOut)
+    RunHandler([this] { BijzonderhedenOpslaan(); });
+  // Text editors keep their keys (Enter in the memo is a new line).
+  if (event->type() == QEvent::KeyPress && !qobject_cast<QPlainTextEdit*>(watched) &&
+      !qobject_cast<QLineEdit*>(watched) &&
+      !(watched->parent() && qobject_cast<QPlainTextEdit*>(watched->parent())) &&
+      KeyDown(static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+// --- the shared actions ---------------------------------------------------------------------
+
+void TsfmDigDossierParent::VulGebruikers(bool Enabled, int GebruikerNr) {
+  cbxGebruiker->setEnabled(Enabled);
+  TStringObjectList gebruikers;
+  modData->GetGebruikersList(gebruikers);
+  cbxGebruiker->clear();
+  cbxGebruiker->addItems(gebruikers.Texts());
+  if (GebruikerNr != -999) {
+    cbxGebruiker->setCurrentIndex(cbxGebruiker->findText(modDataParent->GetGebruikerNaam(GebruikerNr)));
+    FOldGebruikerItemIndex = cbxGebruiker->currentIndex();
+  }
+}
+
+void TsfmDigDossierParent::cbxGebruikerChange() {
+  const QString naam = cbxGebruiker->currentText();
+  if (MessageDlg(QStringLiteral("Weet u zeker dat u alle processen wilt overdragen aan ") + naam + QStringLiteral("?"),
+                 mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes) {
+    cbxGebruiker->setCurrentIndex(FOldGebruikerItemIndex);
+    return;
+  }
+  try {
+    modData->UpdateGebruikerOnSubject(modData->GetGebruikerIDByNaam(naam), FSubjectID);
+  } catch (...) {
+    // Nothing was handed over: the box shows who still has the processes.
+    cbxGebruiker->setCurrentIndex(FOldGebruikerItemIndex);
+    throw;
+  }
+  FOldGebruikerItemIndex = cbxGebruiker->currentIndex();
+}
+
+void TsfmDigDossierParent::VulProduktlijst() {
+  TStringObjectList typen;
+  modDataParent->GetProduktTypeListForSubject(typen, FSubjectID, false);
+  cbxProduktlijst->clear();
+  for (const TStringObjectList::TItem& item : typen) cbxProduktlijst->addItem(item.Text, item.Object);
+  if (cbxProduktlijst->count() > 0) cbxProduktlijst->setCurrentIndex(0);
+}
+
+int TsfmDigDossierParent::GekozenProduktType() const {
+  if (cbxProduktlijst->currentIndex() < 0) return 1;
+  return cbxProduktlijst->currentData().toInt();
+}
+
+void TsfmDigDossierParent::WerknemersLaden(int Ges_BedrijfID, bool Live) {
+  UpdateUIPersonenList(GekozenProduktType(), lstvWerknemers, Ges_BedrijfID, Live);
+}
+
+void TsfmDigDossierParent::WerknemersDblClick(const QString& InkijkCode) {
+  const QTreeWidgetItem* item = lstvWerknemers->currentItem();
+  if (!item || !frmShowPersoon) return;
+  if (!InkijkCode.isEmpty()) frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(InkijkCode) != 1);
+  frmShowPersoon->SetSubjectID(FSubjectID);
+  frmShowPersoon->SetPersoonID(StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)));
+  frmShowPersoon->SetProduktTypeNR(GekozenProduktType());
+  frmShowPersoon->ShowModal();
+}
+
+namespace {
+bool LegesToevoegenMag(const QString& Code, int Gebied) {
+  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), Gebied) == QLatin1String("ja"))
+    return frmInlog && frmInlog->IsAdmin();
+  return modDataParent->GebruikerHasCode(Code) == 1;
+}
+}  // namespace
+
+void TsfmDigDossierParent::LegesLaden(const QString& Code) {
+  cmdDeleteLeges->setEnabled(false);
+  cmdChangeLeges->setEnabled(false);
+  UpdateUILegesList(lstvLeges);
+  cmdAddLeges->setEnabled(LegesToevoegenMag(Code, FHuidigGebied));
+  pnlLeges->setVisible(!FStatischArchief);
+}
+
+void TsfmDigDossierParent::LegesKlik(const QString& Code) {
+  const bool mag = LegesToevoegenMag(Code, FHuidigGebied);
+  const bool gekozen = lstvLeges->currentItem() != nullptr;
+  cmdAddLeges->setEnabled(mag);
+  cmdDeleteLeges->setEnabled(gekozen && mag);
+  cmdChangeLeges->setEnabled(gekozen && modDataParent->GebruikerHasCode(Code) == 1);
+}
+
+void TsfmDigDossierParent::LegesToevoegen() {
+  if (!LegesDialoog().Toevoegen) {
+    ShowInformation(kNogNietBeschikbaar);
+    return;
+  }
+  if (LegesDialoog().Toevoegen(this, FHuidigGebied, FSubjectID)) UpdateUILegesList(lstvLeges);
+}
+
+void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
+  const QTreeWidgetItem* item = lstvLeges->currentItem();
+  if (!item || modDataParent->GebruikerHasCode(Code) != 1) return;
+  if (!LegesDialoog().Wijzigen) {
+    ShowInformation(kNogNietBeschikbaar);
+    return;
+  }
+  if (LegesDialoog().Wijzigen(this, FHuidigGebied, FSubjectID, StrToIntOrMinusOne(TDossierListView::SubItem(item, 4))))
+    UpdateUILegesList(lstvLeges);
+}
+
+void TsfmDigDossierParent::LegesVerwijderen(bool Commit) {
+  const QTreeWidgetItem* item = lstvLeges->currentItem();
+  if (!item) {
+    MessageDlg(QStringLiteral("Selecteer eerst een leges-aantekening, voordat u het kunt verwijderen"), mtInformation,
+               MsgButtons({mbOK}));
+    return;
+  }
+  if (MessageDlg(QStringLiteral("Weet u zeker dat u de leges aantekening '") + item->text(0) +
+                     QStringLiteral("' wilt verwijderen?"),
+                 mtInformation, MsgButtons({mbYes, mbNo})) != mrYes)
+    return;
+  const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
+  if (id == -1)
+    throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("cmdDeleteLegesClick"),
+                        QStringLiteral("ID van leges lijkt -1, dat kan niet...")));
+  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LEGES WHERE LEGESID=%d"), id));
+  if (Commit) ZavDatabase->CommitRetaining();
+  UpdateUILegesList(lstvLeges);
+}
+
+void TsfmDigDossierParent::LODLaden(bool Live, int Ges_BedrijfID) {
+  cmdLODVerwijderen->setEnabled(false);
+  pnlLOD->setVisible(!FStatischArchief);
+  lstvLOD->SetFontColor(Live ? kLiveColor : kSnapshotColor);
+  if (Live)
+    UpdateUILODList(lstvLOD, Fmt(QStringLiteral("SELECT * FROM LODWANGSOM WHERE SUBJECTNR = %d"), FSubjectID),
+                    QStringLiteral("LODWANGSOMID"));
+  else
+    UpdateUILODList(lstvLOD, Fmt(QStringLiteral("SELECT * FROM GES_LODWANGSOM WHERE GES_BEDRIJFNR = %d"), Ges_BedrijfID),
+                    QStringLiteral("GES_LODWANGSOMID"));
+  cmdLODVerwijderen->setEnabled(false);
+}
+
+void TsfmDigDossierParent::LODVerwijderen() {
+  struct TReload {
+    TsfmDigDossierParent* Self;
+    ~TReload() {
+      RunHandler([this] {
+        if (Self->lstvLOD->FontColor() == kLiveColor) Self->LODLaden(true, -1);
+      });
+    }
+  };
+  const QTreeWidgetItem* item = lstvLOD->currentItem();
+  // The snapshot's keys are not the live orders' keys.
+  if (!item || lstvLOD->FontColor() != kLiveColor) return;
+  TReload reload{this};
+  const int id = StrToInt(TDossierListView::SubItem(item, 6));
+  if (MessageDlg(Fmt(QStringLiteral("Weet u zeker dat u de LOD-verwijzing '%s', van %s, wilt verwijderen?"),
+                     item->text(0), TDossierListView::SubItem(item, 2)),
+                 mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
+    return;
+  if (id == -1)
+    throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("VerwijderenClick"),
+                        QStringLiteral("Krijg id niet terug van grid")));
+  if (ZavDatabase->CountRecord(
+          Fmt(QStringLiteral("select count(overtredingid) from overtreding where lodwangsomnr = %d"), id), ltDebug) == 0) {
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LODWANGSOM WHERE LODWANGSOMID=%d"), id));
+    ZavDatabase->CommitRetaining();
+  } else {
+    MessageDlg(QStringLiteral("Kan de LOD niet verwijderen omdat deze bij een overtreding hoort."), mtError,
+               MsgButtons({mbOK}));
+  }
+}
+
+void TsfmDigDossierParent::HistorieLaden() {
+  lbxHistorie->clear();
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("SELECT * FROM VLAGHISTORIE WHERE PROCESNR = %d ORDER BY VLAGHISTORIEID"), FProcesID));
+  for (; !q->Eof(); q->Next()) {
+    const QString tekst = FieldText(*q, QStringLiteral("BESCHRIJVING"));
+    if (tekst.isEmpty()) continue;
+    const TField& datum = q->FieldByName(QStringLiteral("DATUM"));
+    lbxHistorie->addItem((datum.IsNull() ? QStringLiteral("onbekend  ")
+                                         : FormatDateTime(QStringLiteral("dd-mm-yyyy"), datum.AsDateTime())) +
+                         QLatin1Char(' ') + tekst);
+  }
+}
+
+QString TsfmDigDossierParent::GebiedAchtervoegsel() const {
+  const QString gebied = modDataParent->GetGebiedsNaamFromSubject(FSubjectID);
+  if (gebied.isEmpty()) return QStringLiteral(" (geen gebied)");
+  if (gebied.compare(QStringLiteral("standaard"), Qt::CaseInsensitive) == 0) return QString();
+  return QStringLiteral(" (") + gebied + QStringLiteral(")");
+}
+
+int TsfmDigDossierParent::OverzichtHoogte() const {
+  const int boven = PageControl->mapTo(this, QPoint(0, 0)).y() +
+                    (tabOverzicht->layout() ? tabOverzicht->layout()->contentsMargins().top() : 0);
+  return boven + (FOverzichtForm ? FOverzichtForm->sizeHint().height() : 0) + 10;
+}
+
+void TsfmDigDossierParent::BijzonderhedenOpslaan() {
+  if (!FBijzonderhedenGeUpdate || memBijzonderheden->isReadOnly()) return;
+  modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
+}
+
+
 
 void TsfmDigDossierParent::AddPersonenColumns(TDossierListView* View) {
   View->AddColumn(QStringLiteral("Achternaam"), 150);

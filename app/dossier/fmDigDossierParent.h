@@ -1,16 +1,33 @@
 #pragma once
 // The base of the two digital-dossier frames (company and person subject):
-// the subject and its area, the virtual start and end of a dossier, and the
-// three list fillers both dossiers use on lists of their own: the persons of
-// the subject with their roles, the fees with their periods and amounts, and
-// the penalty-payment orders.
+// the subject and its area, the virtual start and end of a dossier, the tree
+// of parts beside the pages it selects with the rights that prune it, the
+// pages both dossiers have, the three list fillers (the persons of the
+// subject with their roles, the fees with their periods and amounts, the
+// penalty-payment orders) and the actions both dossiers share.
 #include <QColor>
+#include <QList>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
 #include <functional>
 
 #include "uCompat.h"
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class IVergunningenLijst;
+class TsfmBestuurlijkeMaatregel;
+class TsfmBezwaarBeroep;
+class TsfmDocumentenLijst;
+class TsfmExtraInfoDigDossier;
+class TsfmOntheffingen;
+class TsfmZaakOverzicht;
 
 // A dossier list: one row per record, the caption in the first column and
 // the sub-items in the following ones; keys stand in hidden columns.
@@ -38,6 +55,47 @@ class TDossierListView : public QTreeWidget {
   QColor FFontColor = Qt::black;
 };
 
+// One page of a dossier: the page, its caption, its tag (the page's right
+// is the dossier's prefix followed by the tag), the tree text that selects
+// it (empty: none) and its loader (none: the page "Geen toegang" shows).
+struct TDossierPagina {
+  QWidget* Tab = nullptr;
+  QString Caption;
+  int Tag = 0;
+  QString BoomTekst;
+  std::function<void()> Loader;
+};
+using TDossierPaginas = QList<TDossierPagina>;
+
+// A root node of a dossier's tree with the texts of its children.
+struct TBoomKnoop {
+  QString Tekst;
+  QStringList Kinderen;
+};
+
+// What PruneTree keeps.
+struct TPruneRegels {
+  // "bt" or "pt".
+  QString Prefix;
+  // Nodes of pages with these tags always stay.
+  QList<int> AltijdTags;
+  // The user's preference: "Extra info" reads "Evenementen".
+  bool Evenementen = false;
+  // A further rule: true deletes the node (it is asked before the rights).
+  std::function<bool(const QTreeWidgetItem*)> Verwijder;
+  // The user's status for a right code: -1 without a row.
+  std::function<int(const QString&)> HasCode;
+};
+
+// The page of a tree text (exact); "Evenementen" is the page of "Extra
+// info". -1 when the text names no page.
+int TabOfNode(const TDossierPaginas& Paginas, const QString& Text);
+// Fills the tree with the nodes.
+void BouwBoom(QTreeWidget* Tree, const QList<TBoomKnoop>& Knopen);
+// Deletes the nodes the user may not see: the children of a node are
+// examined before the node, a deleted node's children go with it.
+void PruneTree(QTreeWidget* Tree, const TDossierPaginas& Paginas, const TPruneRegels& Regels);
+
 class TsfmDigDossierParent : public QWidget {
   Q_OBJECT
 
@@ -47,6 +105,7 @@ class TsfmDigDossierParent : public QWidget {
   static const QColor kLiveColor;
 
   explicit TsfmDigDossierParent(QWidget* parent = nullptr);
+  ~TsfmDigDossierParent() override;
 
   int SubjectID() const { return FSubjectID; }
   virtual void SetSubjectID(int Value) { FSubjectID = Value; }
@@ -85,7 +144,133 @@ class TsfmDigDossierParent : public QWidget {
   // ever costs a cent.
   static qint64 LegesBedragCenten(int Aantal, qint64 EenheidCenten, qint64 BasisCenten, int JaarFactor);
 
+ // --- the tree and the pages ------------------------------------------------------------
+  bool StatischArchief() const { return FStatischArchief; }
+  int ProcesID() const { return FProcesID; }
+  const TDossierPaginas& Paginas() const { return FPaginas; }
+  // The page model entry of a page, or nullptr.
+  const TDossierPagina* PaginaVan(const QWidget* Tab) const;
+  QWidget* ActivePagina() const;
+  // Makes the page active, which loads it.
+  void SetActivePagina(QWidget* Tab);
+  // Makes the page active without loading it.
+  void ZetPagina(QWidget* Tab);
+  // Checks the right of the active page and runs its loader; without the
+  // right or a loader the page "Geen toegang" shows.
+  void LoadActivePage();
+  // A node chosen: its page becomes active and is loaded.
+  void tvMainChange();
+  // The node with the text (any level), or nullptr.
+  QTreeWidgetItem* FindNode(const QString& Text) const;
+
+  QTreeWidget* tvMain;
+  QStackedWidget* PageControl;
+  QWidget* tabGeenToegang;
+  QWidget* tabOverzicht;
+  QComboBox* cbxGebruiker;
+  QWidget* tabWerknemers;
+  QComboBox* cbxProduktlijst;
+  TDossierListView* lstvWerknemers;
+  QWidget* tabLOD;
+  TDossierListView* lstvLOD;
+  QWidget* pnlLOD;
+  QPushButton* cmdLODVerwijderen;
+  QWidget* tabLeges;
+  TDossierListView* lstvLeges;
+  QWidget* pnlLeges;
+  QPushButton* cmdAddLeges;
+  QPushButton* cmdChangeLeges;
+  QPushButton* cmdDeleteLeges;
+  QWidget* tabBijzonderheden;
+  QPlainTextEdit* memBijzonderheden;
+  QWidget* tabGeschiedenis;
+  QListWidget* lbxHistorie;
+  QWidget* tabVergunningen;
+  IVergunningenLijst* sfmVergunningenLijst1;
+  QWidget* tabOntheffingen;
+  TsfmOntheffingen* sfmOntheffingen1;
+  QWidget* tabZaak;
+  TsfmZaakOverzicht* sfmZaakOverzicht1;
+  QWidget* tabExtraInfo;
+  TsfmExtraInfoDigDossier* sfmExtraInfoDigDossier1;
+  QWidget* tabDocumenten;
+  TsfmDocumentenLijst* sfmDocumentenLijst1;
+  QWidget* tabBezwaarBeroep;
+  TsfmBezwaarBeroep* sfmBezwaarBeroep1;
+  QWidget* tabBestuurlijkeMaatregelen;
+  TsfmBestuurlijkeMaatregel* sfmBestuurlijkeMaatregel1;
+
+  // The product type of the persons page's combo box, 1 when none.
+  int GekozenProduktType() const;
+  // The handling official chosen: hands every process of the subject over
+  // after the user confirms, else puts the previous name back.
+  void cbxGebruikerChange();
+  int OldGebruikerItemIndex() const { return FOldGebruikerItemIndex; }
+
  protected:
+  // --- building ----------------------------------------------------------------------------
+  // A new page in the page control: a scrolling page that keeps the
+  // dossier's height.
+  QWidget* NieuwePagina(const QString& Naam);
+  void AddPagina(QWidget* Tab, const QString& Caption, int Tag, const QString& BoomTekst,
+                 std::function<void()> Loader);
+  // Key presses of the frame's controls go to KeyDown first, except those
+  // of text editors; a handled key goes no further.
+  void InstallKeyFilter();
+  virtual bool KeyDown(int Key) {
+    Q_UNUSED(Key);
+    return false;
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The rules of the tree; the dossier fills them.
+  TPruneRegels PruneRegels(const QList<int>& AltijdTags) const;
+  // Loads the overview (the right of the active page was checked).
+  virtual void UpdateUIActive() { LoadActivePage(); }
+
+  // --- the actions both dossiers share -----------------------------------------------------
+  // Fills the combo box with every user and selects the process's official.
+  void VulGebruikers(bool Enabled, int GebruikerNr);
+  // The product types of the subject in the persons page's combo box.
+  void VulProduktlijst();
+  // The fees page: Code is the fee right ("bt15", "pt8").
+  void LegesLaden(const QString& Code);
+  void LegesKlik(const QString& Code);
+  void LegesToevoegen();
+  void LegesWijzigen(const QString& Code);
+  // Deletes the selected fee after the question; Commit commits at once,
+  // else the next commit of the run carries the delete.
+  void LegesVerwijderen(bool Commit);
+  // The penalty-order page (live: LODWANGSOM, else the snapshot).
+  void LODLaden(bool Live, int Ges_BedrijfID);
+  void LODVerwijderen();
+  // The persons page.
+  void WerknemersLaden(int Ges_BedrijfID, bool Live);
+  // Shows the selected person; InkijkCode set: view-only unless that
+  // right's status is 1.
+  void WerknemersDblClick(const QString& InkijkCode);
+  // The flag history of the window's process.
+  void HistorieLaden();
+  // " (area)", nothing for "standaard", " (geen gebied)" without an area.
+  QString GebiedAchtervoegsel() const;
+  // Saves the remarks memo.
+  void BijzonderhedenOpslaan();
+  // The height that shows the overview page's form (its lowest label at
+  // the bottom) plus 10, as the form lays out at its preferred size.
+  int OverzichtHoogte() const;
+  // The class name in error texts.
+  virtual QString Klasse() const { return QStringLiteral("TsfmDigDossierParent"); }
+
   int FSubjectID = -1;
   int FHuidigGebied = 1;
+  int FProcesID = -1;
+  bool FStatischArchief = false;
+  int FOldGebruikerItemIndex = -1;
+  // The remarks were loaded and are saved by Finalize.
+  bool FBijzonderhedenGeUpdate = false;
+  QString FPrefix = QStringLiteral("bt");
+  // The right whose status 1 lets the person window edit.
+  QString FWerknemersInkijkCode;
+  TDossierPaginas FPaginas;
+  // The overview's captions and values; the dossier fills it.
+  QFormLayout* FOverzichtForm = nullptr;
 };

@@ -131,7 +131,10 @@ TEST_F(ArchiefTest, RightsDecideWhoPutsBackAndWhoDeletesForGoodButAnyoneMayLook)
     EXPECT_EQ(archief.cmdVerwijderen->isEnabled(), c.Verwijderen) << c.User << c.AlleenVegenAdm.toStdString();
   }
 
-  // A view-only user opens the subject read-only, its company on the page.
+  // A view-only user opens the subject read-only, its company on the page;
+  // the user may see both dossiers' overviews.
+  Exec(QStringLiteral("insert into gebruikerrechten values (3, 'bt1', 0)"));
+  Exec(QStringLiteral("insert into gebruikerrechten values (3, 'pt0', 0)"));
   LogInAs(3);
   Select(archief, QStringLiteral("Zaal Zuid"));
   // The company dossier on its page, read-only, on the subject's first

@@ -62,7 +62,7 @@ TEST_F(DossierPaginasTest, TheCompanyPageShowsAddressesFormsAndTheFavourite) {
            .arg(FBedrijf));
   Exec(QStringLiteral("update subject set stadsdeelnr = 1 where subjectid = %1").arg(FSubject));
   FFrame.UpdateUIBedrijf();
-  EXPECT_EQ(FFrame.txtHandelsnaam->text(), QStringLiteral("A & B"));
+  EXPECT_EQ(FFrame.lblHandelsnaam->text(), QStringLiteral("A & B"));
   EXPECT_EQ(FFrame.lblAdres[0][0]->text(), QStringLiteral("Plein a"));
   EXPECT_EQ(FFrame.lblAdres[0][1]->text(), QStringLiteral("1234 AB (Gemeente)"));
   EXPECT_EQ(FFrame.lblAdres[0][2]->text(), QStringLiteral("Delft & Co  (Centrum)"));
@@ -100,7 +100,7 @@ TEST_F(DossierPaginasTest, TheCompanyPageShowsAddressesFormsAndTheFavourite) {
            .arg(FBedrijf));
   FFrame.SetGes_BedrijfID(9);
   FFrame.UpdateUIBedrijf();
-  EXPECT_EQ(FFrame.txtHandelsnaam->text(), QStringLiteral("Oud"));
+  EXPECT_EQ(FFrame.lblHandelsnaam->text(), QStringLiteral("Oud"));
   EXPECT_EQ(FFrame.lblRechtsvorm->text(), QStringLiteral("BV"));
   EXPECT_EQ(FFrame.lblOndernemingsvorm->text(), QStringLiteral("commerciële onderneming"));
   EXPECT_EQ(Kleur(FFrame.lblKadaster), TsfmDigDossierParent::kSnapshotColor);

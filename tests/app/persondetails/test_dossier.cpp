@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "PersonDetailsFixture.h"
+#include "dmDataParent.h"
 #include "dmPersoonLib.h"
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
@@ -44,6 +45,9 @@ TEST_F(DossierZaakTest, TheDossierListsItsCasesAndShowsItsPersons) {
   Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
            .arg(persoon)
            .arg(subject));
+  // The persons page may be seen, not edited.
+  Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'bt4', 0)").arg(modDataParent->Gebruikernummer()));
+  Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'bt19', 1)").arg(modDataParent->Gebruikernummer()));
   TsfmBedrijfOverzicht dossier;
   dossier.SetSubjectID(subject);
   dossier.Initialize();
@@ -67,13 +71,15 @@ TEST_F(DossierZaakTest, TheDossierListsItsCasesAndShowsItsPersons) {
   dossier.Finalize();
 }
 
-// A person subject's dossier leaves the window's view-only flag alone.
-TEST_F(DossierZaakTest, APersonSubjectsDossierShowsItsPersonAsItIs) {
+// A person subject's dossier lets the person be edited with full right on
+// its persons page.
+TEST_F(DossierZaakTest, APersonSubjectsDossierShowsItsPersonEditable) {
   const int subject = AddSubject(QStringLiteral("Jansen"));
   const int persoon = AddPersoon(QStringLiteral("Jansen"), QStringLiteral("Piet"));
   Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
            .arg(persoon)
            .arg(subject));
+  Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'pt3', 1)").arg(modDataParent->Gebruikernummer()));
   TsfmDigDossierP dossier;
   dossier.SetSubjectID(subject);
   dossier.Initialize();

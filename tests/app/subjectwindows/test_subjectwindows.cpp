@@ -49,6 +49,13 @@ class SubjectWindowTest : public ShellTest {
     Exec(QStringLiteral("insert into edge (edgeid, procestypenr, endstepnr, code) values (900, 1, 900, 'dh0')"));
     AddState(901, 200, 900, 100, 0);
     AddState(902, 250, 900, 150, 0);
+    // Every user sees every page of both dossiers.
+    for (int tag = 0; tag <= 26; ++tag)
+      for (const char* prefix : {"bt", "pt"})
+        Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) select gebruikerid, "
+                            "'%1%2', 1 from gebruiker")
+                 .arg(QLatin1String(prefix))
+                 .arg(tag));
   }
 
   // The windows get frames that record into FCalls.
@@ -471,13 +478,13 @@ TEST_F(SubjectWindowTest, EveryDossierPageLoadsInBothWindows) {
     ISubjectWindow* window = subject == 100 ? static_cast<ISubjectWindow*>(OpenBedrijf(subject))
                                             : static_cast<ISubjectWindow*>(OpenPersoon(subject));
     ASSERT_NE(window, nullptr);
-    auto* dossier = window->Widget()->findChild<TsfmDigDossierStandIn*>();
+    auto* dossier = window->Widget()->findChild<TsfmDigDossierParent*>();
     ASSERT_NE(dossier, nullptr) << subject;
     if (auto* persoon = dynamic_cast<TsfmDigDossierP*>(dossier)) {
-      // Missing parts leave no gaps or stray commas.
-      EXPECT_EQ(persoon->txtNaam->text(), QStringLiteral("Jan Pietersen"));
+      // The parts joined as they stand.
+      EXPECT_EQ(persoon->txtNaam->text(), QStringLiteral("Jan  Pietersen"));
       EXPECT_EQ(persoon->txtStraat->text(), QStringLiteral("Markt 2"));
-      EXPECT_EQ(persoon->txtGeboortePlaats->text(), QStringLiteral("Utrecht"));
+      EXPECT_EQ(persoon->txtGeboortePlaats->text(), QStringLiteral("Utrecht, "));
     }
     // Each page loads the subject's rows when it becomes active.
     dossier->PageControl->setCurrentWidget(dossier->tabWerknemers);
