@@ -33,6 +33,7 @@
 #include "uMain.h"
 #include "uNieuwPersoon.h"
 #include "uNotify.h"
+#include "uOverzicht.h"
 #include "uPandeigenaars.h"
 #include "uPrintLijst.h"
 #include "uPDFCreator.h"
@@ -163,6 +164,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
+  Install(FOverzicht, frmOverzicht, std::make_unique<TfrmOverzicht>());
   Install(FNieuwPersoon, frmNieuwPersoon, std::make_unique<TfrmNieuwPersoon>());
   Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
   Install(FValue, frmValue, std::make_unique<TfrmValue>());
@@ -185,6 +187,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   RegisterAdminScreens();
   RegisterEditSubPersoon();
   RegisterAanvraag();
+  RegisterOverzicht();
 }
 
 TProgramInstances::~TProgramInstances() {
@@ -192,6 +195,7 @@ TProgramInstances::~TProgramInstances() {
   // the data modules still exist.
   Free(FMain, frmMain);
   UnregisterAanvraag();
+  UnregisterOverzicht();
   UnregisterEditSubPersoon();
   UnregisterPersoonZoeken();
   UnregisterSubjectWindows();
@@ -214,6 +218,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FValue, frmValue);
   Free(FDataInspector, frmDataInspector);
   Free(FNieuwPersoon, frmNieuwPersoon);
+  Free(FOverzicht, frmOverzicht);
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);

@@ -21,6 +21,7 @@ class TfrmAanvraag;
 class TSignalClose;
 class TfrmPrintLijst;
 class TfrmPrintStatus;
+class TfrmOverzicht;
 class TfrmSplashScreen;
 class TfrmTekstProduktie;
 class TfrmValue;
@@ -54,7 +55,7 @@ class TProgramInstances {
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
   // frmZaak, frmToezicht, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
-  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
+  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
   // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
@@ -98,6 +99,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
+  std::unique_ptr<TfrmOverzicht> FOverzicht;
   std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
   std::unique_ptr<TfrmDataInspector> FDataInspector;
   std::unique_ptr<TfrmValue> FValue;

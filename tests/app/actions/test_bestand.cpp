@@ -263,7 +263,7 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   frmMain->UpdateActions();
   for (QAction* a : {frmMain->acAfdrukkenDocument,
                      frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
-                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp, frmMain->acOverzicht}) {
+                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();
