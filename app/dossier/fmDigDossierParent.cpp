@@ -823,6 +823,14 @@ void TsfmDigDossierParent::UpdateUILODList(TDossierListView* View, const QString
   }
 }
 
+const QStringList& TsfmDigDossierParent::DagNamen() {
+  static const QStringList namen = {QStringLiteral("Maandag  "), QStringLiteral("Dinsdag  "),
+                                    QStringLiteral("Woensdag "), QStringLiteral("Donderdag"),
+                                    QStringLiteral("Vrijdag  "), QStringLiteral("Zaterdag "),
+                                    QStringLiteral("Zondag   ")};
+  return namen;
+}
+
 // --- the fee arithmetic ---------------------------------------------------------------------
 
 QString TsfmDigDossierParent::LegesPeriode(TDateTime Start, TDateTime Eind) {

@@ -125,7 +125,11 @@ class TsfmDigDossierParent : public QWidget {
   // The penalty-payment orders of the statement Sql, keyed by its column
   // KeyColumn (the field-not-found error when the rows lack it). The host
   // sets the list's colour first.
-  void UpdateUILODList(TDossierListView* View, const QString& Sql, const QString& KeyColumn);
+  static void UpdateUILODList(TDossierListView* View, const QString& Sql, const QString& KeyColumn);
+
+  // The day names of the opening-hours grids, Monday first, each padded
+  // with blanks to nine characters ("Maandag  ").
+  static const QStringList& DagNamen();
 
   // The columns of the three lists, as both dossiers define them.
   static void AddPersonenColumns(TDossierListView* View);

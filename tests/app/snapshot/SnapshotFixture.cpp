@@ -1,0 +1,28 @@
+#include "SnapshotFixture.h"
+
+#include "uBedrijfHistory.h"
+
+void SnapshotTest::SetUp() {
+  HistoryTest::SetUp();
+  FIniFile = std::make_unique<TmodZavIniFile>();
+  modZavIniFile = FIniFile.get();
+  FOwner = std::make_unique<QWidget>();
+  FBedrijf = BuildHistoryCompany();
+  FSnapshot = modHistory->SaveToHistory(FBedrijf.Subject, -1);
+}
+
+void SnapshotTest::TearDown() {
+  FOwner.reset();
+  modZavIniFile = nullptr;
+  FIniFile.reset();
+  HistoryTest::TearDown();
+}
+
+TfrmBedrijfHistory* SnapshotTest::Venster() {
+  auto* venster = new TfrmBedrijfHistory(FOwner.get());
+  venster->SetSubjectID(FBedrijf.Subject);
+  venster->SetGesBedrijfID(FSnapshot);
+  venster->SetHuidigGebied(1);
+  venster->UpdateUI();
+  return venster;
+}
