@@ -148,6 +148,12 @@ std::unique_ptr<IZakenmagazijn> NewZakenmagazijnClient(int GebiedID) {
 
 bool ISquitXO::GetReferentieTabel(int, const QString&, QString&) { Unavailable(QStringLiteral("GetReferentieTabel")); }
 
+void ISquitXO::UpdateSubjectBedrijf(int, const QString&, bool) { Unavailable(QStringLiteral("UpdateSubjectBedrijf")); }
+
+int ISquitXO::UpdateSquitSubjectFromSquit(int, int, const QString&, const QString&) {
+  Unavailable(QStringLiteral("UpdateSquitSubjectFromSquit"));
+}
+
 void ISquitXO::ShowWaiting(const QString&) {}
 
 void ISquitXO::SetWaitingMessage(const QString&) {}
@@ -372,6 +378,18 @@ bool TCouplingRecorder::GetReferentieTabel(int GebiedID, const QString& Tabelnaa
   Record(Fmt(QStringLiteral("SquitXO.GetReferentieTabel(%d, %s)"), GebiedID, Tabelnaam));
   ReferentieTabelXML = ReferentieTabel;
   return ReferentieTabelResult;
+}
+
+void TCouplingRecorder::UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew) {
+  Record(Fmt(QStringLiteral("SquitXO.UpdateSubjectBedrijf(%d, %s, %s)"), SubjectID, LocDXML,
+             IsNew ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+int TCouplingRecorder::UpdateSquitSubjectFromSquit(int DeelZaakNr, int HoofdzaakNr, const QString& DeelzaakXML,
+                                                   const QString& HoofdzaakXML) {
+  Record(Fmt(QStringLiteral("SquitXO.UpdateSquitSubjectFromSquit(%d, %d, %s, %s)"), DeelZaakNr, HoofdzaakNr,
+             DeelzaakXML, HoofdzaakXML));
+  return SquitSubjectID;
 }
 
 void TCouplingRecorder::ShowWaiting(const QString& Text) {

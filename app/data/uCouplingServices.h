@@ -151,6 +151,15 @@ class ISquitXO {
   // referentieTabel lists the entries (code, omschrijving). False when the
   // call reported an error. Unavailable unless the coupling gives it.
   virtual bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML);
+  // Writes a location dossier (the case system's XML) onto the subject's
+  // company records (IsNew: a company made for it) and commits.
+  // Unavailable unless the coupling gives it.
+  virtual void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew);
+  // Imports a case (the main case's when DeelZaakNr is -1): finds or makes
+  // its subject, adds or updates the case, commits; returns the subject.
+  // Unavailable unless the coupling gives it.
+  virtual int UpdateSquitSubjectFromSquit(int DeelZaakNr, int HoofdzaakNr, const QString& DeelzaakXML,
+                                          const QString& HoofdzaakXML);
   // The case system's waiting window: shown (not modal) with a text that
   // SetMessage replaces; its caller closes it when the work ends, also after
   // a failure. Nothing happens unless the coupling gives it.
@@ -265,6 +274,9 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void SluitZaak(int ProcesID) override;
   void PutLocatieDossier(int SubjectNr) override;
   bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) override;
+  void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew) override;
+  int UpdateSquitSubjectFromSquit(int DeelZaakNr, int HoofdzaakNr, const QString& DeelzaakXML,
+                                  const QString& HoofdzaakXML) override;
   void ShowWaiting(const QString& Text) override;
   void SetWaitingMessage(const QString& Text) override;
   void CloseWaiting() override;
@@ -298,7 +310,10 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // "RegistreerZaak(1, Jan, Z-1)", "SquitXO.PutZaak(5)", "SquitXO.SluitZaak(5)",
   // "SquitXO.PutLocatieDossier(3)", "Verseon.CloseZaak(1, 5)",
   // "SquitXO.GetReferentieTabel(1, Actor)", "SquitXO.ShowWaiting(tekst)",
-  // "SquitXO.SetWaitingMessage(tekst)", "SquitXO.CloseWaiting()".
+  // "SquitXO.SetWaitingMessage(tekst)", "SquitXO.CloseWaiting()",
+  // "SquitXO.UpdateSubjectBedrijf(12, <xml>, false)" and
+  // "SquitXO.UpdateSquitSubjectFromSquit(-1, 4711, <deelzaak xml>, <hoofdzaak xml>)"
+  // with the texts as given.
   QString NieuwNummer = QStringLiteral("ZM-1");
   QString SxoSleutel = QStringLiteral("77");
   bool PutZaakResult = true;
@@ -320,6 +335,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   // What GetReferentieTabel hands back, and its result.
   QString ReferentieTabel = QStringLiteral("<referentieTabel/>");
   bool ReferentieTabelResult = true;
+  // The subject UpdateSquitSubjectFromSquit hands back.
+  int SquitSubjectID = 0;
 
  private:
   void Record(const QString& call);
