@@ -24,6 +24,7 @@ class QSpinBox;
 class QTabWidget;
 class QPlainTextEdit;
 class TXmlDocument;
+struct TRegisterPersoon;
 class TsfmEditListExtraInfo;
 class TsfmPersoon;
 
@@ -163,7 +164,7 @@ class TfrmEditSubPersoon : public QDialog {
   void UpdateDisplay();
   void RegisterStatus();
   void ToonNaam();
-  void LeesPersoonDocument(const TXmlDocument& Document);
+  void LeesPersoonDocument(const TRegisterPersoon& Persoon);
   void SchakelNaarBestaand(int BestaandSubPersoonID);
   void Opslaan();
   void SchrijfSubPersoon();

@@ -27,6 +27,7 @@
 #include "uCouplingServices.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uRegisterPersoon.h"
 #include "uKind.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
@@ -624,11 +625,10 @@ void TfrmNieuwPersoon::cmdGBAClick() {
   }
   TXmlDocument document = TXmlDocument::create();
   document.loadXML(persoon);
+  const TRegisterPersoon gevonden = LeesRegisterPersoon(document);
   QString melding;
-  if (XmlNodeText(document.selectSingleNode(QStringLiteral("//person/sofinummer"))).isEmpty())
-    melding = QStringLiteral("Persoon niet gevonden.");
-  if (XmlNodeDate(document.selectSingleNode(QStringLiteral("//person/datumOverlijden"))) > 0)
-    melding = QStringLiteral("Persoon is overleden.");
+  if (!gevonden.Gevonden()) melding = QStringLiteral("Persoon niet gevonden.");
+  if (gevonden.Overleden()) melding = QStringLiteral("Persoon is overleden.");
   if (!melding.isEmpty()) {
     FNetUitGbaGehaald = false;
     ShowError(melding);
@@ -641,51 +641,45 @@ void TfrmNieuwPersoon::cmdGBAClick() {
     GlobalLog->AddLog(ltStandard, melding);
   } else {
     FNetUitGbaGehaald = true;
-    FUitGbaV = XmlNodeText(document.selectSingleNode(QStringLiteral("//person/uitgbav"))) == QLatin1String("true");
-    LeesPersoonDocument(document);
+    FUitGbaV = gevonden.UitGbaV;
+    LeesPersoonDocument(gevonden);
   }
   GlobalLog->AddLog(ltStandard, QStringLiteral("done reading xml"));
 }
 
-void TfrmNieuwPersoon::LeesPersoonDocument(const TXmlDocument& Document) {
-  auto text = [&Document](const char* name) {
-    return XmlNodeText(Document.selectSingleNode(QStringLiteral("//person/") + QLatin1String(name)));
-  };
-  auto date = [&Document](const char* name) {
-    return XmlNodeDate(Document.selectSingleNode(QStringLiteral("//person/") + QLatin1String(name)));
-  };
-  txtBSN->setText(text("sofinummer"));
-  FSleutelGBA = text("sleutelVerzendend");
-  FANummer = text("anummer");
-  FFunctieAdresGbaV = text("functieadres");
-  FGeslachtsnaam = text("geslachtsnaam");
-  FTussenvoegsel = text("tussenvoegsel");
-  FGeslachtsnaamPartner = text("geslachtsnaamPartner");
-  FTussenvoegselPartner = text("voorvoegselGeslachtsnaamPartner");
-  FAanduidingNaamgebruik = text("aanduidingNaamgebruik");
+void TfrmNieuwPersoon::LeesPersoonDocument(const TRegisterPersoon& Persoon) {
+  txtBSN->setText(Persoon.BSN);
+  FSleutelGBA = Persoon.SleutelGBA;
+  FANummer = Persoon.ANummer;
+  FFunctieAdresGbaV = Persoon.FunctieAdres;
+  FGeslachtsnaam = Persoon.Geslachtsnaam;
+  FTussenvoegsel = Persoon.Tussenvoegsel;
+  FGeslachtsnaamPartner = Persoon.GeslachtsnaamPartner;
+  FTussenvoegselPartner = Persoon.TussenvoegselPartner;
+  FAanduidingNaamgebruik = Persoon.AanduidingNaamgebruik;
   ToonNaam();
-  txtVoornaam->setText(text("voornamen"));
-  txtVoorletters->setText(text("voorletters"));
-  const TDateTime geboren = date("geboortedatum");
+  txtVoornaam->setText(Persoon.Voornamen);
+  txtVoorletters->setText(Persoon.Voorletters);
+  const TDateTime geboren = Persoon.Geboortedatum;
   chkGeboortedatum->setChecked(geboren != 0);
   dtpGeboortedatum->setDate(DateTimeToQDate(geboren != 0 ? geboren : Now()));
-  txtGeboorteland->setText(modDataParent->VertaalLand(text("geboorteland")));
-  cbxGeboorteplaats->setEditText(modDataParent->VertaalPlaats(text("geboorteplaats")));
-  const QString geslacht = text("geslacht");
+  txtGeboorteland->setText(modDataParent->VertaalLand(Persoon.GeboortelandCode));
+  cbxGeboorteplaats->setEditText(modDataParent->VertaalPlaats(Persoon.GeboorteplaatsCode));
+  const QString geslacht = Persoon.Geslacht;
   cbxGeslacht->setCurrentIndex(geslacht == QLatin1String("M") ? 1 : geslacht == QLatin1String("V") ? 2 : 0);
-  txtStraatletter->setText(text("huisletter"));
+  txtStraatletter->setText(Persoon.Huisletter);
   // The register's -1 (no number) is the spin edit's 0.
-  speHuisnummer->setValue(qMax(0, StrToIntOrMinusOne(text("huisnummer"))));
-  ZetPostcode(text("postcode"));
-  txtStraatnaam->setText(text("straatnaam"));
-  cbxPlaats->setEditText(modDataParent->VertaalPlaats(text("woonplaatsnaam")));
-  speIndicatieGeheim->setValue(qMax(0, StrToIntOrMinusOne(text("indicatieGeheim"))));
-  FDatumVertrekUitNederland = date("datumvertrekuitnederland");
+  speHuisnummer->setValue(qMax(0, Persoon.Huisnummer));
+  ZetPostcode(Persoon.Postcode);
+  txtStraatnaam->setText(Persoon.Straatnaam);
+  cbxPlaats->setEditText(modDataParent->VertaalPlaats(Persoon.WoonplaatsCode));
+  speIndicatieGeheim->setValue(qMax(0, Persoon.IndicatieGeheim));
+  FDatumVertrekUitNederland = Persoon.DatumVertrekUitNederland;
   txtLand->setText(FDatumVertrekUitNederland <= 0 ? QStringLiteral("Nederland")
-                                                  : modDataParent->VertaalLand(text("landEmigratie")));
-  FIndicatieCuratele = text("indicatieCuratelestelling") == QLatin1String("1");
-  FAdresInOnderzoek = text("adresInOnderzoek") == QLatin1String("J");
-  FVerblijfstitel = StrToIntOrMinusOne(text("verblijfstitel"));
+                                                  : modDataParent->VertaalLand(Persoon.LandEmigratieCode));
+  FIndicatieCuratele = Persoon.IndicatieCuratele;
+  FAdresInOnderzoek = Persoon.AdresInOnderzoek;
+  FVerblijfstitel = Persoon.Verblijfstitel;
   RegisterStatus();
   ToonNaam();
 }

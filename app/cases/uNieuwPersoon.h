@@ -23,6 +23,7 @@ class QRadioButton;
 class QSpinBox;
 class QToolButton;
 class TXmlDocument;
+struct TRegisterPersoon;
 
 enum TTypeViewPersoon { tvpNew, tvpUpdate };
 
@@ -144,7 +145,7 @@ class TfrmNieuwPersoon : public QDialog {
   // Person data.
   void LeegScherm(bool BehoudContact);
   void LaadPersoon();
-  void LeesPersoonDocument(const TXmlDocument& Document);
+  void LeesPersoonDocument(const TRegisterPersoon& Persoon);
   void ToonNaam();
   void RegisterStatus();
   void SchakelNaar(int APersoonID);
