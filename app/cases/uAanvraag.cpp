@@ -229,6 +229,13 @@ TfrmAanvraag::TfrmAanvraag(QWidget* parent) : QDialog(parent) {
   rbBedrijf->setChecked(true);
   boven->addWidget(rgSubject);
   hoofd->addLayout(boven);
+  // Appointment and applicant on the left, address and products on the right.
+  auto* kolommen = new QHBoxLayout;
+  auto* links = new QVBoxLayout;
+  auto* rechts = new QVBoxLayout;
+  kolommen->addLayout(links, 1);
+  kolommen->addLayout(rechts, 1);
+  hoofd->addLayout(kolommen);
 
   // Appointment.
   gbAfspraak = new QGroupBox(QStringLiteral("Afspraak"), this);
@@ -263,7 +270,7 @@ TfrmAanvraag::TfrmAanvraag(QWidget* parent) : QDialog(parent) {
   afspraak->addWidget(lblAfspraakTot, 3, 0);
   afspraak->addWidget(dtpAfspraakTot, 3, 1);
   afspraak->addWidget(chkTerras, 4, 0, 1, 2);
-  hoofd->addWidget(gbAfspraak);
+  links->addWidget(gbAfspraak);
 
   // Applicant.
   auto* gegevens = new QGroupBox(QStringLiteral("Gegevens"), this);
@@ -302,7 +309,8 @@ TfrmAanvraag::TfrmAanvraag(QWidget* parent) : QDialog(parent) {
   g->addWidget(cbxSubjectSoort, rij++, 1);
   g->addWidget(lblReden, rij, 0);
   g->addWidget(txtReden, rij++, 1);
-  hoofd->addWidget(gegevens);
+  links->addWidget(gegevens);
+  links->addStretch(1);
 
   // Addresses.
   auto* adres = new QGroupBox(QStringLiteral("Adres"), this);
@@ -399,7 +407,7 @@ TfrmAanvraag::TfrmAanvraag(QWidget* parent) : QDialog(parent) {
   connect(pcAdres, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { pmAdres->popup(pcAdres->mapToGlobal(pos)); });
   connect(favoriet, &QAction::triggered, this, [this] { RunHandler([this] { mnuFavorietClick(); }); });
-  hoofd->addWidget(adres);
+  rechts->addWidget(adres);
 
   // Products.
   gbProcessen = new QGroupBox(QStringLiteral("Processen"), this);
@@ -422,7 +430,8 @@ TfrmAanvraag::TfrmAanvraag(QWidget* parent) : QDialog(parent) {
   chkCoffeeshop = FProduktBoxen[8];
   chkBibob = FProduktBoxen[9];
   chkOverigeVergunningen = FProduktBoxen[10];
-  hoofd->addWidget(gbProcessen);
+  rechts->addWidget(gbProcessen);
+  rechts->addStretch(1);
 
   auto* onder = new QHBoxLayout;
   chkKeepInfo = new QCheckBox(QStringLiteral("Behoud eerdere informatie"), this);

@@ -1,6 +1,7 @@
 // The intake form's rules: the automatic Bibob box, when OK may be pressed,
 // the salutation, and what the form shows, hides, colours and loads.
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QTimeEdit>
 
 #include "AanvraagFixture.h"
+#include "TestSupport.h"
 #include "dmDataParent.h"
 #include "qvdblib.h"
 #include "uAanvraag.h"
@@ -362,4 +364,15 @@ TEST_F(AanvraagTest, ASubjectWithoutRowRaises) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("internal error; cannot find subjectid (999)"));
   }
+}
+
+TEST_F(AanvraagTest, Screenshots) {
+  Open(-1, true, [&](TfrmAanvraag& f) {
+    VulBedrijf(f);
+    EXPECT_TRUE(f.grab().toImage().save(testsupport::BuildDir() + QStringLiteral("/aanvraag-bedrijf.png")));
+    f.rbEvenement->click();
+    f.chkEvenementen->setChecked(true);
+    f.txtPostbus->setText(QStringLiteral("12"));
+    EXPECT_TRUE(f.grab().toImage().save(testsupport::BuildDir() + QStringLiteral("/aanvraag-evenement.png")));
+  });
 }
