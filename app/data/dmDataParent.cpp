@@ -1252,7 +1252,9 @@ int TmodDataParent::AddOrUpdateExploitant(const QString& Naam, const QString& St
   if (id != -1) {
     if (Db().CountRecordFmt(QStringLiteral("select count(exploitantid) from exploitant where exploitantid = %d"), {id}) != 1)
       throw EAssertionFailed(Fmt(QStringLiteral("Exploitant met id %d niet gevonden."), id));
-  } else {
+  } else if (!Exploitatienummer.trimmed().isEmpty()) {
+    // An operator without a number is a new one: matching on the empty
+    // number would overwrite whichever operator has none.
     id = GetExploitantID(Exploitatienummer);
   }
   const QString naam = SqlEscape(Naam, 40);

@@ -25,12 +25,14 @@
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
+#include "fmAutomaat.h"
 #include "fmEditListExtraInfo.h"
 #include "fmLokaliteit.h"
 #include "fmOpeningsTijden.h"
 #include "fmPandeigenaar.h"
 #include "fmSchenktijden.h"
 #include "fmTerras.h"
+#include "fmVergunningenLijst.h"
 #include "qvdblib.h"
 #include "uCompat.h"
 #include "uEditRechtspersoon.h"
@@ -251,10 +253,9 @@ void TsfmBedrijfInvoer::BuildVergunningPage() {
   auto* layout = new QHBoxLayout(FPaginas[pgVergunning]);
   clbxProcessen = new QListWidget(FPaginas[pgVergunning]);
   clbxProcessen->setObjectName(QStringLiteral("clbxProcessen"));
-  lblVergunningenLijst = new QLabel(kNogNietBeschikbaar, FPaginas[pgVergunning]);
-  lblVergunningenLijst->setObjectName(QStringLiteral("sfmVergunningenLijst1"));
+  sfmVergunningenLijst1 = new TsfmVergunningenLijst(FPaginas[pgVergunning]);
   layout->addWidget(clbxProcessen, 1);
-  layout->addWidget(lblVergunningenLijst, 2);
+  layout->addWidget(sfmVergunningenLijst1, 2);
 }
 
 void TsfmBedrijfInvoer::BuildAdresPage() {
@@ -538,11 +539,17 @@ void TsfmBedrijfInvoer::BuildSchenktijdenPage() {
 void TsfmBedrijfInvoer::BuildOverigePages() {
   {
     auto* layout = new QVBoxLayout(FPaginas[pgAutomaten]);
-    auto* gbx = new QGroupBox(QStringLiteral("Automaten"), FPaginas[pgAutomaten]);
-    auto* inner = new QVBoxLayout(gbx);
-    lblAutomaten = new QLabel(kNogNietBeschikbaar, gbx);
-    inner->addWidget(lblAutomaten);
-    layout->addWidget(gbx);
+    gbxAutomaten = new QGroupBox(QStringLiteral("Automaten"), FPaginas[pgAutomaten]);
+    gbxAutomaten->setObjectName(QStringLiteral("gbxAutomaten"));
+    auto* inner = new QVBoxLayout(gbxAutomaten);
+    inner->setSpacing(2);
+    for (int k = 0; k < 6; ++k) {
+      sfmAutomaten[k] = new TsfmAutomaat(gbxAutomaten);
+      sfmAutomaten[k]->setObjectName(QStringLiteral("sfmAutomaat%1").arg(k + 1));
+      sfmAutomaten[k]->cbxAanUit->setText(QStringLiteral("%1e").arg(k + 1));
+      inner->addWidget(sfmAutomaten[k]);
+    }
+    layout->addWidget(gbxAutomaten);
     layout->addStretch(1);
   }
   {
@@ -598,6 +605,13 @@ bool TsfmBedrijfInvoer::Initialize() {
   sfmTerras1->SetNummer(1);
   sfmTerras1->OnChangeBeschrijving = [this](QObject*) { RelabelTerrassen(); };
   sfmLokaliteit1->Initialize(FHuidigGebied);
+  for (TsfmAutomaat* automaat : sfmAutomaten)
+    automaat->Initialize(gbxAutomaten->contentsRect().width(), FRechten[pgAutomaten] == 0,
+                         [this](QObject*) { ExploitantChanged(); });
+  sfmVergunningenLijst1->SetIsInkijk(FRechten[pgVergunning] == 0);
+  sfmVergunningenLijst1->SetSubjectID(FSubjectID);
+  sfmVergunningenLijst1->SetHuidigGebied(FHuidigGebied);
+  sfmVergunningenLijst1->Initialize();
   sfmEditListExtraInfo1->SetSubjectID(FSubjectID);
   sfmEditListExtraInfo1->Initialize(FRechten[pgExtraInfo] == 0);
 
@@ -662,10 +676,16 @@ void TsfmBedrijfInvoer::Finalize() {
     FTerrasList = nullptr;
   }
   sfmLokaliteit1->Finalize();
+  for (TsfmAutomaat* automaat : sfmAutomaten) automaat->Finalize();
+  sfmVergunningenLijst1->Finalize();
   sfmEditListExtraInfo1->Finalize();
   sfmWerknemers->Finalize();
   delete FPolitieTeamIDList;
   FPolitieTeamIDList = nullptr;
+}
+
+void TsfmBedrijfInvoer::ExploitantChanged() {
+  for (TsfmAutomaat* automaat : sfmAutomaten) automaat->ReloadExploitant();
 }
 
 // --- navigation ----------------------------------------------------------------------------

@@ -34,12 +34,14 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TBedrijfNode;
 class TIntegerList;
+class TsfmAutomaat;
 class TsfmEditListExtraInfo;
 class TsfmLokaliteit;
 class TsfmOpeningsTijden;
 class TsfmPandeigenaar;
 class TsfmSchenktijden;
 class TsfmTerras;
+class TsfmVergunningenLijst;
 class TTerrasObject;
 
 // The persons of the subject beside the legal-person tree, as the entry
@@ -246,7 +248,7 @@ class TsfmBedrijfInvoer : public QWidget {
   QComboBox* cbxPolitieTeam;
   // Vergunningen
   QListWidget* clbxProcessen;
-  QLabel* lblVergunningenLijst;
+  TsfmVergunningenLijst* sfmVergunningenLijst1;
   // Adres
   QLineEdit* txtTelefoonnummer;
   QLineEdit* txtFaxNummer;
@@ -311,7 +313,9 @@ class TsfmBedrijfInvoer : public QWidget {
   QLineEdit* txtVanVoor;
   QLineEdit* txtTotNa;
   // Automaten, Extra Info, Pandeigenaars
-  QLabel* lblAutomaten;
+  QGroupBox* gbxAutomaten;
+  // The six gaming-machine lines, "1e" to "6e".
+  std::array<TsfmAutomaat*, 6> sfmAutomaten;
   TsfmEditListExtraInfo* sfmEditListExtraInfo1;
   TsfmPandeigenaar* sfmPandeigenaar1;
 
@@ -334,6 +338,8 @@ class TsfmBedrijfInvoer : public QWidget {
   void LoadSubjectSoort();
   void UpdateStatusButtons();
   void UpdatePrefAdresTabs();
+  // An operator was added or changed: every machine line reloads its list.
+  void ExploitantChanged();
   void PrepareWerknemers();
   // Sets the three legal-person buttons from the selection and the page's
   // restriction.

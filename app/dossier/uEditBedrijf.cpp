@@ -18,15 +18,18 @@
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
+#include "fmAutomaat.h"
 #include "fmEditListExtraInfo.h"
 #include "fmLokaliteit.h"
 #include "fmOpeningsTijden.h"
 #include "fmSchenktijden.h"
 #include "fmTerras.h"
+#include "fmVergunningenLijst.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
+#include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
@@ -202,8 +205,41 @@ void TfrmEditBedrijf::FormShow() {
     f->dtpHerControle->setDate(DateTimeToQDate(Now() + 365));
   }
   LoadProcessen();
-  // The gaming machines and the permits list are not part of this dialog
-  // yet: nothing of theirs is loaded, so nothing of theirs is saved.
+  LoadAutomaten();
+  InitVergunningenLijst();
+}
+
+void TfrmEditBedrijf::LoadAutomaten() {
+  TIntegerList ids;
+  ZavDatabase->GetIntegerList(Fmt(QStringLiteral("SELECT * FROM SPEELAUTO WHERE BEDRIJFNR = %d"), FBedrijfID), ids,
+                              false, true, -1);
+  for (int k = 6; k >= 1; --k) {
+    TsfmAutomaat* automaat = sfmBedrijfInvoer1->sfmAutomaten[k - 1];
+    automaat->SetBedrijfID(FBedrijfID);
+    if (ids.Count() < k)
+      automaat->Clear();
+    else
+      automaat->ReadData(FBedrijfID, ids.GetInteger(k - 1));
+  }
+}
+
+void TfrmEditBedrijf::SaveAutomaten() {
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("DELETE FROM SPEELAUTO WHERE BEDRIJFNR=") + QString::number(FBedrijfID));
+  for (TsfmAutomaat* automaat : sfmBedrijfInvoer1->sfmAutomaten) {
+    const QString sql = automaat->GetSQL();
+    if (!sql.isEmpty()) ZavDatabase->ExecuteSQLStatement(sql);
+  }
+}
+
+void TfrmEditBedrijf::InitVergunningenLijst() {
+  TsfmVergunningenLijst* lijst = sfmBedrijfInvoer1->sfmVergunningenLijst1;
+  const int gebied = sfmBedrijfInvoer1->HuidigGebied();
+  lijst->SetChangeVergunningen(true);
+  lijst->SetDeleteVergunningen(!TmodZavIniFile::InstellingIsJa(QStringLiteral("Alleen_vrg_vegen_adm"), gebied) ||
+                               (frmInlog && frmInlog->IsAdmin()));
+  lijst->SetSubjectID(FSubjectID);
+  lijst->SetHuidigGebied(gebied);
+  lijst->UpdateUI(false);
 }
 
 void TfrmEditBedrijf::ClearScreen() {
@@ -247,6 +283,7 @@ void TfrmEditBedrijf::ClearScreen() {
   f->txtTotNa->clear();
   f->rbVasteSchenktijden->setChecked(true);
   f->UpdateUISchenktijden();
+  for (TsfmAutomaat* automaat : f->sfmAutomaten) automaat->Clear();
 }
 
 void TfrmEditBedrijf::LoadBedrijf() {
@@ -428,8 +465,7 @@ bool TfrmEditBedrijf::SaveAll() {
     LogDebug(QStringLiteral("Schrijven schenktijden"));
     SaveSchenktijden();
     LogDebug(QStringLiteral("Schrijven automaten"));
-    // Without the gaming-machine frames nothing was loaded: the stored
-    // machines stay as they are.
+    SaveAutomaten();
     LogDebug(QStringLiteral("Schrijven pandeigenaars"));
     SavePandeigenaars();
     LogDebug(QStringLiteral("Schrijven extra informatie"));

@@ -91,6 +91,13 @@ class TfrmEditBedrijf : public QDialog {
   void ClearScreen();
   void LoadBedrijf();
   void LoadProcessen();
+  // The permits list may change permits; deleting them may be kept for
+  // administrators.
+  void InitVergunningenLijst();
+  // The company's machines into the six lines, in query order.
+  void LoadAutomaten();
+  // Deletes the company's machines, then inserts those of the lines in use.
+  void SaveAutomaten();
   void LoadBijzonderheden();
   bool CheckInvoer();
   void SaveBedrijf(const QString& AanhefMetDe);

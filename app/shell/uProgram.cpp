@@ -14,6 +14,7 @@
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "uAPVInfo.h"
 #include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
@@ -23,6 +24,7 @@
 #include "uInstantie.h"
 #include "uEditSubPersoon.h"
 #include "uAanvraag.h"
+#include "uExploitant.h"
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -179,6 +181,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FShowPersoon, frmShowPersoon, std::make_unique<TfrmShowPersoon>());
   Install(FPrintLijst, frmPrintLijst, std::make_unique<TfrmPrintLijst>());
   Install(FKind, frmKind, std::make_unique<TfrmKind>());
+  Install(FExploitant, frmExploitant, std::make_unique<TfrmExploitant>());
+  Install(FAPVInfo, frmAPVInfo, std::make_unique<TfrmAPVInfo>());
   Install(FEditSubPersoon, frmEditSubPersoon, std::make_unique<TfrmEditSubPersoon>());
   Install(FAanvraag, frmAanvraag, std::make_unique<TfrmAanvraag>());
   RegisterSubjectWindows();
@@ -205,6 +209,8 @@ TProgramInstances::~TProgramInstances() {
   frmSplashScreen = nullptr;
   Free(FAanvraag, frmAanvraag);
   Free(FEditSubPersoon, frmEditSubPersoon);
+  Free(FAPVInfo, frmAPVInfo);
+  Free(FExploitant, frmExploitant);
   Free(FKind, frmKind);
   Free(FPrintLijst, frmPrintLijst);
   Free(FShowPersoon, frmShowPersoon);

@@ -47,6 +47,8 @@ class TfrmPDFCreator;
 class TfrmZaak;
 class TfrmShowPersoon;
 class TfrmKind;
+class TfrmExploitant;
+class TfrmAPVInfo;
 class TmodHandhaving;
 class TfrmToezicht;
 
@@ -112,6 +114,8 @@ class TProgramInstances {
   std::unique_ptr<TfrmShowPersoon> FShowPersoon;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
   std::unique_ptr<TfrmKind> FKind;
+  std::unique_ptr<TfrmExploitant> FExploitant;
+  std::unique_ptr<TfrmAPVInfo> FAPVInfo;
   std::unique_ptr<TfrmEditSubPersoon> FEditSubPersoon;
   std::unique_ptr<TfrmAanvraag> FAanvraag;
 };

@@ -1,0 +1,123 @@
+#include "PermitsFixture.h"
+
+#include <QDir>
+
+#include "TestSupport.h"
+#include "qvdblib.h"
+#include "uCompat.h"
+#include "uPrintDocument.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+void TBonRecorder::GenerateDocument(const QString& Document) {
+  Calls.append({Document, ProcesID(), SubjectID(), XMLInfo().isNull() ? QString() : XMLInfo().xml()});
+}
+
+void PermitsTest::SetUp() {
+  AppDbTest::SetUp();
+  ASSERT_TRUE(FDir.isValid());
+  modDataParent->SetGebruikernummer(1);
+  modData->SetGebruikernummer(1);
+  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
+  modXmlMotorHelper = FXmlMotorHelper.get();
+  SetPrintTekstProduktie(&FBonnen);
+  SetSetting(QStringLiteral("doelbestanden"), FDir.path() + QLatin1Char('/'));
+}
+
+void PermitsTest::TearDown() {
+  SetPrintTekstProduktie(nullptr);
+  modXmlMotorHelper = nullptr;
+  FXmlMotorHelper.reset();
+  AppDbTest::TearDown();
+}
+
+QString PermitsTest::Ts(TDateTime Value) { return SqlDateTimeOrNull(dtInterbase, Value); }
+
+TDateTime PermitsTest::Dag(int Jaar, int Maand, int Dag) { return QDateToDateTime(QDate(Jaar, Maand, Dag)); }
+
+QString PermitsTest::SubjectMap(int Subject) const { return FDir.path() + QStringLiteral("/%1").arg(Subject); }
+
+int PermitsTest::AddZaak(int Subject, const QString& Nummer, int ProduktType) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (%1, %2, %3, %4)")
+           .arg(id)
+           .arg(Subject)
+           .arg(ProduktType)
+           .arg(Lit(Nummer)));
+  return id;
+}
+
+int PermitsTest::AddVergunning(int Subject, int Type, int Zaak, const QString& Pad, TDateTime Verlening,
+                               TDateTime Geldig, int Module) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_VERGUNNINGID"));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, apvmodulenr, zaaknr, pad, "
+                      "verleningdatum, geldigheidsdatum) values (%1, %2, %3, %4, %5, %6, %7, %8)")
+           .arg(id)
+           .arg(Subject)
+           .arg(Type == -1 ? QStringLiteral("NULL") : QString::number(Type))
+           .arg(Module)
+           .arg(Zaak)
+           .arg(Pad.isNull() ? QStringLiteral("NULL") : Lit(Pad), Ts(Verlening), Ts(Geldig)));
+  return id;
+}
+
+int PermitsTest::AddAanhangsel(int Zaak, int VergZaak, int Volgnummer, const QString& Pad,
+                               const QString& Documentnummer) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_AANHANGSELID"));
+  Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, verg_zaaknr, volgnummer, pad, documentnummer, "
+                      "verleningdatum) values (%1, %2, %3, %4, %5, %6, %7)")
+           .arg(id)
+           .arg(Zaak)
+           .arg(VergZaak)
+           .arg(Volgnummer)
+           .arg(Pad.isNull() ? QStringLiteral("NULL") : Lit(Pad), Lit(Documentnummer), Ts(Dag(2024, 2, 1))));
+  return id;
+}
+
+int PermitsTest::AddGesBedrijf(int Bedrijf) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_GESBEDRIJFID"));
+  Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, huidig) values (%1, %2, 0)").arg(id).arg(Bedrijf));
+  return id;
+}
+
+int PermitsTest::AddGesVergunning(int GesBedrijf, const QString& ProduktType, int Zaak, const QString& Pad,
+                                  TDateTime Verlening, TDateTime Geldig) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_GESVERGUNNINGID"));
+  Exec(QStringLiteral("insert into ges_vergunning (ges_vergunningid, ges_bedrijfnr, produkttype, zaaknr, pad, "
+                      "verleningdatum, geldigheidsdatum) values (%1, %2, %3, %4, %5, %6, %7)")
+           .arg(id)
+           .arg(GesBedrijf)
+           .arg(Lit(ProduktType))
+           .arg(Zaak)
+           .arg(Pad.isNull() ? QStringLiteral("NULL") : Lit(Pad), Ts(Verlening), Ts(Geldig)));
+  return id;
+}
+
+int PermitsTest::AddGesAanhangsel(int GesVergunning, int Zaak, int VergZaak, int Volgnummer, const QString& Pad) {
+  const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_GESVERGUNNINGID"));
+  Exec(QStringLiteral("insert into ges_aanhangsel (ges_aanhangselid, ges_vergunningnr, zaaknr, verg_zaaknr, volgnummer, "
+                      "pad) values (%1, %2, %3, %4, %5, %6)")
+           .arg(id)
+           .arg(GesVergunning)
+           .arg(Zaak)
+           .arg(VergZaak)
+           .arg(Volgnummer)
+           .arg(Lit(Pad)));
+  return id;
+}
+
+QStringList PermitsTest::Rows(const QTreeWidget* List, int Columns) {
+  QStringList rows;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < Columns; ++c) cells << List->topLevelItem(i)->text(c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+bool SaveScreenshot(QWidget& Widget, const QString& Name) {
+  const QImage image = Widget.grab().toImage();
+  return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The permit, gaming-machine, fee and bye-law window tests: the data-module
+// fixture with a user, a subject folder in a temporary directory, a
+// recording letter production and small builders of permits, annexes and
+// snapshots.
+#include <QApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "AppDbTest.h"
+#include "dmXmlMotorHelper.h"
+#include "uCouplingServices.h"
+#include "uPapaTekstProd.h"
+
+// Letter production that makes nothing: it records the document and the
+// print data handed to it.
+class TBonRecorder : public TPapaTekstProd {
+ public:
+  struct TCall {
+    QString Document;
+    int ProcesID, SubjectID;
+    QString XML;
+  };
+  void GenerateDocument(const QString& Document) override;
+  bool IsConditionTrue(const QString&) override { return false; }
+  QList<TCall> Calls;
+};
+
+// The coupling recorder whose document store hands back a file the test
+// names.
+class TEDocsRecorder : public TCouplingRecorder {
+ public:
+  QString GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName) override {
+    TCouplingRecorder::GetFile(SubjectID, ExternID, OriginalName);
+    return GetFileResult;
+  }
+  QString GetFileResult;
+};
+
+class PermitsTest : public AppDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static QString Ts(TDateTime Value);
+  static TDateTime Dag(int Jaar, int Maand, int Dag);
+  static int AddZaak(int Subject, const QString& Nummer, int ProduktType = 1);
+  // A permit; Type -1 leaves PRODUKTTYPENR NULL, a 0 date NULL, a null Pad NULL.
+  static int AddVergunning(int Subject, int Type, int Zaak, const QString& Pad = QString(), TDateTime Verlening = 0,
+                           TDateTime Geldig = 0, int Module = -1);
+  static int AddAanhangsel(int Zaak, int VergZaak, int Volgnummer, const QString& Pad = QString(),
+                           const QString& Documentnummer = QString());
+  static int AddGesBedrijf(int Bedrijf);
+  static int AddGesVergunning(int GesBedrijf, const QString& ProduktType, int Zaak, const QString& Pad,
+                              TDateTime Verlening, TDateTime Geldig);
+  static int AddGesAanhangsel(int GesVergunning, int Zaak, int VergZaak, int Volgnummer, const QString& Pad);
+  // Each row as its first Columns columns joined by "|".
+  static QStringList Rows(const QTreeWidget* List, int Columns);
+  // The subject's document folder.
+  QString SubjectMap(int Subject) const;
+
+  QTemporaryDir FDir;
+  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  TBonRecorder FBonnen;
+};
+
+// Runs Action on the modal dialog of type T as soon as it is up; a dialog
+// left open is reported and closed, so a test never hangs.
+template <typename T>
+void WhenModal(std::function<void(T*)> Action) {
+  QTimer::singleShot(0, [Action] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      WhenModal<T>(Action);
+      return;
+    }
+    QPointer<T> guard(dialog);
+    Action(dialog);
+    if (guard && guard->isVisible()) {
+      ADD_FAILURE() << "the dialog was left open";
+      static_cast<QDialog*>(guard.data())->done(0);
+    }
+  });
+}
+
+// Saves a picture of the widget into the build folder.
+bool SaveScreenshot(QWidget& Widget, const QString& Name);
