@@ -204,6 +204,7 @@ void TsfmAutomaat::ReadData(int BedrijfID, int SpeelAutoID) {
 }
 
 void TsfmAutomaat::Clear() {
+  FSpeelAutoID = -1;
   cbxAutomaatType->setCurrentIndex(0);
   txtKleur->clear();
   txtSerienummer->clear();

@@ -224,7 +224,14 @@ void TfrmEditBedrijf::LoadAutomaten() {
 }
 
 void TfrmEditBedrijf::SaveAutomaten() {
-  ZavDatabase->ExecuteSQLStatement(QStringLiteral("DELETE FROM SPEELAUTO WHERE BEDRIJFNR=") + QString::number(FBedrijfID));
+  // Only the machines the lines showed are replaced: a company with more
+  // machines than lines keeps the others.
+  TIntegerList getoond;
+  for (TsfmAutomaat* automaat : sfmBedrijfInvoer1->sfmAutomaten)
+    if (automaat->SpeelAutoID() != -1) getoond.Add(automaat->SpeelAutoID());
+  if (getoond.Count() > 0)
+    ZavDatabase->ExecuteSQLStatement(QStringLiteral("DELETE FROM SPEELAUTO WHERE BEDRIJFNR=") + QString::number(FBedrijfID) +
+                                     QStringLiteral(" AND SPEELAUTOID IN ") + IntegerListToSqlList(getoond));
   for (TsfmAutomaat* automaat : sfmBedrijfInvoer1->sfmAutomaten) {
     const QString sql = automaat->GetSQL();
     if (!sql.isEmpty()) ZavDatabase->ExecuteSQLStatement(sql);

@@ -96,7 +96,8 @@ class TfrmEditBedrijf : public QDialog {
   void InitVergunningenLijst();
   // The company's machines into the six lines, in query order.
   void LoadAutomaten();
-  // Deletes the company's machines, then inserts those of the lines in use.
+  // Deletes the machines the lines showed, then inserts those of the lines
+  // in use.
   void SaveAutomaten();
   void LoadBijzonderheden();
   bool CheckInvoer();

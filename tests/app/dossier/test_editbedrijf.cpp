@@ -14,15 +14,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "EditBedrijfFixture.h"
 #include "TestSupport.h"
+#include "fmAutomaat.h"
 #include "fmEditListExtraInfo.h"
 #include "fmLokaliteit.h"
 #include "fmOpeningsTijden.h"
 #include "fmPandeigenaar.h"
 #include "fmSchenktijden.h"
 #include "fmTerras.h"
+#include "fmVergunningenLijst.h"
 #include "uCouplingServices.h"
 #include "uEditBedrijf.h"
 #include "uExceptions.h"
@@ -455,6 +458,48 @@ TEST_F(EditBedrijfDialogTest, OwnersNeverShownAndGamingMachinesKeepTheirRows) {
     FDialog->cmdOKClick();
   });
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from bedrijfznpandeigenaar")), 0);
+}
+
+TEST_F(EditBedrijfDialogTest, GamingMachineLinesAndPermitsListFollowTheCompany) {
+  Exec(QStringLiteral("insert into exploitant (exploitantid, naam) values (900, 'Automaten & Co')"));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, exploitantnr, serienummer) values "
+                      "(1, %1, 2, 900, 'S''1')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, serienummer) values (2, %1, 3, "
+                      "'S2')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, zaaknr) values (1, %1, 4, 0)")
+           .arg(FSubject));
+  ZavDatabase->CommitRetaining();
+  EditWith([&] {
+    EXPECT_EQ(F()->sfmVergunningenLijst1->lstvVergunningen->topLevelItemCount(), 1);
+    EXPECT_TRUE(F()->sfmVergunningenLijst1->DeleteVergunningen());
+    TsfmAutomaat* eerste = F()->sfmAutomaten[0];
+    EXPECT_TRUE(eerste->Active());
+    EXPECT_EQ(eerste->txtSerienummer->text(), QStringLiteral("S'1"));
+    EXPECT_EQ(eerste->cbxExploitant->currentText(), QStringLiteral("Automaten & Co"));
+    EXPECT_TRUE(F()->sfmAutomaten[1]->Active());
+    EXPECT_FALSE(F()->sfmAutomaten[2]->Active());
+    // The first machine goes, a third one comes.
+    eerste->cbxAanUit->click();
+    F()->sfmAutomaten[2]->cbxAanUit->click();
+    F()->sfmAutomaten[2]->txtSerienummer->setText(QStringLiteral("S3"));
+    FDialog->cmdOKClick();
+  });
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from speelauto where bedrijfnr = %1").arg(FBedrijf)), 2);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from speelauto where serienummer = 'S''1'")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from speelauto where serienummer = 'S2' and speelautotypenr = 3")),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from speelauto where serienummer = 'S3' and speelautotypenr = 1")),
+            1);
+
+  // Deleting permits may be kept for administrators.
+  SetSetting(QStringLiteral("Alleen_vrg_vegen_adm"), QStringLiteral("ja"));
+  ZavDatabase->CommitRetaining();
+  EditWith([&] {
+    EXPECT_FALSE(F()->sfmVergunningenLijst1->DeleteVergunningen());
+    FDialog->cmdCancelClick();
+  });
 }
 
 TEST_F(EditBedrijfDialogTest, PicturesOfThePages) {
