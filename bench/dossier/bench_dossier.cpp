@@ -3,7 +3,9 @@
 // reads its unit amount), filled into their list views as the dossier does;
 // the extra-information editor loading 40 chapters of 25 items and showing
 // a chapter of 100 items; the company edit dialog loading and saving a large
-// company, its tree of 100 legal persons, and the dossier's history page.
+// company, its tree of 100 legal persons, and the dossier's history page;
+// the start of both dossiers (all rights, 200 persons, 1,000 documents, 100
+// users) and a handing over of 100 processes.
 // The step list's benchmarks are in bench_stappen.cpp.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,8 @@
 #include "dmZAVIniFile.h"
 #include "fmBedrijfInvoer.h"
 #include "fmDigDossier.h"
+#include "fmDigDossierP.h"
+#include "dmData.h"
 #include "fmDigDossierParent.h"
 #include "fmEditListExtraInfo.h"
 #include "uEditBedrijf.h"
@@ -221,6 +225,100 @@ void BM_Geschiedenis(benchmark::State& state) {
   state.counters["momentopnamen"] = frame.lbxFotos->count();
 }
 
+
+// A company and a person subject, each with 200 persons in roles, 1,000
+// documents and 100 processes, and 100 users; the user has every right of
+// both dossiers.
+constexpr int kDossierBedrijfSubject = 60;
+constexpr int kDossierBedrijf = 60;
+constexpr int kDossierPersoonSubject = 61;
+constexpr int kDossierSubPersoon = 61;
+
+void FillDossiers() {
+  Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted) values (%1, 'Dossier', 1, 0)")
+           .arg(kDossierBedrijfSubject));
+  Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam, ondernemingsvormnr) values (%1, %2, 'Dossier', 3)")
+           .arg(kDossierBedrijf)
+           .arg(kDossierBedrijfSubject));
+  Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, subjecttypenr, subjecttype) values (%1, "
+                      "'Persoon', 1, 0, 5, 'Persoon')")
+           .arg(kDossierPersoonSubject));
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, achternaam) values (%1, %2, 'Jan', "
+                      "'Jansen')")
+           .arg(kDossierSubPersoon)
+           .arg(kDossierPersoonSubject));
+  for (const int subject : {kDossierBedrijfSubject, kDossierPersoonSubject}) {
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) select persoonid, %1, 1, "
+                        "3 from persoon where persoonid <= 200")
+             .arg(subject));
+    Exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 1000) do begin "
+                        "insert into document (documentid, subjectnr, naam, beschrijving) values "
+                        "(gen_id(GEN_DOCUMENTID, 1), %1, 'brief' || :i || '.docx', 'Brief ' || :i); "
+                        "if (i < 100) then insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr) "
+                        "values (gen_id(GEN_PROCESID, 1) + 10000, %1, 1, 0, 1); i = i + 1; end end")
+             .arg(subject));
+  }
+  Exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 100) do begin "
+                      "insert into gebruiker (gebruikerid, naam, inlognaam) values (100 + :i, 'Gebruiker ' || :i, "
+                      "'g' || :i); i = i + 1; end end"));
+  ZavDatabase->CommitRetaining();
+}
+
+void GiveAllRights() {
+  for (int tag = 0; tag <= 26; ++tag)
+    for (const char* prefix : {"bt", "pt"})
+      Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (%1, '%2%3', 1)")
+               .arg(modDataParent->Gebruikernummer())
+               .arg(QLatin1String(prefix))
+               .arg(tag));
+  ZavDatabase->CommitRetaining();
+}
+
+int EersteProces(int Subject) {
+  return ZavDatabase->GetInteger(QStringLiteral("select min(procesid) from proces where subjectnr = %1").arg(Subject), -1);
+}
+
+void BM_BedrijfDossierStart(benchmark::State& state) {
+  const int proces = EersteProces(kDossierBedrijfSubject);
+  for (auto _ : state) {
+    TsfmBedrijfOverzicht frame;
+    frame.SetSubjectID(kDossierBedrijfSubject);
+    frame.SetBedrijfID(kDossierBedrijf);
+    frame.SetProcesID(proces);
+    frame.Initialize();
+    frame.UpdateUI(kDossierBedrijfSubject, kDossierBedrijf);
+    state.PauseTiming();
+    frame.Finalize();
+    state.ResumeTiming();
+  }
+}
+
+void BM_PersoonDossierStart(benchmark::State& state) {
+  const int proces = EersteProces(kDossierPersoonSubject);
+  for (auto _ : state) {
+    TsfmDigDossierP frame;
+    frame.SetSubjectID(kDossierPersoonSubject);
+    frame.SetSubPersoonID(kDossierSubPersoon);
+    frame.SetProcesID(proces);
+    frame.Initialize();
+    frame.UpdateUI(kDossierPersoonSubject, kDossierSubPersoon);
+    state.PauseTiming();
+    frame.Finalize();
+    state.ResumeTiming();
+  }
+}
+
+// Every process of the subject to another user, in one unit of work.
+void BM_Overdracht(benchmark::State& state) {
+  int gebruiker = 100;
+  for (auto _ : state) {
+    modData->UpdateGebruikerOnSubject(gebruiker, kDossierBedrijfSubject);
+    gebruiker = gebruiker == 100 ? 101 : 100;
+  }
+  state.counters["processen"] = ZavDatabase->GetInteger(
+      QStringLiteral("select count(*) from proces where subjectnr = %1").arg(kDossierBedrijfSubject), 0);
+}
+
 BENCHMARK(BM_PersonenList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegesList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtraInfoLoad)->Unit(benchmark::kMillisecond);
@@ -228,6 +326,9 @@ BENCHMARK(BM_ExtraInfoShowChapter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BedrijfLadenEnOpslaan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RechtspersonenTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Geschiedenis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BedrijfDossierStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersoonDossierStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Overdracht)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -241,8 +342,10 @@ int main(int argc, char** argv) {
   FillDatabase();
   FillBedrijf();
   FillGeschiedenis();
+  FillDossiers();
   {
     TBenchDataModules modules;
+    GiveAllRights();
     TmodZavIniFile ini;
     modZavIniFile = &ini;
     TmodPersoonLib persoonLib;

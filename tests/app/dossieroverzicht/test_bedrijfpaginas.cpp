@@ -1,0 +1,115 @@
+// The company dossier in the archive, its remarks and the layout rules of
+// its lists.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "OverzichtFixture.h"
+#include "fmDigDossier.h"
+#include "fmHandHaving.h"
+#include "fmOntheffingen.h"
+#include "uLog.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+class BedrijfPaginaTest : public OverzichtTest {
+ protected:
+  void SetUp() override {
+    OverzichtTest::SetUp();
+    AlleRechten(QStringLiteral("bt"), 26);
+    MaakBedrijf();
+    ZavDatabase->CommitRetaining();
+  }
+  void Start(TsfmBedrijfOverzicht& Frame) {
+    Frame.SetSubjectID(FSubject);
+    Frame.SetBedrijfID(FBedrijf);
+    Frame.SetProcesID(FProces);
+    Frame.Initialize();
+    Frame.UpdateUI(FSubject, FBedrijf);
+  }
+  static void Kies(TsfmBedrijfOverzicht& Frame, const QString& Tekst) {
+    Frame.tvMain->setCurrentItem(Frame.FindNode(Tekst));
+  }
+  QString Opgeslagen() {
+    return Text(QStringLiteral("select aantekening from aantekening where subjectnr = %1 and naam = 'bijzonderheden'")
+                    .arg(FSubject));
+  }
+};
+
+TEST_F(BedrijfPaginaTest, TheArchiveShowsEverythingReadOnly) {
+  TsfmBedrijfOverzicht frame;
+  frame.SetStatischArchief(true);
+  Start(frame);
+  EXPECT_FALSE(frame.cbxGebruiker->isEnabled());
+  EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
+  EXPECT_TRUE(frame.sfmOntheffingen1->StatischArchief());
+  EXPECT_TRUE(frame.sfmHandhaving1->StatischArchief());
+  ASSERT_EQ(Lijsten().size(), 2);
+  EXPECT_TRUE(Lijsten()[0]->StatischArchief && Lijsten()[1]->StatischArchief);
+  Kies(frame, QStringLiteral("Memo"));
+  EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
+  Kies(frame, QStringLiteral("Leges"));
+  EXPECT_TRUE(frame.pnlLeges->isHidden());
+  frame.Finalize();
+}
+
+TEST_F(BedrijfPaginaTest, RemarksAreSavedAtTheEndOnlyOnceLoaded) {
+  {
+    TsfmBedrijfOverzicht frame;
+    Start(frame);
+    frame.Finalize();
+    EXPECT_EQ(Opgeslagen(), QString());
+  }
+  {
+    TsfmBedrijfOverzicht frame;
+    Start(frame);
+    Kies(frame, QStringLiteral("Memo"));
+    EXPECT_EQ(frame.ActivePagina(), frame.tabBijzonderheden);
+    EXPECT_FALSE(frame.memBijzonderheden->isReadOnly());
+    frame.memBijzonderheden->setPlainText(QStringLiteral("it's"));
+    frame.Finalize();
+    EXPECT_EQ(Opgeslagen(), QStringLiteral("it''s"));
+  }
+  Recht(QStringLiteral("bt17"), 0);
+  TsfmBedrijfOverzicht frame;
+  Start(frame);
+  EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
+  Kies(frame, QStringLiteral("Memo"));
+  EXPECT_EQ(frame.memBijzonderheden->toPlainText(), QStringLiteral("it's"));
+  EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
+  frame.Finalize();
+}
+
+TEST_F(BedrijfPaginaTest, TheListsFillTheirPagesAfterAResize) {
+  TsfmBedrijfOverzicht frame;
+  Start(frame);
+  frame.resize(900, 400);
+  frame.show();
+  for (const char* tekst : {"Betrokkenen", "Leges", "LOD", "Terrassen"}) {
+    Kies(frame, QString::fromLatin1(tekst));
+    frame.resize(frame.width() + 40, 400);
+    frame.PageControlResize();
+    const int pagina = frame.PageControl->width();
+    auto som = [](const QTreeWidget* lijst, std::initializer_list<int> kolommen) {
+      int totaal = 0;
+      for (int k : kolommen) totaal += lijst->isColumnHidden(k) ? 0 : lijst->columnWidth(k);
+      return totaal;
+    };
+    if (frame.ActivePagina() == frame.tabWerknemers)
+      EXPECT_EQ(frame.lstvWerknemers->columnWidth(4),
+                frame.lstvWerknemers->viewport()->width() - som(frame.lstvWerknemers, {0, 1, 2, 3}) - 5);
+    if (frame.ActivePagina() == frame.tabLeges)
+      EXPECT_EQ(frame.lstvLeges->columnWidth(0), pagina - som(frame.lstvLeges, {1, 2, 3, 4, 6}) - 5);
+    if (frame.ActivePagina() == frame.tabLOD)
+      EXPECT_EQ(frame.lstvLOD->columnWidth(0), pagina - som(frame.lstvLOD, {1, 2, 3, 4, 5, 6}) - 5);
+    if (frame.ActivePagina() == frame.tabTerrassen)
+      EXPECT_EQ(frame.lstvTerrassen->columnWidth(0),
+                frame.lstvTerrassen->viewport()->width() - som(frame.lstvTerrassen, {1, 2, 3, 4, 6}) - 5);
+  }
+  frame.hide();
+  frame.Finalize();
+}
+
+}  // namespace
