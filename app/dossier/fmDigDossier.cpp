@@ -40,6 +40,10 @@
 #include "uNotify.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
+#include "uBedrijfHistory.h"
+#include "uShowTerras.h"
+#include "uSquitXOManualMode.h"
+#include "uZavUtilControls.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
 #include "uVergunningenLijstFrame.h"
@@ -610,8 +614,9 @@ void TsfmBedrijfOverzicht::CheckDebugMode() {
 }
 
 void TsfmBedrijfOverzicht::cmdLeesSXOBerichtClick() {
-  // The manual processing window comes with the case-system files.
-  ShowInformation(kNogNietBeschikbaar);
+  TfrmSquitXOManualMode venster(this);
+  venster.SetSubjectID(FSubjectID);
+  venster.exec();
 }
 
 int TsfmBedrijfOverzicht::OverviewHeight() const { return OverzichtHoogte(); }
@@ -999,8 +1004,13 @@ void TsfmBedrijfOverzicht::UpdateUITerrassen() {
 void TsfmBedrijfOverzicht::lstvTerrassenDblClick() {
   const QTreeWidgetItem* item = lstvTerrassen->currentItem();
   if (!item || StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)) < 0) return;
-  // The terrace window comes with the snapshot view.
-  ShowInformation(kNogNietBeschikbaar);
+  TfrmShowTerras terras(this);
+  terras.SetSubjectID(FSubjectID);
+  terras.SetTerrasID(StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)));
+  terras.SetToonAanvraagInfo(Live());
+  terras.UpdateUI();
+  PlaceAtMouse(&terras);
+  terras.exec();
 }
 
 // --- hours ---------------------------------------------------------------------------------
@@ -1185,8 +1195,13 @@ void TsfmBedrijfOverzicht::cmdDeleteFotoClick() {
 void TsfmBedrijfOverzicht::lbxFotosDblClick() {
   const int regel = lbxFotos->currentRow();
   if (regel < 0 || regel >= FGeschiedenisIDLijst.size()) return;
-  // The snapshot window comes with its own part of the program.
-  ShowInformation(kNogNietBeschikbaar);
+  // Owned by this frame, deleted when closed.
+  auto* venster = new TfrmBedrijfHistory(this);
+  venster->SetSubjectID(FSubjectID);
+  venster->SetGesBedrijfID(FGeschiedenisIDLijst[regel]);
+  venster->SetHuidigGebied(FHuidigGebied);
+  venster->UpdateUI();
+  venster->show();
 }
 
 // --- owners --------------------------------------------------------------------------------
