@@ -9,6 +9,8 @@
 #include "dmInterfacesZAV.h"
 #include "dmOutlookKoppeling.h"
 #include "dmProcesControl.h"
+#include "dmSquitXOClientKoppeling.h"
+#include "dmSquitXOCustomClientKoppeling.h"
 #include "dmStUFbgKoppeling.h"
 #include "dmStUFbgVSKoppeling.h"
 #include "dmXmlMotorHelper.h"
@@ -42,6 +44,7 @@
 #include "uPrintStatus.h"
 #include "uShellServices.h"
 #include "uShowPersoon.h"
+#include "uStartZaak.h"
 #include "uSplashScreen.h"
 #include "uStUFbgMeldingWijziging.h"
 #include "uStadsdeel.h"
@@ -145,6 +148,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogTypes({});
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
+  Install(FStartZaak, frmStartZaak, std::make_unique<TfrmStartZaak>());
   Install(FVeegDubbelePersonen, frmVeegDubbelePersonen, std::make_unique<TfrmVeegDubbelePersonen>());
   Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
   Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
@@ -156,6 +160,9 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FOutlookKoppeling, modOutlookKoppeling, std::make_unique<TmodOutlookKoppeling>());
   Install(FProcesControl, modProcesControl, std::make_unique<TmodProcesControl>());
   FProcesControl->DataModuleCreate(nullptr);
+  Install(FSquitXOClientKoppeling, modSquitXOClientKoppeling, std::make_unique<TmodSquitXOClientKoppeling>());
+  Install(FSquitXOCustomClientKoppeling, modSquitXOCustomClientKoppeling,
+          std::make_unique<TmodSquitXOCustomClientKoppeling>());
   Install(FStUFbgKoppeling, modStUFbgKoppeling, std::make_unique<TmodStUFbgKoppeling>());
   CouplingServices().Abonnementen = modStUFbgKoppeling;
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
@@ -235,6 +242,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
   if (CouplingServices().Abonnementen == modStUFbgKoppeling) CouplingServices().Abonnementen = nullptr;
   Free(FStUFbgKoppeling, modStUFbgKoppeling);
+  Free(FSquitXOCustomClientKoppeling, modSquitXOCustomClientKoppeling);
+  Free(FSquitXOClientKoppeling, modSquitXOClientKoppeling);
   Free(FProcesControl, modProcesControl);
   Free(FOutlookKoppeling, modOutlookKoppeling);
   Free(FHistory, modHistory);
@@ -245,6 +254,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
+  Free(FStartZaak, frmStartZaak);
   Free(FFilterPandeigenaars, frmFilterPandeigenaars);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);

@@ -51,12 +51,15 @@ class TfrmExploitant;
 class TfrmAPVInfo;
 class TmodHandhaving;
 class TfrmToezicht;
+class TfrmStartZaak;
+class TmodSquitXOClientKoppeling;
+class TmodSquitXOCustomClientKoppeling;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
-  // frmZaak, frmToezicht, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // frmZaak, frmToezicht, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
@@ -83,6 +86,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
+  std::unique_ptr<TfrmStartZaak> FStartZaak;
   std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
@@ -92,6 +96,8 @@ class TProgramInstances {
   std::unique_ptr<TmodHistory> FHistory;
   std::unique_ptr<TmodOutlookKoppeling> FOutlookKoppeling;
   std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodSquitXOClientKoppeling> FSquitXOClientKoppeling;
+  std::unique_ptr<TmodSquitXOCustomClientKoppeling> FSquitXOCustomClientKoppeling;
   std::unique_ptr<TmodStUFbgKoppeling> FStUFbgKoppeling;
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;

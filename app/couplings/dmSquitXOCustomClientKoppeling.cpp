@@ -1,0 +1,7 @@
+#include "dmSquitXOCustomClientKoppeling.h"
+
+TmodSquitXOCustomClientKoppeling* modSquitXOCustomClientKoppeling = nullptr;
+
+bool SquitXODraaitInWebserver() {
+  return modSquitXOCustomClientKoppeling && modSquitXOCustomClientKoppeling->DraaitInWebserver();
+}
