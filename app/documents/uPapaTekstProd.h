@@ -55,6 +55,10 @@ class TPapaTekstProd {
   void SetDoelDirectory(const QString& Value) { FDoelDirectory = Value; }
   bool DocPrint() const { return FDocPrint; }
   void SetDocPrint(bool Value) { FDocPrint = Value; }
+  // Register produced letters in the dossier (in-process) and pass " /SAVE"
+  // to the external program.
+  bool DoSave() const { return FDoSave; }
+  void SetDoSave(bool Value) { FDoSave = Value; }
   QString StartedMRUFilename() const { return FStartedMRUFilename; }
   void SetStartedMRUFilename(const QString& Value) { FStartedMRUFilename = Value; }
   int GebruikerID() const { return FGebruikerID; }
@@ -92,6 +96,9 @@ class TPapaTekstProd {
   // Raises Exception when it cannot be written.
   virtual QString SaveLostFile(const QString& Document, int AGebruikerID);
   virtual void GenerateDocument(const QString& Document) = 0;
+  // Whether the last GenerateDocument made its letter: a production that
+  // shows its own failure and returns reports it here.
+  bool Gelukt() const { return FGelukt; }
   // A block's condition: a signal of the process or a setting that holds.
   virtual bool IsConditionTrue(const QString& Name) = 0;
 
@@ -138,9 +145,13 @@ class TPapaTekstProd {
   void RemoveTableMarkers();
   void ProcessDirectiveAt(int WordPosition);
 
+  void SetGelukt(bool Value) { FGelukt = Value; }
+
   std::unique_ptr<TLetterDocument> FDocument;
 
  private:
+  bool FDoSave = true;
+  bool FGelukt = true;
   QString FBronDocument;
   QString FBronDirectory;
   QString FDoelDocument;

@@ -83,8 +83,13 @@ void TTekstProduktie::GenerateDocument(const QString& Document) {
   FHuidigGebied = Data().GetGebiedID(SubjectID());
   SetBronDirectory(WithTrailingBackslash(Setting("bronbestanden", FHuidigGebied)));
   SetDoelDirectory(WithTrailingBackslash(Setting("doelbestanden", FHuidigGebied)));
-  if (Setting("gebruik_nieuwe_produktiemethode", FHuidigGebied) != QStringLiteral("nee")) ExterneRoute(Document);
-  else WordRoute(Document);
+  SetGelukt(false);
+  if (Setting("gebruik_nieuwe_produktiemethode", FHuidigGebied) != QStringLiteral("nee")) {
+    ExterneRoute(Document);
+    SetGelukt(true);
+  } else {
+    WordRoute(Document);
+  }
 }
 
 // --- the external program ---------------------------------------------------------------
@@ -101,7 +106,7 @@ void TTekstProduktie::ExterneRoute(const QString& Document) {
   QStringList options{QStringLiteral("/PATCH=NOVELL")};
   if (GlobalLog->LogTypes().Contains(ltStandard)) options << QStringLiteral("/LOG");
   if ((modInstance ? modInstance->DebugMode() : Data().DebugMode())) options << QStringLiteral("/NODELETE");
-  if (FDoSave) options << QStringLiteral("/SAVE");
+  if (DoSave()) options << QStringLiteral("/SAVE");
   if (DocPrint()) options << QStringLiteral("/PRINT");
   const QString program = QDir(TmodZavIniFile::ProgramFolder()).filePath(kExternTekstProductieProgramma);
   GlobalLog->AddLog(ltDebug, QStringLiteral("RunExternal( ") + program + QStringLiteral(" \"") + dataFile +
@@ -131,9 +136,10 @@ void TTekstProduktie::WordRoute(const QString& Document) {
       Series(Document, group);
     } else if (ProduceDocument()) {
       Opener().OpenDocument(DoelDocument());
-      if (FDoSave) Registreer(Document);
+      if (DoSave()) Registreer(Document);
     }
     TryDeleteFile(lostFile);
+    SetGelukt(true);
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("genereren document niet gelukt, de foutmelding is : \r") + ExceptionMessage(e));
   }
@@ -157,7 +163,7 @@ void TTekstProduktie::Series(const QString& Document, const QString& Group) {
     if (OnCaption) OnCaption(Fmt("Starten tekstproduktie (%d van %d)", k, n));
     if (ProduceDocument()) {
       Opener().OpenDocument(DoelDocument());
-      if (FDoSave) Registreer(Document);
+      if (DoSave()) Registreer(Document);
     }
     records.appendChild(record);
     Step();

@@ -23,9 +23,6 @@ class TTekstProduktie : public TPapaTekstProd {
   TTekstProduktie();
   ~TTekstProduktie() override;
 
-  // Register produced letters (in-process) and pass " /SAVE" (external).
-  bool DoSave() const { return FDoSave; }
-  void SetDoSave(bool Value) { FDoSave = Value; }
   int Produkttypenr() const { return FProdukttypenr; }
   int ZaakNr() const { return FZaakNr; }
   int HuidigGebiedVanSubject() const { return FHuidigGebied; }
@@ -56,7 +53,6 @@ class TTekstProduktie : public TPapaTekstProd {
   void Links();
 
  private:
-  bool FDoSave = true;
   int FProdukttypenr = -1;
   int FZaakNr = -1;
   int FHuidigGebied = 1;

@@ -20,6 +20,8 @@
 #include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
+#include "uExportXML.h"
+#include "uFailedDocs.h"
 #include "uFilterPandeigenaars.h"
 #include "uGebieden.h"
 #include "uGebruiker.h"
@@ -27,6 +29,7 @@
 #include "uEditSubPersoon.h"
 #include "uAanvraag.h"
 #include "uExploitant.h"
+#include "uInformatie.h"
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -53,6 +56,7 @@
 #include "uSubjectSoort.h"
 #include "uTekstProduktie.h"
 #include "uToezicht.h"
+#include "uUpdateAanwVergunningen.h"
 #include "uValue.h"
 #include "uVeegDubbelePersonen.h"
 #include "uWijzigInterneBetrokkenen.h"
@@ -152,6 +156,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FVeegDubbelePersonen, frmVeegDubbelePersonen, std::make_unique<TfrmVeegDubbelePersonen>());
   Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
   Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
+  Install(FExportXML, frmExportXML, std::make_unique<TfrmExportXML>());
+  RegisterExportXML();
   Install(FData, modData, TmodInstance::Create<TmodData>());
   Install(FDataParent, modDataParent, TmodInstance::Create<TmodDataParent>());
   Install(FHandhaving, modHandhaving, std::make_unique<TmodHandhaving>());
@@ -174,6 +180,10 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
   Install(FPrintStatus, frmPrintStatus, std::make_unique<TfrmPrintStatus>());
   Install(FOverzicht, frmOverzicht, std::make_unique<TfrmOverzicht>());
+  Install(FFailedDocs, frmFailedDocs, std::make_unique<TfrmFailedDocs>());
+  RegisterFailedDocs();
+  RegisterInformatie();
+  RegisterUpdateAanwVergunningen();
   Install(FNieuwPersoon, frmNieuwPersoon, std::make_unique<TfrmNieuwPersoon>());
   Install(FDataInspector, frmDataInspector, std::make_unique<TfrmDataInspector>());
   Install(FValue, frmValue, std::make_unique<TfrmValue>());
@@ -231,6 +241,10 @@ TProgramInstances::~TProgramInstances() {
   Free(FValue, frmValue);
   Free(FDataInspector, frmDataInspector);
   Free(FNieuwPersoon, frmNieuwPersoon);
+  UnregisterUpdateAanwVergunningen();
+  UnregisterInformatie();
+  UnregisterFailedDocs();
+  Free(FFailedDocs, frmFailedDocs);
   Free(FOverzicht, frmOverzicht);
   Free(FPrintStatus, frmPrintStatus);
   Free(FZoeken, frmZoeken);
@@ -251,6 +265,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FHandhaving, modHandhaving);
   Free(FDataParent, modDataParent);
   Free(FData, modData);
+  UnregisterExportXML();
+  Free(FExportXML, frmExportXML);
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);

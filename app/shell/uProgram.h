@@ -6,6 +6,8 @@
 
 class TfrmAbout;
 class TfrmDataInspector;
+class TfrmExportXML;
+class TfrmFailedDocs;
 class TfrmFilterPandeigenaars;
 class TfrmGebruikers;
 class TfrmPandeigenaars;
@@ -60,9 +62,9 @@ class TProgramInstances {
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
   // frmZaak, frmToezicht, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
-  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
+  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
-  // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, modOutlookKoppeling,
+  // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, frmExportXML, modOutlookKoppeling,
   // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
   // frmGebruikers), and registers the administration dialogs the main window opens. With ShowSplash the splash
   // screen opens on
@@ -90,6 +92,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
+  std::unique_ptr<TfrmExportXML> FExportXML;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TmodDataParent> FDataParent;
   std::unique_ptr<TmodHandhaving> FHandhaving;
@@ -108,6 +111,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintStatus> FPrintStatus;
   std::unique_ptr<TfrmOverzicht> FOverzicht;
+  std::unique_ptr<TfrmFailedDocs> FFailedDocs;
   std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
   std::unique_ptr<TfrmDataInspector> FDataInspector;
   std::unique_ptr<TfrmValue> FValue;

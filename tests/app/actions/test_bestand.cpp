@@ -256,19 +256,39 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   AddProces(200, 100, 1);
   Exec(QStringLiteral("update subject set org_naam = naam"));
   Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  SetSetting(QStringLiteral("log_directory"), FProgramFolder.path());
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
   ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
   modData->SetDebugMode(true);
   frmMain->UpdateActions();
-  for (QAction* a : {frmMain->acAfdrukkenDocument,
-                     frmMain->acExporteerXML, frmMain->acInformatieAfdrukken, frmMain->acEvenementenKalender,
-                     frmMain->acUpgradeAanwVerg, frmMain->acRekenhulp}) {
+  for (QAction* a : {frmMain->acEvenementenKalender, frmMain->acRekenhulp}) {
     FNotes->Clear();
     ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
     a->trigger();
     EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar}) << a->objectName().toStdString();
   }
+  // The failed letters have their window; here there are none.
+  FNotes->Clear();
+  frmMain->acAfdrukkenDocument->trigger();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Er zijn geen documenten die opnieuw kunnen worden afgedrukt")});
+  // The forms package and the permit renewal open their dialogs.
+  for (QAction* a : {frmMain->acInformatieAfdrukken, frmMain->acUpgradeAanwVerg}) {
+    QString geopend;
+    QTimer::singleShot(0, [&geopend] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        geopend = dialog->objectName();
+        dialog->reject();
+      }
+    });
+    a->trigger();
+    EXPECT_FALSE(geopend.isEmpty()) << a->objectName().toStdString();
+  }
+  // The export writes its file into the log folder.
+  FNotes->Clear();
+  frmMain->acExporteerXML->trigger();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Bestand opgeslagen; ") +
+                                         QDir(FProgramFolder.path()).filePath(QStringLiteral("handhavingzav.xml"))});
   // The person search is there: it opens empty for browsing.
   bool bladeren = false;
   QTimer::singleShot(0, [&bladeren] {
