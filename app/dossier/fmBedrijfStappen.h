@@ -92,7 +92,7 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
 
   // Runs the step of the label; ZaakID > 0 hands in the case of a first
   // step. The first form looks the label up by its edge.
-  void StartKennisSysteem(int StartEdgeID, int ZaakID);
+  void StartKennisSysteem(int StartEdgeID, int ZaakID) override;
   void StartKennisSysteem(TLabelExtra* Label, int ZaakID);
   // Ends the running interview; a first step that did not complete loses
   // its case (and a copy or group process).

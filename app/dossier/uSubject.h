@@ -29,6 +29,9 @@ class TfrmSubject : public QWidget, public ISubjectWindow {
   bool OfficiallyDead() const override { return FOfficiallyDead; }
   void CheckDebugMode() override {}
   void SetOnClose(std::function<void(ISubjectWindow*)> OnClose) override { FOnClose = std::move(OnClose); }
+  void StartKennisSysteem(int StartEdgeID, int ZaakID) override {
+    sfmBedrijfStappen1->StartKennisSysteem(StartEdgeID, ZaakID);
+  }
 
   void SetSubjectID(int Value) { FSubjectID = Value; }
   // -1: any process of the subject (resolved on showing).

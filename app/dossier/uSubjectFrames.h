@@ -89,6 +89,9 @@ class IBedrijfStappenFrame {
   virtual void MotorKeyDown(QObject* Sender, int Key) = 0;
   // Ends the frame (stores the subject's notice).
   virtual void Finalize() = 0;
+  // Starts the step of the start edge for the case; nothing when the frame
+  // does not list that step.
+  virtual void StartKennisSysteem(int /*StartEdgeID*/, int /*ZaakID*/) {}
 
   // Raised by the frame; the window assigns them.
   std::function<void()> OnUpdateUI;

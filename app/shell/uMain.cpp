@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@
 #include "uStUFbgMeldingWijziging.h"
 #include "uStringObjectList.h"
 #include "uSubjectListView.h"
+#include "uVerseon.h"
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
 #include "uZavFirstStart.h"
@@ -1146,9 +1148,10 @@ void TfrmMain::VulLijst(int Status) {
   QString sql;
   bool doeOrg = false;
   if (Status == 13) {
-    // The mail room lists the messages of the Verseon coupling, which this
-    // installation does not have.
-    lstvBak->Clear();
+    if (frmVerseon)
+      frmVerseon->VulLijst(*lstvBak, 1);
+    else
+      lstvBak->Clear();
   } else if (Status == 991 || Status == 992) {
     sql = modData->ActivateSubjectLijst(Status == 992);
     doeOrg = true;
@@ -1242,7 +1245,7 @@ void TfrmMain::lstvBakDblClick() {
   const QString procesText = row.SubItem(5);
   const QString melding = row.SubItem(9);
   if (subjectID == -1 && kind == QLatin1String("uit verseon")) {
-    // A mail-room message needs the Verseon coupling, which is not present.
+    if (frmVerseon) OpenPostkamerBericht(procesText, row.SubItem(6));
     return;
   }
   if (ShowWindowOfSubject(subjectID)) return;
@@ -1251,6 +1254,19 @@ void TfrmMain::lstvBakDblClick() {
     OpenSubPersoon(subjectID, StrToIntOrMinusOne(procesText));
   else
     OpenBedrijf(subjectID, StrToIntOrMinusOne(procesText), false, false, melding);
+}
+
+void TfrmMain::OpenPostkamerBericht(const QString& FileName, const QString& Melding) {
+  frmVerseon->SetHuidigGebied(1);
+  int subject = -1;
+  int proces = -1;
+  int zaak = -1;
+  const int edge = frmVerseon->OpenZaak(FileName, subject, proces, zaak);
+  if (edge < 0) return;
+  ISubjectWindow* window = OpenBedrijf(subject, proces, true, false, Melding);
+  if (window) window->StartKennisSysteem(edge, zaak);
+  // Only a message whose step has started is done with.
+  QFile::remove(FileName);
 }
 
 void TfrmMain::OpenSubjectFromZoeken(TfrmZoeken* Sender) {

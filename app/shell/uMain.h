@@ -156,6 +156,10 @@ class TfrmMain : public QMainWindow {
   // Opens the selected row of the list (double click, Enter, "Openen...").
   void lstvBakDblClick();
   void OpenSubject(int SubjectID, int ProcesID, const QString& Melding);
+  // A mail-room message: its case dialog, then the subject's window with
+  // the chosen step started, then the message deleted. Cancel or a failure
+  // keeps the message.
+  void OpenPostkamerBericht(const QString& FileName, const QString& Melding);
   // The search window's choice: its subject, process and notice.
   void OpenSubjectFromZoeken(TfrmZoeken* Sender);
   // The case window's "Open adres": the case's subject.

@@ -33,6 +33,7 @@
 #include "uInlog.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
+#include "uVerseon.h"
 #include "uVraagBescheid.h"
 #include "uKind.h"
 #include "uLog.h"
@@ -154,6 +155,9 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
 
   Install(FStartZaak, frmStartZaak, std::make_unique<TfrmStartZaak>());
   Install(FVeegDubbelePersonen, frmVeegDubbelePersonen, std::make_unique<TfrmVeegDubbelePersonen>());
+  Install(FVerseon, frmVerseon, std::make_unique<TfrmVerseon>());
+  CouplingServices().Verseon = frmVerseon;
+  RegisterVerseonDocumenten(frmVerseon);
   Install(FPersoonLib, modPersoonLib, std::make_unique<TmodPersoonLib>());
   Install(FZAVMail, frmZAVMail, std::make_unique<TfrmZAVMail>());
   Install(FExportXML, frmExportXML, std::make_unique<TfrmExportXML>());
@@ -269,6 +273,9 @@ TProgramInstances::~TProgramInstances() {
   Free(FExportXML, frmExportXML);
   Free(FZAVMail, frmZAVMail);
   Free(FPersoonLib, modPersoonLib);
+  RegisterVerseonDocumenten(nullptr);
+  if (CouplingServices().Verseon == frmVerseon) CouplingServices().Verseon = nullptr;
+  Free(FVerseon, frmVerseon);
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
   Free(FStartZaak, frmStartZaak);
   Free(FFilterPandeigenaars, frmFilterPandeigenaars);

@@ -28,6 +28,7 @@ class TfrmSplashScreen;
 class TfrmTekstProduktie;
 class TfrmValue;
 class TfrmVeegDubbelePersonen;
+class TfrmVerseon;
 class TfrmWijzigInterneBetrokkenen;
 class TfrmZoeken;
 class TmodData;
@@ -60,7 +61,8 @@ class TmodSquitXOCustomClientKoppeling;
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
-  // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, modPersoonLib, modData,
+  // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, frmVerseon (the step frame's
+  // Verseon service and the documents list's Verseon client while it lives), modPersoonLib, modData,
   // frmZaak, frmToezicht, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
   // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
@@ -90,6 +92,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
   std::unique_ptr<TfrmStartZaak> FStartZaak;
   std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
+  std::unique_ptr<TfrmVerseon> FVerseon;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmZAVMail> FZAVMail;
   std::unique_ptr<TfrmExportXML> FExportXML;

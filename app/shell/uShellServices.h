@@ -24,6 +24,9 @@ class ISubjectWindow {
   virtual void CheckDebugMode() = 0;
   // Called when the window has closed, after it released its subject.
   virtual void SetOnClose(std::function<void(ISubjectWindow*)> OnClose) = 0;
+  // Starts the interview of the start edge's step for the case (a message
+  // of the mail room opened); a window without steps ignores it.
+  virtual void StartKennisSysteem(int /*StartEdgeID*/, int /*ZaakID*/) {}
 };
 
 // What the main window hands a new subject window.

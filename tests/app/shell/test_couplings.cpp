@@ -33,13 +33,16 @@ TEST_F(ShellTest, TheDocumentStoreAndTheDocumentsListsSystemsAreRegisteredWhileT
   EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1));
   EXPECT_NO_THROW(Zakenmagazijn());
   EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1));
-  // Verseon comes with its own window.
-  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Verseon, 1), ECouplingUnavailable);
+  // Verseon is the program's one form.
+  EXPECT_NO_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Verseon, 1));
+  EXPECT_NO_THROW(Verseon());
   FInstances.reset();
   EXPECT_THROW(EDocs(), ECouplingUnavailable);
   EXPECT_THROW(NewEDocsDocumentClient(1, QStringLiteral("ZAV")), ECouplingUnavailable);
   EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::EDocs, 1), ECouplingUnavailable);
   EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Corsa, 1), ECouplingUnavailable);
+  EXPECT_THROW(NewDossierDocumentSysteem(TDocumentSysteem::Verseon, 1), ECouplingUnavailable);
+  EXPECT_THROW(Verseon(), ECouplingUnavailable);
 }
 
 TEST_F(ShellTest, ThePersonRegisterCouplingIsRegisteredWhileTheProgramLives) {
