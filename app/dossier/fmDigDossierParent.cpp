@@ -28,11 +28,13 @@
 #include "fmDocumentenLijst.h"
 #include "fmExtraInfoDigDossier.h"
 #include "fmOntheffingen.h"
+#include "fmVergunningenLijst.h"
 #include "fmZaakOverzicht.h"
 #include "qvdblib.h"
 #include "uExceptions.h"
 #include "qvlib.h"
 #include "uInlog.h"
+#include "uLeges.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uShellServices.h"
@@ -191,29 +193,24 @@ class TPaginaStapel : public QStackedWidget {
   }
 };
 
-// The permits list until the program registers its own: it keeps what it
-// was told and says that it is not there yet.
-class TVergunningenLijstStandIn : public QWidget, public IVergunningenLijst {
+// The program's permits list under the dossiers' interface.
+class TVergunningenLijstAdapter : public TsfmVergunningenLijst, public IVergunningenLijst {
  public:
-  explicit TVergunningenLijstStandIn(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(kNogNietBeschikbaar, this));
-    layout->addStretch();
-  }
+  explicit TVergunningenLijstAdapter(QWidget* parent) : TsfmVergunningenLijst(parent) {}
   QWidget* Widget() override { return this; }
-  void SetStatischArchief(bool) override {}
-  void SetChangeVergunningen(bool) override {}
-  void SetIsDigDossier(bool) override {}
-  void SetDeleteVergunningen(bool) override {}
-  void SetIsInkijk(bool) override {}
-  void SetSubjectID(int) override {}
-  void SetHuidigGebied(int) override {}
-  void SetGes_BedrijfID(int) override {}
-  void SetButtonPanelVisible(bool) override {}
-  void Initialize() override {}
-  void ResetColumns() override {}
-  void UpdateUI(bool) override {}
-  void Finalize() override {}
+  void SetStatischArchief(bool Value) override { TsfmVergunningenLijst::SetStatischArchief(Value); }
+  void SetChangeVergunningen(bool Value) override { TsfmVergunningenLijst::SetChangeVergunningen(Value); }
+  void SetIsDigDossier(bool Value) override { TsfmVergunningenLijst::SetIsDigDossier(Value); }
+  void SetDeleteVergunningen(bool Value) override { TsfmVergunningenLijst::SetDeleteVergunningen(Value); }
+  void SetIsInkijk(bool Value) override { TsfmVergunningenLijst::SetIsInkijk(Value); }
+  void SetSubjectID(int Value) override { TsfmVergunningenLijst::SetSubjectID(Value); }
+  void SetHuidigGebied(int Value) override { TsfmVergunningenLijst::SetHuidigGebied(Value); }
+  void SetGes_BedrijfID(int Value) override { TsfmVergunningenLijst::SetGes_BedrijfID(Value); }
+  void SetButtonPanelVisible(bool Value) override { pnlKnoppen->setVisible(Value); }
+  void Initialize() override { TsfmVergunningenLijst::Initialize(); }
+  void ResetColumns() override { TsfmVergunningenLijst::ResetColumns(); }
+  void UpdateUI(bool History) override { TsfmVergunningenLijst::UpdateUI(History); }
+  void Finalize() override { TsfmVergunningenLijst::Finalize(); }
 };
 
 QHBoxLayout* KnoppenRij(QWidget*& Panel, QWidget* Parent) {
@@ -238,7 +235,7 @@ TVergunningenLijstMaker& VergunningenLijstMaker() {
 
 IVergunningenLijst* NewVergunningenLijst(QWidget* Parent) {
   if (VergunningenLijstMaker()) return VergunningenLijstMaker()(Parent);
-  return new TVergunningenLijstStandIn(Parent);
+  return new TVergunningenLijstAdapter(Parent);
 }
 
 TLegesDialoog& LegesDialoog() {
@@ -540,22 +537,37 @@ void TsfmDigDossierParent::LegesKlik(const QString& Code) {
 }
 
 void TsfmDigDossierParent::LegesToevoegen() {
-  if (!LegesDialoog().Toevoegen) {
-    ShowInformation(kNogNietBeschikbaar);
-    return;
+  bool opgeslagen = false;
+  if (LegesDialoog().Toevoegen) {
+    opgeslagen = LegesDialoog().Toevoegen(this, FHuidigGebied, FSubjectID);
+  } else {
+    // Made for this fee and freed after.
+    TfrmLeges dialoog(this);
+    dialoog.SetHuidigGebied(FHuidigGebied);
+    if (dialoog.AddLeges(FSubjectID) == mrOk) {
+      dialoog.SaveNewLeges();
+      opgeslagen = true;
+    }
   }
-  if (LegesDialoog().Toevoegen(this, FHuidigGebied, FSubjectID)) UpdateUILegesList(lstvLeges);
+  if (opgeslagen) UpdateUILegesList(lstvLeges);
 }
 
 void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   const QTreeWidgetItem* item = lstvLeges->currentItem();
   if (!item || modDataParent->GebruikerHasCode(Code) != 1) return;
-  if (!LegesDialoog().Wijzigen) {
-    ShowInformation(kNogNietBeschikbaar);
-    return;
+  const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
+  bool opgeslagen = false;
+  if (LegesDialoog().Wijzigen) {
+    opgeslagen = LegesDialoog().Wijzigen(this, FHuidigGebied, FSubjectID, id);
+  } else {
+    TfrmLeges dialoog(this);
+    dialoog.SetHuidigGebied(FHuidigGebied);
+    if (dialoog.ChangeLeges(FSubjectID, id) == mrOk) {
+      dialoog.UpdateLeges();
+      opgeslagen = true;
+    }
   }
-  if (LegesDialoog().Wijzigen(this, FHuidigGebied, FSubjectID, StrToIntOrMinusOne(TDossierListView::SubItem(item, 4))))
-    UpdateUILegesList(lstvLeges);
+  if (opgeslagen) UpdateUILegesList(lstvLeges);
 }
 
 void TsfmDigDossierParent::LegesVerwijderen(bool Commit) {

@@ -34,13 +34,13 @@ class IVergunningenLijst {
 };
 
 using TVergunningenLijstMaker = std::function<IVergunningenLijst*(QWidget* Parent)>;
-// Empty until the permits list is registered.
+// Empty: the program's permits list.
 TVergunningenLijstMaker& VergunningenLijstMaker();
-// A new permits list under Parent: the registered one, else the stand-in.
+// A new permits list under Parent: the registered one, else the program's.
 IVergunningenLijst* NewVergunningenLijst(QWidget* Parent);
 
 // The fee dialog of a subject: adds a fee or changes one; true when the
-// user confirmed (the dialog has then saved). Empty until registered.
+// user confirmed (the dialog has then saved). Empty: the program's dialog.
 struct TLegesDialoog {
   std::function<bool(QWidget* Owner, int HuidigGebied, int SubjectID)> Toevoegen;
   std::function<bool(QWidget* Owner, int HuidigGebied, int SubjectID, int LegesID)> Wijzigen;

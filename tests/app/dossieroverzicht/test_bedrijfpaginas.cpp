@@ -9,6 +9,8 @@
 #include "fmDigDossier.h"
 #include "fmHandHaving.h"
 #include "fmOntheffingen.h"
+#include "uBedrijfHistory.h"
+#include <QListWidget>
 #include "uLog.h"
 #include "uZavDatabase.h"
 
@@ -109,6 +111,29 @@ TEST_F(BedrijfPaginaTest, TheListsFillTheirPagesAfterAResize) {
                 frame.lstvTerrassen->viewport()->width() - som(frame.lstvTerrassen, {1, 2, 3, 4, 6}) - 5);
   }
   frame.hide();
+  frame.Finalize();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BedrijfPaginaTest, ASnapshotOpensInAWindowOfItsOwn) {
+  Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, naam, snapshotdd) values (5, %1, 'Oud', "
+                      "'2024-01-01')")
+           .arg(FBedrijf));
+  TsfmBedrijfOverzicht frame;
+  Start(frame);
+  Kies(frame, QStringLiteral("Geschiedenis"));
+  ASSERT_EQ(frame.lbxFotos->count(), 1);
+  frame.lbxFotos->setCurrentRow(0);
+  frame.lbxFotosDblClick();
+  frame.lbxFotosDblClick();
+  const QList<TfrmBedrijfHistory*> vensters = frame.findChildren<TfrmBedrijfHistory*>();
+  ASSERT_EQ(vensters.size(), 2);
+  EXPECT_EQ(vensters.first()->GesBedrijfID(), 5);
+  EXPECT_TRUE(vensters.first()->isVisible());
+  for (TfrmBedrijfHistory* venster : vensters) venster->close();
   frame.Finalize();
 }
 
