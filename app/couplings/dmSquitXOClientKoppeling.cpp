@@ -1,5 +1,8 @@
 #include "dmSquitXOClientKoppeling.h"
 
+#include <cmath>
+#include <limits>
+
 #include "dmSquitXOClientKoppelingIntern.h"
 #include "dmSquitXOCustomClientKoppeling.h"
 #include "qvdblib.h"
@@ -101,8 +104,12 @@ int HonderdstenUitTekst(const QString& Text) {
     else
       exact = false;
   }
-  if (!exact || (heel.isEmpty() && fractie.isEmpty()) || heel.size() > 9)
-    return int(BankersRound(StrToFloatAnySeparator(text) * 100));
+  if (!exact || (heel.isEmpty() && fractie.isEmpty()) || heel.size() > 9) {
+    const double honderdsten = StrToFloatAnySeparator(text) * 100;
+    if (!(std::fabs(honderdsten) < double(std::numeric_limits<int>::max())))
+      throw EConvertError(Fmt(QStringLiteral("Getal buiten bereik: %s"), text));
+    return int(BankersRound(honderdsten));
+  }
   qint64 honderdsten = heel.toLongLong() * 100 + fractie.leftJustified(2, QLatin1Char('0')).left(2).toInt();
   const QString rest = fractie.mid(2);
   if (!rest.isEmpty()) {
@@ -113,5 +120,7 @@ int HonderdstenUitTekst(const QString& Text) {
     const bool half = eerste == 5 && !voorbijHalf;
     if (meerDanHalf || (half && honderdsten % 2 == 1)) ++honderdsten;
   }
+  if (honderdsten > std::numeric_limits<int>::max())
+    throw EConvertError(Fmt(QStringLiteral("Getal buiten bereik: %s"), text));
   return int(negatief ? -honderdsten : honderdsten);
 }

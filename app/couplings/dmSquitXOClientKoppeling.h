@@ -95,5 +95,6 @@ extern TmodSquitXOClientKoppeling* modSquitXOClientKoppeling;
 
 // Hundredths of a decimal text with either separator ("2,75" and "2.75"
 // give 275), taken exactly from its digits and rounded halves to even
-// ("2.675" gives 268); 0 for an empty or invalid text.
+// ("2.675" gives 268); 0 for an empty or invalid text. Raises EConvertError
+// for a value whose hundredths do not fit a whole number of the database.
 int HonderdstenUitTekst(const QString& Text);

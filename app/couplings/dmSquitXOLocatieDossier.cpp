@@ -7,6 +7,7 @@
 // never takes the visiting address's postcode or number.
 #include <QList>
 #include <QSet>
+#include <limits>
 
 #include "dmData.h"
 #include "dmSquitXOClientKoppeling.h"
@@ -199,7 +200,10 @@ int TmodSquitXOClientKoppeling::UpdateLokaliteit(int BedrijfID, int Volgnummer, 
                BedrijfID, Volgnummer));
   LogDebug(QStringLiteral("Node:") + Lokaliteit.xml());
   const int hoogte = HonderdstenUitTekst(Tekst(Lokaliteit, QStringLiteral("hoogte")));
-  const int oppervlakte = StrToIntOrZero(Tekst(Lokaliteit, QStringLiteral("oppervlakte"))) * 100;
+  const qint64 honderdsten = qint64(StrToIntOrZero(Tekst(Lokaliteit, QStringLiteral("oppervlakte")))) * 100;
+  if (honderdsten > std::numeric_limits<int>::max() || honderdsten < std::numeric_limits<int>::min())
+    throw EConvertError(Fmt(QStringLiteral("Oppervlakte buiten bereik: %s"), Tekst(Lokaliteit, QStringLiteral("oppervlakte"))));
+  const int oppervlakte = int(honderdsten);
   const QString beschrijving = SqlEscape(Tekst(Lokaliteit, QStringLiteral("beschrijving")));
   const int nummer = StrToIntOrMinusOne(Tekst(Lokaliteit, QStringLiteral("id")));
   int id = Db().GetInteger(

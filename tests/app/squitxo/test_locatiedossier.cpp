@@ -224,4 +224,6 @@ TEST(HonderdstenUitTekst, DecimalsBecomeHundredthsExactlyWithHalvesToEven) {
                   {" 3 ", 300},  {".5", 50},   {"1.015", 102}, {"0.575", 58}, {"8,345", 834}};
   for (const auto& geval : gevallen)
     EXPECT_EQ(HonderdstenUitTekst(QString::fromLatin1(geval.Tekst)), geval.Honderdsten) << geval.Tekst;
+  for (const char* teGroot : {"21474837", "123456789012", "1e30"})
+    EXPECT_THROW(HonderdstenUitTekst(QString::fromLatin1(teGroot)), EConvertError) << teGroot;
 }
