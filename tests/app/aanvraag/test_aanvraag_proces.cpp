@@ -273,3 +273,23 @@ TEST_F(AanvraagTest, StartAanvraagOpensTheIntake) {
   EXPECT_EQ(ShellStartAanvraag(-1), int(mrCancel));
   EXPECT_TRUE(getoond);
 }
+
+TEST_F(AanvraagTest, TheFrontOfficeKeepsTheRegistersNameAndMarksANewPersonsStartValues) {
+  const int subject = AddSubject(QStringLiteral("Jan van Dijk"));
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, tussenvoegsel, achternaam, straatnaam, "
+                      "straatnummer) values (8, %1, 'Jan', 'van', 'Dijk', 'Dorpsweg', 4)")
+           .arg(subject));
+  FForm->NavRequestFrontOffice = true;
+  Open(subject, false, [&](TfrmAanvraag& f) {
+    f.NieuweSubPersoon = true;
+    f.OstvZaaksleutel = QStringLiteral("Z-9");
+    f.txtHandelsNaam->setText(QStringLiteral("J. van Dijk"));
+    f.txtTelefoon->setText(QStringLiteral("0612"));
+    f.chkEvenementen->setChecked(true);
+    f.VerwerkAanvraag();
+  });
+  EXPECT_EQ(FForm->SubjectId, subject);
+  EXPECT_EQ(Text(QStringLiteral("select achternaam || '|' || telefoonnummer from subpersoon")), QStringLiteral("Dijk|0612"));
+  EXPECT_EQ(Text(QStringLiteral("select org_naam || '|' || org_telefoon from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("J. van Dijk|0612"));
+}
