@@ -51,14 +51,9 @@
 
 namespace {
 
-QLabel* Waarde(QWidget* parent, const QString& Naam = QString()) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(Naam);
-  // Plain text: an "&" in a name shows as itself.
-  label->setTextFormat(Qt::PlainText);
-  label->setMinimumHeight(label->fontMetrics().height());
-  return label;
-}
+using dossierui::Aan;
+using dossierui::Recht;
+using dossierui::Waarde;
 
 QTableWidget* Raster(QWidget* parent, const QString& Naam, const QStringList& Koppen) {
   auto* raster = new QTableWidget(parent);
@@ -81,17 +76,9 @@ QString Cel(const QTableWidget* Raster, int Rij, int Kolom) {
   return item ? item->text() : QString();
 }
 
-const char* const kDagNamen[8] = {"",         "Zondag   ", "Maandag  ", "Dinsdag  ",
-                                  "Woensdag ", "Donderdag", "Vrijdag  ", "Zaterdag "};
 const char* const kAdresTitels[3] = {"Bedrijfsadres", "Postadres", "Postbus"};
 
 bool IsAdmin() { return frmInlog && frmInlog->IsAdmin(); }
-
-bool Aan(const QString& Instelling, int Gebied) {
-  return TmodZavIniFile::InstellingByName(Instelling, Gebied) == QLatin1String("ja");
-}
-
-int Recht(const char* Code) { return modDataParent->GebruikerHasCode(QString::fromLatin1(Code)); }
 
 // A column's width, 0 for a hidden one.
 int Breedte(const QTreeWidget* Lijst, int Kolom) {
@@ -1020,7 +1007,7 @@ void TsfmBedrijfOverzicht::VulTijdenRaster(QTableWidget* Grid, const QString& Sq
   Grid->clearContents();
   Grid->setRowCount(7);
   // Rows Monday to Sunday: DAG 2 to 7, then 1.
-  for (int rij = 0; rij < 7; ++rij) Cel(Grid, rij, 0, QString::fromLatin1(kDagNamen[rij < 6 ? rij + 2 : 1]), kleur);
+  for (int rij = 0; rij < 7; ++rij) Cel(Grid, rij, 0, DagNamen()[rij], kleur);
   TDataSetPtr q = ZavDatabase->OpenQuery(Sql);
   auto tijd = [&q](const char* veld) {
     const TField& f = q->FieldByName(QString::fromLatin1(veld));

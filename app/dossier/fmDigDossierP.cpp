@@ -35,20 +35,9 @@ namespace {
 const char* const kAdresTitels[3] = {"Adres", "Postadres", "Postbus"};
 const QString kAangetroffenOp = QStringLiteral("Aangetroffen op");
 
-QLabel* Waarde(QWidget* parent, const QString& Naam = QString()) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(Naam);
-  // Plain text: an "&" shows as itself.
-  label->setTextFormat(Qt::PlainText);
-  label->setMinimumHeight(label->fontMetrics().height());
-  return label;
-}
-
-int Recht(const char* Code) { return modDataParent->GebruikerHasCode(QString::fromLatin1(Code)); }
-
-bool Aan(const QString& Instelling, int Gebied) {
-  return TmodZavIniFile::InstellingByName(Instelling, Gebied) == QLatin1String("ja");
-}
+using dossierui::Aan;
+using dossierui::Recht;
+using dossierui::Waarde;
 
 }  // namespace
 

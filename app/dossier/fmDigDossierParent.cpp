@@ -43,6 +43,25 @@
 #include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 
+namespace dossierui {
+
+QLabel* Waarde(QWidget* parent, const QString& Naam) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(Naam);
+  label->setTextFormat(Qt::PlainText);
+  label->setMinimumHeight(label->fontMetrics().height());
+  return label;
+}
+
+int Recht(const char* Code) { return modDataParent->GebruikerHasCode(QString::fromLatin1(Code)); }
+
+bool Aan(const QString& Instelling, int Gebied) {
+  return TmodZavIniFile::InstellingByName(Instelling, Gebied) == QLatin1String("ja");
+}
+
+}  // namespace dossierui
+
+
 namespace {
 
 // Keeps a list from repainting while it is filled, also when filling fails.

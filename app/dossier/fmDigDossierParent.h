@@ -15,6 +15,18 @@
 
 #include "uCompat.h"
 
+class QLabel;
+class QWidget;
+// Small helpers both dossiers build their pages with.
+namespace dossierui {
+// A value label: plain text, so an "&" in a name shows as itself.
+QLabel* Waarde(QWidget* parent, const QString& Naam = QString());
+// The user's right on a code (GebruikerHasCode: -1 for none).
+int Recht(const char* Code);
+// A yes/no setting of an area that is "ja".
+bool Aan(const QString& Instelling, int Gebied);
+}  // namespace dossierui
+
 class QComboBox;
 class QFormLayout;
 class QLabel;
