@@ -28,6 +28,7 @@
 #include "fmEditListExtraInfo.h"
 #include "fmPersoon.h"
 #include "fmPersoonInfo.h"
+#include "fmVergunningenLijst.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
 #include "qvlib.h"
@@ -332,9 +333,8 @@ TfrmEditSubPersoon::TfrmEditSubPersoon(QWidget* parent) : QDialog(parent) {
   lbProcessen = new QListWidget(tabVergunning);
   lbProcessen->setObjectName(QStringLiteral("lbProcessen"));
   vergunning->addWidget(lbProcessen);
-  // The permits frame comes with the permits part of the program.
-  lblVergunningen = new QLabel(kNogNietBeschikbaar, tabVergunning);
-  vergunning->addWidget(lblVergunningen);
+  sfmVergunningenLijst = new TsfmVergunningenLijst(tabVergunning);
+  vergunning->addWidget(sfmVergunningenLijst, 2);
 
   // --- Memo ---
   tabBijzonderheden = new QWidget(pcPersoon);
@@ -392,6 +392,7 @@ TfrmEditSubPersoon::TfrmEditSubPersoon(QWidget* parent) : QDialog(parent) {
   connect(lbProcessen, &QListWidget::itemChanged, this, [this] { RunHandler([this] { UpdateDisplay(); }); });
   connect(cbxGebied, &QComboBox::activated, this, [this] {
     if (cbxGebied->currentIndex() >= 0) FHuidigGebied = cbxGebied->currentData().toInt();
+    sfmVergunningenLijst->SetHuidigGebied(FHuidigGebied);
   });
   connect(cbxSubpersoonsoort, &QComboBox::activated, this, [this] { RunHandler([this] { AlgemeenRechten(); }); });
   connect(pcPersoon, &QTabWidget::currentChanged, this, [this] { RunHandler([this] { PaginaGewijzigd(); }); });
@@ -440,6 +441,10 @@ int TfrmEditSubPersoon::Append() {
   }
   ZavDatabase->CommitRetaining();
   sfmPersoon->Initialize();
+  sfmVergunningenLijst->SetSubjectID(SubjectID);
+  sfmVergunningenLijst->SetHuidigGebied(1);
+  sfmVergunningenLijst->Initialize();
+  sfmVergunningenLijst->UpdateUI(false);
   return Toon();
 }
 
@@ -452,6 +457,7 @@ int TfrmEditSubPersoon::Edit() {
   VulAangetroffenOp();
   UpdateDisplay();
   lbProcessen->setEnabled(PaginaRecht(tabVergunning) == 1);
+  sfmVergunningenLijst->SetIsInkijk(PaginaRecht(tabVergunning) == 0);
   return Toon();
 }
 
@@ -461,6 +467,7 @@ int TfrmEditSubPersoon::Toon() {
   const int result = exec();
   ZavDatabase->CommitRetaining();
   sfmPersoon->Finalize();
+  sfmVergunningenLijst->Finalize();
   return result;
 }
 
@@ -469,6 +476,8 @@ void TfrmEditSubPersoon::showEvent(QShowEvent* event) {
   RunHandler([this] {
     sfmEditListExtraInfo->SetSubjectID(SubjectID);
     sfmEditListExtraInfo->Initialize(PaginaRecht(tabExtraInfo) != 0);
+    sfmVergunningenLijst->SetSubjectID(SubjectID);
+    sfmVergunningenLijst->Initialize();
     cmdControleer->setVisible(InstellingJa("gba_koppeling_aan", FHuidigGebied));
     const bool ostvoorn = modDataParent->DitIsOstvoorn();
     lblSubpersoonsoort->setVisible(ostvoorn);
@@ -770,6 +779,9 @@ void TfrmEditSubPersoon::PaginaGewijzigd() {
     sfmPersoon->SetSubjectID(SubjectID);
     sfmPersoon->SetIsBedrijf(false);
     sfmPersoon->Initialize();
+  } else if (pagina == tabVergunning) {
+    sfmVergunningenLijst->ResetColumns();
+    sfmVergunningenLijst->UpdateUI(false);
   }
   UpdateDisplay();
 }

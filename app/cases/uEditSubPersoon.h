@@ -16,6 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class TsfmVergunningenLijst;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -138,7 +139,7 @@ class TfrmEditSubPersoon : public QDialog {
 
   // Other pages.
   QListWidget* lbProcessen;
-  QLabel* lblVergunningen;
+  TsfmVergunningenLijst* sfmVergunningenLijst;
   QPlainTextEdit* memBijzonderheden;
   TsfmPersoon* sfmPersoon;
   TsfmEditListExtraInfo* sfmEditListExtraInfo;

@@ -1,13 +1,15 @@
 #include "fmVergunningenLijst.h"
 
 #include <QFileInfo>
-#include <algorithm>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -98,6 +100,8 @@ TsfmVergunningenLijst::TsfmVergunningenLijst(QWidget* parent) : QWidget(parent) 
   connect(lstvVergunningen, &QTreeWidget::itemDoubleClicked, this,
           [this] { RunHandler([this] { lstvVergunningenDblClick(); }); });
   for (QPushButton* knop : {cmdToevoegenAanhangsel, cmdVerwijderen, cmdAanpassen}) knop->setEnabled(false);
+  FIconVergunning = style()->standardIcon(QStyle::SP_FileIcon);
+  FIconAanhangsel = style()->standardIcon(QStyle::SP_FileLinkIcon);
 }
 
 TsfmVergunningenLijst::~TsfmVergunningenLijst() = default;
@@ -141,8 +145,37 @@ void TsfmVergunningenLijst::lstvVergunningenResize() {
   lstvVergunningen->setColumnWidth(colDocument, std::max(20, rest - 6));
 }
 
+struct TsfmVergunningenLijst::TLijstCache {
+  struct TAanhangsel {
+    QString ID, Nummer, Datum, Pad;
+  };
+  QHash<int, QString> Nummers;
+  QHash<int, QList<TAanhangsel>> Aanhangsels;
+
+  // Two queries instead of three per permit.
+  explicit TLijstCache(int SubjectID) {
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("SELECT DISTINCT Z.ZAAKID, Z.REGISTRATIENUMMER FROM VERGUNNING V JOIN ZAAK Z ON Z.ZAAKID = "
+                           "V.ZAAKNR WHERE V.SUBJECTNR = %d"),
+            SubjectID));
+    for (; !q->Eof(); q->Next())
+      Nummers.insert(FieldIntDef(*q, QStringLiteral("ZAAKID"), 0), FieldText(*q, QStringLiteral("REGISTRATIENUMMER")));
+    q = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("SELECT DISTINCT A.AANHANGSELID, A.VERG_ZAAKNR, A.VOLGNUMMER, A.VERLENINGDATUM, A.PAD, "
+                           "Z.REGISTRATIENUMMER FROM VERGUNNING V JOIN AANHANGSEL A ON A.VERG_ZAAKNR = V.ZAAKNR LEFT "
+                           "JOIN ZAAK Z ON Z.ZAAKID = A.ZAAKNR WHERE V.SUBJECTNR = %d AND V.ZAAKNR > 0 ORDER BY "
+                           "A.VERG_ZAAKNR, A.VOLGNUMMER"),
+            SubjectID));
+    for (; !q->Eof(); q->Next())
+      Aanhangsels[FieldIntDef(*q, QStringLiteral("VERG_ZAAKNR"), 0)].append(
+          {QString::number(FieldIntDef(*q, QStringLiteral("AANHANGSELID"), -1)),
+           FieldText(*q, QStringLiteral("REGISTRATIENUMMER")), Datum(*q, QStringLiteral("VERLENINGDATUM")),
+           FieldText(*q, QStringLiteral("PAD"))});
+  }
+};
+
 void TsfmVergunningenLijst::VoegVergunningToe(const TDataSet& Rij, bool Snapshot, const TStringObjectList& Typen,
-                                              const TStringObjectList& Modules) {
+                                              const TStringObjectList& Modules, const TLijstCache* Cache) {
   QString caption;
   int produktType = -1;
   if (Snapshot) {
@@ -161,7 +194,7 @@ void TsfmVergunningenLijst::VoegVergunningToe(const TDataSet& Rij, bool Snapshot
   }
   const int zaak = FieldIntDef(Rij, QStringLiteral("ZAAKNR"), 0);
   QStringList kolommen{caption,
-                       modDataParent->GetRegistratieNummer(zaak),
+                       Cache ? Cache->Nummers.value(zaak) : modDataParent->GetRegistratieNummer(zaak),
                        Datum(Rij, QStringLiteral("VERLENINGDATUM")),
                        Datum(Rij, QStringLiteral("GELDIGHEIDSDATUM")),
                        Datum(Rij, QStringLiteral("WIJZIGINGSDATUM")),
@@ -180,34 +213,38 @@ void TsfmVergunningenLijst::VoegVergunningToe(const TDataSet& Rij, bool Snapshot
   item->setData(colVergunning, kRolSubItems, 9);
   item->setData(colVergunning, kRolSnapshot, Snapshot);
   item->setData(colVergunning, kRolImage, 0);
-  item->setIcon(colVergunning, style()->standardIcon(QStyle::SP_FileIcon));
+  item->setIcon(colVergunning, FIconVergunning);
 
-  if (zaak > 0) {
-    const QString sql =
-        Snapshot
-            // Every snapshot copies the annexes; only this snapshot's copy
-            // belongs to this row.
-            ? Fmt(QStringLiteral("select * from ges_aanhangsel where verg_zaaknr = %d and ges_vergunningnr = %d order by "
-                                 "volgnummer"),
-                  zaak, FieldIntDef(Rij, QStringLiteral("GES_VERGUNNINGID"), -1))
-            : Fmt(QStringLiteral("select * from aanhangsel where verg_zaaknr = %d order by volgnummer"), zaak);
-    TDataSetPtr q = ZavDatabase->OpenQuery(sql);
-    for (; !q->Eof(); q->Next()) VoegAanhangselToe(*q, Snapshot);
+  if (zaak <= 0) return;
+  if (Cache) {
+    for (const TLijstCache::TAanhangsel& a : Cache->Aanhangsels.value(zaak))
+      VoegAanhangselRij(a.ID, a.Nummer, a.Datum, a.Pad, false);
+    return;
   }
+  const QString sql =
+      Snapshot
+          // Every snapshot copies the annexes; only this snapshot's copy
+          // belongs to this row.
+          ? Fmt(QStringLiteral("select * from ges_aanhangsel where verg_zaaknr = %d and ges_vergunningnr = %d order by "
+                               "volgnummer"),
+                zaak, FieldIntDef(Rij, QStringLiteral("GES_VERGUNNINGID"), -1))
+          : Fmt(QStringLiteral("select * from aanhangsel where verg_zaaknr = %d order by volgnummer"), zaak);
+  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
+  for (; !q->Eof(); q->Next())
+    VoegAanhangselRij(
+        QString::number(FieldIntDef(*q, Snapshot ? QStringLiteral("GES_AANHANGSELID") : QStringLiteral("AANHANGSELID"), -1)),
+        modDataParent->GetRegistratieNummer(FieldIntDef(*q, QStringLiteral("ZAAKNR"), 0)),
+        Datum(*q, QStringLiteral("VERLENINGDATUM")), FieldText(*q, QStringLiteral("PAD")), Snapshot);
 }
 
-void TsfmVergunningenLijst::VoegAanhangselToe(const TDataSet& Rij, bool Snapshot) {
-  const QString id = QString::number(
-      FieldIntDef(Rij, Snapshot ? QStringLiteral("GES_AANHANGSELID") : QStringLiteral("AANHANGSELID"), -1));
+void TsfmVergunningenLijst::VoegAanhangselRij(const QString& ID, const QString& Nummer, const QString& Datum,
+                                              const QString& Pad, bool Snapshot) {
   auto* item = new QTreeWidgetItem(
-      lstvVergunningen,
-      QStringList{kAanhangsel, modDataParent->GetRegistratieNummer(FieldIntDef(Rij, QStringLiteral("ZAAKNR"), 0)),
-                  Datum(Rij, QStringLiteral("VERLENINGDATUM")), QString(), QString(), QString(), QString(),
-                  FieldText(Rij, QStringLiteral("PAD")), id});
+      lstvVergunningen, QStringList{kAanhangsel, Nummer, Datum, QString(), QString(), QString(), QString(), Pad, ID});
   item->setData(colVergunning, kRolSubItems, 8);
   item->setData(colVergunning, kRolSnapshot, Snapshot);
   item->setData(colVergunning, kRolImage, 1);
-  item->setIcon(colVergunning, style()->standardIcon(QStyle::SP_FileLinkIcon));
+  item->setIcon(colVergunning, FIconAanhangsel);
 }
 
 void TsfmVergunningenLijst::UpdateUI(bool FromHistory) {
@@ -231,7 +268,8 @@ void TsfmVergunningenLijst::UpdateUI(bool FromHistory) {
                   FGes_BedrijfID)
             : Fmt(QStringLiteral("SELECT * FROM VERGUNNING WHERE SUBJECTNR = %d ORDER BY PRODUKTTYPENR, VERLENINGDATUM"),
                   FSubjectID));
-    for (; !q->Eof(); q->Next()) VoegVergunningToe(*q, FromHistory, typen, modules);
+    const std::unique_ptr<TLijstCache> cache = FromHistory ? nullptr : std::make_unique<TLijstCache>(FSubjectID);
+    for (; !q->Eof(); q->Next()) VoegVergunningToe(*q, FromHistory, typen, modules, cache.get());
   }
   if (!FromHistory) {
     // A live permit without a file must not hide the earlier event permits:
@@ -242,7 +280,7 @@ void TsfmVergunningenLijst::UpdateUI(bool FromHistory) {
                        "NULL) AND UPPER(PRODUKTTYPE) = 'EVENEMENTENVERGUNNING' AND (GELDIGHEIDSDATUM >= %s) ORDER BY "
                        "VERLENINGDATUM"),
         modDataParent->GetBedrijfIDFromSubjectID(FSubjectID), FSubjectID, SqlDateTimeLiteral(dtInterbase, Now())));
-    for (; !q->Eof(); q->Next()) VoegVergunningToe(*q, true, typen, modules);
+    for (; !q->Eof(); q->Next()) VoegVergunningToe(*q, true, typen, modules, nullptr);
   }
   // History mode shows its rows teal.
   const QBrush kleur(FromHistory ? QColor(0, 128, 128) : QColor(Qt::black));

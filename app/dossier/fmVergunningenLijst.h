@@ -4,6 +4,7 @@
 // opening a permit's document. Hosts set the properties, then call
 // Initialize once, UpdateUI whenever the subject or the view changes and
 // Finalize when they close. Nothing is committed unless IsDigDossier.
+#include <QIcon>
 #include <QWidget>
 #include <memory>
 
@@ -92,9 +93,12 @@ class TsfmVergunningenLijst : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The live permits' case numbers and annexes, read at once per fill.
+  struct TLijstCache;
   void VoegVergunningToe(const TDataSet& Rij, bool Snapshot, const TStringObjectList& Typen,
-                         const TStringObjectList& Modules);
-  void VoegAanhangselToe(const TDataSet& Rij, bool Snapshot);
+                         const TStringObjectList& Modules, const TLijstCache* Cache);
+  void VoegAanhangselRij(const QString& ID, const QString& Nummer, const QString& Datum, const QString& Pad,
+                         bool Snapshot);
   bool MagWijzigen() const { return !FIsInkijk && !FFromHistory; }
   // Opens the permit's document of the row.
   void OpenDocument(const QTreeWidgetItem* Item);
@@ -110,4 +114,6 @@ class TsfmVergunningenLijst : public QWidget {
   bool FFromHistory = false;
   std::unique_ptr<TIntegerList> FProduktTypeList;
   std::unique_ptr<TIntegerList> FDateOkay;
+  QIcon FIconVergunning;
+  QIcon FIconAanhangsel;
 };

@@ -6,7 +6,8 @@
 // company, its tree of 100 legal persons, and the dossier's history page;
 // the start of both dossiers (all rights, 200 persons, 1,000 documents, 100
 // users) and a handing over of 100 processes.
-// The step list's benchmarks are in bench_stappen.cpp.
+// The step list's benchmarks are in bench_stappen.cpp, the permits list's
+// in bench_vergunningen.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 
 // The rows of the step list's benchmarks (bench_stappen.cpp).
 void FillStepListRows();
+// The rows of the permits list's benchmark (bench_vergunningen.cpp).
+void FillVergunningenRows();
 
 namespace {
 
@@ -86,6 +89,7 @@ void FillDatabase() {
            .arg(kExtraInfoSubject));
   ZavDatabase->CommitRetaining();
   FillStepListRows();
+  FillVergunningenRows();
 }
 
 void BM_PersonenList(benchmark::State& state) {
