@@ -319,3 +319,18 @@ ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9242;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9240 AND 9242;
+
+/*
+  The map of event locations: where its tiles come from (a URL template with
+  {z}, {x} and {y}; empty gives a plain map, no provider is built in) and the
+  centre of the view without locations ("(lat; lon)"; empty: the RD origin).
+  Their ids lie above the sample installation's block.
+*/
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9401, -1, 'kaart_tegelserver', 'Kaart: adres van de tegels, met {z}, {x} en {y}', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9402, -1, 'kaart_centrum', 'Kaart: midden zonder locaties, als (breedte; lengte)', '', 'string');
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9402;
+
+INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
+  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9401 AND 9402;

@@ -38,6 +38,7 @@
 #include "uZavDatabase.h"
 #include "uZavAssert.h"
 #include "uUserManagement.h"
+#include "uGMaps.h"
 #include "uShellServices.h"
 #include "uZavUtil.h"
 #include "qvxmllib.h"
@@ -190,7 +191,7 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
   zav->InZavServer = false;
   zav->HeeftMOHIS = TmodZavIniFile::InstellingIsJa(QStringLiteral("mohis_koppeling_aan"), FHuidigGebied);
   zav->StartNextModel = false;
-  zav->OnAskEventLocations = [](TInterfaceStringZAV*) { ShowInformation(kNogNietBeschikbaar); };
+  zav->OnAskEventLocations = [](TInterfaceStringZAV* Sender) { AskEventLocations(Sender->ZaakID); };
   zav->OnConvertRtfToPdf = [this](TInterfaceStringZAV*) {
     ShowInformation(kNogNietBeschikbaar);
     if (OnUpdateUI) OnUpdateUI();

@@ -23,6 +23,9 @@
 #include "uExportXML.h"
 #include "uFailedDocs.h"
 #include "uFilterPandeigenaars.h"
+#include "uEvenementLijst.h"
+#include "uGMaps.h"
+#include "uRekenHulpLuchtVerversing.h"
 #include "uGebieden.h"
 #include "uGebruiker.h"
 #include "uInstantie.h"
@@ -145,6 +148,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FToezicht, frmToezicht, std::make_unique<TfrmToezicht>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
+  Install(FGMaps, frmGMaps, std::make_unique<TfrmGMaps>());
+  RegisterGMaps();
   Install(FFilterPandeigenaars, frmFilterPandeigenaars, std::make_unique<TfrmFilterPandeigenaars>());
   if (ShowSplash) frmSplashScreen->FormShow();
 
@@ -177,8 +182,12 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   CouplingServices().Abonnementen = modStUFbgKoppeling;
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
+  Install(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing, std::make_unique<TfrmRekenHulpLuchtVerversing>());
+  RegisterRekenHulpLuchtVerversing();
   Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
   Install(FStUFbgMeldingWijziging, frmStUFbgMeldingWijziging, std::make_unique<TfrmStUFbgMeldingWijziging>());
+  Install(FEvenementLijst, frmEvenementLijst, std::make_unique<TfrmEvenementLijst>());
+  RegisterEvenementLijst();
   Install(FGebruikers, frmGebruikers, std::make_unique<TfrmGebruikers>());
   Install(FInlog, frmInlog, std::make_unique<TfrmInlog>());
   Install(FZoeken, frmZoeken, std::make_unique<TfrmZoeken>());
@@ -254,8 +263,12 @@ TProgramInstances::~TProgramInstances() {
   Free(FZoeken, frmZoeken);
   Free(FInlog, frmInlog);
   Free(FGebruikers, frmGebruikers);
+  UnregisterEvenementLijst();
+  Free(FEvenementLijst, frmEvenementLijst);
   Free(FStUFbgMeldingWijziging, frmStUFbgMeldingWijziging);
   Free(FStatusMail, frmStatusMail);
+  UnregisterRekenHulpLuchtVerversing();
+  Free(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
   if (CouplingServices().Abonnementen == modStUFbgKoppeling) CouplingServices().Abonnementen = nullptr;
@@ -279,6 +292,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
   Free(FStartZaak, frmStartZaak);
   Free(FFilterPandeigenaars, frmFilterPandeigenaars);
+  UnregisterGMaps();
+  Free(FGMaps, frmGMaps);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
   Free(FToezicht, frmToezicht);

@@ -10,6 +10,9 @@ class TfrmExportXML;
 class TfrmFailedDocs;
 class TfrmFilterPandeigenaars;
 class TfrmGebruikers;
+class TfrmGMaps;
+class TfrmEvenementLijst;
+class TfrmRekenHulpLuchtVerversing;
 class TfrmPandeigenaars;
 class TfrmStUFbgMeldingWijziging;
 class TfrmInlog;
@@ -89,6 +92,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmToezicht> FToezicht;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TfrmGMaps> FGMaps;
   std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
   std::unique_ptr<TfrmStartZaak> FStartZaak;
   std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
@@ -107,8 +111,10 @@ class TProgramInstances {
   std::unique_ptr<TmodStUFbgKoppeling> FStUFbgKoppeling;
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
+  std::unique_ptr<TfrmRekenHulpLuchtVerversing> FRekenHulpLuchtVerversing;
   std::unique_ptr<TfrmStatusMail> FStatusMail;
   std::unique_ptr<TfrmStUFbgMeldingWijziging> FStUFbgMeldingWijziging;
+  std::unique_ptr<TfrmEvenementLijst> FEvenementLijst;
   std::unique_ptr<TfrmGebruikers> FGebruikers;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;

@@ -262,12 +262,6 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
   ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
   modData->SetDebugMode(true);
   frmMain->UpdateActions();
-  for (QAction* a : {frmMain->acEvenementenKalender, frmMain->acRekenhulp}) {
-    FNotes->Clear();
-    ASSERT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
-    a->trigger();
-    EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar}) << a->objectName().toStdString();
-  }
   // The failed letters have their window; here there are none.
   FNotes->Clear();
   frmMain->acAfdrukkenDocument->trigger();

@@ -118,7 +118,7 @@ TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
   EXPECT_EQ(lines.mid(5, expected.size()), expected);
   EXPECT_TRUE(lines.contains(QStringLiteral("7 gedeeld (1, 2, 3) = ja")));
   // The last group is written too.
-  EXPECT_EQ(lines.last(), QStringLiteral("9242 verseon_temp_folder (1) = "));
+  EXPECT_EQ(lines.last(), QStringLiteral("9402 kaart_centrum (1) = "));
 }
 
 TEST_F(SettingsTest, LogLinesMaskTheMailboxPassword) {

@@ -1,0 +1,56 @@
+#include "ToolsFixture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+
+#include "TestSupport.h"
+
+TWhenShown::TWhenShown(QWidget* Window, std::function<void()> Action) {
+  FTimer.setInterval(5);
+  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {
+    if (!Window->isVisible()) return;
+    FTimer.stop();
+    FDone = true;
+    Action();
+  });
+  FTimer.start();
+}
+
+TOnEachShow::TOnEachShow(QWidget* Window, QList<std::function<void()>> Actions) : FActions(std::move(Actions)) {
+  Window->installEventFilter(this);
+  FTimer.setInterval(5);
+  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window] {
+    if (!FShown || !Window->isVisible() || FNext >= FActions.size()) return;
+    FShown = false;
+    FActions[FNext++]();
+  });
+  FTimer.start();
+}
+
+bool TOnEachShow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Show) FShown = true;
+  return QObject::eventFilter(Watched, Event);
+}
+
+TOnModal::TOnModal(std::function<void(QWidget*)> Action) {
+  FTimer.setInterval(5);
+  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == FLast || !modal->isVisible()) return;
+    FLast = modal;
+    ++FCount;
+    Action(modal);
+  });
+  FTimer.start();
+}
+
+void TLetterRecorder::GenerateDocument(const QString& Document) {
+  Calls.append({Document, GebruikerID(), ProcesID(), BedrijfID(), SubjectID(), SubPersoonID(), HuidigGebied(),
+                XMLInfo().isNull() ? QString() : XMLInfo().xml()});
+}
+
+bool ToolsTest::Save(QWidget& Window, const QString& Name) {
+  const QImage image = Window.grab().toImage();
+  return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);
+}
