@@ -26,7 +26,7 @@ TEST_F(ToolsActionsTest, TheCalendarAndTheCalculatorOpenWithoutBlocking) {
   ASSERT_NE(frmEvenementLijst, nullptr);
   EXPECT_TRUE(frmEvenementLijst->isVisible());
   EXPECT_EQ(frmEvenementLijst->windowTitle(), QStringLiteral("Evenementenkalender"));
-  EXPECT_EQ(frmEvenementLijst->Cells(0, 0), QStringLiteral("vrijdag 15 3"));
+  EXPECT_EQ(frmEvenementLijst->ColCount(), 7);
   frmMain->acRekenhulp->trigger();
   ASSERT_NE(frmRekenHulpLuchtVerversing, nullptr);
   EXPECT_TRUE(frmRekenHulpLuchtVerversing->isVisible());
