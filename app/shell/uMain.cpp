@@ -61,6 +61,9 @@
 #include "uZaak.h"
 #include "fmPersoonHistorie.h"
 #include "uShowPersoon.h"
+#include "uEditBedrijf.h"
+#include "fmOpeningsTijden.h"
+#include "fmBedrijfInvoer.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -947,6 +950,17 @@ void TfrmMain::Initialize() {
 
   GlobalLog->AddLog(ltDebug, QStringLiteral("Updating bakken"));
   UpdateBakken();
+
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Openingstijden 00:00 format"));
+  // The company dialog lives for the whole run: its hour frames start as empty days.
+  if (frmEditBedrijf && frmEditBedrijf->sfmBedrijfInvoer1) {
+    for (TsfmOpeningsTijden* dag : frmEditBedrijf->sfmBedrijfInvoer1->sfmOpeningsTijden) {
+      if (!dag) continue;
+      dag->SetChecked(false);
+      dag->SetAlleenOpZondag(false);
+      dag->Initialize(true);
+    }
+  }
 
   GlobalLog->AddLog(ltDebug, QStringLiteral("Controleren aanvraagscherm"));
   FDitIsOstvoorn = modDataParent->DitIsOstvoorn();

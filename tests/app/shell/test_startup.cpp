@@ -10,7 +10,10 @@
 #include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "fmBedrijfInvoer.h"
+#include "fmOpeningsTijden.h"
 #include "uDataInspector.h"
+#include "uEditBedrijf.h"
 #include "uInlog.h"
 #include "uLog.h"
 #include "uMain.h"
@@ -57,6 +60,17 @@ TEST_F(ShellTest, StartRunsTheSplashPhasesInOrderAndLogsTheAdministratorIn) {
   EXPECT_TRUE(frmMain->UserSettingsOK());
   // The default settings string lists the running cases.
   EXPECT_EQ(frmMain->LastStatus(), 993);
+}
+
+TEST_F(ShellTest, StartResetsTheCompanyDialogsHourFramesToEmptyDays) {
+  StartProgram();
+  ASSERT_NE(frmEditBedrijf, nullptr);
+  for (TsfmOpeningsTijden* dag : frmEditBedrijf->sfmBedrijfInvoer1->sfmOpeningsTijden) {
+    ASSERT_NE(dag, nullptr);
+    EXPECT_FALSE(dag->Checked());
+    EXPECT_FALSE(dag->AlleenOpZondag());
+    EXPECT_TRUE(dag->Inkijk()) << "initialised again as the start-up does";
+  }
 }
 
 TEST_F(ShellTest, StartMovesWaitingStartDeadlinesAndCompletesTheAreaSettingsAndCommitsBoth) {
