@@ -354,3 +354,38 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeldingenTest, MissingRowLeavesEditPageEmptyAndDoubleClickShowsReadOnly) {
+  TfrmMelding dialog;
+  WhenModal([](TfrmMelding* d) {
+    EXPECT_EQ(d->pgcMelding->currentWidget(), d->tsEdit);
+    EXPECT_TRUE(d->memBeschrijving->toPlainText().isEmpty());
+    EXPECT_FALSE(d->cmdOK->isEnabled());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Melding "));
+    d->resize(900, 640);
+    SaveScreenshot(*d, QStringLiteral("frmMelding-edit.png"));
+    d->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(dialog.EditMelding(4711), mrCancel);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from dagenregeling")), 0);
+
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 1"));
+  AddMelding(QStringLiteral("Kermis"), QStringLiteral("2024-03-01"), 1, 1);
+  TsfmMeldingen frame;
+  frame.SetBedrijfID(FBedrijf);
+  frame.UpdateUIMeldingen();
+  EXPECT_TRUE(frame.pnlKnoppen->isHidden());
+  frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
+  bool getoond = false;
+  WhenModal([&](TfrmMelding* d) {
+    getoond = d->pgcMelding->currentWidget() == d->tsToon;
+    EXPECT_EQ(d->lblToonDag->text(), QStringLiteral("1 maart 2024 20-24 uur"));
+    d->cmdOK->click();
+  });
+  frame.lstvMeldingenDblClick();
+  EXPECT_TRUE(getoond);
+}
+
+}  // namespace
