@@ -15,11 +15,13 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "AppDbTest.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
+#include "fmVergunningenLijst.h"
 #include "uCouplingServices.h"
 #include "uEditSubPersoon.h"
 #include "uFbBaseDatabase.h"
@@ -278,6 +280,19 @@ TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
     FDialog->cmdAnnuleren->click();
   });
   FDialog->Append();
+}
+
+TEST_F(EditSubPersoonTest, ThePermitsPageListsTheSubjectsPermits) {
+  const int subPersoon = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Jansen")); });
+  const int subject = Int(QStringLiteral("select subjectnr from subpersoon where subpersoonid = %1").arg(subPersoon));
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, zaaknr) values (1, %1, 22, 0)")
+           .arg(subject));
+  Bewerk(subPersoon, [&](TfrmEditSubPersoon& d) {
+    d.pcPersoon->setCurrentWidget(d.tabVergunning);
+    ASSERT_EQ(d.sfmVergunningenLijst->lstvVergunningen->topLevelItemCount(), 1);
+    EXPECT_EQ(d.sfmVergunningenLijst->lstvVergunningen->topLevelItem(0)->text(0), QStringLiteral("Evenementen"));
+    EXPECT_EQ(d.sfmVergunningenLijst->SubjectID(), subject);
+  }, false);
 }
 
 TEST_F(EditSubPersoonTest, TheRegisterLookUpRefusesOrFillsAndLocks) {
