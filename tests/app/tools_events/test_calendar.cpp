@@ -175,6 +175,7 @@ TEST_F(CalendarTest, ADoubleClickShowsTheEvent) {
            << venster->txtWegafsluiting->text() << venster->txtVerkeersmaatregel->text()
            << venster->txtLocatie->text();
       inAanvraag = venster->txtInAanvraag->isVisibleTo(venster);
+      EXPECT_TRUE(Save(*venster, QStringLiteral("event-window.png")));
     }
     window->close();
   });
@@ -196,7 +197,6 @@ TEST_F(CalendarTest, ADoubleClickShowsTheEvent) {
   leeg.Initialize(999);
   EXPECT_EQ(leeg.windowTitle(), QStringLiteral("Evenement"));
   EXPECT_EQ(leeg.txtNaam->text(), QString());
-  EXPECT_TRUE(Save(leeg, QStringLiteral("event-window-empty.png")));
 }
 
 TEST_F(CalendarTest, TheListsShowWhenThereIsAChoiceAndNarrowThePeriod) {

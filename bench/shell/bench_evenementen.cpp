@@ -1,0 +1,40 @@
+// The event calendar on the shell benchmark's program: 31 days holding 500
+// events of 100 cases, each with a location, filled: under 150 ms.
+#include <benchmark/benchmark.h>
+
+#include <QSpinBox>
+#include <QDateEdit>
+
+#include "uEvenementLijst.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+void PrepareEvenementen() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 500) do begin insert into evenement (evenementid, "
+      "zaaknr, naam, startdd, einddd, inaanvraag) values (900000 + :i, 800000 + mod(:i, 100), 'Evenement ' || :i, "
+      "dateadd(mod(:i, 31) day to date '2024-03-01'), dateadd(mod(:i, 31) + mod(:i, 4) day to date '2024-03-01'), "
+      "mod(:i, 2)); i = i + 1; end end"));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 100) do begin insert into evenementloc "
+      "(evenementlocid, zaaknr, straat) values (900000 + :i, 800000 + :i, 'Straat ' || :i); i = i + 1; end end"));
+  ZavDatabase->CommitRetaining();
+  frmEvenementLijst->resize(1200, 700);
+  frmEvenementLijst->dtpStartDate->setDate(QDate(2024, 3, 1));
+  frmEvenementLijst->numNumberOfDays->setValue(31);
+}
+
+void BM_EvenementenKalenderGevuld(benchmark::State& state) {
+  PrepareEvenementen();
+  for (auto _ : state) {
+    frmEvenementLijst->VulKalender();
+    benchmark::DoNotOptimize(frmEvenementLijst->ZaakList().Count());
+  }
+}
+BENCHMARK(BM_EvenementenKalenderGevuld)->Unit(benchmark::kMillisecond);
+
+}  // namespace
