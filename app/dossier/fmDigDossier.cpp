@@ -48,6 +48,7 @@
 #include "uStringObjectList.h"
 #include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
+#include "fmMeldingen.h"
 
 namespace {
 
@@ -120,8 +121,7 @@ TsfmBedrijfOverzicht::TsfmBedrijfOverzicht(QWidget* parent) : TsfmDigDossierPare
   p(tabExtraInfo, "Extra Info", 18, "Extra info", m(&T::UpdateUIExtraInfo));
   p(tabOverzichtVergunning, "Overzicht - vergunning", 0, "Overzicht - vergunning", m(&T::UpdateUIOverzichtVergunning));
   p(tabZaak, "Zaak", 19, "Besluit", m(&T::UpdateUIZaak));
-  // The notifications frame is not part of the program yet: its page says so.
-  p(tabMeldingen, "Meldingen", 16, "Meldingen", [] {});
+  p(tabMeldingen, "Meldingen", 16, "Meldingen", m(&T::UpdateUIMeldingen));
   p(tabSchenkTijden, "Schenktijden", 10, "Schenktijden", m(&T::UpdateUISchenktijden));
   p(tabPandeigenaar, "Pandeigenaar", 23, "Pandeigenaar", m(&T::UpdateUIPandeigenaar));
   p(tabToezicht, "Toezicht", 24, "Toezicht", m(&T::UpdateUIToezicht));
@@ -428,12 +428,7 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
   frame(tabPandeigenaar, "tabPandeigenaar", sfmPandeigenaar1);
   frame(tabHandhaving, "tabHandhaving", sfmHandhaving1);
   frame(tabToezicht, "tabToezicht", sfmToezicht1);
-  tabMeldingen = NieuwePagina(QStringLiteral("tabMeldingen"));
-  {
-    auto* l = new QVBoxLayout(tabMeldingen);
-    l->addWidget(new QLabel(kNogNietBeschikbaar, tabMeldingen));
-    l->addStretch();
-  }
+  frame(tabMeldingen, "tabMeldingen", sfmMeldingen1);
   // The company's persons, fees and penalty orders.
   lstvWerknemers->OnCompare = [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
     if (FWerknemerSort < 0 || FWerknemerSort > 4) return 0;
@@ -816,6 +811,12 @@ void TsfmBedrijfOverzicht::UpdateUIHandhaving() {
 void TsfmBedrijfOverzicht::UpdateUIToezicht() {
   sfmToezicht1->SetBedrijfID(FBedrijfID);
   sfmToezicht1->UpdateUI(Recht("bt24") <= 0);
+}
+
+void TsfmBedrijfOverzicht::UpdateUIMeldingen() {
+  sfmMeldingen1->SetBedrijfID(FBedrijfID);
+  sfmMeldingen1->SetHuidigGebied(FHuidigGebied);
+  sfmMeldingen1->UpdateUIMeldingen();
 }
 
 void TsfmBedrijfOverzicht::UpdateUIZaak() {

@@ -20,6 +20,7 @@ class QTableWidget;
 class TsfmHandhaving;
 class TsfmPandeigenaar;
 class TsfmToezicht;
+class TsfmMeldingen;
 
 class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzichtFrame {
   Q_OBJECT
@@ -176,6 +177,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   TsfmHandhaving* sfmHandhaving1;
   QWidget* tabToezicht;
   TsfmToezicht* sfmToezicht1;
+  TsfmMeldingen* sfmMeldingen1;
   QWidget* tabMeldingen;
 
  protected:
@@ -197,6 +199,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void UpdateUIOntheffingen();
   void UpdateUIHandhaving();
   void UpdateUIToezicht();
+  void UpdateUIMeldingen();
   void UpdateUIZaak();
   void UpdateUIExtraInfo();
   void UpdateUIDocumenten();

@@ -8,6 +8,7 @@
 #include "OverzichtFixture.h"
 #include "fmDigDossier.h"
 #include "fmHandHaving.h"
+#include "fmMeldingen.h"
 #include "fmOntheffingen.h"
 #include "uBedrijfHistory.h"
 #include <QListWidget>
@@ -138,3 +139,18 @@ TEST_F(BedrijfPaginaTest, ASnapshotOpensInAWindowOfItsOwn) {
 }
 
 }  // namespace
+
+TEST_F(BedrijfPaginaTest, TheNotificationsPageListsTheCompanysNotifications) {
+  Exec(QStringLiteral("insert into dagenregeling (dagenregelingid, bedrijfnr, dag, lengte, akkoord, beschrijving) "
+                      "values (gen_id(gen_dagenregelingid, 1), %1, '2024-06-01', 1, 1, 'Zomerfeest')")
+           .arg(FBedrijf));
+  TsfmBedrijfOverzicht frame;
+  Start(frame);
+  Kies(frame, QStringLiteral("Meldingen"));
+  ASSERT_EQ(frame.sfmMeldingen1->lstvMeldingen->topLevelItemCount(), 1);
+  bool gevonden = false;
+  for (int k = 0; k < frame.sfmMeldingen1->lstvMeldingen->columnCount(); ++k)
+    gevonden |= frame.sfmMeldingen1->lstvMeldingen->topLevelItem(0)->text(k) == QLatin1String("Zomerfeest");
+  EXPECT_TRUE(gevonden);
+  frame.Finalize();
+}
