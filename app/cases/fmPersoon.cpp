@@ -8,6 +8,7 @@
 
 #include "dmData.h"
 #include "dmDataParent.h"
+#include "fmBedrijfInvoer.h"
 #include "fmPersoonInfo.h"
 #include "qvdblib.h"
 #include "uLog.h"
@@ -80,7 +81,7 @@ void TsfmPersoon::UpdateUI() {
       QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = ") +
       QString::number(FSubjectID) +
       QStringLiteral(") AND (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or ISRECHTSPERSOON IS NULL)  AND ") + filter +
-      QStringLiteral("ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"));
+      QStringLiteral(" ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"));
   {
     const QSignalBlocker stil(lbPersonen);
     lbPersonen->clear();
@@ -155,3 +156,47 @@ void TsfmPersoon::cmdDetailsClick() {
   venster.SetPersoonID(FPersoonID);
   venster.ShowAlleenKinderen();
 }
+
+namespace {
+
+// The persons frame as the company entry frame drives it.
+class TPersonenFrame : public QWidget, public IPersonenFrame {
+ public:
+  explicit TPersonenFrame(QWidget* Parent) : QWidget(Parent), Frame(new TsfmPersoon(this)) {
+    setObjectName(QStringLiteral("sfmWerknemers"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Frame);
+  }
+  QWidget* Widget() override { return this; }
+  void SetSubjectID(int Value) override { Frame->SetSubjectID(Value); }
+  void SetIsBedrijf(bool Value) override { Frame->SetIsBedrijf(Value); }
+  // A view-only user adds nothing; the frame enables change and remove only
+  // beside an enabled add.
+  void SetInkijk(bool Value) override {
+    FInkijk = Value;
+    Frame->cmdNieuw->setEnabled(!Value);
+    if (Value) {
+      Frame->cmdWijzig->setEnabled(false);
+      Frame->cmdVerwijder->setEnabled(false);
+    }
+  }
+  void SetRechtsVorm(int Value) override { Frame->SetRechtsVormNr(Value); }
+  void SetTypePersonen(TTypePersonen Value) override { Frame->SetTypePersoon(Value); }
+  int RechtsPersoonNR() const override { return Frame->RechtsPersoonNR(); }
+  void SetRechtsPersoonNR(int Value) override { Frame->SetRechtsPersoonNR(Value); }
+  void Initialize() override { Frame->Initialize(); }
+  void UpdateUI() override {
+    Frame->UpdateUI();
+    SetInkijk(FInkijk);
+  }
+  void Finalize() override { Frame->Finalize(); }
+
+ private:
+  TsfmPersoon* Frame;
+  bool FInkijk = false;
+};
+
+}  // namespace
+
+IPersonenFrame* NewPersonenFrame(QWidget* Parent) { return new TPersonenFrame(Parent); }

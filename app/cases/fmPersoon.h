@@ -10,6 +10,7 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class IPersonenFrame;
 class TsfmPersoonInfo;
 
 class TsfmPersoon : public QWidget {
@@ -67,3 +68,6 @@ class TsfmPersoon : public QWidget {
   int FPersoonID = -1;
   QList<int> FPersonenLijst;
 };
+
+// The frame above as the company entry frame's persons page hosts it.
+IPersonenFrame* NewPersonenFrame(QWidget* Parent);

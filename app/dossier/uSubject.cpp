@@ -11,6 +11,8 @@
 #include "fmBedrijfStappen.h"
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
+#include "fmBedrijfInvoer.h"
+#include "fmPersoon.h"
 #include "uBedrijf.h"
 #include "uEditBedrijf.h"
 #include "uLog.h"
@@ -173,6 +175,8 @@ bool TfrmSubject::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RegisterSubjectWindows() {
+  // Before the company dialog is made: its persons page asks for the frame.
+  PersonenFrameMaker() = NewPersonenFrame;
   RegisterEditBedrijf();
   ShellServices().NewBedrijfWindow = [](QWidget* Owner, const TSubjectWindowParams& Params) {
     std::unique_ptr<ISubjectWindow> window =
@@ -188,6 +192,7 @@ void RegisterSubjectWindows() {
 
 void UnregisterSubjectWindows() {
   UnregisterEditBedrijf();
+  PersonenFrameMaker() = nullptr;
   ShellServices().NewBedrijfWindow = nullptr;
   ShellServices().NewSubPersoonWindow = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "fmBedrijfInvoer.h"
 #include "fmLokaliteit.h"
 #include "fmOpeningsTijden.h"
+#include "fmPersoon.h"
 #include "fmTerras.h"
 #include "uEditRechtspersoon.h"
 #include "uExceptions.h"
@@ -444,4 +445,40 @@ TEST_F(BedrijfInvoerTest, ServingHoursShowForTheLicensedTradeOnly) {
   EXPECT_FALSE(FFrame.gbxVasteSchenktijden->isEnabled());
   EXPECT_TRUE(FFrame.gbxRondActiviteiten->isEnabled());
   FFrame.Finalize();
+}
+
+TEST_F(BedrijfInvoerTest, ThePersonsPageHostsTheSubjectsPersonsFrame) {
+  const int jan = AddPersoon(QStringLiteral("Dijk"), QStringLiteral("Jan"), QStringLiteral("van"));
+  AddRol(jan, FSubject, 4);
+  const int bv = LegalPerson(QStringLiteral("Hoekje BV"), 0);
+  const int piet = AddPersoon(QStringLiteral("Pietersen"), QStringLiteral("Piet"));
+  Exec(QStringLiteral("update persoon set rechtspersoonnr = %1 where persoonid = %2").arg(bv).arg(piet));
+  AddRol(piet, FSubject, 4);
+  ZavDatabase->CommitRetaining();
+
+  PersonenFrameMaker() = NewPersonenFrame;
+  TsfmBedrijfInvoer frame;
+  PersonenFrameMaker() = nullptr;
+  frame.SetSubjectID(FSubject);
+  frame.SetBedrijfID(FBedrijf);
+  frame.SetHuidigGebied(1);
+  frame.SetNewBedrijf(false);
+  frame.Initialize();
+  auto* personen = frame.Personen()->Widget()->findChild<TsfmPersoon*>();
+  ASSERT_NE(personen, nullptr);
+  frame.SetActivePage(pgWerknemers);
+  frame.PageControlChange();
+  ASSERT_EQ(personen->lbPersonen->count(), 1);
+  EXPECT_EQ(personen->lbPersonen->item(0)->text(), QStringLiteral("van Dijk, Jan"));
+  // A legal person's own persons.
+  frame.Personen()->SetRechtsPersoonNR(bv);
+  frame.Personen()->UpdateUI();
+  ASSERT_EQ(personen->lbPersonen->count(), 1);
+  EXPECT_EQ(personen->lbPersonen->item(0)->text(), QStringLiteral("Pietersen, Piet"));
+  // View-only: nothing to add, change or remove.
+  frame.Personen()->SetInkijk(true);
+  frame.Personen()->UpdateUI();
+  EXPECT_FALSE(personen->cmdNieuw->isEnabled());
+  EXPECT_FALSE(personen->cmdWijzig->isEnabled());
+  frame.Finalize();
 }
