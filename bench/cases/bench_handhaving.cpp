@@ -1,20 +1,39 @@
-// The enforcement feed's second run (start-up and every F5): 200 inspections
-// of 100 subjects with two processes each, already taken in by the first run
-// (target: under 50 ms per inspection).
+// Enforcement: the feed's second run (start-up and every F5) over 200
+// inspections of 100 subjects with two processes each, already taken in by
+// the first run (target: under 50 ms per inspection); and the enforcement
+// tab of a company with 200 inspections of 3 violations and 1 measure each
+// (target: under 500 ms).
 #include <benchmark/benchmark.h>
 
+#include <QTreeWidget>
+#include <tuple>
+
 #include "dmHandhaving.h"
+#include "fmHandHaving.h"
 #include "uZavDatabase.h"
 
 namespace {
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
+// The benchmark database keeps rows of earlier runs, some with ids of their
+// own: the generator moves past the highest id in use.
+void VoorbijHoogste(const char* Generator, const char* Tabel, const char* Kolom) {
+  const int hoogste = ZavDatabase->GetInteger(
+      QStringLiteral("select coalesce(max(%1), 0) from %2").arg(QLatin1String(Kolom), QLatin1String(Tabel)), 0);
+  const int huidig = ZavDatabase->GetInteger(
+      QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(QLatin1String(Generator)), 0);
+  if (huidig < hoogste) {
+    Exec(QStringLiteral("SET GENERATOR %1 TO %2").arg(QLatin1String(Generator)).arg(hoogste));
+    ZavDatabase->CommitRetaining();
+  }
+}
+
 void Vullen() {
-  // The benchmark database's rows carry ids of their own: keys from here on
-  // lie beyond them.
-  for (const char* generator : {"GEN_SUBJECTID", "GEN_PROCESID", "GEN_STATEID", "GEN_CONTROLEID", "GEN_ZAAKID"})
-    Exec(QStringLiteral("SET GENERATOR %1 TO 7000000").arg(QLatin1String(generator)));
+  for (const auto& [generator, tabel, kolom] :
+       {std::tuple{"GEN_SUBJECTID", "SUBJECT", "SUBJECTID"}, std::tuple{"GEN_PROCESID", "PROCES", "PROCESID"},
+        std::tuple{"GEN_CONTROLEID", "CONTROLE", "CONTROLEID"}, std::tuple{"GEN_EDGEID", "EDGE", "EDGEID"}})
+    VoorbijHoogste(generator, tabel, kolom);
   const int edge = ZavDatabase->GetAnyID(QStringLiteral("GEN_EDGEID"));
   Exec(QStringLiteral("insert into edge (edgeid, code) values (%1, 'hh2_0b-1')").arg(edge));
   Exec(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (%1, 12)").arg(edge));
@@ -44,5 +63,37 @@ void BM_HandhavingFeedTweedeRonde(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HandhavingFeedTweedeRonde)->Unit(benchmark::kMillisecond);
+
+void BM_HandhavingBevindingen(benchmark::State& state) {
+  for (const auto& [generator, tabel, kolom] :
+       {std::tuple{"GEN_SUBJECTID", "SUBJECT", "SUBJECTID"}, std::tuple{"GEN_BEDRIJFID", "BEDRIJF", "BEDRIJFID"},
+        std::tuple{"GEN_CONTROLEID", "CONTROLE", "CONTROLEID"}, std::tuple{"GEN_OVERTREDINGID", "OVERTREDING", "OVERTREDINGID"},
+        std::tuple{"GEN_BESTMAATREGELOSTVID", "BESTMAATREGELOSTV", "BESTMAATREGELOSTVID"}})
+    VoorbijHoogste(generator, tabel, kolom);
+  const int subject = ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBJECTID"));
+  const int bedrijf = ZavDatabase->GetAnyID(QStringLiteral("GEN_BEDRIJFID"));
+  Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (%1, 'Bench', 1, 0, 1)")
+           .arg(subject));
+  Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam) values (%1, %2, 'Bench')").arg(bedrijf).arg(subject));
+  Exec(QStringLiteral(
+           "execute block as declare i integer = 0; declare j integer; declare c integer; begin "
+           "while (i < 200) do begin c = gen_id(gen_controleid, 1); "
+           "insert into controle (controleid, subjectnr, controledd, status, controleinstantie) values (:c, %1, "
+           "dateadd(:i day to timestamp '2023-01-01 21:00'), 'afgehandeld', 'Politie'); j = 0; "
+           "while (j < 3) do begin insert into overtreding (overtredingid, subjectnr, controlenr, trede, "
+           "overtredingtypenr, afhandeling, opmerking) values (gen_id(gen_overtredingid, 1), %1, :c, :j + 1, 1, "
+           "'brief', 'opmerking'); j = j + 1; end "
+           "insert into bestmaatregelostv (bestmaatregelostvid, subjectnr, maatregelnr, overtredingtypenr, controlenr) "
+           "values (gen_id(gen_bestmaatregelostvid, 1), %1, 1, 1, :c); i = i + 1; end end")
+           .arg(subject));
+  ZavDatabase->CommitRetaining();
+  TsfmHandhaving frame;
+  frame.resize(700, 300);
+  frame.SetBedrijfID(bedrijf);
+  for (auto _ : state) frame.UpdateUI();
+  state.counters["rijen"] = frame.lstvConstateringen->topLevelItemCount();
+}
+
+BENCHMARK(BM_HandhavingBevindingen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
