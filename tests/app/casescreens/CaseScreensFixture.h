@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "DialogTestHelpers.h"
 #include "AppDbTest.h"
 #include "uPapaTekstProd.h"
 
@@ -46,24 +47,3 @@ class CaseScreensTest : public AppDbTest {
   TLetterRecorder FLetters;
 };
 
-// Runs Action on the modal dialog of type T as soon as it is up; a dialog
-// left open is reported and closed, so a test never hangs.
-template <typename T>
-void WhenModal(std::function<void(T*)> Action) {
-  QTimer::singleShot(0, [Action] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      WhenModal<T>(Action);
-      return;
-    }
-    QPointer<T> guard(dialog);
-    Action(dialog);
-    if (guard && guard->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      static_cast<QDialog*>(guard.data())->done(0);
-    }
-  });
-}
-
-// Saves a picture of the widget into the build folder.
-bool SaveScreenshot(QWidget& Widget, const QString& Name);

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "DialogTestHelpers.h"
 #include "AppDbTest.h"
 #include "TestSupport.h"
 #include "fmMeldingen.h"
@@ -25,30 +26,6 @@
 namespace {
 
 using apptest::Lit;
-
-// Runs Action on the notification dialog as soon as it is up; a dialog left
-// open is reported and closed, so a test never hangs.
-void WhenModal(std::function<void(TfrmMelding*)> Action) {
-  QTimer::singleShot(0, [Action] {
-    auto* dialog = qobject_cast<TfrmMelding*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      WhenModal(Action);
-      return;
-    }
-    QPointer<TfrmMelding> guard(dialog);
-    Action(dialog);
-    if (guard && guard->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      guard->done(0);
-    }
-  });
-}
-
-// Saves a picture of the widget into the build folder.
-void SaveScreenshot(QWidget& Widget, const QString& Name) {
-  const QImage image = Widget.grab().toImage();
-  EXPECT_TRUE(!image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name)) << Name.toStdString();
-}
 
 QStringList Ticked(const QListWidget* Lijst) {
   QStringList texts;
@@ -100,7 +77,7 @@ class MeldingenTest : public AppDbTest {
   // Enters a new notification through the dialog.
   void NewMelding(const QString& Nummer, bool AdviesAangevinkt, int Conclusie = 0) {
     TfrmMelding dialog;
-    WhenModal([&](TfrmMelding* d) {
+    WhenModal<TfrmMelding>([&](TfrmMelding* d) {
       EXPECT_EQ(d->windowTitle(), QStringLiteral("Nieuwe melding"));
       EXPECT_FALSE(d->cmdOK->isEnabled());
       d->memBeschrijving->setPlainText(QStringLiteral("Feest in 't cafe"));
@@ -229,7 +206,7 @@ TEST_F(MeldingenTest, UntickedAdviceDateStoresNoDate) {
   // Changed with the picker still unticked: still no date.
   Exec(QStringLiteral("update dagenregeling set adviesdd = '2024-01-01'"));
   TfrmMelding dialog;
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_TRUE(d->dtpAdviesDD->IsChecked());
     d->dtpAdviesDD->SetChecked(false);
     d->cmdOK->click();
@@ -253,7 +230,7 @@ TEST_F(MeldingenTest, EditRenamesCaseAndKeepsBothLiveKinds) {
                             QStringLiteral("Levende muziek onversterkt, Levende muziek versterkt"),
                             QStringLiteral("2024-03-05"));
   TfrmMelding dialog;
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Melding Kermis"));
     EXPECT_EQ(d->txtRegistratieNummer->text(), QStringLiteral("OUD"));
     EXPECT_EQ(Ticked(d->lstMuziek),
@@ -275,7 +252,7 @@ TEST_F(MeldingenTest, EditRenamesCaseAndKeepsBothLiveKinds) {
 
   // Without a case a change makes one.
   Exec(QStringLiteral("update dagenregeling set zaaknr = null"));
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->txtRegistratieNummer->text(), QString());
     d->txtRegistratieNummer->setText(QStringLiteral("NIEUW'2"));
     d->cmdOK->click();
@@ -292,7 +269,7 @@ TEST_F(MeldingenTest, ReadOnlyPage) {
   const int id = AddMelding(QStringLiteral("Kermis\r\nmiddag"), QStringLiteral("2024-03-01"), 3, 0, zaak, 1,
                             QStringLiteral("Levende muziek versterkt"), QStringLiteral("2024-03-05"));
   TfrmMelding dialog;
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->pgcMelding->currentWidget(), d->tsToon);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Kermis"));
     EXPECT_TRUE(d->cmdAnnuleren->isHidden());
@@ -310,14 +287,14 @@ TEST_F(MeldingenTest, ReadOnlyPage) {
   });
   EXPECT_EQ(dialog.ShowMelding(id), mrOk);
   EXPECT_EQ(Text(QStringLiteral("select registratienummer from zaak where zaakid = %1").arg(zaak)), QStringLiteral("M'3"));
-  SaveScreenshot(dialog, QStringLiteral("frmMelding-toon.png"));
+  EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("frmMelding-toon.png")));
 }
 
 TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   TsfmMeldingen frame;
   frame.SetBedrijfID(FBedrijf);
   frame.UpdateUIMeldingen();
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->pgcMelding->currentWidget(), d->tsEdit);
     d->memBeschrijving->setPlainText(QStringLiteral("Buurtfeest 'zomer'"));
     d->txtRegistratieNummer->setText(QStringLiteral("B-1"));
@@ -328,7 +305,7 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   EXPECT_EQ(frame.lstvMeldingen->topLevelItem(0)->text(0), QStringLiteral("B-1"));
 
   frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->memBeschrijving->toPlainText(), QStringLiteral("Buurtfeest 'zomer'"));
     d->edtLengte->setValue(2.4);
     d->cmdOK->click();
@@ -350,7 +327,7 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from dagenregeling")), 1);
   EXPECT_EQ(frame.lstvMeldingen->topLevelItemCount(), 0);
   frame.resize(800, 400);
-  SaveScreenshot(frame, QStringLiteral("sfmMeldingen.png"));
+  EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("sfmMeldingen.png")));
 }
 
 }  // namespace
@@ -359,13 +336,13 @@ namespace {
 
 TEST_F(MeldingenTest, MissingRowLeavesEditPageEmptyAndDoubleClickShowsReadOnly) {
   TfrmMelding dialog;
-  WhenModal([](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
     EXPECT_EQ(d->pgcMelding->currentWidget(), d->tsEdit);
     EXPECT_TRUE(d->memBeschrijving->toPlainText().isEmpty());
     EXPECT_FALSE(d->cmdOK->isEnabled());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Melding "));
     d->resize(900, 640);
-    SaveScreenshot(*d, QStringLiteral("frmMelding-edit.png"));
+    EXPECT_TRUE(SaveScreenshot(*d, QStringLiteral("frmMelding-edit.png")));
     d->cmdAnnuleren->click();
   });
   EXPECT_EQ(dialog.EditMelding(4711), mrCancel);
@@ -379,7 +356,7 @@ TEST_F(MeldingenTest, MissingRowLeavesEditPageEmptyAndDoubleClickShowsReadOnly) 
   EXPECT_TRUE(frame.pnlKnoppen->isHidden());
   frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
   bool getoond = false;
-  WhenModal([&](TfrmMelding* d) {
+  WhenModal<TfrmMelding>([&](TfrmMelding* d) {
     getoond = d->pgcMelding->currentWidget() == d->tsToon;
     EXPECT_EQ(d->lblToonDag->text(), QStringLiteral("1 maart 2024 20-24 uur"));
     d->cmdOK->click();

@@ -117,7 +117,3 @@ QStringList PermitsTest::Rows(const QTreeWidget* List, int Columns) {
   return rows;
 }
 
-bool SaveScreenshot(QWidget& Widget, const QString& Name) {
-  const QImage image = Widget.grab().toImage();
-  return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);
-}

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "DialogTestHelpers.h"
 #include "AppDbTest.h"
 #include "dmXmlMotorHelper.h"
 #include "uCouplingServices.h"
@@ -68,24 +69,3 @@ class PermitsTest : public AppDbTest {
   TBonRecorder FBonnen;
 };
 
-// Runs Action on the modal dialog of type T as soon as it is up; a dialog
-// left open is reported and closed, so a test never hangs.
-template <typename T>
-void WhenModal(std::function<void(T*)> Action) {
-  QTimer::singleShot(0, [Action] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      WhenModal<T>(Action);
-      return;
-    }
-    QPointer<T> guard(dialog);
-    Action(dialog);
-    if (guard && guard->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      static_cast<QDialog*>(guard.data())->done(0);
-    }
-  });
-}
-
-// Saves a picture of the widget into the build folder.
-bool SaveScreenshot(QWidget& Widget, const QString& Name);
