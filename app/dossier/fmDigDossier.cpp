@@ -15,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "dmData.h"
 #include "dmHistory.h"
@@ -40,6 +42,7 @@
 #include "uNotify.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
+#include "uAPVInfo.h"
 #include "uBedrijfHistory.h"
 #include "uShowTerras.h"
 #include "uSquitXOManualMode.h"
@@ -107,8 +110,7 @@ TsfmBedrijfOverzicht::TsfmBedrijfOverzicht(QWidget* parent) : TsfmDigDossierPare
   p(tabWerknemers, "Leidinggevenden", 4, "Betrokkenen", m(&T::UpdateUIWerknemers));
   p(tabBijzonderheden, "Bijzonderheden", 17, "Memo", m(&T::UpdateUIBedrijf));
   p(tabGeschiedenis, "Geschiedenis", 20, "Geschiedenis", m(&T::UpdateUIGeschiedenis));
-  // The gaming machines' page is not part of the program yet: it says so.
-  p(tabAutomaten, "Automaten", 7, "Automaten", [] {});
+  p(tabAutomaten, "Automaten", 7, "Automaten", m(&T::UpdateUIAutomaten));
   p(tabOpeningstijden, "Openingstijden", 9, "Openingstijden", m(&T::UpdateUIOpeningstijden));
   p(tabLOD, "LOD", 14, "LOD", m(&T::UpdateUILOD));
   p(tabOntheffingen, "Ontheffingen", 13, "Ontheffingen", m(&T::UpdateUIOntheffingen));
@@ -328,6 +330,8 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
                              {QStringLiteral("Beschrijving ruimte"), QStringLiteral("Oppervlakte"),
                               QStringLiteral("Hoogte")});
     layout->addWidget(sgrdOppervlakte);
+    connect(sgrdOppervlakte, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { RunHandler([this, row] { sgrdOppervlakteDblClick(row); }); });
   }
   tabTerrassen = NieuwePagina(QStringLiteral("tabTerrassen"));
   {
@@ -347,8 +351,17 @@ void TsfmBedrijfOverzicht::BuildPaginas() {
   tabAutomaten = NieuwePagina(QStringLiteral("tabAutomaten"));
   {
     auto* l = new QVBoxLayout(tabAutomaten);
-    l->addWidget(new QLabel(kNogNietBeschikbaar, tabAutomaten));
-    l->addStretch();
+    lstvAutomaten = new TDossierListView(tabAutomaten);
+    lstvAutomaten->setObjectName(QStringLiteral("lstvAutomaten"));
+    lstvAutomaten->setToolTip(QStringLiteral("De automaten op de lijst kunnen niet geopend worden"));
+    lstvAutomaten->AddColumn(QStringLiteral("Automaat type"), 140);
+    lstvAutomaten->AddColumn(QStringLiteral("Soort"), 80);
+    lstvAutomaten->AddColumn(QStringLiteral("Exploitant"), 150);
+    lstvAutomaten->AddColumn(QStringLiteral("Serienummer"), 130);
+    lstvAutomaten->AddColumn(QStringLiteral("reg. nr. expl. vg."), 100);
+    lstvAutomaten->AddColumn(QStringLiteral("Geldig tot"), 120);
+    lstvAutomaten->AddColumn(QStringLiteral("id"), 1);
+    l->addWidget(lstvAutomaten);
   }
   tabOpeningstijden = NieuwePagina(QStringLiteral("tabOpeningstijden"));
   {
@@ -972,6 +985,31 @@ void TsfmBedrijfOverzicht::UpdateUILokaliteiten() {
   Cel(sgrdOppervlakte, rij, 1, QString::number(totaal / 100) + QStringLiteral(" m²"), kleur);
 }
 
+void TsfmBedrijfOverzicht::sgrdOppervlakteDblClick(int Row) {
+  if (Row < 0 || Row >= sgrdOppervlakte->rowCount()) return;
+  if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from sh_lokaliteit where zichtbaar = 1"), 0) <= 0) return;
+  // Row n shows the n-th room; the total row stands for the last one. The
+  // bye-law fields belong to the live rooms, also while a snapshot shows.
+  int lokaliteit = -1;
+  {
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("SELECT * FROM LOKALITEIT WHERE BEDRIJFNR = %d ORDER BY NUMMER"), FBedrijfID));
+    for (int rij = 0; !q->Eof() && rij <= Row; q->Next(), ++rij)
+      lokaliteit = FieldIntDef(*q, QStringLiteral("LOKALITEITID"), -1);
+  }
+  if (lokaliteit < 0) return;
+  std::unique_ptr<TfrmAPVInfo> eigen;
+  TfrmAPVInfo* venster = frmAPVInfo;
+  if (!venster) {
+    eigen = std::make_unique<TfrmAPVInfo>(this);
+    venster = eigen.get();
+  }
+  venster->setWindowTitle(QStringLiteral("Lokaliteit ") + Cel(sgrdOppervlakte, Row, 0));
+  venster->SetTableName(QStringLiteral("LOKALITEIT"));
+  venster->SetRelevantID(lokaliteit);
+  venster->exec();
+}
+
 void TsfmBedrijfOverzicht::UpdateUITerrassen() {
   TDataSetPtr q = ZavDatabase->OpenQuery(
       Live() ? Fmt(QStringLiteral("SELECT * FROM TERRAS WHERE BEDRIJFNR = %d ORDER BY NUMMER"), FBedrijfID)
@@ -999,6 +1037,53 @@ void TsfmBedrijfOverzicht::lstvTerrassenDblClick() {
   terras.UpdateUI();
   PlaceAtMouse(&terras);
   terras.exec();
+}
+
+// --- gaming machines -----------------------------------------------------------------------
+
+void TsfmBedrijfOverzicht::UpdateUIAutomaten() {
+  const bool live = Live();
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      live ? Fmt(QStringLiteral("SELECT * FROM SPEELAUTO WHERE BEDRIJFNR = %d"), FBedrijfID)
+           : Fmt(QStringLiteral("SELECT * FROM GES_SPEELAUTO WHERE GES_BEDRIJFNR = %d"), FGes_BedrijfID));
+  lstvAutomaten->clear();
+  lstvAutomaten->SetFontColor(PaginaKleur());
+  const QIcon iconen[2] = {style()->standardIcon(QStyle::SP_DialogApplyButton),
+                           style()->standardIcon(QStyle::SP_ComputerIcon)};
+  for (; !q->Eof(); q->Next()) {
+    int soort = 3;
+    QString exploitant, exploitatienummer;
+    if (live) {
+      soort = FieldIntDef(*q, QStringLiteral("SPEELAUTOTYPENR"), 0);
+      const TField& nr = q->FieldByName(QStringLiteral("EXPLOITANTNR"));
+      if (!nr.IsNull()) {
+        TDataSetPtr e = ZavDatabase->OpenQuery(
+            Fmt(QStringLiteral("SELECT NAAM, EXPLOITATIENUMMER FROM EXPLOITANT WHERE EXPLOITANTID = %d"), nr.AsInteger()));
+        if (!e->Eof()) {
+          exploitant = FieldText(*e, QStringLiteral("NAAM"));
+          exploitatienummer = FieldText(*e, QStringLiteral("EXPLOITATIENUMMER"));
+        }
+      }
+    } else {
+      const QString type = FieldText(*q, QStringLiteral("SPEELAUTOTYPE")).toLower();
+      soort = type == QLatin1String("kansspeelautomaat") ? 1 : type == QLatin1String("behendigheidsautomaat") ? 2 : 3;
+      exploitant = FieldText(*q, QStringLiteral("EXPLOITANT"));
+    }
+    // Each machine shows its own number: the operator's only stands in for
+    // a live machine without one.
+    QString registratie = FieldText(*q, QStringLiteral("REGNUMMEREXPVERGUNNING"));
+    if (registratie.isEmpty()) registratie = exploitatienummer;
+    const TField& datum = q->FieldByName(QStringLiteral("DATUMEXPVERGUNNING"));
+    QTreeWidgetItem* item = lstvAutomaten->AddItem(
+        soort == 1 ? QStringLiteral("Kansspeelautomaat")
+                   : soort == 2 ? QStringLiteral("Behendigheidsautomaat") : QStringLiteral("meerspeler"),
+        {FieldText(*q, QStringLiteral("KLEUR")), exploitant, FieldText(*q, QStringLiteral("SERIENUMMER")), registratie,
+         datum.IsNull() ? QStringLiteral("onbekend") : FormatDateTime(QStringLiteral("dd-mm-yyyy"), datum.AsDateTime()),
+         FieldText(*q, live ? QStringLiteral("SPEELAUTOID") : QStringLiteral("GES_SPEELAUTOID"))});
+    const int beeld = soort == 1 ? 0 : 1;
+    item->setIcon(0, iconen[beeld]);
+    item->setData(0, Qt::UserRole, beeld);
+  }
 }
 
 // --- hours ---------------------------------------------------------------------------------

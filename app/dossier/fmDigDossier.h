@@ -64,6 +64,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void UpdateUIBeschrijving();
   void UpdateUILokaliteiten();
   void UpdateUITerrassen();
+  void UpdateUIAutomaten();
   void UpdateUIOpeningstijden();
   void UpdateUISchenktijden();
   void UpdateUIPolitieteam();
@@ -78,6 +79,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void chkToonAanvraagInfoClick(QCheckBox* Sender);
   void mnuPrefAdresClick();
   void memBijzonderhedenExit() { BijzonderhedenOpslaan(); }
+  void sgrdOppervlakteDblClick(int Row);
   void lstvTerrassenDblClick();
   void sgrdBibobDblClick(int Row);
   void cmdMakeFotoClick();
@@ -157,6 +159,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   QWidget* tabTerrassen;
   TDossierListView* lstvTerrassen;
   QWidget* tabAutomaten;
+  TDossierListView* lstvAutomaten;
   QWidget* tabOpeningstijden;
   QTableWidget* sgrdOpeningstijden;
   QLabel* lblKoopzondag;

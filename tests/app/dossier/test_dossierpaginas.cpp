@@ -1,6 +1,7 @@
 // The company dossier's pages: the company with its addresses and remarks,
 // rooms, hours, police team, Bibob records, snapshots and owners, live in
 // black and from a snapshot in teal.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,12 +11,16 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "EditBedrijfFixture.h"
 #include "TestSupport.h"
 #include "dmHistory.h"
 #include "fmDigDossier.h"
 #include "fmPandeigenaar.h"
+#include "uAPVInfo.h"
+#include "uCompat.h"
 #include "uExceptions.h"
 #include "qvdblib.h"
 #include "uOpener.h"
@@ -27,7 +32,7 @@ class DossierPaginasTest : public EditBedrijfTest {
     EditBedrijfTest::SetUp();
     FHistory = std::make_unique<TmodHistory>();
     modHistory = FHistory.get();
-    for (const char* code : {"bt3", "bt17", "bt20", "bt23"})
+    for (const char* code : {"bt3", "bt7", "bt17", "bt20", "bt23"})
       Exec(QStringLiteral("insert into gebruikerrechten values (1, '%1', 1)").arg(QLatin1String(code)));
     FSubject = AddCompany(QStringLiteral("A & B"), FBedrijf);
     FProces = AddProces(FSubject, 1);
@@ -136,6 +141,75 @@ TEST_F(DossierPaginasTest, RoomsShowTheirSurfacesAndTheTotalInWholeSquareMetres)
   EXPECT_EQ(Cel(FFrame.sgrdOppervlakte, 2, 1), QStringLiteral("0 m2"));
   EXPECT_EQ(Cel(FFrame.sgrdOppervlakte, 3, 0), QStringLiteral("Totaal"));
   EXPECT_EQ(Cel(FFrame.sgrdOppervlakte, 3, 1), QStringLiteral("22 m²"));
+}
+
+TEST_F(DossierPaginasTest, ADoubleClickOnARoomShowsItsByLawFields) {
+  Exec(QStringLiteral("insert into lokaliteit (lokaliteitid, bedrijfnr, nummer, beschrijving) values (7, %1, 1, 'Zaal')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into lokaliteit (lokaliteitid, bedrijfnr, nummer, beschrijving) values (8, %1, 2, 'Bar')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into sh_lokaliteit (sh_lokaliteitid, naam, zichtbaar) values (1, 'Capaciteit', 0)"));
+  FFrame.UpdateUILokaliteiten();
+  TfrmAPVInfo window;
+  frmAPVInfo = &window;
+  // Closes the window that shows modally and notes what it was given.
+  QStringList gezien;
+  auto dubbelklik = [&](int rij) {
+    QTimer::singleShot(0, [&] {
+      if (auto* d = qobject_cast<TfrmAPVInfo*>(QApplication::activeModalWidget())) {
+        gezien << Fmt(QStringLiteral("%s %s %d"), d->windowTitle(), d->TableName(), d->RelevantID());
+        d->done(mrOk);
+      }
+    });
+    FFrame.sgrdOppervlakteDblClick(rij);
+    QCoreApplication::processEvents();
+  };
+  // Without visible bye-law fields nothing opens.
+  dubbelklik(0);
+  EXPECT_TRUE(gezien.isEmpty());
+  Exec(QStringLiteral("update sh_lokaliteit set zichtbaar = 1"));
+  dubbelklik(1);
+  dubbelklik(0);
+  dubbelklik(2);  // the total row: the last room
+  EXPECT_EQ(gezien, (QStringList{QStringLiteral("Lokaliteit Bar LOKALITEIT 8"), QStringLiteral("Lokaliteit Zaal LOKALITEIT 7"),
+                                 QStringLiteral("Lokaliteit Totaal LOKALITEIT 8")}));
+  frmAPVInfo = nullptr;
+}
+
+TEST_F(DossierPaginasTest, GamingMachinesLiveAndFromASnapshot) {
+  Exec(QStringLiteral("insert into exploitant (exploitantid, naam, exploitatienummer) values (40, 'Speelhal BV', 'EX-9')"));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, exploitantnr, speelautotypenr, serienummer, kleur, "
+                      "regnummerexpvergunning, datumexpvergunning) values (1, %1, 40, 1, 'S1', 'rood', '', '2025-06-30')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, exploitantnr, speelautotypenr, serienummer, kleur, "
+                      "regnummerexpvergunning) values (2, %1, 40, 2, 'S2', 'blauw', 'R-2')")
+           .arg(FBedrijf));
+  Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, serienummer) values (3, %1, 3, 'S3')")
+           .arg(FBedrijf));
+  FFrame.SetActivePagina(FFrame.tabAutomaten);
+  EXPECT_EQ(Rows(FFrame.lstvAutomaten),
+            (QStringList{QStringLiteral("Kansspeelautomaat|rood|Speelhal BV|S1|EX-9|30-06-2025|1"),
+                         QStringLiteral("Behendigheidsautomaat|blauw|Speelhal BV|S2|R-2|onbekend|2"),
+                         QStringLiteral("meerspeler|||S3||onbekend|3")}));
+  const QTreeWidgetItem* eerste = FFrame.lstvAutomaten->topLevelItem(0);
+  EXPECT_EQ(eerste->data(0, Qt::UserRole).toInt(), 0);
+  EXPECT_EQ(FFrame.lstvAutomaten->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 1);
+  EXPECT_EQ(eerste->foreground(0).color(), TsfmDigDossierParent::kLiveColor);
+
+  // A snapshot keeps texts; a machine without its own number shows none.
+  Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, naam) values (9, %1, 'Oud')").arg(FBedrijf));
+  Exec(QStringLiteral("insert into ges_speelauto (ges_speelautoid, ges_bedrijfnr, speelautotype, exploitant, "
+                      "regnummerexpvergunning) values (21, 9, 'KANSSPEELAUTOMAAT', 'Speelhal BV', 'R-1')"));
+  Exec(QStringLiteral("insert into ges_speelauto (ges_speelautoid, ges_bedrijfnr, speelautotype, exploitant) values (22, 9, "
+                      "'behendigheidsautomaat', 'Speelhal BV')"));
+  Exec(QStringLiteral("insert into ges_speelauto (ges_speelautoid, ges_bedrijfnr, speelautotype) values (23, 9, 'flipper')"));
+  FFrame.SetGes_BedrijfID(9);
+  FFrame.UpdateUIAutomaten();
+  EXPECT_EQ(Rows(FFrame.lstvAutomaten),
+            (QStringList{QStringLiteral("Kansspeelautomaat||Speelhal BV||R-1|onbekend|21"),
+                         QStringLiteral("Behendigheidsautomaat||Speelhal BV|||onbekend|22"),
+                         QStringLiteral("meerspeler|||||onbekend|23")}));
+  EXPECT_EQ(FFrame.lstvAutomaten->topLevelItem(0)->foreground(0).color(), TsfmDigDossierParent::kSnapshotColor);
 }
 
 TEST_F(DossierPaginasTest, HoursShowMondayToSundayAndLeaveEmptyPeriodsBlank) {
