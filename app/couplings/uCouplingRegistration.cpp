@@ -8,6 +8,7 @@
 #include "uCouplingServices.h"
 #include "uDocumentenLijstDms.h"
 #include "uDossierDocumentSysteem.h"
+#include "uEdocsScreen.h"
 #include "uExternDocument.h"
 #include "uZakenmagazijnClient.h"
 #include "uZsDmsClient.h"
@@ -85,8 +86,10 @@ class TZakenmagazijnService : public IZakenmagazijn {
 // The seam's document store: a client per call for the area.
 class TEDocsService : public IEDocs {
  public:
-  void MoveAllToDms(int) override {
-    throw ECouplingUnavailable(QStringLiteral("Koppeling niet beschikbaar: MoveAllToDms"));
+  // The upload window runs the batch; unavailable while there is none.
+  void MoveAllToDms(int SubjectID) override {
+    if (!frmEDocsScreen) throw ECouplingUnavailable(QStringLiteral("Koppeling niet beschikbaar: MoveAllToDms"));
+    frmEDocsScreen->MoveAllToDms(SubjectID);
   }
   void RegistreerZaak(int Gebied, const QString& Subject, const QString& Zaaknummer) override {
     TeDocsClient(Gebied, Subject).RegistreerZaak(Zaaknummer);

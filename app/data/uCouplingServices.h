@@ -114,8 +114,8 @@ class IZsDmsZaakClient {
 class IEDocs {
  public:
   virtual ~IEDocs() = default;
-  // Starts moving all stored documents of the subject to the store; returns
-  // at once.
+  // Moves all stored documents of the subject to the store; returns when
+  // the batch has closed its window (failures are shown there, not raised).
   virtual void MoveAllToDms(int SubjectID) = 0;
   // Registers the case there for the area and user; an existing case is
   // only logged. Unavailable unless the coupling gives it.

@@ -20,8 +20,10 @@
 #include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
+#include "uEdocsScreen.h"
 #include "uExportXML.h"
 #include "uFailedDocs.h"
+#include "uFailedFORequests.h"
 #include "uFilterPandeigenaars.h"
 #include "uEvenementLijst.h"
 #include "uGMaps.h"
@@ -146,6 +148,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FPandeigenaars, frmPandeigenaars, std::make_unique<TfrmPandeigenaars>());
   Install(FZaak, frmZaak, std::make_unique<TfrmZaak>());
   Install(FToezicht, frmToezicht, std::make_unique<TfrmToezicht>());
+  Install(FEDocsScreen, frmEDocsScreen, std::make_unique<TfrmEDocsScreen>());
   Install(FPDFCreator, frmPDFCreator, std::make_unique<TfrmPDFCreator>());
   Install(FXmlMotorHelper, modXmlMotorHelper, std::make_unique<TmodXmlMotorHelper>());
   Install(FGMaps, frmGMaps, std::make_unique<TfrmGMaps>());
@@ -182,6 +185,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   CouplingServices().Abonnementen = modStUFbgKoppeling;
   Install(FStUFbgVSKoppeling, modStUFbgVSKoppeling, std::make_unique<TmodStUFbgVSKoppeling>());
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
+  Install(FFailedFORequests, frmFailedFORequests, std::make_unique<TfrmFailedFORequests>());
+  RegisterFailedFORequests();
   Install(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing, std::make_unique<TfrmRekenHulpLuchtVerversing>());
   RegisterRekenHulpLuchtVerversing();
   Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
@@ -269,6 +274,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FStatusMail, frmStatusMail);
   UnregisterRekenHulpLuchtVerversing();
   Free(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing);
+  UnregisterFailedFORequests();
+  Free(FFailedFORequests, frmFailedFORequests);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
   Free(FStUFbgVSKoppeling, modStUFbgVSKoppeling);
   if (CouplingServices().Abonnementen == modStUFbgKoppeling) CouplingServices().Abonnementen = nullptr;
@@ -296,6 +303,7 @@ TProgramInstances::~TProgramInstances() {
   Free(FGMaps, frmGMaps);
   Free(FXmlMotorHelper, modXmlMotorHelper);
   Free(FPDFCreator, frmPDFCreator);
+  Free(FEDocsScreen, frmEDocsScreen);
   Free(FToezicht, frmToezicht);
   Free(FZaak, frmZaak);
   Free(FPandeigenaars, frmPandeigenaars);

@@ -57,6 +57,8 @@ class TfrmExploitant;
 class TfrmAPVInfo;
 class TmodHandhaving;
 class TfrmToezicht;
+class TfrmEDocsScreen;
+class TfrmFailedFORequests;
 class TfrmStartZaak;
 class TmodSquitXOClientKoppeling;
 class TmodSquitXOCustomClientKoppeling;
@@ -66,8 +68,8 @@ class TProgramInstances {
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, frmVerseon (the step frame's
   // Verseon service and the documents list's Verseon client while it lives), modPersoonLib, modData,
-  // frmZaak, frmToezicht, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
-  // modXmlMotorImportExport, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
+  // frmZaak, frmToezicht, frmEDocsScreen, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // modXmlMotorImportExport, frmFailedFORequests, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, frmExportXML, modOutlookKoppeling,
   // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
@@ -90,6 +92,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmPandeigenaars> FPandeigenaars;
   std::unique_ptr<TfrmZaak> FZaak;
   std::unique_ptr<TfrmToezicht> FToezicht;
+  std::unique_ptr<TfrmEDocsScreen> FEDocsScreen;
   std::unique_ptr<TfrmPDFCreator> FPDFCreator;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   std::unique_ptr<TfrmGMaps> FGMaps;
@@ -111,6 +114,7 @@ class TProgramInstances {
   std::unique_ptr<TmodStUFbgKoppeling> FStUFbgKoppeling;
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
+  std::unique_ptr<TfrmFailedFORequests> FFailedFORequests;
   std::unique_ptr<TfrmRekenHulpLuchtVerversing> FRekenHulpLuchtVerversing;
   std::unique_ptr<TfrmStatusMail> FStatusMail;
   std::unique_ptr<TfrmStUFbgMeldingWijziging> FStUFbgMeldingWijziging;

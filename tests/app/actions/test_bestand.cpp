@@ -319,9 +319,23 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
     EXPECT_TRUE(getoond);
     EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar));
   }
-  for (const auto& handler : {&TfrmMain::acFailedFoRequestsExecute, &TfrmMain::acSynchronizeSquitXOExecute}) {
+  {
     FNotes->Clear();
-    (frmMain->*handler)();
+    frmMain->acSynchronizeSquitXOExecute();
     EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar});
+  }
+  // The parked requests open modally.
+  {
+    FNotes->Clear();
+    QString geopend;
+    QTimer::singleShot(0, [&geopend] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        geopend = dialog->objectName();
+        dialog->reject();
+      }
+    });
+    frmMain->acFailedFoRequestsExecute();
+    EXPECT_EQ(geopend, QStringLiteral("frmFailedFORequests"));
+    EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar));
   }
 }

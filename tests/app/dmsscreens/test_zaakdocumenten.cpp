@@ -1,0 +1,115 @@
+// The window of the documents the ZS-DMS reported for its cases: the
+// waiting rows of one case or of all, each with a local copy of its
+// content, a broken message logged and left out, opening and deleting.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "DialogTestHelpers.h"
+#include "DmsScreensTest.h"
+#include "qvdblib.h"
+#include "uZsDmsZaakDocumenten.h"
+
+using namespace couplingtest;
+using apptest::Lit;
+
+namespace {
+
+class ZaakDocumentenTest : public DmsScreensTest {
+ protected:
+  // Stores a reported document of the case as the ZS-DMS describes it.
+  void Meld(const QString& Zaak, const QString& Id, const QString& Bestandsnaam, const QString& Toegevoegd,
+            const QByteArray& Inhoud = "%PDF-1.4 gemeld") {
+    TZsDmsStubDocument d;
+    d.Identificatie = Id;
+    d.ZaakIdentificatie = Zaak;
+    d.Titel = QStringLiteral("Besluit");
+    d.Beschrijving = QStringLiteral("Besluit op de aanvraag");
+    d.Bestandsnaam = Bestandsnaam;
+    d.Inhoud = Inhoud;
+    const QByteArray bericht =
+        FZsDms->La01(QStringLiteral("edcLa01"), QStringLiteral("EDC"), QStringLiteral("ref"), FZsDms->DocumentObject(d));
+    MeldBericht(Zaak, Id, Toegevoegd, QString::fromUtf8(bericht));
+  }
+  static void MeldBericht(const QString& Zaak, const QString& Id, const QString& Toegevoegd, const QString& Bericht) {
+    Exec(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, toegevoegddd, bericht) "
+                        "values (%1, %2, %3, %4)")
+             .arg(Lit(Zaak), Lit(Id), Toegevoegd.isEmpty() ? QStringLiteral("NULL") : Lit(Toegevoegd), Lit(Bericht)));
+  }
+  static QStringList Regel(const QTreeWidget& Lijst, int Index) {
+    QStringList result;
+    const QTreeWidgetItem* item = Lijst.topLevelItem(Index);
+    for (int i = 0; item && i < item->columnCount(); ++i) result.append(item->text(i));
+    return result;
+  }
+};
+
+TEST_F(ZaakDocumentenTest, OneCaseOrAllAreListedWithLocalCopiesAndABrokenMessageIsLogged) {
+  Meld(QStringLiteral("ZK-0'1"), QStringLiteral("DOC-1"), QStringLiteral("besluit.pdf"),
+       QStringLiteral("2024-03-14 10:00"));
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.docx"), QString());
+  MeldBericht(QStringLiteral("ZK-2"), QStringLiteral("DOC-3"), QStringLiteral("2024-03-14 10:00"),
+              QStringLiteral("<edc>niet af"));
+
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 2);
+  EXPECT_EQ(Regel(*form.lstvDocumenten, 0),
+            (QStringList{QStringLiteral("ZK-0'1"), QStringLiteral("14-03-2024"), QStringLiteral("besluit.pdf"),
+                         QStringLiteral("Besluit op de aanvraag")}));
+  EXPECT_EQ(Regel(*form.lstvDocumenten, 1)[1], QStringLiteral("onbekend"));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DOC-3 to ZAV. Error: Error parsing XML.")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("| Zaak: ZK-0'1 | Datum: 14-03-2024 | Bestandsnaam: besluit.pdf | "
+                                       "Omschrijving: Besluit op de aanvraag |")),
+            1);
+  // The copy takes the extension of the document's own file name.
+  const QString kopie = form.Document(1)->TempFilePath;
+  EXPECT_EQ(QFileInfo(kopie).fileName(), QStringLiteral("ZK-2 - DOC-2.docx"));
+  EXPECT_EQ(ReadTestFile(kopie), QByteArray("%PDF-1.4 gemeld"));
+
+  // One case, its key in any case.
+  form.LoadZaak(QStringLiteral("zk-0'1"));
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
+  EXPECT_EQ(form.Document(0)->Identificatie, QStringLiteral("DOC-1"));
+
+  // Opening gives the local copy to the desktop.
+  form.lstvDocumenten->setCurrentItem(form.lstvDocumenten->topLevelItem(0));
+  form.cmdOpenen->click();
+  EXPECT_EQ(FOpener->Opened, QStringList{form.Document(0)->TempFilePath});
+}
+
+TEST_F(ZaakDocumentenTest, DeletingRemovesTheRowByItsKeysInAnyCaseCommitted) {
+  Meld(QStringLiteral("ZK-0'1"), QStringLiteral("Doc-'1"), QStringLiteral("besluit.pdf"),
+       QStringLiteral("2024-03-14 10:00"));
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.pdf"), QString());
+  // The system reports its keys in its own case.
+  Exec(QStringLiteral("update zsdmszaakhasdoc set externezaaksleutel = 'zk-0''1', externedocsleutel = 'doc-''1' "
+                      "where externedocsleutel = 'Doc-''1'"));
+  ZavDatabase->CommitRetaining();
+
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 2);
+  const int regel = form.Document(0)->Identificatie == QStringLiteral("Doc-'1") ? 0 : 1;
+  form.lstvDocumenten->setCurrentItem(form.lstvDocumenten->topLevelItem(regel));
+  form.cmdVerwijderen->click();
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
+  EXPECT_EQ(form.Document(0)->Identificatie, QStringLiteral("DOC-2"));
+}
+
+TEST_F(ZaakDocumentenTest, Screenshot) {
+  Meld(QStringLiteral("ZK-0001"), QStringLiteral("DOC-1"), QStringLiteral("besluit.pdf"),
+       QStringLiteral("2024-03-14 10:00"));
+  Meld(QStringLiteral("ZK-0001"), QStringLiteral("DOC-2"), QStringLiteral("tekening.pdf"), QString());
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  form.show();
+  EXPECT_TRUE(SaveScreenshot(form, QStringLiteral("zsdmszaakdocumenten.png")));
+}
+
+}  // namespace
