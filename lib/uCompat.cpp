@@ -559,7 +559,9 @@ void AppendDateTime(QString& out, const QString& f, const TDateParts& p, const T
       case 'Z': {
         const int count = RunLength(f, i);
         i += count;
-        out += ZeroPad(p.MSec, std::min(count, 3));
+        // Any run but a single "z" writes all three digits, so fixed-width
+        // digit stamps ("yyymmddhhnnsszz") keep their length.
+        out += ZeroPad(p.MSec, count == 1 ? 1 : 3);
         break;
       }
       case 'T': {

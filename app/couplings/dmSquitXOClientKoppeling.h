@@ -12,19 +12,76 @@
 //
 // Texts from the case system go into statements escaped once, after any cut
 // to a column's length.
+//
+// Requests to the case system (dmSquitXOVerzoeken.cpp) are built as XML
+// texts, every value XML-escaped, and go through the layer underneath
+// (TmodSquitXOCustomClientKoppeling) with a settings document of their own.
+// Answers are read by local name. Relay faults and connection failures pass
+// through; a waiting window shown for a request is closed again also then.
+#include <QList>
 #include <QMap>
 #include <QString>
 
+#include "dmSquitXOCustomClientKoppeling.h"
 #include "uCompat.h"
+#include "uCouplingServices.h"
+#include "uSxoDocument.h"
 
 class TXmlDocument;
 class TXmlNode;
 
-class TmodSquitXOClientKoppeling {
+class TmodSquitXOClientKoppeling : public ISquitXO {
  public:
   TmodSquitXOClientKoppeling() = default;
   TmodSquitXOClientKoppeling(const TmodSquitXOClientKoppeling&) = delete;
   TmodSquitXOClientKoppeling& operator=(const TmodSquitXOClientKoppeling&) = delete;
+
+  // --- requests ----------------------------------------------------------------------
+
+  // The case with the key (area 1). True when the answer holds a non-empty
+  // "zaakDetail"; Zaak is the whole answer. An answer that is no XML is
+  // logged and gives false; one without a case is logged and shown as a
+  // warning (raised in a server program) and gives false.
+  bool GetZaak(const QString& SxoSleutel, QString& Zaak);
+  // The list of at most 100 cases of kind "ZAV", or of every case from
+  // StartDatum to EindDatum (days only); the answer in ZakenLijst.
+  bool GetZakenLijst(QString& ZakenLijst);
+  bool GetZakenLijst(TDateTime StartDatum, TDateTime EindDatum, QString& ZakenLijst);
+  // The location dossier with the id; raises "GetLocatieDossier krijgt geen
+  // SxoSleutel mee." for an id below 1 before anything is sent.
+  bool GetLocatieDossier(int GebiedID, int SxoSleutel, QString& LocDXML);
+  bool GetLocatieDossierLijst(int GebiedID, TSxoLocDStatus Filter, QString& LocDLijstXML);
+  // A reference table of the area's case system ("Actor", "ExternZaaktype").
+  bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) override;
+  bool GetReferentieTabellen(int GebiedID, QString& ReferentieTabellenXML);
+  // Warns about users whose login name is no code of the area's "Actor"
+  // table; any failure is shown as an error. Raises nothing.
+  void ControleerInlogNamen(int GebiedID);
+
+  // Announces the process's case (with the waiting window); SxoSleutel is
+  // the new key, empty when the answer holds none. Raises the refusals of
+  // MaakZaak (nothing sent) and "Kan antwoord op PutZaak niet verwerken..."
+  // for an answer that is no XML.
+  bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
+  // Closes the process's case (with the waiting window); raises
+  // "Zaaksleutel niet gevonden bij proces!" without sending when it has no
+  // key.
+  bool SluitZaak(int ProcesID) override;
+  // Sends the company subject's location dossier; raises the refusals of
+  // MaakLocatieDossier (nothing sent).
+  bool PutLocatieDossier(int SubjectNr) override;
+  // Sends each ".rtf" fragment in list order; stops at the first missing or
+  // other file by raising. Always false.
+  bool PutFragmenten(const QList<TSxoDocument>& Fragmenten);
+  // Sends the caller's text as it is (with the waiting window).
+  bool PutBeoordelingen(const QString& BeoordelingenXML, QString& Error);
+
+  // The "putZaak" request of a process. Raises when its subject, the
+  // subject's dossier id, its case or the case's external type is missing.
+  QString MaakZaak(int ProcesNr);
+  // The "putLocatieDossier" request of a subject. Raises when the subject
+  // has no dossier id or no company.
+  QString MaakLocatieDossier(int SubjectNr);
 
   // --- cases and persons -------------------------------------------------------------
 
@@ -56,9 +113,13 @@ class TmodSquitXOClientKoppeling {
   // of work: on a failure nothing of it stays and the error is raised (the
   // other work pending in the transaction is kept). Raises when the text is
   // no XML, and when two premises carry the same case-system number.
-  void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew);
+  void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew) override;
 
  private:
+  // Requests.
+  QString MaakBetrokkene(int PersoonID);
+  QString LeesFragment(const QString& Document);
+
   // Cases.
   void updateZaak(int SXOZaakNummer, TDateTime StartDatum, const QString& Registratienummer, int& ProcesID,
                   int& ProdukttypeNr);

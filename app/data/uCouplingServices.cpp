@@ -368,10 +368,14 @@ bool TCouplingRecorder::PutZaak(int ProcesNr, QString& Sleutel) {
   return PutZaakResult;
 }
 
-void TCouplingRecorder::SluitZaak(int ProcesID) { Record(Fmt(QStringLiteral("SquitXO.SluitZaak(%d)"), ProcesID)); }
+bool TCouplingRecorder::SluitZaak(int ProcesID) {
+  Record(Fmt(QStringLiteral("SquitXO.SluitZaak(%d)"), ProcesID));
+  return true;
+}
 
-void TCouplingRecorder::PutLocatieDossier(int SubjectNr) {
+bool TCouplingRecorder::PutLocatieDossier(int SubjectNr) {
   Record(Fmt(QStringLiteral("SquitXO.PutLocatieDossier(%d)"), SubjectNr));
+  return true;
 }
 
 bool TCouplingRecorder::GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) {

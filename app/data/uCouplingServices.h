@@ -144,8 +144,10 @@ class ISquitXO {
   virtual ~ISquitXO() = default;
   // Sends the process's case; false when it failed, else its key.
   virtual bool PutZaak(int ProcesNr, QString& SxoSleutel) = 0;
-  virtual void SluitZaak(int ProcesID) = 0;
-  virtual void PutLocatieDossier(int SubjectNr) = 0;
+  // Closes the process's case there; sends the subject's location dossier.
+  // The step frame ignores the results; failures raise.
+  virtual bool SluitZaak(int ProcesID) = 0;
+  virtual bool PutLocatieDossier(int SubjectNr) = 0;
   // Asks the case system of the area for a reference table ("Actor": its
   // users); ReferentieTabelXML holds the answer, whose element
   // referentieTabel lists the entries (code, omschrijving). False when the
@@ -271,8 +273,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
                    bool DoCommit) override;
   QString GetFile(int SubjectID, const QString& ExternID, const QString& OriginalName) override;
   bool PutZaak(int ProcesNr, QString& SxoSleutel) override;
-  void SluitZaak(int ProcesID) override;
-  void PutLocatieDossier(int SubjectNr) override;
+  bool SluitZaak(int ProcesID) override;
+  bool PutLocatieDossier(int SubjectNr) override;
   bool GetReferentieTabel(int GebiedID, const QString& Tabelnaam, QString& ReferentieTabelXML) override;
   void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew) override;
   int UpdateSquitSubjectFromSquit(int DeelZaakNr, int HoofdzaakNr, const QString& DeelzaakXML,

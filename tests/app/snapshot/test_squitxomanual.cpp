@@ -126,8 +126,8 @@ TEST_F(SquitXOManualTest, WithoutTheCouplingTheServiceIsUnavailable) {
   class TAndere : public ISquitXO {
    public:
     bool PutZaak(int, QString&) override { return false; }
-    void SluitZaak(int) override {}
-    void PutLocatieDossier(int) override {}
+    bool SluitZaak(int) override { return false; }
+    bool PutLocatieDossier(int) override { return false; }
   } andere;
   ISquitXO* vorige = CouplingServices().SquitXO;
   CouplingServices().SquitXO = &andere;

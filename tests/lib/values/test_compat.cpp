@@ -342,12 +342,16 @@ TEST(CompatDates, FormatDateTimePatternLetters) {
       {"'dag' d", "dag 5"},
       {"\"m\" m", "m 3"},
       {"yyyymmddhhnnsszzz", "20180305140709045"},
+      {"z zz zzzz", "45 045 045"},
+      {"yyymmddhhnnsszz", "20180305140709045"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.Pattern, kMonday), c.Expected) << c.Pattern;
   EXPECT_EQ(FormatDateTime("c", 43164), "05-03-2018");
   EXPECT_EQ(FormatDateTime("dddd d mmmm yyyy", kMonday, EnglishFormatSettings()), "Monday 5 March 2018");
   EXPECT_EQ(FormatDateTime("h:nn ampm", kMonday, EnglishFormatSettings()), "2:07 PM");
   EXPECT_EQ(FormatDateTime("hh:nn", 0.0), "00:00");
+  // The zero date keeps its fixed width too: 17 digits.
+  EXPECT_EQ(FormatDateTime("yyymmddhhnnsszz", 0.0), "18991230000000000");
   EXPECT_EQ(DateToStr(kMonday), "05-03-2018");
   EXPECT_EQ(TimeToStr(kMonday), "14:07:09");
   EXPECT_EQ(DateTimeToStr(kMonday), "05-03-2018 14:07:09");
