@@ -87,17 +87,6 @@ INSERT INTO STATELIST (STATELISTID, DESCRIPTION) VALUES (13, 'Postkamer');
 ALTER SEQUENCE GEN_STATELISTID RESTART WITH 13;
 
 /*
-  Shadow fields of a subject that the front-office intake fills with engine
-  datasets: an event's days, building days and locations, and the phone
-  numbers of an escort service.
-*/
-INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9001, 'Evenementdata', 0);
-INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9002, 'Evenementbouwdata', 0);
-INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9003, 'Evenementlocaties', 0);
-INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9004, 'ESCORTTELEFOONNUMMER', 0);
-ALTER SEQUENCE GEN_SH_SUBJECTID RESTART WITH 9004;
-
-/*
   The switches the start-up reads, with the values that leave every coupling
   off, so that an administrator finds them in the settings screen. Their ids
   are a block of their own, clear of the fixed ids of the settings tree.
