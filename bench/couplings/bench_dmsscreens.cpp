@@ -1,0 +1,151 @@
+// The document-system screens against loopback peers:
+// - the failed requests window filled with 1,000 parked requests of two
+//   reasons each: goal under 1 s;
+// - 200 dossier files of 100 kB moved into the document store, and into
+//   the ZS-DMS: goal under 10 s each (every file uploaded, its row
+//   committed and the file deleted).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "BenchCouplings.h"
+#include "TEDocsStub.h"
+#include "TZsDmsStub.h"
+#include "dmDataParent.h"
+#include "uEdocsScreen.h"
+#include "uFailedFORequests.h"
+#include "uZavDatabase.h"
+
+using namespace couplingtest;
+using namespace benchcouplings;
+
+namespace {
+
+constexpr int kParked = 1000;
+constexpr int kFiles = 200;
+constexpr int kFileSize = 100 * 1024;
+
+void BM_FailedRequestsListOf1000(benchmark::State& state) {
+  TZavDatabase& db = *ZavDatabase;
+  db.ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
+  db.ExecuteSQLStatement(QStringLiteral("delete from fofoutbericht"));
+  db.ExecuteSQLStatement(QStringLiteral("update or insert into fofoutredencat (fofoutredencatid, categorie) values "
+                                        "(1, 'Inhoud') matching (fofoutredencatid)"));
+  for (int i = 0; i < kParked; ++i) {
+    const int id = db.GetAnyID(QStringLiteral("GEN_FOFOUTBERICHTID"));
+    db.ExecuteSQLStatement(QStringLiteral("insert into fofoutbericht (fofoutberichtid, foberichtnr, "
+                                          "externezaaksleutel, datum) values (%1, -1, 'ZK-%1', "
+                                          "dateadd(%2 minute to timestamp '2024-03-01 08:00'))")
+                               .arg(id)
+                               .arg(i));
+    for (int r = 0; r < 2; ++r)
+      db.ExecuteSQLStatement(QStringLiteral("insert into fofoutreden (fofoutredenid, fofoutberichtnr, "
+                                            "fofoutredencatnr, melding) values (gen_id(gen_fofoutredenid, 1), %1, 1, "
+                                            "'Bericht bevat geen initiator.')")
+                                 .arg(id));
+  }
+  db.CommitRetaining();
+  TfrmFailedFORequests form;
+  for (auto _ : state) form.RefreshList();
+  if (form.lstvAanvragen->topLevelItemCount() != kParked) state.SkipWithError("not every request was listed");
+  db.ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
+  db.ExecuteSQLStatement(QStringLiteral("delete from fofoutbericht"));
+  db.CommitRetaining();
+}
+BENCHMARK(BM_FailedRequestsListOf1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A subject of area 1 whose case is known to the target, with kFiles
+// dossier documents whose files are written anew before each batch.
+struct TUploadBench {
+  QTemporaryDir Dir;
+  int Subject = -1;
+
+  explicit TUploadBench(const QString& Sleutel) {
+    TZavDatabase& db = *ZavDatabase;
+    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")));
+    Subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
+    db.ExecuteSQLStatement(
+        QStringLiteral("insert into subject (subjectid, naam, gebiednr) values (%1, 'Upload', 1)").arg(Subject));
+    const int zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    db.ExecuteSQLStatement(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, gebruikernr, "
+                                          "externezaaksleutel) values (%1, %2, 1, 1, '%3')")
+                               .arg(zaak)
+                               .arg(Subject)
+                               .arg(Sleutel));
+    for (int i = 0; i < kFiles; ++i)
+      db.ExecuteSQLStatement(QStringLiteral("insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, "
+                                            "beschrijving, datum, pad) values (gen_id(gen_documentid, 1), %1, %2, 1, "
+                                            "'brief %3', 'Brief', timestamp '2024-03-01 08:00', 'brief%3.pdf')")
+                                 .arg(Subject)
+                                 .arg(zaak)
+                                 .arg(i));
+    db.CommitRetaining();
+  }
+  ~TUploadBench() {
+    TZavDatabase& db = *ZavDatabase;
+    db.ExecuteSQLStatement(QStringLiteral("delete from document where subjectnr = %1").arg(Subject));
+    db.ExecuteSQLStatement(QStringLiteral("delete from zaak where subjectnr = %1").arg(Subject));
+    db.ExecuteSQLStatement(QStringLiteral("delete from subject where subjectid = %1").arg(Subject));
+    db.CommitRetaining();
+  }
+  void Prepare() {
+    const QString folder = Dir.filePath(QStringLiteral("docs/%1/").arg(Subject));
+    QDir().mkpath(folder);
+    const QByteArray bytes(kFileSize, 'p');
+    for (int i = 0; i < kFiles; ++i) {
+      QFile f(folder + QStringLiteral("brief%1.pdf").arg(i));
+      f.open(QIODevice::WriteOnly);
+      f.write(bytes);
+    }
+    ZavDatabase->ExecuteSQLStatement(
+        QStringLiteral("update document set externid = null where subjectnr = %1").arg(Subject));
+    ZavDatabase->CommitRetaining();
+  }
+  int Moved() const {
+    return ZavDatabase->GetInteger(
+        QStringLiteral("select count(*) from document where subjectnr = %1 and externid is not null").arg(Subject), -1);
+  }
+};
+
+void RunUploads(benchmark::State& state, TUploadBench& bench) {
+  TfrmEDocsScreen screen;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Prepare();
+    state.ResumeTiming();
+    screen.MoveAllToDms(bench.Subject);
+  }
+  if (bench.Moved() != kFiles) state.SkipWithError("not every file was moved");
+  state.SetBytesProcessed(state.iterations() * qint64(kFiles) * kFileSize);
+}
+
+void BM_MoveOf200FilesToTheStore(benchmark::State& state) {
+  TEDocsStub stub;
+  stub.SetStreaming(true);
+  stub.AddZaak(QStringLiteral("ZAV.2024.001"));
+  SetSetting(QStringLiteral("edocs_server_adres"), stub.Adres());
+  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
+  TUploadBench bench(QStringLiteral("ZAV.2024.001"));
+  RunUploads(state, bench);
+}
+BENCHMARK(BM_MoveOf200FilesToTheStore)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MoveOf200FilesToTheZsDms(benchmark::State& state) {
+  TZsDmsStub stub(QStringLiteral(CALVANE_ZSDMS_FIXTURES));
+  SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+  SetSetting(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), stub.VraagUrl());
+  SetSetting(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), stub.KennisgevingUrl());
+  SetSetting(QStringLiteral("zsdms_externe_adres_vrijeberichten"), stub.VrijeBerichtenUrl());
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
+  TUploadBench bench(QStringLiteral("ZK-0100"));
+  RunUploads(state, bench);
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
+}
+BENCHMARK(BM_MoveOf200FilesToTheZsDms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
