@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <cstdint>
 #include <cstring>
 #include <zlib.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "uCompat.h"
 
@@ -299,6 +303,28 @@ namespace {
 constexpr qsizetype kPooledUnits = 32;
 }  // namespace
 
+size_t qHash(TPooledText key, size_t seed) noexcept {
+  constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
+  const char* p = key.Encoded.data();
+  qsizetype left = key.Encoded.size();
+  quint64 h = quint64(seed) ^ (quint64(left) * kMultiplier);
+  for (; left >= 8; left -= 8, p += 8) {
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    h = (std::rotl(h, 5) ^ word) * kMultiplier;
+  }
+  if (left > 0) {
+    quint64 word = 0;
+    std::memcpy(&word, p, size_t(left));
+    h = (std::rotl(h, 5) ^ word) * kMultiplier;
+  }
+  // The table takes the low bits, which the multiplications fill last.
+  h ^= h >> 32;
+  h *= kMultiplier;
+  h ^= h >> 29;
+  return size_t(h);
+}
+
 QString TReader::ReadString(TStringPool& Pool) {
   const qint64 start = FPosition;
   const char* payload = nullptr;
@@ -307,10 +333,10 @@ QString TReader::ReadString(TStringPool& Pool) {
   const QByteArrayView encoded(FBuffer.constData() + start, FPosition - start);
   // Long texts are nearly always unique: hashing them costs more than it saves.
   if (units > kPooledUnits) return DecodeString(type, payload, units);
-  const auto found = Pool.constFind(encoded);
+  const auto found = Pool.constFind(TPooledText{encoded});
   if (found != Pool.constEnd()) return *found;
   const QString text = DecodeString(type, payload, units);
-  Pool.insert(encoded, text);
+  Pool.insert(TPooledText{encoded}, text);
   return text;
 }
 
@@ -355,6 +381,26 @@ QByteArray CompressBuffer(const QByteArray& content) {
   return out;
 }
 
+namespace {
+
+// A model inflates to megabytes of fresh memory. In ordinary pages that is
+// thousands of page faults, which cost more than inflating itself; asking for
+// huge pages over the aligned part of the buffer turns them into a few. Only
+// advice: where the system has no huge pages nothing changes.
+void AdviseHugePages(char* data, qsizetype size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t(2) * 1024 * 1024;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  Q_UNUSED(data);
+  Q_UNUSED(size);
+#endif
+}
+
+}  // namespace
+
 QByteArray DecompressBuffer(const QByteArray& compressed) {
   z_stream zs{};
   int rc = inflateInit2(&zs, 15);
@@ -368,6 +414,7 @@ QByteArray DecompressBuffer(const QByteArray& compressed) {
   for (;;) {
     const qsizetype done = out.size();
     out.resize(done + chunk);
+    AdviseHugePages(out.data() + done, chunk);
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + done);
     zs.avail_out = uInt(chunk);
     rc = inflate(&zs, Z_NO_FLUSH);

@@ -83,7 +83,14 @@ class TWriter {
 // equal texts share one string: a model's tree repeats its identifiers and
 // operators hundreds of thousands of times. The keys point into the reader's
 // buffer and are valid while it is.
-using TStringPool = QHash<QByteArrayView, QString>;
+struct TPooledText {
+  QByteArrayView Encoded;
+  friend bool operator==(TPooledText a, TPooledText b) noexcept { return a.Encoded == b.Encoded; }
+};
+// A plain multiplicative hash: the keys are a few dozen bytes, looked up once
+// per tree node, where Qt's general byte hash costs more than the lookup.
+size_t qHash(TPooledText key, size_t seed = 0) noexcept;
+using TStringPool = QHash<TPooledText, QString>;
 
 // Reads values from a byte buffer, starting at a position. The buffer must
 // outlive the reader. Every failure raises EReadError and leaves the
