@@ -56,6 +56,13 @@ QString TfrmExportXML::GetExportBestandsnaam(int GebiedID) {
   return map + QStringLiteral("handhavingzav.xml");
 }
 
+void TfrmExportXML::OnthoudBedrijf(const TXmlNode& Node) {
+  if (Node.nodeName() != QLatin1String("bedrijf")) return;
+  bool getal = false;
+  const int id = Node.selectSingleNode(QStringLiteral("bedrijfid")).text().trimmed().toInt(&getal);
+  if (getal && !FBedrijfNodes.contains(id)) FBedrijfNodes.insert(id, Node);
+}
+
 void TfrmExportXML::ExportBedrijf(const TXmlNode& B, int BedrijfID, int SubjectID) {
   TmodXmlMotorImportExport& motor = *modXmlMotorImportExport;
   motor.SetSubjectID(SubjectID);
@@ -63,10 +70,20 @@ void TfrmExportXML::ExportBedrijf(const TXmlNode& B, int BedrijfID, int SubjectI
   // product type: the module works on one of the subject's own processes,
   // never on one left from an earlier run.
   motor.SetProcesID(modDataParent->GetAnyProcesID(SubjectID));
+  // The companies written under B so far, the first element of each id;
+  // searching the growing document for every company would take time
+  // squared in the number of companies.
+  if (FBedrijven != B) {
+    FBedrijven = B;
+    FBedrijfNodes.clear();
+    for (TXmlNode n = B.firstChild(); !n.isNull(); n = n.nextSibling()) OnthoudBedrijf(n);
+  }
+  const TXmlNode voor = B.lastChild();
   motor.XmlWriteBedrijf(B);
+  if (B.lastChild() != voor) OnthoudBedrijf(B.lastChild());
   // The row's own company decides where the sections go: the subject may
   // have led the module to another one.
-  const TXmlNode bedrijf = B.selectSingleNode(Fmt(QStringLiteral("//bedrijf[bedrijfid=%d]"), BedrijfID));
+  const TXmlNode bedrijf = FBedrijfNodes.value(BedrijfID);
   if (!bedrijf.isNull()) {
     modXmlMotorHelper->XMlWriteLokaliteit(bedrijf);
     modXmlMotorHelper->XmlWriteTerras(bedrijf);
@@ -91,6 +108,8 @@ void TfrmExportXML::ExportHandhaving(int GebiedID) {
     TfrmExportXML* Form;
     ~TEinde() {
       Form->FBezig = false;
+      Form->FBedrijven = TXmlNode();
+      Form->FBedrijfNodes.clear();
       Form->hide();
     }
   } einde{this};

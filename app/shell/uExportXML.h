@@ -5,6 +5,7 @@
 // outside the program. Each section is written by the data exchange's own
 // writer, so it has the elements of the engine's import document.
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 #include "uXmlDom.h"
@@ -39,8 +40,14 @@ class TfrmExportXML : public QDialog {
   QPushButton* Button1;
 
  private:
+  // Notes a company element under the node being filled, unless one of
+  // its id came before.
+  void OnthoudBedrijf(const TXmlNode& Node);
+
   bool FAnnuleren = false;
   bool FBezig = false;
+  TXmlNode FBedrijven;
+  QHash<int, TXmlNode> FBedrijfNodes;
 };
 
 // The program's export window; set by the main block, which owns it.

@@ -72,6 +72,26 @@ TEST_F(ExportXMLTest, WritesEveryCompanyWithItsSectionsUnderIt) {
   EXPECT_FALSE(FForm->isVisible());
 }
 
+TEST_F(ExportXMLTest, ASubjectsOtherCompanyTakesTheSectionsOfTheFirstElementWithTheRowsId) {
+  // The subject's data lead to one of its two companies, whichever row is
+  // written.
+  const int s = FSubjecten[1];
+  const int extra = AddBedrijf(s, QStringLiteral("Cafe Twee bis"));
+  TXmlDocument d = TXmlDocument::create();
+  d.loadXML(QStringLiteral("<exportzav><bedrijven/></exportzav>"));
+  const TXmlNode b = d.selectSingleNode(QStringLiteral("//bedrijven"));
+  const int gekozen = FBedrijven[1];
+  FForm->ExportBedrijf(b, extra, s);
+  ASSERT_EQ(Aantal(d, QStringLiteral("//bedrijf")), 1);
+  ASSERT_EQ(d.selectSingleNode(QStringLiteral("//bedrijf/bedrijfid")).text(), QString::number(gekozen));
+  // No element of the row's own company yet: no sections.
+  EXPECT_EQ(Aantal(d, QStringLiteral("//bedrijf/*[lokaliteit]")), 0);
+  FForm->ExportBedrijf(b, gekozen, s);
+  ASSERT_EQ(Aantal(d, QStringLiteral("//bedrijf")), 2);
+  EXPECT_EQ(Aantal(d, QStringLiteral("//bedrijven/bedrijf[1]/lokaliteiten/lokaliteit")), 1);
+  EXPECT_EQ(Aantal(d, QStringLiteral("//bedrijven/bedrijf[2]/lokaliteiten")), 0);
+}
+
 TEST_F(ExportXMLTest, AStopDuringTheFirstCompanySavesThatOne) {
   QTimer::singleShot(0, FForm->Button1, &QPushButton::click);
   FForm->ExportHandhaving(1);
