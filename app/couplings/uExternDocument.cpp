@@ -110,7 +110,7 @@ QString ExternBestandsnaam(const QString& Bestandsnaam) {
   return stem + extension;
 }
 
-void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR) {
+void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bool CommitVolgnummer) {
   if (TmodZavIniFile::InstellingIsErgensJa(QStringLiteral("edocs_koppeling")) && ContentType.isEmpty())
     throw EAssertionFailed(QStringLiteral("ContentType extern document onbekend. Eerst ophalen?"));
   LogDebug(Fmt(QStringLiteral("TExternDocument.AddToDb(SubjectID: %d; GebiedID: %d; ProduktTypeNR: %d);"), SubjectID,
@@ -172,7 +172,7 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR) {
   LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
   const int volgnummer = modDataParent->GetDocumentvolgnummer(procesID);
   const QString nummer = modDataParent->GetDocumentvolgnummer(FProduktTypeNR, volgnummer, FGebiedID);
-  modDataParent->UpdateDocumentVolgnummer(procesID, true);
+  modDataParent->UpdateDocumentVolgnummer(procesID, CommitVolgnummer);
   db.ExecuteSQLStatement(
       Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, PRODUKTTYPENR, DOCUMENTNUMMER, "
                          "BESCHRIJVING, PAD   , NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , "

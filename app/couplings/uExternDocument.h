@@ -105,7 +105,9 @@ class TExternDocument {
   // ophalen?" (document store on in some area, ContentType empty) and
   // "TExternDocument.AddToDb: Produkttypenr niet bekend.", Exception "Could
   // not create path %s." or the copy's Dutch text; the database's errors.
-  void AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR);
+  // CommitVolgnummer false leaves the raised document counter uncommitted
+  // too, for a caller that writes the whole dossier as one unit.
+  void AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bool CommitVolgnummer = true);
 
   // What AddToDb used (-1 before).
   int SubjectID() const { return FSubjectID; }

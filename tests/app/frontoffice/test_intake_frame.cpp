@@ -1,0 +1,97 @@
+// The frame of the front-office intake: every received message stored
+// first, the raw message registered in the document store (UTF-8, masked
+// file name) or kept in its folder when that fails, retries registered
+// nowhere, and every failure parked with its kind's text.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "FrontOfficeTest.h"
+#include "uOstvFoRequest.h"
+#include "uZavDatabase.h"
+
+using namespace couplingtest;
+
+namespace {
+
+const QString kZonderKvk = QStringLiteral(
+    "Fout in VerwerkHorecaAanvraag: GetBsnOfKvkEnVestigingsnummer: KvK nummer of BSN moet geleverd worden, maar niet "
+    "allebei.");
+
+QString ZonderKvk(QString Bericht) { return Bericht.replace(QStringLiteral("<fo:kvk>12345678</fo:kvk>"), QString()); }
+
+QString LaatstGeparkeerd() {
+  return apptest::Text(
+      QStringLiteral("select b.externezaaksleutel || '|' || coalesce(b.soapexterndocnr, '') || '|' || b.foberichtnr || '|' "
+                     "|| cast(b.datum as date) || '|' || r.fofoutredencatnr || '|' || r.melding from fofoutbericht b join "
+                     "fofoutreden r on r.fofoutberichtnr = b.fofoutberichtid where b.fofoutberichtid = (select "
+                     "max(fofoutberichtid) from fofoutbericht)"));
+}
+
+}  // namespace
+
+TEST_F(FrontOfficeTest, AParkedMessageIsStoredUploadedAndItsFileRemoved) {
+  const QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
+  TOstvFoRequest request;
+  EXPECT_FALSE(request.VerwerkHorecaAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
+  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("FO.2024.0001|DOC-1|0|2024-03-14|0|") + kZonderKvk);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 1);
+  EXPECT_EQ(Text(QStringLiteral("select bericht from fobericht where foberichtid = %1").arg(request.OpgeslagenFoBerichtID())),
+            bericht);
+  const TEDocsStub::TDocument upload = FEDocs->Document(QStringLiteral("DOC-1"));
+  EXPECT_EQ(upload.Zaak, QStringLiteral("FO.2024.0001"));
+  EXPECT_EQ(upload.Omschrijving, QStringLiteral("Aanvraag (Soapbericht) afkomstig uit FO"));
+  EXPECT_EQ(FEDocs->LastUpload().Bytes, bericht.toUtf8());
+  EXPECT_TRUE(QDir(TempMap()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FrontOfficeTest, AMessageTheStoreCannotTakeStaysInItsFolderAndItsParkRowNamesTheStoredCopy) {
+  struct TGeval {
+    const char* Naam;
+    bool Service;
+    QString Map;
+  };
+  const TGeval gevallen[] = {
+      {"unattended: the service's folder", true, TempMap()},
+      {"a user: the log folder", false, FDir.filePath(QStringLiteral("log"))},
+  };
+  SetSetting(QStringLiteral("edocs_server_adres"), QStringLiteral("http://127.0.0.1:1/edocs"));
+  ZavDatabase->CommitRetaining();
+  for (const TGeval& g : gevallen) {
+    SCOPED_TRACE(g.Naam);
+    QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
+    bericht.replace(QStringLiteral("FO.2024.0001"), QStringLiteral("../a/b"));
+    TOstvFoRequest request;
+    request.SetIsService(g.Service);
+    request.SetFoBerichtID(-1);
+    EXPECT_FALSE(request.VerwerkHorecaAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
+    // The key cannot lead out of the folder; the text is UTF-8 without a
+    // byte-order mark, so a retried "é" still reads.
+    const QString bestand = QDir(g.Map).filePath(QStringLiteral("aanvraag..#a#b.xml"));
+    EXPECT_EQ(ReadTestFile(bestand), bericht.toUtf8());
+    EXPECT_TRUE(bericht.contains(QStringLiteral("Café")));
+    const int opgeslagen = request.OpgeslagenFoBerichtID();
+    EXPECT_GT(opgeslagen, 0);
+    EXPECT_EQ(LaatstGeparkeerd(),
+              QStringLiteral("../a/b||%1|2024-03-14|0|Fout in VerwerkHorecaAanvraag: Registratie soapbericht in eDocs is "
+                             "niet gelukt. Opgeslagen als '%2'.")
+                  .arg(opgeslagen)
+                  .arg(bestand));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht where foberichtid = %1").arg(opgeslagen)), 1);
+    EXPECT_EQ(Text(QStringLiteral("select bericht from fobericht where foberichtid = %1").arg(opgeslagen)), bericht);
+  }
+}
+
+TEST_F(FrontOfficeTest, ARetryIsNeitherWrittenNorStoredAgainAndKeepsItsDocumentId) {
+  const QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
+  TOstvFoRequest request;
+  request.SetIsService(false);
+  request.SetFoBerichtID(-1);
+  EXPECT_FALSE(request.VerwerkHorecaAanvraagRetry(Doc(bericht), EncodeDate(2024, 3, 14), QStringLiteral("DOC-OUD")));
+  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("FO.2024.0001|DOC-OUD|-1|2024-03-14|0|") + kZonderKvk);
+  EXPECT_FALSE(FEDocs->Operations().contains(QStringLiteral("documentRegistreren")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from fobericht")), 0);
+  EXPECT_FALSE(QFileInfo::exists(TempMap()));
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("log"))));
+}
