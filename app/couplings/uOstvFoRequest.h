@@ -54,6 +54,9 @@ class TOstvFoRequest : public TExternAanvraagRequest {
                                TDateTime Aanvraagdatum) override;
 
  private:
+  // The tests drive single steps.
+  friend class TOstvFoRequestTest;
+
   // --- the frame and the steps the kinds share (uOstvFoRequest.cpp) -------------
   bool Verwerk(const QString& Naam, bool& KindFlag, const std::function<void()>& Stappen);
   void StappenHoreca(const TXmlDocument& Request, const QString& SoapMsg, TDateTime Aanvraagdatum);
