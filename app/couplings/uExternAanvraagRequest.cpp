@@ -6,8 +6,8 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
-#include "qvxmllib.h"
 #include "uLog.h"
+#include "uOstvFoRequestCodes.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -274,15 +274,5 @@ void TExternAanvraagRequest::AfrondenVerwerking() {
 
 void TExternAanvraagRequest::MaakDatumNode(const QString& Opening, const QString& Sluiting, QString& Output,
                                            const QString& Bouw, TDateTime Tm, TDateTime Van) {
-  const QString van = FormatDateTime(QStringLiteral("dd-mm-yyyy"), Van);
-  const QString tm = FormatDateTime(QStringLiteral("dd-mm-yyyy"), Tm);
-  const QString dag = van != tm ? Fmt(QStringLiteral("%s t/m %s"), van, tm) : van;
-  auto data = [](const QString& Naam, const QString& Waarde) {
-    return QStringLiteral("<data name=\"%1\">%2</data>").arg(Naam, XmlEscape(Waarde));
-  };
-  Output = QStringLiteral("<node name=\"export\">") + data(QStringLiteral("datum"), dag) +
-           data(QStringLiteral("opening"), Opening) + data(QStringLiteral("sluiting"), Sluiting) +
-           data(QStringLiteral("tm"), tm) + data(QStringLiteral("van"), van);
-  if (!Bouw.isEmpty()) Output += data(QStringLiteral("bouw"), Bouw) + QStringLiteral("<data name=\"beschrijving\"></data>");
-  Output += QStringLiteral("</node>");
+  Output = ostvfo::MaakDatumNode(Opening, Sluiting, Bouw, Tm, Van);
 }

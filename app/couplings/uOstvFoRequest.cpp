@@ -15,6 +15,7 @@
 #include "qvxmllib.h"
 #include "uAanvraag.h"
 #include "uLog.h"
+#include "uOstvFoRequestCodes.h"
 #include "uStratenTabel.h"
 #include "uZakenmagazijnClient.h"
 #include "uZavAssert.h"
@@ -572,7 +573,7 @@ TXmlNode TOstvFoRequest::Element(const QString& Name) const {
 
 TXmlNode TOstvFoRequest::Vereist(const QString& Name) const {
   TXmlNode node = Element(Name);
-  if (node.isNull()) throw Exception(Fmt(QStringLiteral("Element '%s' ontbreekt in het bericht."), Name));
+  if (node.isNull()) throw Exception(ostvfo::OntbrekendElement(Name));
   return node;
 }
 
