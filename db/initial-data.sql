@@ -351,8 +351,7 @@ INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
 /*
   Front-office intake: the categories of the reasons a request was parked
   for (their ids are the ordinals the intake writes), and the subject's
-  shadow fields in which it stores event data and escort numbers (ids
-  above those an installation numbers from its generator).
+  shadow fields in which it stores event data and escort numbers.
 */
 INSERT INTO FOFOUTREDENCAT (FOFOUTREDENCATID, CATEGORIE) VALUES (0, 'Fout bij verwerking');
 INSERT INTO FOFOUTREDENCAT (FOFOUTREDENCATID, CATEGORIE) VALUES (1, 'Inhoudelijk');
@@ -360,3 +359,4 @@ INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9501, 'Evenementd
 INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9502, 'Evenementbouwdata', 0);
 INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9503, 'Evenementlocaties', 0);
 INSERT INTO SH_SUBJECT (SH_SUBJECTID, NAAM, ZICHTBAAR) VALUES (9504, 'ESCORTTELEFOONNUMMER', 0);
+ALTER SEQUENCE GEN_SH_SUBJECTID RESTART WITH 9504;
