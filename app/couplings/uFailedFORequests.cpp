@@ -20,6 +20,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uOstvFoRequest.h"
 #include "uQvShowMessage.h"
 #include "uShellServices.h"
 #include "uXmlDom.h"
@@ -424,22 +425,33 @@ void UnregisterFailedFORequests() { ShellServices().Screens.erase(TShellScreen::
 
 bool TfrmFailedFORequests::VerwerkFoBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
                                             int FoBerichtID, bool IsRetry) {
-  TXmlDocument request;
-  const QString action = ExtractAction(SoapMsg, request);
-  Q_UNUSED(Aanvraagdatum);
-  Q_UNUSED(EDocsID);
-  Q_UNUSED(FoBerichtID);
-  Q_UNUSED(IsRetry);
+  TOstvFoRequest request;
+  request.SetIsService(false);
+  request.SetFoBerichtID(FoBerichtID);
+  TXmlDocument doc;
+  const QString action = ExtractAction(SoapMsg, doc);
+  if (action == QLatin1String("horecaAanvraagRequest"))
+    return IsRetry ? request.VerwerkHorecaAanvraagRetry(doc, Aanvraagdatum, EDocsID)
+                   : request.VerwerkHorecaAanvraag(doc, SoapMsg, Aanvraagdatum);
+  if (action == QLatin1String("horecaAanAfmeldenBeheerdersRequest"))
+    return IsRetry ? request.VerwerkWijzigingLeidinggevendenRetry(doc, Aanvraagdatum, EDocsID)
+                   : request.VerwerkWijzigingLeidinggevenden(doc, SoapMsg, Aanvraagdatum);
+  if (action == QLatin1String("evenementAanvraagRequest"))
+    return IsRetry ? request.VerwerkEvenementAanvraagRetry(doc, Aanvraagdatum, EDocsID)
+                   : request.VerwerkEvenementAanvraag(doc, SoapMsg, Aanvraagdatum);
   throw Exception(QStringLiteral("Unknown request type: ") + action);
 }
 
 bool TfrmFailedFORequests::VerwerkZsDmsBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
                                                int FoBerichtID, bool IsRetry) {
-  TXmlDocument request;
-  const QString action = ExtractAction(SoapMsg, request);
+  TXmlDocument doc;
+  const QString action = ExtractAction(SoapMsg, doc);
+  if (action != QLatin1String("zakLk01")) throw Exception(QStringLiteral("Unknown request type: ") + action);
   Q_UNUSED(Aanvraagdatum);
   Q_UNUSED(EDocsID);
   Q_UNUSED(FoBerichtID);
   Q_UNUSED(IsRetry);
-  throw Exception(QStringLiteral("Unknown request type: ") + action);
+  // The case system's intake is not part of this program yet; the parked
+  // row stays, so the message is kept for when it is.
+  throw Exception(QStringLiteral("Verwerken van zakLk01-berichten uit het zaaksysteem is nog niet mogelijk."));
 }

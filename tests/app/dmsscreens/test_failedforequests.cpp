@@ -10,6 +10,9 @@
 #include "DmsScreensTest.h"
 #include "RaisedMessage.h"
 #include "dmData.h"
+#include "dmHistory.h"
+#include "dmProcesControl.h"
+#include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uControlsX.h"
 #include "uFailedFORequests.h"
@@ -30,8 +33,11 @@ class FailedFORequestsTest : public DmsScreensTest {
     modInstance = FInstance.get();
     Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, paswoord, gebruikertype) values (7, "
                         "'Front Office', 'frontoffice', '', 0)"));
-    Exec(QStringLiteral("insert into fofoutredencat (fofoutredencatid, categorie) values (1, 'Inhoud')"));
-    Exec(QStringLiteral("insert into fofoutredencat (fofoutredencatid, categorie) values (2, 'Techniek')"));
+    // A new database holds categories 0 and 1 already.
+    Exec(QStringLiteral("update or insert into fofoutredencat (fofoutredencatid, categorie) values (1, 'Inhoud') "
+                        "matching (fofoutredencatid)"));
+    Exec(QStringLiteral("update or insert into fofoutredencat (fofoutredencatid, categorie) values (2, 'Techniek') "
+                        "matching (fofoutredencatid)"));
     FForm = std::make_unique<TfrmFailedFORequests>();
   }
   void TearDown() override {
@@ -206,7 +212,7 @@ TEST_F(FailedFORequestsTest, DeletingAsksFirstAndCommits) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden")), 0);
 }
 
-TEST_F(FailedFORequestsTest, WithoutIntakeTheRowStaysAndTheUserComesBack) {
+TEST_F(FailedFORequestsTest, WithoutIntakeTheRowStays) {
   const int id = Park(QStringLiteral("2024-03-14 10:00"), QStringLiteral("ZK-1"), kEnvelope);
   FForm->RefreshList();
   FParent->SetGebruikernummer(1);
@@ -218,16 +224,7 @@ TEST_F(FailedFORequestsTest, WithoutIntakeTheRowStaysAndTheUserComesBack) {
                                                         "de onverwerkte aanvragen.")});
   EXPECT_EQ(Count(QStringLiteral("select count(*) from fofoutbericht where fofoutberichtid = %1").arg(id)), 1);
 
-  // An intake that raises leaves the row and the logged-in user.
-  FNotes->Messages.clear();
-  SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
-  Kies(0);
-  FForm->cmdVerwerken->click();
-  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Unknown request type: zakLk01")});
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from fofoutbericht where fofoutberichtid = %1").arg(id)), 1);
   EXPECT_EQ(modInstance->Gebruikernummer(), 1);
-  EXPECT_EQ(FParent->Gebruikernummer(), 1);
-  EXPECT_EQ(FData->Gebruikernummer(), 1);
 }
 
 TEST_F(FailedFORequestsTest, AMessageOfTheDocumentSystemIsFetchedByItsId) {
@@ -298,6 +295,99 @@ TEST_F(FailedFORequestsTest, TheCaseDocumentsOfTheLineOrOfAll) {
   FForm->lstvAanvragen->setCurrentItem(nullptr);
   FForm->cmdToonDocumenten->click();
   EXPECT_EQ(regels, 1);
+}
+
+// With the front-office intake and the modules its hidden form needs.
+class FailedFODispatchTest : public FailedFORequestsTest {
+ protected:
+  void SetUp() override {
+    FailedFORequestsTest::SetUp();
+    FIniFile = std::make_unique<TmodZavIniFile>();
+    modZavIniFile = FIniFile.get();
+    FProcesControl = std::make_unique<TmodProcesControl>();
+    FProcesControl->DataModuleCreate(nullptr);
+    modProcesControl = FProcesControl.get();
+    FHistory = std::make_unique<TmodHistory>();
+    modHistory = FHistory.get();
+    SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
+    SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
+    SetSetting(QStringLiteral("log_directory"), FDir.filePath(QStringLiteral("log")));
+    SetSetting(QStringLiteral("duvuvedevazud_temp"), FDir.filePath(QStringLiteral("fo")));
+    ZavDatabase->CommitRetaining();
+  }
+  void TearDown() override {
+    modHistory = nullptr;
+    FHistory.reset();
+    modProcesControl = nullptr;
+    FProcesControl.reset();
+    modZavIniFile = nullptr;
+    FIniFile.reset();
+    FailedFORequestsTest::TearDown();
+  }
+  // The ids of the parked rows.
+  static QList<int> Geparkeerd() {
+    QList<int> ids;
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select fofoutberichtid from fofoutbericht order by 1"));
+    for (; !q->Eof(); q->Next()) ids.append(FieldIntDef(*q, QStringLiteral("FOFOUTBERICHTID"), -1));
+    return ids;
+  }
+
+  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodHistory> FHistory;
+};
+
+// A hospitality request that lacks nearly everything: the intake parks it.
+const QString kHorecaOnvolledig = QStringLiteral(
+    "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+    "<horecaAanvraagRequest><zaakid>FO-1</zaakid></horecaAanvraagRequest></soapenv:Body></soapenv:Envelope>");
+
+TEST_F(FailedFODispatchTest, AMessageFromTheDatabaseGoesToItsIntakeAndIsParkedAnewUnderANewRow) {
+  const int oud = Park(QStringLiteral("2024-03-14 10:00"), QStringLiteral("FO-1"), kHorecaOnvolledig);
+  FParent->SetGebruikernummer(1);
+  FForm->RefreshList();
+  Kies(0);
+  FForm->cmdVerwerken->click();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het verwerken is niet gelukt. Het bericht is toegevoegd aan "
+                                                        "de onverwerkte aanvragen.")});
+  const QList<int> rijen = Geparkeerd();
+  ASSERT_EQ(rijen.size(), 1);
+  EXPECT_NE(rijen[0], oud);
+  EXPECT_EQ(FParent->Gebruikernummer(), 1);
+  EXPECT_EQ(FForm->lstvAanvragen->topLevelItemCount(), 1);
+}
+
+TEST_F(FailedFODispatchTest, AMessageOfTheDocumentStoreIsARetryAndIsNotRegisteredAgain) {
+  TEDocsStub::TDocument d;
+  d.Id = QStringLiteral("DOC-5");
+  d.Zaak = QStringLiteral("ZAV.2024.001");
+  d.Versies.append({kHorecaOnvolledig.toUtf8(), QStringLiteral(".xml"), QStringLiteral("aanvraag.xml")});
+  FEDocs->AddDocument(d);
+  Park(QStringLiteral("2024-03-14 10:00"), QStringLiteral("FO-1"), QString(), QStringLiteral("DOC-5"));
+  FForm->RefreshList();
+  Kies(0);
+  FForm->cmdVerwerken->click();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het verwerken is niet gelukt. Het bericht is opnieuw "
+                                                        "toegevoegd aan de onverwerkte aanvragen.")});
+  EXPECT_FALSE(FEDocs->Operations().contains(QStringLiteral("documentRegistreren")));
+  ASSERT_EQ(Geparkeerd().size(), 1);
+  EXPECT_EQ(Text(QStringLiteral("select soapexterndocnr from fofoutbericht")), QStringLiteral("DOC-5"));
+}
+
+TEST_F(FailedFODispatchTest, EveryMessageGoesToTheFrontOfficeAndAnUnknownKindKeepsItsRow) {
+  const int id = Park(QStringLiteral("2024-03-14 10:00"), QStringLiteral("ZK-1"), kEnvelope);
+  FForm->RefreshList();
+  for (TmodInstance* m : {static_cast<TmodInstance*>(modInstance), static_cast<TmodInstance*>(FParent.get()),
+                          static_cast<TmodInstance*>(FData.get())})
+    m->SetGebruikernummer(1);
+  Kies(0);
+  FForm->cmdVerwerken->click();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Unknown request type: zakLk01")});
+  EXPECT_EQ(Geparkeerd(), QList<int>{id});
+  // The service user stood in only while the intake ran.
+  EXPECT_EQ(modInstance->Gebruikernummer(), 1);
+  EXPECT_EQ(FParent->Gebruikernummer(), 1);
+  EXPECT_EQ(FData->Gebruikernummer(), 1);
 }
 
 TEST_F(FailedFORequestsTest, Screenshot) {
