@@ -146,7 +146,6 @@ class TOstvFoRequest : public TExternAanvraagRequest {
   QString GetLocatieIteration(int Iteration, const QString& Stadsdeel, const QString& Straat, bool Binnen);
   void VerwerkElementEvenementData(const TXmlNode& Element);
   void VerwerkElementBouwdata(const TXmlNode& Element);
-  void MaakDatumGraphs(const TXmlNodeList& Datums, const QString& GraphNaam, QString& Output, const QString& Bouw);
   void VerwerkElementEvenementtype();
   void SetTypeOverigeVergunning();
   void VerwerkElementAanvrager();
@@ -156,6 +155,8 @@ class TOstvFoRequest : public TExternAanvraagRequest {
   void VerwerkElementDrankEnEtenswaren();
   void VerwerkElementCollecte();
   void VerwerkElementEvangelie();
+  // The one location and the days of a collection or evangelisation.
+  void EenLocatieEnDagen(const TXmlNode& Element);
   int GetStadsdeelcode(const QString& StadsdeelFO);
   static QString GetActiviteitenProfiel(const QString& Code);
   static QString GetLocatieType(const QString& Code);
