@@ -8,10 +8,6 @@
 
 using apptest::Lit;
 
-void TLetterRecorder::GenerateDocument(const QString& Document) {
-  Calls.append({Document, ProcesID(), SubjectID(), StartedMRUFilename(), XMLInfo().isNull() ? QString() : XMLInfo().xml()});
-}
-
 void CaseScreensTest::SetUp() {
   AppDbTest::SetUp();
   modDataParent->SetGebruikernummer(1);

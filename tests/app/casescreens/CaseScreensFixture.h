@@ -10,24 +10,9 @@
 
 #include "DialogTestHelpers.h"
 #include "AppDbTest.h"
-#include "uPapaTekstProd.h"
+#include "LetterRecorder.h"
 
 #include "dmXmlMotorHelper.h"
-
-// Letter production that makes nothing: it records the document, the MRU
-// name and the print data handed to it.
-class TLetterRecorder : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int ProcesID, SubjectID;
-    QString StartedMRUFilename;
-    QString XML;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-  QList<TCall> Calls;
-};
 
 class CaseScreensTest : public AppDbTest {
  protected:

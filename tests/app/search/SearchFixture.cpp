@@ -18,14 +18,6 @@
 
 using apptest::Lit;
 
-void TLetterRecorder::GenerateDocument(const QString& Document) {
-  Calls.append({Document, GebruikerID(), ProcesID(), BedrijfID(), SubjectID(), SubPersoonID(), HuidigGebied(),
-                StartedMRUFilename(), XMLInfo().isNull() ? QString() : XMLInfo().xml(),
-                modProcesControl->InteralSignals()});
-  if (During) During();
-  if (!Fail.isEmpty()) throw Exception(Fail);
-}
-
 TWhenShown::TWhenShown(QWidget* Window, std::function<void()> Action) {
   FTimer.setInterval(5);
   QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {

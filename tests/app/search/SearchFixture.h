@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
-#include "uPapaTekstProd.h"
+#include "LetterRecorder.h"
 
 class TfrmInlog;
 class TfrmPrintLijst;
@@ -24,27 +24,6 @@ class TmodProcesControl;
 class TmodXmlMotorHelper;
 class TmodXmlMotorImportExport;
 class TmodZavIniFile;
-
-// Letter production that makes nothing: each GenerateDocument records the
-// document name, the properties, the text of XMLInfo and the run-wide
-// signals of that moment, and raises Fail when it is set.
-class TLetterRecorder : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int GebruikerID, ProcesID, BedrijfID, SubjectID, SubPersoonID, HuidigGebied;
-    QString StartedMRUFilename;
-    QString XML;
-    QStringList Signals;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-
-  QList<TCall> Calls;
-  QString Fail;
-  // Runs inside GenerateDocument (before a failure is raised).
-  std::function<void()> During;
-};
 
 // Runs an action once, as soon as the window is shown (for modal dialogs
 // the code under test opens).

@@ -140,7 +140,7 @@ TEST_F(PrintDocumentTest, JobWithAProcessLeavesItsSignalsAloneAndACallersNodeIsH
 TEST_F(PrintDocumentTest, FailingProductionIsShownRolledBackAndTheJobGoesOn) {
   // Pending work of the caller is committed before production.
   Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam) values (1, %1, 'voor')").arg(subject));
-  FLetters.During = [this] {
+  FLetters.During = [this](const TLetterRecorder::TCall&) {
     Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam) values (2, %1, 'tijdens')").arg(subject));
   };
   FLetters.Fail = QStringLiteral("Sjabloon kapot");

@@ -8,11 +8,6 @@
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
 
-void TLetterRecorder::GenerateDocument(const QString& Document) {
-  Asked << Document + QLatin1Char('|') + DocMultiple().join(QLatin1Char(','));
-  if (Document == QLatin1String("fout")) throw Exception(QStringLiteral("sjabloon ontbreekt"));
-}
-
 void StepFrameFixture::SetUp() {
   StepsFixture::SetUp();
   FHelper = std::make_unique<TmodXmlMotorHelper>();
@@ -21,10 +16,20 @@ void StepFrameFixture::SetUp() {
     QFile::copy(QStringLiteral(CALVANE_STEP_MODELS "/") + name, FModels.filePath(name));
   SetSetting(QStringLiteral("kennisbestanden"), FModels.path());
   SetPrintTekstProduktie(&FLetters);
+  FLetters.During = [](const TLetterRecorder::TCall& Call) {
+    if (Call.Document == QLatin1String("fout")) throw Exception(QStringLiteral("sjabloon ontbreekt"));
+  };
   FMain = AddProces(FSubject, 1);
   AddState(FMain, 100);
   AddState(FMain, 110);
   ZavDatabase->CommitRetaining();
+}
+
+QStringList StepFrameFixture::Asked() const {
+  QStringList asked;
+  for (const TLetterRecorder::TCall& call : FLetters.Calls)
+    asked << call.Document + QLatin1Char('|') + call.DocMultiple.join(QLatin1Char(','));
+  return asked;
 }
 
 void StepFrameFixture::TearDown() {

@@ -10,15 +10,7 @@
 #include "StepsFixture.h"
 #include "dmXmlMotorHelper.h"
 #include "fmBedrijfStappen.h"
-#include "uPapaTekstProd.h"
-
-// Letter production that records the letters asked and fails one.
-class TLetterRecorder : public TPapaTekstProd {
- public:
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-  QStringList Asked;
-};
+#include "LetterRecorder.h"
 
 class StepFrameFixture : public StepsFixture {
  protected:
@@ -32,6 +24,9 @@ class StepFrameFixture : public StepsFixture {
   static void Wait(int msecs = 100);
   int Processes();
   int Cases();
+  // The letters asked, each "document|extra documents"; the letter "fout"
+  // fails.
+  QStringList Asked() const;
 
   std::unique_ptr<TmodXmlMotorHelper> FHelper;
   QTemporaryDir FModels;

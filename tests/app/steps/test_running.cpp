@@ -165,7 +165,7 @@ TEST_F(RunningTest, TheDynamicOwnerTakesThePairedTypeOnlyFromTheFrontOffice) {
 TEST_F(RunningTest, DocumentsGoOnAfterAFailedOne) {
   SetModel(10, QStringLiteral("documenten"));
   Run(100);
-  EXPECT_EQ(FLetters.Asked, (QStringList{QStringLiteral("fout|"), QStringLiteral("goed|goed=groep")}));
+  EXPECT_EQ(Asked(), (QStringList{QStringLiteral("fout|"), QStringLiteral("goed|goed=groep")}));
   EXPECT_EQ(FNotes->Texts(),
             (QStringList{QStringLiteral("Foutmelding bij documentproductie: sjabloon ontbreekt."),
                          QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door")}));

@@ -12,28 +12,6 @@
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
 
-void TToolsLetters::GenerateDocument(const QString& Document) {
-  const TCall call{Document,
-                   GebruikerID(),
-                   ProcesID(),
-                   BedrijfID(),
-                   SubjectID(),
-                   SubPersoonID(),
-                   HuidigGebied(),
-                   StartedMRUFilename(),
-                   XMLInfo().isNull(),
-                   XMLInfo().isNull() ? QString() : XMLInfo().xml(),
-                   modProcesControl->InteralSignals(),
-                   DocMultiple(),
-                   DocPrint(),
-                   DoSave()};
-  Calls.append(call);
-  SetGelukt(true);
-  if (During) During(call);
-  if (!Fail.isEmpty()) throw Exception(Fail);
-  if (Quiet) SetGelukt(false);
-}
-
 ToolsTest::ToolsTest() = default;
 ToolsTest::~ToolsTest() = default;
 

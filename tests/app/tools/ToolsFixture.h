@@ -12,39 +12,13 @@
 
 #include "AppDbTest.h"
 #include "uOpener.h"
-#include "uPapaTekstProd.h"
+#include "LetterRecorder.h"
 
 class TmodProcesControl;
 class TmodXmlMotorHelper;
 class TmodXmlMotorImportExport;
 class TmodPersoonLib;
 class TmodZavIniFile;
-
-// Letter production that makes nothing: each GenerateDocument records the
-// document, the properties, XMLInfo's text, the run-wide signals and the
-// extra documents of that moment. Fail raises its text; Quiet reports the
-// failure the way the real production does (shown, not raised).
-class TToolsLetters : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int GebruikerID, ProcesID, BedrijfID, SubjectID, SubPersoonID, HuidigGebied;
-    QString StartedMRUFilename;
-    bool XMLInfoNull;
-    QString XML;
-    QStringList Signals;
-    QStringList DocMultiple;
-    bool DocPrint, DoSave;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-
-  QList<TCall> Calls;
-  QString Fail;
-  bool Quiet = false;
-  // Runs inside GenerateDocument, before a failure.
-  std::function<void(const TCall&)> During;
-};
 
 class ToolsTest : public AppDbTest {
  protected:
@@ -65,6 +39,6 @@ class ToolsTest : public AppDbTest {
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
   std::unique_ptr<TOpenerRecorder> FOpener;
-  TToolsLetters FLetters;
+  TLetterRecorder FLetters;
   QTemporaryDir FFolder;
 };

@@ -177,7 +177,7 @@ TEST_F(AanwVergunningenTest, TheLetterSeesItsGamingMachineSignalAndOtherSignalsS
   // A machine signal the process had already is its own and stays.
   modProcesControl->AddSignal(FProces[kans], QStringLiteral("kansautomaten"));
   std::map<int, QStringList> gezien;
-  FLetters.During = [&gezien](const TToolsLetters::TCall& c) {
+  FLetters.During = [&gezien](const TLetterRecorder::TCall& c) {
     QStringList codes;
     TDataSetPtr ds = ZavDatabase->OpenQuery(
         QStringLiteral("select code from signal where procesnr = %1 order by code").arg(c.ProcesID));
@@ -205,7 +205,7 @@ TEST_F(AanwVergunningenTest, AFailedLetterIsReportedAndGetsNoPermit) {
   const int a = Klant(QStringLiteral("Cafe A"));
   const int b = Klant(QStringLiteral("Cafe B"));
   // Production shows its own failure for A and raises for B.
-  FLetters.During = [this, a](const TToolsLetters::TCall& c) {
+  FLetters.During = [this, a](const TLetterRecorder::TCall& c) {
     FLetters.Quiet = c.SubjectID == a;
     FLetters.Fail = c.SubjectID == a ? QString() : QStringLiteral("Sjabloon kapot");
   };
@@ -237,7 +237,7 @@ TEST_F(AanwVergunningenTest, APermitWhoseFeeCannotBeRecordedIsNotHalfRecorded) {
 TEST_F(AanwVergunningenTest, AMissingCurrentPermitIsReportedAndTheNewOneStillRecorded) {
   const int a = Klant(QStringLiteral("Cafe A"));
   // The current permit disappears while the letter is made.
-  FLetters.During = [a](const TToolsLetters::TCall&) {
+  FLetters.During = [a](const TLetterRecorder::TCall&) {
     apptest::Exec(QStringLiteral("delete from vergunning where subjectnr = %1").arg(a));
   };
   Start();

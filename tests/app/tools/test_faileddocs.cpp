@@ -90,7 +90,7 @@ TEST_F(FailedDocsTest, ProducesTheLetterAgainWithItsSignalsAndExtraDocuments) {
   FForm->cmdPrint->click();
   EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(FLetters.Calls.size(), 1);
-  const TToolsLetters::TCall& c = FLetters.Calls[0];
+  const TLetterRecorder::TCall& c = FLetters.Calls[0];
   EXPECT_EQ(c.Document, QStringLiteral("dhw_vergunning.docx"));
   EXPECT_EQ(c.SubjectID, 100);
   EXPECT_EQ(c.BedrijfID, 7);

@@ -109,7 +109,7 @@ TEST_F(InformatieTest, TheCoveringLetterGetsTheSignalsOfTheChoices) {
   modProcesControl->AddSignal(-1, QStringLiteral("oud"));
   FForm->cmdOK->click();
   ASSERT_GE(FLetters.Calls.size(), 1);
-  const TToolsLetters::TCall& c = FLetters.Calls[0];
+  const TLetterRecorder::TCall& c = FLetters.Calls[0];
   EXPECT_EQ(c.Document, QStringLiteral("inf_aanvraagformulieren"));
   EXPECT_EQ(c.Signals, (QStringList{QStringLiteral("horeca"), QStringLiteral("modela"), QStringLiteral("modelab"),
                                     QStringLiteral("nieuw"), QStringLiteral("exploitatie")}));

@@ -45,11 +45,6 @@ TOnModal::TOnModal(std::function<void(QWidget*)> Action) {
   FTimer.start();
 }
 
-void TLetterRecorder::GenerateDocument(const QString& Document) {
-  Calls.append({Document, GebruikerID(), ProcesID(), BedrijfID(), SubjectID(), SubPersoonID(), HuidigGebied(),
-                XMLInfo().isNull() ? QString() : XMLInfo().xml()});
-}
-
 bool ToolsTest::Save(QWidget& Window, const QString& Name) {
   const QImage image = Window.grab().toImage();
   return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "AppDbTest.h"
-#include "uPapaTekstProd.h"
+#include "LetterRecorder.h"
 
 // Runs an action once, as soon as the window is shown (for modal dialogs
 // the code under test opens).
@@ -50,20 +50,6 @@ class TOnModal : public QObject {
   QTimer FTimer;
   QWidget* FLast = nullptr;
   int FCount = 0;
-};
-
-// Letter production that makes nothing: each GenerateDocument records the
-// document, the properties and the text of XMLInfo.
-class TLetterRecorder : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int GebruikerID, ProcesID, BedrijfID, SubjectID, SubPersoonID, HuidigGebied;
-    QString XML;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-  QList<TCall> Calls;
 };
 
 class ToolsTest : public AppDbTest {
