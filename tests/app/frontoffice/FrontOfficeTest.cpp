@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 
 #include "TestSupport.h"
 #include "qvdblib.h"
@@ -30,6 +32,29 @@ void FrontOfficeTest::SetUp() {
            .arg(kClerk));
   for (TmodInstance* m : {static_cast<TmodInstance*>(FData.get()), static_cast<TmodInstance*>(FParent.get())})
     m->SetGebruikernummer(kFrontOffice);
+
+  // Every product's start edge, its data-entry edge and the edge after it,
+  // also of the managers' appendix.
+  int edge = 500;
+  const QList<QPair<int, QString>> processen = {
+      {1, Prefix(1)},   {3, Prefix(3)},   {5, Prefix(5)},   {9, Prefix(9)},   {17, Prefix(17)},
+      {22, Prefix(22)}, {23, Prefix(23)}, {24, Prefix(24)}, {26, Prefix(26)}, {29, Prefix(29)},
+      {32, Prefix(32)}, {1, QStringLiteral("iadr2")},       {3, QStringLiteral("iaex2")},
+      {24, QStringLiteral("iavs2")},      {26, QStringLiteral("iaea2")},      {32, QStringLiteral("iacv2")}};
+  for (const auto& [type, p] : processen) {
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, null, 'edge_%3_0')")
+             .arg(++edge)
+             .arg(type)
+             .arg(p));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 1, '%3_0-1a')")
+             .arg(++edge)
+             .arg(type)
+             .arg(p));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 2, '%3_1a-1b')")
+             .arg(++edge)
+             .arg(type)
+             .arg(p));
+  }
 
   FEDocs = std::make_unique<TEDocsStub>();
   FZm = std::make_unique<TZakenmagazijnStub>();
@@ -83,4 +108,43 @@ void FrontOfficeTest::LockVoor(int Subject, int Gebruiker) {
 
 int FrontOfficeTest::CommittedLock(int Proces) {
   return CommittedInt(QStringLiteral("select coalesce(locked_by, -1) from proces where procesid = %1").arg(Proces));
+}
+
+QString FrontOfficeTest::Prefix(int ProduktType) {
+  switch (ProduktType) {
+    case 1: return QStringLiteral("iadr1");
+    case 3: return QStringLiteral("iaex1");
+    case 5: return QStringLiteral("iaau1");
+    case 9: return QStringLiteral("iaa35");
+    case 17: return QStringLiteral("bb1");
+    case 22: return QStringLiteral("iaev1");
+    case 23: return QStringLiteral("iavv1");
+    case 24: return QStringLiteral("iavs1");
+    case 26: return QStringLiteral("iaea1");
+    case 29: return QStringLiteral("iaov1");
+    case 32: return QStringLiteral("iacv1");
+    default: return QString();
+  }
+}
+
+void FrontOfficeTest::ZetLopend(int Proces, int ProduktType) {
+  const int subject = Int(QStringLiteral("select subjectnr from proces where procesid = %1").arg(Proces));
+  Exec(QStringLiteral("delete from state where procesnr = %1").arg(Proces));
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (gen_id(gen_stateid, 1), %1, (select "
+                      "edgeid from edge where code = '%2_0-1a'), %3)")
+           .arg(Proces)
+           .arg(Prefix(ProduktType))
+           .arg(subject));
+}
+
+int FrontOfficeTest::BestaandBedrijf(const QString& Naam, const QString& Straat, int Nummer, const QString& Letter,
+                                     int& Bedrijf) {
+  const int subject = AddSubject(Naam);
+  Bedrijf = AddBedrijf(subject, Naam);
+  Exec(QStringLiteral("update bedrijf set straatnaam = %1, straatnummer = %2, straatletter = %3 where bedrijfid = %4")
+           .arg(apptest::Lit(Straat))
+           .arg(Nummer)
+           .arg(apptest::Lit(Letter))
+           .arg(Bedrijf));
+  return subject;
 }

@@ -64,6 +64,13 @@ class FrontOfficeTest : public CouplingDbTest {
   static void LockVoor(int Subject, int Gebruiker);
   // The holders of the subject's process locks, committed, "-1" when free.
   int CommittedLock(int Proces);
+  // The edge-code prefix of a product type's processes ("iadr1" for 1).
+  static QString Prefix(int ProduktType);
+  // Puts the process on its data-entry edge: an application runs on it.
+  static void ZetLopend(int Proces, int ProduktType);
+  // A company subject at the address with the kvk number.
+  static int BestaandBedrijf(const QString& Naam, const QString& Straat, int Nummer, const QString& Letter,
+                             int& Bedrijf);
   // The folder the unattended intake writes messages to.
   QString TempMap() const { return FDir.filePath(QStringLiteral("fo")); }
 

@@ -35,12 +35,12 @@ TEST_F(FrontOfficeTest, AParkedMessageIsStoredUploadedAndItsFileRemoved) {
   const QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
   TOstvFoRequest request;
   EXPECT_FALSE(request.VerwerkHorecaAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
-  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("FO.2024.0001|DOC-1|0|2024-03-14|0|") + kZonderKvk);
+  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("HOR.2024.0001|DOC-1|0|2024-03-14|0|") + kZonderKvk);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 1);
   EXPECT_EQ(Text(QStringLiteral("select bericht from fobericht where foberichtid = %1").arg(request.OpgeslagenFoBerichtID())),
             bericht);
   const TEDocsStub::TDocument upload = FEDocs->Document(QStringLiteral("DOC-1"));
-  EXPECT_EQ(upload.Zaak, QStringLiteral("FO.2024.0001"));
+  EXPECT_EQ(upload.Zaak, QStringLiteral("HOR.2024.0001"));
   EXPECT_EQ(upload.Omschrijving, QStringLiteral("Aanvraag (Soapbericht) afkomstig uit FO"));
   EXPECT_EQ(FEDocs->LastUpload().Bytes, bericht.toUtf8());
   EXPECT_TRUE(QDir(TempMap()).entryList(QDir::Files).isEmpty());
@@ -61,7 +61,7 @@ TEST_F(FrontOfficeTest, AMessageTheStoreCannotTakeStaysInItsFolderAndItsParkRowN
   for (const TGeval& g : gevallen) {
     SCOPED_TRACE(g.Naam);
     QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
-    bericht.replace(QStringLiteral("FO.2024.0001"), QStringLiteral("../a/b"));
+    bericht.replace(QStringLiteral("HOR.2024.0001"), QStringLiteral("../a/b"));
     TOstvFoRequest request;
     request.SetIsService(g.Service);
     request.SetFoBerichtID(-1);
@@ -89,7 +89,7 @@ TEST_F(FrontOfficeTest, ARetryIsNeitherWrittenNorStoredAgainAndKeepsItsDocumentI
   request.SetIsService(false);
   request.SetFoBerichtID(-1);
   EXPECT_FALSE(request.VerwerkHorecaAanvraagRetry(Doc(bericht), EncodeDate(2024, 3, 14), QStringLiteral("DOC-OUD")));
-  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("FO.2024.0001|DOC-OUD|-1|2024-03-14|0|") + kZonderKvk);
+  EXPECT_EQ(LaatstGeparkeerd(), QStringLiteral("HOR.2024.0001|DOC-OUD|-1|2024-03-14|0|") + kZonderKvk);
   EXPECT_FALSE(FEDocs->Operations().contains(QStringLiteral("documentRegistreren")));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from fobericht")), 0);
   EXPECT_FALSE(QFileInfo::exists(TempMap()));

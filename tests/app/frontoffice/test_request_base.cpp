@@ -154,7 +154,7 @@ TEST_F(FrontOfficeTest, TheReceivedMessageIsStoredAndCommittedBeforeItIsRegister
     request.FIsRetry = g.Retry;
     request.SetFoBerichtID(g.FoBerichtID);
     request.VerwerkAanvraagAlgemeen(Doc(bericht), bericht, false, EncodeDate(2024, 3, 14));
-    EXPECT_EQ(request.ExterneZaaksleutel(), QStringLiteral("FO.2024.0001"));
+    EXPECT_EQ(request.ExterneZaaksleutel(), QStringLiteral("HOR.2024.0001"));
     EXPECT_EQ(request.Registraties, g.Retry ? 0 : 1);
     ZavDatabase->RollbackRetaining();
     EXPECT_EQ(Count(QStringLiteral("select count(*) from fobericht")), voor + (g.Opgeslagen ? 1 : 0));
