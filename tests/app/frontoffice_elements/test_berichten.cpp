@@ -1,0 +1,144 @@
+// Whole front-office messages through the intake: a hospitality request for
+// an existing company, an event and a managers change, with what each leaves
+// in the dossier, the case registry and the document store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "FoLezersTest.h"
+#include "uPersonDocument.h"
+#include "uVarModel.h"
+#include "uZavDatabase.h"
+
+using apptest::Lit;
+
+namespace {
+
+QString Register(const QString& Bsn, const QString& Achternaam) {
+  TPersonDocument doc;
+  doc.Add(QStringLiteral("sofinummer"), Bsn);
+  doc.Add(QStringLiteral("geslachtsnaam"), Achternaam);
+  return doc.Xml();
+}
+
+// The process start edges of the products, as the intake form starts them.
+QString Prefix(int ProduktType) {
+  switch (ProduktType) {
+    case 1: return QStringLiteral("iadr1");
+    case 3: return QStringLiteral("iaex1");
+    case 5: return QStringLiteral("iaau1");
+    case 9: return QStringLiteral("iaa35");
+    case 22: return QStringLiteral("iaev1");
+    case 23: return QStringLiteral("iavv1");
+    case 24: return QStringLiteral("iavs1");
+    case 26: return QStringLiteral("iaea1");
+    case 29: return QStringLiteral("iaov1");
+    default: return QStringLiteral("iacv1");
+  }
+}
+
+class FoBerichtTest : public FoLezersTest {
+ protected:
+  void SetUp() override {
+    FoLezersTest::SetUp();
+    int edge = 500;
+    for (int type : {1, 3, 5, 9, 22, 23, 24, 26, 29, 32}) {
+      const QString p = Prefix(type);
+      const QStringList codes = {QStringLiteral("edge_%1_0").arg(p), QStringLiteral("%1_0-1a").arg(p),
+                                 QStringLiteral("%1_1a-1b").arg(p)};
+      for (int i = 0; i < codes.size(); ++i)
+        Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, %3, %4)")
+                 .arg(++edge)
+                 .arg(type)
+                 .arg(i == 0 ? QStringLiteral("null") : QString::number(i))
+                 .arg(Lit(codes[i])));
+    }
+    // The Bibob check the form adds to an exploitation.
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, 17, null, 'edge_bb1_0a')")
+             .arg(++edge));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, 17, 1, 'bb1_0a-1a')")
+             .arg(++edge));
+    Exec(QStringLiteral("update bedrijf set straatnaam = 'Lange Voorhout', straatnummer = 12, straatletter = 'a' where "
+                        "bedrijfid = %1")
+             .arg(FBedrijf));
+    AddSubjectSoort(QStringLiteral("categorie 4+"));
+    AddSubjectSoort(QStringLiteral("seksbedrijf"));
+    ZavDatabase->CommitRetaining();
+  }
+
+  QString CommittedText(const QString& Sql) {
+    auto other = FDb->Connect(QStringLiteral("otherUser"));
+    const QString result = other->GetText(Sql);
+    other->DisConnect();
+    return result;
+  }
+};
+
+}  // namespace
+
+TEST_F(FoBerichtTest, AHospitalityRequestForAnExistingCompanyIsTakenIn) {
+  const int exploitant = AddPersoon(QStringLiteral("D'Hondt"), QStringLiteral("111222333"));
+  const int vorige = AddPersoon(QStringLiteral("Vorige"), QStringLiteral("999888777"));
+  modDataParent->AddRolPersoon(5, vorige, 1, FSubject, Now());
+  ZavDatabase->CommitRetaining();
+  FFo->Betrokkene(QStringLiteral("111222333"), Register(QStringLiteral("111222333"), QStringLiteral("D'Hondt")));
+  FFo->Betrokkene(QStringLiteral("444555666"), Register(QStringLiteral("444555666"), QStringLiteral("'s-Jacobs")));
+  // The front office files the attachment under the request's case.
+  couplingtest::TEDocsStub::TDocument plattegrond = FEDocs->Document(QStringLiteral("DOC-B1"));
+  plattegrond.Zaak = QStringLiteral("HOR.2024.0100");
+  FEDocs->AddDocument(plattegrond);
+  const QString bericht = Bericht(QStringLiteral("horeca_volledig.xml"));
+
+  ASSERT_TRUE(FFo->Request().VerwerkHorecaAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)))
+      << FFo->ParkeerRedenen().toStdString();
+  EXPECT_EQ(FFo->Request().SubjectID(), FSubject);
+
+  // Registered once, with the product descriptions cut to 80 characters.
+  EXPECT_TRUE(FZm->Body(QStringLiteral("multiplerequest"))
+                  .contains(QStringLiteral("Drank en Horeca; Exploitatie; Aanwezigheidsvergunning; Voorlopige vergunning; Se<")))
+      << FZm->Body(QStringLiteral("multiplerequest")).toStdString();
+
+  // Everything committed: another connection sees it.
+  const auto c = [&](QString Sql) {
+    return CommittedText(Sql.replace(QStringLiteral("%1"), QString::number(FSubject))
+                             .replace(QStringLiteral("%2"), QString::number(FBedrijf)));
+  };
+  // The form adds the checks it starts with these products.
+  EXPECT_EQ(c(QStringLiteral("select list(produkttypenr) from (select produkttypenr from proces where subjectnr = %1 and "
+                             "produkttypenr in (1, 3, 5, 23, 24, 26) order by produkttypenr)")),
+            QStringLiteral("1,3,5,23,24,26"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from zaak where subjectnr = %1 and externezaaksleutel = 'HOR.2024.0100' and "
+                             "produkttypenr in (1, 3, 5, 23, 24, 26)")),
+            QStringLiteral("6"));
+  EXPECT_EQ(c(QStringLiteral("select list(produkttypenr || ':' || waarde || ':' || coalesce(cast(betalingdd as date), "
+                             "'-')) from (select * from leges where subjectnr = %1 order by legesid)")),
+            QStringLiteral("26:35000:-,1:0:-"));
+  EXPECT_EQ(c(QStringLiteral("select p.redenaanvraag || '|' || z.redenaanvraag from proces p join zaak z on z.zaakid = "
+                             "p.zaaknr where p.subjectnr = %1 and p.produkttypenr = 1")),
+            QStringLiteral("overname met wijziging, namelijk|overname met wijziging, namelijk"));
+  const int nieuw = Int(QStringLiteral("select persoonid from persoon where sofinummer = '444555666'"));
+  EXPECT_EQ(c(QStringLiteral("select list(distinct persoonnr || ':' || rolnr) from rolpersoon where subjectnr = %1")),
+            QStringLiteral("%1:4,%2:5").arg(exploitant).arg(nieuw));
+  EXPECT_EQ(c(QStringLiteral("select emailadres from persoon where persoonid = ") + QString::number(exploitant)),
+            QStringLiteral("nieuw@dhondt.example"));
+  EXPECT_EQ(c(QStringLiteral("select list(nummer || ':' || oppervlakte) from lokaliteit where bedrijfnr = %2")),
+            QStringLiteral("1:1250,2:1250"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from terras where bedrijfnr = %2")), QStringLiteral("1"));
+  EXPECT_EQ(c(QStringLiteral("select ondernemingsvormnr || ':' || ondernemingstypenr from bedrijf where bedrijfid = %2")),
+            QStringLiteral("1:1"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from speelauto where bedrijfnr = %2")), QStringLiteral("2"));
+  EXPECT_EQ(c(QStringLiteral("select subjectsoort from subject where subjectid = %1")), QStringLiteral("seksbedrijf"));
+  EXPECT_EQ(c(QStringLiteral("select s.code from signal s join proces p on p.procesid = s.procesnr where p.subjectnr = %1 "
+                             "and s.code starting with 'koppelreg:'")),
+            QStringLiteral("koppelreg:EXP-77"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from bedrijfoptijden where bedrijfnr = %2")), QStringLiteral("7"));
+  const auto escort = TextToVarModel(Schaduw(QStringLiteral("ESCORTTELEFOONNUMMER")));
+  ASSERT_NE(escort, nullptr);
+  EXPECT_EQ(escort->GraphCount(), 1);
+  // The message and the attachment as documents of the subject; no locks.
+  EXPECT_EQ(c(QStringLiteral("select count(*) from document where subjectnr = %1")), QStringLiteral("2"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from proces where subjectnr = %1 and coalesce(locked_by, -1) <> -1")),
+            QStringLiteral("0"));
+  EXPECT_EQ(c(QStringLiteral("select count(*) from fofoutbericht")), QStringLiteral("0"));
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
+}
