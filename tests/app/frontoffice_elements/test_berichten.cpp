@@ -21,43 +21,13 @@ QString Register(const QString& Bsn, const QString& Achternaam) {
   return doc.Xml();
 }
 
-// The process start edges of the products, as the intake form starts them.
-QString Prefix(int ProduktType) {
-  switch (ProduktType) {
-    case 1: return QStringLiteral("iadr1");
-    case 3: return QStringLiteral("iaex1");
-    case 5: return QStringLiteral("iaau1");
-    case 9: return QStringLiteral("iaa35");
-    case 22: return QStringLiteral("iaev1");
-    case 23: return QStringLiteral("iavv1");
-    case 24: return QStringLiteral("iavs1");
-    case 26: return QStringLiteral("iaea1");
-    case 29: return QStringLiteral("iaov1");
-    default: return QStringLiteral("iacv1");
-  }
-}
-
 class FoBerichtTest : public FoLezersTest {
  protected:
   void SetUp() override {
     FoLezersTest::SetUp();
-    int edge = 500;
-    for (int type : {1, 3, 5, 9, 22, 23, 24, 26, 29, 32}) {
-      const QString p = Prefix(type);
-      const QStringList codes = {QStringLiteral("edge_%1_0").arg(p), QStringLiteral("%1_0-1a").arg(p),
-                                 QStringLiteral("%1_1a-1b").arg(p)};
-      for (int i = 0; i < codes.size(); ++i)
-        Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, %3, %4)")
-                 .arg(++edge)
-                 .arg(type)
-                 .arg(i == 0 ? QStringLiteral("null") : QString::number(i))
-                 .arg(Lit(codes[i])));
-    }
-    // The Bibob check the form adds to an exploitation.
-    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, 17, null, 'edge_bb1_0a')")
-             .arg(++edge));
-    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, 17, 1, 'bb1_0a-1a')")
-             .arg(++edge));
+    // The Bibob check the form adds to an exploitation starts on its own edge.
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (901, 17, null, 'edge_bb1_0a')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (902, 17, 1, 'bb1_0a-1a')"));
     Exec(QStringLiteral("update bedrijf set straatnaam = 'Lange Voorhout', straatnummer = 12, straatletter = 'a' where "
                         "bedrijfid = %1")
              .arg(FBedrijf));
