@@ -275,13 +275,59 @@ QStringList SplitSqlScript(const QString& script) {
   return statements;
 }
 
-void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
-  for (const QString& statement : SplitSqlScript(script)) {
-    const QString word = statement.simplified().toUpper();
-    if (word != QLatin1String("COMMIT") && word != QLatin1String("COMMIT WORK"))
-      database.ExecuteSQLStatement(statement);
-    database.CommitRetaining();
+namespace {
+
+// Rows going in, changed or removed: statements that need no commit of their
+// own. Anything else (definitions above all) is committed by itself.
+bool ChangesRowsOnly(const QString& statement) {
+  const QStringView text = QStringView(statement).trimmed();
+  for (const char* word : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
+    const QLatin1String keyword(word);
+    if (text.startsWith(keyword, Qt::CaseInsensitive) &&
+        (text.size() == keyword.size() || text.at(keyword.size()).isSpace()))
+      return true;
   }
+  return false;
+}
+
+}  // namespace
+
+void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
+  // Rows that follow each other go in under one commit: a commit per row
+  // made filling a new database several times slower. A definition still
+  // stands alone, as a table must be committed before rows can go into it.
+  bool pending = false;
+  try {
+    for (const QString& statement : SplitSqlScript(script)) {
+      const QString word = statement.simplified().toUpper();
+      if (word == QLatin1String("COMMIT") || word == QLatin1String("COMMIT WORK")) {
+        database.CommitRetaining();
+        pending = false;
+        continue;
+      }
+      const bool rows = ChangesRowsOnly(statement);
+      if (!rows && pending) {
+        database.CommitRetaining();
+        pending = false;
+      }
+      database.ExecuteSQLStatement(statement);
+      if (rows)
+        pending = true;
+      else
+        database.CommitRetaining();
+    }
+  } catch (...) {
+    // What ran before the failing statement stays committed, as when every
+    // statement was committed by itself.
+    if (pending) {
+      try {
+        database.CommitRetaining();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (pending) database.CommitRetaining();
 }
 
 void ShutdownFirebird() {

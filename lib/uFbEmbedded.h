@@ -54,8 +54,9 @@ void SwitchOnForcedWrites(const QString& databaseString, const QString& userName
 QStringList SplitSqlScript(const QString& script);
 
 // Runs the statements of a script on a connected database object,
-// committing after each one (a table must be committed before rows can go
-// into it). Errors reach the caller; what ran before stays committed.
+// committing after each definition (a table must be committed before rows
+// can go into it) and once after each run of row statements (INSERT, UPDATE,
+// DELETE, MERGE). Errors reach the caller; what ran before stays committed.
 void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script);
 
 // Stops the client library's providers (the embedded engine included). Call
