@@ -321,6 +321,12 @@ void TOstvFoRequest::PrepFrmAanvraag() {
   f.NieuweSubPersoon = nieuwePersoon;
   f.chkKeepInfo->setChecked(false);
   f.OstvZaaksleutel = FExterneZaaksleutel;
+  // Initialize loads the subject afresh: a district the street table gave
+  // for the message's address stays when the subject has none of its own.
+  if (FStadsdeelIndex > 0 && f.cbxStadsdeel->currentIndex() <= 0) {
+    f.cbxStadsdeel->setCurrentIndex(FStadsdeelIndex);
+    f.Wijk = FWijk;
+  }
   f.SetAfspraakDatum(FAanvraagDatum);
   f.cbxGeslacht->setCurrentIndex(2);
   if (IsAangevraagd(cpEvenementen)) f.SetSubjectType(astEvenement);
@@ -375,8 +381,10 @@ void TOstvFoRequest::VulFrmAanvraagAdres() {
   try {
     TfrmStratenTabel tabel;
     tabel.FindStadsdeelByAdres(straat, StrToIntOrZero(huisnummer));
-    f.cbxStadsdeel->setCurrentIndex(modDataParent->GetItemIndexOfWijk(tabel.WijkCode()));
-    f.Wijk = tabel.Wijk();
+    FStadsdeelIndex = modDataParent->GetItemIndexOfWijk(tabel.WijkCode());
+    FWijk = tabel.Wijk();
+    f.cbxStadsdeel->setCurrentIndex(FStadsdeelIndex);
+    f.Wijk = FWijk;
   } catch (...) {
     GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Opzoeken stadsdeel in stratentabel mislukt. Originele foutmelding: %s"),
                                    ExceptionMessage(std::current_exception())));

@@ -187,4 +187,7 @@ class TOstvFoRequest : public TExternAanvraagRequest {
   bool FIsWijzigingLeidinggevenden = false;
   QString FTypeAangevraagdEvenement;
   std::unique_ptr<TZakenmagazijnClient> FZakenmagazijnClient;
+  // What the street table gave for the message's address.
+  int FStadsdeelIndex = -1;
+  QString FWijk;
 };
