@@ -42,16 +42,14 @@ void FrontOfficeTest::SetUp() {
       {32, Prefix(32)}, {1, QStringLiteral("iadr2")},       {3, QStringLiteral("iaex2")},
       {24, QStringLiteral("iavs2")},      {26, QStringLiteral("iaea2")},      {32, QStringLiteral("iacv2")}};
   for (const auto& [type, p] : processen) {
-    // The Bibob process starts at its own "a" edges.
-    const QString a = type == 17 ? QStringLiteral("a") : QString();
-    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, null, 'edge_%3_0%4')")
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, null, 'edge_%3_0')")
              .arg(++edge)
              .arg(type)
-             .arg(p, a));
-    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 1, '%3_0%4-1a')")
+             .arg(p));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 1, '%3_0-1a')")
              .arg(++edge)
              .arg(type)
-             .arg(p, a));
+             .arg(p));
     Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 2, '%3_1a-1b')")
              .arg(++edge)
              .arg(type)
@@ -134,9 +132,9 @@ void FrontOfficeTest::ZetLopend(int Proces, int ProduktType) {
   const int subject = Int(QStringLiteral("select subjectnr from proces where procesid = %1").arg(Proces));
   Exec(QStringLiteral("delete from state where procesnr = %1").arg(Proces));
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (gen_id(gen_stateid, 1), %1, (select "
-                      "edgeid from edge where code = '%2_0%3-1a'), %4)")
+                      "edgeid from edge where code = '%2_0-1a'), %3)")
            .arg(Proces)
-           .arg(Prefix(ProduktType), ProduktType == 17 ? QStringLiteral("a") : QString())
+           .arg(Prefix(ProduktType))
            .arg(subject));
 }
 

@@ -47,6 +47,9 @@ class FrontOfficeKindsTest : public FrontOfficeTest {
       Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (gen_id(gen_subjectsoortid, 1), "
                           "'%1')")
                .arg(QLatin1String(soort)));
+    // The Bibob check the form adds to an exploitation starts on its own edge.
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (901, 17, null, 'edge_bb1_0a')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (902, 17, 1, 'bb1_0a-1a')"));
     Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (1, 'Centrum', 'C')"));
     Exec(QStringLiteral("insert into brs_adres_object (adrs_id, str_naam_offi, str_naam_zoek, hsnr, post_cd, wijk, buurt) "
                         "values (1, 'Lange Voorhout', 'LANGE VOORHOUT', 12, '2514EA', 'C: Centrum', 'Voorhout')"));
