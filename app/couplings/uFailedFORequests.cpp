@@ -27,6 +27,7 @@
 #include "uZavDatabase.h"
 #include "uZsDmsClient.h"
 #include "uZsDmsLib.h"
+#include "uZsDmsRequest.h"
 #include "uZsDmsZaakDocumenten.h"
 #include "ueDocsClient.h"
 
@@ -444,14 +445,12 @@ bool TfrmFailedFORequests::VerwerkFoBericht(const QString& SoapMsg, TDateTime Aa
 
 bool TfrmFailedFORequests::VerwerkZsDmsBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
                                                int FoBerichtID, bool IsRetry) {
+  TZsDmsRequest request(1);
+  request.SetIsService(false);
+  request.SetFoBerichtID(FoBerichtID);
   TXmlDocument doc;
   const QString action = ExtractAction(SoapMsg, doc);
   if (action != QLatin1String("zakLk01")) throw Exception(QStringLiteral("Unknown request type: ") + action);
-  Q_UNUSED(Aanvraagdatum);
-  Q_UNUSED(EDocsID);
-  Q_UNUSED(FoBerichtID);
-  Q_UNUSED(IsRetry);
-  // The case system's intake is not part of this program yet; the parked
-  // row stays, so the message is kept for when it is.
-  throw Exception(QStringLiteral("Verwerken van zakLk01-berichten uit het zaaksysteem is nog niet mogelijk."));
+  return IsRetry ? request.VerwerkAanvraagRetry(doc, Aanvraagdatum, EDocsID)
+                 : request.VerwerkAanvraag(doc, SoapMsg, Now());
 }

@@ -1,0 +1,320 @@
+// The case system's intake of a case-creation notice ("zakLk01"): a full
+// notice becomes a company's dossier, a minimal one moves its key onto the
+// case it belongs to, and what cannot be processed is parked with its
+// reason, never lost.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "DmsScreensTest.h"
+#include "dmHistory.h"
+#include "dmProcesControl.h"
+#include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "uFailedFORequests.h"
+#include "uZsDmsRequest.h"
+
+using namespace couplingtest;
+using apptest::Lit;
+
+namespace {
+
+// One heeftBetrekkingOp, heeftAlsInitiator or heeftAlsOverigBetrokkene.
+QString Relatie(const QString& Naam, const QString& Inhoud) {
+  return QStringLiteral("<ZKN:%1><ZKN:gerelateerde>%2</ZKN:gerelateerde></ZKN:%1>").arg(Naam, Inhoud);
+}
+QString Extra(const QList<QPair<QString, QString>>& Waarden) {
+  QString out = QStringLiteral("<ZKN:extraElementen>");
+  for (const auto& [naam, waarde] : Waarden)
+    out += QStringLiteral("<StUF:extraElement naam=\"%1\">%2</StUF:extraElement>").arg(naam, waarde.toHtmlEscaped());
+  return out + QStringLiteral("</ZKN:extraElementen>");
+}
+QString Persoon(const QString& Bsn, const QString& Naam, const QString& Geslacht = QStringLiteral("M")) {
+  return QStringLiteral("<ZKN:natuurlijkPersoon><BG:inp.bsn>%1</BG:inp.bsn><BG:geslachtsnaam>%2</BG:geslachtsnaam>"
+                        "<BG:voorletters>J</BG:voorletters><BG:geslachtsaanduiding>%3</BG:geslachtsaanduiding>"
+                        "<BG:verblijfsadres><BG:aoa.postcode>1234 AB</BG:aoa.postcode><BG:wpl.woonplaatsNaam>Noorddorp"
+                        "</BG:wpl.woonplaatsNaam><BG:gor.openbareRuimteNaam>Dorpsstraat</BG:gor.openbareRuimteNaam>"
+                        "<BG:aoa.huisnummer>3</BG:aoa.huisnummer></BG:verblijfsadres></ZKN:natuurlijkPersoon>")
+      .arg(Bsn, Naam.toHtmlEscaped(), Geslacht);
+}
+
+// The whole notice: the object's key, own case type, extra elements and
+// relations.
+QString Bericht(const QString& Sleutel, const QString& Zaaktype, const QString& ObjectExtra, const QString& Relaties) {
+  return QStringLiteral(
+             "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:ZKN=\"http://www.egem.nl/StUF/sector/zkn/0310\" xmlns:StUF=\"http://www.egem.nl/StUF/StUF0301\" "
+             "xmlns:BG=\"http://www.egem.nl/StUF/sector/bg/0310\"><soapenv:Body><ZKN:zakLk01><ZKN:object>"
+             "<ZKN:identificatie>%1</ZKN:identificatie><ZKN:startdatum>20240301</ZKN:startdatum>"
+             "<ZKN:registratiedatum>20240302</ZKN:registratiedatum>%3"
+             "<ZKN:isVan><ZKN:gerelateerde><ZKN:code>%2</ZKN:code></ZKN:gerelateerde></ZKN:isVan>%4"
+             "</ZKN:object></ZKN:zakLk01></soapenv:Body></soapenv:Envelope>")
+      .arg(Sleutel.toHtmlEscaped(), Zaaktype, ObjectExtra, Relaties);
+}
+
+QString BedrijfMetExtra() {
+  QString r = Relatie(QStringLiteral("heeftBetrekkingOp"),
+                      QStringLiteral("<ZKN:adres><BG:postcode>1234 AB</BG:postcode><BG:huisnummer>12</BG:huisnummer>"
+                                     "<BG:huisletter>a</BG:huisletter><BG:wpl.woonplaatsNaam>Noorddorp"
+                                     "</BG:wpl.woonplaatsNaam><BG:gor.openbareRuimteNaam>Dorpsstraat"
+                                     "</BG:gor.openbareRuimteNaam></ZKN:adres>"));
+  r.replace(QStringLiteral("</ZKN:heeftBetrekkingOp>"),
+            Extra({{QStringLiteral("bedrijfstype"), QStringLiteral("Commerci\u00eble horecaonderneming")},
+                   {QStringLiteral("kvknummer"), QStringLiteral("12345678")},
+                   {QStringLiteral("dh.naamHorecabedrijf"), QStringLiteral("Caf\u00e9 't Hoekje")},
+                   {QStringLiteral("soortBedrijf"), QStringLiteral("Caf\u00e9's")}}) +
+                QStringLiteral("</ZKN:heeftBetrekkingOp>"));
+  return r;
+}
+QString Element(const QString& Type, const QString& Naam, int Oppervlakte) {
+  QString r = Relatie(QStringLiteral("heeftBetrekkingOp"),
+                      QStringLiteral("<ZKN:inrichtingselement><ZKN:type>%1</ZKN:type><ZKN:naam>%2</ZKN:naam>"
+                                     "</ZKN:inrichtingselement>")
+                          .arg(Type, Naam));
+  r.replace(QStringLiteral("</ZKN:heeftBetrekkingOp>"),
+            Extra({{QStringLiteral("oppervlakte"), QString::number(Oppervlakte)}}) +
+                QStringLiteral("</ZKN:heeftBetrekkingOp>"));
+  return r;
+}
+
+class ZsDmsRequestTest : public DmsScreensTest {
+ protected:
+  void SetUp() override {
+    DmsScreensTest::SetUp();
+    FIniFile = std::make_unique<TmodZavIniFile>();
+    modZavIniFile = FIniFile.get();
+    FProcesControl = std::make_unique<TmodProcesControl>();
+    FProcesControl->DataModuleCreate(nullptr);
+    modProcesControl = FProcesControl.get();
+    FHistory = std::make_unique<TmodHistory>();
+    modHistory = FHistory.get();
+    Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, paswoord, gebruikertype) values (7, "
+                        "'Front Office', 'frontoffice', '', 0)"));
+    FParent->SetGebruikernummer(7);
+    FData->SetGebruikernummer(7);
+    SetSetting(QStringLiteral("log_directory"), FDir.filePath(QStringLiteral("log")));
+    SetSetting(QStringLiteral("verlenging_behandeltijd"), QStringLiteral("2"));
+    SetSetting(QStringLiteral("verlenging_behandeltijdparacom"), QStringLiteral("3"));
+    // Hospitality and exploitation, one edge each.
+    int edge = 900;
+    for (const auto& [type, start, code] : {std::tuple{1, "edge_dh1_0", "dh1_0-1a"}, std::tuple{3, "edge_ex1_0", "ex1_0-1a"}}) {
+      Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, null, '%3')")
+               .arg(++edge)
+               .arg(type)
+               .arg(QLatin1String(start)));
+      Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (%1, %2, 1, '%3')")
+               .arg(++edge)
+               .arg(type)
+               .arg(QLatin1String(code)));
+    }
+    Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                        "(1, 'DHW', 'Drank- en horecavergunning', 'dh1_0-1a', 'dh1_0-1a')"));
+    Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                        "(3, 'EXW', 'Exploitatievergunning', 'ex1_0-1a', 'ex1_0-1a')"));
+    ZavDatabase->CommitRetaining();
+  }
+  void TearDown() override {
+    modHistory = nullptr;
+    FHistory.reset();
+    modProcesControl = nullptr;
+    FProcesControl.reset();
+    modZavIniFile = nullptr;
+    FIniFile.reset();
+    DmsScreensTest::TearDown();
+  }
+
+  static TXmlDocument Doc(const QString& Tekst) {
+    TXmlDocument doc = TXmlDocument::create();
+    doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+    EXPECT_TRUE(doc.loadXML(Tekst)) << Tekst.toStdString();
+    return doc;
+  }
+  // Runs the intake as the failed-requests screen does; the park reasons.
+  QStringList Verwerk(const QString& Tekst, bool* Geaccepteerd = nullptr) {
+    TZsDmsRequest request(1);
+    request.SetIsService(false);
+    const bool ok = request.VerwerkAanvraag(Doc(Tekst), Tekst, EncodeDate(2024, 3, 14));
+    if (Geaccepteerd) *Geaccepteerd = ok;
+    QStringList redenen;
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select melding from fofoutreden order by fofoutredenid"));
+    for (; !q->Eof(); q->Next()) redenen.append(FieldText(*q, QStringLiteral("MELDING")));
+    return redenen;
+  }
+
+  QString FullExtra(const QString& Zaaktypes = QStringLiteral("|DHW|")) {
+    return Extra({{QStringLiteral("aangevraagdeZaaktypes"), Zaaktypes},
+                  {QStringLiteral("dh.openingstijden.zondag.van1"), QStringLiteral("9:30")},
+                  {QStringLiteral("dh.openingstijden.zondag.tot1"), QStringLiteral("23.00")},
+                  {QStringLiteral("dh.openingstijden.zondag.van2"), QString()},
+                  {QStringLiteral("dh.redenAanvraag"), QStringLiteral("nieuwe vestiging")}});
+  }
+  QString Initiator() const {
+    return Relatie(QStringLiteral("heeftAlsInitiator"), Persoon(QStringLiteral("123456782"), QStringLiteral("D'Hondt")));
+  }
+
+  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TmodProcesControl> FProcesControl;
+  std::unique_ptr<TmodHistory> FHistory;
+};
+
+TEST_F(ZsDmsRequestTest, AFullNoticeBecomesACompanysDossier) {
+  const QString tekst =
+      Bericht(QStringLiteral("ZK-'1"), QStringLiteral("DHW"), FullExtra(),
+              BedrijfMetExtra() + Element(QStringLiteral("Lokaliteit"), QStringLiteral("Gelagkamer"), 80) +
+                  Element(QStringLiteral("terras"), QStringLiteral("Voorterras"), 20) +
+                  Element(QStringLiteral("lokaliteit"), QStringLiteral("Zaal"), 40) + Initiator() +
+                  Relatie(QStringLiteral("heeftAlsOverigBetrokkene"),
+                          Persoon(QStringLiteral("111222333"), QStringLiteral("Jansen"))) .replace(
+                              QStringLiteral("<ZKN:gerelateerde>"),
+                              QStringLiteral("<ZKN:code>DH-LG</ZKN:code><ZKN:gerelateerde>")));
+  bool ok = false;
+  const QStringList redenen = Verwerk(tekst, &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+
+  const int subject = Int(QStringLiteral("select subjectnr from zaak where externezaaksleutel = 'ZK-''1'"));
+  EXPECT_GT(subject, 0);
+  EXPECT_EQ(Text(QStringLiteral("select naam from bedrijf where subjectnr = %1").arg(subject)),
+            QStringLiteral("Caf\u00e9 't Hoekje"));
+  EXPECT_EQ(Text(QStringLiteral("select kvknummer || '|' || postcode || '|' || straatnummer || '|' || straatletter from "
+                                "bedrijf where subjectnr = %1")
+                     .arg(subject)),
+            QStringLiteral("12345678|1234AB|12|a"));
+  EXPECT_EQ(Text(QStringLiteral("select naam from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("Caf\u00e9 't Hoekje"));
+  EXPECT_EQ(Text(QStringLiteral("select subjectsoort from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("Caf\u00e9's"));
+  // Premises and terraces numbered per kind.
+  EXPECT_EQ(Text(QStringLiteral("select list(nummer || ':' || beschrijving || ':' || oppervlakte, ',') from (select * "
+                                "from lokaliteit order by nummer)")),
+            QStringLiteral("1:Gelagkamer:80,2:Zaal:40"));
+  EXPECT_EQ(Text(QStringLiteral("select nummer || ':' || beschrijving from terras")), QStringLiteral("1:Voorterras"));
+  // Sunday's hours, with a colon and a full stop.
+  EXPECT_EQ(Text(QStringLiteral("select van1 || '-' || tot1 from bedrijfoptijden where dag = 1")),
+            QStringLiteral("09:30:00.0000-23:00:00.0000"));
+  // The initiator and the manager with their roles.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon r join persoon p on p.persoonid = r.persoonnr where "
+                                 "r.subjectnr = %1 and p.sofinummer = '123456782' and r.rolnr = 0")
+                      .arg(subject)),
+            1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon r join persoon p on p.persoonid = r.persoonnr where "
+                                 "r.subjectnr = %1 and p.sofinummer = '111222333' and r.rolnr = 5")
+                      .arg(subject)),
+            1);
+  // The case and its process; the notice kept as the "Aanvraag" document.
+  EXPECT_EQ(Text(QStringLiteral("select registratienummer || '|' || zaakinitiatornr || '|' || zaaktype from zaak "
+                                "where subjectnr = %1")
+                     .arg(subject)),
+            QStringLiteral("ZK-'1|3|DHW"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from signal s join proces p on p.procesid = s.procesnr where "
+                                 "p.subjectnr = %1 and s.code = 'bedrijf'")
+                      .arg(subject)),
+            1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(subject)), 1);
+}
+
+TEST_F(ZsDmsRequestTest, WhatCannotBeProcessedIsParkedWithItsReason) {
+  const QString objectNatuurlijk = Relatie(QStringLiteral("heeftBetrekkingOp"), Persoon(QStringLiteral("1"), QStringLiteral("X")));
+  const QString overigOnbekend =
+      Relatie(QStringLiteral("heeftAlsOverigBetrokkene"), Persoon(QStringLiteral("111222333"), QStringLiteral("Jansen")))
+          .replace(QStringLiteral("<ZKN:gerelateerde>"), QStringLiteral("<ZKN:code>XX</ZKN:code><ZKN:gerelateerde>"));
+  struct Geval {
+    QString Bericht;
+    QString Reden;
+  };
+  const Geval gevallen[] = {
+      {Bericht(QStringLiteral("ZK-1"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra()),
+       QStringLiteral("Bericht bevat geen initiator.")},
+      {Bericht(QStringLiteral("ZK-2"), QStringLiteral("DHW"), FullExtra(), objectNatuurlijk + Initiator()),
+       QStringLiteral("Aanvraag kan geen betrekking hebben op natuurlijk persoon.")},
+      {Bericht(QStringLiteral("ZK-3"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator() + overigOnbekend),
+       QStringLiteral("Onbekende code (XX) gevonden bij overig betrokkene.")},
+      // Each type between its own bars counts.
+      {Bericht(QStringLiteral("ZK-4"), QStringLiteral("DHW"), FullExtra(QStringLiteral("|DHW||ONBEKEND|")),
+               BedrijfMetExtra() + Initiator()),
+       QStringLiteral("Geen model gevonden bij extern zaaktype ONBEKEND. Controleer de inrichting van zaaksysteem en "
+                      "ZAV.")},
+  };
+  for (const Geval& g : gevallen) {
+    Exec(QStringLiteral("delete from fofoutreden"));
+    const QStringList redenen = Verwerk(g.Bericht);
+    ASSERT_EQ(redenen.size(), 1) << g.Reden.toStdString();
+    EXPECT_TRUE(redenen[0].startsWith(QStringLiteral("Fout in VerwerkHorecaAanvraag: ") + g.Reden))
+        << redenen[0].toStdString();
+  }
+  // The parked messages are kept: none of them made a case.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 4);
+
+  // A type sharing its bar with the next one is read alone.
+  Exec(QStringLiteral("delete from fofoutreden"));
+  bool ok = false;
+  const QStringList redenen = Verwerk(Bericht(QStringLiteral("ZK-5"), QStringLiteral("DHW"),
+                                              FullExtra(QStringLiteral("|DHW|ONBEKEND|")), BedrijfMetExtra() + Initiator()),
+                                      &ok);
+  EXPECT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
+                            "zsdms_externe_adres_vrijeberichten"})
+    SetSetting(QLatin1String(adres), QStringLiteral("http://127.0.0.1:1/dms"));
+  const QStringList redenen = Verwerk(Bericht(QStringLiteral("ZK/7"), QStringLiteral("DHW"), FullExtra(),
+                                              BedrijfMetExtra() + Initiator()));
+  const QString bestand = FDir.filePath(QStringLiteral("log/aanvraagZK#7.xml"));
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_EQ(redenen[0], QStringLiteral("Fout in VerwerkHorecaAanvraag: Registratie cre\u00eber-zaakbericht in Dms is "
+                                       "niet gelukt. Opgeslagen als '%1'.")
+                            .arg(bestand));
+  EXPECT_TRUE(QFile::exists(bestand));
+}
+
+TEST_F(ZsDmsRequestTest, AnEstablishmentWithoutKvkNeverLandsInACompanyWithAnEmptyOne) {
+  // A company stored with an empty KvK number.
+  const int leeg = AddSubject(QStringLiteral("Leeg"));
+  const int bedrijf = AddBedrijf(leeg, QStringLiteral("Leeg"));
+  Exec(QStringLiteral("update bedrijf set kvknummer = '' where bedrijfid = %1").arg(bedrijf));
+  // An event request (product type 22) by an establishment.
+  SetSetting(QStringLiteral("max_behandeltijd_melding_evn"), QStringLiteral("6"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (950, 22, null, 'edge_ev1_0')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (951, 22, 1, 'ev1_0-1a')"));
+  Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                      "(4, 'EVN', 'Evenement', 'ev1_0-1a', 'ev1_0-1a')"));
+  const QString initiator =
+      Relatie(QStringLiteral("heeftAlsInitiator"),
+              QStringLiteral("<ZKN:vestiging><BG:vestigingsNummer>000012345678</BG:vestigingsNummer><BG:handelsnaam>"
+                             "Feest</BG:handelsnaam></ZKN:vestiging>"));
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-EV"), QStringLiteral("EVN"),
+                      Extra({{QStringLiteral("aangevraagdeZaaktypes"), QStringLiteral("|EVN|")}}), initiator));
+  EXPECT_TRUE(redenen.isEmpty()) << redenen.join(QLatin1Char(10)).toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(leeg)), 0);
+}
+
+TEST_F(ZsDmsRequestTest, TheFailedRequestsWindowHandsAParkedNoticeToThisIntake) {
+  SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+  const QString tekst = Bericht(QStringLiteral("ZK-9"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra());
+  const int nr = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOBERICHTID"));
+  Exec(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%1, %2)").arg(nr).arg(Lit(tekst)));
+  const int oud = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOFOUTBERICHTID"));
+  Exec(QStringLiteral("insert into fofoutbericht (fofoutberichtid, foberichtnr, externezaaksleutel, datum) values (%1, "
+                      "%2, 'ZK-9', '2024-03-14 10:00')")
+           .arg(oud)
+           .arg(nr));
+  TmodInstance instance;
+  modInstance = &instance;
+  TfrmFailedFORequests form;
+  form.RefreshList();
+  form.lstvAanvragen->setCurrentItem(form.lstvAanvragen->topLevelItem(0));
+  form.cmdVerwerken->click();
+  modInstance = nullptr;
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het verwerken is niet gelukt. Het bericht is toegevoegd aan "
+                                                        "de onverwerkte aanvragen.")});
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from fofoutbericht where fofoutberichtid = %1").arg(oud)), 0);
+  EXPECT_EQ(Text(QStringLiteral("select first 1 melding from fofoutreden")),
+            QStringLiteral("Fout in VerwerkHorecaAanvraag: Bericht bevat geen initiator."));
+}
+
+}  // namespace
