@@ -99,6 +99,7 @@ class TSourceTreeNode {
 
   const QString& AText() const { return FText; }
   void SetAText(const QString& value) { FText = value; }
+  void SetAText(QString&& value) { FText = std::move(value); }
   const QList<TSourceTreeNode*>& ChildList() const { return FChildList; }
   int Index() const { return FIndex; }
   // The model file loader restores the stored index with this.
