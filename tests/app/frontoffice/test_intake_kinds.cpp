@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <functional>
 
 #include "FrontOfficeTest.h"
 #include "RaisedMessage.h"
+#include "TSoapStub.h"
 #include "TStufBgStub.h"
 #include "TestSupport.h"
 #include "uAanvraag.h"
@@ -35,6 +38,8 @@ QString Geparkeerd(const QString& Sleutel) {
 }
 
 }  // namespace
+
+struct TParkGeval;
 
 class FrontOfficeKindsTest : public FrontOfficeTest {
  protected:
@@ -72,6 +77,8 @@ class FrontOfficeKindsTest : public FrontOfficeTest {
     TOstvFoRequest& r = Request ? *Request : eigen;
     return r.VerwerkHorecaAanvraag(Doc(Bericht), Bericht, EncodeDate(2024, 3, 14));
   }
+
+  void Parkeer(const TParkGeval& Geval);
 
   std::unique_ptr<TStufBgStub> FRegister;
   int FSubject = -1;
@@ -136,4 +143,154 @@ TEST_F(FrontOfficeKindsTest, AHospitalityRequestOnAnExistingCompanyIsTakenIn) {
   const QImage plaatje = f.grab().toImage();
   EXPECT_FALSE(plaatje.isNull());
   plaatje.save(QDir(QString::fromLocal8Bit(qgetenv("CALVANE_BUILD_DIR"))).filePath(QStringLiteral("frontoffice-aanvraag.png")));
+}
+
+namespace {
+
+// The message without the elements of these names (with their content).
+QString Zonder(QString Bericht, const QStringList& Namen) {
+  for (const QString& naam : Namen) {
+    const QRegularExpression element(QStringLiteral("<fo:%1(/>|>.*?</fo:%1>)").arg(naam),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(Bericht.contains(element)) << naam.toStdString();
+    Bericht.remove(element);
+  }
+  return Bericht;
+}
+
+QString MetKostRegel(const QString& Bericht, const QString& Post) {
+  return Vervang(Bericht, QStringLiteral("</fo:kostCalculatie>"),
+                 QStringLiteral("<fo:kostRegel><fo:kostenPost>%1</fo:kostenPost><fo:bedrag>10</fo:bedrag></fo:kostRegel>"
+                                "</fo:kostCalculatie>")
+                     .arg(Post));
+}
+
+const QStringList kProducten = {QStringLiteral("drankenhoreca"), QStringLiteral("exploitatie"),
+                                QStringLiteral("aanwezigheid"),  QStringLiteral("voorlopig"),
+                                QStringLiteral("seksbedrijf"),   QStringLiteral("speelautomatenhal")};
+
+}  // namespace
+
+// Each case on a fresh database: one committed park row (key, the
+// registered message, no message id since the document store has it, the
+// application date), its reasons in order, nothing written after the lock,
+// the lock as it was.
+struct TParkGeval {
+  std::function<QString(const QString&)> Bericht;
+  QList<int> Lopend;           // running applications of the company
+  int Houder = 0;              // a user holding the company's lock
+  std::function<void()> Voor;  // more set-up
+  QStringList Redenen;         // a reason ending in "…" is compared by its start
+};
+
+void FrontOfficeKindsTest::Parkeer(const TParkGeval& g) {
+  const QString sleutel = QStringLiteral("HOR.2024.0002");
+  for (const int p : g.Lopend) ZetLopend(AddProces(FSubject, p), p);
+  // A process not asked for carries a clerk's lock.
+  if (g.Houder) AddProces(FSubject, 9);
+  ZavDatabase->CommitRetaining();
+  if (g.Voor) g.Voor();
+  if (g.Houder) LockVoor(FSubject, g.Houder);
+  ZavDatabase->CommitRetaining();
+  const int processen = Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject));
+
+  const QString bericht = g.Bericht(Bericht(QStringLiteral("horeca-volledig.xml")));
+  EXPECT_FALSE(Horeca(bericht));
+
+  const QStringList redenen = Geparkeerd(sleutel).split(QLatin1Char('|'));
+  EXPECT_EQ(redenen.size(), g.Redenen.size()) << Geparkeerd(sleutel).toStdString();
+  for (int i = 0; i < qMin(redenen.size(), g.Redenen.size()); ++i) {
+    if (g.Redenen[i].endsWith(QChar(0x2026)))
+      EXPECT_TRUE(redenen[i].startsWith(g.Redenen[i].chopped(1))) << redenen[i].toStdString();
+    else
+      EXPECT_EQ(redenen[i], g.Redenen[i]);
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht where externezaaksleutel = %1 and "
+                                        "soapexterndocnr like 'DOC-%%' and foberichtnr = 0 and cast(datum as date) = "
+                                        "'2024-03-14'")
+                             .arg(Lit(sleutel))),
+            1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)), processen);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from leges where subjectnr = %1").arg(FSubject)), 0);
+  EXPECT_EQ(Text(QStringLiteral("select coalesce(kvknummer, '') from bedrijf where bedrijfid = %1").arg(FBedrijf)), QString());
+  const int lock =
+      CommittedInt(QStringLiteral("select coalesce(max(locked_by), -1) from proces where subjectnr = %1").arg(FSubject));
+  EXPECT_EQ(lock < 0 ? 0 : lock % 1000, g.Houder);
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
+}
+
+namespace {
+const QString kFout = QStringLiteral("0:Fout in VerwerkHorecaAanvraag: ");
+QString Zelfde(const QString& b) { return b; }
+}  // namespace
+
+TEST_F(FrontOfficeKindsTest, ParkedWithoutKvk) {
+  Parkeer({[](const QString& b) { return Vervang(b, QStringLiteral("<fo:kvk>12345678</fo:kvk>"), QString()); }, {}, 0, {},
+           {kFout + QStringLiteral("GetBsnOfKvkEnVestigingsnummer: KvK nummer of BSN moet geleverd worden, maar niet allebei.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedWhenNothingIsRequested) {
+  Parkeer({[](const QString& b) { return Zonder(b, kProducten); }, {}, 0, {},
+           {kFout + QStringLiteral("Er lijkt helemaal niets aangevraagd te worden.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedForARunningApplicationAndItsConflicts) {
+  Parkeer({Zelfde, {1}, 0, {},
+           {QStringLiteral("1:Heeft al een lopende aanvraag 'Drank en Horeca'."),
+            QStringLiteral("1:Nieuwe aanvraag voor 'Seksinrichting' in conflict met lopende aanvraag voor 'Drank en Horeca'."),
+            QStringLiteral("1:Nieuwe aanvraag voor 'Speelautomatenhal' in conflict met lopende aanvraag voor 'Drank en "
+                           "Horeca'.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedForACoffeeShopAgainstARunningSexEstablishment) {
+  Parkeer({[](const QString& b) { return MetKostRegel(Zonder(b, kProducten), QStringLiteral("COFFEESHOP_NIEUW")); }, {24}, 0,
+           {},
+           {QStringLiteral("1:Nieuwe aanvraag voor 'Exploitatie coffeeshop' in conflict met lopende aanvraag voor "
+                           "'Seksinrichting'.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedAfterTheLockForAnUnknownCostCode) {
+  Parkeer({[](const QString& b) { return MetKostRegel(b, QStringLiteral("ONBEKEND")); }, {}, 0, {},
+           {kFout + QStringLiteral("VerwerkElementBetaalgegevens voor product , maar nog geen procesid.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedAfterTheLockForMissingHospitalityData) {
+  Parkeer({[](const QString& b) { return Zonder(b, {QStringLiteral("bedrijfstype")}); }, {}, 0, {},
+           {kFout + QStringLiteral("Een DH-aanvraag moet een ondernemingsvorm (bedrijfstype) hebben.…")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedAfterTheLockWhenPresenceHasNoSupplier) {
+  Parkeer({[](const QString& b) { return Zonder(b, {QStringLiteral("leverancier")}); }, {}, 0, {},
+           {kFout + QStringLiteral("…")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedForAMissingRequiredElement) {
+  Parkeer({[](const QString& b) { return Zonder(b, {QStringLiteral("onderneming")}); }, {}, 0, {},
+           {kFout + QStringLiteral("Element 'onderneming' ontbreekt in het bericht.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedWhenThePersonRegisterIsDown) {
+  Parkeer({Zelfde, {}, 0,
+           [] {
+             SetSetting(QStringLiteral("gba_server_adres_synchroon"),
+                        QStringLiteral("http://127.0.0.1:%1/brp").arg(TSoapStub::ClosedPort()));
+           },
+           {kFout + QStringLiteral("Ophalen persoon met bsn 123456782 uit GBA faalt. Originele foutmelding: …")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedWhenTheCaseRegistryIsSilent) {
+  Parkeer({Zelfde, {}, 0, [this] {
+             // Silent at every attempt of the transport.
+             for (int i = 0; i < 6; ++i) FZm->Queue(TStubAnswer::Silence());
+           }, {kFout + QStringLiteral("Zakenmagazijn…")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedWhenAClerkHoldsTheSubjectWhoseLockStays) {
+  Parkeer({Zelfde, {}, kClerk, {}, {kFout + QStringLiteral("Het subject Café D'Hondt is in gebruik door Anne D'Hondt.")}});
+}
+
+TEST_F(FrontOfficeKindsTest, ParkedWhenAnotherServiceHoldsTheSubject) {
+  Parkeer({Zelfde, {}, kFrontOffice, {},
+           {kFout + QStringLiteral("De aanvraag wordt waarschijnlijk door een andere DuvuveDevazud verwerkt (het subject Café "
+                                   "D'Hondt is in gebruik door Front Office).")}});
 }
