@@ -30,6 +30,7 @@ void TOstvFoRequestTest::Betrokkene(const QString& Bsn, const QString& PersoonXm
   FRequest->FBetrokkenen.insert(Bsn, PersoonXml);
 }
 void TOstvFoRequestTest::Betaald(bool Value) { FRequest->FBetaald = Value; }
+void TOstvFoRequestTest::Bsn(const QString& Bsn) { FRequest->FBsn = Bsn; }
 void TOstvFoRequestTest::TypeEvenement(const QString& Type) { FRequest->FTypeAangevraagdEvenement = Type; }
 void TOstvFoRequestTest::AanvraagDatum(TDateTime Datum) { FRequest->FAanvraagDatum = Datum; }
 int TOstvFoRequestTest::BedrijfID() const { return FRequest->FBedrijfID; }

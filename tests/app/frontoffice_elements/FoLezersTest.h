@@ -22,6 +22,7 @@ class TOstvFoRequestTest {
   void Betrokkene(const QString& Bsn, const QString& PersoonXml);
   void Betaald(bool Value);
   void TypeEvenement(const QString& Type);
+  void Bsn(const QString& Bsn);
   void AanvraagDatum(TDateTime Datum);
   int BedrijfID() const;
   int ExploitantID() const;

@@ -208,6 +208,27 @@ TEST_F(EvenementLezersTest, AnOrganisationApplicantIsALegalPersonWithItsRoles) {
             QStringLiteral("Element 'aanvrager' ontbreekt in het bericht."));
 }
 
+TEST_F(EvenementLezersTest, AnApplicantWithBsnIsThePersonOfTheRegister) {
+  FFo->VraagAan(cpOverigeVergunningen);
+  FFo->Bsn(QStringLiteral("123456782"));
+  TPersonDocument persoon;
+  persoon.Add(QStringLiteral("sofinummer"), QStringLiteral("123456782"));
+  persoon.Add(QStringLiteral("geslachtsnaam"), QStringLiteral("D'Hondt"));
+  FFo->Betrokkene(QStringLiteral("123456782"), persoon.Xml());
+  FFo->Bericht(Evenement(QStringLiteral("<fo:aanvrager><fo:bsn>123456782</fo:bsn><fo:email>a@b.nl</fo:email>"
+                                        "<fo:naam>genegeerd</fo:naam></fo:aanvrager>")));
+  FFo->VerwerkElementAanvrager();
+  const int id = Int(QStringLiteral("select persoonid from persoon where sofinummer = '123456782'"));
+  EXPECT_EQ(Text(QStringLiteral("select achternaam || '|' || emailadres || '|' || isrechtspersoon from persoon where "
+                                "persoonid = %1")
+                     .arg(id)),
+            QStringLiteral("D'Hondt|a@b.nl|0"));
+  EXPECT_EQ(Text(QStringLiteral("select list(rolnr || ':' || produkttypenr, ' ') from (select * from rolpersoon where "
+                                "persoonnr = %1 order by rolnr)")
+                     .arg(id)),
+            QStringLiteral("0:29 7:22"));
+}
+
 TEST_F(EvenementLezersTest, SoundTrafficFireworksGamesAndDrinks) {
   FFo->VraagAan(cpEvenementen);
   FFo->Bericht(Evenement(QStringLiteral(
