@@ -294,3 +294,109 @@ TEST_F(FrontOfficeKindsTest, ParkedWhenAnotherServiceHoldsTheSubject) {
            {kFout + QStringLiteral("De aanvraag wordt waarschijnlijk door een andere DuvuveDevazud verwerkt (het subject Café "
                                    "D'Hondt is in gebruik door Front Office).")}});
 }
+
+TEST_F(FrontOfficeKindsTest, AFailureInTheMiddleUndoesTheWholeRequestAndTheMessageIsAcceptedLater) {
+  // The employee is known by BSN: the intake updates the row, which another
+  // workstation holds, after the processes and fees are written.
+  const int medewerker = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer, isrechtspersoon) values (%1, 'Dijk', "
+                      "'123456782', 0)")
+           .arg(medewerker));
+  AddProces(FSubject, 9);
+  ZavDatabase->CommitRetaining();
+  auto ander = FDb->Connect(QStringLiteral("otherUser"));
+  ander->ExecuteSQLStatement(QStringLiteral("update persoon set achternaam = 'Bezet' where persoonid = %1").arg(medewerker));
+
+  const QString bericht = Bericht(QStringLiteral("horeca-volledig.xml"));
+  TOstvFoRequest eerste;
+  EXPECT_FALSE(Horeca(bericht, &eerste));
+  EXPECT_TRUE(Geparkeerd(QStringLiteral("HOR.2024.0002")).startsWith(QStringLiteral("0:Fout in VerwerkHorecaAanvraag: ")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from leges")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht where foberichtid = %1").arg(eerste.OpgeslagenFoBerichtID())),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select coalesce(max(locked_by), -1) from proces where subjectnr = %1").arg(FSubject)),
+            -1);
+
+  ander->RollbackRetaining();
+  ander->DisConnect();
+  EXPECT_TRUE(Horeca(bericht)) << Geparkeerd(QStringLiteral("HOR.2024.0002")).toStdString();
+  EXPECT_EQ(Text(QStringLiteral("select emailadres from persoon where persoonid = %1").arg(medewerker)),
+            QStringLiteral("jan@dhondt.example"));
+}
+
+TEST_F(FrontOfficeKindsTest, ATriggerFailingTheProvisionalPermitLinkUndoesTheRequest) {
+  Exec(QStringLiteral("create exception e_signal_test 'koppeling geweigerd'"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("create trigger t_signal_test for signal before insert as begin if (new.code starting with "
+                      "'koppelreg:') then exception e_signal_test; end"));
+  ZavDatabase->CommitRetaining();
+  EXPECT_FALSE(Horeca(Bericht(QStringLiteral("horeca-volledig.xml"))));
+  EXPECT_TRUE(Geparkeerd(QStringLiteral("HOR.2024.0002")).contains(QStringLiteral("koppeling geweigerd")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 1);
+}
+
+TEST_F(FrontOfficeKindsTest, AParkThatCannotBeWrittenReachesTheCallerWithTheSubjectReleased) {
+  const int proces = AddProces(FSubject, 9);
+  Exec(QStringLiteral("create exception e_park_test 'park kapot'"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("create trigger t_park_test for fofoutreden before insert as begin exception e_park_test; end"));
+  ZavDatabase->CommitRetaining();
+  const QString bericht = MetKostRegel(Bericht(QStringLiteral("horeca-volledig.xml")), QStringLiteral("ONBEKEND"));
+  EXPECT_TRUE(RaisedMessage([&] { Horeca(bericht); }).contains(QStringLiteral("park kapot")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select coalesce(locked_by, -1) from proces where procesid = %1").arg(proces)), -1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Parkeren aanvraag mislukt. Foutmelding:")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("De volgende statements zijn misschien niet uitgevoerd:")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Einde foutmelding.")), 1);
+}
+
+TEST_F(FrontOfficeKindsTest, EventsThatCannotBeProcessedAreParkedWithoutTheirNewSubject) {
+  FRegister->SetAnswer(QStringLiteral("666777888"),
+                       FRegister->Fixture(QStringLiteral("123456782.xml")).replace("123456782", "666777888"));
+  struct TGeval {
+    const char* Naam;
+    std::function<QString(const QString&)> Bericht;
+    std::function<void()> Voor;
+    const char* Reden;
+  };
+  const TGeval gevallen[] = {
+      {"a day twice in the times per day",
+       [](const QString& b) {
+         return Vervang(b, QStringLiteral("<fo:dag>MAANDAG</fo:dag>"), QStringLiteral("<fo:dag>VRIJDAG</fo:dag>"));
+       },
+       {}, "0:Fout in VerwerkEvenementAanvraag: Dag VRIJDAG komt meer dan één keer voor in tijdPerDag."},
+      {"an unknown event type: the form refuses before the requirements",
+       [](const QString& b) {
+         return Vervang(b, QStringLiteral("<fo:evenementType>NUL_EVENT</fo:evenementType>"),
+                        QStringLiteral("<fo:evenementType>ONBEKEND</fo:evenementType>"));
+       },
+       {}, "0:Fout in VerwerkEvenementAanvraag: Aanvraag incorrect: cmdOK staat uit."},
+      {"a supervisor's BSN twice among the persons", [](const QString& b) { return b; },
+       [] {
+         for (int i = 0; i < 2; ++i)
+           Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer, isrechtspersoon) values "
+                               "(gen_id(gen_persoonid, 1), 'Dubbel', '666777888', 0)"));
+         ZavDatabase->CommitRetaining();
+       },
+       "0:Fout in VerwerkEvenementAanvraag: Persoon met BSN 666777888 komt 2 keer voor in de database. Voeg deze entries "
+       "samen en probeer het nog een keer."},
+  };
+  int nummer = 0;
+  for (const TGeval& g : gevallen) {
+    SCOPED_TRACE(g.Naam);
+    if (g.Voor) g.Voor();
+    const QString sleutel = QStringLiteral("EVN.2024.%1").arg(++nummer);
+    const QString bericht =
+        Vervang(g.Bericht(Bericht(QStringLiteral("evenement_volledig.xml"))), QStringLiteral("EVN.2024.0200"), sleutel);
+    TOstvFoRequest request;
+    EXPECT_FALSE(request.VerwerkEvenementAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
+    EXPECT_EQ(Geparkeerd(sleutel), QString::fromUtf8(g.Reden));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam containing 'Zomerfeest'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where produkttypenr = 22")), 0);
+  }
+}
