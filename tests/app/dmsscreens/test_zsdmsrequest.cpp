@@ -162,7 +162,7 @@ class ZsDmsRequestTest : public DmsScreensTest {
 TEST_F(ZsDmsRequestTest, AFullNoticeBecomesACompanysDossier) {
   const QString tekst =
       Bericht(QStringLiteral("ZK-'1"), QStringLiteral("DHW"), FullExtra(),
-              BedrijfMetExtra() + Element(QStringLiteral("Lokaliteit"), QStringLiteral("Gelagkamer"), 80) +
+              BedrijfMetExtra() + Element(QStringLiteral("Lokaliteit"), QStringLiteral("'t Gelag"), 80) +
                   Element(QStringLiteral("terras"), QStringLiteral("Voorterras"), 20) +
                   Element(QStringLiteral("lokaliteit"), QStringLiteral("Zaal"), 40) + Initiator() +
                   Relatie(QStringLiteral("heeftAlsOverigBetrokkene"),
@@ -188,7 +188,7 @@ TEST_F(ZsDmsRequestTest, AFullNoticeBecomesACompanysDossier) {
   // Premises and terraces numbered per kind.
   EXPECT_EQ(Text(QStringLiteral("select list(nummer || ':' || beschrijving || ':' || oppervlakte, ',') from (select * "
                                 "from lokaliteit order by nummer)")),
-            QStringLiteral("1:Gelagkamer:80,2:Zaal:40"));
+            QStringLiteral("1:'t Gelag:80,2:Zaal:40"));
   EXPECT_EQ(Text(QStringLiteral("select nummer || ':' || beschrijving from terras")), QStringLiteral("1:Voorterras"));
   // Sunday's hours, with a colon and a full stop.
   EXPECT_EQ(Text(QStringLiteral("select van1 || '-' || tot1 from bedrijfoptijden where dag = 1")),
@@ -254,6 +254,101 @@ TEST_F(ZsDmsRequestTest, WhatCannotBeProcessedIsParkedWithItsReason) {
                                               FullExtra(QStringLiteral("|DHW|ONBEKEND|")), BedrijfMetExtra() + Initiator()),
                                       &ok);
   EXPECT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+}
+
+// A company at "Dorpsstraat 12a", 1234 AB, with a hospitality case.
+int BestaandBedrijf(const QString& Sleutel, int& Zaak) {
+  const int subject = apptest::Int(QStringLiteral("select gen_id(gen_subjectid, 1) from rdb$database"));
+  apptest::Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted) values (%1, 'Bestaand', 1, 0)")
+                    .arg(subject));
+  apptest::Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam, postcodecijfer, postcodeletter, "
+                               "postcode, straatnummer, straatletter) values (gen_id(gen_bedrijfid, 1), %1, 'Bestaand', "
+                               "'1234', 'AB', '1234AB', 12, 'a')")
+                    .arg(subject));
+  Zaak = apptest::Int(QStringLiteral("select gen_id(gen_zaakid, 1) from rdb$database"));
+  apptest::Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, externezaaksleutel) values (%1, %2, "
+                               "1, %3)")
+                    .arg(Zaak)
+                    .arg(subject)
+                    .arg(Lit(Sleutel)));
+  return subject;
+}
+
+TEST_F(ZsDmsRequestTest, AMinimalNoticeMovesItsKeyOntoTheCaseItBelongsTo) {
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-'OUD"), zaak);
+  Exec(QStringLiteral("update zaak set procesnr = %1 where zaakid = %2").arg(AddProces(subject, 1, 0, zaak)).arg(zaak));
+  const QString minimaal = Extra({{QStringLiteral("hoortBij"), QStringLiteral("ZK-'OUD")}});
+  bool ok = false;
+  QStringList redenen = Verwerk(
+      Bericht(QStringLiteral("ZK-'NIEUW"), QStringLiteral("DHW"), minimaal, BedrijfMetExtra() + Initiator()), &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Text(QStringLiteral("select externezaaksleutel || '|' || registratienummer from zaak where zaakid = %1")
+                     .arg(zaak)),
+            QStringLiteral("ZK-'NIEUW|ZK-'NIEUW"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(subject)), 1);
+
+  // Without the case, or without a subject at the address, it is parked.
+  struct Geval {
+    QString HoortBij;
+    QString Adres;
+    QString Reden;
+  };
+  const Geval gevallen[] = {
+      {QStringLiteral("ZK-ANDERS"), QStringLiteral("1234 AB"),
+       QStringLiteral("Geen zaak gevonden bij gerelateerde zaaksleutel (ZK-ANDERS).")},
+      {QStringLiteral("ZK-'NIEUW"), QStringLiteral("9999 ZZ"),
+       QStringLiteral("Minimaal bericht, maar geen bestaand subject gevonden.")},
+  };
+  for (const Geval& g : gevallen) {
+    Exec(QStringLiteral("delete from fofoutreden"));
+    redenen = Verwerk(Bericht(QStringLiteral("ZK-X"), QStringLiteral("DHW"),
+                              Extra({{QStringLiteral("hoortBij"), g.HoortBij}}),
+                              BedrijfMetExtra().replace(QStringLiteral("1234 AB"), g.Adres) + Initiator()));
+    ASSERT_EQ(redenen.size(), 1);
+    EXPECT_TRUE(redenen[0].startsWith(QStringLiteral("Fout in VerwerkHorecaAanvraag: ") + g.Reden))
+        << redenen[0].toStdString();
+  }
+  // A minimal notice without its case names no case to belong to.
+  Exec(QStringLiteral("delete from fofoutreden"));
+  redenen = Verwerk(Bericht(QStringLiteral("ZK-Y"), QStringLiteral("DHW"), Extra({{QStringLiteral("x"), QString()}}),
+                            BedrijfMetExtra() + Initiator()));
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_TRUE(redenen[0].startsWith(
+      QStringLiteral("Fout in VerwerkHorecaAanvraag: Zaak is minimaal gevuld, maar hoort bij geen andere zaak.")));
+}
+
+TEST_F(ZsDmsRequestTest, APersonTwiceInTheDatabaseParksEverythingAndReleasesTheSubject) {
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  const int proces = AddProces(subject, 3);
+  for (int i = 0; i < 2; ++i)
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (gen_id(gen_persoonid, 1), "
+                        "'Jansen', '111222333')"));
+  ZavDatabase->CommitRetaining();
+  const QString overig =
+      Relatie(QStringLiteral("heeftAlsOverigBetrokkene"), Persoon(QStringLiteral("111222333"), QStringLiteral("Jansen")))
+          .replace(QStringLiteral("<ZKN:gerelateerde>"), QStringLiteral("<ZKN:code>DH-LG</ZKN:code><ZKN:gerelateerde>"));
+  const QStringList redenen = Verwerk(Bericht(QStringLiteral("ZK-2X"), QStringLiteral("DHW"), FullExtra(),
+                                              BedrijfMetExtra() + Initiator() + overig));
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_EQ(redenen[0], QStringLiteral("Fout in VerwerkHorecaAanvraag: Persoon met BSN 111222333 komt 2 keer voor in de "
+                                       "database. Voeg deze entries samen en probeer het nog een keer."));
+  // Cases, processes and company were written before: all of it is gone.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(Text(QStringLiteral("select naam from bedrijf where subjectnr = %1").arg(subject)), QStringLiteral("Bestaand"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select coalesce(locked_by, -1) from proces where procesid = %1").arg(proces)), -1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden")), 1);
+
+  // Merged, the notice is accepted.
+  Exec(QStringLiteral("delete from persoon where persoonid = (select max(persoonid) from persoon)"));
+  Exec(QStringLiteral("delete from fofoutreden"));
+  bool ok = false;
+  const QStringList opnieuw = Verwerk(Bericht(QStringLiteral("ZK-2X"), QStringLiteral("DHW"), FullExtra(),
+                                              BedrijfMetExtra() + Initiator() + overig),
+                                      &ok);
+  EXPECT_TRUE(ok) << opnieuw.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
