@@ -6,9 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "dmHistory.h"
 #include "dmProcesControl.h"
-#include "dmZAVIniFile.h"
 #include "uAanvraag.h"
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
@@ -40,25 +38,11 @@ QString AanvraagTest::Prefix(int produktType) {
 
 void AanvraagTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FProcesControl = std::make_unique<TmodProcesControl>();
-  FProcesControl->DataModuleCreate(nullptr);
-  modProcesControl = FProcesControl.get();
-  FHistory = std::make_unique<TmodHistory>();
-  modHistory = FHistory.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amCaseModules);
   FKoppeling = std::make_unique<TCouplingRecorder>();
   SetPrintTekstProduktie(&FBrief);
 
-  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, "
-                      "'Jan Smit', 'jan', 0, %2)")
-           .arg(kUser)
-           .arg(kAfdeling));
-  for (TmodInstance* m : {static_cast<TmodInstance*>(FData.get()), static_cast<TmodInstance*>(FParent.get())}) {
-    m->SetGebruikernummer(kUser);
-    m->SetAfdelingNR(kAfdeling);
-  }
-  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, %1)").arg(kAfdeling));
+  apptest::AddWorkingUser(kUser, QStringLiteral("Jan Smit"), QStringLiteral("jan"), kAfdeling, 9);
   // Every product's start edge, its data-entry edge and the edge after it.
   int edge = 500;
   for (int type : {1, 3, 5, 9, 17, 22, 23, 24, 26, 29, 32}) {
@@ -95,12 +79,7 @@ void AanvraagTest::TearDown() {
   FForm.reset();
   SetPrintTekstProduktie(nullptr);
   FKoppeling.reset();
-  modHistory = nullptr;
-  FHistory.reset();
-  modProcesControl = nullptr;
-  FProcesControl.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

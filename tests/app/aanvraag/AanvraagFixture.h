@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
@@ -59,9 +60,7 @@ class AanvraagTest : public AppDbTest {
   static void ZetLopend(int proces, int produktType);
   static QString Prefix(int produktType);
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TCouplingRecorder> FKoppeling;
   TBriefRecorder FBrief;
   std::unique_ptr<TfrmAanvraag> FForm;

@@ -8,17 +8,11 @@ using apptest::Lit;
 
 void DossierTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  modPersoonLib = FPersoonLib.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amIniFile | TAppModules::amPersoonLib);
 }
 
 void DossierTest::TearDown() {
-  modPersoonLib = nullptr;
-  modZavIniFile = nullptr;
-  FPersoonLib.reset();
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

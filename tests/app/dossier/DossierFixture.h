@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 
@@ -26,6 +27,5 @@ class DossierTest : public AppDbTest {
   // Each row of a list as its columns joined by "|".
   static QStringList Rows(const QTreeWidget* List);
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TAppModules> FModules;
 };

@@ -30,8 +30,7 @@ class DossierPaginasTest : public EditBedrijfTest {
  protected:
   void SetUp() override {
     EditBedrijfTest::SetUp();
-    FHistory = std::make_unique<TmodHistory>();
-    modHistory = FHistory.get();
+    FHistory = std::make_unique<TAppModules>(TAppModules::amHistory);
     for (const char* code : {"bt3", "bt7", "bt17", "bt20", "bt23"})
       Exec(QStringLiteral("insert into gebruikerrechten values (1, '%1', 1)").arg(QLatin1String(code)));
     FSubject = AddCompany(QStringLiteral("A & B"), FBedrijf);
@@ -42,7 +41,6 @@ class DossierPaginasTest : public EditBedrijfTest {
     FFrame.SetBedrijfID(FBedrijf);
   }
   void TearDown() override {
-    modHistory = nullptr;
     FHistory.reset();
     EditBedrijfTest::TearDown();
   }
@@ -55,7 +53,7 @@ class DossierPaginasTest : public EditBedrijfTest {
   int FSubject = -1;
   int FBedrijf = -1;
   int FProces = -1;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FHistory;
   TsfmBedrijfOverzicht FFrame;
 };
 

@@ -32,12 +32,7 @@ OverzichtTest::OverzichtTest() {
 
 void OverzichtTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  modPersoonLib = FPersoonLib.get();
-  FHistory = std::make_unique<TmodHistory>();
-  modHistory = FHistory.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amIniFile | TAppModules::amPersoonLib | TAppModules::amHistory);
   Inloggen(1);
 }
 
@@ -46,12 +41,7 @@ void OverzichtTest::TearDown() {
   Lijsten().clear();
   frmInlog = nullptr;
   FInlog.reset();
-  modHistory = nullptr;
-  modPersoonLib = nullptr;
-  modZavIniFile = nullptr;
-  FHistory.reset();
-  FPersoonLib.reset();
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmHistory.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
@@ -79,8 +80,6 @@ class OverzichtTest : public AppDbTest {
   int FBedrijf = -1;
   int FProces = -1;
   int FSubPersoon = -1;
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TfrmInlog> FInlog;
 };

@@ -8,14 +8,11 @@ using apptest::Lit;
 
 void MotorTest::SetUp() {
   AppDbTest::SetUp();
-  FHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FHelper.get();
-  FControl = std::make_unique<TmodProcesControl>();
-  FControl->DataModuleCreate(nullptr);
-  modProcesControl = FControl.get();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  FPersoonLib->DataModuleCreate(nullptr);
-  modPersoonLib = FPersoonLib.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper | TAppModules::amProcesControl |
+                                           TAppModules::amPersoonLib);
+  FHelper = FModules->XmlMotorHelper();
+  FControl = FModules->ProcesControl();
+  FPersoonLib = FModules->PersoonLib();
   FMotor = std::make_unique<TmodXmlMotorImportExport>();
   FParent->SetCurrentProduktTypeID(1);
   FLog = std::make_unique<testsupport::TLogCapture>(TLogTypes{ltStandard, ltError});
@@ -24,12 +21,10 @@ void MotorTest::SetUp() {
 void MotorTest::TearDown() {
   FLog.reset();
   FMotor.reset();
-  modPersoonLib = nullptr;
-  modProcesControl = nullptr;
-  modXmlMotorHelper = nullptr;
-  FPersoonLib.reset();
-  FControl.reset();
-  FHelper.reset();
+  FHelper = nullptr;
+  FControl = nullptr;
+  FPersoonLib = nullptr;
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
 #include "dmXmlMotorHelper.h"
@@ -52,9 +53,10 @@ class MotorTest : public AppDbTest {
   static int AddZaak(int Subject, int ProduktType, int Proces = 0, const QString& RegistratieNummer = QString());
   static int AddGebied(const QString& Naam);
 
-  std::unique_ptr<TmodXmlMotorHelper> FHelper;
-  std::unique_ptr<TmodProcesControl> FControl;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TAppModules> FModules;
+  TmodXmlMotorHelper* FHelper = nullptr;
+  TmodProcesControl* FControl = nullptr;
+  TmodPersoonLib* FPersoonLib = nullptr;
   std::unique_ptr<TmodXmlMotorImportExport> FMotor;
   std::unique_ptr<testsupport::TLogCapture> FLog;
   int FSubject = 0, FBedrijf = 0, FProces = -1;

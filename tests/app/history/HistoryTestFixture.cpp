@@ -4,23 +4,18 @@ using ht::Lit;
 
 void HistoryTest::SetUp() {
   AppDbTest::SetUp();
-  FHistory = std::make_unique<TmodHistory>();
-  FControl = std::make_unique<TmodProcesControl>();
-  FControl->DataModuleCreate(nullptr);
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  FPersoonLib->DataModuleCreate(nullptr);
-  modHistory = FHistory.get();
-  modProcesControl = FControl.get();
-  modPersoonLib = FPersoonLib.get();
+  FModules =
+      std::make_unique<TAppModules>(TAppModules::amHistory | TAppModules::amProcesControl | TAppModules::amPersoonLib);
+  FHistory = FModules->History();
+  FControl = FModules->ProcesControl();
+  FPersoonLib = FModules->PersoonLib();
 }
 
 void HistoryTest::TearDown() {
-  modPersoonLib = nullptr;
-  modProcesControl = nullptr;
-  modHistory = nullptr;
-  FPersoonLib.reset();
-  FControl.reset();
-  FHistory.reset();
+  FHistory = nullptr;
+  FControl = nullptr;
+  FPersoonLib = nullptr;
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

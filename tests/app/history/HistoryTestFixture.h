@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmHistory.h"
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
@@ -41,7 +42,8 @@ class HistoryTest : public AppDbTest {
   static void AddUser(int id, const QString& naam);
   static void AddGebied(int id, const QString& naam);
 
-  std::unique_ptr<TmodHistory> FHistory;
-  std::unique_ptr<TmodProcesControl> FControl;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TAppModules> FModules;
+  TmodHistory* FHistory = nullptr;
+  TmodProcesControl* FControl = nullptr;
+  TmodPersoonLib* FPersoonLib = nullptr;
 };

@@ -9,22 +9,16 @@ using apptest::Lit;
 
 void PersonDetailsTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
+  // The person page describes the person's role on the subject.
+  FModules = std::make_unique<TAppModules>(TAppModules::amIniFile | TAppModules::amPersoonLib);
   FZaak = std::make_unique<TfrmZaak>();
   frmZaak = FZaak.get();
-  // The person page describes the person's role on the subject.
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  modPersoonLib = FPersoonLib.get();
 }
 
 void PersonDetailsTest::TearDown() {
-  modPersoonLib = nullptr;
-  FPersoonLib.reset();
   frmZaak = nullptr;
   FZaak.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

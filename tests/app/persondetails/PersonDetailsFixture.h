@@ -3,15 +3,12 @@
 // history, and of the case list and case window: a new database with the
 // central data modules (AppDbTest), the settings module and the program's
 // case window, with builders of the rows these screens read.
-#include <QApplication>
-#include <QDialog>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
+#include "DialogTestHelpers.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "uCompat.h"
@@ -37,26 +34,6 @@ class PersonDetailsTest : public AppDbTest {
   static QStringList Rows(const QTreeWidget* List, int Columns = -1);
   static QString Ts(TDateTime Value);
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TfrmZaak> FZaak;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
 };
-
-// Runs Action on the modal dialog of type T as soon as it is up; a dialog
-// the action left open is reported and closed, so a test never hangs.
-template <typename T>
-void WhenModal(std::function<void(T*)> Action) {
-  QTimer::singleShot(0, [Action] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      WhenModal<T>(Action);
-      return;
-    }
-    QPointer<T> guard(dialog);
-    Action(dialog);
-    if (guard && guard->isVisible()) {
-      ADD_FAILURE() << "the dialog was left open";
-      static_cast<QDialog*>(guard.data())->done(QDialog::Rejected);
-    }
-  });
-}

@@ -21,19 +21,14 @@ class DossierZaakTest : public PersonDetailsTest {
  protected:
   void SetUp() override {
     PersonDetailsTest::SetUp();
-    FPersoonLib = std::make_unique<TmodPersoonLib>();
-    modPersoonLib = FPersoonLib.get();
     FShowPersoon = std::make_unique<TfrmShowPersoon>();
     frmShowPersoon = FShowPersoon.get();
   }
   void TearDown() override {
     frmShowPersoon = nullptr;
     FShowPersoon.reset();
-    modPersoonLib = nullptr;
-    FPersoonLib.reset();
     PersonDetailsTest::TearDown();
   }
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
   std::unique_ptr<TfrmShowPersoon> FShowPersoon;
 };
 

@@ -19,11 +19,9 @@ class PersoonHistorieTest : public PersonDetailsTest {
  protected:
   void SetUp() override {
     PersonDetailsTest::SetUp();
-    FHistory = std::make_unique<TmodHistory>();
-    modHistory = FHistory.get();
+    FHistory = std::make_unique<TAppModules>(TAppModules::amHistory);
   }
   void TearDown() override {
-    modHistory = nullptr;
     FHistory.reset();
     PersonDetailsTest::TearDown();
   }
@@ -44,7 +42,7 @@ class PersoonHistorieTest : public PersonDetailsTest {
              .arg(Lit(Naam), Lit(BSN)));
     return subject;
   }
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FHistory;
 };
 
 TEST_F(PersoonHistorieTest, SubjectsOfRolesRoleHistorySnapshotsAndTheBsnAreListedOnce) {

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#include "dmHistory.h"
-#include "dmPersoonLib.h"
-#include "dmProcesControl.h"
-#include "dmXmlMotorHelper.h"
-#include "dmXmlMotorImportExport.h"
-#include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uInlog.h"
 #include "uPrintDocument.h"
@@ -34,13 +28,7 @@ SearchTest::~SearchTest() = default;
 
 void SearchTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FProcesControl = std::make_unique<TmodProcesControl>();
-  FProcesControl->DataModuleCreate(nullptr);
-  modProcesControl = FProcesControl.get();
-  FHistory = std::make_unique<TmodHistory>();
-  modHistory = FHistory.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amCaseModules | TAppModules::amMotorModules);
   FInlog = std::make_unique<TfrmInlog>();
   FInlog->SetCommandLine({QStringLiteral("calvane")});
   frmInlog = FInlog.get();
@@ -48,13 +36,6 @@ void SearchTest::SetUp() {
   frmZoeken = FZoeken.get();
   FPrintLijst = std::make_unique<TfrmPrintLijst>();
   frmPrintLijst = FPrintLijst.get();
-  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FXmlMotorHelper.get();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  FPersoonLib->DataModuleCreate(nullptr);
-  modPersoonLib = FPersoonLib.get();
-  FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
-  modXmlMotorImportExport = FXmlMotor.get();
   SetPrintTekstProduktie(&FLetters);
   Login(1);
   ZavDatabase->CommitRetaining();
@@ -67,24 +48,13 @@ void SearchTest::TearDown() {
   services.StartAanvraag = nullptr;
   services.ZoekPersoon = nullptr;
   SetPrintTekstProduktie(nullptr);
-  modXmlMotorImportExport = nullptr;
-  FXmlMotor.reset();
-  modPersoonLib = nullptr;
-  FPersoonLib.reset();
-  modXmlMotorHelper = nullptr;
-  FXmlMotorHelper.reset();
   frmPrintLijst = nullptr;
   FPrintLijst.reset();
   frmZoeken = nullptr;
   FZoeken.reset();
   frmInlog = nullptr;
   FInlog.reset();
-  modHistory = nullptr;
-  FHistory.reset();
-  modProcesControl = nullptr;
-  FProcesControl.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

@@ -13,17 +13,12 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "LetterRecorder.h"
 
 class TfrmInlog;
 class TfrmPrintLijst;
 class TfrmZoeken;
-class TmodHistory;
-class TmodPersoonLib;
-class TmodProcesControl;
-class TmodXmlMotorHelper;
-class TmodXmlMotorImportExport;
-class TmodZavIniFile;
 
 // Runs an action once, as soon as the window is shown (for modal dialogs
 // the code under test opens).
@@ -61,15 +56,11 @@ class SearchTest : public AppDbTest {
   // Logs the user in (data modules and login dialog).
   void Login(int gebruiker);
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  // Settings, process control, snapshots and the data motor the list letter
+  // writes its records through.
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TfrmInlog> FInlog;
   std::unique_ptr<TfrmZoeken> FZoeken;
   std::unique_ptr<TfrmPrintLijst> FPrintLijst;
-  // The data motor the list letter writes its records through.
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
-  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
   TLetterRecorder FLetters;
 };

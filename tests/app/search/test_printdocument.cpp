@@ -17,8 +17,6 @@ class PrintDocumentTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    FHelper = std::make_unique<TmodXmlMotorHelper>();
-    modXmlMotorHelper = FHelper.get();
     subject = Bedrijf(QStringLiteral("Cafe De Kroon"));
     // A board member (role 4, with a surname infix) and a board member who
     // is no manager (role 7).
@@ -30,11 +28,6 @@ class PrintDocumentTest : public SearchTest {
     Exec(QStringLiteral("insert into terras (terrasid, bedrijfnr, nummer, oppervlakte) values (1, %1, 1, 1250)")
              .arg(BedrijfID(subject)));
     ZavDatabase->CommitRetaining();
-  }
-  void TearDown() override {
-    modXmlMotorHelper = nullptr;
-    FHelper.reset();
-    SearchTest::TearDown();
   }
 
   // The names of the children of the document's root, in order.
@@ -59,7 +52,6 @@ class PrintDocumentTest : public SearchTest {
     return job;
   }
 
-  std::unique_ptr<TmodXmlMotorHelper> FHelper;
   int subject = 0;
 };
 

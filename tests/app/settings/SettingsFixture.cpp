@@ -40,8 +40,7 @@ void SettingsTest::AddSetting(int id, int papa, const QString& naam, const QStri
 
 void SettingsTest::SetUp() {
   AppDbTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amIniFile);
   Exec(QStringLiteral("delete from gebiedinst"));
   Exec(QStringLiteral("delete from instelling"));
   Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (2, 'Noord')"));
@@ -90,8 +89,7 @@ void SettingsTest::TearDown() {
   FBeheer.reset();
   frmVraagBescheid = nullptr;
   FVraag.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

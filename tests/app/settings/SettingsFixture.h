@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmZAVIniFile.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
@@ -37,7 +38,7 @@ class SettingsTest : public AppDbTest {
   QString Standaard(int id) { return Text(QStringLiteral("select waarde from instelling where instellingid = %1").arg(id)); }
   int Deadline(const QString& code) { return Int(QStringLiteral("select deadline from edge where code = '%1'").arg(code)); }
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TfrmVraagBescheid> FVraag;
   std::unique_ptr<TfrmBeheerBescheiden> FBeheer;
   std::unique_ptr<TfrmInstellingen> FScreen;

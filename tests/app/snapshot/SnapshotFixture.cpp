@@ -4,8 +4,7 @@
 
 void SnapshotTest::SetUp() {
   HistoryTest::SetUp();
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
+  FIniModule = std::make_unique<TAppModules>(TAppModules::amIniFile);
   FOwner = std::make_unique<QWidget>();
   FBedrijf = BuildHistoryCompany();
   FSnapshot = modHistory->SaveToHistory(FBedrijf.Subject, -1);
@@ -13,8 +12,7 @@ void SnapshotTest::SetUp() {
 
 void SnapshotTest::TearDown() {
   FOwner.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FIniModule.reset();
   HistoryTest::TearDown();
 }
 

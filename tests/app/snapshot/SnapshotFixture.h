@@ -21,6 +21,7 @@ class SnapshotTest : public HistoryTest {
 
   THistoryCompany FBedrijf;
   int FSnapshot = -1;
-  std::unique_ptr<TmodZavIniFile> FIniFile;
+  // The settings module beside the snapshot tests' own.
+  std::unique_ptr<TAppModules> FIniModule;
   std::unique_ptr<QWidget> FOwner;
 };

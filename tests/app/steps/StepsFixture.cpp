@@ -7,16 +7,8 @@ using apptest::Lit;
 
 void StepsFixture::SetUp() {
   AppDbTest::SetUp();
-  FProcesControl = std::make_unique<TmodProcesControl>();
-  FHistory = std::make_unique<TmodHistory>();
-  modProcesControl = FProcesControl.get();
-  modHistory = FHistory.get();
-  Exec(QStringLiteral("insert into gebruiker (gebruikerid, instantienr, naam, inlognaam) values (3, 5, 'Jan de Vries', 'jan')"));
-  for (TmodInstance* instance : {static_cast<TmodInstance*>(modDataParent), static_cast<TmodInstance*>(modData)}) {
-    instance->SetGebruikernummer(3);
-    instance->SetAfdelingNR(5);
-  }
-  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)"));
+  FModules = std::make_unique<TAppModules>(TAppModules::amProcesControl | TAppModules::amHistory);
+  apptest::AddWorkingUser(3, QStringLiteral("Jan de Vries"), QStringLiteral("jan"), 5, 1);
 
   AddStep(10, QStringLiteral("Aanvraag"), QStringLiteral("aanvraag"));
   AddStep(11, QStringLiteral("Beoordelen"), QStringLiteral("beoordelen"));
@@ -44,10 +36,7 @@ void StepsFixture::SetUp() {
 }
 
 void StepsFixture::TearDown() {
-  modProcesControl = nullptr;
-  modHistory = nullptr;
-  FHistory.reset();
-  FProcesControl.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

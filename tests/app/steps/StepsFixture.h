@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
 
@@ -42,6 +43,5 @@ class StepsFixture : public AppDbTest {
 
   int FSubject = 0;
   int FBedrijf = 0;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
 };

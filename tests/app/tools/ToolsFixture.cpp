@@ -4,11 +4,6 @@
 #include <QFile>
 
 #include "TestSupport.h"
-#include "dmPersoonLib.h"
-#include "dmProcesControl.h"
-#include "dmXmlMotorHelper.h"
-#include "dmXmlMotorImportExport.h"
-#include "dmZAVIniFile.h"
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
 
@@ -18,18 +13,8 @@ ToolsTest::~ToolsTest() = default;
 void ToolsTest::SetUp() {
   AppDbTest::SetUp();
   ASSERT_TRUE(FFolder.isValid());
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FProcesControl = std::make_unique<TmodProcesControl>();
-  FProcesControl->DataModuleCreate(nullptr);
-  modProcesControl = FProcesControl.get();
-  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FXmlMotorHelper.get();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  FPersoonLib->DataModuleCreate(nullptr);
-  modPersoonLib = FPersoonLib.get();
-  FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
-  modXmlMotorImportExport = FXmlMotor.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amIniFile | TAppModules::amProcesControl |
+                                           TAppModules::amMotorModules);
   FOpener = std::make_unique<TOpenerRecorder>();
   SetPrintTekstProduktie(&FLetters);
 }
@@ -37,16 +22,7 @@ void ToolsTest::SetUp() {
 void ToolsTest::TearDown() {
   SetPrintTekstProduktie(nullptr);
   FOpener.reset();
-  modXmlMotorImportExport = nullptr;
-  FXmlMotor.reset();
-  modPersoonLib = nullptr;
-  FPersoonLib.reset();
-  modXmlMotorHelper = nullptr;
-  FXmlMotorHelper.reset();
-  modProcesControl = nullptr;
-  FProcesControl.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

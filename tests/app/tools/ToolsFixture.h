@@ -11,14 +11,10 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "uOpener.h"
 #include "LetterRecorder.h"
 
-class TmodProcesControl;
-class TmodXmlMotorHelper;
-class TmodXmlMotorImportExport;
-class TmodPersoonLib;
-class TmodZavIniFile;
 
 class ToolsTest : public AppDbTest {
  protected:
@@ -33,11 +29,7 @@ class ToolsTest : public AppDbTest {
   // A picture of the window in the build folder.
   static void Screenshot(QWidget& w, const QString& name);
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
-  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
+  std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TOpenerRecorder> FOpener;
   TLetterRecorder FLetters;
   QTemporaryDir FFolder;

@@ -1,0 +1,81 @@
+#include "AppModules.h"
+
+#include "AppDbTest.h"
+#include "dmDataParent.h"
+#include "dmHistory.h"
+#include "dmPersoonLib.h"
+#include "dmProcesControl.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
+#include "dmZAVIniFile.h"
+
+TAppModules::TAppModules(unsigned Modules) {
+  if (Modules & amIniFile) {
+    FIniFile = std::make_unique<TmodZavIniFile>();
+    modZavIniFile = FIniFile.get();
+  }
+  if (Modules & amProcesControl) {
+    FProcesControl = std::make_unique<TmodProcesControl>();
+    FProcesControl->DataModuleCreate(nullptr);
+    modProcesControl = FProcesControl.get();
+  }
+  if (Modules & amHistory) {
+    FHistory = std::make_unique<TmodHistory>();
+    modHistory = FHistory.get();
+  }
+  if (Modules & amXmlMotorHelper) {
+    FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
+    modXmlMotorHelper = FXmlMotorHelper.get();
+  }
+  if (Modules & amPersoonLib) {
+    FPersoonLib = std::make_unique<TmodPersoonLib>();
+    FPersoonLib->DataModuleCreate(nullptr);
+    modPersoonLib = FPersoonLib.get();
+  }
+  if (Modules & amXmlMotor) {
+    FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
+    modXmlMotorImportExport = FXmlMotor.get();
+  }
+}
+
+TAppModules::~TAppModules() {
+  if (FXmlMotor) {
+    modXmlMotorImportExport = nullptr;
+    FXmlMotor.reset();
+  }
+  if (FPersoonLib) {
+    modPersoonLib = nullptr;
+    FPersoonLib.reset();
+  }
+  if (FXmlMotorHelper) {
+    modXmlMotorHelper = nullptr;
+    FXmlMotorHelper.reset();
+  }
+  if (FHistory) {
+    modHistory = nullptr;
+    FHistory.reset();
+  }
+  if (FProcesControl) {
+    modProcesControl = nullptr;
+    FProcesControl.reset();
+  }
+  if (FIniFile) {
+    modZavIniFile = nullptr;
+    FIniFile.reset();
+  }
+}
+
+namespace apptest {
+void AddWorkingUser(int Id, const QString& Naam, const QString& Inlognaam, int Afdeling, int WfRol) {
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, %2, "
+                      "%3, 0, %4)")
+           .arg(Id)
+           .arg(Lit(Naam), Lit(Inlognaam))
+           .arg(Afdeling));
+  for (TmodInstance* m : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
+    m->SetGebruikernummer(Id);
+    m->SetAfdelingNR(Afdeling);
+  }
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2)").arg(WfRol).arg(Afdeling));
+}
+}  // namespace apptest
