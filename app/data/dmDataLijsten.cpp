@@ -137,22 +137,27 @@ QString TmodData::DepartmentProcessFilter() {
 
 QString TmodData::ActivateBedrijfStatusList(int Status) {
   LogDebug(QStringLiteral("TmodData.ActivateBedrijfStatusList(") + QString::number(Status) + QStringLiteral(");"));
+  // The tray's edges are read first and written into the statement: joining
+  // EDGESTATELIST cost an index look-up for every process in the tray.
+  TIntegerList edges;
+  IntList(Fmt(QStringLiteral("SELECT EDGENR FROM EDGESTATELIST WHERE STATELISTNR = %d"), Status), edges);
+  if (edges.Count() == 0) return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT WHERE 1=0");
   // The subject ids of the tray are made unique before the subject rows are
   // joined to them: a DISTINCT over whole subject rows costs more than the
   // rest of the query on a long tray, and gives the same subjects.
-  QString processes = Fmt(QStringLiteral("SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = "
-                                         "PROCES.PROCESID JOIN EDGESTATELIST ON EDGESTATELIST.EDGENR = STATE.EDGENR "
-                                         "WHERE EDGESTATELIST.STATELISTNR = %d"),
-                          Status);
+  QString processes = QStringLiteral(
+                          "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "
+                          "WHERE (") +
+                      IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status)) +
+                      QLatin1Char(')');
   if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
   if (Gebruikernummer() != 0 && !ShowAllBedrijven()) {
     processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
     // Index statistics are not refreshed as rows are added, so the optimiser
     // would walk every process in the tray and only then keep the user's:
     // start from the user's processes instead.
-    processes += QStringLiteral(
-        " PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR), "
-        "EDGESTATELIST INDEX (IDX_EDGESTATELIST_EDGENR)))");
+    processes +=
+        QStringLiteral(" PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR)))");
   }
   return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");
