@@ -108,9 +108,8 @@ class TOstvFoRequest : public TExternAanvraagRequest {
 
   // --- the element readers ---------------------------------------------------------
   // Bodies: hospitality and managers in uOstvFoRequestHoreca.cpp, events in
-  // uOstvFoRequestEvenement.cpp, fees and persons in uOstvFoRequestLeges.cpp.
-  // A reader the frame calls whose unit does not define it yet raises from
-  // uOstvFoRequestLezers.cpp (the request is then parked with that text).
+  // uOstvFoRequestEvenement.cpp, fees and persons in uOstvFoRequestLeges.cpp; the code
+  // tables they read are in uOstvFoRequestCodes.h.
 
   // Hospitality and managers.
   void VulAangevraagdeProdukttypesDh();
@@ -158,17 +157,10 @@ class TOstvFoRequest : public TExternAanvraagRequest {
   // The one location and the days of a collection or evangelisation.
   void EenLocatieEnDagen(const TXmlNode& Element);
   int GetStadsdeelcode(const QString& StadsdeelFO);
-  static QString GetActiviteitenProfiel(const QString& Code);
-  static QString GetLocatieType(const QString& Code);
-  static QString GetGeluidsvoorziening(const QString& Code);
-  static QString GetMuziekSoort(const QString& Code);
-  static QString GetVuurwerk(const QString& Code);
-  static QString GetSoortCollecte(const QString& Code);
 
   // Fees and persons.
   void SaveLeges();
   void VerwerkKostRegel(const TXmlNode& KostRegel);
-  static int KostenpostNaarProdukttype(const QString& Code);
   void InsertLeges(int ProduktType, int Waarde);
   void VerwerkElementenMedewerker();
   // The person id; -1 for a person removed or not found to remove.

@@ -116,7 +116,7 @@ void TOstvFoRequest::VerwerkElementOmschrijving(const TXmlNode& Element) {
 
 void TOstvFoRequest::VerwerkElementActiviteitenProfiel(const TXmlNode& Element) {
   LogDebug(QStringLiteral("VerwerkElementActiviteitenProfiel"));
-  const QString profiel = GetActiviteitenProfiel(Onder(Element, QStringLiteral("activiteitenProfiel")));
+  const QString profiel = ostvfo::GetActiviteitenProfiel(Onder(Element, QStringLiteral("activiteitenProfiel")));
   if (!profiel.isEmpty())
     modDataParent->SetExtraInfo(FSubjectID, QStringLiteral("evenementen - activiteitenprofiel"),
                                 QStringLiteral("Activiteitenprofiel"), SqlEscape(profiel));
@@ -158,7 +158,7 @@ void TOstvFoRequest::VerwerkElementLocatie(const TXmlNode& Element, int Iteratio
     straat = Onder(Element, QStringLiteral("locatie"));
   } else {
     straat = Onder(Element, QStringLiteral("naam"));
-    const QString type = GetLocatieType(Onder(Element, QStringLiteral("locatieType")));
+    const QString type = ostvfo::GetLocatieType(Onder(Element, QStringLiteral("locatieType")));
     modDataParent->SetExtraInfo(FSubjectID, kOverigeInformatie, QStringLiteral("terrein"), SqlEscape(type));
     binnen = type == QLatin1String("binnenlocatie");
   }
@@ -263,9 +263,9 @@ void TOstvFoRequest::VerwerkElementGeluidEnMuziek() {
   dp.SetExtraInfo(FSubjectID, chapter, QStringLiteral("U dient omwonenden middels een bewonersbrief op de hoogte te stellen"),
                   Waar(Onder(geluid, QStringLiteral("aanwezig"))));
   dp.SetExtraInfo(FSubjectID, chapter, QStringLiteral("muzieksoort"),
-                  SqlEscape(GetMuziekSoort(Onder(geluid, QStringLiteral("muziekSoort")))));
+                  SqlEscape(ostvfo::GetMuziekSoort(Onder(geluid, QStringLiteral("muziekSoort")))));
   dp.SetExtraInfo(FSubjectID, chapter, QStringLiteral("geluidsvoorziening"),
-                  SqlEscape(GetGeluidsvoorziening(Onder(geluid, QStringLiteral("muziekMethode")))));
+                  SqlEscape(ostvfo::GetGeluidsvoorziening(Onder(geluid, QStringLiteral("muziekMethode")))));
 }
 
 void TOstvFoRequest::VerwerkElementVerkeerEnBereikbaarheid() {
@@ -285,7 +285,7 @@ void TOstvFoRequest::VerwerkElementOverige() {
   TmodDataParent& dp = *modDataParent;
   dp.SetExtraInfo(FSubjectID, QStringLiteral("Evenementen - vuurwerk"),
                   QStringLiteral("U heeft een ontbrandingstoestemming nodig of u dient een melding te maken"),
-                  SqlEscape(GetVuurwerk(Onder(overig, QStringLiteral("vuurwerk")))));
+                  SqlEscape(ostvfo::GetVuurwerk(Onder(overig, QStringLiteral("vuurwerk")))));
   dp.SetExtraInfo(FSubjectID, QStringLiteral("Evenementen - vaartuig"),
                   QStringLiteral("U heeft (wellicht) een ontheffing nodig voor Tijdelijk en Uitzonderlijk Gebruik (TUG)"),
                   Waar(Onder(overig, QStringLiteral("helicopter"))));
@@ -321,7 +321,7 @@ void TOstvFoRequest::VerwerkElementCollecte() {
   const TXmlNode collecte = Element(QStringLiteral("collecte"));
   if (collecte.isNull()) return;
   modDataParent->SetExtraInfo(FSubjectID, kOverigeVergunningen, QStringLiteral("Soort"),
-                              SqlEscape(GetSoortCollecte(Onder(collecte, QStringLiteral("soort")))));
+                              SqlEscape(ostvfo::GetSoortCollecte(Onder(collecte, QStringLiteral("soort")))));
   modDataParent->SetExtraInfo(FSubjectID, kOverigeVergunningen, QStringLiteral("Doel"),
                               SqlEscape(Onder(collecte, QStringLiteral("doel"))));
   EenLocatieEnDagen(collecte);
@@ -348,12 +348,3 @@ void TOstvFoRequest::EenLocatieEnDagen(const TXmlNode& Element) {
     throw Exception(ostvfo::OntbrekendElement(QStringLiteral("evenementData")));
   VerwerkElementEvenementData(data);
 }
-
-// --- code tables ----------------------------------------------------------------------------
-
-QString TOstvFoRequest::GetActiviteitenProfiel(const QString& Code) { return ostvfo::GetActiviteitenProfiel(Code); }
-QString TOstvFoRequest::GetLocatieType(const QString& Code) { return ostvfo::GetLocatieType(Code); }
-QString TOstvFoRequest::GetGeluidsvoorziening(const QString& Code) { return ostvfo::GetGeluidsvoorziening(Code); }
-QString TOstvFoRequest::GetMuziekSoort(const QString& Code) { return ostvfo::GetMuziekSoort(Code); }
-QString TOstvFoRequest::GetVuurwerk(const QString& Code) { return ostvfo::GetVuurwerk(Code); }
-QString TOstvFoRequest::GetSoortCollecte(const QString& Code) { return ostvfo::GetSoortCollecte(Code); }

@@ -31,11 +31,9 @@ void TOstvFoRequest::SaveLeges() {
 
 void TOstvFoRequest::VerwerkKostRegel(const TXmlNode& KostRegel) {
   const int bedrag = StrToIntOrMinusOne(Onder(KostRegel, QStringLiteral("bedrag")));
-  const int produktType = KostenpostNaarProdukttype(Onder(KostRegel, QStringLiteral("kostenPost")));
+  const int produktType = ostvfo::KostenpostNaarProdukttype(Onder(KostRegel, QStringLiteral("kostenPost")));
   InsertLeges(produktType, bedrag * 100);
 }
-
-int TOstvFoRequest::KostenpostNaarProdukttype(const QString& Code) { return ostvfo::KostenpostNaarProdukttype(Code); }
 
 void TOstvFoRequest::InsertLeges(int ProduktType, int Waarde) {
   TmodDataParent& dp = *modDataParent;
