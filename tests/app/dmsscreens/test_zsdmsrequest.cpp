@@ -351,6 +351,99 @@ TEST_F(ZsDmsRequestTest, APersonTwiceInTheDatabaseParksEverythingAndReleasesTheS
   EXPECT_TRUE(ok) << opnieuw.join(QLatin1Char('\n')).toStdString();
 }
 
+class ZsDmsEvenementTest : public ZsDmsRequestTest {
+ protected:
+  void SetUp() override {
+    ZsDmsRequestTest::SetUp();
+    SetSetting(QStringLiteral("max_behandeltijd_melding_evn"), QStringLiteral("-10"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (950, 22, null, 'edge_ev1_0')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (951, 22, 1, 'ev1_0-1a')"));
+    Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                        "(4, 'EVN', 'Evenement', 'ev1_0-1a', 'ev1_0-1a')"));
+  }
+  // An event notice by a person, with the event's days.
+  QString EvenementBericht(const QList<QPair<QString, QString>>& Dagen) {
+    QList<QPair<QString, QString>> extra{{QStringLiteral("ev.naam"), QStringLiteral("Kermis 't Veld")},
+                                         {QStringLiteral("ev.locatie"), QStringLiteral("Markt")},
+                                         {QStringLiteral("ev.categorie"), QStringLiteral("2")}};
+    extra += Dagen;
+    QString object = Relatie(QStringLiteral("heeftBetrekkingOp"), QStringLiteral("<ZKN:adres/>"));
+    object.replace(QStringLiteral("</ZKN:heeftBetrekkingOp>"), Extra(extra) + QStringLiteral("</ZKN:heeftBetrekkingOp>"));
+    return Bericht(QStringLiteral("ZK-EV"), QStringLiteral("EVN"),
+                   Extra({{QStringLiteral("aangevraagdeZaaktypes"), QStringLiteral("|EVN|")}}), object + Initiator());
+  }
+};
+
+TEST_F(ZsDmsEvenementTest, AnEventOfAPersonBecomesItsOwnCaseWithItsDays) {
+  bool ok = false;
+  const QStringList redenen = Verwerk(EvenementBericht({{QStringLiteral("ev.periode.1.datum"), QStringLiteral("20240601")},
+                                                        {QStringLiteral("ev.periode.1.van"), QStringLiteral("12:00")},
+                                                        {QStringLiteral("ev.periode.1.tot"), QStringLiteral("23:00")},
+                                                        {QStringLiteral("ev.periode.2.datum"), QStringLiteral("20240602")},
+                                                        {QStringLiteral("ev.opbouw.1.datum"), QStringLiteral("20240531")},
+                                                        {QStringLiteral("ev.afbouw.1.datum"), QStringLiteral("20240603")}}),
+                                      &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  const int subject = Int(QStringLiteral("select subjectnr from subpersoon where bsnummer = '123456782'"));
+  ASSERT_GT(subject, 0);
+  EXPECT_EQ(Text(QStringLiteral("select naam || '|' || beschrijvingperiode || '|' || beschrijvinglocatie || '|' || "
+                                "evenementtypenr from hoofdevent where subjectnr = %1")
+                     .arg(subject)),
+            QStringLiteral("Kermis 't Veld|31-05-2024 t/m 03-06-2024|Markt|2"));
+  const QString data = Text(QStringLiteral("select data from hoofdevent where subjectnr = %1").arg(subject));
+  EXPECT_EQ(data.count(QStringLiteral("name=\"io_data\"")), 2);
+  EXPECT_TRUE(data.startsWith(QStringLiteral("<dataset name=\"\"><graph iteration=\"0\" name=\"io_data\"")));
+  const QString bouw = Text(QStringLiteral("select bouwdata from hoofdevent where subjectnr = %1").arg(subject));
+  EXPECT_TRUE(bouw.contains(QStringLiteral("<graph iteration=\"1\" name=\"io_bouwdata\"")));
+  // The ordinary process and a copy for the request; the case ends ten
+  // days after the application.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 22").arg(subject)),
+            2);
+  EXPECT_EQ(Text(QStringLiteral("select s.code from signal s join proces p on p.procesid = s.procesnr where "
+                                "p.subjectnr = %1")
+                     .arg(subject)),
+            QStringLiteral("persoon"));
+  EXPECT_EQ(Text(QStringLiteral("select cast(p.eindtermijn as date) from proces p join zaak z on z.procesnr = p.procesid "
+                                "where z.externezaaksleutel = 'ZK-EV'")),
+            QStringLiteral("11-03-2024"));
+}
+
+TEST_F(ZsDmsEvenementTest, AnEventWithoutNearDatesIsParked) {
+  const QStringList redenen =
+      Verwerk(EvenementBericht({{QStringLiteral("ev.periode.1.datum"), QStringLiteral("20400601")}}));
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_TRUE(redenen[0].startsWith(QStringLiteral("Fout in VerwerkHorecaAanvraag: Geen datums evenement ontvangen.")))
+      << redenen[0].toStdString();
+}
+
+TEST_F(ZsDmsRequestTest, AChangeWithoutProcessOrPermitIsParkedWithBothReasons) {
+  int zaak = -1;
+  BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (960, 1, 1, 'dh13_0-1a')"));
+  Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                      "(5, 'DHLG', 'Wijziging leidinggevenden', 'dh13_0-1a', 'dh13_0-1a')"));
+  const QStringList redenen = Verwerk(Bericht(QStringLiteral("ZK-W"), QStringLiteral("DHLG"),
+                                              FullExtra(QStringLiteral("|DHLG|")), BedrijfMetExtra() + Initiator()));
+  // Content reasons do not stop the later steps; the notice is parked.
+  ASSERT_GE(redenen.size(), 2);
+  EXPECT_EQ(redenen.mid(0, 2),
+            (QStringList{QStringLiteral("Wijziging Drank en Horeca aangevraagd, maar heeft geen proces."),
+                         QStringLiteral("Wijziging Drank en Horeca aangevraagd, maar heeft geen geldige vergunning.")}));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where externezaaksleutel = 'ZK-W'")), 0);
+}
+
+TEST_F(ZsDmsRequestTest, WithTheDmsTheNoticeIsUploadedAndItsFileRemoved) {
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  bool ok = false;
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-0100"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator()), &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  const QString upload = FZsDms->Body(QStringLiteral("voegZaakdocumentToe_Lk01"));
+  EXPECT_TRUE(upload.contains(QStringLiteral("<ZKN:titel>Cre\u00eber-zaakbericht afkomstig uit zaaksysteem</ZKN:titel>")));
+  EXPECT_TRUE(upload.contains(QStringLiteral("<ZKN:auteur>ZAV Duvuvedevazud</ZKN:auteur>")));
+  EXPECT_FALSE(QFile::exists(FDir.filePath(QStringLiteral("log/aanvraagZK-0100.xml"))));
+}
+
 TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
   SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
   for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
