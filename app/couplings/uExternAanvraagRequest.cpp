@@ -79,8 +79,18 @@ void TExternAanvraagRequest::VerwerkAanvraagAlgemeen(const TXmlDocument& Request
 void TExternAanvraagRequest::BewaarBericht(const QString& SoapMsg) {
   TZavDatabase& db = *ZavDatabase;
   const int id = db.GetAnyID(QStringLiteral("GEN_FOBERICHTID"));
-  db.UpdateBlob(Fmt(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%d, :bericht)"), id),
-                QStringLiteral("bericht"), SoapMsg);
+  {
+    // The database object logs a blob's value: a received message must not
+    // end up in the log.
+    const TLogTypes types = GlobalLog->LogTypes();
+    GlobalLog->SetLogTypes(TLogTypes::FromValue(types.Value() & ~quint16(1u << ltDebug)));
+    struct THerstel {
+      TLogTypes Types;
+      ~THerstel() { GlobalLog->SetLogTypes(Types); }
+    } herstel{types};
+    db.UpdateBlob(Fmt(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%d, :bericht)"), id),
+                  QStringLiteral("bericht"), SoapMsg);
+  }
   db.CommitRetaining();
   FOpgeslagenFoBerichtID = id;
   LogDebug(Fmt(QStringLiteral("Bericht opgeslagen in FOBERICHT: %d"), id));

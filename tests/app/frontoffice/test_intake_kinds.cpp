@@ -136,6 +136,8 @@ TEST_F(FrontOfficeKindsTest, AHospitalityRequestOnAnExistingCompanyIsTakenIn) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1 and locked_by >= 0").arg(FSubject)), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges where subjectnr = %1").arg(FSubject)), 6);
   EXPECT_TRUE(FNotes->Messages.isEmpty());
+  // The log names steps and numbers, never the message itself.
+  EXPECT_EQ(FLog->Count(QStringLiteral("horecaAanvraagRequest>")), 0);
 
   // The filled hidden form, as it stood when the intake wrote it.
   TfrmAanvraag& f = request.FrmAanvraag();
