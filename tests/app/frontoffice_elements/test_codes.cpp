@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include "AppDbTest.h"
 #include "RaisedMessage.h"
 #include "uOstvFoRequestCodes.h"
 #include "qvxmllib.h"
@@ -13,8 +14,6 @@
 using namespace ostvfo;
 
 namespace {
-
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 TXmlDocument Laad(const QString& Xml) {
   TXmlDocument doc = TXmlDocument::create();
