@@ -438,7 +438,11 @@ QString TZsDmsRequest::VerwerkRelatie(const TXmlNode& Relatie, int Kind) {
   }
   const QString persoon = VerwerkRelatieGegevens(Relatie, soort, Kind, rol);
   AddRol(id, rol);
-  if (soort == QLatin1String("nietNatuurlijkPersoon") || soort == QLatin1String("vestiging")) AddRol(id, 10);
+  // The operator of gaming machines becomes an EXPLOITANT, never a person:
+  // the role every other non-natural person gets would make it fail the
+  // operator's own check.
+  if ((soort == QLatin1String("nietNatuurlijkPersoon") || soort == QLatin1String("vestiging")) && rol != 100)
+    AddRol(id, 10);
   if (!FBetrokkenen.contains(id)) FBetrokkenen.insert(id, persoon);
   LogDebug(Fmt(QStringLiteral("TZsDmsRequest.VerwerkRelatie: %s"), id));
   return id;

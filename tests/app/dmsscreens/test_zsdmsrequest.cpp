@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "DmsScreensTest.h"
@@ -442,6 +443,61 @@ TEST_F(ZsDmsRequestTest, WithTheDmsTheNoticeIsUploadedAndItsFileRemoved) {
   EXPECT_TRUE(upload.contains(QStringLiteral("<ZKN:titel>Cre\u00eber-zaakbericht afkomstig uit zaaksysteem</ZKN:titel>")));
   EXPECT_TRUE(upload.contains(QStringLiteral("<ZKN:auteur>ZAV Duvuvedevazud</ZKN:auteur>")));
   EXPECT_FALSE(QFile::exists(FDir.filePath(QStringLiteral("log/aanvraagZK-0100.xml"))));
+}
+
+QString Overig(const QString& Code, const QString& Gerelateerde) {
+  return Relatie(QStringLiteral("heeftAlsOverigBetrokkene"), Gerelateerde)
+      .replace(QStringLiteral("<ZKN:gerelateerde>"), QStringLiteral("<ZKN:code>%1</ZKN:code><ZKN:gerelateerde>").arg(Code));
+}
+QString Rechtspersoon(const QString& NnpId, const QString& Naam, const QString& Extra = QString()) {
+  return QStringLiteral("<ZKN:nietNatuurlijkPersoon><BG:inn.nnpId>%1</BG:inn.nnpId><BG:ann.identificatie>%1"
+                        "</BG:ann.identificatie><BG:statutaireNaam>%2</BG:statutaireNaam><BG:bezoekadres><BG:aoa.postcode>"
+                        "5678 CD</BG:aoa.postcode><BG:wpl.woonplaatsNaam>Zuiddorp</BG:wpl.woonplaatsNaam>"
+                        "<BG:gor.openbareRuimteNaam>Kade</BG:gor.openbareRuimteNaam><BG:aoa.huisnummer>4"
+                        "</BG:aoa.huisnummer></BG:bezoekadres></ZKN:nietNatuurlijkPersoon>%3")
+      .arg(NnpId, Naam.toHtmlEscaped(), Extra);
+}
+
+TEST_F(ZsDmsRequestTest, OtherPartiesGetTheirRolesAndAStruckOffManagerLeaves) {
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  AddProces(subject, 3);
+  // A manager the notice strikes off, known by BSN, with a role here.
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (801, 'Weg', '222333444')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (801, %1, 1, 5)")
+           .arg(subject));
+  ZavDatabase->CommitRetaining();
+  QString geschrapt = Persoon(QStringLiteral("222333444"), QStringLiteral("Weg"));
+  geschrapt.replace(QStringLiteral("</ZKN:natuurlijkPersoon>"),
+                    QStringLiteral("</ZKN:natuurlijkPersoon>") +
+                        Extra({{QStringLiteral("dhlg.actie"), QStringLiteral("schrappen")}}));
+  QString onbekend = Persoon(QStringLiteral("999888777"), QStringLiteral("Niemand"));
+  onbekend.replace(QStringLiteral("</ZKN:natuurlijkPersoon>"),
+                   QStringLiteral("</ZKN:natuurlijkPersoon>") +
+                       Extra({{QStringLiteral("dhlg.actie"), QStringLiteral("schrappen")}}));
+  const QString relaties =
+      BedrijfMetExtra() + Initiator() + Overig(QStringLiteral("DH-BS"), Persoon(QStringLiteral("111222333"), QStringLiteral("Bos"))) +
+      Overig(QStringLiteral("DH-LG"), geschrapt) + Overig(QStringLiteral("DH-LG"), onbekend) +
+      Overig(QStringLiteral("RP"), Rechtspersoon(QStringLiteral("000000000"), QStringLiteral("Holding"))) +
+      Overig(QStringLiteral("AW-EX"), Rechtspersoon(QStringLiteral("EXP-1"), QStringLiteral("Automaten B.V.")));
+  bool ok = false;
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-R"), QStringLiteral("DHW"), FullExtra(), relaties), &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where persoonnr = 801")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from persoon where sofinummer = '999888777'")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon r join persoon p on p.persoonid = r.persoonnr where "
+                                 "r.subjectnr = %1 and p.sofinummer = '111222333' and r.rolnr = 7")
+                      .arg(subject)),
+            1);
+  EXPECT_EQ(Text(QStringLiteral("select naam || '|' || exploitatienummer || '|' || postcode || '|' || plaats from "
+                                "exploitant")),
+            QStringLiteral("Automaten B.V.|EXP-1|5678CD|Zuiddorp"));
+  // An all-zero number becomes a key of 32 hexadecimal digits.
+  static const QRegularExpression sleutel(QStringLiteral("TZsDmsRequest\\.VerwerkRelatie: [0-9a-f]{32}$"));
+  bool gevonden = false;
+  for (const QString& regel : FLog->Lines()) gevonden = gevonden || sleutel.match(regel).hasMatch();
+  EXPECT_TRUE(gevonden);
 }
 
 TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
