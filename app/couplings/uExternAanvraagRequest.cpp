@@ -46,9 +46,9 @@ TmodStUFbgKoppeling& TExternAanvraagRequest::StUFbgKoppeling() {
   return *FEigenStUFbgKoppeling;
 }
 
-TExternAanvraagRequest::TKoppelingModus::TKoppelingModus(TExternAanvraagRequest& Request)
+TExternAanvraagRequest::TKoppelingModus::TKoppelingModus(TExternAanvraagRequest& Request, bool Stil)
     : FKoppeling(Request.StUFbgKoppeling()), FOud(FKoppeling.ServiceMode()) {
-  FKoppeling.SetServiceMode(FOud || Request.FIsService);
+  FKoppeling.SetServiceMode(FOud || Request.FIsService || Stil);
 }
 
 TExternAanvraagRequest::TKoppelingModus::~TKoppelingModus() { FKoppeling.SetServiceMode(FOud); }
@@ -271,9 +271,10 @@ void TExternAanvraagRequest::AfrondenVerwerking() {
   db.CommitRetaining();
   if (FParkeerRedenen.empty() && TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), FHuidigGebied)) {
     // The pending changes stay in their table when the register cannot
-    // take them now; the request itself is done.
+    // take them now; the request itself is done, so its failure is only
+    // logged, also for a user.
     try {
-      TKoppelingModus(*this).Koppeling().VerwerkAbonnementenUpdates();
+      TKoppelingModus(*this, true).Koppeling().VerwerkAbonnementenUpdates();
       db.CommitRetaining();
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, QStringLiteral("VerwerkAbonnementenUpdates mislukt: ") + ExceptionMessage(e));

@@ -115,11 +115,11 @@ class TExternAanvraagRequest {
   void VraagAan(TCurrentProduktType ProduktType, std::unique_ptr<TZaaktypeInfo> Info = nullptr);
   // The person register the request asks: the program's, else its own.
   // While an unattended request uses it, it runs as a service (no dialogs;
-  // its failures become park reasons).
+  // its failures become park reasons); Stil makes it quiet for a user too.
   TmodStUFbgKoppeling& StUFbgKoppeling();
   class TKoppelingModus {
    public:
-    explicit TKoppelingModus(TExternAanvraagRequest& Request);
+    explicit TKoppelingModus(TExternAanvraagRequest& Request, bool Stil = false);
     ~TKoppelingModus();
     TKoppelingModus(const TKoppelingModus&) = delete;
     TKoppelingModus& operator=(const TKoppelingModus&) = delete;

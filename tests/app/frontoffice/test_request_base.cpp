@@ -6,6 +6,7 @@
 
 #include "FrontOfficeTest.h"
 #include "RaisedMessage.h"
+#include "TSoapStub.h"
 #include "dmStUFbgKoppeling.h"
 #include "uPersonDocument.h"
 #include "uZavDatabase.h"
@@ -310,4 +311,24 @@ TEST_F(FrontOfficeTest, TheDayNodeOfAnEventEscapesItsValues) {
                                           QString::fromUtf8(g.Bouw), g.Tm, g.Van);
     EXPECT_EQ(node, QString::fromUtf8(g.Verwacht));
   }
+}
+
+TEST_F(FrontOfficeTest, SubscriptionChangesTheRegisterCannotTakeAreOnlyLoggedAlsoForAUser) {
+  SetSetting(QStringLiteral("gba_service_aan"), QStringLiteral("ja"));
+  SetSetting(QStringLiteral("gba_leverancier_brs"), QStringLiteral("Centric"));
+  SetSetting(QStringLiteral("gba_server_adres_asynchroon"),
+             QStringLiteral("http://127.0.0.1:%1/brp").arg(TSoapStub::ClosedPort()));
+  TPersonDocument p;
+  p.Add(QStringLiteral("sofinummer"), QStringLiteral("123456782"));
+  p.Add(QStringLiteral("geslachtsnaam"), QStringLiteral("D'Hondt"));
+  p.Add(QStringLiteral("sleutelVerzendend"), QStringLiteral("GBA-7"));
+  TTestRequest request;
+  request.SetIsService(false);
+  request.FSubjectID = AddSubject(QStringLiteral("Cafe"));
+  request.FBetrokkenen.insert(QStringLiteral("123456782"), p.Xml());
+  request.PersoonXmlToDb(QStringLiteral("123456782"), {}, {}, false, false, false);
+  request.AfrondenVerwerking();
+  EXPECT_TRUE(FNotes->Messages.isEmpty());
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from persoon where sofinummer = '123456782'")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from stufbgpersoon where gesynchroniseerd = 0")), 1);
 }
