@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "AppModules.h"
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
@@ -74,11 +75,7 @@ int Bedrijf(int nummer) {
 }
 
 void BM_AanvraagDrieProducten(benchmark::State& state) {
-  TmodProcesControl procesControl;
-  procesControl.DataModuleCreate(nullptr);
-  modProcesControl = &procesControl;
-  TmodHistory history;
-  modHistory = &history;
+  TAppModules modules(TAppModules::amProcesControl | TAppModules::amHistory);
   Edges();
   TNotificationRecorder meldingen;
   TfrmAanvraag form;
@@ -97,8 +94,6 @@ void BM_AanvraagDrieProducten(benchmark::State& state) {
       QStringLiteral("select count(*) from proces where subjectnr = %1").arg(form.SubjectId), 0);
   // An intake that failed says so instead of passing for a fast one.
   if (!meldingen.Messages.isEmpty()) state.SkipWithError(meldingen.Messages.first().Text.toStdString().c_str());
-  modHistory = nullptr;
-  modProcesControl = nullptr;
 }
 
 BENCHMARK(BM_AanvraagDrieProducten)->Unit(benchmark::kMillisecond);

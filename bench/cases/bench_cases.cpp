@@ -5,10 +5,9 @@
 // person search's benchmarks are in bench_zoekpersoon.cpp.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmZAVIniFile.h"
 #include "fmPersoonHistorie.h"
@@ -83,20 +82,10 @@ BENCHMARK(BM_PersoonHistorie200)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
+  TBenchProgram program(argc, argv, QStringLiteral("bench.fdb"), TBenchProgram::Widgets);
   FillDatabase();
-  {
-    TBenchDataModules modules;
-    TmodZavIniFile ini;
-    modZavIniFile = &ini;
-    RunBenchmarks(argc, argv);
-    modZavIniFile = nullptr;
-  }
-  CloseProgramDatabase();
+  TBenchDataModules modules;
+  TAppModules ini(TAppModules::amIniFile);
+  RunBenchmarks(argc, argv);
   return 0;
 }

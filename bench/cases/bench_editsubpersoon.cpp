@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "AppModules.h"
 #include "dmData.h"
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
@@ -45,11 +46,7 @@ void Voorbereiden() {
 }
 
 void BM_PersoonZesSoorten(benchmark::State& state) {
-  TmodProcesControl procesControl;
-  procesControl.DataModuleCreate(nullptr);
-  modProcesControl = &procesControl;
-  TmodPersoonLib persoonLib;
-  modPersoonLib = &persoonLib;
+  TAppModules modules(TAppModules::amProcesControl | TAppModules::amPersoonLib);
   Voorbereiden();
   TNotificationRecorder meldingen;
   TfrmEditSubPersoon dialog;
@@ -73,8 +70,6 @@ void BM_PersoonZesSoorten(benchmark::State& state) {
   state.counters["processen"] = ZavDatabase->GetInteger(
       QStringLiteral("select count(*) from proces where subjectnr = %1").arg(dialog.SubjectID), 0);
   if (!meldingen.Messages.isEmpty()) state.SkipWithError(meldingen.Messages.first().Text.toStdString().c_str());
-  modPersoonLib = nullptr;
-  modProcesControl = nullptr;
 }
 
 BENCHMARK(BM_PersoonZesSoorten)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,6 @@
 // less the size before it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "BenchCouplings.h"
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "TRelayStub.h"
 #include "TStufBgStub.h"
@@ -113,16 +113,8 @@ BENCHMARK(BM_1000RelaySubscriptionCalls)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
   // The documents list is a widget.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("couplings.fdb"));
-  {
-    TBenchDataModules modules;
-    RunBenchmarks(argc, argv);
-  }
-  CloseProgramDatabase();
+  TBenchProgram program(argc, argv, QStringLiteral("couplings.fdb"), TBenchProgram::Widgets);
+  TBenchDataModules modules;
+  RunBenchmarks(argc, argv);
   return 0;
 }

@@ -4,12 +4,11 @@
 // to PDF through LibreOffice (counter SofficeCalls: one call for all ten).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -114,21 +113,11 @@ BENCHMARK(BM_TenDocumentsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  gFolder = dir.path();
-  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
-  {
-    TBenchDataModules modules;
-    TmodZavIniFile ini;
-    modZavIniFile = &ini;
-    FillDatabase();
-    RunBenchmarks(argc, argv);
-    modZavIniFile = nullptr;
-  }
-  CloseProgramDatabase();
+  TBenchProgram program(argc, argv, QStringLiteral("bench.fdb"), TBenchProgram::Widgets);
+  gFolder = program.Folder();
+  TBenchDataModules modules;
+  TAppModules ini(TAppModules::amIniFile);
+  FillDatabase();
+  RunBenchmarks(argc, argv);
   return 0;
 }

@@ -10,13 +10,12 @@
 // in bench_vergunningen.cpp.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTemporaryDir>
 #include <memory>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
@@ -337,27 +336,14 @@ BENCHMARK(BM_Overdracht)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
+  TBenchProgram program(argc, argv, QStringLiteral("bench.fdb"), TBenchProgram::Widgets);
   FillDatabase();
   FillBedrijf();
   FillGeschiedenis();
   FillDossiers();
-  {
-    TBenchDataModules modules;
-    GiveAllRights();
-    TmodZavIniFile ini;
-    modZavIniFile = &ini;
-    TmodPersoonLib persoonLib;
-    modPersoonLib = &persoonLib;
-    RunBenchmarks(argc, argv);
-    modPersoonLib = nullptr;
-    modZavIniFile = nullptr;
-  }
-  CloseProgramDatabase();
+  TBenchDataModules modules;
+  GiveAllRights();
+  TAppModules appModules(TAppModules::amIniFile | TAppModules::amPersoonLib);
+  RunBenchmarks(argc, argv);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmDataParent.h"
 #include "dmPersoonLib.h"
@@ -244,18 +245,8 @@ BENCHMARK(BM_HoofdeventRecordWith13Blobs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return RunDataBenchmarks(argc, argv, QStringLiteral("exchange.fdb"), [&](TBenchDataModules& modules) {
     modules.Parent()->SetCurrentProduktTypeID(1);
-    TmodXmlMotorHelper helper;
-    modXmlMotorHelper = &helper;
-    TmodProcesControl control;
-    control.DataModuleCreate(nullptr);
-    modProcesControl = &control;
-    TmodPersoonLib persoonLib;
-    persoonLib.DataModuleCreate(nullptr);
-    modPersoonLib = &persoonLib;
+    TAppModules motor(TAppModules::amXmlMotorHelper | TAppModules::amProcesControl | TAppModules::amPersoonLib);
     BuildCompany();
     RunBenchmarks(argc, argv);
-    modPersoonLib = nullptr;
-    modProcesControl = nullptr;
-    modXmlMotorHelper = nullptr;
   });
 }

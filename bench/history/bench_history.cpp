@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmData.h"
 #include "dmHistory.h"
@@ -146,10 +147,8 @@ BENCHMARK(BM_SaveAndRestoreCompany)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return RunDataBenchmarks(argc, argv, QStringLiteral("history.fdb"), [&](TBenchDataModules&) {
-    TmodHistory history;
-    modHistory = &history;
+    TAppModules history(TAppModules::amHistory);
     BuildCompany();
     RunBenchmarks(argc, argv);
-    modHistory = nullptr;
   });
 }

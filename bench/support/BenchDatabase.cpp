@@ -1,5 +1,6 @@
 #include "BenchDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -81,17 +82,24 @@ void RunBenchmarks(int argc, char** argv) {
   benchmark::Shutdown();
 }
 
-int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body) {
-  QCoreApplication app(argc, argv);
+TBenchProgram::TBenchProgram(int& argc, char** argv, const QString& FileName, TKind Kind) {
+  if (Kind == Widgets) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    FApp = std::make_unique<QApplication>(argc, argv);
+  } else {
+    FApp = std::make_unique<QCoreApplication>(argc, argv);
+  }
   GlobalLog->SetLogTypes({ltError});
   GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), FileName);
-  {
-    TBenchDataModules modules;
-    Body(modules);
-  }
-  CloseProgramDatabase();
+  CreateProgramDatabase(FDir.path(), FileName);
+}
+
+TBenchProgram::~TBenchProgram() { CloseProgramDatabase(); }
+
+int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body) {
+  TBenchProgram program(argc, argv, FileName);
+  TBenchDataModules modules;
+  Body(modules);
   return 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The database of the data-module benchmarks: a new program database
 // (schema and first rows) on embedded Firebird, with ZavDatabase on it.
+#include <QCoreApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -47,9 +49,29 @@ class TStatementCounter : public ILogMemo {
   int Ids = 0;
 };
 
-// The main of a data benchmark: the log quiet but for errors, a program
-// database FileName in a temporary folder, the central data modules while
-// Body builds its rows and runs the benchmarks, then the database closed.
+// What the main of a data benchmark makes first: the application (for
+// benchmarks of windows a QApplication, offscreen unless a platform is set),
+// the log quiet but for errors, and a program database FileName in a
+// temporary folder. The database is closed when the object goes, so make
+// every module after it.
+class TBenchProgram {
+ public:
+  enum TKind { Core, Widgets };
+  TBenchProgram(int& argc, char** argv, const QString& FileName, TKind Kind = Core);
+  ~TBenchProgram();
+  TBenchProgram(const TBenchProgram&) = delete;
+  TBenchProgram& operator=(const TBenchProgram&) = delete;
+  // The temporary folder, which holds the database.
+  QString Folder() const { return FDir.path(); }
+
+ private:
+  std::unique_ptr<QCoreApplication> FApp;
+  QTemporaryDir FDir;
+};
+
+// The main of a data benchmark: the program (TBenchProgram), the central
+// data modules while Body builds its rows and runs the benchmarks, then the
+// database closed.
 int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body);
 
 // Runs the benchmarks registered in this executable.

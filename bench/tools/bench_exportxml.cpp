@@ -4,11 +4,10 @@
 // 10 s.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
+#include "AppModules.h"
 #include "BenchDatabase.h"
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
@@ -87,41 +86,18 @@ BENCHMARK(BM_ExportXML1000Bedrijven)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  GlobalLog->SetLogTypes({ltError});
-  GlobalLog->SetLogToFile(false);
-  QTemporaryDir dir;
-  CreateProgramDatabase(dir.path(), QStringLiteral("bench.fdb"));
-  {
-    TBenchDataModules modules;
-    TmodZavIniFile ini;
-    modZavIniFile = &ini;
-    FillDatabase(dir.path());
-    TmodProcesControl procesControl;
-    procesControl.DataModuleCreate(nullptr);
-    modProcesControl = &procesControl;
-    TmodXmlMotorHelper helper;
-    modXmlMotorHelper = &helper;
-    TmodPersoonLib persoonLib;
-    persoonLib.DataModuleCreate(nullptr);
-    modPersoonLib = &persoonLib;
-    TmodXmlMotorImportExport motor;
-    modXmlMotorImportExport = &motor;
-    TNotificationRecorder notes;
-    TfrmExportXML venster;
-    frmExportXML = &venster;
-    RunBenchmarks(argc, argv);
-    if (!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("handhavingzav.xml"))) ||
-        notes.Messages.isEmpty() || !notes.Messages.last().Text.startsWith(QStringLiteral("Bestand opgeslagen; ")))
-      qWarning("the export did not save its file");
-    frmExportXML = nullptr;
-    modXmlMotorImportExport = nullptr;
-    modPersoonLib = nullptr;
-    modXmlMotorHelper = nullptr;
-    modProcesControl = nullptr;
-    modZavIniFile = nullptr;
-  }
-  CloseProgramDatabase();
+  TBenchProgram program(argc, argv, QStringLiteral("bench.fdb"), TBenchProgram::Widgets);
+  TBenchDataModules modules;
+  TAppModules ini(TAppModules::amIniFile);
+  FillDatabase(program.Folder());
+  TAppModules motor(TAppModules::amProcesControl | TAppModules::amMotorModules);
+  TNotificationRecorder notes;
+  TfrmExportXML venster;
+  frmExportXML = &venster;
+  RunBenchmarks(argc, argv);
+  if (!QFileInfo::exists(QDir(program.Folder()).filePath(QStringLiteral("handhavingzav.xml"))) ||
+      notes.Messages.isEmpty() || !notes.Messages.last().Text.startsWith(QStringLiteral("Bestand opgeslagen; ")))
+    qWarning("the export did not save its file");
+  frmExportXML = nullptr;
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "AppModules.h"
 
-#include "AppDbTest.h"
+#include "dmData.h"
 #include "dmDataParent.h"
 #include "dmHistory.h"
 #include "dmPersoonLib.h"
@@ -8,6 +8,8 @@
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "qvdblib.h"
+#include "uZavDatabase.h"
 
 TAppModules::TAppModules(unsigned Modules) {
   if (Modules & amIniFile) {
@@ -67,15 +69,17 @@ TAppModules::~TAppModules() {
 
 namespace apptest {
 void AddWorkingUser(int Id, const QString& Naam, const QString& Inlognaam, int Afdeling, int WfRol) {
-  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, %2, "
-                      "%3, 0, %4)")
-           .arg(Id)
-           .arg(Lit(Naam), Lit(Inlognaam))
-           .arg(Afdeling));
+  ZavDatabase->ExecuteSQLStatement(
+      QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, "
+                     "'%2', '%3', 0, %4)")
+          .arg(Id)
+          .arg(SqlEscape(Naam), SqlEscape(Inlognaam))
+          .arg(Afdeling));
   for (TmodInstance* m : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
     m->SetGebruikernummer(Id);
     m->SetAfdelingNR(Afdeling);
   }
-  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2)").arg(WfRol).arg(Afdeling));
+  ZavDatabase->ExecuteSQLStatement(
+      QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2)").arg(WfRol).arg(Afdeling));
 }
 }  // namespace apptest

@@ -4,7 +4,8 @@
 // program makes it (DataModuleCreate) and installed as its global
 // (modZavIniFile, modProcesControl, ...) for the object's lifetime; the
 // globals are cleared and the modules freed in the reverse order. Make it
-// after AppDbTest::SetUp and free it before AppDbTest::TearDown.
+// once the central data modules are there (AppDbTest::SetUp) and free it
+// before they go. The benchmarks use it too: it needs no test framework.
 #include <QString>
 #include <memory>
 
