@@ -24,6 +24,7 @@ class SettingsTest : public ::testing::Test {
         "insert into instelling (instellingid, naam, waarde) values (5, 'alleen_zuid', 'nee')",
         "insert into instelling (instellingid, naam, waarde) values (6, 'o''neill', '')",
         "insert into instelling (instellingid, naam, waarde) values (7, 'gedeeld', 'ja')",
+        "insert into instelling (instellingid, naam, waarde) values (99999, 'laatste', '')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (1, 1, 1, 'ja')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (2, 2, 1, 'Ja')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (3, 3, 1, 'nee')",
@@ -32,6 +33,7 @@ class SettingsTest : public ::testing::Test {
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (6, 1, 3, '12 ')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (7, 1, 4, '-')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (8, 3, 5, 'ja')",
+        "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (99999, 1, 99999, 'slot')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (9, 1, 6, 'apostrof')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (10, 3, 7, 'ja')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (11, 1, 7, 'ja')",
@@ -117,8 +119,8 @@ TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
   };
   EXPECT_EQ(lines.mid(5, expected.size()), expected);
   EXPECT_TRUE(lines.contains(QStringLiteral("7 gedeeld (1, 2, 3) = ja")));
-  // The last group is written too.
-  EXPECT_EQ(lines.last(), QStringLiteral("9402 kaart_centrum (1) = "));
+  // The last group is written too (a setting above every one a new database has).
+  EXPECT_EQ(lines.last(), QStringLiteral("99999 laatste (1) = slot"));
 }
 
 TEST_F(SettingsTest, LogLinesMaskTheMailboxPassword) {
