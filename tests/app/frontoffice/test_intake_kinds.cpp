@@ -402,3 +402,23 @@ TEST_F(FrontOfficeKindsTest, EventsThatCannotBeProcessedAreParkedWithoutTheirNew
     EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where produkttypenr = 22")), 0);
   }
 }
+
+TEST_F(FrontOfficeKindsTest, APersonApplyingForPublicGroundKeepsTheNewPersonSubjectWhenParkedAfterTheLock) {
+  FRegister->SetAnswer(QStringLiteral("666777888"),
+                       FRegister->Fixture(QStringLiteral("123456782.xml")).replace("123456782", "666777888"));
+  QString bericht = Bericht(QStringLiteral("evenement_volledig.xml"));
+  bericht = Vervang(bericht, QStringLiteral("<fo:evenementType>NUL_EVENT</fo:evenementType>"),
+                    QStringLiteral("<fo:evenementType>GROND</fo:evenementType>"));
+  bericht.remove(QRegularExpression(QStringLiteral("<fo:kvk>.*?</fo:kvk>"), QRegularExpression::DotMatchesEverythingOption));
+  bericht = Vervang(bericht, QStringLiteral("<fo:aanvrager>"), QStringLiteral("<fo:aanvrager><fo:bsn>123456782</fo:bsn>"));
+  bericht = MetKostRegel(bericht, QStringLiteral("ONBEKEND"));
+  TOstvFoRequest request;
+  EXPECT_FALSE(request.VerwerkEvenementAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
+  EXPECT_TRUE(Geparkeerd(QStringLiteral("EVN.2024.0200")).startsWith(QStringLiteral("0:Fout in VerwerkEvenementAanvraag: ")))
+      << Geparkeerd(QStringLiteral("EVN.2024.0200")).toStdString();
+  // The person subject made before the lock stays; nothing after it does.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subpersoon where bsnummer = '123456782' and subjectnr = %1")
+                             .arg(request.SubjectID())),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(request.SubjectID())), 0);
+}
