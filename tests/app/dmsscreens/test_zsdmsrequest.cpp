@@ -500,6 +500,55 @@ TEST_F(ZsDmsRequestTest, OtherPartiesGetTheirRolesAndAStruckOffManagerLeaves) {
   EXPECT_TRUE(gevonden);
 }
 
+TEST_F(ZsDmsRequestTest, ATypeOfTwoEdgesGivesTwoCasesUnderTheFirstAndAGamingHallStartsAtItsOwnEdge) {
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (970, 1, 1, 'dh3_0-1a')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (971, 3, 1, 'ex4_0-1a')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (972, 5, null, 'edge_aw1_0')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (973, 5, 1, 'aw1_0-1a')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (974, 5, 2, 'aw2_1a-1b')"));
+  for (const char* edge : {"dh3_0-1a", "ex4_0-1a"})
+    Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                        "(gen_id(gen_zaaktypeid, 1) + 100, 'HEX', 'Horeca en exploitatie', '%1', '%1')")
+             .arg(QLatin1String(edge)));
+  Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values (200, "
+                      "'AWH', 'Aanwezigheid', 'aw1_0-1a', 'aw1_0-1a')"));
+  SetSetting(QStringLiteral("max_behandeltijd_ex"), QStringLiteral("6"));
+  SetSetting(QStringLiteral("max_behandeltijd_aw"), QStringLiteral("8"));
+  QString extra = FullExtra(QStringLiteral("|HEX||AWH|"));
+  extra.replace(QStringLiteral("</ZKN:extraElementen>"),
+                QStringLiteral("<StUF:extraElement naam=\"aw.typeInrichting\">Speelautomatenhal</StUF:extraElement>"
+                               "</ZKN:extraElementen>"));
+  bool ok = false;
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-H"), QStringLiteral("HEX"), extra, BedrijfMetExtra() + Initiator()), &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  const int eerste = Int(QStringLiteral("select min(zaakid) from zaak where produkttypenr in (1, 3)"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where produkttypenr in (1, 3) and hoofdzaaknr = %1").arg(eerste)),
+            2);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where produkttypenr = 5 and hoofdzaaknr is null")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("externZaaktype: AWH; edgecode: aw2_1a-1b; produkttypeNr: 5")), 1);
+  // Six weeks of handling time for the exploitation.
+  EXPECT_EQ(Text(QStringLiteral("select cast(p.eindtermijn as date) from proces p join zaak z on z.procesnr = p.procesid "
+                                "where z.produkttypenr = 3")),
+            QStringLiteral("12-04-2024"));
+}
+
+TEST_F(ZsDmsRequestTest, ASubjectAnotherUserHoldsParksTheNotice) {
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  const int proces = AddProces(subject, 3);
+  Exec(QStringLiteral("update proces set locked_by = 1, locked_time = %1 where procesid = %2")
+           .arg(SqlDateTimeLiteral(dtInterbase, Now()))
+           .arg(proces));
+  ZavDatabase->CommitRetaining();
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-L"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator()));
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_EQ(redenen[0], QStringLiteral("Fout in VerwerkHorecaAanvraag: Het subject Bestaand is in gebruik door "
+                                       "Beheerder."));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select locked_by from proces where procesid = %1").arg(proces)), 1);
+}
+
 TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
   SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
   for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
