@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 #include "dmSquitXOCustomClientKoppeling.h"
 #include "uCompat.h"
@@ -32,7 +33,7 @@ class TXmlNode;
 
 class TmodSquitXOClientKoppeling : public ISquitXO {
  public:
-  TmodSquitXOClientKoppeling() = default;
+  TmodSquitXOClientKoppeling();
   TmodSquitXOClientKoppeling(const TmodSquitXOClientKoppeling&) = delete;
   TmodSquitXOClientKoppeling& operator=(const TmodSquitXOClientKoppeling&) = delete;
 
@@ -115,10 +116,62 @@ class TmodSquitXOClientKoppeling : public ISquitXO {
   // no XML, and when two premises carry the same case-system number.
   void UpdateSubjectBedrijf(int SubjectID, const QString& LocDXML, bool IsNew) override;
 
+  // --- synchronisation and refresh (dmSquitXOSynchronisatie.cpp) ------------------
+
+  // Asks a date range (the date dialog; anything but OK ends here) and
+  // imports each case the case system lists for it, with the waiting window
+  // shown. An error stops the run; the cases before it stay imported.
+  void SynchroniseerSquit();
+  // Imports one main case with the waiting window shown; returns its
+  // subject.
+  int UpdateSquitSubjectFromSquit(int SXOZaakNummer);
+  // Imports a case: the main case when SXODeelZaakNummer is -1, else the
+  // part case. A case text passed in is used; an empty one is fetched and
+  // handed back. Finds the case's subject (by the case key, the location
+  // dossier, or the user's pick of a company), or makes one; adds a new case
+  // (a known one is updated only in a server program); refreshes the company
+  // from its dossier while no process of it runs; commits and returns the
+  // subject. When it raises nothing of the import is left pending (work it
+  // committed on the way, such as a new process, stays).
+  int UpdateSquitSubjectFromSquit(int SXODeelZaakNummer, int SXOHoofdzaakNummer, QString& DeelzaakXML,
+                                  QString& HoofdzaakXML);
+  // Refreshes the subject's company from its location dossier, unless a
+  // process of it runs or the area's "squit_zav_leidend_vanuit_zav" is
+  // "ja"; returns the dossier id. Raises "Subject niet aan SXO gekoppeld."
+  // for a subject without one.
+  int UpdateSquitSubjectFromZAV(int SubjectID);
+  // The first subject with the location dossier; -1 when none.
+  int GetSubjectIDFromSquitLocatiedossierNummer(int SXOLocDNummer);
+
+  // The service's forms: the import with copies of the texts, and the
+  // waiting window of the run (shown again with its text when Text is
+  // empty).
+  int UpdateSquitSubjectFromSquit(int DeelZaakNr, int HoofdzaakNr, const QString& DeelzaakXML,
+                                  const QString& HoofdzaakXML) override;
+  void ShowWaiting(const QString& Text) override;
+  void SetWaitingMessage(const QString& Text) override;
+  void CloseWaiting() override;
+
+  // The requests the synchronisation and refresh send: the module's own
+  // unless replaced (tests).
+  struct TVerzoeken {
+    std::function<bool(TDateTime StartDatum, TDateTime EindDatum, QString& ZakenLijst)> GetZakenLijst;
+    std::function<bool(const QString& SxoSleutel, QString& Zaak)> GetZaak;
+    std::function<bool(int GebiedID, int SxoSleutel, QString& LocDXML)> GetLocatieDossier;
+  };
+  TVerzoeken Verzoeken;
+
  private:
   // Requests.
   QString MaakBetrokkene(int PersoonID);
   QString LeesFragment(const QString& Document);
+
+  // Synchronisation.
+  void HaalZaakOp(int SxoSleutel, QString& ZaakXML);
+  int ZoekOfMaakSubject(const QString& ZaakXML, int LocDNummer, bool& IsNew);
+  int ZoekBedrijfBijLocatieDossier(const QString& LocDXML);
+  int NieuwSubjectUitLocatieDossier(const QString& LocDXML);
+  int NieuwSubjectUitZaak();
 
   // Cases.
   void updateZaak(int SXOZaakNummer, TDateTime StartDatum, const QString& Registratienummer, int& ProcesID,

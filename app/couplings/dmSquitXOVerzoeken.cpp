@@ -81,24 +81,6 @@ QString HonderdstenAlsTekst(int Honderdsten) {
   return (v < 0 ? QStringLiteral("-") : QString()) + text;
 }
 
-// Shows the coupling's waiting window for its lifetime.
-class TWachtvenster {
- public:
-  TWachtvenster(ISquitXO& Squit, const QString& Tekst) : FSquit(Squit) { FSquit.ShowWaiting(Tekst); }
-  ~TWachtvenster() {
-    try {
-      FSquit.CloseWaiting();
-    } catch (const std::exception& e) {
-      GlobalLog->AddLog(ltError, ExceptionMessage(e));
-    }
-  }
-  TWachtvenster(const TWachtvenster&) = delete;
-  TWachtvenster& operator=(const TWachtvenster&) = delete;
-
- private:
-  ISquitXO& FSquit;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

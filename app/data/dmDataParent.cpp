@@ -846,8 +846,10 @@ int TmodDataParent::GetZaakIDByExterneZaaksleutel(const QString& ExterneZaaksleu
 }
 
 int TmodDataParent::GetZaakIDBySxoZaaksleutel(int SxoZaaksleutel) {
+  // The key column is text and may hold keys that are no number (another
+  // case system's, or an empty one): compared as text.
   TDataSetPtr q =
-      Db().OpenQuery(Fmt(QStringLiteral("select zaakid from zaak where SXOZAAKSLEUTEL = %d"), SxoZaaksleutel));
+      Db().OpenQuery(Fmt(QStringLiteral("select zaakid from zaak where SXOZAAKSLEUTEL = '%d'"), SxoZaaksleutel));
   if (q->RecordCount() != 1)
     throw Exception(Fmt(QStringLiteral("Aantal zaken bij SXO zaaksleutel %d niet gelijk aan 1: %d zaken gevonden."),
                         SxoZaaksleutel, q->RecordCount()));

@@ -34,6 +34,7 @@
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
+#include "dmSquitXOCustomClientKoppeling.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
@@ -945,6 +946,7 @@ void TfrmMain::Initialize() {
 
   FLastStatus = 0;
   modDataParent->SetCurrentProduktTypeID(1);
+  if (modSquitXOCustomClientKoppeling) modSquitXOCustomClientKoppeling->SetDraaitInWebserver(false);
   modData->SetFilterInStatusBak(TmodZavIniFile::InstellingByName(QStringLiteral("filter_in_statusbak"), 1) !=
                                 QLatin1String("nee"));
 

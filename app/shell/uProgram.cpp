@@ -17,6 +17,8 @@
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "uAPVInfo.h"
+#include "uBijwerkenSquitXO.h"
+#include "uSquitXOWaiting.h"
 #include "uAbout.h"
 #include "uCouplingRegistration.h"
 #include "uDataInspector.h"
@@ -130,6 +132,22 @@ void RegisterAdminScreens() {
   };
 }
 
+// The Squit XO case system: the module is the service; the main window's
+// synchronisation and the refresh before a company opens go to it.
+void RegisterSquitXO() {
+  CouplingServices().SquitXO = modSquitXOClientKoppeling;
+  ShellServices().SynchroniseerSquit = [] { modSquitXOClientKoppeling->SynchroniseerSquit(); };
+  ShellServices().UpdateSquitSubjectFromZAV = [](int SubjectID) {
+    modSquitXOClientKoppeling->UpdateSquitSubjectFromZAV(SubjectID);
+  };
+}
+
+void UnregisterSquitXO() {
+  if (CouplingServices().SquitXO == modSquitXOClientKoppeling) CouplingServices().SquitXO = nullptr;
+  ShellServices().SynchroniseerSquit = nullptr;
+  ShellServices().UpdateSquitSubjectFromZAV = nullptr;
+}
+
 void UnregisterAdminScreens() {
   for (TShellScreen screen : kAdminScreens) ShellServices().Screens.erase(screen);
   PandeigenaarRegister() = nullptr;
@@ -162,6 +180,7 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   GlobalLog->SetLogName(QStringLiteral("voorqv.txt"));
 
   Install(FStartZaak, frmStartZaak, std::make_unique<TfrmStartZaak>());
+  Install(FBijwerkenSquitXO, frmBijwerkenSquitXO, std::make_unique<TfrmBijwerkenSquitXO>());
   Install(FVeegDubbelePersonen, frmVeegDubbelePersonen, std::make_unique<TfrmVeegDubbelePersonen>());
   Install(FVerseon, frmVerseon, std::make_unique<TfrmVerseon>());
   CouplingServices().Verseon = frmVerseon;
@@ -187,6 +206,8 @@ TProgramInstances::TProgramInstances(bool ShowSplash) {
   Install(FXmlMotorImportExport, modXmlMotorImportExport, std::make_unique<TmodXmlMotorImportExport>());
   Install(FFailedFORequests, frmFailedFORequests, std::make_unique<TfrmFailedFORequests>());
   RegisterFailedFORequests();
+  Install(FSquitXOWaiting, frmSquitXOWaiting, std::make_unique<TfrmSquitXOWaiting>());
+  RegisterSquitXO();
   Install(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing, std::make_unique<TfrmRekenHulpLuchtVerversing>());
   RegisterRekenHulpLuchtVerversing();
   Install(FStatusMail, frmStatusMail, std::make_unique<TfrmStatusMail>());
@@ -274,6 +295,8 @@ TProgramInstances::~TProgramInstances() {
   Free(FStatusMail, frmStatusMail);
   UnregisterRekenHulpLuchtVerversing();
   Free(FRekenHulpLuchtVerversing, frmRekenHulpLuchtVerversing);
+  UnregisterSquitXO();
+  Free(FSquitXOWaiting, frmSquitXOWaiting);
   UnregisterFailedFORequests();
   Free(FFailedFORequests, frmFailedFORequests);
   Free(FXmlMotorImportExport, modXmlMotorImportExport);
@@ -297,6 +320,7 @@ TProgramInstances::~TProgramInstances() {
   if (CouplingServices().Verseon == frmVerseon) CouplingServices().Verseon = nullptr;
   Free(FVerseon, frmVerseon);
   Free(FVeegDubbelePersonen, frmVeegDubbelePersonen);
+  Free(FBijwerkenSquitXO, frmBijwerkenSquitXO);
   Free(FStartZaak, frmStartZaak);
   Free(FFilterPandeigenaars, frmFilterPandeigenaars);
   UnregisterGMaps();

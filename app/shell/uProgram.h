@@ -62,14 +62,16 @@ class TfrmFailedFORequests;
 class TfrmStartZaak;
 class TmodSquitXOClientKoppeling;
 class TmodSquitXOCustomClientKoppeling;
+class TfrmBijwerkenSquitXO;
+class TfrmSquitXOWaiting;
 
 class TProgramInstances {
  public:
   // Registers the couplings, then makes every instance and sets the globals (frmMain, modZavIniFile,
   // frmSplashScreen, modInstance, frmWijzigInterneBetrokkenen, frmPDFCreator, frmVerseon (the step frame's
   // Verseon service and the documents list's Verseon client while it lives), modPersoonLib, modData,
-  // frmZaak, frmToezicht, frmEDocsScreen, frmStartZaak, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
-  // modXmlMotorImportExport, frmFailedFORequests, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
+  // frmZaak, frmToezicht, frmEDocsScreen, frmStartZaak, frmBijwerkenSquitXO, modSquitXOClientKoppeling, modSquitXOCustomClientKoppeling, modDataParent, modHandhaving, modHistory, modProcesControl, modStUFbgKoppeling, modStUFbgVSKoppeling, modXmlMotorHelper,
+  // modXmlMotorImportExport, frmFailedFORequests, frmSquitXOWaiting, frmInlog, frmZoeken, frmPrintStatus, frmOverzicht, frmFailedDocs, frmDataInspector, frmValue, frmVraagBescheid, frmBeheerBescheiden, frmInstellingen,
   // frmAbout,
   // frmTekstProduktie, modInterfacesZAV, frmPrintLijst, frmZAVMail, frmExportXML, modOutlookKoppeling,
   // frmStatusMail, frmShowPersoon, frmKind, frmPandeigenaars, frmFilterPandeigenaars, frmStUFbgMeldingWijziging,
@@ -98,6 +100,7 @@ class TProgramInstances {
   std::unique_ptr<TfrmGMaps> FGMaps;
   std::unique_ptr<TfrmFilterPandeigenaars> FFilterPandeigenaars;
   std::unique_ptr<TfrmStartZaak> FStartZaak;
+  std::unique_ptr<TfrmBijwerkenSquitXO> FBijwerkenSquitXO;
   std::unique_ptr<TfrmVeegDubbelePersonen> FVeegDubbelePersonen;
   std::unique_ptr<TfrmVerseon> FVerseon;
   std::unique_ptr<TmodPersoonLib> FPersoonLib;
@@ -115,6 +118,7 @@ class TProgramInstances {
   std::unique_ptr<TmodStUFbgVSKoppeling> FStUFbgVSKoppeling;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotorImportExport;
   std::unique_ptr<TfrmFailedFORequests> FFailedFORequests;
+  std::unique_ptr<TfrmSquitXOWaiting> FSquitXOWaiting;
   std::unique_ptr<TfrmRekenHulpLuchtVerversing> FRekenHulpLuchtVerversing;
   std::unique_ptr<TfrmStatusMail> FStatusMail;
   std::unique_ptr<TfrmStUFbgMeldingWijziging> FStUFbgMeldingWijziging;

@@ -16,6 +16,7 @@
 
 #include "ActionsFixture.h"
 #include "uAanvraag.h"
+#include "uBijwerkenSquitXO.h"
 #include "dmZAVIniFile.h"
 #include "uInstellingen.h"
 #include "uMain.h"
@@ -319,10 +320,17 @@ TEST_F(BestandTest, WindowsOfLaterPartsSayTheyAreNotYetAvailable) {
     EXPECT_TRUE(getoond);
     EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar));
   }
+  // The synchronisation asks its date range; cancelled, nothing happens.
   {
     FNotes->Clear();
+    bool getoond = false;
+    QTimer::singleShot(0, frmBijwerkenSquitXO, [&getoond] {
+      getoond = frmBijwerkenSquitXO->isVisible();
+      frmBijwerkenSquitXO->cmdCancel->click();
+    });
     frmMain->acSynchronizeSquitXOExecute();
-    EXPECT_EQ(FNotes->Texts(), QStringList{kNogNietBeschikbaar});
+    EXPECT_TRUE(getoond);
+    EXPECT_TRUE(FNotes->Texts().isEmpty());
   }
   // The parked requests open modally.
   {
