@@ -66,7 +66,7 @@ TmodSquitXOClientKoppeling::TmodSquitXOClientKoppeling() {
 
 void TmodSquitXOClientKoppeling::ShowWaiting(const QString& Text) { SquitXOToonWachten(Text); }
 
-void TmodSquitXOClientKoppeling::SetWaitingMessage(const QString& Text) { SetWaitingMessage(Text); }
+void TmodSquitXOClientKoppeling::SetWaitingMessage(const QString& Text) { SquitXOWachtBericht(Text); }
 
 void TmodSquitXOClientKoppeling::CloseWaiting() { SquitXOSluitWachten(); }
 
