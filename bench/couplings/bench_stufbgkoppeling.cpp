@@ -14,6 +14,8 @@ using namespace couplingtest;
 
 namespace {
 
+constexpr int kEigen = 1000000;
+
 void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
 
 void SetRelay(const QString& Address) {
@@ -27,9 +29,15 @@ void BM_1000ChangeNotifications(benchmark::State& state) {
   koppeling.SetServiceMode(true);
   for (auto _ : state) {
     state.PauseTiming();
-    for (const char* table : {"stufbgkennisgeving", "stufbgwijziging", "rolpersoon", "proces", "persoon", "subject"})
-      Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    for (int i = 1; i <= 1000; ++i) {
+    // Own rows far above every generator, so that the other benchmarks'
+    // subjects, processes and persons stay and their new ids stay free.
+    Exec(QStringLiteral("delete from stufbgkennisgeving"));
+    Exec(QStringLiteral("delete from stufbgwijziging"));
+    Exec(QStringLiteral("delete from rolpersoon where subjectnr > %1").arg(kEigen));
+    Exec(QStringLiteral("delete from proces where procesid > %1").arg(kEigen));
+    Exec(QStringLiteral("delete from persoon where persoonid > %1").arg(kEigen));
+    Exec(QStringLiteral("delete from subject where subjectid > %1").arg(kEigen));
+    for (int i = kEigen + 1; i <= kEigen + 1000; ++i) {
       const QString bsn = QStringLiteral("1%1").arg(i, 8, 10, QLatin1Char('0'));
       Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (%1, 'S', 1, 0, "
                           "1)")
