@@ -332,3 +332,42 @@ TEST_F(FrontOfficeTest, SubscriptionChangesTheRegisterCannotTakeAreOnlyLoggedAls
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from persoon where sofinummer = '123456782'")), 1);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from stufbgpersoon where gesynchroniseerd = 0")), 1);
 }
+
+TEST_F(FrontOfficeTest, SubscriptionsNeedTheSettingAndTheRegistersKey) {
+  struct TGeval {
+    const char* Instelling;
+    const char* Sleutel;
+    int Abonnementen;
+  };
+  const TGeval gevallen[] = {{"ja", "GBA-7", 1}, {"nee", "GBA-7", 0}, {"ja", "", 0}};
+  for (const TGeval& g : gevallen) {
+    SCOPED_TRACE(std::string(g.Instelling) + "/" + g.Sleutel);
+    Exec(QStringLiteral("delete from stufbgpersoon"));
+    SetSetting(QStringLiteral("gba_service_aan"), QString::fromUtf8(g.Instelling));
+    TPersonDocument p;
+    p.Add(QStringLiteral("sofinummer"), QStringLiteral("123456782"));
+    p.Add(QStringLiteral("sleutelVerzendend"), QString::fromUtf8(g.Sleutel));
+    TTestRequest request;
+    request.FBetrokkenen.insert(QStringLiteral("123456782"), p.Xml());
+    request.PersoonXmlToDb(QStringLiteral("123456782"), {}, {}, false, false, false);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from stufbgpersoon")), g.Abonnementen);
+  }
+}
+
+TEST_F(FrontOfficeTest, TheCaseSystemsPersonBringsItsOwnContactData) {
+  TPersonDocument p;
+  p.Add(QStringLiteral("sofinummer"), QStringLiteral("123456782"));
+  p.Add(QStringLiteral("geslachtsnaam"), QStringLiteral("Jansen"));
+  p.Add(QStringLiteral("email"), QStringLiteral("jansen@zaak.example"));
+  p.Add(QStringLiteral("telefoonNummer"), QStringLiteral("0101234567"));
+  TTestRequest request;
+  request.FBetrokkenen.insert(QStringLiteral("123456782"), p.Xml());
+  const int zaak = request.PersoonXmlToDb(QStringLiteral("123456782"), QStringLiteral("genegeerd@x.nl"),
+                                          QStringLiteral("999"), false, true, false);
+  const int fo = request.PersoonXmlToDb(QStringLiteral("123456782"), QStringLiteral("fo@x.nl"), QStringLiteral("070"),
+                                        false, false, false);
+  EXPECT_EQ(Text(QStringLiteral("select emailadres || '|' || telefoonnummer from persoon where persoonid = %1").arg(zaak)),
+            QStringLiteral("jansen@zaak.example|0101234567"));
+  EXPECT_EQ(Text(QStringLiteral("select emailadres || '|' || telefoonnummer from persoon where persoonid = %1").arg(fo)),
+            QStringLiteral("fo@x.nl|070"));
+}
