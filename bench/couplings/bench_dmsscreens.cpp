@@ -3,7 +3,10 @@
 //   reasons each: goal under 1 s;
 // - 200 dossier files of 100 kB moved into the document store, and into
 //   the ZS-DMS: goal under 10 s each (every file uploaded, its row
-//   committed and the file deleted).
+//   committed and the file deleted);
+// - 100 parked case-creation notices of the case system processed again,
+//   each a new company with its case, process and persons: goal under 20 s,
+//   with the statements, queries and ids of one notice reported.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -12,6 +15,12 @@
 #include <QTreeWidget>
 
 #include "BenchCouplings.h"
+#include "BenchDatabase.h"
+#include "dmHistory.h"
+#include "dmProcesControl.h"
+#include "dmZAVIniFile.h"
+#include "uXmlDom.h"
+#include "uZsDmsRequest.h"
 #include "TEDocsStub.h"
 #include "TZsDmsStub.h"
 #include "dmDataParent.h"
@@ -147,5 +156,85 @@ void BM_MoveOf200FilesToTheZsDms(benchmark::State& state) {
   SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
 }
 BENCHMARK(BM_MoveOf200FilesToTheZsDms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A full notice of one new company at its own address.
+QString Notice(int Nummer) {
+  return QStringLiteral(
+             "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:ZKN=\"http://www.egem.nl/StUF/sector/zkn/0310\" xmlns:StUF=\"http://www.egem.nl/StUF/StUF0301\" "
+             "xmlns:BG=\"http://www.egem.nl/StUF/sector/bg/0310\"><soapenv:Body><ZKN:zakLk01><ZKN:object>"
+             "<ZKN:identificatie>BENCH-%1</ZKN:identificatie><ZKN:startdatum>20240301</ZKN:startdatum>"
+             "<ZKN:extraElementen><StUF:extraElement naam=\"aangevraagdeZaaktypes\">|BDHW|</StUF:extraElement>"
+             "</ZKN:extraElementen><ZKN:isVan><ZKN:gerelateerde><ZKN:code>BDHW</ZKN:code></ZKN:gerelateerde>"
+             "</ZKN:isVan><ZKN:heeftBetrekkingOp><ZKN:gerelateerde><ZKN:adres><BG:postcode>1234 AB</BG:postcode>"
+             "<BG:huisnummer>%1</BG:huisnummer><BG:gor.openbareRuimteNaam>Benchstraat</BG:gor.openbareRuimteNaam>"
+             "</ZKN:adres></ZKN:gerelateerde><ZKN:extraElementen><StUF:extraElement naam=\"dh.naamHorecabedrijf\">"
+             "Cafe %1</StUF:extraElement></ZKN:extraElementen></ZKN:heeftBetrekkingOp><ZKN:heeftAlsInitiator>"
+             "<ZKN:gerelateerde><ZKN:natuurlijkPersoon><BG:inp.bsn>1%2</BG:inp.bsn><BG:geslachtsnaam>Bank"
+             "</BG:geslachtsnaam></ZKN:natuurlijkPersoon></ZKN:gerelateerde></ZKN:heeftAlsInitiator>"
+             "<ZKN:heeftAlsOverigBetrokkene><ZKN:code>DH-LG</ZKN:code><ZKN:gerelateerde><ZKN:natuurlijkPersoon>"
+             "<BG:inp.bsn>2%2</BG:inp.bsn><BG:geslachtsnaam>Leider</BG:geslachtsnaam></ZKN:natuurlijkPersoon>"
+             "</ZKN:gerelateerde></ZKN:heeftAlsOverigBetrokkene></ZKN:object></ZKN:zakLk01></soapenv:Body>"
+             "</soapenv:Envelope>")
+      .arg(Nummer)
+      .arg(Nummer, 8, 10, QLatin1Char('0'));
+}
+
+void BM_100ParkedNoticesProcessedAgain(benchmark::State& state) {
+  TZavDatabase& db = *ZavDatabase;
+  QTemporaryDir dir;
+  TZsDmsStub stub(QStringLiteral(CALVANE_ZSDMS_FIXTURES));
+  SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
+  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
+  SetSetting(QStringLiteral("doelbestanden"), dir.filePath(QStringLiteral("docs")));
+  SetSetting(QStringLiteral("log_directory"), dir.filePath(QStringLiteral("log")));
+  SetSetting(QStringLiteral("verlenging_behandeltijd"), QStringLiteral("2"));
+  db.ExecuteSQLStatement(QStringLiteral("update or insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) "
+                                        "values (7000, 'Front Office', 'frontoffice', 0) matching (gebruikerid)"));
+  db.ExecuteSQLStatement(QStringLiteral("update or insert into edge (edgeid, procestypenr, startstepnr, code) values "
+                                        "(7000, 1, null, 'edge_dh1_0') matching (edgeid)"));
+  db.ExecuteSQLStatement(QStringLiteral("update or insert into edge (edgeid, procestypenr, startstepnr, code) values "
+                                        "(7001, 1, 1, 'dh1_0-1a') matching (edgeid)"));
+  db.ExecuteSQLStatement(QStringLiteral("update or insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, "
+                                        "second_edge) values (7000, 'BDHW', 'Horeca', 'dh1_0-1a', 'dh1_0-1a') matching "
+                                        "(zaaktypeid)"));
+  db.CommitRetaining();
+  auto iniFile = std::make_unique<TmodZavIniFile>();
+  modZavIniFile = iniFile.get();
+  auto procesControl = std::make_unique<TmodProcesControl>();
+  procesControl->DataModuleCreate(nullptr);
+  modProcesControl = procesControl.get();
+  auto history = std::make_unique<TmodHistory>();
+  modHistory = history.get();
+
+  int ronde = 0;
+  int geaccepteerd = 0;
+  const auto verwerk = [&](int Nummer) {
+    const QString tekst = Notice(Nummer);
+    TXmlDocument doc = TXmlDocument::create();
+    doc.loadXML(tekst);
+    TZsDmsRequest request(1);
+    request.SetIsService(false);
+    // Stored in FOBERICHT already, as a parked message is.
+    request.SetFoBerichtID(1);
+    if (request.VerwerkAanvraag(doc, tekst, EncodeDate(2024, 3, 14))) ++geaccepteerd;
+  };
+  TStatementCounter counter;
+  counter.Count([&] { verwerk(900000); });
+  for (auto _ : state) {
+    ++ronde;
+    geaccepteerd = 0;
+    for (int i = 1; i <= 100; ++i) verwerk(ronde * 1000 + i);
+  }
+  if (geaccepteerd != 100) state.SkipWithError("not every notice was accepted");
+  state.counters["statements"] = counter.Statements;
+  state.counters["queries"] = counter.Queries;
+  state.counters["ids"] = counter.Ids;
+  modHistory = nullptr;
+  modProcesControl = nullptr;
+  modZavIniFile = nullptr;
+}
+BENCHMARK(BM_100ParkedNoticesProcessedAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
