@@ -13,12 +13,6 @@
 
 using apptest::Lit;
 
-void TBriefRecorder::GenerateDocument(const QString& Document) {
-  Calls.append({Document, ProcesID(), SubjectID(), BedrijfID(), SubPersoonID(), GebruikerID(),
-                XMLInfo().isNull() ? QString() : XMLInfo().xml(), modProcesControl->InteralSignals()});
-  if (!Fail.isEmpty()) throw Exception(Fail);
-}
-
 QString AanvraagTest::Prefix(int produktType) {
   switch (produktType) {
     case 1: return QStringLiteral("iadr1");

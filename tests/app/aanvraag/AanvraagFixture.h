@@ -10,28 +10,12 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "LetterRecorder.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "uAanvraag.h"
 #include "uCouplingServices.h"
-#include "uPapaTekstProd.h"
-
-// Letter production that records what it was asked to make.
-class TBriefRecorder : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int ProcesID, SubjectID, BedrijfID, SubPersoonID, GebruikerID;
-    QString XML;
-    QStringList Signals;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-
-  QList<TCall> Calls;
-  QString Fail;
-};
 
 class AanvraagTest : public AppDbTest {
  protected:
@@ -62,6 +46,6 @@ class AanvraagTest : public AppDbTest {
 
   std::unique_ptr<TAppModules> FModules;
   std::unique_ptr<TCouplingRecorder> FKoppeling;
-  TBriefRecorder FBrief;
+  TLetterRecorder FBrief;
   std::unique_ptr<TfrmAanvraag> FForm;
 };

@@ -186,7 +186,7 @@ TEST_F(AanvraagTest, TheConfirmationMarksEveryProcessAndMakesTheAppointmentLette
   EXPECT_EQ(Text(QStringLiteral("select temptext from proces where procesid = %1").arg(dh)),
             QStringLiteral("21 maart 2024, om 10:00"));
   ASSERT_EQ(FBrief.Calls.size(), 1);
-  const TBriefRecorder::TCall& brief = FBrief.Calls.first();
+  const TLetterRecorder::TCall& brief = FBrief.Calls.first();
   EXPECT_EQ(brief.Document, QStringLiteral("ia_f2_afspraak_bevestiging"));
   EXPECT_EQ(brief.ProcesID, dh);
   EXPECT_EQ(brief.SubjectID, subject);

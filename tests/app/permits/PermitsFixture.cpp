@@ -10,10 +10,6 @@
 
 using apptest::Lit;
 
-void TBonRecorder::GenerateDocument(const QString& Document) {
-  Calls.append({Document, ProcesID(), SubjectID(), XMLInfo().isNull() ? QString() : XMLInfo().xml()});
-}
-
 void PermitsTest::SetUp() {
   AppDbTest::SetUp();
   ASSERT_TRUE(FDir.isValid());

@@ -13,23 +13,9 @@
 
 #include "DialogTestHelpers.h"
 #include "AppDbTest.h"
+#include "LetterRecorder.h"
 #include "dmXmlMotorHelper.h"
 #include "uCouplingServices.h"
-#include "uPapaTekstProd.h"
-
-// Letter production that makes nothing: it records the document and the
-// print data handed to it.
-class TBonRecorder : public TPapaTekstProd {
- public:
-  struct TCall {
-    QString Document;
-    int ProcesID, SubjectID;
-    QString XML;
-  };
-  void GenerateDocument(const QString& Document) override;
-  bool IsConditionTrue(const QString&) override { return false; }
-  QList<TCall> Calls;
-};
 
 // The coupling recorder whose document store hands back a file the test
 // names.
@@ -66,6 +52,6 @@ class PermitsTest : public AppDbTest {
 
   QTemporaryDir FDir;
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
-  TBonRecorder FBonnen;
+  TLetterRecorder FBonnen;
 };
 
