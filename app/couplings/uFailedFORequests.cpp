@@ -46,7 +46,6 @@ QString ReadText(const QString& FileName, QStringConverter::Encoding Fallback) {
   if (!file.open(QIODevice::ReadOnly)) throw Exception(Fmt(QStringLiteral("Cannot open file %s."), FileName));
   const QByteArray bytes = file.readAll();
   const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
-  if (!bom && Fallback == QStringConverter::Latin1) return DecodeWin1252(bytes);
   QStringDecoder decoder(bom.value_or(Fallback));
   QString text = decoder(bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
@@ -271,7 +270,8 @@ QString TfrmFailedFORequests::GetSoapBericht(int FoBerichtID, const QString& Ext
   else
     ok = TZsDmsClient(1).GetDocument(-1, ExternID, file, nullptr, false, true);
   if (!ok) throw Exception(QStringLiteral("Cannot get soap message from DMS."));
-  return ReadText(file, QStringConverter::Latin1);
+  // The system's code page here is UTF-8.
+  return ReadText(file, QStringConverter::Utf8);
 }
 
 QString TfrmFailedFORequests::ExtractAction(const QString& SoapMsg, TXmlDocument& Request) {

@@ -549,6 +549,35 @@ TEST_F(ZsDmsRequestTest, ASubjectAnotherUserHoldsParksTheNotice) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select locked_by from proces where procesid = %1").arg(proces)), 1);
 }
 
+TEST_F(ZsDmsRequestTest, ANoticeOfTheDmsIsProcessedAgainAsARetryFromTheWindow) {
+  SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+  const QString tekst =
+      Bericht(QStringLiteral("ZK-0100"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator());
+  TZsDmsStubDocument d;
+  d.Identificatie = QStringLiteral("DOC-77");
+  d.ZaakIdentificatie = QStringLiteral("ZK-0100");
+  d.Bestandsnaam = QStringLiteral("aanvraagZK-0100.xml");
+  d.Inhoud = tekst.toUtf8();
+  FZsDms->AddDocument(d);
+  const int oud = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOFOUTBERICHTID"));
+  Exec(QStringLiteral("insert into fofoutbericht (fofoutberichtid, foberichtnr, externezaaksleutel, soapexterndocnr, "
+                      "datum) values (%1, -1, 'ZK-0100', 'DOC-77', '2024-03-14 10:00')")
+           .arg(oud));
+  TmodInstance instance;
+  modInstance = &instance;
+  TfrmFailedFORequests form;
+  form.RefreshList();
+  form.lstvAanvragen->setCurrentItem(form.lstvAanvragen->topLevelItem(0));
+  form.cmdVerwerken->click();
+  modInstance = nullptr;
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het bericht is zonder fouten verwerkt.")});
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  // Not registered again: nothing was uploaded, and the company's name
+  // came through whole.
+  EXPECT_FALSE(FZsDms->Operations().contains(QStringLiteral("voegZaakdocumentToe_Lk01")));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from bedrijf where naam = 'Caf\u00e9 ''t Hoekje'")), 1);
+}
+
 TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
   SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
   for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
