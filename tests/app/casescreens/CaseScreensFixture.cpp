@@ -57,13 +57,3 @@ int CaseScreensTest::AddOntheffing(int Subject, int Type, int Zaak, const QStrin
   return id;
 }
 
-QStringList CaseScreensTest::Rows(const QTreeWidget* List, int Columns) {
-  QStringList rows;
-  for (int i = 0; i < List->topLevelItemCount(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < Columns; ++c) cells << List->topLevelItem(i)->text(c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-

@@ -25,8 +25,6 @@ class CaseScreensTest : public AppDbTest {
   static int AddOntheffing(int Subject, int Type, int Zaak, const QString& Beschrijving, TDateTime Verlening = 0,
                            TDateTime Einde = 0, const QString& Pad = QString());
   static QString Ts(TDateTime Value);
-  // Each row as its visible columns joined by "|".
-  static QStringList Rows(const QTreeWidget* List, int Columns);
 
   std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
   TLetterRecorder FLetters;

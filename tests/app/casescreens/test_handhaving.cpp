@@ -99,7 +99,7 @@ TEST_F(HandhavingTest, ListsFindingsThenEachInspectionsViolations) {
                       "(2, %1, 1, 77, 'brief')")
            .arg(anders));
   FFrame->UpdateUI();
-  EXPECT_EQ(Rows(FFrame->lstvConstateringen, 7),
+  EXPECT_EQ(TreeRows(FFrame->lstvConstateringen, 7),
             // Undated findings and inspections come first.
             (QStringList{QStringLiteral("1|overtreding|onbekend|onbekend|zonder definitie|%2|1"),
                          QStringLiteral("2|Geluid|01-02-2024|Last onder dwangsom|te hard|%1|1"),
@@ -142,7 +142,7 @@ TEST_F(HandhavingTest, AMeasureSwitchesTheLayoutForGood) {
   EXPECT_TRUE(FFrame->IsOstvoorn());
   EXPECT_EQ(Koppen(), (QStringList{QStringLiteral("Datum"), QStringLiteral("Instantie"), QStringLiteral("Aanleiding"),
                                    QStringLiteral("Beslissing"), QString()}));
-  EXPECT_EQ(Rows(FFrame->lstvConstateringen, 7).last(),
+  EXPECT_EQ(TreeRows(FFrame->lstvConstateringen, 7).last(),
             QStringLiteral("05-01-2024|Politie|Geluidsoverlast|sluiting pand||8|3"));
   EXPECT_FALSE(FFrame->pnlKnoppen->isVisibleTo(FFrame.get()));
   EXPECT_EQ(FFrame->lstvConstateringen->columnWidth(0), 70);

@@ -55,7 +55,7 @@ TEST_F(OntheffingenTest, ListsCurrentAndSnapshotRows) {
   AddOntheffing(FSubject, -1, zaak, QStringLiteral("zonder type"));
   AddOntheffing(FSubject, 999, -1, QStringLiteral("weg type"), k1Maart);
   FFrame->UpdateUI(false);
-  EXPECT_EQ(Rows(FFrame->lstvOntheffingen, 5),
+  EXPECT_EQ(TreeRows(FFrame->lstvOntheffingen, 5),
             (QStringList{QStringLiteral("Terras|Terras aan 't plein|Z'1|01-03-2024|31-03-2024"),
                          QStringLiteral("ontheffing|zonder type|Z'1|onbekend|onbekend"),
                          QStringLiteral("|weg type||01-03-2024|onbekend")}));
@@ -71,7 +71,7 @@ TEST_F(OntheffingenTest, ListsCurrentAndSnapshotRows) {
            .arg(Ts(k1Maart)));
   FFrame->SetGes_BedrijfID(40);
   FFrame->UpdateUI(true);
-  EXPECT_EQ(Rows(FFrame->lstvOntheffingen, 7), QStringList{QStringLiteral("Oud type|oud'e|R'2|01-03-2024|onbekend|7|")});
+  EXPECT_EQ(TreeRows(FFrame->lstvOntheffingen, 7), QStringList{QStringLiteral("Oud type|oud'e|R'2|01-03-2024|onbekend|7|")});
   EXPECT_EQ(FFrame->lstvOntheffingen->topLevelItem(0)->foreground(0).color(), QColor(0, 128, 128));
   EXPECT_FALSE(FFrame->cmdToevoegen->isEnabled());
   Kies(0);

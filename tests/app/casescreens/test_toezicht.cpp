@@ -83,7 +83,7 @@ TEST_F(ToezichtTest, VisitsNewestFirstWithTheirFirstLine) {
   AddToezicht(QStringLiteral("2024-01-10"), QStringLiteral("eerste regel\r\ntweede regel"));
   const int nieuwst = AddToezicht(QStringLiteral("2024-02-10"), QString());
   FFrame->UpdateUI(false);
-  EXPECT_EQ(Rows(FFrame->lstvToezicht, 3),
+  EXPECT_EQ(TreeRows(FFrame->lstvToezicht, 3),
             (QStringList{QStringLiteral("%1|10-02-2024|").arg(nieuwst),
                          QStringLiteral("%1|10-01-2024|eerste regel").arg(nieuwst - 1)}));
   FFrame->UpdateUI(true);

@@ -46,12 +46,3 @@ void DossierTest::AddSnapshotRol(int Persoon, int Snapshot, int Rol, int Produkt
            .arg(Rol));
 }
 
-QStringList DossierTest::Rows(const QTreeWidget* List) {
-  QStringList rows;
-  for (int i = 0; i < List->topLevelItemCount(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < List->columnCount(); ++c) cells << List->topLevelItem(i)->text(c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}

@@ -7,6 +7,7 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "DialogTestHelpers.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 
@@ -23,9 +24,6 @@ class DossierTest : public AppDbTest {
                         int IsRechtspersoon = 0, int IsGevaarlijk = 0, const QString& Naam = QString());
   static void AddRol(int Persoon, int Subject, int Rol, int ProduktType = 1);
   static void AddSnapshotRol(int Persoon, int Snapshot, int Rol, int ProduktType = 1);
-
-  // Each row of a list as its columns joined by "|".
-  static QStringList Rows(const QTreeWidget* List);
 
   std::unique_ptr<TAppModules> FModules;
 };

@@ -119,7 +119,7 @@ TEST_F(DossierListsTest, FeeListComputesAttendanceFeesAndShowsStoredOnes) {
       QStringLiteral("vergunning|onbekend|1 september 2023|   25.00|nee|%1|").arg(jaar + 4),
       QStringLiteral("Standplaats|onbekend|1 oktober 2023|    1.00|nee|%1|").arg(apv),
   };
-  EXPECT_EQ(Rows(&FList), expected);
+  EXPECT_EQ(TreeRows(&FList), expected);
   EXPECT_TRUE(FList.isColumnHidden(5)) << "the key column is hidden";
 }
 
@@ -147,7 +147,7 @@ TEST_F(DossierListsTest, PersonsShowNameMarkerRoleAndTheColourOfTheirSource) {
   FFrame.UpdateUIPersonenList(1, &FList, -1, true);
   // Sorted by caption regardless of case; the legal person shows its name
   // without the marker even when flagged.
-  EXPECT_EQ(Rows(&FList), (QStringList{
+  EXPECT_EQ(TreeRows(&FList), (QStringList{
                               QStringLiteral("appel|Piet|010-1|06-1|Leidinggevende, niet zijnde ondernemer of bestuurslid|%1|").arg(appel),
                               QStringLiteral("Hoekje B.V.|Rechtspersoon|||Ondernemer|%1|").arg(bv),
                               QStringLiteral("van Dijk *|Jan|010-1|06-1|Bedrijfsleider, aanvrager|%1|").arg(dijk),
@@ -155,7 +155,7 @@ TEST_F(DossierListsTest, PersonsShowNameMarkerRoleAndTheColourOfTheirSource) {
   EXPECT_EQ(FList.topLevelItem(0)->foreground(0).color(), QColor(Qt::black));
 
   FFrame.UpdateUIPersonenList(1, &FList, 900, false);
-  ASSERT_EQ(Rows(&FList), QStringList{QStringLiteral("appel|Piet|010-1|06-1|Bedrijfsleider|%1|").arg(appel)});
+  ASSERT_EQ(TreeRows(&FList), QStringList{QStringLiteral("appel|Piet|010-1|06-1|Bedrijfsleider|%1|").arg(appel)});
   EXPECT_EQ(FList.topLevelItem(0)->foreground(0).color(), QColor(0, 128, 128));
   EXPECT_EQ(FList.FontColor(), QColor(0, 128, 128));
 
@@ -177,7 +177,7 @@ TEST_F(DossierListsTest, PenaltyOrdersShowTrimmedAmountsAndUnknownDates) {
   TsfmDigDossierParent::AddLODColumns(&FList);
   const QString sql = QStringLiteral("SELECT * FROM LODWANGSOM WHERE SUBJECTNR = %1 ORDER BY LODWANGSOMID").arg(FSubject);
   FFrame.UpdateUILODList(&FList, sql, QStringLiteral("LODWANGSOMID"));
-  EXPECT_EQ(Rows(&FList),
+  EXPECT_EQ(TreeRows(&FList),
             (QStringList{
                 QStringLiteral("Last onder dwangsom, vanuit Exploitatie|25|25.5|05-01-2024|05-02-2024|onbekend|20-01-2024|41"),
                 QStringLiteral("Last onder dwangsom|0|0|onbekend|onbekend|onbekend|onbekend|42"),

@@ -185,7 +185,7 @@ TEST_F(DossierPaginasTest, GamingMachinesLiveAndFromASnapshot) {
   Exec(QStringLiteral("insert into speelauto (speelautoid, bedrijfnr, speelautotypenr, serienummer) values (3, %1, 3, 'S3')")
            .arg(FBedrijf));
   FFrame.SetActivePagina(FFrame.tabAutomaten);
-  EXPECT_EQ(Rows(FFrame.lstvAutomaten),
+  EXPECT_EQ(TreeRows(FFrame.lstvAutomaten),
             (QStringList{QStringLiteral("Kansspeelautomaat|rood|Speelhal BV|S1|EX-9|30-06-2025|1"),
                          QStringLiteral("Behendigheidsautomaat|blauw|Speelhal BV|S2|R-2|onbekend|2"),
                          QStringLiteral("meerspeler|||S3||onbekend|3")}));
@@ -203,7 +203,7 @@ TEST_F(DossierPaginasTest, GamingMachinesLiveAndFromASnapshot) {
   Exec(QStringLiteral("insert into ges_speelauto (ges_speelautoid, ges_bedrijfnr, speelautotype) values (23, 9, 'flipper')"));
   FFrame.SetGes_BedrijfID(9);
   FFrame.UpdateUIAutomaten();
-  EXPECT_EQ(Rows(FFrame.lstvAutomaten),
+  EXPECT_EQ(TreeRows(FFrame.lstvAutomaten),
             (QStringList{QStringLiteral("Kansspeelautomaat||Speelhal BV||R-1|onbekend|21"),
                          QStringLiteral("Behendigheidsautomaat||Speelhal BV|||onbekend|22"),
                          QStringLiteral("meerspeler|||||onbekend|23")}));

@@ -128,13 +128,7 @@ TEST_F(MeldingenTest, ListCountsApprovedDaysOfTheYear) {
   frame.SetBedrijfID(FBedrijf);
   frame.SetHuidigGebied(1);
   frame.UpdateUIMeldingen();
-  QStringList rows;
-  for (int i = 0; i < frame.lstvMeldingen->topLevelItemCount(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < 5; ++c) cells << frame.lstvMeldingen->topLevelItem(i)->text(c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  EXPECT_EQ(rows, (QStringList{QStringLiteral("|Volgend jaar|2 januari 2025, 4 dagen|20-24 uur|Akkoord"),
+  EXPECT_EQ(TreeRows(frame.lstvMeldingen, 5), (QStringList{QStringLiteral("|Volgend jaar|2 januari 2025, 4 dagen|20-24 uur|Akkoord"),
                                QStringLiteral("|Open|1 juni 2024, 1 dag|20-24 uur|Nog geen beslissing"),
                                QStringLiteral("|Afgewezen|1 mei 2024, 3 dagen|20-24 uur|Niet akkoord"),
                                QStringLiteral("|Koningsdag|27 april 2024, 1 dag|20-24 uur|Akkoord"),

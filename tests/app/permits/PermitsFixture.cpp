@@ -103,13 +103,3 @@ int PermitsTest::AddGesAanhangsel(int GesVergunning, int Zaak, int VergZaak, int
   return id;
 }
 
-QStringList PermitsTest::Rows(const QTreeWidget* List, int Columns) {
-  QStringList rows;
-  for (int i = 0; i < List->topLevelItemCount(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < Columns; ++c) cells << List->topLevelItem(i)->text(c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-

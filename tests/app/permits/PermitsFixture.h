@@ -45,8 +45,6 @@ class PermitsTest : public AppDbTest {
   static int AddGesVergunning(int GesBedrijf, const QString& ProduktType, int Zaak, const QString& Pad,
                               TDateTime Verlening, TDateTime Geldig);
   static int AddGesAanhangsel(int GesVergunning, int Zaak, int VergZaak, int Volgnummer, const QString& Pad);
-  // Each row as its first Columns columns joined by "|".
-  static QStringList Rows(const QTreeWidget* List, int Columns);
   // The subject's document folder.
   QString SubjectMap(int Subject) const;
 

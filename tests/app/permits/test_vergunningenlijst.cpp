@@ -64,7 +64,7 @@ TEST_F(VergunningenLijstTest, ListsPermitsWithCaptionsDatesAndAnnexes) {
   AddVergunning(FSubject, 27, 0, QString(), 0, 0, 2);
   FFrame->UpdateUI(false);
 
-  EXPECT_EQ(Rows(Lijst(), 10),
+  EXPECT_EQ(TreeRows(Lijst(), 10),
             (QStringList{
                 QStringLiteral("vergunning||onbekend|onbekend|onbekend||onbekend||%1|-1").arg(v1 + 1),
                 QStringLiteral("Drank en Horeca|DH-1|02-01-2023|01-01-2025|onbekend||onbekend|dh.pdf|%1|1").arg(v1),
@@ -105,7 +105,7 @@ TEST_F(VergunningenLijstTest, HistoryModeShowsOneSnapshotTealWithItsOwnAnnexCopi
   }
   FFrame->SetGes_BedrijfID(laatste);
   FFrame->UpdateUI(true);
-  ASSERT_EQ(Rows(Lijst(), 10),
+  ASSERT_EQ(TreeRows(Lijst(), 10),
             (QStringList{QStringLiteral("Drank en Horeca|DH-1|02-01-2023|onbekend|onbekend||onbekend|dh.pdf|-1|-1"),
                          QStringLiteral("  Aanhangsel|DH-1a|onbekend|||||a2.pdf|%1|")
                              .arg(Int(QStringLiteral("select max(ges_aanhangselid) from ges_aanhangsel")))}));
@@ -130,7 +130,7 @@ TEST_F(VergunningenLijstTest, EarlierValidEventPermitsShowBesideALivePermitWitho
   AddGesVergunning(ges, QStringLiteral("Evenementenvergunning"), 0, QStringLiteral("terras.pdf"), Dag(2024, 1, 1),
                    Dag(2024, 6, 1));
   FFrame->UpdateUI(false);
-  ASSERT_EQ(Rows(Lijst(), 1).mid(2), QStringList{QStringLiteral("Evenementenvergunning")});
+  ASSERT_EQ(TreeRows(Lijst(), 1).mid(2), QStringList{QStringLiteral("Evenementenvergunning")});
   EXPECT_EQ(Lijst()->topLevelItem(2)->text(TsfmVergunningenLijst::colDocument), QStringLiteral("braderie.pdf"));
   EXPECT_EQ(Lijst()->topLevelItem(2)->text(TsfmVergunningenLijst::colID), QStringLiteral("-1"));
   // Snapshot rows in the live list say nothing about the current permits.
@@ -251,7 +251,7 @@ TEST_F(VergunningenLijstTest, SnapshotAnnexRowsAreNeitherDeletedNorEdited) {
            .arg(eventZaak));
   FFrame->SetIsDigDossier(false);
   FFrame->UpdateUI(false);
-  ASSERT_EQ(Rows(Lijst(), 1).size(), 4);
+  ASSERT_EQ(TreeRows(Lijst(), 1).size(), 4);
   QTreeWidgetItem* snapshotAnnex = Kies(3);
   ASSERT_EQ(snapshotAnnex->text(TsfmVergunningenLijst::colID), QStringLiteral("77"));
   EXPECT_TRUE(TsfmVergunningenLijst::IsSnapshotRij(snapshotAnnex));

@@ -52,15 +52,4 @@ void PersonDetailsTest::SetZaakDatum(int Zaak, const QString& Kolom, TDateTime W
   Exec(QStringLiteral("update zaak set %1 = %2 where zaakid = %3").arg(Kolom, Ts(Waarde)).arg(Zaak));
 }
 
-QStringList PersonDetailsTest::Rows(const QTreeWidget* List, int Columns) {
-  QStringList rows;
-  const int count = Columns < 0 ? List->columnCount() : Columns;
-  for (int i = 0; i < List->topLevelItemCount(); ++i) {
-    QStringList cells;
-    for (int c = 0; c < count; ++c) cells << List->topLevelItem(i)->text(c);
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-
 QString PersonDetailsTest::Ts(TDateTime Value) { return SqlDateTimeLiteral(dtInterbase, Value); }

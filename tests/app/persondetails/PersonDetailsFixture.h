@@ -30,8 +30,6 @@ class PersonDetailsTest : public AppDbTest {
   // A column of a case set to a text (apostrophes doubled) or a date.
   static void SetZaak(int Zaak, const QString& Kolom, const QString& Waarde);
   static void SetZaakDatum(int Zaak, const QString& Kolom, TDateTime Waarde);
-  // Each row of a list as its columns joined by "|", without hidden ones.
-  static QStringList Rows(const QTreeWidget* List, int Columns = -1);
   static QString Ts(TDateTime Value);
 
   std::unique_ptr<TAppModules> FModules;

@@ -72,7 +72,7 @@ TEST_F(APVInfoTest, VisibleFieldsWithTextOrDatasetValues) {
   EXPECT_EQ(FFrame.pgcWaarde->currentWidget(), FFrame.tabDataset);
   EXPECT_EQ(FFrame.lstvDataset->headerItem()->text(0), QStringLiteral("naam"));
   EXPECT_EQ(FFrame.lstvDataset->headerItem()->text(1), QStringLiteral("bedrag"));
-  EXPECT_EQ(Rows(FFrame.lstvDataset),
+  EXPECT_EQ(TreeRows(FFrame.lstvDataset),
             (QStringList{QStringLiteral("naam 1|10"), QStringLiteral("naam 2|20"), QStringLiteral("naam 4|40")}));
   Kies(QStringLiteral("Leeg"));
   EXPECT_EQ(FFrame.pgcWaarde->currentWidget(), FFrame.tabMemo);

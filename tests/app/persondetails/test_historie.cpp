@@ -76,7 +76,7 @@ TEST_F(PersoonHistorieTest, SubjectsOfRolesRoleHistorySnapshotsAndTheBsnAreListe
   frame.SetPersoonID(persoon);
   frame.UpdateUI();
   EXPECT_EQ(frame.pgcHistorie->currentWidget(), frame.tabSubjecten);
-  EXPECT_EQ(Rows(frame.lstvSubjecten),
+  EXPECT_EQ(TreeRows(frame.lstvSubjecten),
             (QStringList{QStringLiteral("Eigen zaak|||onbekend|n.v.t."), QStringLiteral("Huidig|Kade 1|Dorp|15-03-2024|n.v.t."),
                          QStringLiteral("Snapshot|Kade 1|Dorp|15-03-2024|n.v.t."),
                          QStringLiteral("Vertrokken|Kade 1|Dorp|15-03-2024|15-03-2024")}));

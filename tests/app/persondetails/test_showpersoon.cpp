@@ -143,7 +143,7 @@ TEST_F(ShowPersoonTest, DocumentsListWithIconsDatesOrderAndButtons) {
   const QStringList headers{QStringLiteral("Naam"), QStringLiteral("Datum"), QStringLiteral("Pad"), QStringLiteral("id")};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(window.lstvDocumenten->headerItem()->text(i), headers.at(i));
   EXPECT_EQ(window.lstvDocumenten->columnWidth(TfrmShowPersoon::colID), 1);
-  EXPECT_EQ(Rows(window.lstvDocumenten),
+  EXPECT_EQ(TreeRows(window.lstvDocumenten),
             (QStringList{QStringLiteral("Aanvraag|onbekend|/d/c.docx|%1").arg(a),
                          QStringLiteral("Copie|01-01-2024|/d/a.txt|%1").arg(c),
                          QStringLiteral("Besluit|01-02-2024|/d/b.PDF|%1").arg(b)}));
@@ -218,7 +218,7 @@ TEST_F(ShowPersoonTest, AddingCopiesUnderAFreeNameAndCommits) {
   EXPECT_TRUE(QFileInfo::exists(PersoonMap() + QStringLiteral("brief.pdf")));
   EXPECT_TRUE(QFileInfo::exists(PersoonMap() + QStringLiteral("brief (1).pdf")));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentp")), 2);
-  EXPECT_EQ(Rows(window.lstvDocumenten, 1), (QStringList{QStringLiteral("Extern document"), QStringLiteral("Tweede")}));
+  EXPECT_EQ(TreeRows(window.lstvDocumenten, 1), (QStringList{QStringLiteral("Extern document"), QStringLiteral("Tweede")}));
   EXPECT_EQ(window.lstvDocumenten->topLevelItem(1)->text(TfrmShowPersoon::colPad), PersoonMap() + QStringLiteral("brief (1).pdf"));
   EXPECT_TRUE(QFileInfo::exists(FBron.filePath(QStringLiteral("brief.pdf"))));
 

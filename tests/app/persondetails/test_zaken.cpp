@@ -74,7 +74,7 @@ TEST_F(ZaakOverzichtTest, DecisionPhaseAndPermitColumns) {
   for (const Case& c : cases) {
     SetSetting(QStringLiteral("toon_altijd_besluit"), c.altijd);
     FFrame.UpdateUI(zotSubject);
-    EXPECT_EQ(Rows(FFrame.lstvZaken, TsfmZaakOverzicht::colZaakID),
+    EXPECT_EQ(TreeRows(FFrame.lstvZaken, TsfmZaakOverzicht::colZaakID),
               (QStringList{c.besluit + QStringLiteral("|01-03-2024|Drank en Horeca (DHW)|R-1|nieuw|goed|FO-9"),
                            QStringLiteral("geweigerd|01-02-2024|Gebruiksvergunning||||")}))
         << c.altijd.toStdString();

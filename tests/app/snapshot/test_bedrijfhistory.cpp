@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "DialogTestHelpers.h"
 #include "SnapshotFixture.h"
 #include "TestSupport.h"
 #include "fmDigDossierParent.h"
@@ -37,16 +38,6 @@ QStringList Rij(const QTableWidget* grid, int rij) {
   QStringList cellen;
   for (int k = 0; k < grid->columnCount(); ++k) cellen << Cel(grid, rij, k);
   return cellen;
-}
-
-QStringList Rijen(const QTreeWidget* lijst) {
-  QStringList rijen;
-  for (int i = 0; i < lijst->topLevelItemCount(); ++i) {
-    QStringList cellen;
-    for (int k = 0; k < lijst->columnCount(); ++k) cellen << lijst->topLevelItem(i)->text(k);
-    rijen << cellen.join(QLatin1Char('|'));
-  }
-  return rijen;
 }
 
 class BedrijfHistoryTest : public SnapshotTest {
@@ -199,7 +190,7 @@ TEST_F(BedrijfHistoryTest, PremisesWithTheirAreasAndTheRoundedTotal) {
 
 TEST_F(BedrijfHistoryTest, TerracesListAndOpenTheTerraceWindow) {
   TfrmBedrijfHistory* venster = Venster();
-  const QStringList rijen = Rijen(venster->lstvTerrassen);
+  const QStringList rijen = TreeRows(venster->lstvTerrassen);
   ASSERT_EQ(rijen.size(), 2);
   EXPECT_TRUE(rijen[0].startsWith(QStringLiteral("Voor 't raam|Aan de Dommel's kade|0.04 m|0.05 m|0.2 m²|")));
   EXPECT_TRUE(rijen[1].startsWith(QStringLiteral("Achter|")));
@@ -223,7 +214,7 @@ TEST_F(BedrijfHistoryTest, TerracesListAndOpenTheTerraceWindow) {
 TEST_F(BedrijfHistoryTest, PermitsListAndOpenTheirDocument) {
   TfrmBedrijfHistory* venster = Venster();
   ASSERT_EQ(venster->lstvVergunningen->topLevelItemCount(), 3);
-  const QStringList eerste = Rijen(venster->lstvVergunningen)[0].split(QLatin1Char('|'));
+  const QStringList eerste = TreeRows(venster->lstvVergunningen)[0].split(QLatin1Char('|'));
   EXPECT_EQ(eerste.mid(2, 4), (QStringList{QStringLiteral("01-02-2020"), QStringLiteral("31-12-2023"),
                                            QStringLiteral("12-08-2021"), QStringLiteral("docs/v's.pdf")}));
 

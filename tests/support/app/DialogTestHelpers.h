@@ -1,12 +1,15 @@
 #pragma once
-// Helpers for tests that drive modal dialogs and keep pictures of windows.
+// Helpers for tests that drive modal dialogs, read lists and keep pictures
+// of windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <functional>
 
@@ -29,6 +32,19 @@ void WhenModal(std::function<void(T*)> Action) {
       static_cast<QDialog*>(guard.data())->done(0);
     }
   });
+}
+
+// Each top-level row of a list as its first Columns cells (-1: every
+// column's) joined by "|".
+inline QStringList TreeRows(const QTreeWidget* List, int Columns = -1) {
+  const int count = Columns < 0 ? List->columnCount() : Columns;
+  QStringList rows;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    QStringList cells;
+    for (int c = 0; c < count; ++c) cells << List->topLevelItem(i)->text(c);
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
 }
 
 // Saves a picture of the widget into the build folder.
