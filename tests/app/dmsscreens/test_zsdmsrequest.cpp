@@ -203,6 +203,17 @@ TEST_F(ZsDmsRequestTest, AFullNoticeBecomesACompanysDossier) {
                                  "r.subjectnr = %1 and p.sofinummer = '111222333' and r.rolnr = 5")
                       .arg(subject)),
             1);
+  // The initiator's person document carried name, initials and address.
+  EXPECT_EQ(Text(QStringLiteral("select first 1 achternaam || '|' || voorletters || '|' || straatnaam || '|' || "
+                                "straatnummer || '|' || postcode || '|' || plaats from persoon where sofinummer = "
+                                "'123456782'")),
+            QStringLiteral("D'Hondt|J|Dorpsstraat|3|1234AB|Noorddorp"));
+  // The salutation goes into the process, the addressee line into the company.
+  EXPECT_EQ(Text(QStringLiteral("select first 1 contactpersoon from proces where subjectnr = %1 and zaaknr is not null")
+                     .arg(subject)),
+            QStringLiteral("heer D'Hondt"));
+  EXPECT_EQ(Text(QStringLiteral("select aanvraagnaam from bedrijf where subjectnr = %1").arg(subject)),
+            QStringLiteral("de heer D'Hondt"));
   // The case and its process; the notice kept as the "Aanvraag" document.
   EXPECT_EQ(Text(QStringLiteral("select registratienummer || '|' || zaakinitiatornr || '|' || zaaktype from zaak "
                                 "where subjectnr = %1")
