@@ -442,6 +442,18 @@ TEST_F(ZsDmsRequestTest, AChangeWithoutProcessOrPermitIsParkedWithBothReasons) {
             (QStringList{QStringLiteral("Wijziging Drank en Horeca aangevraagd, maar heeft geen proces."),
                          QStringLiteral("Wijziging Drank en Horeca aangevraagd, maar heeft geen geldige vergunning.")}));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where externezaaksleutel = 'ZK-W'")), 0);
+
+  // Only a change, at an address without subject: nothing may be made.
+  Exec(QStringLiteral("delete from fofoutreden"));
+  const QStringList nieuw =
+      Verwerk(Bericht(QStringLiteral("ZK-W2"), QStringLiteral("DHLG"), FullExtra(QStringLiteral("|DHLG|")),
+                      BedrijfMetExtra().replace(QStringLiteral("1234 AB"), QStringLiteral("9999 ZZ"))
+                          .replace(QStringLiteral("12345678"), QStringLiteral("87654321")) +
+                          Initiator()));
+  ASSERT_EQ(nieuw.size(), 1);
+  EXPECT_TRUE(nieuw[0].startsWith(QStringLiteral(
+      "Fout in VerwerkHorecaAanvraag: Mag geen subject maken, maar geen bestaand subject gevonden.")))
+      << nieuw[0].toStdString();
 }
 
 TEST_F(ZsDmsRequestTest, WithTheDmsTheNoticeIsUploadedAndItsFileRemoved) {
