@@ -12,17 +12,6 @@
 
 using apptest::Lit;
 
-TWhenShown::TWhenShown(QWidget* Window, std::function<void()> Action) {
-  FTimer.setInterval(5);
-  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {
-    if (!Window->isVisible()) return;
-    FTimer.stop();
-    FDone = true;
-    Action();
-  });
-  FTimer.start();
-}
-
 SearchTest::SearchTest() = default;
 SearchTest::~SearchTest() = default;
 

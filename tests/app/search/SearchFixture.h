@@ -14,23 +14,12 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "DialogTestHelpers.h"
 #include "LetterRecorder.h"
 
 class TfrmInlog;
 class TfrmPrintLijst;
 class TfrmZoeken;
-
-// Runs an action once, as soon as the window is shown (for modal dialogs
-// the code under test opens).
-class TWhenShown : public QObject {
- public:
-  TWhenShown(QWidget* Window, std::function<void()> Action);
-  bool Done() const { return FDone; }
-
- private:
-  QTimer FTimer;
-  bool FDone = false;
-};
 
 class SearchTest : public AppDbTest {
  protected:

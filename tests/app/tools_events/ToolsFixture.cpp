@@ -2,20 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QImage>
-
-#include "TestSupport.h"
-
-TWhenShown::TWhenShown(QWidget* Window, std::function<void()> Action) {
-  FTimer.setInterval(5);
-  QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {
-    if (!Window->isVisible()) return;
-    FTimer.stop();
-    FDone = true;
-    Action();
-  });
-  FTimer.start();
-}
 
 TOnEachShow::TOnEachShow(QWidget* Window, QList<std::function<void()>> Actions) : FActions(std::move(Actions)) {
   Window->installEventFilter(this);
@@ -43,9 +29,4 @@ TOnModal::TOnModal(std::function<void(QWidget*)> Action) {
     Action(modal);
   });
   FTimer.start();
-}
-
-bool ToolsTest::Save(QWidget& Window, const QString& Name) {
-  const QImage image = Window.grab().toImage();
-  return !image.isNull() && image.save(testsupport::BuildDir() + QLatin1Char('/') + Name);
 }

@@ -9,19 +9,8 @@
 #include <functional>
 
 #include "AppDbTest.h"
+#include "DialogTestHelpers.h"
 #include "LetterRecorder.h"
-
-// Runs an action once, as soon as the window is shown (for modal dialogs
-// the code under test opens).
-class TWhenShown : public QObject {
- public:
-  TWhenShown(QWidget* Window, std::function<void()> Action);
-  bool Done() const { return FDone; }
-
- private:
-  QTimer FTimer;
-  bool FDone = false;
-};
 
 // Runs the next action each time the window is shown anew, one per showing.
 class TOnEachShow : public QObject {
@@ -52,8 +41,4 @@ class TOnModal : public QObject {
   int FCount = 0;
 };
 
-class ToolsTest : public AppDbTest {
- protected:
-  // Saves a picture of the window in the build folder.
-  static bool Save(QWidget& Window, const QString& Name);
-};
+using ToolsTest = AppDbTest;

@@ -113,7 +113,7 @@ TEST_F(CalendarTest, ShowsEachCasesEventsInTheDaysTheyCover) {
     ids.append(FieldIntDef(*q, QStringLiteral("EVENEMENTID"), 0));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (QList<int>{1, 2, 3, 5}));
-  EXPECT_TRUE(Save(*FKalender, QStringLiteral("event-calendar.png")));
+  EXPECT_TRUE(SaveScreenshot(*FKalender, QStringLiteral("event-calendar.png")));
 }
 
 TEST_F(CalendarTest, TakesTheLocationFromTheMainEventElseTheStreetAndAMissingNameFromTheSubject) {
@@ -175,7 +175,7 @@ TEST_F(CalendarTest, ADoubleClickShowsTheEvent) {
            << venster->txtWegafsluiting->text() << venster->txtVerkeersmaatregel->text()
            << venster->txtLocatie->text();
       inAanvraag = venster->txtInAanvraag->isVisibleTo(venster);
-      EXPECT_TRUE(Save(*venster, QStringLiteral("event-window.png")));
+      EXPECT_TRUE(SaveScreenshot(*venster, QStringLiteral("event-window.png")));
     }
     window->close();
   });

@@ -288,7 +288,7 @@ TEST_F(MapDialogTest, ResetViewFitsThePinsOrShowsTheCentre) {
   FMap->ResetView();
   for (int i = 0; i < 3; ++i)
     EXPECT_TRUE(QRectF(FMap->GMMap->rect()).contains(FMap->GMMap->ToScreen(FMap->GMMap->Marker(i)))) << i;
-  EXPECT_TRUE(Save(*FMap, QStringLiteral("map-with-markers.png")));
+  EXPECT_TRUE(SaveScreenshot(*FMap, QStringLiteral("map-with-markers.png")));
   FMap->ClearGMMarkers();
   FMap->ResetView();
   EXPECT_EQ(FMap->GMMap->Zoom(), TfrmGMaps::kDefaultZoom);

@@ -58,7 +58,7 @@ TEST_F(RekenHulpTest, TheMainWindowsActionShowsItWithoutBlocking) {
   EXPECT_TRUE(hulp.isVisible());
   EXPECT_EQ(hulp.windowTitle(), QStringLiteral("Rekenhulp luchtverversingscapaciteit"));
   hulp.numOppervlakte->setText(QStringLiteral("100"));
-  EXPECT_TRUE(Save(hulp, QStringLiteral("ventilation-calculator.png")));
+  EXPECT_TRUE(SaveScreenshot(hulp, QStringLiteral("ventilation-calculator.png")));
   UnregisterRekenHulpLuchtVerversing();
   frmRekenHulpLuchtVerversing = nullptr;
 }

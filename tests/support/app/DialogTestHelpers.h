@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -33,6 +34,27 @@ void WhenModal(std::function<void(T*)> Action) {
     }
   });
 }
+
+// Runs an action once, as soon as the window is shown (for modal dialogs
+// the code under test opens).
+class TWhenShown : public QObject {
+ public:
+  TWhenShown(QWidget* Window, std::function<void()> Action) {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this, Window, Action] {
+      if (!Window->isVisible()) return;
+      FTimer.stop();
+      FDone = true;
+      Action();
+    });
+    FTimer.start();
+  }
+  bool Done() const { return FDone; }
+
+ private:
+  QTimer FTimer;
+  bool FDone = false;
+};
 
 // Each top-level row of a list as its first Columns cells (-1: every
 // column's) joined by "|".
