@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AppModules.h"
 #include "ToolsFixture.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
@@ -28,10 +29,7 @@ class CalendarTest : public ToolsTest {
  protected:
   void SetUp() override {
     ToolsTest::SetUp();
-    FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
-    modXmlMotorHelper = FXmlMotorHelper.get();
-    FXmlMotor = std::make_unique<TmodXmlMotorImportExport>();
-    modXmlMotorImportExport = FXmlMotor.get();
+    FModules = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper | TAppModules::amXmlMotor);
     SetPrintTekstProduktie(&FLetters);
     FKalender = std::make_unique<TfrmEvenementLijst>();
     frmEvenementLijst = FKalender.get();
@@ -41,10 +39,7 @@ class CalendarTest : public ToolsTest {
     frmEvenementLijst = nullptr;
     FKalender.reset();
     SetPrintTekstProduktie(nullptr);
-    modXmlMotorImportExport = nullptr;
-    FXmlMotor.reset();
-    modXmlMotorHelper = nullptr;
-    FXmlMotorHelper.reset();
+    FModules.reset();
     ToolsTest::TearDown();
   }
 
@@ -72,8 +67,7 @@ class CalendarTest : public ToolsTest {
     return result;
   }
 
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
-  std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
+  std::unique_ptr<TAppModules> FModules;
   TLetterRecorder FLetters;
   std::unique_ptr<TfrmEvenementLijst> FKalender;
   int FLast = 0;
