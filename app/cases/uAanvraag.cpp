@@ -29,6 +29,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uCaseWidgets.h"
 #include "uClock.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
@@ -82,33 +83,15 @@ void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
 QString TF(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-bool InstellingJa(const char* Naam, int Gebied) { return TmodZavIniFile::InstellingIsJa(QLatin1String(Naam), Gebied); }
-
-QLineEdit* Veld(QWidget* Parent, const char* Name, int MaxLength = 0) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QLatin1String(Name));
-  if (MaxLength > 0) edit->setMaxLength(MaxLength);
-  return edit;
-}
-
-QComboBox* Box(QWidget* Parent, const char* Name, bool Editable) {
-  auto* box = new QComboBox(Parent);
-  box->setObjectName(QLatin1String(Name));
-  box->setEditable(Editable);
-  if (Editable) box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
+using casewidgets::Box;
+using casewidgets::InstellingJa;
+using casewidgets::Knop;
+using casewidgets::Veld;
 
 QLabel* Label(QWidget* Parent, const char* Name, const QString& Caption) {
   auto* label = new QLabel(Caption, Parent);
   label->setObjectName(QLatin1String(Name));
   return label;
-}
-
-QPushButton* Knop(QWidget* Parent, const char* Name, const QString& Caption) {
-  auto* button = new QPushButton(Caption, Parent);
-  button->setObjectName(QLatin1String(Name));
-  return button;
 }
 
 // The postcode's digits and upper-case letters, split over two fields.

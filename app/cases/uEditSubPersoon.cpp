@@ -34,6 +34,7 @@
 #include "qvlib.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
+#include "uCaseWidgets.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
@@ -60,34 +61,16 @@ const QString kGeenAfnemerindicatie =
     QStringLiteral("Persoon moet uit GBA-V opgehaald worden, maar heeft al een afnemerindicatie.");
 constexpr int kProduktTypeRole = Qt::UserRole;
 
-bool InstellingJa(const char* Naam, int Gebied) { return TmodZavIniFile::InstellingIsJa(QLatin1String(Naam), Gebied); }
-
-QLineEdit* Veld(QWidget* Parent, const char* Name, int MaxLength) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(QLatin1String(Name));
-  if (MaxLength > 0) edit->setMaxLength(MaxLength);
-  return edit;
-}
-
-QComboBox* Box(QWidget* Parent, const char* Name, bool Editable) {
-  auto* box = new QComboBox(Parent);
-  box->setObjectName(QLatin1String(Name));
-  box->setEditable(Editable);
-  if (Editable) box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
+using casewidgets::Box;
+using casewidgets::InstellingJa;
+using casewidgets::Knop;
+using casewidgets::Veld;
 
 QSpinBox* Nummer(QWidget* Parent, const char* Name) {
   auto* spin = new QSpinBox(Parent);
   spin->setObjectName(QLatin1String(Name));
   spin->setRange(0, 999999);
   return spin;
-}
-
-QPushButton* Knop(QWidget* Parent, const char* Name, const QString& Caption) {
-  auto* button = new QPushButton(Caption, Parent);
-  button->setObjectName(QLatin1String(Name));
-  return button;
 }
 
 // First name, prefix and surname, the empty ones left out.

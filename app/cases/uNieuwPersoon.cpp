@@ -24,6 +24,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvxmllib.h"
+#include "uCaseWidgets.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -46,7 +47,7 @@ namespace {
 const QString kGeenAfnemerindicatie =
     QStringLiteral("Persoon moet uit GBA-V opgehaald worden, maar heeft al een afnemerindicatie.");
 
-bool InstellingJa(const char* Naam, int Gebied) { return TmodZavIniFile::InstellingIsJa(QLatin1String(Naam), Gebied); }
+using casewidgets::InstellingJa;
 
 QString Quoted(const QString& Value) { return QLatin1Char('\'') + Value + QLatin1Char('\''); }
 
