@@ -30,7 +30,7 @@ QString ReadScript(const QString& name) {
 void CreateProgramDatabase(const QString& Folder, const QString& FileName) {
   PrepareEmbeddedFirebird(Folder);
   const QString database = QDir(Folder).filePath(FileName);
-  CreateFirebirdDatabase(database, QString(), QString());
+  CreateFirebirdDatabase(database, QString(), QString(), false);
   ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
   ZavDatabase->SetDatabaseString(database);
   ZavDatabase->Connect();
