@@ -175,22 +175,24 @@ QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
                       0) == 0)
     return Fmt(QStringLiteral("select %s from subject where 0=1"), kSubjectColumns);
   // One statement instead of fetched id lists: the user's subjects are joined
-  // in as a derived table (sorted once by the server) and the permit test is
-  // a lookup per subject, so a list of tens of thousands of subjects needs no
-  // round trip of its ids.
+  // in as a derived table (sorted once by the server), so a list of tens of
+  // thousands of subjects needs no round trip of its ids. The permit test is
+  // a lookup per subject id inside that table, before the subject is read:
+  // a subject row is wide, and on list 992 most of the user's subjects drop
+  // out.
   const QString now = SqlDateTimeLiteral(kDialect, Now());
-  QString permit = Fmt(QStringLiteral("exists (select 1 from vergunning where vergunning.subjectnr = subject.subjectid "
+  QString permit = Fmt(QStringLiteral("exists (select 1 from vergunning where vergunning.subjectnr = eigen.subjectnr "
                                       "and %s and (geldigheidsdatum is null or geldigheidsdatum > %s))"),
                        produkt, now);
   if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
     const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
-    permit += Fmt(QStringLiteral(" or exists (select 1 from ontheffing where ontheffing.subjectnr = subject.subjectid "
+    permit += Fmt(QStringLiteral(" or exists (select 1 from ontheffing where ontheffing.subjectnr = eigen.subjectnr "
                                  "and typeontheffingnr = %d and (geldigheidsdatumeinde is null or "
                                  "geldigheidsdatumeinde > %s))"),
                   type, now);
   }
-  return Fmt(QStringLiteral("select %s from subject join (%s) inproces on inproces.subjectnr = subject.subjectid "
-                            "where deleted <> 1 and %s(%s)"),
+  return Fmt(QStringLiteral("select %s from subject join (select subjectnr from (%s) eigen where %s(%s)) inproces "
+                            "on inproces.subjectnr = subject.subjectid where deleted <> 1"),
              kSubjectColumns, inProces, HeeftVergunning ? QString() : QStringLiteral("not "), permit);
 }
 
