@@ -301,3 +301,40 @@ TEST_F(SynchronisatieTest, ASubjectWithoutDossierIsNotRefreshed) {
   EXPECT_TRUE(log.Contains(
       QStringLiteral("TfrmSquitXOWaiting.SetMessage Subject ZAV aan Squit XO locatiedossier koppelen...")));
 }
+
+// --- in a server program -------------------------------------------------------------
+
+// Without a user: no picker, a known case is updated, and the company is
+// refreshed from its dossier even while a process runs.
+TEST_F(SynchronisatieTest, AServerProgramUpdatesKnownCasesAndPicksNothing) {
+  Exec(QStringLiteral("update subject set sxolocdsleutel = '8120' where subjectid = %1").arg(FSubject));
+  FZaken[QStringLiteral("4711")] = Zaak(4711, 8120);
+  FDossiers[8120] = Dossier(QStringLiteral("8120"));
+  Import(4711);
+  FVerzoeken.clear();
+
+  SetServer(true);
+  QString deelzaak;
+  QString hoofdzaak = Zaak(4711, 8120).replace(QStringLiteral("<identificatie>Z-4711</identificatie>"),
+                                                QStringLiteral("<identificatie>Z-nieuw</identificatie>"));
+  EXPECT_EQ(FKoppeling->UpdateSquitSubjectFromSquit(-1, 4711, deelzaak, hoofdzaak), FSubject);
+  EXPECT_EQ(Text(QStringLiteral("select registratienummer from zaak where sxozaaksleutel = '4711'")),
+            QStringLiteral("Z-nieuw"));
+  EXPECT_EQ(FVerzoeken, QStringList{QStringLiteral("GetLocatieDossier(1, 8120)")});
+  EXPECT_EQ(Text(QStringLiteral("select naam from subject where subjectid = %1").arg(FSubject)),
+            QStringLiteral("Café 't Hoekje"));
+
+  // A new case of an unknown dossier: a new company, nobody asked.
+  ZetAdres(FSubject, QStringLiteral("1234AB"), 12);
+  FDossiers[8130] = Dossier(QStringLiteral("8130"));
+  hoofdzaak = Zaak(4712, 8130, QString())
+                  .replace(QStringLiteral("<categorie><type></type></categorie>"),
+                           QStringLiteral("<categorie><sxozaaktype>SXO-DH</sxozaaktype></categorie>"
+                                          "<onderdeelCode>DH</onderdeelCode>"));
+  const int subject = FKoppeling->UpdateSquitSubjectFromSquit(-1, 4712, deelzaak, hoofdzaak);
+  EXPECT_NE(subject, FSubject);
+  EXPECT_TRUE(FGetoond.isEmpty());
+  EXPECT_EQ(Text(QStringLiteral("select sxolocdsleutel from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("8130"));
+  EXPECT_FALSE(FWachten->isVisible());
+}
