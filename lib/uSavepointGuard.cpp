@@ -18,20 +18,24 @@ TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
 TSavepointGuard::~TSavepointGuard() {
   if (!FActive) return;
   try {
-    if (StillValid()) {
-      FDatabase.RollbackToSavepoint(FName);
-      FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
-    } else {
-      FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
-                                     "nothing is rolled back.")
-                          .arg(FName));
-    }
+    Undo();
   } catch (...) {
     // The error that brought us here is the one the caller must see.
     FDatabase.Log(ltError, QStringLiteral("Savepoint %1 could not be rolled back: %2")
                         .arg(FName, ExceptionMessage(std::current_exception())));
   }
   Finish();
+}
+
+void TSavepointGuard::Undo() {
+  if (StillValid()) {
+    FDatabase.RollbackToSavepoint(FName);
+    FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
+  } else {
+    FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
+                                              "nothing is rolled back.")
+                                   .arg(FName));
+  }
 }
 
 bool TSavepointGuard::StillValid() const { return FDatabase.TransactionEndCount() == FTransactionEnds; }
@@ -53,14 +57,7 @@ void TSavepointGuard::Release() {
 
 void TSavepointGuard::Rollback() {
   if (!FActive) return;
-  if (StillValid()) {
-    FDatabase.RollbackToSavepoint(FName);
-    FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
-  } else {
-    FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
-                                   "nothing is rolled back.")
-                        .arg(FName));
-  }
+  Undo();
   Finish();
 }
 

@@ -37,6 +37,9 @@ class TSavepointGuard {
  private:
   // Whether the transaction the savepoint lives in is still the same.
   bool StillValid() const;
+  // Rolls back to the savepoint and drops the after-commit actions queued
+  // since; when the transaction ended inside it, only warns. May raise.
+  void Undo();
   void Finish();
 
   TFbBaseDatabase& FDatabase;
