@@ -157,7 +157,10 @@ bool TZsDmsRequest::VerwerkAanvraag(const TXmlDocument& Request, const QString& 
       } else {
         UpdateProces();
       }
-      VerwerkBijlages();
+      // A content reason parks the message and rolls all of it back: its
+      // attachment would only leave a file in the subject's folder without
+      // a row (and a misleading second reason for a case never made).
+      if (FParkeerRedenen.empty()) VerwerkBijlages();
     }
   } catch (...) {
     VoegParkeerRedenToe(Fmt(QStringLiteral("Fout in VerwerkHorecaAanvraag: %s"),

@@ -662,4 +662,212 @@ TEST_F(ZsDmsRequestTest, TheFailedRequestsWindowHandsAParkedNoticeToThisIntake) 
             QStringLiteral("Fout in VerwerkHorecaAanvraag: Bericht bevat geen initiator."));
 }
 
+TEST_F(ZsDmsRequestTest, ARunningApplicationParksTheNoticeAndWritesNothing) {
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  const int proces = AddProces(subject, 1);
+  // A state at the hospitality model's first real edge: the application runs.
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 902, %2)")
+           .arg(proces)
+           .arg(subject));
+  ZavDatabase->CommitRetaining();
+  bool ok = true;
+  const QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-LP"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator()), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(redenen, QStringList{QStringLiteral("Heeft al een lopende aanvraag '%1'.")
+                                     .arg(modDataParent->GetProduktType(1))});
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where externezaaksleutel = 'ZK-LP'")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from bedrijf where subjectnr = %1 and naam = 'Bestaand'")
+                             .arg(subject)),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select coalesce(locked_by, -1) from proces where procesid = %1").arg(proces)), -1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht where externezaaksleutel = 'ZK-LP'")), 1);
+  // The notice is not kept as a document of a dossier that was not written.
+  EXPECT_TRUE(QDir(SubjectFolder(subject)).entryList(QDir::Files).isEmpty())
+      << QDir(SubjectFolder(subject)).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ZsDmsRequestTest, AHospitalityCaseGetsTheExtraHandlingTimeOfItsKindOfCompany) {
+  // The model's hospitality edges carry no handling time of their own: 8 weeks.
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (960, 1, 1, 'dh13_0-1a')"));
+  Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving, edgecode, second_edge) values "
+                      "(5, 'DHLG', 'Wijziging leidinggevenden', 'dh13_0-1a', 'dh13_0-1a')"));
+  // The change of managers needs a company with its process and permit.
+  int zaak = -1;
+  const int bestaand = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  AddProces(bestaand, 1);
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr) values (gen_id(gen_vergunningid, "
+                      "1), %1, 1)")
+           .arg(bestaand));
+  ZavDatabase->CommitRetaining();
+  struct Geval {
+    const char* Sleutel;
+    const char* Zaaktype;
+    QString Bedrijfstype;
+    const char* Postcode;  // "1234 AB" is the existing company's
+    const char* Eind;      // application 01-03-2024
+  };
+  const QString paracom = QStringLiteral("Paracommerci\u00eble instelling");
+  const Geval gevallen[] = {
+      // 8 + "verlenging_behandeltijd" (2)
+      {"ZK-C", "DHW", QStringLiteral("Commerci\u00eble horecaonderneming"), "1111 AA", "10-05-2024"},
+      {"ZK-S", "DHW", QStringLiteral("Slijterij"), "2222 BB", "10-05-2024"},
+      // 8 + "verlenging_behandeltijdparacom" (3)
+      {"ZK-P", "DHW", paracom, "3333 CC", "17-05-2024"},
+      // 8 + 4 for a paracommercial change of managers
+      {"ZK-PLG", "DHLG", paracom, "1234 AB", "24-05-2024"},
+  };
+  int kvk = 11111110;
+  for (const Geval& g : gevallen) {
+    Exec(QStringLiteral("delete from fofoutreden"));
+    QString relaties = BedrijfMetExtra();
+    relaties.replace(QStringLiteral("Commerci\u00eble horecaonderneming"), g.Bedrijfstype);
+    if (qstrcmp(g.Postcode, "1234 AB") != 0)
+      relaties.replace(QStringLiteral("1234 AB"), QLatin1String(g.Postcode))
+          .replace(QStringLiteral("12345678"), QString::number(++kvk));
+    bool ok = false;
+    const QStringList redenen =
+        Verwerk(Bericht(QLatin1String(g.Sleutel), QLatin1String(g.Zaaktype),
+                        FullExtra(QStringLiteral("|%1|").arg(QLatin1String(g.Zaaktype))), relaties + Initiator()),
+                &ok);
+    ASSERT_TRUE(ok) << g.Sleutel << ": " << redenen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Text(QStringLiteral("select cast(p.eindtermijn as date) from proces p join zaak z on z.procesnr = "
+                                  "p.procesid where z.externezaaksleutel = '%1'")
+                       .arg(QLatin1String(g.Sleutel))),
+              QLatin1String(g.Eind))
+        << g.Sleutel;
+  }
+}
+
+TEST_F(ZsDmsRequestTest, AnExistingSubjectKeepsItsFirstValuesAndANewOneStartsWithTheWrittenOnes) {
+  const QString kolommen = QStringLiteral(
+      "select coalesce(org_naam, '-') || '|' || coalesce(org_telefoon, '-') || '|' || coalesce(org_contactpersoon, "
+      "'-') || '|' || coalesce(org_subjectsoortnr, -1) || '|' || coalesce(org_subjectsoort, '-') from subject where "
+      "subjectid = %1");
+  const QString huidig = QStringLiteral(
+      "select coalesce(naam, '-') || '|' || coalesce(telefoonnummer, '-') || '|' || coalesce(contactpersoon, '-') || "
+      "'|' || coalesce(subjectsoortnr, -1) || '|' || coalesce(subjectsoort, '-') from subject where subjectid = %1");
+  int zaak = -1;
+  const int bestaand = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  Exec(QStringLiteral("update subject set telefoonnummer = '010-1', contactpersoon = 'O''Neill', subjectsoortnr = 0, "
+                      "subjectsoort = 'Oud' where subjectid = %1")
+           .arg(bestaand));
+  ZavDatabase->CommitRetaining();
+  bool ok = false;
+  QStringList redenen =
+      Verwerk(Bericht(QStringLiteral("ZK-B"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator()), &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Text(kolommen.arg(bestaand)), QStringLiteral("Bestaand|010-1|O'Neill|0|Oud"));
+  const int soort = Int(QStringLiteral("select subjectsoortid from subjectsoort where beschrijving = 'Caf\u00e9''s'"));
+  EXPECT_EQ(Text(huidig.arg(bestaand)),
+            QStringLiteral("Caf\u00e9 't Hoekje||de heer D'Hondt|%1|Caf\u00e9's").arg(soort));
+
+  // A new company at another address: its first values are those written.
+  Exec(QStringLiteral("delete from fofoutreden"));
+  redenen = Verwerk(Bericht(QStringLiteral("ZK-N"), QStringLiteral("DHW"), FullExtra(),
+                            BedrijfMetExtra()
+                                    .replace(QStringLiteral("1234 AB"), QStringLiteral("4444 DD"))
+                                    .replace(QStringLiteral("12345678"), QStringLiteral("44444444")) +
+                                Initiator()),
+                    &ok);
+  ASSERT_TRUE(ok) << redenen.join(QLatin1Char('\n')).toStdString();
+  const int nieuw = Int(QStringLiteral("select subjectnr from zaak where externezaaksleutel = 'ZK-N'"));
+  ASSERT_NE(nieuw, bestaand);
+  EXPECT_EQ(Text(kolommen.arg(nieuw)), QStringLiteral("Caf\u00e9 't Hoekje||de heer D'Hondt|%1|Caf\u00e9's").arg(soort));
+}
+
+TEST_F(ZsDmsRequestTest, ATriggerRefusingTheSignalParksEverythingAndTheWindowProcessesItOnceRemoved) {
+  SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+  int zaak = -1;
+  const int subject = BestaandBedrijf(QStringLiteral("ZK-0"), zaak);
+  const int proces = AddProces(subject, 3);
+  Exec(QStringLiteral("create exception e_signal_test 'signaal geweigerd'"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("create trigger t_signal_test for signal before insert as begin if (new.code = 'bedrijf') then "
+                      "exception e_signal_test; end"));
+  ZavDatabase->CommitRetaining();
+  const QString tekst =
+      Bericht(QStringLiteral("ZK-T"), QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator());
+  bool ok = true;
+  const QStringList redenen = Verwerk(tekst, &ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(redenen.size(), 1);
+  EXPECT_TRUE(redenen[0].startsWith(QStringLiteral("Fout in VerwerkHorecaAanvraag: ")));
+  EXPECT_TRUE(redenen[0].contains(QStringLiteral("signaal geweigerd"))) << redenen[0].toStdString();
+  // Case, process and company were written before the signal: all gone.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from bedrijf where subjectnr = %1 and naam = 'Bestaand'")
+                             .arg(subject)),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select coalesce(locked_by, -1) from proces where procesid = %1").arg(proces)), -1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden")), 1);
+  // The message is kept whole, and its park row names it.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht b join fobericht f on f.foberichtid = "
+                                        "b.foberichtnr where f.bericht = %1")
+                             .arg(Lit(tekst))),
+            1);
+
+  Exec(QStringLiteral("drop trigger t_signal_test"));
+  ZavDatabase->CommitRetaining();
+  TmodInstance instance;
+  modInstance = &instance;
+  {
+    TfrmFailedFORequests form;
+    form.RefreshList();
+    ASSERT_EQ(form.lstvAanvragen->topLevelItemCount(), 1);
+    form.lstvAanvragen->setCurrentItem(form.lstvAanvragen->topLevelItem(0));
+    form.cmdVerwerken->click();
+  }
+  modInstance = nullptr;
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het bericht is zonder fouten verwerkt.")});
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where externezaaksleutel = 'ZK-T'")), 1);
+}
+
+TEST_F(ZsDmsRequestTest, AFileProcessedFromTheWindowIsParkedWithItsWholeMessage) {
+  SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+  struct Geval {
+    const char* Naam;
+    bool Dms;  // registered in a document system that is down
+    QString Relaties;
+    QString Reden;
+  };
+  const Geval gevallen[] = {
+      {"without document system", false, BedrijfMetExtra(),
+       QStringLiteral("Fout in VerwerkHorecaAanvraag: Bericht bevat geen initiator.")},
+      {"after a failed registration", true, BedrijfMetExtra() + Initiator(),
+       QStringLiteral("Fout in VerwerkHorecaAanvraag: Registratie cre\u00eber-zaakbericht in Dms is niet gelukt.")},
+  };
+  TmodInstance instance;
+  modInstance = &instance;
+  for (const Geval& g : gevallen) {
+    Exec(QStringLiteral("delete from fofoutreden"));
+    Exec(QStringLiteral("delete from fofoutbericht"));
+    ZavDatabase->CommitRetaining();
+    if (g.Dms) {
+      SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+      for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
+                                "zsdms_externe_adres_vrijeberichten"})
+        SetSetting(QLatin1String(adres), QStringLiteral("http://127.0.0.1:1/dms"));
+    }
+    const QString tekst = Bericht(QStringLiteral("ZK-F"), QStringLiteral("DHW"), FullExtra(), g.Relaties);
+    FNotes->AnswerFile(WriteTestFile(FDir.filePath(QStringLiteral("bestand.xml")), tekst.toUtf8()));
+    {
+      TfrmFailedFORequests form;
+      form.cmdVerwerkBestandClick();
+    }
+    const QString regel = Text(QStringLiteral("select first 1 melding from fofoutreden"));
+    EXPECT_TRUE(regel.startsWith(g.Reden)) << g.Naam << ": " << regel.toStdString();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht b join fobericht f on f.foberichtid = "
+                                          "b.foberichtnr where f.bericht = %1")
+                               .arg(Lit(tekst))),
+              1)
+        << g.Naam;
+  }
+  modInstance = nullptr;
+}
+
 }  // namespace
