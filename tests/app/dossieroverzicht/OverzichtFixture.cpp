@@ -62,6 +62,14 @@ void OverzichtTest::AlleRechten(const QString& Prefix, int Laatste) {
   for (int i = 0; i <= Laatste; ++i) Recht(Prefix + QString::number(i), 1);
 }
 
+void OverzichtTest::StartBedrijf(TsfmBedrijfOverzicht& Frame) const {
+  Frame.SetSubjectID(FSubject);
+  Frame.SetBedrijfID(FBedrijf);
+  Frame.SetProcesID(FProces);
+  Frame.Initialize();
+  Frame.UpdateUI(FSubject, FBedrijf);
+}
+
 void OverzichtTest::MaakBedrijf(const QString& Naam) {
   FSubject = AddSubject(Naam);
   FBedrijf = AddBedrijf(FSubject, Naam);

@@ -9,6 +9,7 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "fmDigDossier.h"
 #include "dmHistory.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
@@ -67,6 +68,8 @@ class OverzichtTest : public AppDbTest {
   // A company subject with its BEDRIJF row and a process of product type 1
   // handled by user 1.
   void MaakBedrijf(const QString& Naam = QStringLiteral("Cafe"));
+  // Opens the company dossier frame on the company MaakBedrijf made.
+  void StartBedrijf(TsfmBedrijfOverzicht& Frame) const;
   // A person subject with its SUBPERSOON row and a process.
   void MaakPersoon();
   // The texts of the tree's nodes, children after their parent indented by

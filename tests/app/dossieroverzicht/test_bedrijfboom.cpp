@@ -24,13 +24,6 @@ class BedrijfBoomTest : public OverzichtTest {
     MaakBedrijf();
     ZavDatabase->CommitRetaining();
   }
-  void Start(TsfmBedrijfOverzicht& Frame) {
-    Frame.SetSubjectID(FSubject);
-    Frame.SetBedrijfID(FBedrijf);
-    Frame.SetProcesID(FProces);
-    Frame.Initialize();
-    Frame.UpdateUI(FSubject, FBedrijf);
-  }
   // Chooses the node with the text as the user does.
   static void Kies(TsfmBedrijfOverzicht& Frame, const QString& Tekst) {
     QTreeWidgetItem* knoop = Frame.FindNode(Tekst);
@@ -131,7 +124,7 @@ TEST_F(BedrijfBoomTest, RightsOfTheUserPruneTheDossier) {
                 : QStringLiteral("update bedrijf set ondernemingsvormnr = null where bedrijfid = %1").arg(FBedrijf));
     modZavIniFile->UserSetting().SetEvenementen(c.Evenementen);
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     const QStringList knopen = Knopen(frame.tvMain);
     for (const QString& weg : c.Weg) EXPECT_FALSE(knopen.contains(weg)) << c.Naam << ": " << weg.toStdString();
     for (const QString& blijft : c.Blijft) EXPECT_TRUE(knopen.contains(blijft)) << c.Naam << ": " << blijft.toStdString();
@@ -147,7 +140,7 @@ TEST_F(BedrijfBoomTest, PagesWithoutTheirRightShowGeenToegang) {
   AlleRechten(QStringLiteral("bt"), 26);
   for (const char* code : {"bt0", "bt1", "bt2", "bt3"}) Recht(QString::fromLatin1(code), -1);
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   for (const char* tekst : {"Overzicht", "Overzicht - vergunning", "Documenten", "Bedrijf"}) {
     Kies(frame, QString::fromLatin1(tekst));
     EXPECT_EQ(frame.ActivePagina(), frame.tabGeenToegang) << tekst;
@@ -167,7 +160,7 @@ TEST_F(BedrijfBoomTest, InitializeFollowsTheSettings) {
     SetSetting(QStringLiteral("toon_rechtspersoon"), QStringLiteral("nee"));
     modData->SetDefaultBedrijfUitgeklapt(false);
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     EXPECT_TRUE(frame.txtRechtspersoon->isHidden());
     EXPECT_TRUE(frame.lblRechtspersoon->isHidden());
     EXPECT_EQ(frame.ActivePagina(), frame.tabOverzicht);
@@ -182,7 +175,7 @@ TEST_F(BedrijfBoomTest, InitializeFollowsTheSettings) {
     SetSetting(QStringLiteral("toon_rechtspersoon"), QStringLiteral("ja"));
     SetSetting(QStringLiteral("overzicht_met_vergunning"), QStringLiteral("ja"));
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     EXPECT_FALSE(frame.txtRechtspersoon->isHidden());
     EXPECT_EQ(frame.ActivePagina(), frame.tabOverzichtVergunning);
     EXPECT_EQ(frame.tvMain->currentItem()->text(0), QStringLiteral("Overzicht - vergunning"));
@@ -198,7 +191,7 @@ TEST_F(BedrijfBoomTest, AanpassenAsksToEditUnlessTheUserOnlyLooks) {
     TsfmBedrijfOverzicht frame;
     int gevraagd = 0;
     frame.OnChangeRequest = [&gevraagd] { ++gevraagd; };
-    Start(frame);
+    StartBedrijf(frame);
     EXPECT_EQ(frame.cmdAanpassenSubject->isEnabled(), type == 1);
     frame.cmdAanpassenSubject->click();
     EXPECT_EQ(gevraagd, type == 1 ? 1 : 0);
@@ -214,7 +207,7 @@ TEST_F(BedrijfBoomTest, KeysGoToTheWindowExceptInTextEditors) {
     keys << Key;
     return true;
   };
-  Start(frame);
+  StartBedrijf(frame);
   QTest::keyClick(frame.tvMain, Qt::Key_PageDown);
   QTest::keyClick(frame.memBijzonderheden, Qt::Key_Return);
   EXPECT_EQ(keys, QList<int>{int(Qt::Key_PageDown)});
@@ -245,7 +238,7 @@ TEST_F(BedrijfBoomTest, TheHostedFramesAreToldTheUsersRights) {
     SetSetting(QStringLiteral("aanpassen_vergunning_digdos"), QStringLiteral("ja"));
     Lijsten().clear();
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     ASSERT_EQ(Lijsten().size(), 2);
     TRecordingLijst* lijst1 = Lijsten()[0];
     TRecordingLijst* lijst2 = Lijsten()[1];
@@ -284,7 +277,7 @@ TEST_F(BedrijfBoomTest, TheDebugNodeComesAndGoesWithTheDebugMode) {
   AlleRechten(QStringLiteral("bt"), 26);
   SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   EXPECT_TRUE(frame.cmdLeesSXOBericht->isHidden());
   modData->SetDebugMode(true);
   frame.CheckDebugMode();

@@ -25,13 +25,6 @@ class BedrijfOverzichtTest : public OverzichtTest {
     MaakBedrijf(QStringLiteral("A & B"));
     ZavDatabase->CommitRetaining();
   }
-  void Start() {
-    FFrame.SetSubjectID(FSubject);
-    FFrame.SetBedrijfID(FBedrijf);
-    FFrame.SetProcesID(FProces);
-    FFrame.Initialize();
-    FFrame.UpdateUI(FSubject, FBedrijf);
-  }
   void TearDown() override {
     FFrame.Finalize();
     OverzichtTest::TearDown();
@@ -62,7 +55,7 @@ TEST_F(BedrijfOverzichtTest, TheOverviewShowsTheCompanyAtAGlance) {
                       "'06-1', telefoonnummer = '010-2', handelsnaam = 'X & Y', aanvraagnaam = 'Piet' where bedrijfid = %1")
            .arg(FBedrijf));
   Exec(QStringLiteral("update subject set subjectsoort = 'Cafe' where subjectid = %1").arg(FSubject));
-  Start();
+  StartBedrijf(FFrame);
   EXPECT_EQ(FFrame.txtHandelsnaam->text(), QStringLiteral("A & B"));
   EXPECT_EQ(FFrame.txtStraat->text(), QStringLiteral("Plein"));
   EXPECT_EQ(FFrame.txtNummer->text(), QStringLiteral("06-1 / 010-2"));
@@ -105,7 +98,7 @@ TEST_F(BedrijfOverzichtTest, TheCountLabelFollowsTheCouplings) {
                {"ja", "nee", "Nummer Front Office"},
                {"nee", "ja", "Extern Zaaksysteem"},
                {"ja", "ja", "Extern Zaaksysteem"}};
-  Start();
+  StartBedrijf(FFrame);
   for (const Case& c : cases) {
     SetSetting(QStringLiteral("front_office_koppeling"), QString::fromLatin1(c.FrontOffice));
     SetSetting(QStringLiteral("zsdms_service_aan"), QString::fromLatin1(c.Zsdms));
@@ -116,7 +109,7 @@ TEST_F(BedrijfOverzichtTest, TheCountLabelFollowsTheCouplings) {
 
 TEST_F(BedrijfOverzichtTest, ASuspensionShowsUntilItsDay) {
   Exec(QStringLiteral("update proces set opschorting = '2024-03-15 09:00' where procesid = %1").arg(FProces));
-  Start();
+  StartBedrijf(FFrame);
   EXPECT_FALSE(FFrame.txtOverzichtOpschorting->isHidden());
   EXPECT_EQ(FFrame.txtOverzichtOpschorting->text(), QStringLiteral("Opschorting tot 15-03-2024"));
   EXPECT_EQ(FFrame.txtOverzichtOpschorting->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -126,7 +119,7 @@ TEST_F(BedrijfOverzichtTest, ASuspensionShowsUntilItsDay) {
 }
 
 TEST_F(BedrijfOverzichtTest, TheHandlingOfficialNeedsFullRightOnTheOverview) {
-  Start();
+  StartBedrijf(FFrame);
   for (const int status : {1, 0}) {
     Recht(QStringLiteral("bt1"), status);
     FFrame.UpdateUIOverzicht();
@@ -140,7 +133,7 @@ TEST_F(BedrijfOverzichtTest, TheApplicationViewSwitchesBetweenLiveAndSnapshot) {
   Exec(QStringLiteral("update subject set subjectsoort = 'Cafe', org_subjectsoort = 'Bar' where subjectid = %1")
            .arg(FSubject));
   ZavDatabase->CommitRetaining();
-  Start();
+  StartBedrijf(FFrame);
   EXPECT_EQ(FFrame.Ges_BedrijfID(), 77);
   EXPECT_FALSE(FFrame.chkToonAanvraagInfo->isHidden());
   EXPECT_TRUE(FFrame.chkToonAanvraagInfo->isChecked());
@@ -164,7 +157,7 @@ TEST_F(BedrijfOverzichtTest, WithTheSettingAnApplicationOpensOnItsSnapshot) {
   MaakSnapshot(QStringLiteral("Oud"));
   SetSetting(QStringLiteral("overzicht_met_vergunning"), QStringLiteral("ja"));
   ZavDatabase->CommitRetaining();
-  Start();
+  StartBedrijf(FFrame);
   EXPECT_FALSE(FFrame.chkToonAanvraagInfo->isChecked());
   EXPECT_FALSE(FFrame.chkToonAanvraagInfoVergunning->isChecked());
   EXPECT_FALSE(FFrame.Live());
@@ -190,7 +183,7 @@ TEST_F(BedrijfOverzichtTest, AnExternalKeyReplacesTheCount) {
   ZavDatabase->CommitRetaining();
   modZavIniFile->ResetOntvangtExterneAanvragen();
   ASSERT_TRUE(modZavIniFile->OntvangtExterneAanvragen());
-  Start();
+  StartBedrijf(FFrame);
   EXPECT_EQ(FFrame.txtAantalBetrokkenen->text(), QStringLiteral("NIEUW"));
   MaakSnapshot(QStringLiteral("Oud"));
   FFrame.CheckToonVraagInfo();
@@ -207,7 +200,7 @@ TEST_F(BedrijfOverzichtTest, HandingOverAsksAndWritesEverythingOrNothing) {
            .arg(FProces));
   Exec(QStringLiteral("update proces set zaaknr = 5 where procesid = %1").arg(FProces));
   ZavDatabase->CommitRetaining();
-  Start();
+  StartBedrijf(FFrame);
   const int beheerder = FFrame.cbxGebruiker->currentIndex();
   const int hondt = FFrame.cbxGebruiker->findText(QStringLiteral("D'Hondt"));
   ASSERT_GE(hondt, 0);
@@ -264,7 +257,7 @@ TEST_F(BedrijfOverzichtTest, ThePermitOverviewShowsTheApplicationBesideThePermit
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 2, %2)").arg(FProces).arg(FSubject));
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (2, %1, 1, %2)").arg(gestart).arg(FSubject));
   SetSetting(QStringLiteral("overzicht_met_vergunning"), QStringLiteral("ja"));
-  Start();
+  StartBedrijf(FFrame);
   ASSERT_EQ(FFrame.ActivePagina(), FFrame.tabOverzichtVergunning);
   EXPECT_FALSE(FFrame.pnlAanvraag->isHidden());
   EXPECT_EQ(FFrame.lblAanvraagNaam->text(), QStringLiteral("Nieuw"));
@@ -289,7 +282,7 @@ TEST_F(BedrijfOverzichtTest, ThePermitOverviewShowsTheApplicationBesideThePermit
 
 TEST_F(BedrijfOverzichtTest, TheRemarksAreSavedOnceLoadedAndShownAsStored) {
   Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, aantekening) values (1, %1, 'bijzonderheden', 'it''''s')").arg(FSubject));
-  Start();
+  StartBedrijf(FFrame);
   // The step frame's refresh shows the stored text with one apostrophe.
   FFrame.UpdateUI();
   EXPECT_EQ(FFrame.memBijzonderheden->toPlainText(), QStringLiteral("it's"));

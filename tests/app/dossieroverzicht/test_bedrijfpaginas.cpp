@@ -25,13 +25,6 @@ class BedrijfPaginaTest : public OverzichtTest {
     MaakBedrijf();
     ZavDatabase->CommitRetaining();
   }
-  void Start(TsfmBedrijfOverzicht& Frame) {
-    Frame.SetSubjectID(FSubject);
-    Frame.SetBedrijfID(FBedrijf);
-    Frame.SetProcesID(FProces);
-    Frame.Initialize();
-    Frame.UpdateUI(FSubject, FBedrijf);
-  }
   static void Kies(TsfmBedrijfOverzicht& Frame, const QString& Tekst) {
     Frame.tvMain->setCurrentItem(Frame.FindNode(Tekst));
   }
@@ -44,7 +37,7 @@ class BedrijfPaginaTest : public OverzichtTest {
 TEST_F(BedrijfPaginaTest, TheArchiveShowsEverythingReadOnly) {
   TsfmBedrijfOverzicht frame;
   frame.SetStatischArchief(true);
-  Start(frame);
+  StartBedrijf(frame);
   EXPECT_FALSE(frame.cbxGebruiker->isEnabled());
   EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
   EXPECT_TRUE(frame.sfmOntheffingen1->StatischArchief());
@@ -61,13 +54,13 @@ TEST_F(BedrijfPaginaTest, TheArchiveShowsEverythingReadOnly) {
 TEST_F(BedrijfPaginaTest, RemarksAreSavedAtTheEndOnlyOnceLoaded) {
   {
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     frame.Finalize();
     EXPECT_EQ(Opgeslagen(), QString());
   }
   {
     TsfmBedrijfOverzicht frame;
-    Start(frame);
+    StartBedrijf(frame);
     Kies(frame, QStringLiteral("Memo"));
     EXPECT_EQ(frame.ActivePagina(), frame.tabBijzonderheden);
     EXPECT_FALSE(frame.memBijzonderheden->isReadOnly());
@@ -77,7 +70,7 @@ TEST_F(BedrijfPaginaTest, RemarksAreSavedAtTheEndOnlyOnceLoaded) {
   }
   Recht(QStringLiteral("bt17"), 0);
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   EXPECT_TRUE(frame.memBijzonderheden->isReadOnly());
   Kies(frame, QStringLiteral("Memo"));
   EXPECT_EQ(frame.memBijzonderheden->toPlainText(), QStringLiteral("it's"));
@@ -87,7 +80,7 @@ TEST_F(BedrijfPaginaTest, RemarksAreSavedAtTheEndOnlyOnceLoaded) {
 
 TEST_F(BedrijfPaginaTest, TheListsFillTheirPagesAfterAResize) {
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   frame.resize(900, 400);
   frame.show();
   for (const char* tekst : {"Betrokkenen", "Leges", "LOD", "Terrassen"}) {
@@ -124,7 +117,7 @@ TEST_F(BedrijfPaginaTest, ASnapshotOpensInAWindowOfItsOwn) {
                       "'2024-01-01')")
            .arg(FBedrijf));
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   Kies(frame, QStringLiteral("Geschiedenis"));
   ASSERT_EQ(frame.lbxFotos->count(), 1);
   frame.lbxFotos->setCurrentRow(0);
@@ -145,7 +138,7 @@ TEST_F(BedrijfPaginaTest, TheNotificationsPageListsTheCompanysNotifications) {
                       "values (gen_id(gen_dagenregelingid, 1), %1, '2024-06-01', 1, 1, 'Zomerfeest')")
            .arg(FBedrijf));
   TsfmBedrijfOverzicht frame;
-  Start(frame);
+  StartBedrijf(frame);
   Kies(frame, QStringLiteral("Meldingen"));
   ASSERT_EQ(frame.sfmMeldingen1->lstvMeldingen->topLevelItemCount(), 1);
   bool gevonden = false;
