@@ -12,15 +12,13 @@ void CaseScreensTest::SetUp() {
   AppDbTest::SetUp();
   modDataParent->SetGebruikernummer(1);
   modData->SetGebruikernummer(1);
-  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FXmlMotorHelper.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper);
   SetPrintTekstProduktie(&FLetters);
 }
 
 void CaseScreensTest::TearDown() {
   SetPrintTekstProduktie(nullptr);
-  modXmlMotorHelper = nullptr;
-  FXmlMotorHelper.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

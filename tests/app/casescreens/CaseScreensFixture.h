@@ -10,6 +10,7 @@
 
 #include "DialogTestHelpers.h"
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "LetterRecorder.h"
 
 #include "dmXmlMotorHelper.h"
@@ -26,7 +27,7 @@ class CaseScreensTest : public AppDbTest {
                            TDateTime Einde = 0, const QString& Pad = QString());
   static QString Ts(TDateTime Value);
 
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TAppModules> FModules;
   TLetterRecorder FLetters;
 };
 

@@ -15,16 +15,14 @@ void PermitsTest::SetUp() {
   ASSERT_TRUE(FDir.isValid());
   modDataParent->SetGebruikernummer(1);
   modData->SetGebruikernummer(1);
-  FXmlMotorHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FXmlMotorHelper.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper);
   SetPrintTekstProduktie(&FBonnen);
   SetSetting(QStringLiteral("doelbestanden"), FDir.path() + QLatin1Char('/'));
 }
 
 void PermitsTest::TearDown() {
   SetPrintTekstProduktie(nullptr);
-  modXmlMotorHelper = nullptr;
-  FXmlMotorHelper.reset();
+  FModules.reset();
   AppDbTest::TearDown();
 }
 

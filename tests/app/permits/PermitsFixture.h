@@ -13,6 +13,7 @@
 
 #include "DialogTestHelpers.h"
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "LetterRecorder.h"
 #include "dmXmlMotorHelper.h"
 #include "uCouplingServices.h"
@@ -49,7 +50,7 @@ class PermitsTest : public AppDbTest {
   QString SubjectMap(int Subject) const;
 
   QTemporaryDir FDir;
-  std::unique_ptr<TmodXmlMotorHelper> FXmlMotorHelper;
+  std::unique_ptr<TAppModules> FModules;
   TLetterRecorder FBonnen;
 };
 
