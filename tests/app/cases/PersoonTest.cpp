@@ -12,14 +12,12 @@ using apptest::Lit;
 
 void PersoonTest::SetUp() {
   AppDbTest::SetUp();
-  FPersoonLib = std::make_unique<TmodPersoonLib>();
-  modPersoonLib = FPersoonLib.get();
+  FPersoonLib = std::make_unique<TAppModules>(TAppModules::amPersoonLib);
   FRegister = std::make_unique<TCouplingRecorder>();
 }
 
 void PersoonTest::TearDown() {
   FRegister.reset();
-  modPersoonLib = nullptr;
   FPersoonLib.reset();
   AppDbTest::TearDown();
 }

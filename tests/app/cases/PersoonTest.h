@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmPersoonLib.h"
 #include "uCouplingServices.h"
 
@@ -23,6 +24,6 @@ class PersoonTest : public AppDbTest {
   // Runs Action once the active modal dialog has this caption.
   static void WhenShownAs(const QString& Caption, std::function<void()> Action);
 
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TAppModules> FPersoonLib;
   std::unique_ptr<TCouplingRecorder> FRegister;
 };

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "AppDbTest.h"
+#include "AppModules.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
 #include "fmVergunningenLijst.h"
@@ -36,8 +37,7 @@ class EditSubPersoonTest : public AppDbTest {
  protected:
   void SetUp() override {
     AppDbTest::SetUp();
-    FPersoonLib = std::make_unique<TmodPersoonLib>();
-    modPersoonLib = FPersoonLib.get();
+    FPersoonLib = std::make_unique<TAppModules>(TAppModules::amPersoonLib);
     FRegister = std::make_unique<TCouplingRecorder>();
     Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (%1, 'Jan', 'jan', 0)")
              .arg(kUser));
@@ -59,7 +59,6 @@ class EditSubPersoonTest : public AppDbTest {
     frmEditSubPersoon = nullptr;
     FDialog.reset();
     FRegister.reset();
-    modPersoonLib = nullptr;
     FPersoonLib.reset();
     AppDbTest::TearDown();
   }
@@ -111,7 +110,7 @@ class EditSubPersoonTest : public AppDbTest {
     return Text(QStringLiteral("select %1 from subpersoon where subpersoonid = %2").arg(expr).arg(subPersoon));
   }
 
-  std::unique_ptr<TmodPersoonLib> FPersoonLib;
+  std::unique_ptr<TAppModules> FPersoonLib;
   std::unique_ptr<TCouplingRecorder> FRegister;
   std::unique_ptr<TfrmEditSubPersoon> FDialog;
 };

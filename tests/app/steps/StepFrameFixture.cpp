@@ -10,8 +10,7 @@
 
 void StepFrameFixture::SetUp() {
   StepsFixture::SetUp();
-  FHelper = std::make_unique<TmodXmlMotorHelper>();
-  modXmlMotorHelper = FHelper.get();
+  FHelper = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper);
   for (const QString& name : QDir(QStringLiteral(CALVANE_STEP_MODELS)).entryList({QStringLiteral("*.mdl")}))
     QFile::copy(QStringLiteral(CALVANE_STEP_MODELS "/") + name, FModels.filePath(name));
   SetSetting(QStringLiteral("kennisbestanden"), FModels.path());
@@ -35,7 +34,6 @@ QStringList StepFrameFixture::Asked() const {
 void StepFrameFixture::TearDown() {
   FFrame.reset();
   SetPrintTekstProduktie(nullptr);
-  modXmlMotorHelper = nullptr;
   FHelper.reset();
   StepsFixture::TearDown();
 }

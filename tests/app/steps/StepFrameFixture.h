@@ -28,7 +28,7 @@ class StepFrameFixture : public StepsFixture {
   // fails.
   QStringList Asked() const;
 
-  std::unique_ptr<TmodXmlMotorHelper> FHelper;
+  std::unique_ptr<TAppModules> FHelper;
   QTemporaryDir FModels;
   TLetterRecorder FLetters;
   std::unique_ptr<TsfmBedrijfStappen> FFrame;
