@@ -23,6 +23,7 @@
 #include "uOstvFoRequest.h"
 #include "uQvShowMessage.h"
 #include "uShellServices.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 #include "uZsDmsClient.h"
@@ -276,13 +277,7 @@ QString TfrmFailedFORequests::GetSoapBericht(int FoBerichtID, const QString& Ext
 
 QString TfrmFailedFORequests::ExtractAction(const QString& SoapMsg, TXmlDocument& Request) {
   LogDebug(QStringLiteral("TfrmFailedFORequests.ExtractAction"));
-  Request = TXmlDocument::create();
-  if (!Request.loadXML(SoapMsg)) {
-    const TXmlParseError error = Request.parseError();
-    throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
-                        error.linepos, error.reason, SoapMsg));
-  }
-  Request.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+  Request = LaadXmlBericht(SoapMsg);
   TXmlNode n = Request.firstChild();
   if (n.isNull()) throw Exception(Fmt(QStringLiteral("XML has no first child. Doc: %s"), SoapMsg));
   if (n.localName() == QLatin1String("xml")) {

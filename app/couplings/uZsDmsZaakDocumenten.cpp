@@ -16,6 +16,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uShellServices.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 #include "uZsDmsLib.h"
@@ -107,15 +108,8 @@ void TfrmZsDmsZaakDocumenten::LaadDocumenten() {
           UserAppDataFolder(QStringLiteral("zavedocs")) +
           MaskInvalidFileNameChars(Fmt(QStringLiteral("%s - %s.tmpf"), zaakSleutel, docSleutel)));
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
-      TXmlDocument doc = TXmlDocument::create();
       // The message holds the document's content in base64.
-      doc.setLargeText(true);
-      if (!doc.loadXML(bericht)) {
-        const TXmlParseError error = doc.parseError();
-        throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
-                            error.linepos, error.reason, bericht));
-      }
-      doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+      TXmlDocument doc = LaadXmlBericht(bericht, true);
       auto document = std::make_unique<TExternDocument>();
       ZsDmsObjectToExternDocument(doc, file, document.get(), true);
       const TDateTime toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));

@@ -25,6 +25,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -203,15 +204,8 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
       const QString tempFile = UniqueFileName(
           UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
-      TXmlDocument doc = TXmlDocument::create();
-      doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
       // The message holds the document's content in base64.
-      doc.setLargeText(true);
-      if (!doc.loadXML(bericht)) {
-        const TXmlParseError error = doc.parseError();
-        throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
-                            error.linepos, error.reason, bericht));
-      }
+      TXmlDocument doc = LaadXmlBericht(bericht, true);
       ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
