@@ -11,6 +11,7 @@
 
 #include "LogCapture.h"
 #include "MarkupFixture.h"
+#include "MethodCall.h"
 #include "uEngineUI.h"
 #include "uQvExternalMethods.h"
 
@@ -43,16 +44,7 @@ class DocumentsTest : public ::testing::Test {
 
   // Calls the function with the arguments as the model writes them.
   QString Call(const QString& Name, const QStringList& Arguments, TDataCase* Case) {
-    TQvExternalMethod* method = Methods.Find(Name, Case);
-    if (!method) {
-      ADD_FAILURE() << "no function " << Name.toStdString();
-      return QString();
-    }
-    QStringList parameters = Arguments;
-    std::reverse(parameters.begin(), parameters.end());
-    QString result;
-    method->Execute(parameters, result);
-    return result;
+    return CallMethod(Methods, Name, Arguments, Case);
   }
   QString Call(const QString& Name, const QStringList& Arguments) { return Call(Name, Arguments, &C.Case); }
 

@@ -1,7 +1,8 @@
 #include "MethodsTestSupport.h"
 
 #include <QLocale>
-#include <algorithm>
+
+#include "MethodCall.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ const auto* const kDutchLocale = ::testing::AddGlobalTestEnvironment(new TDutchL
 MethodsTest::MethodsTest() : Clock(QDateTime(QDate(2026, 3, 14), QTime(10, 0, 0))) { AddBuiltInMethods(Methods); }
 
 QString MethodsTest::Call(const QString& Name, const QStringList& Arguments) {
-  TQvExternalMethod* method = Methods.Find(Name, &Case);
-  if (!method) {
-    ADD_FAILURE() << "no function " << Name.toStdString();
-    return QString();
-  }
-  QStringList parameters = Arguments;
-  std::reverse(parameters.begin(), parameters.end());
-  QString result;
-  method->Execute(parameters, result);
-  return result;
+  return CallMethod(Methods, Name, Arguments, &Case);
 }
 
 void MethodsTest::ExpectAll(std::initializer_list<TCallCase> Cases) {
