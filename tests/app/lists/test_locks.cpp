@@ -1,6 +1,7 @@
 // Subject locks between two workstations: two database objects on one
 // database, each with its own data module and user.
 #include "ListsFixture.h"
+#include "OtherWorkstation.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -24,21 +25,14 @@ class LocksTest : public ListsTest, public ::testing::WithParamInterface<bool> {
   }
   void TearDown() override {
     if (!FDb) return;  // skipped before anything was made
-    FDataB.reset();
-    if (FDbB) FDbB->DisConnect();
-    FDbB.reset();
+    FB.reset();
     ListsTest::TearDown();
   }
 
   // Workstation B: its own connection, module and user.
   TmodData& B() {
-    if (!FDataB) {
-      FDbB = FDb->Connect(QStringLiteral("werkplekB"));
-      FDataB = TmodInstance::Create<TmodData>();
-      FDataB->SetLockDatabase(FDbB.get());
-      FDataB->SetGebruikernummer(kUserB);
-    }
-    return *FDataB;
+    if (!FB) FB = std::make_unique<TOtherWorkstation>(*FDb, kUserB);
+    return FB->Data();
   }
 
   // A subject with the given number of processes, committed.
@@ -63,8 +57,7 @@ class LocksTest : public ListsTest, public ::testing::WithParamInterface<bool> {
     return holders;
   }
 
-  std::unique_ptr<TFbBaseDatabase> FDbB;
-  std::unique_ptr<TmodData> FDataB;
+  std::unique_ptr<TOtherWorkstation> FB;
 };
 
 }  // namespace
@@ -80,12 +73,12 @@ TEST_P(LocksTest, AnotherWorkstationIsRefusedWithTheHoldersName) {
   QString holder;
   B();
   const quint64 endsOfA = ZavDatabase->TransactionEndCount();
-  const quint64 endsOfB = FDbB->TransactionEndCount();
+  const quint64 endsOfB = FB->Db().TransactionEndCount();
   EXPECT_FALSE(B().LockSubject(subject, holder));
   EXPECT_EQ(holder, QStringLiteral("Jan D'Hondt"));
-  EXPECT_GT(FDbB->TransactionEndCount(), endsOfB);
+  EXPECT_GT(FB->Db().TransactionEndCount(), endsOfB);
   EXPECT_EQ(ZavDatabase->TransactionEndCount(), endsOfA);
-  EXPECT_NE(FDbB.get(), ZavDatabase.Get());
+  EXPECT_NE(&FB->Db(), ZavDatabase.Get());
   EXPECT_EQ(Holders(subject), (QList<int>{kUserA, kUserA}));
 
   // Released by A, B gets it.

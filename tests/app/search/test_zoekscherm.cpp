@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "OtherWorkstation.h"
 #include "SearchFixture.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -41,9 +42,7 @@ class ZoekSchermTest : public SearchTest {
     frmZoeken->OnOpenBedrijf = [this](TfrmZoeken* z) { opened.append({z->SubjectID(), z->ProcesID()}); };
   }
   void TearDown() override {
-    FDataB.reset();
-    if (FDbB) FDbB->DisConnect();
-    FDbB.reset();
+    FB.reset();
     SearchTest::TearDown();
   }
 
@@ -68,12 +67,9 @@ class ZoekSchermTest : public SearchTest {
   }
   // A second workstation, where user 4 holds the subject.
   void HeldElsewhere(int subject) {
-    FDbB = FDb->Connect(QStringLiteral("werkplekB"));
-    FDataB = TmodInstance::Create<TmodData>();
-    FDataB->SetLockDatabase(FDbB.get());
-    FDataB->SetGebruikernummer(4);
+    FB = std::make_unique<TOtherWorkstation>(*FDb, 4);
     QString andere;
-    ASSERT_TRUE(FDataB->LockSubject(subject, andere));
+    ASSERT_TRUE(FB->Data().LockSubject(subject, andere));
   }
   // The message of the error a handler raised.
   template <typename F>
@@ -88,8 +84,7 @@ class ZoekSchermTest : public SearchTest {
 
   int kroon = 0, kroonProces = 0, hoek = 0;
   QList<QPair<int, int>> opened;
-  std::unique_ptr<TFbBaseDatabase> FDbB;
-  std::unique_ptr<TmodData> FDataB;
+  std::unique_ptr<TOtherWorkstation> FB;
 };
 
 }  // namespace
