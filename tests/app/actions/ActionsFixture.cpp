@@ -20,9 +20,7 @@ TWhenModal::TWhenModal(std::function<void(QWidget*)> Action) {
 }
 
 void ActionsTest::TearDown() {
-  FDataB.reset();
-  if (FDbB) FDbB->DisConnect();
-  FDbB.reset();
+  FB.reset();
   ShellTest::TearDown();
 }
 
@@ -45,12 +43,9 @@ QStringList ActionsTest::Captions() const {
 void ActionsTest::HeldElsewhere(int subject) {
   if (Int(QStringLiteral("select count(*) from gebruiker where gebruikerid = 2")) == 0)
     AddUser(2, QStringLiteral("Jan D'Hondt"), QStringLiteral("jan"));
-  FDbB = FDb->Connect(QStringLiteral("werkplekB"));
-  FDataB = TmodInstance::Create<TmodData>();
-  FDataB->SetLockDatabase(FDbB.get());
-  FDataB->SetGebruikernummer(2);
+  FB = std::make_unique<TOtherWorkstation>(*FDb, 2);
   QString andere;
-  ASSERT_TRUE(FDataB->LockSubject(subject, andere));
+  ASSERT_TRUE(FB->Data().LockSubject(subject, andere));
 }
 
 QList<int> ActionsTest::Holders(int subject) {

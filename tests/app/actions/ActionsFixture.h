@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "OtherWorkstation.h"
 #include "ShellTestFixture.h"
 #include "dmData.h"
 #include "uFbBaseDatabase.h"
@@ -42,6 +43,5 @@ class ActionsTest : public ShellTest {
   // the error dialog), or empty.
   QString RaisedBy(QAction* action);
 
-  std::unique_ptr<TFbBaseDatabase> FDbB;
-  std::unique_ptr<TmodData> FDataB;
+  std::unique_ptr<TOtherWorkstation> FB;
 };

@@ -220,7 +220,7 @@ TEST_F(ArchiefTest, PutBackListsTheSubjectAgainAndDeleteForGoodRespectsLocks) {
                          "Het bedrijf is momenteel geopend door een andere gebruiker (Jan D'Hondt)"}));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 100")), 1);
 
-  FDataB->UnLockSubject(100, false);
+  FB->Data().UnLockSubject(100, false);
   archief.cmdVerwijderen->click();
   EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 100")), 0);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where subjectnr = 100")), 0);
