@@ -197,8 +197,13 @@ void TmodXmlMotorHelper::XmlCustomWritePersonen(const TXmlNode& ANode, const QSt
   const int produktType = Data().CurrentProduktTypeID();
   const bool gba = TmodZavIniFile::InstellingByName(QStringLiteral("gba_koppeling_aan"), FHuidigGebied) ==
                    QLatin1String("ja");
-  TDataSetPtr q = Open(Fmt(QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON "
-                                          "WHERE SUBJECTNR = %d) ORDER BY ACHTERNAAM,VOORNAAM"),
+  // The subject's persons through a join rather than "PERSOONID IN (SELECT
+  // ...)": Firebird 3 tests such a sub-query against every PERSOON row, which
+  // made exporting many companies grow with the whole persons table. Equal
+  // names keep the order of their ids.
+  TDataSetPtr q = Open(Fmt(QStringLiteral("SELECT PERSOON.* FROM PERSOON JOIN (SELECT DISTINCT PERSOONNR FROM ROLPERSOON "
+                                          "WHERE SUBJECTNR = %d) R ON R.PERSOONNR = PERSOON.PERSOONID "
+                                          "ORDER BY PERSOON.ACHTERNAAM, PERSOON.VOORNAAM, PERSOON.PERSOONID"),
                            FSubjectID));
   TXmlNode list = ANode.selectSingleNode(Namen);
   if (list.isNull()) list = AppendElement(ANode, Namen);

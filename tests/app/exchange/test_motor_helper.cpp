@@ -170,3 +170,25 @@ TEST_F(HelperTest, ExtraFieldsAreStoredOnlyWhenTheirElementIsThere) {
 }
 
 }  // namespace
+
+TEST_F(HelperTest, ThePersonsOfASubjectComeOnceEachByNameThenId) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int ander = AddSubject(QStringLiteral("Buren"));
+  const int zwart2 = AddPersoon(QStringLiteral("Zwart"), QStringLiteral("Piet"));
+  const int aarts = AddPersoon(QStringLiteral("Aarts"), QStringLiteral("Jan"));
+  const int zwart1 = AddPersoon(QStringLiteral("Zwart"), QStringLiteral("Piet"));
+  const int vreemd = AddPersoon(QStringLiteral("Berg"), QStringLiteral("Els"));
+  // Two roles (two product types) give one record; the other subject's
+  // person stays out.
+  AddRol(zwart1, subject, 1, 4);
+  AddRol(zwart1, subject, 3, 4);
+  AddRol(aarts, subject, 1, 0);
+  AddRol(zwart2, subject, 1, 5);
+  AddRol(vreemd, ander, 1, 4);
+  FHelper->SetSubjectID(subject);
+  const TXmlNode node = ImportNode();
+  FHelper->XmlWritePersonen(node);
+  EXPECT_EQ(Texts(node, QStringLiteral("personen/persoon/persoonid")),
+            QStringList({QString::number(aarts), QString::number(zwart2), QString::number(zwart1)}));
+  EXPECT_EQ(Texts(node, QStringLiteral("personen/persoon/@volgnr")), QStringList({"1", "2", "3"}));
+}
