@@ -29,8 +29,11 @@ function(calvane_add_test name)
   set(_env "QT_QPA_PLATFORM=offscreen;CALVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CALVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
   if(CALVANE_SANITIZE)
     set(_supp "${PROJECT_SOURCE_DIR}/tests/sanitizers")
+    # intercept_tls_get_addr=0: with it on, the leak checker's tracer follows
+    # a dynamic TLS block recorded at a bogus address and dies with signal 11
+    # at the end of some test executables, before it reports anything.
     list(APPEND _env
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0:intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=suppressions=${_supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
   endif()
