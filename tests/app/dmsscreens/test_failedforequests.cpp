@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "AppModules.h"
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
 #include "RaisedMessage.h"
@@ -302,13 +303,7 @@ class FailedFODispatchTest : public FailedFORequestsTest {
  protected:
   void SetUp() override {
     FailedFORequestsTest::SetUp();
-    FIniFile = std::make_unique<TmodZavIniFile>();
-    modZavIniFile = FIniFile.get();
-    FProcesControl = std::make_unique<TmodProcesControl>();
-    FProcesControl->DataModuleCreate(nullptr);
-    modProcesControl = FProcesControl.get();
-    FHistory = std::make_unique<TmodHistory>();
-    modHistory = FHistory.get();
+    FModules = std::make_unique<TAppModules>(TAppModules::amCaseModules);
     SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
     SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
     SetSetting(QStringLiteral("log_directory"), FDir.filePath(QStringLiteral("log")));
@@ -316,12 +311,7 @@ class FailedFODispatchTest : public FailedFORequestsTest {
     ZavDatabase->CommitRetaining();
   }
   void TearDown() override {
-    modHistory = nullptr;
-    FHistory.reset();
-    modProcesControl = nullptr;
-    FProcesControl.reset();
-    modZavIniFile = nullptr;
-    FIniFile.reset();
+    FModules.reset();
     FailedFORequestsTest::TearDown();
   }
   // The ids of the parked rows.
@@ -332,9 +322,7 @@ class FailedFODispatchTest : public FailedFORequestsTest {
     return ids;
   }
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
 };
 
 // A hospitality request that lacks nearly everything: the intake parks it.

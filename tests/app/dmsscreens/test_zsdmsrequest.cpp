@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include "AppModules.h"
 #include "DmsScreensTest.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
@@ -84,13 +85,7 @@ class ZsDmsRequestTest : public DmsScreensTest {
  protected:
   void SetUp() override {
     DmsScreensTest::SetUp();
-    FIniFile = std::make_unique<TmodZavIniFile>();
-    modZavIniFile = FIniFile.get();
-    FProcesControl = std::make_unique<TmodProcesControl>();
-    FProcesControl->DataModuleCreate(nullptr);
-    modProcesControl = FProcesControl.get();
-    FHistory = std::make_unique<TmodHistory>();
-    modHistory = FHistory.get();
+    FModules = std::make_unique<TAppModules>(TAppModules::amCaseModules);
     Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, paswoord, gebruikertype) values (7, "
                         "'Front Office', 'frontoffice', '', 0)"));
     FParent->SetGebruikernummer(7);
@@ -117,12 +112,7 @@ class ZsDmsRequestTest : public DmsScreensTest {
     ZavDatabase->CommitRetaining();
   }
   void TearDown() override {
-    modHistory = nullptr;
-    FHistory.reset();
-    modProcesControl = nullptr;
-    FProcesControl.reset();
-    modZavIniFile = nullptr;
-    FIniFile.reset();
+    FModules.reset();
     DmsScreensTest::TearDown();
   }
 
@@ -155,9 +145,7 @@ class ZsDmsRequestTest : public DmsScreensTest {
     return Relatie(QStringLiteral("heeftAlsInitiator"), Persoon(QStringLiteral("123456782"), QStringLiteral("D'Hondt")));
   }
 
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
 };
 
 TEST_F(ZsDmsRequestTest, AFullNoticeBecomesACompanysDossier) {

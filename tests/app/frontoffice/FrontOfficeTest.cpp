@@ -16,13 +16,7 @@ void FrontOfficeTest::SetUp() {
   ASSERT_TRUE(FDir.isValid());
   FClock->SetNow(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
   qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("share"))));
-  FIniFile = std::make_unique<TmodZavIniFile>();
-  modZavIniFile = FIniFile.get();
-  FProcesControl = std::make_unique<TmodProcesControl>();
-  FProcesControl->DataModuleCreate(nullptr);
-  modProcesControl = FProcesControl.get();
-  FHistory = std::make_unique<TmodHistory>();
-  modHistory = FHistory.get();
+  FModules = std::make_unique<TAppModules>(TAppModules::amCaseModules);
 
   Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, "
                       "'Front Office', 'frontoffice', 0, 0)")
@@ -76,12 +70,7 @@ void FrontOfficeTest::SetUp() {
 void FrontOfficeTest::TearDown() {
   FZm.reset();
   FEDocs.reset();
-  modHistory = nullptr;
-  FHistory.reset();
-  modProcesControl = nullptr;
-  FProcesControl.reset();
-  modZavIniFile = nullptr;
-  FIniFile.reset();
+  FModules.reset();
   qunsetenv("XDG_DATA_HOME");
   CouplingDbTest::TearDown();
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "AppModules.h"
 #include "CouplingDbTest.h"
 #include "TEDocsStub.h"
 #include "TZakenmagazijnStub.h"
@@ -77,7 +78,5 @@ class FrontOfficeTest : public CouplingDbTest {
   QTemporaryDir FDir;
   std::unique_ptr<couplingtest::TEDocsStub> FEDocs;
   std::unique_ptr<couplingtest::TZakenmagazijnStub> FZm;
-  std::unique_ptr<TmodZavIniFile> FIniFile;
-  std::unique_ptr<TmodProcesControl> FProcesControl;
-  std::unique_ptr<TmodHistory> FHistory;
+  std::unique_ptr<TAppModules> FModules;
 };
