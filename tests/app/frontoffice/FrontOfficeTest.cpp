@@ -1,3 +1,4 @@
+#include "IntakeEdges.h"
 #include "FrontOfficeTest.h"
 
 #include <QDir>
@@ -101,20 +102,7 @@ int FrontOfficeTest::CommittedLock(int Proces) {
 }
 
 QString FrontOfficeTest::Prefix(int ProduktType) {
-  switch (ProduktType) {
-    case 1: return QStringLiteral("iadr1");
-    case 3: return QStringLiteral("iaex1");
-    case 5: return QStringLiteral("iaau1");
-    case 9: return QStringLiteral("iaa35");
-    case 17: return QStringLiteral("bb1");
-    case 22: return QStringLiteral("iaev1");
-    case 23: return QStringLiteral("iavv1");
-    case 24: return QStringLiteral("iavs1");
-    case 26: return QStringLiteral("iaea1");
-    case 29: return QStringLiteral("iaov1");
-    case 32: return QStringLiteral("iacv1");
-    default: return QString();
-  }
+  return apptest::IntakeEdgePrefix(ProduktType);
 }
 
 void FrontOfficeTest::ZetLopend(int Proces, int ProduktType) {

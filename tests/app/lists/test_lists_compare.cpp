@@ -4,6 +4,7 @@
 // the id lists fetched and intersected by the client).
 #include <QSet>
 
+#include "QueryRows.h"
 #include "ListsFixture.h"
 #include "uDataSet.h"
 #include "uProduktType.h"
@@ -22,17 +23,7 @@ const char* const kColumns =
     "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
     "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG";
 
-// Every row as one line of its column texts.
-QStringList Rows(const QString& sql) {
-  QStringList rows;
-  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
-  for (; !q->Eof(); q->Next()) {
-    QStringList cells;
-    for (int i = 0; i < q->FieldCount(); ++i) cells << q->Fields(i).AsString();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
+QStringList Rows(const QString& sql) { return apptest::QueryRows(sql); }
 
 QSet<int> IdSet(const QString& sql) {
   QSet<int> ids;

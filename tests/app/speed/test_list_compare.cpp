@@ -5,6 +5,7 @@
 // the "artikel 35" exemption and with the fast product filter.
 #include <QStringList>
 
+#include "QueryRows.h"
 #include "AppDbTest.h"
 #include "dmDataParent.h"
 #include "qvdblib.h"
@@ -25,17 +26,7 @@ const QString kColumns = QStringLiteral(
     "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
     "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG");
 
-// Every row as one line of its column texts, in the order they come.
-QStringList Rows(const QString& sql) {
-  QStringList rows;
-  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
-  for (; !q->Eof(); q->Next()) {
-    QStringList cells;
-    for (int i = 0; i < q->FieldCount(); ++i) cells << q->Fields(i).AsString();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
+QStringList Rows(const QString& sql) { return apptest::QueryRows(sql); }
 
 // The list as the statement that tested the permit on the joined subject
 // rows; User 0 for every user, Ontheffing 0 without the exemption.

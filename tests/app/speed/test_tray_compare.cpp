@@ -5,6 +5,7 @@
 // edges (one listed twice) and for one of more than 1,000 edges.
 #include <QStringList>
 
+#include "QueryRows.h"
 #include "AppDbTest.h"
 #include "dmDataParent.h"
 #include "uDataSet.h"
@@ -21,17 +22,7 @@ constexpr int kSizes[] = {1000, 30000};
 
 int UserOf(int count) { return 1000 + count / 1000; }
 
-// Every row as one line of its column texts, in the order they come.
-QStringList Rows(const QString& sql) {
-  QStringList rows;
-  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
-  for (; !q->Eof(); q->Next()) {
-    QStringList cells;
-    for (int i = 0; i < q->FieldCount(); ++i) cells << q->Fields(i).AsString();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
+QStringList Rows(const QString& sql) { return apptest::QueryRows(sql); }
 
 // The tray as one statement joining EDGESTATELIST; User 0 for every user,
 // Produkt empty without the product filter.
