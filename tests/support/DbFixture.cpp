@@ -5,9 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <cstdlib>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "uFbEmbedded.h"
@@ -94,6 +99,53 @@ QString SampleDatabaseScript() {
   return path;
 }
 
+namespace {
+
+void CreateTemplate(const QString& path, const QByteArray& script) {
+  QFile::remove(path);
+  // Test databases are thrown away: no waiting for every page on disk.
+  CreateFirebirdDatabase(path, QString(), QString(), false);
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("templateDatabase"));
+  db.SetDatabaseString(path);
+  db.Connect();
+  ExecuteSqlScript(db, QString::fromUtf8(script));
+  db.DisConnect();
+}
+
+// The folder where the test executables of one build keep the databases made
+// from a script, so that the schema runs once per build and script instead
+// of once per executable. Empty outside ctest.
+QString SharedTemplateFolder() {
+  const QByteArray build = qgetenv("CALVANE_BUILD_DIR");
+  if (build.isEmpty()) return QString();
+  const QString folder = QDir(QString::fromLocal8Bit(build)).filePath(QStringLiteral("tests/db-templates"));
+  return QDir().mkpath(folder) ? folder : QString();
+}
+
+// A closed database file is only ever copied, never opened, once shared; the
+// first executable makes it under an exclusive lock while the others wait.
+QString SharedTemplate(const QString& folder, const QString& key, const QByteArray& script, const QString& scratch) {
+  const QString path = folder + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
+  if (QFileInfo::exists(path)) return path;
+  const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
+  const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return QString();
+  ::flock(fd, LOCK_EX);
+  if (!QFileInfo::exists(path)) {
+    CreateTemplate(scratch, script);
+    const QString partial = path + QStringLiteral(".%1").arg(::getpid());
+    QFile::remove(partial);
+    if (QFile::copy(scratch, partial)) ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData());
+    QFile::remove(partial);
+  }
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  return QFileInfo::exists(path) ? path : QString();
+}
+
+}  // namespace
+
 QString TemplateDatabase(const QString& scriptFile) {
   std::lock_guard<std::mutex> guard(gMutex);
   static QHash<QString, QString> templates;
@@ -102,17 +154,12 @@ QString TemplateDatabase(const QString& scriptFile) {
   const QString key = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Md5).toHex());
   if (templates.contains(key)) return templates.value(key);
 
-  const QString path = folder + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
-  QFile::remove(path);
-  // Test databases are thrown away: no waiting for every page on disk.
-  CreateFirebirdDatabase(path, QString(), QString(), false);
-  {
-    TFbBaseDatabase db;
-    db.SetDatabaseName(QStringLiteral("templateDatabase"));
-    db.SetDatabaseString(path);
-    db.Connect();
-    ExecuteSqlScript(db, QString::fromUtf8(script));
-    db.DisConnect();
+  const QString own = folder + QStringLiteral("/template-") + key + QStringLiteral(".fdb");
+  QString path;
+  if (const QString shared = SharedTemplateFolder(); !shared.isEmpty()) path = SharedTemplate(shared, key, script, own);
+  if (path.isEmpty()) {
+    CreateTemplate(own, script);
+    path = own;
   }
   templates.insert(key, path);
   return path;

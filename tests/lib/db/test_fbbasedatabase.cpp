@@ -437,7 +437,7 @@ TEST(FbEmbedded, OwnConfigurationFolderForSeveralProcesses) {
   EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), data + QStringLiteral("/firebird-lock"));
   EXPECT_NO_THROW(PrepareEmbeddedFirebird(data));
   // Once the client library runs, its configuration can no longer change.
-  TemplateDatabase(Schema());
+  TDbFixture started(Schema());
   QTemporaryDir other;
   EXPECT_THROW(PrepareEmbeddedFirebird(other.path()), Exception);
 }
