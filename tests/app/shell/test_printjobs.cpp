@@ -161,6 +161,16 @@ TEST_F(PrintJobsTest, EachLetterIsAnotherRowOfTheDossierWithItsFile) {
     EXPECT_EQ(StatusInDocumentenLijst(pad), QStringLiteral("OK"));
   }
   EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+
+  // A letter production could not make: reported, no row, and its data
+  // file left for the failed-documents screen.
+  const int before = CommittedRows();
+  printJob(kHoekje, QStringLiteral("ontbreekt"));
+  ZavDatabase->RollbackRetaining();
+  EXPECT_EQ(CommittedRows(), before);
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_TRUE(FNotes->Texts()[0].startsWith(QStringLiteral("genereren document niet gelukt"))) << FNotes->Texts()[0].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QDir(FFolders.path()).filePath(QStringLiteral("doel/1 ontbreekt.prn"))));
 }
 
 }  // namespace
