@@ -44,7 +44,8 @@ class TfrmPDFCreator : public QDialog {
   // For tests: how long print mode waits for a print-to-PDF tool (60 s).
   int PrintToolTimeoutMs = 60000;
   // Whether print mode's program is LibreOffice: empty (soffice on the
-  // PATH), or a program named soffice or libreoffice...
+  // PATH), or a program named soffice, soffice.bin or libreoffice (with or
+  // without a version after it, or ".exe").
   static bool IsLibreOffice(const QString& Program);
 
   QLabel* pnlMain;
