@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -265,7 +266,50 @@ void TfrmPDFCreator::DoNextInQueue() {
     DeleteOriginalIfSoDesired(pair.second, pdf);
 }
 
+bool TfrmPDFCreator::IsLibreOffice(const QString& Program) {
+  if (Program.trimmed().isEmpty()) return true;
+  QString name = FilePart(Program.trimmed()).toLower();
+  if (name.endsWith(QLatin1String(".exe"))) name.chop(4);
+  return name == QLatin1String("soffice") || name == QLatin1String("soffice.bin") ||
+         name.startsWith(QLatin1String("libreoffice"));
+}
+
 bool TfrmPDFCreator::ConvertToPdf(const QString& FileName) {
+  return IsLibreOffice(FPDFCreator) ? ConvertWithLibreOffice(FileName) : PrintWithTool(FileName);
+}
+
+bool TfrmPDFCreator::PrintWithTool(const QString& FileName) {
+  const QString document = FBasePath + FileName;
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Executing: %s"),
+                       {Fmt("\"%s\" /PrintFile=\"%s%s\"", FPDFCreator, FBasePath, FileName)});
+  QProcess process;
+  process.setWorkingDirectory(FBasePath);
+  process.setProgram(FPDFCreator);
+  process.setArguments({QStringLiteral("/PrintFile=") + document});
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  bool result = false;
+  if (!process.waitForStarted()) {
+    ShowError(Fmt("De conversie van %s is om onbekende redenen waarschijnlijk niet uitgevoerd. ", FileName) +
+              QStringLiteral("Het programma gaat verder met eventuele andere bestanden."));
+  } else if (process.waitForFinished(PrintToolTimeoutMs)) {
+    result = true;
+  } else {
+    // A tool that hangs is not left behind this run.
+    process.kill();
+    process.waitForFinished(5000);
+    ShowError(Fmt("Na %d seconden is PDFCreator nog niet klaar met %s. ", PrintToolTimeoutMs / 1000, FileName) +
+              QStringLiteral("De conversie is waarschijnlijk mislukt. ") +
+              QStringLiteral("Het programma gaat verder met eventuele andere bestanden."));
+  }
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("TfrmPDFCreator.ConvertToPdf(InputFile: %s): %s"),
+                       {FileName, BooleanToTrueFalse(result)});
+  return result;
+}
+
+bool TfrmPDFCreator::ConvertWithLibreOffice(const QString& FileName) {
   // Converted already by an earlier call together with another document.
   bool result = AnyExists(OutputCandidates(FTempPath, FileName));
   if (!result) {

@@ -5,11 +5,14 @@
 //
 // Two ways, by the area's "conversietool": "pdf-xchange" waits for a
 // converter that watches the temporary folder (folder mode); anything else
-// runs LibreOffice headless ("locatie_pdfcreator", else soffice on the
-// PATH) into the temporary folder (print mode). LibreOffice takes seconds
-// to start, so one call converts every queued document whose base name no
-// other document of that call shares; the later documents find their PDF
-// waiting.
+// runs the program of "locatie_pdfcreator" for each document and waits for
+// its PDF in the temporary folder (print mode). LibreOffice (the setting
+// empty, or naming soffice or libreoffice) is run headless into the
+// temporary folder; it takes seconds to start, so one call converts every
+// queued document whose base name no other document of that call shares,
+// and the later documents find their PDF waiting. Any other program is a
+// print-to-PDF tool, started in the subject's folder with
+// "/PrintFile=<document>" and given a minute per document.
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -38,6 +41,12 @@ class TfrmPDFCreator : public QDialog {
   qint64 MaxWachttijd() const { return FMaxWachttijd; }
   // For tests: milliseconds between the ticks of folder mode (1000).
   int FolderTickMs = 1000;
+  // For tests: how long print mode waits for a print-to-PDF tool (60 s).
+  int PrintToolTimeoutMs = 60000;
+  // Whether print mode's program is LibreOffice: empty (soffice on the
+  // PATH), or a program named soffice, soffice.bin or libreoffice (with or
+  // without a version after it, or ".exe").
+  static bool IsLibreOffice(const QString& Program);
 
   QLabel* pnlMain;
   QTimer* tmrConvertToPdf;
@@ -58,6 +67,8 @@ class TfrmPDFCreator : public QDialog {
   void ProcessQueue();
   void DoNextInQueue();
   bool ConvertToPdf(const QString& FileName);
+  bool ConvertWithLibreOffice(const QString& FileName);
+  bool PrintWithTool(const QString& FileName);
   bool WaitForFile(const QString& FileName, QString& Produced);
   QString GetOutFile(const QString& FileName) const;
   bool MoveToBase(const QString& Source, const QString& Target);

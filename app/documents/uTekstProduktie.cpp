@@ -114,8 +114,9 @@ void TTekstProduktie::ExterneRoute(const QString& Document) {
   // A program that cannot start produced nothing: the data file stays for a
   // later attempt and the document sequence does not move.
   if (!Opener().StartProgram(program, QStringList{dataFile} + options, true))
-    throw Exception(Fmt("Het tekstproductieprogramma %s kon niet gestart worden; de gegevens staan in %s", program,
-                        dataFile));
+    throw Exception(Fmt("Het tekstproductieprogramma %s kon niet gestart worden; de gegevens staan in %s. Met de "
+                        "instelling \"gebruik_nieuwe_produktiemethode\" op \"nee\" maakt het programma de brieven zelf.",
+                        program, dataFile));
   if (ProcesID() != -1 && vraag == QStringLiteral("nee")) Data().UpdateDocumentVolgnummer(ProcesID(), true);
 }
 

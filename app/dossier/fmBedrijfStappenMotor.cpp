@@ -29,6 +29,7 @@
 #include "uInformationSource.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uPDFCreator.h"
 #include "uPapaTekstProd.h"
 #include "uPrintDocument.h"
 #include "uQvEMInterface.h"
@@ -193,7 +194,11 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
   zav->StartNextModel = false;
   zav->OnAskEventLocations = [](TInterfaceStringZAV* Sender) { AskEventLocations(Sender->ZaakID); };
   zav->OnConvertRtfToPdf = [this](TInterfaceStringZAV*) {
-    ShowInformation(kNogNietBeschikbaar);
+    // The converter shows its own failures; the dossier then shows the PDFs.
+    if (frmPDFCreator)
+      frmPDFCreator->ConvertRtfToPdf(FSubjectID, FProduktTypeNr);
+    else
+      ShowError(QStringLiteral("De PDF-conversie is niet beschikbaar."));
     if (OnUpdateUI) OnUpdateUI();
   };
   zav->OnMakeTempHistory = [this](TInterfaceStringZAV*) { FVerwerker.MakeTempHistory(); };

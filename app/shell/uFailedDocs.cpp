@@ -21,6 +21,7 @@
 #include "uProductieBestand.h"
 #include "uShellServices.h"
 #include "uXmlDom.h"
+#include "uZavDatabase.h"
 
 TfrmFailedDocs* frmFailedDocs = nullptr;
 
@@ -197,6 +198,9 @@ void TfrmFailedDocs::ProduceerOpnieuw(const QString& FileName) {
   info.loadXML(xml.join(QLatin1Char('\n')));
   produktie.SetXMLInfo(info.selectSingleNode(QStringLiteral("/")));
   produktie.GenerateDocument(document);
+  // What production registered (the letter's row, its number and links)
+  // belongs in the dossier now, not whenever the next unit of work ends.
+  ZavDatabase->CommitRetaining();
 }
 
 void RegisterFailedDocs() {

@@ -31,6 +31,7 @@
 #include "uPrintDocument.h"
 #include "uShellServices.h"
 #include "uXmlDom.h"
+#include "uZavDatabase.h"
 
 const QString kBibobVragengenerator = QStringLiteral("https://www.justis.nl/bibob/vragengenerator");
 
@@ -386,6 +387,9 @@ void TfrmInformatie::MaakBegeleidendeBrief() {
   produktie.SetXMLInfo(prints.selectSingleNode(QStringLiteral("//prints")));
   QApplication::processEvents();
   produktie.GenerateDocument(QStringLiteral("inf_aanvraagformulieren"));
+  // What production registered (the letter's row) belongs in the dossier
+  // now, not whenever the next unit of work ends.
+  ZavDatabase->CommitRetaining();
 }
 
 void TfrmInformatie::PrintExternDocument(const QString& Document) {

@@ -118,14 +118,22 @@ void TPrintDocument::Generate() {
   }
 
   ZavDatabase->CommitRetaining();
+  bool teruggekeerd = true;
   try {
     produktie.GenerateDocument(Document);
   } catch (...) {
+    teruggekeerd = false;
     const QString message = ExceptionMessage(std::current_exception());
     GlobalLog->AddLog(ltError, message);
     ShowError(QStringLiteral("Programma zei: ") + QLatin1Char('\r') + message);
     ShowError(QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door"));
   }
-  // Whatever production left uncommitted is undone.
-  ZavDatabase->RollbackRetaining();
+  // A production that returned registered what it made (the letter's row,
+  // its number and links; a failed letter's own row was already undone
+  // inside production): it stays in the dossier. Only a production that
+  // raised has what it left uncommitted undone.
+  if (teruggekeerd)
+    ZavDatabase->CommitRetaining();
+  else
+    ZavDatabase->RollbackRetaining();
 }

@@ -58,8 +58,9 @@ class TPrintDocument {
   QString StartedMRUFilename;
 
   // Runs the job. Raises EAssertionFailed before anything is written when
-  // the subject or the document is missing; a failing production is shown,
-  // what it left uncommitted is rolled back and the job ends normally.
+  // the subject or the document is missing. What production registers is
+  // committed when it returns; a production that raises is shown, what it
+  // left uncommitted is rolled back and the job ends normally.
   void Generate();
 
   // The sections written into Prints, in their fixed order (for Generate and

@@ -30,10 +30,12 @@ class PdfCreatorTest : public AppDbTest {
     FCreator.FolderTickMs = 10;
   }
 
-  // A tool that writes, for every document it is given, a PDF into the
-  // output folder named with the document's brackets as "_".
+  // A stand-in for LibreOffice (a program named soffice, so it gets
+  // LibreOffice's call): it writes, for every document it is given, a PDF
+  // into the output folder named with the document's brackets as "_".
   QString FakeTool() {
-    const QString path = FDir.filePath("fake-soffice");
+    QDir().mkpath(FDir.filePath("bin"));
+    const QString path = FDir.filePath("bin/soffice");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\n"
@@ -50,6 +52,33 @@ class PdfCreatorTest : public AppDbTest {
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
     return path;
+  }
+
+  // A print-to-PDF tool: handed "/PrintFile=<document>", it notes its
+  // working folder and arguments and prints the document into the
+  // temporary folder as "<file name>.pdf"; with Wait it first sleeps that
+  // many seconds.
+  QString PrintTool(int Wait = 0) {
+    const QString path = FDir.filePath("printpdf");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\n"
+                              "pwd >> '%1'\n"
+                              "echo \"$@\" >> '%1'\n"
+                              "%3"
+                              "f=\"${1#/PrintFile=}\"\n"
+                              "printf '%%PDF-1.4 print' > '%2'\"$(basename \"$f\")\".pdf\n")
+                   .arg(FDir.filePath("calls"), FTemp,
+                        Wait > 0 ? QStringLiteral("exec sleep %1\n").arg(Wait) : QString())
+                   .toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return path;
+  }
+  QStringList Calls() {
+    QFile file(FDir.filePath("calls"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
   QString File(const QString& name, const QByteArray& content = "{\\rtf1 Hallo}") {
@@ -193,6 +222,68 @@ TEST_F(PdfCreatorTest, RefusalsAndRollBack) {
       << FNotes->Texts().join("|").toStdString();
   EXPECT_EQ(Pad(open), "open.rtf");
   EXPECT_TRUE(QFile::exists(FFolder + "open.rtf"));
+}
+
+TEST_F(PdfCreatorTest, LibreOfficeIsTheEmptySettingOrAProgramOfThatName) {
+  for (const char* program : {"", "soffice", "/usr/bin/soffice", "/opt/libreoffice7.6/program/soffice.bin",
+                              "C:\\Program Files\\LibreOffice\\program\\soffice.exe", "libreoffice",
+                              "/usr/local/bin/libreoffice7.6"})
+    EXPECT_TRUE(TfrmPDFCreator::IsLibreOffice(QString::fromUtf8(program))) << program;
+  for (const char* program : {"C:\\Program Files\\PDFCreator\\PDFCreator.exe", "/usr/bin/printpdf", "fake-soffice",
+                              "/opt/soffice/bin/cups-pdf"})
+    EXPECT_FALSE(TfrmPDFCreator::IsLibreOffice(QString::fromUtf8(program))) << program;
+}
+
+TEST_F(PdfCreatorTest, APrintToolIsStartedInTheSubjectsFolderForEachDocumentAndGivenItsTime) {
+  SetSetting("locatie_pdfcreator", PrintTool());
+  File("brief.rtf");
+  File("nota.doc", "nota");
+  const int brief = Doc("brief.rtf");
+  const int nota = Doc("nota.doc");
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  // One start per document, in the subject's folder, with the document to
+  // print; its "brief.rtf.pdf" becomes the dossier's "brief (1).pdf" (the
+  // source's name is taken while the PDF is placed).
+  const QString folder = QDir(FFolder).canonicalPath();
+  EXPECT_EQ(Calls(), (QStringList{folder, "/PrintFile=" + FFolder + "brief.rtf", folder, "/PrintFile=" + FFolder + "nota.doc"}));
+  EXPECT_EQ(Pad(brief), "brief (1).pdf");
+  EXPECT_EQ(Pad(nota), "nota (1).pdf");
+  EXPECT_TRUE(QFile::exists(FFolder + "brief (1).pdf"));
+  EXPECT_FALSE(QFile::exists(FFolder + "brief.rtf"));
+  EXPECT_TRUE(QDir(FTemp).isEmpty());
+
+  // A tool that does not finish in time: reported, the document left as it
+  // is, the next one still tried.
+  QFile::remove(FDir.filePath("calls"));
+  SetSetting("locatie_pdfcreator", PrintTool(30));
+  FCreator.PrintToolTimeoutMs = 1000;
+  File("traag.rtf");
+  File("ook.rtf");
+  const int traag = Doc("traag.rtf");
+  const int ook = Doc("ook.rtf");
+  FNotes->Clear();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_TRUE(FCreator.ErrorOccurred());
+  EXPECT_EQ(FNotes->Texts(),
+            (QStringList{"Na 1 seconden is PDFCreator nog niet klaar met traag.rtf. De conversie is waarschijnlijk "
+                         "mislukt. Het programma gaat verder met eventuele andere bestanden.",
+                         "Na 1 seconden is PDFCreator nog niet klaar met ook.rtf. De conversie is waarschijnlijk "
+                         "mislukt. Het programma gaat verder met eventuele andere bestanden."}));
+  EXPECT_EQ(Pad(traag), "traag.rtf");
+  EXPECT_EQ(Pad(ook), "ook.rtf");
+  EXPECT_TRUE(QFile::exists(FFolder + "traag.rtf"));
+
+  // A tool that is not there does not start.
+  SetSetting("locatie_pdfcreator", FDir.filePath("bestaatniet.exe"));
+  FNotes->Clear();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_EQ(FNotes->Texts(),
+            (QStringList{"De conversie van traag.rtf is om onbekende redenen waarschijnlijk niet uitgevoerd. Het "
+                         "programma gaat verder met eventuele andere bestanden.",
+                         "De conversie van ook.rtf is om onbekende redenen waarschijnlijk niet uitgevoerd. Het "
+                         "programma gaat verder met eventuele andere bestanden."}));
+  EXPECT_EQ(Pad(traag), "traag.rtf");
 }
 
 TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {

@@ -214,13 +214,18 @@ TEST_F(ProductieTest, TheExternalProgramGetsTheDataFileAndEachOptionApart) {
   EXPECT_EQ(Volgnummer(), 5);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
 
-  // A program that does not start raises, naming it; nothing moves.
+  // A program that does not start raises, naming it, the data file and
+  // the setting that makes the letters in-process; nothing moves.
   FOpener.Succeed = false;
   try {
     FProd.GenerateDocument(QStringLiteral("brief"));
     ADD_FAILURE();
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(kExternTekstProductieProgramma)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(dataFile)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral(
+        "Met de instelling \"gebruik_nieuwe_produktiemethode\" op \"nee\" maakt het programma de brieven zelf.")))
+        << e.Message().toStdString();
   }
   EXPECT_EQ(Volgnummer(), 5);
   EXPECT_TRUE(QFileInfo::exists(dataFile));
