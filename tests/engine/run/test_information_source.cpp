@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "RunTestSupport.h"
 #include "TestSupport.h"
@@ -22,6 +20,7 @@ using runtest::FileBytes;
 using runtest::TEngineFixture;
 using runtest::TLogCapture;
 using runtest::WriteBytes;
+using testsupport::TFileSizeLimit;
 
 namespace {
 
@@ -81,27 +80,6 @@ QStringList Dump(const TQvInformationSource& set) {
   }
   return lines;
 }
-
-// Ignores the signal of a file grown beyond the process's limit, so the
-// write fails with an error instead.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int);
-};
 
 }  // namespace
 
