@@ -64,7 +64,9 @@ void ReplaceWithBytes(const QString& FileName, const QByteArray& Bytes) {
   QSaveFile file(FileName);
   if (!file.open(QIODevice::WriteOnly))
     throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-  if (file.write(Bytes) != Bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (file.write(Bytes) != Bytes.size() || !file.flush() || !file.commit())
     throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
 }
 

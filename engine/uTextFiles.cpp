@@ -59,7 +59,11 @@ void ForceFolderOf(const QString& FileName) {
 }
 
 void SaveTextLines(const QString& FileName, const QStringList& Lines, const TEncoding& Encoding) {
+  const QByteArray bytes = Encoding.Encode(TextOfLines(Lines));
   QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Encoding.Encode(TextOfLines(Lines))) < 0 || !file.commit())
+  // A short write and the flush are checked here: commit() would put a
+  // temporary file whose buffered bytes failed to reach the disk in place
+  // of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }

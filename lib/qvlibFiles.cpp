@@ -232,7 +232,9 @@ namespace {
 
 void SaveBytes(const QString& fileName, const QByteArray& bytes) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }
 

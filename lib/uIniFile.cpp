@@ -78,6 +78,8 @@ void TIniFile::UpdateFile() const {
   for (const QString& line : FLines) text += line + FLineBreak;
   const QByteArray bytes = text.toUtf8();
   QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(QStringLiteral("Unable to write to %1").arg(FFileName));
 }

@@ -1984,7 +1984,9 @@ void TXmlDocument::save(const QString& fileName, TXmlDeclaration declaration, co
   if (isNull()) throw EXmlError(QStringLiteral("save: the document is nil"));
   const QByteArray bytes = toBytes(declaration, encoding);
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw EXmlError(QStringLiteral("Cannot write '%1': %2").arg(fileName, file.errorString()));
 }
 

@@ -132,7 +132,10 @@ namespace {
 bool SaveDecodedBase64(const QByteArray& Base64, const QString& FileName) {
   const QByteArray bytes = QByteArray::fromBase64(Base64);
   QSaveFile file(FileName);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  const bool written =
+      file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
   return written && QFile::exists(FileName);
 }
 

@@ -180,7 +180,9 @@ void TmodZavIniFile::SaveIniFile() {
       break;
   }
   QSaveFile file(FIniFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(Fmt("Kan bestand %s niet schrijven: %s", FIniFileName, file.errorString()));
 }
 

@@ -180,7 +180,9 @@ bool CreateDefaultIniFile(const QString& IniFileName) {
                            .arg(DefaultDatabaseFile(fileName));
   QSaveFile file(fileName);
   const QByteArray bytes = text.toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would leave a file whose buffered
+  // bytes failed to reach the disk, and the next start would take it.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(Fmt("Kan het bestand %s niet maken: %s", fileName, file.errorString()));
   GlobalLog->AddLogFmt(ltStandard, QStringLiteral("Nieuw ini-bestand gemaakt: %s"), {fileName});
   return true;

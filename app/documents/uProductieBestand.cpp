@@ -62,7 +62,9 @@ void SchrijfProductieBestand(const QString& FileName, const QStringList& Regels)
   QByteArray bytes;
   for (const QString& line : Regels) bytes += EncodeWin1252(line) + "\r\n";
   QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked here: commit() would put a temporary file whose
+  // buffered bytes failed to reach the disk in place of the old one.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
     throw Exception(Fmt("Kan het productiebestand %s niet schrijven: %s", FileName, file.errorString()));
 }
 

@@ -201,7 +201,9 @@ void TfrmInstellingen::mnuExportClick() {
   QByteArray bytes("\xEF\xBB\xBF");
   for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+  // The flush is checked here: commit() would put a file whose buffered
+  // bytes failed to reach the disk in place and report it saved.
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
     throw Exception(Fmt(QStringLiteral("Kan het bestand %s niet schrijven: %s"), file, out.errorString()));
   ShowInformation(
       Fmt(QStringLiteral("XML bestand met sommige (zie handleiding) instellingen van gebied %s opgeslagen."), naam));

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +42,19 @@ TTestDeadline::~TTestDeadline() {
   }
   FDone.notify_all();
   FWatch.join();
+}
+
+TFileSizeLimit::TFileSizeLimit(rlim_t Bytes) {
+  getrlimit(RLIMIT_FSIZE, &FOld);
+  FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = FOld;
+  limit.rlim_cur = Bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &FOld);
+  std::signal(SIGXFSZ, FOldHandler);
 }
 
 }  // namespace testsupport

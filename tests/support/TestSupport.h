@@ -2,6 +2,7 @@
 // Small helpers shared by every test executable.
 #include <QString>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,21 @@ class TTestDeadline {
   std::condition_variable FDone;
   bool FLeft = false;
   std::thread FWatch;
+};
+
+// Limits the size of files the process writes for its lifetime, and
+// ignores the signal of a file grown beyond it, so that the write fails
+// with an error instead: a disk that fills part way through a write.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t Bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int);
 };
 
 }  // namespace testsupport

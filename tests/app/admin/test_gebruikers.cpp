@@ -289,6 +289,29 @@ TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChanges
   EXPECT_EQ(FDialog->lbxOverzicht->count(), 2);
 }
 
+TEST_F(GebruikersTest, ADeleteThatFailsPartWayLeavesProcessesAndSubjectsAsTheyWere) {
+  AddUser(6, QStringLiteral("Kees"), QStringLiteral("kees"));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
+  const int proces = AddProces(subject, 1);
+  Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(proces));
+  Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
+  // The user's own row is refused, after the rows that point at it moved.
+  Exec(QStringLiteral("create exception e_test 'geweigerd'"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("create trigger gebruiker_weigert for gebruiker before delete as begin exception e_test; end"));
+  ZavDatabase->CommitRetaining();
+  FDialog->FormShow();
+  Select(QStringLiteral("Jan"));
+  FNieuweEigenaar = 6;
+  EXPECT_THROW(FDialog->cmdVerwijderenClick(), Exception);
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where gebruikerid = 5")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 5);
+  EXPECT_EQ(Text(QStringLiteral("select eigenaar from subject where subjectid = %1").arg(subject)), QStringLiteral("Jan"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from internebetrokkene where gebruikernr = 5")), 1);
+}
+
 TEST_F(GebruikersTest, ARightWhoseKeyHasAnApostropheIsSaved) {
   Exec(QStringLiteral("insert into onderdeel (onderdeelid, beschrijving) values ('pt_d''r', 'Erbij')"));
   Select(QStringLiteral("Jan"));

@@ -49,6 +49,17 @@ TEST_F(FirstStartTest, AMissingIniFileNamesAnEmbeddedDatabaseBesideIt) {
   EXPECT_THROW(CreateDefaultIniFile(Path(QStringLiteral("no/such/folder/ktrw.ini"))), Exception);
 }
 
+TEST_F(FirstStartTest, AnIniFileWhoseWriteFailsPartWayIsNotLeftForTheNextStart) {
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  {
+    // Less than the default file, so its write fails part way.
+    const testsupport::TFileSizeLimit limit(16);
+    EXPECT_THROW(CreateDefaultIniFile(ini), Exception);
+  }
+  EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(CreateDefaultIniFile(ini));
+}
+
 TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   const QString ini = Path(QStringLiteral("ktrw.ini"));
   CreateDefaultIniFile(ini);

@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 
 #include "DbFixture.h"
+#include "TestSupport.h"
 #include "dmZAVIniFile.h"
 #include "qvlib.h"
+#include "uExceptions.h"
 
 namespace {
 
@@ -115,6 +117,22 @@ TEST_F(IniFileTest, SavingKeepsTheEncipheredLinesByteForByte) {
   FIni.AddIni(QStringLiteral("editor"), QStringLiteral("kate"));
   FIni.SaveIniFile();
   EXPECT_EQ(Read(path2), utf8 + "editor=kate\n");
+}
+
+TEST_F(IniFileTest, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
+  // Larger than the limit below, so every write of it fails part way.
+  QByteArray original = "filename=/srv/zav.fdb\r\n";
+  for (int i = 0; i < 100; ++i) original += "; " + QByteArray(78, 'x') + "\r\n";
+  const QString path = Write(original);
+  FIni.LoadIni(path);
+  FIni.AddIni(QStringLiteral("editor"), QStringLiteral("kate"));
+  const QStringList files = QDir(FDir.path()).entryList(QDir::Files);
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(FIni.SaveIniFile(), Exception);
+  }
+  EXPECT_EQ(Read(path), original);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), files) << "no temporary file is left behind";
 }
 
 TEST_F(IniFileTest, DatabasePropertiesComeFromTheIniValues) {

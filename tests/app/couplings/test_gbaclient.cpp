@@ -120,6 +120,22 @@ TEST_F(GbaClientTest, NotificationsCarryTheStoredPersonOrOnlyTheKeys) {
   }
 }
 
+TEST_F(GbaClientTest, ANotificationCarriesThePersonWithTheLowestIdOfItsBsn) {
+  // The same BSN stored with and without its leading zero; the higher id
+  // comes first in the table.
+  Exec(QStringLiteral("insert into persoon (persoonid, sofinummer, achternaam) values (9, '012345678', 'Hoog')"));
+  Exec(QStringLiteral("insert into persoon (persoonid, sofinummer, achternaam) values (4, '12345678', 'Laag')"));
+  for (const QString& bsn : {QStringLiteral("012345678"), QStringLiteral("12345678")}) {
+    SCOPED_TRACE(bsn.toStdString());
+    QString error;
+    TGbaClient(1).PlaatsAfnemerindicatieNavGbaV(bsn, error);
+    EXPECT_EQ(error, QString());
+    const QByteArray body = FStub->LastRequest().Body;
+    EXPECT_TRUE(body.contains("<geslachtsnaam>Laag</geslachtsnaam>")) << body.toStdString();
+    EXPECT_FALSE(body.contains("Hoog"));
+  }
+}
+
 TEST_F(GbaClientTest, AnAnswerBecomesThePersonDocument) {
   const TPersonDocument person = Ask();
   const QList<QPair<QString, QString>> expected{

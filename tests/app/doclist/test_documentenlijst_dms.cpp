@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "DocumentenLijstTest.h"
 #include "QvIntlist.h"
@@ -329,6 +330,50 @@ TEST_F(DocumentenLijstDmsTest, AnUploadThatDidNotHappenLeavesTheDocumentLocal) {
   EXPECT_TRUE(FVerseon.Calls.contains(QStringLiteral("UpdateDocument(V5, brief.docx)")));
   EXPECT_EQ(Field(QStringLiteral("externid"), id), QStringLiteral("V5"));
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(DocumentenLijstDmsTest, AStoreThatGivesNoIdForAnUploadLeavesTheDocumentLocal) {
+  Koppel("edocs_koppeling");
+  Zaak(QStringLiteral("ZAV.2024.001"));
+  const QString file = File(QStringLiteral("brief.docx"), "brief");
+  const int id = Doc(QStringLiteral("brief.docx"));
+  const QByteArray leeg = QStringLiteral(
+                              "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                              "<documentRegistrerenResponse xmlns=\"%1\"><documentIdentificatie/>"
+                              "</documentRegistrerenResponse></s:Body></s:Envelope>")
+                              .arg(EDocsNamespace)
+                              .toUtf8();
+  // The line of this document: a store that kept the upload without
+  // naming it lists it as a document of its own.
+  const auto status = [&] {
+    for (int i = 0; i < FFrame->lstvDocumenten->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* line = FFrame->lstvDocumenten->topLevelItem(i);
+      if (FFrame->Document(line)->DocumentID == id) return line->text(TsfmDocumentenLijst::colStatus);
+    }
+    return QStringLiteral("<geen regel>");
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Answer;
+    QString Raised;
+  };
+  const Case cases[] = {
+      {"empty id", [&] { FStub->Queue(couplingtest::TStubAnswer::Xml(leeg)); }, QString()},
+      {"no id element", [&] { FStub->SetZonderId(true); },
+       QStringLiteral("Onverwachte fout in TeDocsClient.SendEDocsRequest.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Show();
+    Select({QStringLiteral("brief.docx")});
+    c.Answer();
+    EXPECT_EQ(couplingtest::RaisedMessage([&] { FFrame->cmdDocVergrendelenClick(); }), c.Raised);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(Field(QStringLiteral("externid"), id), QString());
+    EXPECT_EQ(Field(QStringLiteral("md5checksum"), id), QString());
+    Show();
+    EXPECT_EQ(status(), QStringLiteral("Lokaal"));
+  }
 }
 
 TEST_F(DocumentenLijstDmsTest, TheDmsRefusesAStoredDocumentOrACaseWithoutKeyAndLetsTheTypeBeChosen) {

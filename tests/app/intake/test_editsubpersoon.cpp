@@ -259,6 +259,36 @@ TEST_F(EditSubPersoonTest, AFailedSaveKeepsNothingAndTheDialogOpen) {
   EXPECT_EQ(Kolom(id, QStringLiteral("achternaam")), QStringLiteral("Berg"));
 }
 
+TEST_F(EditSubPersoonTest, ASaveIsCommittedOnItsOwnWhenTheLocksAreKeptElsewhere) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  // The locks on a connection of their own, so that releasing them commits
+  // nothing of the save.
+  auto slot = FDb->Connect(QStringLiteral("slot"));
+  FData->SetLockDatabase(slot.get());
+  QString andere;
+  ASSERT_TRUE(FData->LockSubject(FDialog->SubjectID, andere));
+  ZavDatabase->CommitRetaining();
+  auto kijker = FDb->Connect(QStringLiteral("kijker"));
+  EXPECT_EQ(Bewerk(id,
+                   [&](TfrmEditSubPersoon& d) {
+                     d.txtAchternaam->setText(QStringLiteral("Berg"));
+                     d.cmdOpslaan->click();
+                     EXPECT_FALSE(d.isVisible());
+                     // Before the dialog's own closing commit.
+                     EXPECT_EQ(kijker->GetText(QStringLiteral("select achternaam from subpersoon where subpersoonid = %1")
+                                                   .arg(id)),
+                               QStringLiteral("Berg"));
+                     EXPECT_EQ(kijker->GetInteger(QStringLiteral("select count(*) from vlaghistorie where beschrijving = "
+                                                                 "'Persoon is opgeslagen! (Jan)'"),
+                                                  -1),
+                               2);
+                   }),
+            int(QDialog::Accepted));
+  kijker->DisConnect();
+  FData->SetLockDatabase(nullptr);
+  slot->DisConnect();
+}
+
 TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
   SetRecht(2, 0);
   SetRecht(4, -2);

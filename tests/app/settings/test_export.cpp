@@ -1,11 +1,13 @@
 // The settings file of an area, its import into another area, and the copies
 // to all areas.
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "LogCapture.h"
 #include "SettingsFixture.h"
+#include "TestSupport.h"
 #include "uExceptions.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -140,6 +142,18 @@ TEST_F(ExportTest, ExportWritesTheAreasSectionsLineByLine) {
   FNotes->Clear();
   FScreen->mnuExportClick();
   EXPECT_TRUE(FNotes->Messages.isEmpty());
+}
+
+TEST_F(ExportTest, AnExportWhoseWriteFailsPartWayIsReportedAndLeavesNoFile) {
+  AddPages(1, 1250);
+  FNotes->AnswerFile(Path(QStringLiteral("uit.xml")));
+  {
+    // Less than the export, so its write fails part way.
+    const testsupport::TFileSizeLimit limit(512);
+    EXPECT_THROW(FScreen->mnuExportClick(), Exception);
+  }
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(u'|').toStdString();
+  EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ExportTest, ImportReplacesTheAreasPagesKeepsTheFiveSettingsAndMatchesKindsIgnoringCase) {

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "ToolsFixture.h"
 #include "dmProcesControl.h"
+#include "uExceptions.h"
 #include "uFailedDocs.h"
 #include "uProductieBestand.h"
 #include "uShellServices.h"
@@ -228,4 +231,19 @@ TEST_F(FailedDocsTest, LetterProductionReportsWhetherItMadeTheLetter) {
   FOpener->Succeed = false;
   EXPECT_ANY_THROW(produktie.GenerateDocument(QStringLiteral("bestaat_niet")));
   EXPECT_FALSE(produktie.Gelukt());
+}
+
+TEST(ProductieBestandTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("300 brief.docx.prn"));
+  const QStringList oud(100, QString(78, u'o'));
+  SchrijfProductieBestand(path, oud);
+  // Larger than the limit below, so every write of it fails part way.
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(SchrijfProductieBestand(path, QStringList(100, QString(78, u'n'))), Exception);
+  }
+  EXPECT_EQ(LeesProductieBestand(path), oud);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"300 brief.docx.prn"})
+      << "no temporary file is left behind";
 }

@@ -1,12 +1,17 @@
 // The RTF template generator: golden outputs byte for byte (split elements,
 // escaped values, unbalanced blocks, loops, numbering, literal "<"), and a
-// long dataset loop on a small stack.
+// long dataset loop on a small stack, and the text file that keeps its old
+// content when a save fails part way.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "MarkupFixture.h"
+#include "TestSupport.h"
 #include "qvlib.h"
+#include "uExceptions.h"
 #include "uEngineUI.h"
 #include "uRTFGenerator.h"
 #include "uTextFiles.h"
@@ -109,3 +114,22 @@ TEST_F(RtfGeneratorTest, ALongDatasetLoopRunsOnASmallStack) {
 }
 
 }  // namespace
+
+TEST(TextFilesTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("uit.rtf"));
+  const QByteArray old(8000, 'o');
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(old);
+  file.close();
+  // Larger than the limit below, so every write of it fails part way.
+  const QStringList lines(100, QString(78, u'n'));
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(SaveTextLines(path, lines, TEncoding::UTF8()), Exception);
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"uit.rtf"}) << "no temporary file is left behind";
+}

@@ -1,12 +1,15 @@
 // The requests of an administration client: messages that edit the
 // registry, the administration page, ids and user information as JSON,
 // tickets and the engine's ini file.
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include "RegistryTestSupport.h"
+#include "TestSupport.h"
+#include "uExceptions.h"
 #include "uXmlDom.h"
 
 namespace registrytest {
@@ -371,6 +374,20 @@ TEST_F(AdminTest, IniFileKeys) {
   lines[14] = QStringLiteral("UseJSON=yes");
   EXPECT_EQ(changed, lines.join(QStringLiteral("\r\n")));
   EXPECT_TRUE(ReadFile(QStringLiteral("calvane.ini")).contains(QStringLiteral("ServerPort=9000\r\n")));
+}
+
+TEST_F(AdminTest, AnIniFileWriteThatFailsPartWayLeavesTheOldFileWhole) {
+  // Larger than the limit below, so every write of it fails part way.
+  const QString old = QStringLiteral("; engine settings\r\n") + QStringLiteral("; %1\r\n").arg(QString(78, u'x')).repeated(100) +
+                      QStringLiteral("[server]\r\nServerPort=8080\r\n");
+  WriteFile(QStringLiteral("calvane.ini"), old);
+  const QStringList files = QDir(Dir.path()).entryList(QDir::Files);
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(Registry->VerwerkIniFile(QString(), {QStringLiteral("ServerPort=9000")}), Exception);
+  }
+  EXPECT_EQ(ReadFile(QStringLiteral("calvane.ini")), old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), files) << "no temporary file is left behind";
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "RunTestSupport.h"
 #include "TestSupport.h"
@@ -22,6 +20,7 @@ using runtest::FileBytes;
 using runtest::TEngineFixture;
 using runtest::TLogCapture;
 using runtest::WriteBytes;
+using testsupport::TFileSizeLimit;
 
 namespace {
 
@@ -81,27 +80,6 @@ QStringList Dump(const TQvInformationSource& set) {
   }
   return lines;
 }
-
-// Ignores the signal of a file grown beyond the process's limit, so the
-// write fails with an error instead.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int);
-};
 
 }  // namespace
 
@@ -306,26 +284,34 @@ TEST(InformationSourceFile, ASaveThatFailsPartWayKeepsTheOldFile) {
   const QByteArray binary = FileBytes(dir.filePath(QStringLiteral("Vragen.mdlis")));
   const QByteArray xml = FileBytes(dir.filePath(QStringLiteral("Vragen.xmlis")));
 
-  // Far more than the file system lets the process write.
-  TQvInformationSource big;
-  Fill(big);
-  for (int i = 0; i < 400; ++i) {
-    TISGroup* group = big.AddISGroup(QString());
-    group->SetText(NewInformationSourceGuid());
-    group->AddISLink(QString())->SetDescription(NewInformationSourceGuid());
+  // More than the file system lets the process write: within the write
+  // buffer, so that only its flush fails, and far beyond it.
+  const struct {
+    int Groups;
+    rlim_t Limit;
+  } cases[] = {{40, 1024}, {400, 4096}};
+  for (const auto& [groups, bytes] : cases) {
+    SCOPED_TRACE(groups);
+    TQvInformationSource big;
+    Fill(big);
+    for (int i = 0; i < groups; ++i) {
+      TISGroup* group = big.AddISGroup(QString());
+      group->SetText(NewInformationSourceGuid());
+      group->AddISLink(QString())->SetDescription(NewInformationSourceGuid());
+    }
+    TEngineUIRecorder ui;
+    TLogCapture log;
+    {
+      const TFileSizeLimit limit(bytes);
+      SaveInfoSourceFile(dir.filePath(QStringLiteral("Vragen")), &big);
+      SaveInfoSourceXml(dir.filePath(QStringLiteral("Vragen")), &big);
+    }
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("Vragen.mdlis"))), binary);
+    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("Vragen.xmlis"))), xml);
+    EXPECT_EQ(ui.Errors().size(), 2);
+    EXPECT_EQ(log.Count(QStringLiteral("Big woops : ")), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
   }
-  TEngineUIRecorder ui;
-  TLogCapture log;
-  {
-    const TFileSizeLimit limit(4096);
-    SaveInfoSourceFile(dir.filePath(QStringLiteral("Vragen")), &big);
-    SaveInfoSourceXml(dir.filePath(QStringLiteral("Vragen")), &big);
-  }
-  EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("Vragen.mdlis"))), binary);
-  EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("Vragen.xmlis"))), xml);
-  EXPECT_EQ(ui.Errors().size(), 2);
-  EXPECT_EQ(log.Count(QStringLiteral("Big woops : ")), 2);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
 }
 
 TEST(InformationSource, InitializeReadsTheFileBesideTheModel) {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uExceptions.h"
@@ -210,6 +211,20 @@ TEST_F(FilesTest, TextFiles) {
   SaveStringToFile(InDir("ansi.txt"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
   EXPECT_EQ(ReadBytes(InDir("ansi.txt")), "caf\xE9 \x80");
   EXPECT_THROW(SaveStringToUtf8File(InDir("geen/map/x.txt"), "x"), Exception);
+}
+
+TEST_F(FilesTest, ATextFileWhoseSaveFailsPartWayKeepsItsOldContent) {
+  // Larger than the limit below, so every write of it fails part way.
+  const QByteArray old = QByteArray(8000, 'o');
+  Touch(InDir("oud.txt"), old);
+  const QStringList files = QDir(FDir.path()).entryList(QDir::Files);
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(SaveStringToUtf8File(InDir("oud.txt"), QString(8000, u'n')), Exception);
+    EXPECT_THROW(SaveStringToFile(InDir("oud.txt"), QString(8000, u'n')), Exception);
+  }
+  EXPECT_EQ(ReadBytes(InDir("oud.txt")), old);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), files) << "no temporary file is left behind";
 }
 
 TEST(FileNames, SplitFileNameAndMimeType) {

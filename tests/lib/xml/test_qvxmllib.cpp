@@ -2,11 +2,13 @@
 // well-formedness check and the local-name look-ups with their log lines.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "XmlTestUtil.h"
 #include "qvxmllib.h"
 #include "uLog.h"
@@ -316,4 +318,23 @@ TEST_F(ZavXmlLib, Base64ContentToTextAndFile) {
   EXPECT_TRUE(SaveBase64ToFile("", dir.filePath("leeg.bin")));
   EXPECT_EQ(QFileInfo(dir.filePath("leeg.bin")).size(), 0);
   EXPECT_FALSE(SaveBase64ToFile("SmFu", dir.filePath("geen/map/x.bin")));
+}
+
+TEST_F(ZavXmlLib, ContentWhoseSaveFailsPartWayIsNoFileAndKeepsTheOldOne) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bijlage.bin");
+  const QByteArray old(8000, 'o');
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(old);
+  file.close();
+  // Larger than the limit below, so every write of it fails part way.
+  const QString base64 = QString::fromLatin1(QByteArray(8000, 'n').toBase64());
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveBase64ToFile(base64, path));
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bijlage.bin"}) << "no temporary file is left behind";
 }

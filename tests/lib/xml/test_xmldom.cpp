@@ -2,9 +2,11 @@
 // changes across documents, saving and transformation.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "XmlTestUtil.h"
 #include "uXmlDom.h"
 
@@ -311,6 +313,26 @@ TEST(XmlDomSave, DeclarationAndEncodingOnSave) {
   EXPECT_FALSE(back.load(dir.filePath("ontbreekt.xml")));
   EXPECT_NE(back.parseError().errorCode, 0);
   EXPECT_THROW(doc.save(dir.filePath("geen/map/uit.xml")), EXmlError);
+}
+
+TEST(XmlDomSave, ASaveThatFailsPartWayKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("uit.xml");
+  // Larger than the limit below, so every write of it fails part way.
+  TXmlDocument doc = Load("<a>" + QString(8000, u'x') + "</a>");
+  doc.save(path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+  doc.documentElement().setText(QString(8000, u'y'));
+  {
+    const testsupport::TFileSizeLimit limit(4096);
+    EXPECT_THROW(doc.save(path), EXmlError);
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"uit.xml"}) << "no temporary file is left behind";
 }
 
 namespace {
