@@ -1,6 +1,7 @@
 // The ZS-DMS client and the import of reported documents against the
 // loopback ZS-DMS:
-// - a 20 MB upload and a 20 MB read: goal under 2 s each;
+// - a 20 MB upload and a 20 MB read: goal under 2 s each, peak memory
+//   under 60 MB (three times the document);
 // - a list of 25 documents of 1 MB (one list, 25 reads): under 1 s;
 // - 100 reported documents of 200 KB imported into their dossiers: under 5 s.
 // The "peak_MB" counter is the highest resident size during an iteration
