@@ -152,6 +152,9 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
     FHandler.characters = &Characters;
     FHandler.cdataBlock = &Characters;
     FHandler.internalSubset = &Doctype;
+    // The answer's faults are reported as an unreadable answer, not on the
+    // console.
+    FHandler.serror = &Quiet;
   }
   ~TDocumentAnswerReader() override { FreeParser(); }
   TDocumentAnswerReader(const TDocumentAnswerReader&) = delete;
@@ -368,6 +371,7 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
       self->Stop();
     }
   }
+  static void Quiet(void*, xmlErrorPtr) noexcept {}
   static void Doctype(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
     Self(Context)->Stop();
   }
