@@ -368,6 +368,7 @@ class TKeepingSink : public TSoapAnswerSink {
 
 TEST_F(SoapClientTest, AFileGoesInsideTheMessageAsBase64MadeWhileSending) {
   // Every tail of a base64 group, and more than one read of libcurl.
+  QByteArray lastBase64;
   for (const qsizetype size : {0, 1, 2, 3, 4, 200001}) {
     SCOPED_TRACE(size);
     QByteArray content(size, Qt::Uninitialized);
@@ -386,8 +387,10 @@ TEST_F(SoapClientTest, AFileGoesInsideTheMessageAsBase64MadeWhileSending) {
     EXPECT_EQ(requests[0].Body, expected);
     EXPECT_EQ(requests[1].Body, expected);
     EXPECT_EQ(requests[1].Header(QStringLiteral("Content-Type")), QStringLiteral("text/xml; charset=UTF-8"));
+    lastBase64 = content.toBase64();
   }
-  EXPECT_FALSE(FLog.All().contains(QStringLiteral("AAEC")));
+  // The file is named in the log, never written there.
+  EXPECT_FALSE(FLog.All().contains(QString::fromLatin1(lastBase64.mid(1000, 40))));
 
   // A malformed message is refused before anything is sent, and so is a
   // missing file.
