@@ -76,8 +76,14 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* userData) {
   return std::fread(buffer, size, count, static_cast<std::FILE*>(userData));
 }
 
-size_t AppendToBytes(char* data, size_t size, size_t count, void* userData) {
-  static_cast<QByteArray*>(userData)->append(data, qsizetype(size * count));
+// Runs inside libcurl: a failure to grow ends the transfer instead of
+// raising through C code.
+size_t AppendToBytes(char* data, size_t size, size_t count, void* userData) noexcept {
+  try {
+    static_cast<QByteArray*>(userData)->append(data, qsizetype(size * count));
+  } catch (...) {
+    return 0;
+  }
   return size * count;
 }
 

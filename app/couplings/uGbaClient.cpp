@@ -82,7 +82,21 @@ void SplitsHuisletter(const QString& Tekst, QString& Huisletter, QString& Toevoe
 
 TGbaClient::TGbaClient(int Gebied) : FGebied(Gebied) {}
 
-QString TGbaClient::Setting(const QString& Name) const { return TmodZavIniFile::InstellingByName(Name, FGebied); }
+QString TGbaClient::Setting(const QString& Name) {
+  // One read for all: a subscription run sends a message per person.
+  if (FSettingsGeneratie != TmodZavIniFile::InstellingenGeneratie()) {
+    FSettingsGeneratie = TmodZavIniFile::InstellingenGeneratie();
+    FSettings = TmodZavIniFile::InstellingenByName(
+        {QStringLiteral("gba_server_adres_synchroon"), QStringLiteral("gba_server_adres_asynchroon"),
+         QStringLiteral("gba_zender_organisatie"), QStringLiteral("gba_zender_applicatie"),
+         QStringLiteral("gba_zender_administratie"), QStringLiteral("gba_zender_gebruiker"),
+         QStringLiteral("gba_ontvanger_organisatie"), QStringLiteral("gba_ontvanger_applicatie"),
+         QStringLiteral("gba_ontvanger_applicatie_asynchroon"), QStringLiteral("gba_ontvanger_administratie"),
+         QStringLiteral("gba_ontvanger_gebruiker"), QStringLiteral("gemeentepostcode")},
+        FGebied);
+  }
+  return FSettings.value(Name);
+}
 
 QString TGbaClient::Bericht(TSoort Soort, const QString& Mutatiesoort, const QString& IndicatorOvername,
                             const QStringList& Entiteiten) {
@@ -90,22 +104,16 @@ QString TGbaClient::Bericht(TSoort Soort, const QString& Mutatiesoort, const QSt
   const QString berichtElement = vraag ? QStringLiteral("vraagBericht") : QStringLiteral("kennisgevingsBericht");
   const QString ontvangerApplicatie =
       vraag ? QStringLiteral("gba_ontvanger_applicatie") : QStringLiteral("gba_ontvanger_applicatie_asynchroon");
-  // One read for all: a subscription run sends a message per person.
-  const QHash<QString, QString> setting = TmodZavIniFile::InstellingenByName(
-      {QStringLiteral("gba_zender_organisatie"), QStringLiteral("gba_zender_applicatie"),
-       QStringLiteral("gba_zender_administratie"), QStringLiteral("gba_zender_gebruiker"),
-       QStringLiteral("gba_ontvanger_organisatie"), ontvangerApplicatie, QStringLiteral("gba_ontvanger_administratie"),
-       QStringLiteral("gba_ontvanger_gebruiker"), QStringLiteral("gemeentepostcode")},
-      FGebied);
+  auto setting = [&](const QString& Name) { return Setting(Name); };
   auto systeem = [&](const QString& Name, const QString& Prefix, const QString& ApplicatieInstelling) {
     return QStringList{Indent(4) + QStringLiteral("<StUF:%1>").arg(Name),
-                       StUFValue(5, QStringLiteral("organisatie"), setting.value(Prefix + QStringLiteral("organisatie"))),
-                       StUFValue(5, QStringLiteral("applicatie"), setting.value(ApplicatieInstelling)),
-                       StUFValue(5, QStringLiteral("administratie"), setting.value(Prefix + QStringLiteral("administratie"))),
-                       StUFValue(5, QStringLiteral("gebruiker"), setting.value(Prefix + QStringLiteral("gebruiker"))),
+                       StUFValue(5, QStringLiteral("organisatie"), setting(Prefix + QStringLiteral("organisatie"))),
+                       StUFValue(5, QStringLiteral("applicatie"), setting(ApplicatieInstelling)),
+                       StUFValue(5, QStringLiteral("administratie"), setting(Prefix + QStringLiteral("administratie"))),
+                       StUFValue(5, QStringLiteral("gebruiker"), setting(Prefix + QStringLiteral("gebruiker"))),
                        Indent(4) + QStringLiteral("</StUF:%1>").arg(Name)};
   };
-  const QString referentie = QString(setting.value(QStringLiteral("gemeentepostcode"))).remove(QLatin1Char(' ')) +
+  const QString referentie = QString(setting(QStringLiteral("gemeentepostcode"))).remove(QLatin1Char(' ')) +
                              QString::number(ZavDatabase->GetAnyID(QStringLiteral("GEN_STUFBGID")));
 
   QStringList lines;

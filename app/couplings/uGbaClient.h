@@ -10,6 +10,7 @@
 // ESoapTransportError "Persoonsregister StUF-bg (gebied %d, <address>):
 // <reason>"; an empty address as "Persoonsregister StUF-bg (gebied %d):
 // ServerAddress not set.".
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,8 @@ extern const QString GbaServiceName;
 
 class TGbaClient {
  public:
-  // The client uses the settings of this area.
+  // The client uses the settings of this area, read when the first message
+  // is built and again when settings were saved since.
   explicit TGbaClient(int Gebied);
 
   // Asks the register (setting "gba_server_adres_synchroon") for the person
@@ -51,9 +53,13 @@ class TGbaClient {
   QString Bericht(TSoort Soort, const QString& Mutatiesoort, const QString& IndicatorOvername,
                   const QStringList& Entiteiten);
   QString Verstuur(const QString& AdresInstelling, const QString& Bericht);
-  QString Setting(const QString& Name) const;
+  QString Setting(const QString& Name);
 
   int FGebied;
+  // The area's settings, read at once when first needed and again after a
+  // save in the settings screen.
+  QHash<QString, QString> FSettings;
+  int FSettingsGeneratie = -1;
 };
 
 // A stored house letter text: "a by" or "a to" gives letter and

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "qvlib.h"
@@ -17,9 +19,13 @@
 #include "qvxmllib.h"
 #include "uCompat.h"
 #include "uCurlGlobal.h"
+#include "dmZAVIniFile.h"
 #include "uLog.h"
+#include "uZavDatabase.h"
 
 const QString MtomRootContentId = QStringLiteral("<rootpart@calvane.nl>");
+const QString SoapMaxAntwoordMbSetting = QStringLiteral("koppeling_max_antwoord_mb");
+const QString SoapMaxDuurSecondenSetting = QStringLiteral("koppeling_max_duur_seconden");
 
 namespace {
 
@@ -113,33 +119,77 @@ struct TCurlList {
   void Add(const QString& Line) { List = curl_slist_append(List, Line.toUtf8().constData()); }
 };
 
-size_t AppendBytes(char* Data, size_t Size, size_t Count, void* Target) {
-  static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
-  return Size * Count;
-}
-
-// What one attempt receives besides the body.
-struct TAnswerHead {
+// What one attempt receives. The callbacks below run inside libcurl's C
+// code: they never let an exception out, they end the transfer and leave
+// the reason here.
+struct TAnswer {
   QByteArray StatusLine;
-  QByteArray* Body = nullptr;
+  int Status = 0;
+  // The answer when no sink takes it (an error answer always).
+  QByteArray Body;
+  TSoapAnswerSink* Sink = nullptr;
+  qint64 Max = 0;
+  qint64 Received = 0;
+  bool TooLarge = false;
+  std::exception_ptr Error;
+
+  void Restart() {
+    StatusLine.clear();
+    Status = 0;
+    Body.clear();
+    Received = 0;
+    TooLarge = false;
+    Error = nullptr;
+  }
+  bool ToSink() const { return Sink && Status >= 200 && Status < 300; }
 };
 
-size_t ReadHeaderLine(char* Data, size_t Size, size_t Count, void* Target) {
-  auto* head = static_cast<TAnswerHead*>(Target);
-  const QByteArray line = QByteArray(Data, qsizetype(Size * Count)).trimmed();
-  if (line.startsWith("HTTP/")) {
-    head->StatusLine = line;
-  } else if (line.toLower().startsWith("content-length:")) {
-    // Room for the whole answer at once, so a large one is not copied while
-    // it grows.
-    bool ok = false;
-    const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
-    if (ok && length > 0 && length < (qint64(1) << 30)) head->Body->reserve(qsizetype(length));
+size_t TakeAnswerBytes(char* Data, size_t Size, size_t Count, void* Target) noexcept {
+  auto* answer = static_cast<TAnswer*>(Target);
+  const size_t n = Size * Count;
+  answer->Received += qint64(n);
+  if (answer->Received > answer->Max) {
+    answer->TooLarge = true;
+    return 0;
+  }
+  try {
+    if (answer->ToSink())
+      answer->Sink->Write(Data, qsizetype(n));
+    else
+      answer->Body.append(Data, qsizetype(n));
+  } catch (...) {
+    answer->Error = std::current_exception();
+    return 0;
+  }
+  return n;
+}
+
+size_t ReadHeaderLine(char* Data, size_t Size, size_t Count, void* Target) noexcept {
+  auto* answer = static_cast<TAnswer*>(Target);
+  try {
+    const QByteArray line = QByteArray(Data, qsizetype(Size * Count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+      answer->StatusLine = line;
+      answer->Status = line.split(' ').value(1).toInt();
+    } else if (line.toLower().startsWith("content-length:")) {
+      bool ok = false;
+      const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+      if (ok && length > answer->Max) {
+        answer->TooLarge = true;
+        return 0;
+      }
+      // Room for the whole answer at once, so a large one is not copied
+      // while it grows.
+      if (ok && length > 0 && !answer->ToSink()) answer->Body.reserve(qsizetype(length));
+    }
+  } catch (...) {
+    answer->Error = std::current_exception();
+    return 0;
   }
   return Size * Count;
 }
 
-int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) {
+int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) noexcept {
   return static_cast<TCurlIdleWatch*>(Watch)->Progress(qint64(Received + Sent)) ? 0 : 1;
 }
 
@@ -220,28 +270,89 @@ void RaiseServiceError(const QString& Service, int Gebied, const std::exception_
 
 // --- the body of a request --------------------------------------------------------
 
-// The bytes of one request: the message text, the attachment (read from
-// its file while sending, never held whole) and the closing delimiter. Every
-// attempt reads it again from the start.
+// The bytes of one request: the message text, the file (an MTOM attachment
+// as it is, or base64 text inside the message; read from its file while
+// sending, never held whole) and the rest. Every attempt reads it again from
+// the start.
 struct TQvSoapClient::TBody {
   QByteArray Head;
   QFile* File = nullptr;
   qint64 FileSize = 0;
+  // The file goes out as base64 text: four characters for every three bytes.
+  bool Base64 = false;
   QByteArray Tail;
   qint64 Pos = 0;
+  // Base64 characters of the current group not yet handed out.
+  char Pending[4] = {};
+  int PendingAt = 4;
+  bool ReadFailed = false;
 
-  qint64 Total() const { return Head.size() + FileSize + Tail.size(); }
+  qint64 FilePartSize() const { return Base64 ? (FileSize + 2) / 3 * 4 : FileSize; }
+  qint64 Total() const { return Head.size() + FilePartSize() + Tail.size(); }
 
   bool Seek(qint64 Offset) {
     if (Offset < 0 || Offset > Total()) return false;
     Pos = Offset;
-    if (File) return File->seek(std::clamp<qint64>(Offset - Head.size(), 0, FileSize));
+    PendingAt = 4;
+    if (!File) return true;
+    const qint64 inFile = std::clamp<qint64>(Offset - Head.size(), 0, FilePartSize());
+    if (!Base64) return File->seek(inFile);
+    // Into a base64 group: its characters are made again and the ones
+    // before the offset skipped.
+    if (!File->seek(inFile / 4 * 3)) return false;
+    if (inFile % 4 != 0) {
+      if (!NextGroup()) return false;
+      PendingAt = int(inFile % 4);
+    }
     return true;
+  }
+
+  static void Encode3(const uchar* In, qint64 N, char* Out) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const uint v = uint(In[0]) << 16 | (N > 1 ? uint(In[1]) << 8 : 0) | (N > 2 ? uint(In[2]) : 0);
+    Out[0] = alphabet[(v >> 18) & 63];
+    Out[1] = alphabet[(v >> 12) & 63];
+    Out[2] = N > 1 ? alphabet[(v >> 6) & 63] : '=';
+    Out[3] = N > 2 ? alphabet[v & 63] : '=';
+  }
+
+  // The next group of the file into Pending.
+  bool NextGroup() {
+    uchar in[3];
+    const qint64 want = std::min<qint64>(3, FileSize - File->pos());
+    if (want <= 0 || File->read(reinterpret_cast<char*>(in), want) != want) return false;
+    Encode3(in, want, Pending);
+    PendingAt = 0;
+    return true;
+  }
+
+  // Base64 of the file into Buffer, up to Room characters; -1 when the file
+  // cannot be read as far as its size.
+  qint64 ReadBase64(char* Buffer, size_t Room) {
+    if (PendingAt < 4) {
+      const size_t n = std::min<size_t>(Room, size_t(4 - PendingAt));
+      std::memcpy(Buffer, Pending + PendingAt, n);
+      PendingAt += int(n);
+      return qint64(n);
+    }
+    if (Room < 4) {
+      if (!NextGroup()) return -1;
+      return ReadBase64(Buffer, Room);
+    }
+    // Whole groups straight into libcurl's buffer.
+    constexpr qint64 kChunk = 3 * 4096;
+    uchar in[kChunk];
+    const qint64 want = std::min<qint64>({qint64(Room / 4 * 3), kChunk, FileSize - File->pos()});
+    if (want <= 0 || File->read(reinterpret_cast<char*>(in), want) != want) return -1;
+    qint64 out = 0;
+    for (qint64 i = 0; i < want; i += 3, out += 4) Encode3(in + i, std::min<qint64>(3, want - i), Buffer + out);
+    return out;
   }
 
   // CURL_READFUNC_ABORT when the file cannot be read as far as its size.
   size_t Read(char* Buffer, size_t Max) {
     size_t done = 0;
+    const qint64 fileEnd = Head.size() + FilePartSize();
     while (done < Max && Pos < Total()) {
       const size_t room = Max - done;
       if (Pos < Head.size()) {
@@ -249,14 +360,17 @@ struct TQvSoapClient::TBody {
         std::memcpy(Buffer + done, Head.constData() + Pos, n);
         done += n;
         Pos += qint64(n);
-      } else if (Pos < Head.size() + FileSize) {
-        const qint64 want = std::min<qint64>(qint64(room), Head.size() + FileSize - Pos);
-        const qint64 got = File->read(Buffer + done, want);
-        if (got <= 0) return CURL_READFUNC_ABORT;
+      } else if (Pos < fileEnd) {
+        const qint64 got = Base64 ? ReadBase64(Buffer + done, std::min<size_t>(room, size_t(fileEnd - Pos)))
+                                  : File->read(Buffer + done, std::min<qint64>(qint64(room), fileEnd - Pos));
+        if (got <= 0) {
+          ReadFailed = true;
+          return CURL_READFUNC_ABORT;
+        }
         done += size_t(got);
         Pos += got;
       } else {
-        const qint64 at = Pos - Head.size() - FileSize;
+        const qint64 at = Pos - fileEnd;
         const size_t n = std::min<size_t>(room, size_t(Tail.size() - at));
         std::memcpy(Buffer + done, Tail.constData() + at, n);
         done += n;
@@ -266,18 +380,27 @@ struct TQvSoapClient::TBody {
     return done;
   }
 
-  static size_t ReadCallback(char* Buffer, size_t Size, size_t Count, void* Body) {
-    return static_cast<TBody*>(Body)->Read(Buffer, Size * Count);
+  static size_t ReadCallback(char* Buffer, size_t Size, size_t Count, void* Body) noexcept {
+    try {
+      return static_cast<TBody*>(Body)->Read(Buffer, Size * Count);
+    } catch (...) {
+      static_cast<TBody*>(Body)->ReadFailed = true;
+      return CURL_READFUNC_ABORT;
+    }
   }
-  static int SeekCallback(void* Body, curl_off_t Offset, int Origin) {
+  static int SeekCallback(void* Body, curl_off_t Offset, int Origin) noexcept {
     if (Origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
-    return static_cast<TBody*>(Body)->Seek(Offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    try {
+      return static_cast<TBody*>(Body)->Seek(Offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    } catch (...) {
+      return CURL_SEEKFUNC_FAIL;
+    }
   }
 };
 
 // --- the client ------------------------------------------------------------------
 
-TQvSoapClient::TQvSoapClient() : FLimits(Defaults()) {
+TQvSoapClient::TQvSoapClient() : FLimits(CurrentLimits()) {
   CurlGlobalInit();
   FCurl = curl_easy_init();
   if (!FCurl) throw Exception(QStringLiteral("TQvSoapClient: libcurl kan geen verbinding aanmaken."));
@@ -295,6 +418,61 @@ TSoapDefaults TQvSoapClient::Defaults() {
   return gDefaults;
 }
 
+namespace {
+
+// The limit settings as last read; read again after a save in the settings
+// screen and at least once a minute, so that a change made elsewhere is
+// seen without a statement for every request.
+struct TLimitSettings {
+  std::mutex Lock;
+  bool Read = false;
+  int Generation = 0;
+  qint64 ReadAtMs = 0;
+  qint64 MaxAnswerMb = 0;  // 0: none set
+  int MaxSecs = 0;
+};
+
+TLimitSettings gLimitSettings;
+
+qint64 PositiveNumber(const QString& Text) {
+  bool ok = false;
+  const qint64 value = Text.trimmed().toLongLong(&ok);
+  return ok && value > 0 ? value : 0;
+}
+
+}  // namespace
+
+TSoapDefaults TQvSoapClient::CurrentLimits() {
+  TSoapDefaults limits = Defaults();
+  TLimitSettings& cache = gLimitSettings;
+  std::lock_guard l(cache.Lock);
+  // The settings live in the database of the user-interface thread.
+  const bool canRead = ZavDatabase && ZavDatabase->Connected() && QCoreApplication::instance() &&
+                       QThread::currentThread() == QCoreApplication::instance()->thread();
+  const qint64 now = MonotonicMs();
+  if (canRead && (!cache.Read || cache.Generation != TmodZavIniFile::InstellingenGeneratie() ||
+                  now - cache.ReadAtMs >= 60000)) {
+    cache.Read = true;
+    cache.Generation = TmodZavIniFile::InstellingenGeneratie();
+    cache.ReadAtMs = now;
+    try {
+      const QHash<QString, QString> values =
+          TmodZavIniFile::InstellingenByName({SoapMaxAntwoordMbSetting, SoapMaxDuurSecondenSetting}, 1);
+      cache.MaxAnswerMb = std::min<qint64>(PositiveNumber(values.value(SoapMaxAntwoordMbSetting)), qint64(1) << 30);
+      cache.MaxSecs = int(std::min<qint64>(PositiveNumber(values.value(SoapMaxDuurSecondenSetting)), 1000000));
+    } catch (const std::exception& e) {
+      // Without the settings the defaults hold; the call itself goes on.
+      GlobalLog->AddLog(ltError, QStringLiteral("Grenzen van de koppelingen niet gelezen: ") +
+                                     QString::fromLocal8Bit(e.what()));
+      cache.MaxAnswerMb = 0;
+      cache.MaxSecs = 0;
+    }
+  }
+  if (cache.MaxAnswerMb > 0) limits.MaxAnswerBytes = cache.MaxAnswerMb * 1024 * 1024;
+  if (cache.MaxSecs > 0) limits.TotalTimeoutSecs = cache.MaxSecs;
+  return limits;
+}
+
 void TQvSoapClient::PrepareCurlHandle(void* Curl, const TSoapDefaults& Limits, TCurlIdleWatch* Watch) {
   CURL* h = static_cast<CURL*>(Curl);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -306,7 +484,8 @@ void TQvSoapClient::PrepareCurlHandle(void* Curl, const TSoapDefaults& Limits, T
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(Limits.ConnectTimeoutMs));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(Limits.IdleTimeoutSecs));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(Limits.TotalTimeoutSecs, 0)) * 1000L);
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::max<qint64>(Limits.MaxAnswerBytes, 0)));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!Limits.CaBundle.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, Limits.CaBundle.toLocal8Bit().constData());
@@ -358,7 +537,9 @@ QString TQvSoapClient::SendRequest(const QString& Request, int& ErrorCode, QStri
   LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ErrorCode, ErrorMessage): String"));
   QString text;
   QByteArray bytes;
-  Send(WithCrLfLines(Request).toUtf8(), false, text, bytes, ErrorCode, ErrorMessage);
+  TBody body;
+  body.Head = WithCrLfLines(Request).toUtf8();
+  Send(body, false, text, bytes, ErrorCode, ErrorMessage);
   return text;
 }
 
@@ -366,18 +547,46 @@ void TQvSoapClient::SendRequest(const QString& Request, QByteArray& ResponseStre
                                 QString& ErrorMessage) {
   LogDebug(QStringLiteral("TQvSoapClient.SendRequest(Request, ResponseStream, ErrorCode, ErrorMessage): String"));
   QString text;
-  Send(WithCrLfLines(Request).toUtf8(), true, text, ResponseStream, ErrorCode, ErrorMessage);
+  TBody body;
+  body.Head = WithCrLfLines(Request).toUtf8();
+  Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
 void TQvSoapClient::SendRequestUtf8(const QByteArray& Request, QByteArray& ResponseStream, int& ErrorCode,
                                     QString& ErrorMessage) {
   LogDebug(QStringLiteral("TQvSoapClient.SendRequestUtf8(Request, ResponseStream, ErrorCode, ErrorMessage)"));
   QString text;
-  Send(Request, true, text, ResponseStream, ErrorCode, ErrorMessage);
+  TBody body;
+  body.Head = Request;
+  Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
-void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& Text, QByteArray& Bytes,
-                         int& ErrorCode, QString& ErrorMessage) {
+QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                                 int& ErrorCode, QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ErrorCode, ErrorMessage)"));
+  // The message's line ends as the text form makes them: the file's base64
+  // has none, so Head's last line runs on into it.
+  TBody body;
+  if (!Head.isEmpty()) {
+    QString head = WithCrLfLines(Head);
+    if (!Head.endsWith(QLatin1Char('\n')) && !Head.endsWith(QLatin1Char('\r'))) head.chop(2);
+    body.Head = head.toUtf8();
+  }
+  body.Tail = Tail.isEmpty() ? kCrLf.toUtf8() : WithCrLfLines(Tail).toUtf8();
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
+  body.File = &file;
+  body.FileSize = file.size();
+  body.Base64 = true;
+  QString text;
+  QByteArray bytes;
+  Send(body, false, text, bytes, ErrorCode, ErrorMessage);
+  return text;
+}
+
+void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
+                         QString& ErrorMessage) {
   const QString id = NewGuidHex();
   LogDebug(Fmt(QStringLiteral("Final TQvSoapClient.SendRequest - %s."), id));
   LogDebug(Fmt(QStringLiteral("ReturnStream: %s."), BooleanToTrueFalse(ReturnStream)));
@@ -436,14 +645,17 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
     LogDebug(Masked(Fmt(QStringLiteral("setting destination %s "), MaskAddressPassword(destination))));
   }
 
-  TBody body;
-  body.Head = Request;
+  TBody& body = Body;
   // A message may carry a whole file: it is copied for the log only when
-  // the log takes it.
-  if (DebugLogged())
+  // the log takes it, and a file inside it is named, not logged.
+  if (DebugLogged()) {
+    QString message = QString::fromUtf8(body.Head);
+    if (body.Base64)
+      message += Fmt(QStringLiteral("[base64 of \"%s\", %d bytes, not logged]"), body.File->fileName(), body.FileSize) +
+                 QString::fromUtf8(body.Tail);
     LogDebug(Masked(Fmt(QStringLiteral("Message to send%s - %s:%s%s"),
-                        mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf,
-                        QString::fromUtf8(Request))));
+                        mtom ? QStringLiteral(" (without attachment)") : QString(), id, kCrLf, message)));
+  }
   QFile file;
   if (mtom) {
     file.setFileName(FFileName);
@@ -451,25 +663,43 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
       throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FFileName, file.errorString()));
     body.File = &file;
     body.FileSize = file.size();
+    body.Base64 = false;
     LogDebug(Fmt(QStringLiteral("Attached file \"%s\". Not logging contents. Size: %d."), FFileName, body.FileSize));
     body.Tail = (kCrLf + QStringLiteral("--") + FMIMEBoundary + QStringLiteral("--") + kCrLf).toUtf8();
   }
+  const QString bodyFile = body.File ? body.File->fileName() : QString();
 
   const QByteArray url = FServerAddress.toUtf8();
-  QByteArray received;
-  TAnswerHead head;
-  head.Body = &received;
+  TAnswer answer;
+  answer.Sink = FSink;
+  // 0 or less: no cap, no overall limit.
+  answer.Max = FLimits.MaxAnswerBytes > 0 ? FLimits.MaxAnswerBytes : std::numeric_limits<qint64>::max();
   char errorBuffer[CURL_ERROR_SIZE];
+  // The overall time-out counts every attempt and pause of the call.
+  const qint64 budgetMs =
+      FLimits.TotalTimeoutSecs > 0 ? qint64(FLimits.TotalTimeoutSecs) * 1000 : std::numeric_limits<qint64>::max() / 2;
+  QElapsedTimer call;
+  call.start();
+  auto overTime = [&] {
+    return ESoapTransportError(address, Fmt(QStringLiteral("Geen volledig antwoord binnen %d seconden (instelling %s)"),
+                                            FLimits.TotalTimeoutSecs, SoapMaxDuurSecondenSetting));
+  };
 
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     LogDebug(Fmt(QStringLiteral("Sending request (%d) - %s"), attempt, id));
-    received.clear();
-    head.StatusLine.clear();
+    answer.Restart();
+    if (FSink) FSink->Restart();
     ErrorCode = 0;
     ErrorMessage.clear();
     watch.Start();
     errorBuffer[0] = 0;
-    if (!body.Seek(0)) throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\". %s"), FFileName, file.errorString()));
+    body.ReadFailed = false;
+    if (!body.Seek(0)) throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\"."), bodyFile));
+    const qint64 leftMs = budgetMs - call.elapsed();
+    if (leftMs <= 0) {
+      GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + overTime().Reason()));
+      throw overTime();
+    }
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.List);
@@ -479,23 +709,42 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
     curl_easy_setopt(h, CURLOPT_READDATA, &body);
     curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &TBody::SeekCallback);
     curl_easy_setopt(h, CURLOPT_SEEKDATA, &body);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBytes);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TakeAnswerBytes);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReadHeaderLine);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &head);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &answer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, FLimits.TotalTimeoutSecs > 0 ? long(leftMs) : 0L);
     // A failed attempt closed its connection; the next one starts afresh.
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, attempt > 1 ? 1L : 0L);
 
     const CURLcode code = curl_easy_perform(h);
+    // What a callback could not raise inside libcurl is raised here.
+    if (answer.Error) std::rethrow_exception(answer.Error);
+    if (answer.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      const ESoapTransportError error(
+          address, Fmt(QStringLiteral("Het antwoord is groter dan %d MB (instelling %s)"),
+                       (answer.Max + 1024 * 1024 - 1) / (1024 * 1024), SoapMaxAntwoordMbSetting));
+      GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + error.Reason()));
+      throw error;
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT && call.elapsed() >= budgetMs) {
+      GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + overTime().Reason()));
+      throw overTime();
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK && body.ReadFailed)
+      throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\"."), bodyFile));
     if (code == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
       char* contentType = nullptr;
       curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
       const QString type = contentType ? QString::fromLatin1(contentType) : QString();
+      QByteArray& received = answer.Body;
       if (status >= 200 && status < 300) {
-        if (ReturnStream) {
+        if (FSink) {
+          LogDebug(Fmt(QStringLiteral("Received stream of size %d. Not logging content."), answer.Received));
+        } else if (ReturnStream) {
           Bytes = std::move(received);
           received = QByteArray();
           LogDebug(Fmt(QStringLiteral("Received stream of size %d. Not logging content."), qint64(Bytes.size())));
@@ -508,7 +757,7 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
       ErrorCode = int(status);
       ErrorMessage = DecodeAnswer(received, type);
       GlobalLog->AddLog(ltError, Masked(Fmt(QStringLiteral("HTTP error %d: %s%s%s"), ErrorCode,
-                                            QString::fromLatin1(head.StatusLine), kCrLf, ErrorMessage)));
+                                            QString::fromLatin1(answer.StatusLine), kCrLf, ErrorMessage)));
       if (status == 500 || status == 400 || status == 404) return;
       QThread::msleep(kPauseMs);
       continue;
@@ -521,6 +770,20 @@ void TQvSoapClient::Send(const QByteArray& Request, bool ReturnStream, QString& 
     if (attempt == kAttempts) throw ESoapTransportError(address, QStringLiteral("Geen verbinding: ") + reason);
   }
 }
+
+namespace {
+
+// The one-shot calls' answer to an HTTP error: callers parse the content as
+// a fault; without one there is nothing to report but the status.
+void RaiseHttpError(const QString& ServerAddress, int ErrorCode, const QString& ErrorMessage) {
+  if (ErrorCode <= 0) return;
+  if (ErrorMessage.isEmpty())
+    throw ESoapTransportError(TQvSoapClient::MaskAddressPassword(ServerAddress),
+                              Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), ErrorCode));
+  throw Exception(ErrorMessage);
+}
+
+}  // namespace
 
 QString TQvSoapClient::SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
                                   bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options) {
@@ -537,15 +800,41 @@ QString TQvSoapClient::SimplySend(const QString& ServerAddress, const QString& S
     client.SendRequest(SoapMessage, ResponseStream, errorCode, errorMessage);
   else
     result = client.SendRequest(SoapMessage, errorCode, errorMessage);
-  if (errorCode > 0) {
-    // Callers parse the content as a fault; without one there is nothing to
-    // report but the status.
-    if (errorMessage.isEmpty())
-      throw ESoapTransportError(MaskAddressPassword(ServerAddress),
-                                Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), errorCode));
-    throw Exception(errorMessage);
-  }
+  RaiseHttpError(ServerAddress, errorCode, errorMessage);
   return result;
+}
+
+QString TQvSoapClient::SimplySendRequestWithBase64File(const QString& ServerAddress, const QString& SoapAction,
+                                                       const QString& Head, const QString& FileName,
+                                                       const QString& Tail, const TSoapOptions& Options) {
+  LogDebug(QStringLiteral(
+      "TQvSoapClient.SimplySendRequestWithBase64File(ServerAddress, SoapAction, Head, FileName, Tail): String"));
+  CheckXmlText(Head + Tail);
+  TQvSoapClient client;
+  client.SetServerAddress(ServerAddress);
+  client.SetSoapAction(SoapAction);
+  client.SetOptions(Options);
+  int errorCode = 0;
+  QString errorMessage;
+  const QString result = client.SendRequestWithBase64File(Head, FileName, Tail, errorCode, errorMessage);
+  RaiseHttpError(ServerAddress, errorCode, errorMessage);
+  return result;
+}
+
+void TQvSoapClient::SimplySendRequestToSink(const QString& ServerAddress, const QString& SoapAction,
+                                            const QString& SoapMessage, TSoapAnswerSink& Sink,
+                                            const TSoapOptions& Options) {
+  LogDebug(QStringLiteral("TQvSoapClient.SimplySendRequestToSink(ServerAddress, SoapAction, SoapMessage, Sink)"));
+  CheckXmlText(SoapMessage);
+  TQvSoapClient client;
+  client.SetServerAddress(ServerAddress);
+  client.SetSoapAction(SoapAction);
+  client.SetOptions(Options);
+  client.SetAnswerSink(&Sink);
+  int errorCode = 0;
+  QString errorMessage;
+  client.SendRequest(SoapMessage, errorCode, errorMessage);
+  RaiseHttpError(ServerAddress, errorCode, errorMessage);
 }
 
 QString TQvSoapClient::SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,

@@ -11,8 +11,13 @@
 //   other after three attempts 250 ms apart);
 // - a missing address or action raises EAssertionFailed before anything is
 //   sent; a missing attachment file raises before the first attempt;
-// - a failure below HTTP (refused, name, TLS, time-out) is tried three times
-//   and then raises ESoapTransportError.
+// - a failure below HTTP (refused, name, TLS, no traffic) is tried three
+//   times and then raises ESoapTransportError;
+// - an answer larger than the cap, or a call that outlasts the overall
+//   time-out, raises ESoapTransportError at once (a second attempt would
+//   only repeat it).
+// No exception crosses a libcurl callback: a callback that fails ends the
+// transfer and its exception is raised after it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -43,15 +48,36 @@ class ESoapTransportError : public Exception {
   QString FReason;
 };
 
+// Settings (area 1) that bound every coupling's exchange; a missing row, an
+// empty value or one that is no positive number leaves the default.
+extern const QString SoapMaxAntwoordMbSetting;     // "koppeling_max_antwoord_mb"
+extern const QString SoapMaxDuurSecondenSetting;  // "koppeling_max_duur_seconden"
+
 // The connection limits and trust store of a libcurl handle.
 struct TSoapDefaults {
   // Time to set up the connection (TLS included).
   int ConnectTimeoutMs = 10000;
   // The transfer fails when it moves less than one byte a second for this
-  // many seconds; there is no limit on the whole call.
+  // many seconds.
   int IdleTimeoutSecs = 30;
   // Certificate authorities in a PEM file; empty: the system store.
   QString CaBundle;
+  // The whole call, every attempt and pause included.
+  int TotalTimeoutSecs = 600;
+  // The largest answer taken (an error answer too).
+  qint64 MaxAnswerBytes = qint64(256) * 1024 * 1024;
+};
+
+// Takes a successful answer's bytes while they arrive, so that a large
+// answer is never held whole.
+class TSoapAnswerSink {
+ public:
+  virtual ~TSoapAnswerSink() = default;
+  // Before each attempt: what an earlier attempt delivered is void.
+  virtual void Restart() = 0;
+  // The next bytes. An exception ends the transfer without a further
+  // attempt and reaches the caller of the send.
+  virtual void Write(const char* Data, qsizetype Size) = 0;
 };
 
 // Options of one call.
@@ -113,6 +139,10 @@ class TQvSoapClient {
   void SetKeepCookies(bool Value) { FKeepCookies = Value; }
   const TSoapDefaults& Limits() const { return FLimits; }
   void SetLimits(const TSoapDefaults& Value) { FLimits = Value; }
+  // With a sink, a successful answer goes there instead of being returned
+  // (the text and the bytes stay empty); an error answer is returned as
+  // always.
+  void SetAnswerSink(TSoapAnswerSink* Value) { FSink = Value; }
 
   // --- sending ----------------------------------------------------------------
   // Posts Request and returns the answer as text (decoded by the HTTP
@@ -125,6 +155,11 @@ class TQvSoapClient {
   // The same with the message given as UTF-8 bytes in lines ended by CR LF,
   // sent as they are: a message that holds a whole file is not copied.
   void SendRequestUtf8(const QByteArray& Request, QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);
+  // The message Head, the file's bytes in base64, Tail: the base64 is made
+  // from the file while it is sent, never held whole. Answer as the text
+  // form. A missing file raises before anything is sent.
+  QString SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                    int& ErrorCode, QString& ErrorMessage);
 
   // One-shot calls on a client of their own. The text form first checks that
   // SoapMessage is well-formed XML; every HTTP error raises an Exception
@@ -134,6 +169,18 @@ class TQvSoapClient {
                                    const QString& SoapMessage, const TSoapOptions& Options = TSoapOptions());
   static void SimplySendRequest(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
                                 QByteArray& ResponseStream, const TSoapOptions& Options = TSoapOptions());
+  // The text form for a message that carries a file as base64 text between
+  // Head and Tail (SendRequestWithBase64File). The well-formedness check
+  // runs over Head and Tail joined: base64 is valid element text by
+  // construction.
+  static QString SimplySendRequestWithBase64File(const QString& ServerAddress, const QString& SoapAction,
+                                                 const QString& Head, const QString& FileName, const QString& Tail,
+                                                 const TSoapOptions& Options = TSoapOptions());
+  // The text form with the successful answer handed to Sink while it
+  // arrives (see SetAnswerSink); checks SoapMessage as the text form does.
+  static void SimplySendRequestToSink(const QString& ServerAddress, const QString& SoapAction,
+                                      const QString& SoapMessage, TSoapAnswerSink& Sink,
+                                      const TSoapOptions& Options = TSoapOptions());
   // SoapMessage holds every part before the attachment's bytes; an HTTP
   // error raises "Error %d: %s".
   static QString SimplySendMtomRequest(const QString& ServerAddress, const QString& SoapAction,
@@ -141,15 +188,19 @@ class TQvSoapClient {
                                        const QString& FileName, const TSoapOptions& Options = TSoapOptions());
 
   // --- shared with other libcurl posts ----------------------------------------
-  // The limits every new client takes.
+  // The limits every new client takes, before the settings.
   static void SetDefaults(const TSoapDefaults& Value);
   static TSoapDefaults Defaults();
+  // Defaults() with the answer cap and the overall time-out of the settings
+  // (read again after a save in the settings screen, and at least once a
+  // minute); what a new client takes.
+  static TSoapDefaults CurrentLimits();
   // Sets what every post of the program shares on a libcurl easy handle
   // (CURL*): no proxy (not even from the environment), no redirects, HTTP and
   // HTTPS only, HTTP/1.1, the time-outs, and TLS checking peer and host name
-  // against Limits.CaBundle or the system store. With Watch (owned by the
-  // caller, started before each transfer) the idle limit is kept to the
-  // second.
+  // against Limits.CaBundle or the system store; answers whose announced
+  // length passes the cap are refused. With Watch (owned by the caller,
+  // started before each transfer) the idle limit is kept to the second.
   static void PrepareCurlHandle(void* Curl, const TSoapDefaults& Limits, TCurlIdleWatch* Watch = nullptr);
   // For an address beginning "https://" in any case: true with the host
   // (up to the first "/" or ":") and the destination (up to the first "/").
@@ -161,9 +212,8 @@ class TQvSoapClient {
 
  private:
   struct TBody;
-  // Request: the message's UTF-8 bytes in lines ended by CR LF.
-  void Send(const QByteArray& Request, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
-            QString& ErrorMessage);
+  // Body.Head: the message's UTF-8 bytes in lines ended by CR LF.
+  void Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode, QString& ErrorMessage);
   QString Masked(const QString& Text) const;
   static QString SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
                             bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options);
@@ -177,6 +227,7 @@ class TQvSoapClient {
   TSoapDefaults FLimits;
   bool FKeepCookies = false;
   bool FCookiesOn = false;
+  TSoapAnswerSink* FSink = nullptr;
   void* FCurl = nullptr;
 };
 

@@ -73,12 +73,18 @@ QString Text(const TXmlDocument& Doc, const QString& Path) { return XmlNodeText(
 // "1"-"9999..." as a number; Default when empty or no number.
 int HuisNummer(const QString& Text, int Default) { return StrToIntDef(Text.trimmed(), Default); }
 
-size_t AppendBytes(char* Data, size_t Size, size_t Count, void* Target) {
-  static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
+// Runs inside libcurl: a failure to grow ends the transfer instead of
+// raising through C code.
+size_t AppendBytes(char* Data, size_t Size, size_t Count, void* Target) noexcept {
+  try {
+    static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
+  } catch (...) {
+    return 0;
+  }
   return Size * Count;
 }
 
-int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) {
+int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) noexcept {
   return static_cast<TCurlIdleWatch*>(Watch)->Progress(qint64(Received + Sent)) ? 0 : 1;
 }
 

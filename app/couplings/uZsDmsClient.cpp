@@ -1,7 +1,12 @@
 #include "uZsDmsClient.h"
 
+#include <libxml/parser.h>
+
 #include <QFileInfo>
+#include <QSaveFile>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "dmDataParent.h"
 #include "dmInstance.h"
@@ -122,6 +127,280 @@ QString FirstBelow(const TXmlNode& Node, const QString& Name) {
   return XmlNodeText(Node.selectSingleNode(QStringLiteral(".//*[local-name()='%1']").arg(Name)));
 }
 
+// --- a document answer read while it arrives --------------------------------------
+
+// Reads a geefZaakdocumentLezen answer as it arrives (libxml2's push parser
+// with a SAX handler, no tree): the few texts that the checks and the record
+// need, and the document's content, decoded from base64 straight into a
+// temporary file beside the target that is put in place only when the
+// answer passed its checks. The document is never held in memory.
+//
+// The texts are those a tree would give: the first berichtcode child of a
+// stuurgegevens, the first indicatorVervolgvraag child of a parameters, and
+// within the first object of the first antwoord the first element of each
+// name (trimmed); an answer with a DOCTYPE is refused (SOAP forbids one).
+class TDocumentAnswerReader : public TSoapAnswerSink {
+ public:
+  enum TVeld { Berichtcode, Vervolgvraag, Identificatie, Titel, Beschrijving, Vertrouwelijkheid, Auteur, Link,
+               ZaakIdentificatie, AantalVelden };
+
+  explicit TDocumentAnswerReader(const QString& FileName) : FFileName(FileName) {
+    std::memset(&FHandler, 0, sizeof FHandler);
+    FHandler.initialized = XML_SAX2_MAGIC;
+    FHandler.startElementNs = &StartElement;
+    FHandler.endElementNs = &EndElement;
+    FHandler.characters = &Characters;
+    FHandler.cdataBlock = &Characters;
+    FHandler.internalSubset = &Doctype;
+    // The answer's faults are reported as an unreadable answer, not on the
+    // console.
+    FHandler.serror = &Quiet;
+  }
+  ~TDocumentAnswerReader() override { FreeParser(); }
+  TDocumentAnswerReader(const TDocumentAnswerReader&) = delete;
+  TDocumentAnswerReader& operator=(const TDocumentAnswerReader&) = delete;
+
+  void Restart() override {
+    FreeParser();
+    for (TCapture& c : FVelden) c = TCapture();
+    FInhoud = TCapture();
+    FBestandsnaam.clear();
+    FContentType.clear();
+    FDepth = 0;
+    FStack.clear();
+    FAntwoord = FObject = FRelevant = TScope();
+    FBits = 0;
+    FBitCount = 0;
+    FBegin.clear();
+    FTotal = 0;
+    FFailed = false;
+    FFileError.clear();
+    FFile.reset();
+    if (!FFileName.isEmpty()) {
+      FFile = std::make_unique<QSaveFile>(FFileName);
+      if (!FFile->open(QIODevice::WriteOnly))
+        throw Exception(Fmt(QStringLiteral("Cannot create file \"%s\". %s"), FFileName, FFile->errorString()));
+    }
+    FParser = xmlCreatePushParserCtxt(&FHandler, this, nullptr, 0, nullptr);
+    if (!FParser) throw Exception(QStringLiteral("Geen XML-parser beschikbaar."));
+    xmlCtxtUseOptions(FParser, XML_PARSE_NONET);
+  }
+
+  void Write(const char* Data, qsizetype Size) override {
+    FTotal += Size;
+    if (FBegin.size() < kBegin) FBegin.append(Data, std::min<qsizetype>(Size, kBegin - FBegin.size()));
+    if (FFailed) {
+      // The start of an unreadable answer is kept for the message; the rest
+      // is not worth waiting for.
+      if (FBegin.size() >= kBegin) Unreadable(Begin());
+      return;
+    }
+    if (xmlParseChunk(FParser, Data, int(Size), 0) != 0 || !FParser->wellFormed) FFailed = true;
+    if (!FFileError.isEmpty()) throw Exception(FFileError);
+  }
+
+  // Ends the parse: false when the answer was no well-formed XML.
+  bool Finish() {
+    if (!FParser) return false;
+    if (!FFailed && (xmlParseChunk(FParser, nullptr, 0, 1) != 0 || !FParser->wellFormed)) FFailed = true;
+    if (!FFileError.isEmpty()) throw Exception(FFileError);
+    return !FFailed;
+  }
+
+  // The answer's text for a message: its start when it is long.
+  QString Begin() const {
+    QString text = QString::fromUtf8(FBegin);
+    if (FTotal > FBegin.size()) text += Fmt(QStringLiteral("... (%d bytes)"), FTotal);
+    return text;
+  }
+
+  QString Veld(TVeld Veld) const { return TrimXml(FVelden[Veld].Text); }
+  bool HeeftAntwoord() const { return FAntwoord.Seen; }
+  bool HeeftObject() const { return FObject.Seen; }
+  QString Bestandsnaam() const { return TrimXml(FBestandsnaam); }
+  QString ContentType() const { return TrimXml(FContentType); }
+
+  // Puts the decoded file in place; true when it exists afterwards.
+  bool CommitFile() {
+    if (!FFile) return true;
+    const bool written = FFile->commit();
+    FFile.reset();
+    return written && QFile::exists(FFileName);
+  }
+
+ private:
+  static constexpr qsizetype kBegin = 64 * 1024;
+
+  struct TCapture {
+    QByteArray Text;
+    int Depth = 0;  // the element's depth while it is read
+    bool Done = false;
+  };
+  struct TScope {
+    int Depth = 0;  // open at this depth
+    bool Seen = false;
+    bool Open() const { return Depth > 0; }
+  };
+
+  static QString TrimXml(const QByteArray& Text) { return QString::fromUtf8(Text).trimmed(); }
+
+  void FreeParser() {
+    if (!FParser) return;
+    xmlFreeParserCtxt(FParser);
+    FParser = nullptr;
+  }
+
+  // The parser hands its user data, the reader, to every callback.
+  static TDocumentAnswerReader* Self(void* Context) { return static_cast<TDocumentAnswerReader*>(Context); }
+
+  void Begin(TCapture& C) {
+    if (C.Done || C.Depth > 0) return;
+    C.Depth = FDepth;
+  }
+
+  void OnStart(const QByteArray& Name, const xmlChar** Attributes, int AttributeCount) {
+    const QByteArray parent = FStack.isEmpty() ? QByteArray() : FStack.last();
+    ++FDepth;
+    FStack.append(Name);
+    if (parent == "stuurgegevens" && Name == "berichtcode") Begin(FVelden[Berichtcode]);
+    if (parent == "parameters" && Name == "indicatorVervolgvraag") Begin(FVelden[Vervolgvraag]);
+    if (Name == "antwoord" && !FAntwoord.Seen) FAntwoord = {FDepth, true};
+    if (FAntwoord.Open() && Name == "object" && !FObject.Seen) FObject = {FDepth, true};
+    if (!FObject.Open() || FDepth == FObject.Depth) return;
+    static const QByteArray names[] = {"identificatie", "titel", "beschrijving", "vertrouwelijkheidAanduiding",
+                                       "auteur", "link"};
+    for (int v = Identificatie; v <= Link; ++v)
+      if (Name == names[v - Identificatie]) Begin(FVelden[v]);
+    if (Name == "isRelevantVoor" && !FRelevant.Seen) FRelevant = {FDepth, true};
+    if (FRelevant.Open() && Name == "identificatie") Begin(FVelden[ZaakIdentificatie]);
+    if (Name == "inhoud" && !FInhoud.Done && FInhoud.Depth == 0) {
+      FInhoud.Depth = FDepth;
+      // Five pointers an attribute: local name, prefix, URI, value, end.
+      for (int i = 0; i < AttributeCount; ++i) {
+        const xmlChar** a = Attributes + 5 * i;
+        const QByteArray local(reinterpret_cast<const char*>(a[0]));
+        const QString uri = a[2] ? QString::fromUtf8(reinterpret_cast<const char*>(a[2])) : QString();
+        const QByteArray value(reinterpret_cast<const char*>(a[3]), int(a[4] - a[3]));
+        if (local == "bestandsnaam" && uri == StUFNamespace) FBestandsnaam = value;
+        if (local == "contentType" && uri == XmimeNamespace) FContentType = value;
+      }
+    }
+  }
+
+  void OnEnd() {
+    for (TCapture& c : FVelden)
+      if (c.Depth == FDepth) {
+        c.Depth = 0;
+        c.Done = true;
+      }
+    if (FInhoud.Depth == FDepth) {
+      FInhoud.Depth = 0;
+      FInhoud.Done = true;
+    }
+    for (TScope* scope : {&FAntwoord, &FObject, &FRelevant})
+      if (scope->Depth == FDepth) scope->Depth = 0;
+    --FDepth;
+    FStack.removeLast();
+  }
+
+  void OnText(const char* Text, int Length) {
+    for (TCapture& c : FVelden)
+      if (c.Depth > 0) c.Text.append(Text, Length);
+    if (FInhoud.Depth > 0 && FFile) Decode(Text, Length);
+  }
+
+  // Base64 as Qt reads it: every character outside the alphabet skipped.
+  void Decode(const char* Text, int Length) {
+    char out[3 * 4096];
+    int n = 0;
+    for (int i = 0; i < Length; ++i) {
+      const int d = Base64Value(uchar(Text[i]));
+      if (d < 0) continue;
+      FBits = (FBits << 6) | uint(d);
+      FBitCount += 6;
+      if (FBitCount >= 8) {
+        FBitCount -= 8;
+        out[n++] = char(FBits >> FBitCount);
+        FBits &= (1u << FBitCount) - 1;
+        if (n == int(sizeof out)) {
+          WriteOut(out, n);
+          n = 0;
+        }
+      }
+    }
+    WriteOut(out, n);
+  }
+
+  void WriteOut(const char* Data, int Size) {
+    if (Size > 0 && FFileError.isEmpty() && FFile->write(Data, Size) != Size)
+      FFileError = Fmt(QStringLiteral("Cannot write file \"%s\". %s"), FFileName, FFile->errorString());
+  }
+
+  static int Base64Value(uchar C) {
+    if (C >= 'A' && C <= 'Z') return C - 'A';
+    if (C >= 'a' && C <= 'z') return C - 'a' + 26;
+    if (C >= '0' && C <= '9') return C - '0' + 52;
+    if (C == '+') return 62;
+    if (C == '/') return 63;
+    return -1;
+  }
+
+  // libxml2 calls these from C: nothing may raise through it.
+  static void StartElement(void* Context, const xmlChar* LocalName, const xmlChar*, const xmlChar*, int,
+                           const xmlChar**, int AttributeCount, int, const xmlChar** Attributes) noexcept {
+    TDocumentAnswerReader* self = Self(Context);
+    try {
+      self->OnStart(QByteArray(reinterpret_cast<const char*>(LocalName)), Attributes, AttributeCount);
+    } catch (...) {
+      self->Stop();
+    }
+  }
+  static void EndElement(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
+    TDocumentAnswerReader* self = Self(Context);
+    try {
+      self->OnEnd();
+    } catch (...) {
+      self->Stop();
+    }
+  }
+  static void Characters(void* Context, const xmlChar* Text, int Length) noexcept {
+    TDocumentAnswerReader* self = Self(Context);
+    try {
+      self->OnText(reinterpret_cast<const char*>(Text), Length);
+    } catch (...) {
+      self->Stop();
+    }
+  }
+  static void Quiet(void*, xmlErrorPtr) noexcept {}
+  static void Doctype(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
+    Self(Context)->Stop();
+  }
+  void Stop() {
+    FFailed = true;
+    if (FParser) xmlStopParser(FParser);
+  }
+
+  QString FFileName;
+  xmlSAXHandler FHandler;
+  xmlParserCtxtPtr FParser = nullptr;
+  TCapture FVelden[AantalVelden];
+  TCapture FInhoud;
+  QByteArray FBestandsnaam;
+  QByteArray FContentType;
+  int FDepth = 0;
+  QList<QByteArray> FStack;
+  TScope FAntwoord;
+  TScope FObject;
+  TScope FRelevant;
+  uint FBits = 0;
+  int FBitCount = 0;
+  QByteArray FBegin;
+  qint64 FTotal = 0;
+  bool FFailed = false;
+  QString FFileError;
+  std::unique_ptr<QSaveFile> FFile;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -172,7 +451,10 @@ QString TZsDmsClient::Send(const QString& Address, const QString& Operation, con
 }
 
 void TZsDmsClient::SendLk01(const QString& Operation, const QString& Message, const QString& Referentienummer) const {
-  const QString response = Send(FServerAddressOntvangAsynchroon, Operation, Message);
+  CheckBv03Response(Send(FServerAddressOntvangAsynchroon, Operation, Message), Referentienummer);
+}
+
+void TZsDmsClient::CheckBv03Response(const QString& response, const QString& Referentienummer) {
   const TXmlDocument doc = LoadAnswer(response);
   if (ChildText(doc, QStringLiteral("stuurgegevens"), QStringLiteral("berichtcode")) != QLatin1String("Bv03"))
     throw EAssertionFailed(QStringLiteral("Response is not a Bv03-message."));
@@ -509,33 +791,37 @@ bool TZsDmsClient::AddDocument(QString& ExternID, const QString& ExternZaaknumme
                ExternZaaknummer, FullFileName, DocumentType));
   ExternID = GenereerDocumentID();
   const QString formaat = FileMimeType(FullFileName);
-  const QString inhoud = FileToBase64(FullFileName);
   QString referentie;
-  QString xml;
-  xml.reserve(inhoud.size() + 4096);
-  xml += Bericht(QStringLiteral("ZKN:edcLk01"), {"StUF", "ZKN", "xmime"});
-  xml += Stuurgegevens(QStringLiteral("Lk01"), QString(), QStringLiteral("EDC"), referentie);
-  xml += Parameters(QStringLiteral("T"));
-  xml += QStringLiteral("<ZKN:object StUF:entiteittype=\"EDC\" StUF:verwerkingssoort=\"T\">");
-  xml += GetTextElement(QStringLiteral("ZKN:identificatie"), ExternID);
-  xml += GetTextElement(QStringLiteral("ZKN:dct.omschrijving"), DocumentType);
-  xml += GetTextElement(QStringLiteral("ZKN:creatiedatum"), Datum(Creatiedatum));
-  xml += GetTextElement(QStringLiteral("ZKN:titel"), Titel);
-  xml += GetTextElement(QStringLiteral("ZKN:beschrijving"), Beschrijving);
-  xml += GetTextElement(QStringLiteral("ZKN:formaat"), formaat);
-  xml += GetTextElement(QStringLiteral("ZKN:taal"), QStringLiteral("Nederlands"));
-  xml += GetTextElement(QStringLiteral("ZKN:vertrouwelijkAanduiding"),
-                        TmodZavIniFile::InstellingByName(QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"),
-                                                         FHuidigGebied));
-  xml += GetTextElement(QStringLiteral("ZKN:auteur"), Auteur);
-  xml += QStringLiteral("<ZKN:inhoud StUF:bestandsnaam=\"%1\" xmime:contentType=\"%2\">")
-             .arg(XmlEscape(QFileInfo(FullFileName).fileName()), XmlEscape(formaat));
-  xml += inhoud;
-  xml += QStringLiteral("</ZKN:inhoud><ZKN:isRelevantVoor StUF:entiteittype=\"EDCZAK\" StUF:verwerkingssoort=\"T\">"
-                        "<ZKN:gerelateerde StUF:entiteittype=\"ZAK\" StUF:verwerkingssoort=\"T\">");
-  xml += GetTextElement(QStringLiteral("ZKN:identificatie"), ExternZaaknummer);
-  xml += QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor></ZKN:object>") + Slot(QStringLiteral("ZKN:edcLk01"));
-  SendLk01(QStringLiteral("voegZaakdocumentToe_Lk01"), xml, referentie);
+  // The message up to the content and from its end: the file's base64 goes
+  // between them while the message is sent, never held in memory.
+  QString head = Bericht(QStringLiteral("ZKN:edcLk01"), {"StUF", "ZKN", "xmime"});
+  head += Stuurgegevens(QStringLiteral("Lk01"), QString(), QStringLiteral("EDC"), referentie);
+  head += Parameters(QStringLiteral("T"));
+  head += QStringLiteral("<ZKN:object StUF:entiteittype=\"EDC\" StUF:verwerkingssoort=\"T\">");
+  head += GetTextElement(QStringLiteral("ZKN:identificatie"), ExternID);
+  head += GetTextElement(QStringLiteral("ZKN:dct.omschrijving"), DocumentType);
+  head += GetTextElement(QStringLiteral("ZKN:creatiedatum"), Datum(Creatiedatum));
+  head += GetTextElement(QStringLiteral("ZKN:titel"), Titel);
+  head += GetTextElement(QStringLiteral("ZKN:beschrijving"), Beschrijving);
+  head += GetTextElement(QStringLiteral("ZKN:formaat"), formaat);
+  head += GetTextElement(QStringLiteral("ZKN:taal"), QStringLiteral("Nederlands"));
+  head += GetTextElement(QStringLiteral("ZKN:vertrouwelijkAanduiding"),
+                         TmodZavIniFile::InstellingByName(QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"),
+                                                          FHuidigGebied));
+  head += GetTextElement(QStringLiteral("ZKN:auteur"), Auteur);
+  head += QStringLiteral("<ZKN:inhoud StUF:bestandsnaam=\"%1\" xmime:contentType=\"%2\">")
+              .arg(XmlEscape(QFileInfo(FullFileName).fileName()), XmlEscape(formaat));
+  QString tail = QStringLiteral("</ZKN:inhoud><ZKN:isRelevantVoor StUF:entiteittype=\"EDCZAK\" StUF:verwerkingssoort=\"T\">"
+                                "<ZKN:gerelateerde StUF:entiteittype=\"ZAK\" StUF:verwerkingssoort=\"T\">");
+  tail += GetTextElement(QStringLiteral("ZKN:identificatie"), ExternZaaknummer);
+  tail += QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor></ZKN:object>") + Slot(QStringLiteral("ZKN:edcLk01"));
+  const QString operation = QStringLiteral("voegZaakdocumentToe_Lk01");
+  const QString response = CallSoapService(ZsDmsServiceName, FHuidigGebied, [&] {
+    return TQvSoapClient::SimplySendRequestWithBase64File(FServerAddressOntvangAsynchroon,
+                                                          ZknNamespace + QLatin1Char('/') + operation, head,
+                                                          FullFileName, tail);
+  });
+  CheckBv03Response(response, referentie);
   return true;
 }
 
@@ -621,17 +907,33 @@ bool TZsDmsClient::GetDocument(int DocID, const QString& ExternID, const QString
          Nils({"identificatie"}) + QStringLiteral("</ZKN:gerelateerde></ZKN:isRelevantVoor>");
   xml += QStringLiteral("</ZKN:object></ZKN:scope>") + Slot(QStringLiteral("ZKN:edcLv01"));
 
-  QString response = Send(FServerAddressBeantwoordVraag, QStringLiteral("geefZaakdocumentLezen_Lv01"), xml);
-  // The answer carries the file in base64.
-  const TXmlDocument doc = LoadAnswer(response, true);
-  const bool la01 =
-      ChildText(doc, QStringLiteral("stuurgegevens"), QStringLiteral("berichtcode")) == QLatin1String("La01");
-  if (!la01) Unreadable(response);
-  if (ChildText(doc, QStringLiteral("parameters"), QStringLiteral("indicatorVervolgvraag")) != QLatin1String("false"))
+  // The answer carries the file in base64: it is read while it arrives and
+  // the file decoded into place, never held whole.
+  TDocumentAnswerReader answer(FileName);
+  const QString operation = QStringLiteral("geefZaakdocumentLezen_Lv01");
+  CallSoapService(ZsDmsServiceName, FHuidigGebied, [&] {
+    TQvSoapClient::SimplySendRequestToSink(FServerAddressBeantwoordVraag, ZknNamespace + QLatin1Char('/') + operation,
+                                           xml, answer);
+  });
+  const bool wellFormed = answer.Finish();
+  if (!wellFormed || answer.Veld(TDocumentAnswerReader::Berichtcode) != QLatin1String("La01"))
+    Unreadable(answer.Begin());
+  if (answer.Veld(TDocumentAnswerReader::Vervolgvraag) != QLatin1String("false"))
     throw EAssertionFailed(QStringLiteral("Request for single document receives multiple."));
-  const TXmlNode antwoord = La01Antwoord(doc, response);
-  response.clear();
-  const bool result = ZsDmsObjectToExternDocument(antwoord, FileName, ExternDoc, false);
+  if (!answer.HeeftAntwoord() || !answer.HeeftObject()) Unreadable(answer.Begin());
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Processing docID: ") + answer.Veld(TDocumentAnswerReader::Identificatie));
+  if (ExternDoc) {
+    ExternDoc->Auteur = answer.Veld(TDocumentAnswerReader::Auteur);
+    ExternDoc->Bestandsnaam = answer.Bestandsnaam();
+    ExternDoc->ContentType = answer.ContentType();
+    ExternDoc->Identificatie = answer.Veld(TDocumentAnswerReader::Identificatie);
+    ExternDoc->Link = answer.Veld(TDocumentAnswerReader::Link);
+    ExternDoc->Omschrijving = answer.Veld(TDocumentAnswerReader::Beschrijving);
+    ExternDoc->Titel = answer.Veld(TDocumentAnswerReader::Titel);
+    ExternDoc->Vertrouwelijkheid = answer.Veld(TDocumentAnswerReader::Vertrouwelijkheid);
+    ExternDoc->ZaakIdentificatie = answer.Veld(TDocumentAnswerReader::ZaakIdentificatie);
+  }
+  const bool result = answer.CommitFile();
   if (result && DocID >= 0) StoreFetchedMD5(DocID, FileName, IsGesDoc, DoCommit);
   return result;
 }

@@ -99,6 +99,7 @@ class TZsDmsClient {
   QString Send(const QString& Address, const QString& Operation, const QString& Message) const;
   // Sends a Lk01 notice and checks its Bv03 answer.
   void SendLk01(const QString& Operation, const QString& Message, const QString& Referentienummer) const;
+  static void CheckBv03Response(const QString& Response, const QString& Referentienummer);
   QString Genereer(const QString& Operation, const QString& Functie);
   QString ZaakTypeBeschrijving(const QString& Code) const;
   QString GetIsVanElement(const QString& Code, const QString& Beschrijving) const;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <atomic>
 
 #include "QvIntlist.h"
 #include "qvdblib.h"
@@ -286,6 +287,14 @@ QHash<QString, QString> TmodZavIniFile::InstellingenByName(const QStringList& In
   for (auto it = result.begin(); it != result.end(); ++it) it.value() = found.value(it.key().toLower());
   return result;
 }
+
+namespace {
+std::atomic<int> gInstellingenGeneratie{0};
+}  // namespace
+
+int TmodZavIniFile::InstellingenGeneratie() { return gInstellingenGeneratie.load(); }
+
+void TmodZavIniFile::InstellingenGewijzigd() { ++gInstellingenGeneratie; }
 
 bool TmodZavIniFile::InstellingIsJa(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
   return InstellingByName(ADatabase, Instelling, GebiedID) == QLatin1String("ja");

@@ -112,6 +112,10 @@ class TmodZavIniFile {
   // The values of several settings of the area read at once, by the names
   // as given; a name the area has no row for reads as empty.
   static QHash<QString, QString> InstellingenByName(const QStringList& Instellingen, int GebiedID);
+  // Rises with every save of settings in this program, so that a reader
+  // that keeps settings knows when to read them again.
+  static int InstellingenGeneratie();
+  static void InstellingenGewijzigd();
   // True only when the value is exactly "ja".
   static bool InstellingIsJa(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID);
   static bool InstellingIsJa(const QString& Instelling, int GebiedID);

@@ -893,6 +893,7 @@ void TfrmInstellingen::SaveAll() {
   sfmSturenDocumenten1->WriteToDatabase();
   sfmManageProces1->Write();
   modZavIniFile->ResetOntvangtExterneAanvragen();
+  TmodZavIniFile::InstellingenGewijzigd();
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("zakenmagazijn_koppeling"), FHuidigGebied) &&
       TmodZavIniFile::InstellingIsJa(QStringLiteral("zsdms_externe_service_aan"), FHuidigGebied))
     ShowWarning(QStringLiteral("ZsDms-koppeling en zakenmagazijnkoppeling mogen niet beide aan staan."));

@@ -84,8 +84,14 @@ class TTileFetcher {
  private:
   static constexpr size_t kThreads = 2;
 
-  static size_t Write(char* Data, size_t Size, size_t Count, void* Target) {
-    static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
+  // Runs inside libcurl: a failure to grow ends the transfer instead of
+  // raising through C code.
+  static size_t Write(char* Data, size_t Size, size_t Count, void* Target) noexcept {
+    try {
+      static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
+    } catch (...) {
+      return 0;
+    }
     return Size * Count;
   }
 

@@ -3,7 +3,7 @@
 // what they send):
 // - a 20 MB MTOM upload: goal under 1 s, resident memory up by under 5 MB;
 // - a 20 MB answer through the stream form: memory up by under 30 MB;
-// - 1,000 key-only notifications to the StUF-bg register: under 3 s;
+// - 1,000 key-only notifications to the StUF-bg register: under 1.5 s;
 // - 1,000 relay subscription calls, each with its settings document:
 //   under 4 s.
 // The "rss_up_MB" counter is the highest resident size during an iteration

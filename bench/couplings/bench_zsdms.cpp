@@ -1,6 +1,7 @@
 // The ZS-DMS client and the import of reported documents against the
 // loopback ZS-DMS:
-// - a 20 MB upload and a 20 MB read: goal under 2 s each;
+// - a 20 MB upload and a 20 MB read: goal under 2 s each, peak memory
+//   under 60 MB (three times the document);
 // - a list of 25 documents of 1 MB (one list, 25 reads): under 1 s;
 // - 100 reported documents of 200 KB imported into their dossiers: under 5 s.
 // The "peak_MB" counter is the highest resident size during an iteration
@@ -89,6 +90,11 @@ struct TZsDmsBench {
 
 void BM_ZsDmsUploadOf20MB(benchmark::State& state) {
   TZsDmsBench bench;
+  // The peer hashes the document instead of keeping it, so that the counter
+  // shows the client's memory and not that of the peer, which shares the
+  // process here; it answers from the message's head.
+  bench.Stub.SetStreamingAbove(1024 * 1024);
+  bench.Stub.SetStreamingKeepsHead(64 * 1024);
   const QString file = bench.Dir.filePath(QStringLiteral("groot.pdf"));
   {
     QFile f(file);
@@ -113,11 +119,28 @@ BENCHMARK(BM_ZsDmsUploadOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ZsDmsReadOf20MB(benchmark::State& state) {
   TZsDmsBench bench;
-  bench.Stub.AddDocument(bench.Document(QStringLiteral("DOC-G"), QStringLiteral("ZK-B"), kBig));
+  // The peer streams its answer: the document's base64 is generated while
+  // it is sent, so that the counter shows the client's memory and not that
+  // of the peer, which shares the process here. A one-byte document marks
+  // where the generated content goes.
+  TZsDmsStubDocument marker = bench.Document(QStringLiteral("DOC-G"), QStringLiteral("ZK-B"), 0);
+  marker.Inhoud = "@";
+  const QByteArray la01 =
+      bench.Stub.La01(QStringLiteral("edcLa01"), QStringLiteral("EDC"), QString(),
+                      "<ZKN:antwoord>" + bench.Stub.DocumentObject(marker) + "</ZKN:antwoord>");
+  const qsizetype at = la01.indexOf(QByteArray("@").toBase64());
+  TStubAnswer answer;
+  answer.StreamHead = la01.left(at);
+  answer.StreamTail = la01.mid(at + 4);
+  // Base64 characters ('x', as the peer generates them) for kBig bytes.
+  answer.StreamSize = (kBig * 4 + 2) / 3;
   const QString file = bench.Dir.filePath(QStringLiteral("gelezen.pdf"));
   TZsDmsClient client(1);
   long peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    bench.Stub.Queue(answer);
+    state.ResumeTiming();
     const long before = ResetPeak();
     client.GetDocument(-1, QStringLiteral("DOC-G"), file, nullptr, false, true);
     peak = std::max(peak, StatusKb("VmHWM") - before);

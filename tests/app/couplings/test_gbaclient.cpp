@@ -8,6 +8,7 @@
 #include "RaisedMessage.h"
 #include "TStufBgStub.h"
 #include "TestSupport.h"
+#include "dmZAVIniFile.h"
 #include "uGbaClient.h"
 #include "uPersonDocument.h"
 #include "uQvSoapClient.h"
@@ -134,6 +135,33 @@ TEST_F(GbaClientTest, ANotificationCarriesThePersonWithTheLowestIdOfItsBsn) {
     EXPECT_TRUE(body.contains("<geslachtsnaam>Laag</geslachtsnaam>")) << body.toStdString();
     EXPECT_FALSE(body.contains("Hoog"));
   }
+}
+
+TEST_F(GbaClientTest, AClientReadsItsSettingsOnceUntilSettingsAreSaved) {
+  TGbaClient client(1);
+  auto send = [&] {
+    QString error;
+    client.UpdatePersoonRegistratie(QStringLiteral("012345678"), QStringLiteral("GBA1"), gbaAdd, error);
+    return FStub->LastRequest().Text();
+  };
+  const QString sender = QStringLiteral("<StUF:organisatie>%1</StUF:organisatie>");
+  EXPECT_TRUE(send().contains(sender.arg(QStringLiteral("Gemeente"))));
+  // Changed behind the client's back: the next message keeps what was read,
+  // but draws a reference number of its own.
+  SetSetting(QStringLiteral("gba_zender_organisatie"), QStringLiteral("Elders"));
+  const QString tweede = send();
+  EXPECT_TRUE(tweede.contains(sender.arg(QStringLiteral("Gemeente"))));
+  EXPECT_TRUE(tweede.contains(QLatin1String("<StUF:referentienummer>123443</StUF:referentienummer>")));
+  // Saved in the settings screen: read again.
+  TmodZavIniFile::InstellingenGewijzigd();
+  const QString derde = send();
+  EXPECT_TRUE(derde.contains(sender.arg(QStringLiteral("Elders"))));
+  EXPECT_TRUE(derde.contains(QLatin1String("<StUF:referentienummer>123444</StUF:referentienummer>")));
+  // A new client reads them for itself.
+  SetSetting(QStringLiteral("gba_zender_organisatie"), QStringLiteral("Nieuw"));
+  QString error;
+  TGbaClient(1).UpdatePersoonRegistratie(QStringLiteral("012345678"), QStringLiteral("GBA1"), gbaAdd, error);
+  EXPECT_TRUE(FStub->LastRequest().Text().contains(sender.arg(QStringLiteral("Nieuw"))));
 }
 
 TEST_F(GbaClientTest, AnAnswerBecomesThePersonDocument) {

@@ -342,3 +342,143 @@ TEST_F(SoapClientTest, SecretsAndAddressPasswordsNeverReachTheLog) {
   EXPECT_TRUE(log.contains(QStringLiteral("http://u:***@127.0.0.1")));
   EXPECT_FALSE(log.contains(QStringLiteral("pw")));
 }
+
+namespace {
+
+// A sink that keeps what it is given, or fails on the first bytes.
+class TKeepingSink : public TSoapAnswerSink {
+ public:
+  explicit TKeepingSink(bool Fail = false) : FFail(Fail) {}
+  void Restart() override {
+    Bytes.clear();
+    ++Restarts;
+  }
+  void Write(const char* Data, qsizetype Size) override {
+    if (FFail) throw Exception(QStringLiteral("schijf vol"));
+    Bytes.append(Data, Size);
+  }
+  QByteArray Bytes;
+  int Restarts = 0;
+
+ private:
+  bool FFail;
+};
+
+}  // namespace
+
+TEST_F(SoapClientTest, AFileGoesInsideTheMessageAsBase64MadeWhileSending) {
+  // Every tail of a base64 group, and more than one read of libcurl.
+  QByteArray lastBase64;
+  for (const qsizetype size : {0, 1, 2, 3, 4, 200001}) {
+    SCOPED_TRACE(size);
+    QByteArray content(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) content[i] = char((i * 37 + i / 253) & 0xFF);
+    const QString file = WriteFile(QStringLiteral("inhoud.bin"), content);
+    FStub.ClearRequests();
+    FStub.Queue(TStubAnswer::Empty(503));
+    FStub.Queue(TStubAnswer::Xml("<ok/>"));
+    EXPECT_EQ(TQvSoapClient::SimplySendRequestWithBase64File(FStub.Url(), kAction, QStringLiteral("<a>\n<b x=\"1\">"),
+                                                             file, QStringLiteral("</b></a>")),
+              QStringLiteral("<ok/>"));
+    // The second attempt sends the same bytes again.
+    const QByteArray expected = "<a>\r\n<b x=\"1\">" + content.toBase64() + "</b></a>\r\n";
+    const auto requests = FStub.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Body, expected);
+    EXPECT_EQ(requests[1].Body, expected);
+    EXPECT_EQ(requests[1].Header(QStringLiteral("Content-Type")), QStringLiteral("text/xml; charset=UTF-8"));
+    lastBase64 = content.toBase64();
+  }
+  // The file is named in the log, never written there.
+  EXPECT_FALSE(FLog.All().contains(QString::fromLatin1(lastBase64.mid(1000, 40))));
+
+  // A malformed message is refused before anything is sent, and so is a
+  // missing file.
+  FStub.ClearRequests();
+  const QString file = WriteFile(QStringLiteral("x.bin"), "x");
+  EXPECT_TRUE(RaisedMessage([&] {
+                TQvSoapClient::SimplySendRequestWithBase64File(FStub.Url(), kAction, QStringLiteral("<a><b>"), file,
+                                                               QStringLiteral("</a>"));
+              }).startsWith(QStringLiteral("Error parsing XML (SoapMessage). Line: 1, pos: ")));
+  EXPECT_TRUE(RaisedMessage([&] {
+                TQvSoapClient::SimplySendRequestWithBase64File(FStub.Url(), kAction, QStringLiteral("<a>"),
+                                                               FDir.filePath(QStringLiteral("weg.bin")),
+                                                               QStringLiteral("</a>"));
+              }).startsWith(QStringLiteral("Cannot open file")));
+  EXPECT_EQ(FStub.RequestCount(), 0);
+}
+
+TEST_F(SoapClientTest, ASinkTakesTheAnswerWhileItArrivesAndItsFailureEndsTheCall) {
+  FStub.Queue(TStubAnswer::Empty(503));
+  FStub.Queue(TStubAnswer::Xml("<antwoord>ja</antwoord>"));
+  TKeepingSink sink;
+  TQvSoapClient::SimplySendRequestToSink(FStub.Url(), kAction, kEnvelope, sink);
+  EXPECT_EQ(sink.Bytes, QByteArray("<antwoord>ja</antwoord>"));
+  EXPECT_EQ(sink.Restarts, 2);
+
+  // An error answer is no answer: it is raised as the text form raises it.
+  FStub.Queue(TStubAnswer::Xml("<fout/>", 500));
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequestToSink(FStub.Url(), kAction, kEnvelope, sink); }),
+            QStringLiteral("<fout/>"));
+  EXPECT_TRUE(sink.Bytes.isEmpty());
+
+  // A sink that fails ends the transfer; its exception reaches the caller
+  // after libcurl returned, and no second attempt is made.
+  FStub.ClearRequests();
+  TKeepingSink failing(true);
+  TStubAnswer big;
+  big.StreamSize = 4 * 1024 * 1024;
+  FStub.Queue(big);
+  EXPECT_EQ(RaisedMessage([&] { TQvSoapClient::SimplySendRequestToSink(FStub.Url(), kAction, kEnvelope, failing); }),
+            QStringLiteral("schijf vol"));
+  EXPECT_EQ(FStub.RequestCount(), 1);
+  EXPECT_EQ(RaisedMessage([&] {
+              TQvSoapClient::SimplySendRequestToSink(FStub.Url(), kAction, QStringLiteral("<a>"), sink);
+            }).left(35),
+            QStringLiteral("Error parsing XML (SoapMessage). Li"));
+  EXPECT_EQ(FStub.RequestCount(), 1);
+}
+
+TEST_F(SoapClientTest, AnAnswerPastTheCapOrACallPastTheTimeOutFailsAtOnceWithItsReason) {
+  TSoapDefaults limits = TQvSoapClient::Defaults();
+  limits.IdleTimeoutSecs = 30;
+  limits.MaxAnswerBytes = 1000;
+  limits.TotalTimeoutSecs = 1;
+  TQvSoapClient::SetDefaults(limits);
+  const QString tooLarge = QStringLiteral("Het antwoord is groter dan 1 MB (instelling koppeling_max_antwoord_mb)");
+  TStubAnswer streamed;
+  streamed.StreamSize = 5000;
+  struct Case {
+    const char* Name;
+    TStubAnswer Answer;
+    QString Reason;  // empty: the answer is taken
+  };
+  const Case cases[] = {
+      {"at the cap", TStubAnswer::Xml(QByteArray(1000, 'a')), QString()},
+      {"announced length past the cap", TStubAnswer::Xml(QByteArray(1001, 'a')), tooLarge},
+      {"streamed past the cap", streamed, tooLarge},
+      {"error answer past the cap", TStubAnswer::Xml(QByteArray(5000, 'e'), 503), tooLarge},
+      {"silent peer", TStubAnswer::Silence(),
+       QStringLiteral("Geen volledig antwoord binnen 1 seconden (instelling koppeling_max_duur_seconden)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub.ClearRequests();
+    FStub.Queue(c.Answer);
+    for (const bool stream : {false, true}) {
+      if (stream) FStub.Queue(c.Answer);
+      try {
+        QByteArray bytes;
+        if (stream)
+          TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope, bytes);
+        else
+          TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope);
+        EXPECT_TRUE(c.Reason.isEmpty()) << "no error";
+      } catch (const ESoapTransportError& e) {
+        EXPECT_EQ(e.Reason(), c.Reason);
+      }
+    }
+    // One attempt each: a second would only repeat it.
+    EXPECT_EQ(FStub.RequestCount(), 2);
+  }
+}

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "dmDataParent.h"
+#include "dmZAVIniFile.h"
 #include "uZavAssert.h"
 #include "uZsDmsClient.h"
 
@@ -244,6 +247,104 @@ TEST_F(ZsDmsDocumentenTest, TheReaderKeepsAnOutsideFileNameInsideItsFolder) {
   leeg.loadXML(QStringLiteral("<bericht><stuurgegevens/></bericht>"));
   EXPECT_TRUE(RaisedMessage([&] { ZsDmsObjectToExternDocument(leeg, QString(), nullptr, false); })
                   .startsWith(QLatin1String("Cannot parse response: <bericht><stuurgegevens/></bericht>")));
+}
+
+TEST_F(ZsDmsDocumentenTest, ADocumentOf20MBGoesUpAndComesBackTheSame) {
+  AllowLargeMessages();
+  const QByteArray inhoud = Bytes(20 * 1024 * 1024 + 1);
+  const QString bron = WriteFile(QStringLiteral("groot.pdf"), inhoud);
+  TZsDmsClient client(kGebied);
+  QString id;
+  ASSERT_TRUE(client.AddDocument(id, QStringLiteral("ZK-0100"), bron, QString(), QString(), QString(),
+                                 QStringLiteral("x"), 0));
+  // The content went out as one base64 text, as a whole file would give it.
+  const QString body = FStub->Body(kUpload);
+  const qsizetype start = body.indexOf(QLatin1Char('>'), body.indexOf(QLatin1String("<ZKN:inhoud "))) + 1;
+  const qsizetype end = body.indexOf(QLatin1String("</ZKN:inhoud>"));
+  ASSERT_GT(start, 0);
+  ASSERT_GT(end, start);
+  const QByteArray base64 = body.mid(start, end - start).toLatin1();
+  EXPECT_EQ(base64, inhoud.toBase64());
+
+  // The ZS-DMS keeps what it received and gives it back.
+  FStub->AddDocument(Document(id, QByteArray::fromBase64(base64)));
+  const QString terug = FDir.filePath(QStringLiteral("terug.pdf"));
+  TExternDocument record;
+  ASSERT_TRUE(client.GetDocument(-1, id, terug, &record, false, true));
+  EXPECT_EQ(QCryptographicHash::hash(ReadFile(terug), QCryptographicHash::Sha256),
+            QCryptographicHash::hash(inhoud, QCryptographicHash::Sha256));
+  EXPECT_EQ(record.Identificatie, id);
+  EXPECT_EQ(record.Bestandsnaam, id + QStringLiteral(".pdf"));
+  EXPECT_EQ(record.ZaakIdentificatie, QStringLiteral("ZK-0100"));
+}
+
+TEST_F(ZsDmsDocumentenTest, AnUnreadableDocumentAnswerLeavesTheTargetAsItWas) {
+  const QByteArray goed = FStub->La01(QStringLiteral("edcLa01"), QStringLiteral("EDC"), QString(),
+                                      "<ZKN:antwoord>" + FStub->DocumentObject(Document()) + "</ZKN:antwoord>");
+  const qsizetype inhoud = goed.indexOf("</ZKN:inhoud>");
+  ASSERT_GT(inhoud, 0);
+  const qsizetype proloog = goed.startsWith("<?xml") ? goed.indexOf("?>") + 2 : 0;
+  struct Case {
+    const char* Name;
+    QByteArray Answer;
+  };
+  const Case cases[] = {
+      {"cut off inside the content", goed.left(inhoud - 2)},
+      {"not closed", goed.left(goed.lastIndexOf('<'))},
+      {"with a DOCTYPE", goed.left(proloog) + "<!DOCTYPE x [<!ENTITY e \"x\">]>" + goed.mid(proloog)},
+      {"no XML", "geen xml"},
+  };
+  const QString target = WriteFile(QStringLiteral("doel.pdf"), "oud");
+  TZsDmsClient client(kGebied);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->Queue(TStubAnswer::Xml(c.Answer));
+    EXPECT_TRUE(RaisedMessage([&] { client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true); })
+                    .startsWith(QLatin1String("Cannot parse response: ")));
+    EXPECT_EQ(ReadFile(target), QByteArray("oud"));
+  }
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doel.pdf")});
+
+  // Base64 broken into lines reads as one text.
+  QByteArray regels = goed;
+  const QByteArray base64 = QByteArray("%PDF-1.4 inhoud").toBase64();
+  ASSERT_TRUE(regels.contains(base64));
+  regels.replace(base64, base64.left(8) + "\r\n  " + base64.mid(8));
+  FStub->Queue(TStubAnswer::Xml(regels));
+  EXPECT_TRUE(client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true));
+  EXPECT_EQ(ReadFile(target), QByteArray("%PDF-1.4 inhoud"));
+}
+
+TEST_F(ZsDmsDocumentenTest, AnAnswerPastTheSettingsCapFailsAsATransportError) {
+  // The limits are read once for every client: this test's settings must
+  // not outlive it.
+  struct TVergeet {
+    ~TVergeet() { TmodZavIniFile::InstellingenGewijzigd(); }
+  } vergeet;
+  AllowLargeMessages();
+  FStub->AddDocument(Document(QStringLiteral("DOC-7"), Bytes(2 * 1024 * 1024)));
+  const QString target = FDir.filePath(QStringLiteral("doel.pdf"));
+  TZsDmsClient client(kGebied);
+  SetSetting(QStringLiteral("koppeling_max_antwoord_mb"), QStringLiteral("1"));
+  TmodZavIniFile::InstellingenGewijzigd();
+  const QString message =
+      RaisedMessage([&] { client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true); });
+  EXPECT_TRUE(message.startsWith(QLatin1String("ZS-DMS (gebied 2, ")));
+  EXPECT_TRUE(message.endsWith(QLatin1String("): Het antwoord is groter dan 1 MB (instelling koppeling_max_antwoord_mb)")))
+      << message.toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+
+  // An empty value or no row at all: the default, which takes it.
+  for (const QString& sql : {QStringLiteral("update gebiedinst set waarde = '' where instellingnr = (select instellingid "
+                                            "from instelling where naam = 'koppeling_max_antwoord_mb')"),
+                             QStringLiteral("delete from gebiedinst where instellingnr = (select instellingid from "
+                                            "instelling where naam = 'koppeling_max_antwoord_mb')")}) {
+    Exec(sql);
+    TmodZavIniFile::InstellingenGewijzigd();
+    QFile::remove(target);
+    EXPECT_TRUE(client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true));
+    EXPECT_EQ(QFileInfo(target).size(), 2 * 1024 * 1024);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <stdexcept>
 
 #include "TTestCa.h"
@@ -100,7 +101,13 @@ TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nu
       return !length.empty() && std::stoll(length) > FStreamAbove;
     }();
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 keepHead = [this] {
+      std::lock_guard l(FLock);
+      return FKeepHead;
+    }();
     reader([&](const char* data, size_t length) {
+      if (streaming && request.Body.size() < keepHead)
+        request.Body.append(data, qsizetype(std::min<qint64>(qint64(length), keepHead - request.Body.size())));
       if (streaming)
         hash.addData(QByteArrayView(data, qsizetype(length)));
       else

@@ -97,6 +97,9 @@ class TSoapStub {
     FStreaming = true;
     FStreamAbove = Bytes;
   }
+  // A hashed body keeps its first bytes in Body all the same (a peer that
+  // must answer from the message's head).
+  void SetStreamingKeepsHead(qint64 Bytes) { FKeepHead = Bytes; }
 
   std::vector<TStubRequest> Requests() const;
   int RequestCount() const;
@@ -120,6 +123,7 @@ class TSoapStub {
   bool FTls = false;
   bool FStreaming = false;
   qint64 FStreamAbove = 0;
+  qint64 FKeepHead = 0;
   mutable std::mutex FLock;
   std::condition_variable FStopped;
   bool FStopping = false;
