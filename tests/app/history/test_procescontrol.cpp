@@ -5,6 +5,7 @@
 
 #include "DbFixture.h"
 #include "HistoryTestFixture.h"
+#include "OtherWorkstation.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
 
@@ -229,6 +230,31 @@ TEST_F(ProcesControlTest, ResetThatFailsHalfWayUndoesOnlyItsOwnWork) {
             QStringLiteral("voor de reset"));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr = ") + N(proces)), 1);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
+}
+
+// Deleting a process whose row another workstation has in use fails at its
+// last statement: nothing of it stays, in the transaction or committed, so
+// the process keeps its states and case.
+TEST_F(ProcesControlTest, ADeletionThatFailsAtTheProcessRowLeavesTheProcessWhole) {
+  const int proces = AddProces(FSubject, 1, 2);
+  const int zaak = AddZaak(FSubject, 1, proces);
+  AddState(proces, 2);
+  ZavDatabase->CommitRetaining();
+  TOtherWorkstation other(*FDb, 6);
+  other.Db().ExecuteSQLStatement(QStringLiteral("update proces set gebruikernr = 6 where procesid = ") + N(proces));
+  for (const bool viaReset : {false, true}) {
+    SCOPED_TRACE(viaReset);
+    if (viaReset)
+      EXPECT_THROW(FControl->ResetProces(FSubject, proces, true, true, false, false, true), Exception);
+    else
+      EXPECT_THROW(FParent->DeleteProces(proces, false, true), Exception);
+    for (const bool committed : {false, true}) {
+      const auto read = [&](const QString& sql) { return committed ? CommittedInt(sql) : Int(sql); };
+      EXPECT_EQ(read(QStringLiteral("select count(*) from state where procesnr = ") + N(proces)), 1);
+      EXPECT_EQ(read(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
+    }
+  }
+  other.Db().RollbackRetaining();
 }
 
 TEST_F(ProcesControlTest, RestartPutsTheProcessOnTheEdgeWithTheCode) {
