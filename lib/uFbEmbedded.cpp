@@ -207,6 +207,8 @@ namespace {
 void AttachAndDetach(const QString& databaseString, const QString& userName, const QString& password, bool create,
                      const std::function<void(Firebird::ThrowStatusWrapper&, Firebird::IXpbBuilder*)>& moreParameters) {
   using namespace Firebird;
+  // Making a database maps the engine's lock table as opening one does.
+  ReserveDiskSpace(databaseString, TLockSpaceStage::kBeforeAttach);
   IMaster* master = FbMaster();
   IStatus* rawStatus = master->getStatus();
   ThrowStatusWrapper status(rawStatus);
