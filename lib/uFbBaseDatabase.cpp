@@ -279,6 +279,9 @@ void TFbBaseDatabase::Connect() {
   Log(ltDebug,
       QStringLiteral("%1 Firebird Connect: on %2 as %3").arg(FDatabaseName, FDatabaseString, FUserName));
   if (FAttachment) return;
+  // A full disk must end in an error here, not in a bus error later inside
+  // the engine's memory-mapped lock table.
+  ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
   FbCall([&](ThrowStatusWrapper* status) {
     IUtil* util = FbMaster()->getUtilInterface();
     IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
@@ -303,6 +306,12 @@ void TFbBaseDatabase::Connect() {
     }
     dpb->dispose();
   });
+  try {
+    ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kAfterAttach);
+  } catch (...) {
+    DropConnection();
+    throw;
+  }
   Log(ltDebug, QStringLiteral("transDH parameters: %1")
                    .arg(QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                     QStringLiteral("nowait")}

@@ -9,7 +9,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "uFbBaseDatabase.h"
 
@@ -130,6 +136,61 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
   gPreparedFolder = data;
 }
 
+namespace {
+
+QString SizeText(qint64 bytes) {
+  if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+  return QStringLiteral("%1 kB").arg(bytes / 1024);
+}
+
+[[noreturn]] void RaiseDiskFull(const QString& folder, qint64 available) {
+  throw EDiskFull(QStringLiteral("Te weinig vrije schijfruimte in de map %1: %2 vrij, ten minste %3 nodig. Maak ruimte "
+                                 "vrij en start het programma opnieuw.")
+                      .arg(QDir::toNativeSeparators(folder), SizeText(available), SizeText(kMinFreeDiskSpace)));
+}
+
+// Free bytes for an ordinary user of the folder's file system; -1 when it
+// cannot be told.
+qint64 FreeSpace(const QString& folder) {
+  struct statvfs info {};
+  if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) return -1;
+  return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+void CheckFreeSpace(const QString& folder) {
+  const qint64 available = FreeSpace(folder);
+  if (available >= 0 && available < kMinFreeDiskSpace) RaiseDiskFull(folder, available);
+}
+
+// Gives every block of the file to it now (a file made by ftruncate has
+// none until a page is written). False only when the disk is full.
+bool AllocateWhole(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return true;  // another user's file: the engine sees to it
+  struct stat info {};
+  int result = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      qint64(info.st_blocks) * 512 < qint64(info.st_size))
+    result = ::posix_fallocate(fd, 0, info.st_size);
+  ::close(fd);
+  return result != ENOSPC && result != EDQUOT;
+}
+
+}  // namespace
+
+void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage) {
+  if (!IsEmbeddedDatabaseString(databaseString)) return;
+  const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
+  if (locks.isEmpty()) return;
+  if (Stage == TLockSpaceStage::kBeforeAttach) {
+    CheckFreeSpace(locks);
+    CheckFreeSpace(QFileInfo(databaseString).absolutePath());
+    return;
+  }
+  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden))
+    if (!AllocateWhole(file.absoluteFilePath())) RaiseDiskFull(locks, FreeSpace(locks));
+}
+
 bool IsEmbeddedDatabaseString(const QString& databaseString) {
   return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
 }
@@ -146,6 +207,8 @@ namespace {
 void AttachAndDetach(const QString& databaseString, const QString& userName, const QString& password, bool create,
                      const std::function<void(Firebird::ThrowStatusWrapper&, Firebird::IXpbBuilder*)>& moreParameters) {
   using namespace Firebird;
+  // Making a database maps the engine's lock table as opening one does.
+  ReserveDiskSpace(databaseString, TLockSpaceStage::kBeforeAttach);
   IMaster* master = FbMaster();
   IStatus* rawStatus = master->getStatus();
   ThrowStatusWrapper status(rawStatus);

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uExceptions.h"
+
 class TFbBaseDatabase;
 
 namespace Firebird {
@@ -29,6 +31,27 @@ void PrepareEmbeddedFirebird(const QString& dataFolder);
 // The folder of the installed Firebird files (the one holding firebird.msg),
 // or an empty text when none is found.
 QString FirebirdInstallFolder();
+
+// Room for the engine's memory-mapped files (lock table, monitoring, trace)
+// in the lock folder, and for the database to grow, before an embedded
+// database is opened (Stage kBeforeAttach): with less free space than
+// kMinFreeDiskSpace in either folder it raises EDiskFull naming the folder
+// and its free space. Afterwards (kAfterAttach) the engine's files in the
+// lock folder are given their disk blocks now (posix_fallocate), so a disk
+// that fills up later ends in a clear error at a statement, never in a bus
+// error (SIGBUS) when the engine touches a page of its lock table; a
+// failure there raises EDiskFull as well. Does nothing for a server
+// connection ("host:path") or when no lock folder was prepared.
+enum class TLockSpaceStage { kBeforeAttach, kAfterAttach };
+constexpr qint64 kMinFreeDiskSpace = 4 * 1024 * 1024;
+void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage);
+
+// Too little room on a disk for the database or the engine's lock files.
+class EDiskFull : public Exception {
+ public:
+  using Exception::Exception;
+  QString ClassName() const override { return QStringLiteral("EDiskFull"); }
+};
 
 // Whether a connection string is a plain path (the file is opened in this
 // process) rather than "host:path".

@@ -23,6 +23,8 @@ struct TSListDeleter {
 };
 using TSListPtr = std::unique_ptr<curl_slist, TSListDeleter>;
 
+QString gCaBundle;
+
 TCurlPtr NewHandle(const TMailTimeouts& timeouts, char* errorBuffer) {
   CurlGlobalInit();
   TCurlPtr h(curl_easy_init());
@@ -36,6 +38,7 @@ TCurlPtr NewHandle(const TMailTimeouts& timeouts, char* errorBuffer) {
   // Mail goes straight to its server, never through a proxy from the
   // environment.
   curl_easy_setopt(h.get(), CURLOPT_PROXY, "");
+  if (!gCaBundle.isEmpty()) curl_easy_setopt(h.get(), CURLOPT_CAINFO, QFile::encodeName(gCaBundle).constData());
   return h;
 }
 
@@ -61,6 +64,11 @@ bool BeforeConnection(CURL* h, CURLcode code) {
 void Perform(CURL* h, const char* errorBuffer) {
   const CURLcode code = curl_easy_perform(h);
   if (code == CURLE_OK) return;
+  if (code == CURLE_USE_SSL_FAILED)
+    throw EMailTransportError(QStringLiteral("De mailserver biedt geen beveiligde verbinding (STARTTLS) aan; het "
+                                             "wachtwoord wordt niet onbeveiligd verstuurd. Gebruik een adres dat met "
+                                             "imaps:// begint, of een server die STARTTLS ondersteunt."),
+                              true);
   const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
   throw EMailTransportError(text, !BeforeConnection(h, code));
 }
@@ -140,9 +148,18 @@ struct TImapClient::TState {
   // bytes, or to the file when one is given.
   void Request(const QByteArray& path, const QByteArray& custom, QByteArray* bytes, QFile* file = nullptr) {
     if (!Handle) {
+      // A password never goes over the line in clear: imaps, or STARTTLS
+      // demanded on imap (the call fails when the server does not offer it).
+      const QByteArray scheme = BaseUrl.left(BaseUrl.indexOf("://")).toLower();
+      const bool withPassword = !Password.isEmpty();
+      if (withPassword && scheme != "imaps" && scheme != "imap")
+        throw EMailTransportError(QStringLiteral("Het adres van de mailserver moet met imaps:// of imap:// beginnen; "
+                                                 "het wachtwoord wordt alleen over een beveiligde verbinding verstuurd."),
+                                  false);
       Handle = NewHandle(Timeouts, ErrorBuffer);
       curl_easy_setopt(Handle.get(), CURLOPT_USERNAME, User.constData());
       curl_easy_setopt(Handle.get(), CURLOPT_PASSWORD, Password.constData());
+      if (withPassword && scheme == "imap") curl_easy_setopt(Handle.get(), CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
     CURL* h = Handle.get();
     ErrorBuffer[0] = 0;
@@ -273,6 +290,8 @@ void TImapClient::FetchMessage(const QByteArray& Mailbox, qint64 Uid, const QStr
     throw;
   }
 }
+
+void SetMailCaBundle(const QString& FileName) { gCaBundle = FileName; }
 
 // --- Modified UTF-7 -----------------------------------------------------------
 

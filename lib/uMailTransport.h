@@ -62,8 +62,12 @@ class TImapClient {
     QChar Delimiter;
   };
 
-  // ServerUrl: "imap://host[:port]" or "imaps://host[:port]"; the scheme
-  // chooses TLS, whose certificate is always checked.
+  // ServerUrl: "imaps://host[:port]" (TLS from the start) or
+  // "imap://host[:port]". With a password the connection must be protected:
+  // on imap:// STARTTLS is demanded, and a server that does not offer it is
+  // refused (EMailTransportError with a Dutch text) before the password
+  // goes; another scheme is refused before connecting. The server's
+  // certificate is always checked.
   TImapClient(const QString& ServerUrl, const QString& User, const QString& Password, TMailTimeouts Timeouts = {});
   ~TImapClient();
   TImapClient(const TImapClient&) = delete;
@@ -86,6 +90,11 @@ class TImapClient {
   struct TState;
   std::unique_ptr<TState> FState;
 };
+
+// The CA certificates (a PEM file) the mail clients check a TLS server
+// against; empty (the default): the system's. Set before the clients are
+// made; not for use while a client works in another thread.
+void SetMailCaBundle(const QString& FileName);
 
 // IMAP's modified UTF-7 for mailbox names (RFC 3501 5.1.3).
 QByteArray ImapUtf7Encode(const QString& Name);

@@ -162,7 +162,10 @@ struct TfrmVerseon::TTransport {
     TQvSoapClient::PrepareCurlHandle(Curl, limits, &watch);
     curl_easy_setopt(Curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(Curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(Curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure address is never left for a plain one: the message (and the
+    // session's cookie) would go over the line unprotected.
+    const bool secure = Url.trimmed().toLower().startsWith("https://");
+    curl_easy_setopt(Curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     // A service that moved takes the same message at its new address.
     curl_easy_setopt(Curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     TCurlList headers;
@@ -190,8 +193,11 @@ struct TfrmVerseon::TTransport {
     curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(Curl, CURLOPT_XFERINFODATA, nullptr);
     if (code != CURLE_OK) {
+      // From an https address only a redirect can bring another protocol.
       Reason = QStringLiteral("Geen verbinding: ") +
-               (code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
+               (secure && code == CURLE_UNSUPPORTED_PROTOCOL
+                    ? QStringLiteral("doorverwijzing van een https-adres naar een onbeveiligd adres geweigerd")
+                : code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
                 : errorBuffer[0]                                    ? QString::fromUtf8(errorBuffer)
                                                                     : QString::fromUtf8(curl_easy_strerror(code)));
       return;

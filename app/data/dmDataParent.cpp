@@ -12,6 +12,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uProduktType.h"
+#include "uSavepointGuard.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 
@@ -570,11 +571,17 @@ void TmodDataParent::DeleteProces(int ProcesID, bool Force, bool DoCommit) {
         processes, false, false, -1);
   }
   static const char* const kDependent[] = {"SIGNAL", "VLAGHISTORIE", "STATE", "TERMIJN", "BESCHDN"};
-  for (const int proces : processes) {
-    for (const char* table : kDependent)
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM %s WHERE PROCESNR=%d"), table, proces));
-    DeleteZaak(GetLopendZaakID(proces), DoCommit);
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM PROCES WHERE PROCESID=%d"), proces));
+  // One unit: a process never stays without its states, nor a case without
+  // its process, when a statement fails or the program ends half-way.
+  {
+    TSavepointGuard guard(Db());
+    for (const int proces : processes) {
+      for (const char* table : kDependent)
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM %s WHERE PROCESNR=%d"), table, proces));
+      DeleteZaak(GetLopendZaakID(proces), false);
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM PROCES WHERE PROCESID=%d"), proces));
+    }
+    guard.Release();
   }
   if (DoCommit) Db().CommitRetaining();
 }

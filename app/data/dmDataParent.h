@@ -154,7 +154,8 @@ class TmodDataParent : public TmodInstance {
   // One VLAGHISTORIE row (code cut to 20, text to 300).
   void SaveActionIntoHistory(int ProcesID, TDateTime Deadline, const QString& AText, const QString& Code);
   // Deletes the process (or, for a base process without Force, every process
-  // of its subject and product type) with its dependent rows and running case.
+  // of its subject and product type) with its dependent rows and running case,
+  // all of it or nothing; committed once at the end when DoCommit.
   void DeleteProces(int ProcesID, bool Force, bool DoCommit);
 
   // --- Cases and external case keys ---------------------------------------------
@@ -213,7 +214,8 @@ class TmodDataParent : public TmodInstance {
   QString GetSXOZaakNummerFromRegistratienummer(const QString& Registratienummer);
   QString GetVerseonZaakNummerFromZaak(int ZaakID);
 
-  // Deletes the case (nothing for 0 or less) and everything that hangs on it.
+  // Deletes the case (nothing for 0 or less) and everything that hangs on it;
+  // commits when DoCommit, so callers inside a larger write pass false.
   void DeleteZaak(int ZaakID, bool DoCommit);
 
   // --- Product types, APV modules and document numbers --------------------------

@@ -7,9 +7,12 @@
 #include "qvlib.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 TmodProcesControl* modProcesControl = nullptr;
+
+void (*ProcesControlTestHook)(const char* Point) = nullptr;
 
 namespace {
 
@@ -21,6 +24,10 @@ TFbBaseDatabase& Db() { return *ZavDatabase; }
 void LogDebug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
 
 QString TF(bool value) { return BooleanToTrueFalse(value); }
+
+void ProcesControlTestPoint(const char* point) {
+  if (ProcesControlTestHook) ProcesControlTestHook(point);
+}
 
 }  // namespace
 
@@ -66,68 +73,75 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
     isCopy = FieldIntDef(*q, QStringLiteral("ISCOPY"), 0) == 1;
   }
 
-  if ((groep > 0 || isCopy) && ClearData) {
-    data.DeleteProces(ProcesNR, isCopy, DoCommit);
-  } else {
-    TDateTime fallback = 0;
-    {
-      TDataSetPtr q =
-          Db().OpenQuery(Fmt(QStringLiteral("select dddeadlinestep from subject where subjectid = %d"), SubjectNR));
-      fallback = FieldDateTime(*q, QStringLiteral("dddeadlinestep"));
-    }
-    const int previousEdge =
-        Db().GetInteger(Fmt(QStringLiteral("select edgenr from state where procesnr = %d"), ProcesNR), -1);
-
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
-    if (!ProcesDone && !IsRestart) data.DeleteZaak(data.GetLopendZaakID(ProcesNR), DoCommit);
-
-    TDateTime deadline = 0;
-    const int bedrijfID = data.GetBedrijfIDFromSubjectID(SubjectNR);
-    if (bedrijfID < 0) {
-      deadline = Now() + 3652;
+  // One unit: the helpers below do not commit, so a failure (or the end of
+  // the program) half-way never leaves a process without its states.
+  {
+    TSavepointGuard guard(Db());
+    if ((groep > 0 || isCopy) && ClearData) {
+      data.DeleteProces(ProcesNR, isCopy, false);
     } else {
-      TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select hercontroledd from bedrijf where bedrijfid = %d"), bedrijfID));
-      deadline = FieldDateTime(*q, QStringLiteral("hercontroledd"));
-      if (deadline < 1) deadline = fallback;
-    }
-
-    const auto addState = [&](int edge) {
-      Db().ExecuteSQLStatement(
-          Fmt(QStringLiteral("insert into state(stateid, edgenr, executed, executed_ts, deadline, set_ts, entity, procesnr) "
-                             "values (%s, %d, null, null, %s, %s, %d, %d)"),
-              SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, kDialect), edge, SqlDateTimeOrNull(kDialect, deadline),
-              SqlDateTimeLiteral(kDialect, Now()), SubjectNR, ProcesNR));
-    };
-    if (IsRestart && previousEdge > 0) {
-      addState(data.GetStartEdgeID(previousEdge));
-    } else {
-      QList<int> edges;
+      TDateTime fallback = 0;
       {
-        TDataSetPtr q = Db().OpenQuery(QStringLiteral("select * from edge where startstepnr is null"));
-        for (; !q->Eof(); q->Next())
-          if (FieldIntDef(*q, QStringLiteral("PROCESTYPENR"), -1) == produktType)
-            edges.append(FieldIntDef(*q, QStringLiteral("EDGEID"), -1));
+        TDataSetPtr q =
+            Db().OpenQuery(Fmt(QStringLiteral("select dddeadlinestep from subject where subjectid = %d"), SubjectNR));
+        fallback = FieldDateTime(*q, QStringLiteral("dddeadlinestep"));
       }
-      for (const int edge : edges) addState(edge);
+      const int previousEdge =
+          Db().GetInteger(Fmt(QStringLiteral("select edgenr from state where procesnr = %d"), ProcesNR), -1);
+
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
+      if (!ProcesDone && !IsRestart) data.DeleteZaak(data.GetLopendZaakID(ProcesNR), false);
+      ProcesControlTestPoint("ResetProces.NaDeleteZaak");
+
+      TDateTime deadline = 0;
+      const int bedrijfID = data.GetBedrijfIDFromSubjectID(SubjectNR);
+      if (bedrijfID < 0) {
+        deadline = Now() + 3652;
+      } else {
+        TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select hercontroledd from bedrijf where bedrijfid = %d"), bedrijfID));
+        deadline = FieldDateTime(*q, QStringLiteral("hercontroledd"));
+        if (deadline < 1) deadline = fallback;
+      }
+
+      const auto addState = [&](int edge) {
+        Db().ExecuteSQLStatement(
+            Fmt(QStringLiteral("insert into state(stateid, edgenr, executed, executed_ts, deadline, set_ts, entity, procesnr) "
+                               "values (%s, %d, null, null, %s, %s, %d, %d)"),
+                SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, kDialect), edge, SqlDateTimeOrNull(kDialect, deadline),
+                SqlDateTimeLiteral(kDialect, Now()), SubjectNR, ProcesNR));
+      };
+      if (IsRestart && previousEdge > 0) {
+        addState(data.GetStartEdgeID(previousEdge));
+      } else {
+        QList<int> edges;
+        {
+          TDataSetPtr q = Db().OpenQuery(QStringLiteral("select * from edge where startstepnr is null"));
+          for (; !q->Eof(); q->Next())
+            if (FieldIntDef(*q, QStringLiteral("PROCESTYPENR"), -1) == produktType)
+              edges.append(FieldIntDef(*q, QStringLiteral("EDGEID"), -1));
+        }
+        for (const int edge : edges) addState(edge);
+      }
+
+      if (ClearData) {
+        Db().ExecuteSQLStatement(
+            QStringLiteral("UPDATE PROCES SET AANVRAAGDATUMOUD=AANVRAAGDATUM, REDENAANVRAAG = null, AANVRAAGDATUM = null, "
+                           "VERLENINGDATUM = null, NUMBEROFLETTERS = 0, STARTTERMIJN = null, EINDTERMIJN = null, OPSCHORTING "
+                           "= null WHERE PROCESID=") +
+            QString::number(ProcesNR));
+        Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM SIGNAL WHERE PROCESNR=") + QString::number(ProcesNR));
+        Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM TERMIJN WHERE PROCESNR=") + QString::number(ProcesNR));
+        if (Db().CountRecord(Fmt(QStringLiteral("select count(edgeid) from edge where startstepnr is not null and edgeid in "
+                                                "(select edgenr from state where entity = %d)"),
+                                 SubjectNR),
+                             ltDebug) == 0)
+          History().RestoreHistory(SubjectNR, false);
+      }
     }
 
-    if (ClearData) {
-      Db().ExecuteSQLStatement(
-          QStringLiteral("UPDATE PROCES SET AANVRAAGDATUMOUD=AANVRAAGDATUM, REDENAANVRAAG = null, AANVRAAGDATUM = null, "
-                         "VERLENINGDATUM = null, NUMBEROFLETTERS = 0, STARTTERMIJN = null, EINDTERMIJN = null, OPSCHORTING "
-                         "= null WHERE PROCESID=") +
-          QString::number(ProcesNR));
-      Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM SIGNAL WHERE PROCESNR=") + QString::number(ProcesNR));
-      Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM TERMIJN WHERE PROCESNR=") + QString::number(ProcesNR));
-      if (Db().CountRecord(Fmt(QStringLiteral("select count(edgeid) from edge where startstepnr is not null and edgeid in "
-                                              "(select edgenr from state where entity = %d)"),
-                               SubjectNR),
-                           ltDebug) == 0)
-        History().RestoreHistory(SubjectNR, DoCommit);
-    }
+    data.UpdateSubjectMelding(SubjectNR, QString());
+    guard.Release();
   }
-
-  data.UpdateSubjectMelding(SubjectNR, QString());
   if (DoCommit) Db().CommitRetaining();
 }
 

@@ -34,6 +34,8 @@ class TmodProcesControl {
   // application data, signals and terms, and when no application is left on
   // the subject the dossier comes back from its snapshot. The running case
   // is deleted unless ProcesDone or IsRestart. IgnoreLocking is only logged.
+  // All of it or nothing: a failure part-way undoes this call's work (and
+  // only that) and raises; committed once at the end when DoCommit.
   void ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLocking, bool ClearData, bool IsRestart, bool ProcesDone,
                    bool DoCommit);
   // Puts the process on the edge with the code (StartDate as deadline) and
@@ -81,3 +83,8 @@ class TmodProcesControl {
 
 // The one process-control module; set by the main block, which owns it.
 extern TmodProcesControl* modProcesControl;
+
+// For tests only: when set, called with the name of each named point inside
+// a multi-statement write ("ResetProces.NaDeleteZaak"), so that a test can
+// stop the process there. The program never sets it.
+extern void (*ProcesControlTestHook)(const char* Point);

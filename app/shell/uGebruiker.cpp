@@ -30,6 +30,7 @@
 #include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uPasswordHash.h"
 #include "uSavepointGuard.h"
 #include "uSelecteerGebruiker.h"
 #include "uShellServices.h"
@@ -49,6 +50,10 @@ const TLijst kRechtenLijsten[] = {
     {"ba%", "   Bedrijf aanpassen"}, {"bt%", "   Bedrijf tonen"},  {"pa%", "   Persoon aanpassen"},
     {"pt%", "   Persoon tonen"},     {"%.mdlwf", "   Processen"},
 };
+
+// The stand-in the password edit shows for a stored password (masked, as
+// dots): characters of the private use area, which nobody types.
+const QString kPaswoordOngewijzigd(8, QChar(0xE000));
 
 // Characters of the per-user settings string that hold the work fields.
 constexpr int kEvenementen = 53;
@@ -142,6 +147,7 @@ TfrmGebruikers::TfrmGebruikers(QWidget* parent) : QDialog(parent) {
   txtInlogNaam = new QLineEdit(tsEdit);
   txtPaswoord = new QLineEdit(tsEdit);
   txtPaswoord->setEchoMode(QLineEdit::Password);
+  txtPaswoord->setMaxLength(20);
   txtInitialen = new QLineEdit(tsEdit);
   cbxGeslacht = new QComboBox(tsEdit);
   cbxGeslacht->addItems({QStringLiteral("Vrouw"), QStringLiteral("Man")});
@@ -442,6 +448,7 @@ void TfrmGebruikers::cmdToevoegenClick() {
                     QStringLiteral("Voeg eerst een of meerdere afdelingen toe"));
   for (QLineEdit* e : {txtNaam, txtInlogNaam, txtInitialen, txtTelefoon, txtEmail, txtFax, txtKantooruren, txtPaswoord})
     e->clear();
+  FStoredPaswoord.clear();
   chkBeheerder->setChecked(false);
   chkHoreca->setChecked(false);
   chkEvenementen->setChecked(false);
@@ -464,7 +471,10 @@ void TfrmGebruikers::cmdAanpassenClick() {
   TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(QStringLiteral("SELECT * FROM GEBRUIKER WHERE GEBRUIKERID=%d"), id));
   txtNaam->setText(FieldText(*q, QStringLiteral("NAAM")));
   txtInlogNaam->setText(FieldText(*q, QStringLiteral("INLOGNAAM")));
-  txtPaswoord->setText(FieldText(*q, QStringLiteral("PASWOORD")));
+  // The stored password never comes into the edit: a stand-in shows that
+  // there is one, and stays unless the edit is changed.
+  FStoredPaswoord = FieldText(*q, QStringLiteral("PASWOORD"));
+  txtPaswoord->setText(FStoredPaswoord.isEmpty() ? QString() : kPaswoordOngewijzigd);
   txtInitialen->setText(FieldText(*q, QStringLiteral("INITIAAL")));
   txtTelefoon->setText(FieldText(*q, QStringLiteral("TELEFOONNUMMER")));
   txtEmail->setText(FieldText(*q, QStringLiteral("EMAILADRES")));
@@ -505,7 +515,9 @@ void TfrmGebruikers::cmdOKClick() {
   setWindowTitle(QStringLiteral("Gebruikers"));
   const QString naam = SqlEscape(txtNaam->text(), 50);
   const QString inlog = SqlEscape(txtInlogNaam->text(), 20);
-  const QString paswoord = SqlEscape(txtPaswoord->text(), 20);
+  const QString paswoord = SqlEscape(!nieuw && txtPaswoord->text() == kPaswoordOngewijzigd
+                                         ? PasswordToStore(FStoredPaswoord)
+                                         : HashPassword(txtPaswoord->text()));
   const QString initiaal = SqlEscape(txtInitialen->text(), 20);
   const QString telefoon = SqlEscape(txtTelefoon->text(), 15);
   const QString fax = SqlEscape(txtFax->text(), 15);

@@ -118,6 +118,9 @@ class TfrmGebruikers : public QDialog {
   int FCurrentGebruikerID = -1;
   // The type of the user being changed: a view-only user stays one.
   int FCurrentType = 0;
+  // The password as stored for the user being changed (a hash, or from
+  // before the hashing in clear); kept unless the edit is changed.
+  QString FStoredPaswoord;
   QListWidget* FRechten[kLijsten];
   QGroupBox* FGroepen[kLijsten];
   QToolButton* FKoppen[kLijsten];

@@ -17,6 +17,8 @@
 #include "qvlibWindows.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uPasswordHash.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 TfrmInlog* frmInlog = nullptr;
@@ -154,22 +156,40 @@ void TfrmInlog::cmdOKClick() {
   bool success = false;
   // Every row is looked at: when several match, the last one decides.
   TDataSetPtr gebruikers = ZavDatabase->OpenTable(QStringLiteral("GEBRUIKER"));
-  QList<int> matches;
+  QList<QPair<int, QString>> matches;
   for (gebruikers->First(); !gebruikers->Eof(); gebruikers->Next()) {
     const TField& inlognaam = gebruikers->FieldByName(QStringLiteral("INLOGNAAM"));
     if (inlognaam.IsNull() || QString::compare(inlognaam.AsString(), txtNaam->currentText(), Qt::CaseInsensitive) != 0)
       continue;
     const QString wachtwoord = gebruikers->FieldByName(QStringLiteral("PASWOORD")).AsString();
-    if (FGebruikWachtwoord && QString::compare(wachtwoord, txtWachtwoord->text(), Qt::CaseInsensitive) != 0) continue;
-    matches.append(gebruikers->FieldByName(QStringLiteral("GEBRUIKERID")).AsInteger());
+    if (FGebruikWachtwoord && !PasswordMatches(wachtwoord, txtWachtwoord->text())) continue;
+    matches.append({gebruikers->FieldByName(QStringLiteral("GEBRUIKERID")).AsInteger(), wachtwoord});
   }
   gebruikers.reset();
-  for (int id : matches) {
+  for (const auto& [id, wachtwoord] : matches) {
     success = true;
+    HashStoredPassword(id, wachtwoord);
     FID = id;
     CheckRights();
   }
   done(success ? mrOk : mrRetry);
+}
+
+void TfrmInlog::HashStoredPassword(int GebruikerID, const QString& Stored) {
+  const QString hash = PasswordToStore(Stored);
+  if (hash == Stored) return;
+  // The login goes on when this fails (another workstation changing the
+  // user at the same moment): the value stays in clear until the next one.
+  try {
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE GEBRUIKER SET PASWOORD = '%s' WHERE GEBRUIKERID = %d AND PASWOORD = '%s'"),
+              SqlEscape(hash), GebruikerID, SqlEscape(Stored)));
+    });
+  } catch (const std::exception& e) {
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Wachtwoord van gebruiker %d niet versleuteld opgeslagen: %s"),
+                                   GebruikerID, ExceptionMessage(e)));
+  }
 }
 
 void TfrmInlog::CheckRights() {

@@ -67,6 +67,9 @@ class TfrmInlog : public QDialog {
  private:
   void FormShow();
   void cmdOKClick();
+  // A password still kept in clear is replaced by its hash at the user's
+  // login, and committed; a failure is logged and the login goes on.
+  void HashStoredPassword(int GebruikerID, const QString& Stored);
 
   QLabel* lblWachtwoord;
   QWidget* pnlControl;

@@ -13,6 +13,7 @@
 #include "uCouplingServices.h"
 #include "uExceptions.h"
 #include "uGebruiker.h"
+#include "uPasswordHash.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -158,14 +159,63 @@ TEST_F(GebruikersTest, ANewUserCopiesTheSelectedUsersRightsOneRowPerRight) {
   EXPECT_EQ(Rechten(piet), QStringLiteral("ba_naw=-1 bt_naw=1 bt_naw2=0 drank.mdlwf=0 pa_bibob=-1 pt_bibob=-1 "
                                           "terras.mdlwf=-1"));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruikerrechten where gebruikernr = %1").arg(piet)), 7);
-  EXPECT_EQ(Text(QStringLiteral("select paswoord || '/' || gebruikertype || '/' || geslacht || '/' || instantienr "
+  EXPECT_EQ(Text(QStringLiteral("select gebruikertype || '/' || geslacht || '/' || instantienr "
                                 "from gebruiker where gebruikerid = %1")
                      .arg(piet)),
-            QStringLiteral("geheim/0/V/7"));
+            QStringLiteral("0/V/7"));
+  EXPECT_TRUE(PasswordMatches(Text(QStringLiteral("select paswoord from gebruiker where gebruikerid = %1").arg(piet)),
+                              QStringLiteral("GEHEIM")));
   const QString instelling = TmodZavIniFile::GetInstellingByUserID(piet);
   EXPECT_EQ(instelling.mid(52, 2), QStringLiteral("01"));
   EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsOverzicht);
   EXPECT_EQ(FDialog->lbxOverzicht->currentItem()->text(), QStringLiteral("Piet"));
+}
+
+// The stored password never comes into the edit: a stand-in shows there is
+// one and keeps it (a password in clear is hashed on the way); a changed
+// edit stores the new password's hash, a cleared edit an empty password.
+// The edit takes at most 20 characters.
+TEST_F(GebruikersTest, ThePasswordIsShownAsAStandInAndKeptUnlessChanged) {
+  const QString stored = QStringLiteral("select coalesce(paswoord, 'NULL') from gebruiker where gebruikerid = 5");
+  EXPECT_EQ(FDialog->txtPaswoord->maxLength(), 20);
+  struct TCase {
+    const char* name;
+    const char* before;  // SQL literal
+    int edit;            // 0 untouched, 1 new text, 2 cleared
+    const char* matches;  // null: stored empty
+  };
+  const TCase cases[] = {
+      {"clear kept", "'Oud'", 0, "oud"},
+      {"hash kept", nullptr, 0, "Vorig"},
+      {"changed", "'Oud'", 1, "nieuw-wachtwoord-20x"},
+      {"cleared", "'Oud'", 2, nullptr},
+      {"empty stays empty", "''", 0, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString hash = HashPassword(QStringLiteral("vorig"));
+    Exec(QStringLiteral("update gebruiker set paswoord = %1 where gebruikerid = 5")
+             .arg(c.before ? QString::fromLatin1(c.before) : QString(QLatin1Char('\'') + hash + QLatin1Char('\''))));
+    Select(QStringLiteral("Jan"));
+    FDialog->cmdAanpassenClick();
+    const QString shown = FDialog->txtPaswoord->text();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Oud"), Qt::CaseInsensitive));
+    EXPECT_FALSE(shown.contains(hash.mid(4, 10)));
+    EXPECT_EQ(shown.isEmpty(), QByteArray(c.before ? c.before : "") == "''");
+    if (c.edit == 1) FDialog->txtPaswoord->setText(QStringLiteral("NIEUW-wachtwoord-20x-en-nog-meer"));
+    if (c.edit == 2) FDialog->txtPaswoord->clear();
+    FDialog->cmdOKClick();
+    const QString now = Text(stored);
+    if (!c.matches) {
+      EXPECT_EQ(now, QString());
+      continue;
+    }
+    EXPECT_TRUE(IsPasswordHash(now)) << now.toStdString();
+    EXPECT_TRUE(PasswordMatches(now, QString::fromLatin1(c.matches)));
+    if (!c.before) {
+      EXPECT_EQ(now, hash);
+    }
+  }
 }
 
 TEST_F(GebruikersTest, PresetsAndTheMenuSetWholeListsAndEachItemKeepsItsRight) {

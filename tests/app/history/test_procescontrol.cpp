@@ -1,8 +1,11 @@
 // Process control: reset and restart of a process, the next control date,
 // signals and settings tested by letters, and the tray state-list SQL.
+#include <QProcess>
 #include <algorithm>
 
+#include "DbFixture.h"
 #include "HistoryTestFixture.h"
+#include "OtherWorkstation.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
 
@@ -164,6 +167,94 @@ TEST_F(ProcesControlTest, ResetWithClearDataRestoresTheSnapshotWhenNoApplication
   EXPECT_EQ(Text(QStringLiteral("select naam from bedrijf where bedrijfid = ") + N(FBedrijf)), QStringLiteral("Cafe"));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from ges_bedrijf")), 0);
   EXPECT_EQ(Int(QStringLiteral("select isinaanvraag from subject where subjectid = ") + N(FSubject)), 0);
+}
+
+// Another copy of the program resets the process; stopped dead right after
+// the running case went (before the new states are in), it leaves the
+// process and its case as they were. Run to its end, the reset leaves the
+// process on its start edges without its case.
+TEST_F(ProcesControlTest, ResetKilledHalfWayLeavesTheProcessAsItWas) {
+  const int proces = AddProces(FSubject, 1);
+  const int zaak = AddZaak(FSubject, 1, proces);
+  AddState(proces, 2);
+  ZavDatabase->CommitRetaining();
+  const auto states = [&](const char* edges) {
+    return CommittedInt(QStringLiteral("select count(*) from state where procesnr = %1 and edgenr in (%2)")
+                            .arg(proces)
+                            .arg(QLatin1String(edges)));
+  };
+  const QString zaken = QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak);
+  struct Case {
+    const char* point;
+    bool killed;
+  };
+  for (const Case c : {Case{"ResetProces.NaDeleteZaak", true}, Case{"-", false}}) {
+    SCOPED_TRACE(c.point);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(CALVANE_RESET_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(), N(FSubject),
+                                                    N(proces), QString::fromLatin1(c.point)});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    if (c.killed) {
+      EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+      EXPECT_EQ(states("2"), 1);
+      EXPECT_EQ(states("1, 3"), 0);
+      EXPECT_EQ(CommittedInt(zaken), 1);
+    } else {
+      EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(peer.exitCode(), 0);
+      EXPECT_EQ(peer.readAllStandardOutput().trimmed(), QByteArray("done"));
+      EXPECT_EQ(states("2"), 0);
+      EXPECT_EQ(states("1, 3"), 2);
+      EXPECT_EQ(CommittedInt(zaken), 0);
+    }
+  }
+}
+
+// A reset that fails half-way undoes only its own work: what the caller had
+// pending before it stays, and nothing of the reset is left.
+TEST_F(ProcesControlTest, ResetThatFailsHalfWayUndoesOnlyItsOwnWork) {
+  const int proces = AddProces(FSubject, 1);
+  const int zaak = AddZaak(FSubject, 1, proces);
+  AddState(proces, 2);
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("update subject set melding = 'voor de reset' where subjectid = ") + N(FSubject));
+  ProcesControlTestHook = [](const char* point) {
+    if (QLatin1String(point) == QLatin1String("ResetProces.NaDeleteZaak")) throw Exception(QStringLiteral("onderbroken"));
+  };
+  EXPECT_THROW(FControl->ResetProces(FSubject, proces, true, false, false, false, true), Exception);
+  ProcesControlTestHook = nullptr;
+  EXPECT_EQ(States(proces), QStringList(QStringLiteral("EDGENR=2|DEADLINE=<null>|EDGECONDITION=<null>")));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
+  EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = ") + N(FSubject)),
+            QStringLiteral("voor de reset"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr = ") + N(proces)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
+}
+
+// Deleting a process whose row another workstation has in use fails at its
+// last statement: nothing of it stays, in the transaction or committed, so
+// the process keeps its states and case.
+TEST_F(ProcesControlTest, ADeletionThatFailsAtTheProcessRowLeavesTheProcessWhole) {
+  const int proces = AddProces(FSubject, 1, 2);
+  const int zaak = AddZaak(FSubject, 1, proces);
+  AddState(proces, 2);
+  ZavDatabase->CommitRetaining();
+  TOtherWorkstation other(*FDb, 6);
+  other.Db().ExecuteSQLStatement(QStringLiteral("update proces set gebruikernr = 6 where procesid = ") + N(proces));
+  for (const bool viaReset : {false, true}) {
+    SCOPED_TRACE(viaReset);
+    if (viaReset)
+      EXPECT_THROW(FControl->ResetProces(FSubject, proces, true, true, false, false, true), Exception);
+    else
+      EXPECT_THROW(FParent->DeleteProces(proces, false, true), Exception);
+    for (const bool committed : {false, true}) {
+      const auto read = [&](const QString& sql) { return committed ? CommittedInt(sql) : Int(sql); };
+      EXPECT_EQ(read(QStringLiteral("select count(*) from state where procesnr = ") + N(proces)), 1);
+      EXPECT_EQ(read(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
+    }
+  }
+  other.Db().RollbackRetaining();
 }
 
 TEST_F(ProcesControlTest, RestartPutsTheProcessOnTheEdgeWithTheCode) {

@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "MailTestFixture.h"
+#include "TTestCa.h"
 #include "dmOutlookKoppeling.h"
 #include "dmZAVIniFile.h"
 #include "fmEditStatusMail.h"
@@ -32,6 +33,15 @@ class StatusMailTest : public MailTest {
     FZonderAdres = Department("3", "Welstand", "");
     FReader.SetHuidigGebied(1);
     FReader.SetStatusMailList(&FList);
+    // The account's password goes only over TLS: the server offers STARTTLS
+    // with a certificate the test's own authority signed.
+    SetMailCaBundle(FCa.BundleFile());
+    FImap.UseTls(TImapStub::kStartTls, FCert.Key, FCert.Cert);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(FImap.CredentialsInClear());
+    SetMailCaBundle(QString());
+    MailTest::TearDown();
   }
 
   TStatusMailObject* Department(const QString& id, const QString& name, const QString& address) {
@@ -55,6 +65,8 @@ class StatusMailTest : public MailTest {
 
   static TDateTime Local(const QDateTime& moment) { return QDateTimeToDateTime(moment.toLocalTime()); }
 
+  couplingtest::TTestCa FCa;
+  couplingtest::TKeyAndCert FCert = FCa.Issue(QStringLiteral("127.0.0.1"));
   TImapStub FImap;
   TStatusMailList FList;
   TmodOutlookKoppeling FReader;

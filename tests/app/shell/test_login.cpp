@@ -8,6 +8,7 @@
 #include "qvlibWindows.h"
 #include "uInlog.h"
 #include "uMain.h"
+#include "uPasswordHash.h"
 
 namespace {
 
@@ -100,6 +101,60 @@ TEST_F(LoginTest, NamesAndPasswordsCompareWithoutCaseAndTheLastMatchingRowWins) 
   FLogin->Login(QStringLiteral("niemand"), QString());
   EXPECT_EQ(frmInlog->ShowModal(), mrRetry);
   EXPECT_EQ(FLogin->Showings.last().Caption, QStringLiteral("Inlogscherm, poging 2"));
+}
+
+// Every row logs in as it did: a password from before the hashing (in
+// clear), a hashed one, other capitals, an empty or NULL password and one of
+// the full 20 characters. The first login replaces a password in clear by
+// its hash (committed); an empty one stays empty.
+TEST_F(LoginTest, PasswordsInClearAndHashedAllLogInAndTheFirstLoginHashes) {
+  SetSetting(QStringLiteral("wachtwoord"), QStringLiteral("ja"));
+  const QString lang = QStringLiteral("Twintig-Tekens_Lang!");
+  ASSERT_EQ(lang.size(), 20);
+  AddUser(2, QStringLiteral("Klaar"), QStringLiteral("klaar"), QStringLiteral("Geheim"));
+  AddUser(3, QStringLiteral("Gehasht"), QStringLiteral("gehasht"), HashPassword(QStringLiteral("Ëén Wachtwoord")));
+  AddUser(4, QStringLiteral("Leeg"), QStringLiteral("leeg"), QStringLiteral(""));
+  AddUser(5, QStringLiteral("Niets"), QStringLiteral("niets"), QString());
+  AddUser(6, QStringLiteral("Lang"), QStringLiteral("lang"), lang);
+  FLogin->Login(QStringLiteral("beheer"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+
+  struct TCase {
+    const char* Naam;
+    QString Wachtwoord;
+    int ID;
+  };
+  const TCase cases[] = {
+      {"klaar", QStringLiteral("gEHEIM"), 2},           {"klaar", QStringLiteral("GEHEIM"), 2},  // then hashed
+      {"gehasht", QStringLiteral("ëÉN wachtWOORD"), 3}, {"leeg", QString(), 4},
+      {"niets", QString(), 5},                          {"lang", lang.toUpper(), 6},
+      {"lang", lang, 6},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Naam);
+    FLogin->Login(QString::fromLatin1(c.Naam), c.Wachtwoord);
+    EXPECT_EQ(ShowLogin(), mrOk);
+    EXPECT_EQ(frmInlog->ID(), c.ID);
+  }
+  for (const int id : {2, 3, 6}) {
+    const QString stored = Text(QStringLiteral("select paswoord from gebruiker where gebruikerid = %1").arg(id));
+    EXPECT_TRUE(IsPasswordHash(stored)) << id << " " << stored.toStdString();
+    EXPECT_EQ(stored.size(), 49);
+  }
+  EXPECT_TRUE(PasswordMatches(Text(QStringLiteral("select paswoord from gebruiker where gebruikerid = 2")),
+                              QStringLiteral("geheim")));
+  EXPECT_EQ(Text(QStringLiteral("select coalesce(paswoord, 'NULL') from gebruiker where gebruikerid = 4")), QString());
+  EXPECT_EQ(Text(QStringLiteral("select coalesce(paswoord, 'NULL') from gebruiker where gebruikerid = 5")),
+            QStringLiteral("NULL"));
+
+  // Wrong passwords still fail, against a hash as against an empty one.
+  for (const auto& [naam, wachtwoord] : {std::pair{"klaar", "fout"}, std::pair{"klaar", ""}, std::pair{"leeg", "x"},
+                                         std::pair{"lang", "Twintig-Tekens_Lang"}}) {
+    SCOPED_TRACE(naam);
+    FLogin->Login(QString::fromLatin1(naam), QString::fromLatin1(wachtwoord));
+    EXPECT_EQ(ShowLogin(), mrRetry);
+  }
 }
 
 TEST_F(LoginTest, WithoutPasswordsAnyKnownLoginNameLogsIn) {

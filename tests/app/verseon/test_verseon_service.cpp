@@ -144,6 +144,40 @@ TEST_F(VerseonServiceTest, OnlyATrustedCertificateIsAccepted) {
   EXPECT_EQ(tls.RequestCount(), 0);
 }
 
+// Redirects are followed, but an https address only to another https
+// address: the message never goes on in clear.
+TEST_F(VerseonServiceTest, AnHttpsAddressIsRedirectedOnlyToHttps) {
+  const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  FStub.AddDocument(QStringLiteral("VD-1"), {QStringLiteral("VZ-7"), QStringLiteral("a.pdf"), "a"});
+  QStringList ids;
+  QStringList namen;
+  TTestCa ca;
+  TTestSoapLimits limits(ca.BundleFile());
+  TSoapStub tls(&ca);
+  SetSetting(QStringLiteral("verseon_serveradres"), tls.Url());
+  TStubAnswer naarHttp = TStubAnswer::Empty(302);
+  naarHttp.Headers.append({QStringLiteral("Location"), FStub.Adres()});
+  tls.Queue(naarHttp);
+  tls.Queue(naarHttp);
+  EXPECT_EQ(RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); }),
+            QStringLiteral("Verseon (gebied 1, %1): Geen verbinding: doorverwijzing van een https-adres naar een "
+                           "onbeveiligd adres geweigerd")
+                .arg(tls.Url()));
+  EXPECT_EQ(tls.RequestCount(), 2);
+  EXPECT_EQ(FStub.RequestCount(), 0);
+
+  // From https to https the same message goes to the new address.
+  TStubAnswer verhuisd = TStubAnswer::Empty(301);
+  verhuisd.Headers.append({QStringLiteral("Location"), tls.Url(QStringLiteral("/nieuw"))});
+  tls.ClearRequests();
+  tls.Queue(verhuisd);
+  FForm->GetFileList(zaak, ids, namen);
+  ASSERT_EQ(tls.RequestCount(), 2);
+  EXPECT_EQ(tls.Requests()[1].Path, QStringLiteral("/nieuw"));
+  EXPECT_EQ(tls.Requests()[1].Method, QStringLiteral("POST"));
+  EXPECT_EQ(tls.Requests()[1].Body, tls.Requests()[0].Body);
+}
+
 TEST_F(VerseonServiceTest, TheCasesDocumentsComeInPairedLists) {
   const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
   for (const QString& id : {QStringLiteral("VD-3"), QStringLiteral("VD-1"), QStringLiteral("VD-2")})

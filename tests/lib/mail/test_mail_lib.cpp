@@ -7,6 +7,7 @@
 
 #include "MailStubs.h"
 #include "MimeReader.h"
+#include "TTestCa.h"
 #include "uClock.h"
 #include "uMailMessage.h"
 #include "uMailTransport.h"
@@ -197,8 +198,23 @@ TEST_F(SmtpClientTest, FailuresTellWhetherAConnectionWasMade) {
   }
 }
 
-TEST(ImapClient, ListSearchDateHeaderAndMessage) {
+// IMAP servers with TLS from a certificate authority of the test's own,
+// which the mail clients trust while the fixture lives.
+class ImapClient : public ::testing::Test {
+ protected:
+  void SetUp() override { SetMailCaBundle(FCa.BundleFile()); }
+  void TearDown() override { SetMailCaBundle(QString()); }
+  void UseTls(TImapStub& stub, TImapStub::TTls mode) {
+    FCerts.push_back(FCa.Issue(QStringLiteral("127.0.0.1")));
+    stub.UseTls(mode, FCerts.back().Key, FCerts.back().Cert);
+  }
+  couplingtest::TTestCa FCa;
+  std::vector<couplingtest::TKeyAndCert> FCerts;
+};
+
+TEST_F(ImapClient, ListSearchDateHeaderAndMessage) {
   TImapStub stub;
+  UseTls(stub, TImapStub::kStartTls);
   const QByteArray reply = MakeMessage("Politie <politie@example.nl>", "RE: Advies 2024-0012");
   stub.Folders = {{"INBOX", {}},
                   {"INBOX/Caf&AOk-", {{7, reply, "05-Mar-2024 10:15:00 +0100"},
@@ -225,12 +241,59 @@ TEST(ImapClient, ListSearchDateHeaderAndMessage) {
   // One connection served every request.
   EXPECT_EQ(stub.Connections(), 1);
   EXPECT_TRUE(stub.Commands().contains(R"(UID SEARCH SUBJECT "quote\" and \\")"));
+  EXPECT_TRUE(stub.Commands().contains("STARTTLS"));
+  EXPECT_FALSE(stub.CredentialsInClear());
 }
 
-TEST(ImapClient, WrongPasswordAndUnknownServerRaise) {
+// A password goes only over TLS: imaps, or imap with STARTTLS; a server
+// without it is refused before the password is sent, with a clear text.
+TEST_F(ImapClient, APasswordIsSentOnlyOverTls) {
+  struct TCase {
+    const char* name;
+    TImapStub::TTls tls;
+    const char* scheme;
+    const char* error;  // the start of the message; null: works
+  };
+  const TCase cases[] = {
+      {"imaps", TImapStub::kImplicit, "imaps", nullptr},
+      {"starttls", TImapStub::kStartTls, "imap", nullptr},
+      {"no tls", TImapStub::kPlain, "imap", "De mailserver biedt geen beveiligde verbinding (STARTTLS) aan"},
+      {"other scheme", TImapStub::kPlain, "pop3", "Het adres van de mailserver moet met imaps:// of imap:// beginnen"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImapStub stub;
+    stub.Folders = {{"INBOX", {}}};
+    UseTls(stub, c.tls);
+    stub.Start();
+    TImapClient client(QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(c.scheme)).arg(stub.Port()), "advies",
+                       "geheim");
+    try {
+      EXPECT_EQ(client.ListMailboxes().size(), 1);
+      EXPECT_FALSE(c.error) << "no error";
+    } catch (const EMailTransportError& e) {
+      ASSERT_TRUE(c.error) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.error))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(stub.CredentialsInClear());
+  }
+
+  // A certificate from another authority is refused.
+  couplingtest::TTestCa vreemd(QStringLiteral("Another CA"));
+  const couplingtest::TKeyAndCert vals = vreemd.Issue(QStringLiteral("127.0.0.1"));
   TImapStub stub;
+  stub.UseTls(TImapStub::kImplicit, vals.Key, vals.Cert);
   stub.Start();
-  TImapClient wrong(QStringLiteral("imap://127.0.0.1:%1").arg(stub.Port()), "advies", "fout");
+  TImapClient client(QStringLiteral("imaps://127.0.0.1:%1").arg(stub.Port()), "advies", "geheim");
+  EXPECT_THROW(client.ListMailboxes(), EMailTransportError);
+  EXPECT_TRUE(stub.Commands().isEmpty());
+}
+
+TEST_F(ImapClient, WrongPasswordAndUnknownServerRaise) {
+  TImapStub stub;
+  UseTls(stub, TImapStub::kImplicit);
+  stub.Start();
+  TImapClient wrong(QStringLiteral("imaps://127.0.0.1:%1").arg(stub.Port()), "advies", "fout");
   EXPECT_THROW(wrong.ListMailboxes(), EMailTransportError);
   TImapClient closed(QStringLiteral("imap://127.0.0.1:%1").arg(ClosedPort()), "advies", "geheim");
   try {

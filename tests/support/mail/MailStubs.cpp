@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <openssl/ssl.h>
 #include <unistd.h>
 
 #include <QHash>
@@ -41,14 +42,34 @@ int ListenOnLoopback(int& port) {
 
 // --- Connection ----------------------------------------------------------------
 
+TStubConnection::~TStubConnection() {
+  if (FSsl) {
+    SSL_shutdown(FSsl);
+    SSL_free(FSsl);
+  }
+}
+
+bool TStubConnection::StartTls(SSL_CTX* context) {
+  FSsl = SSL_new(context);
+  if (!FSsl || SSL_set_fd(FSsl, FFd) != 1 || SSL_accept(FSsl) != 1) {
+    if (FSsl) SSL_free(FSsl);
+    FSsl = nullptr;
+    return false;
+  }
+  return true;
+}
+
 bool TStubConnection::Fill() {
   while (!FStopping) {
-    pollfd p{FFd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kPollMsecs);
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
+    if (!FSsl || SSL_pending(FSsl) == 0) {
+      pollfd p{FFd, POLLIN, 0};
+      const int ready = ::poll(&p, 1, kPollMsecs);
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready <= 0) continue;
+    }
     char buffer[65536];
-    const ssize_t n = ::recv(FFd, buffer, sizeof buffer, 0);
+    const ssize_t n = FSsl ? ssize_t(SSL_read(FSsl, buffer, int(sizeof buffer))) : ::recv(FFd, buffer, sizeof buffer, 0);
+    if (FSsl && n <= 0 && SSL_get_error(FSsl, int(n)) == SSL_ERROR_WANT_READ) continue;
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     if (FStart > 0) {
@@ -80,7 +101,8 @@ bool TStubConnection::ReadLine(QByteArray& line) {
 void TStubConnection::Send(const QByteArray& bytes) {
   qsizetype sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = ::send(FFd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+    const ssize_t n = FSsl ? ssize_t(SSL_write(FSsl, bytes.constData() + sent, int(bytes.size() - sent)))
+                           : ::send(FFd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     sent += n;
@@ -259,8 +281,30 @@ QList<QByteArray> TImapStub::Commands() {
   return FCommands;
 }
 
+TImapStub::~TImapStub() {
+  Stop();
+  if (FContext) SSL_CTX_free(FContext);
+}
+
+void TImapStub::UseTls(TTls Mode, EVP_PKEY* Key, X509* Cert) {
+  FTls = Mode;
+  if (Mode == kPlain) return;
+  FContext = SSL_CTX_new(TLS_server_method());
+  if (!FContext || SSL_CTX_use_certificate(FContext, Cert) != 1 || SSL_CTX_use_PrivateKey(FContext, Key) != 1)
+    throw std::runtime_error("TLS context");
+}
+
+bool TImapStub::CredentialsInClear() {
+  std::lock_guard l(FLock);
+  return FCredentialsInClear;
+}
+
 void TImapStub::Serve(TStubConnection& c) {
-  c.SendLine("* OK [CAPABILITY IMAP4rev1] stub ready");
+  if (FTls == kImplicit && !c.StartTls(FContext)) return;
+  const auto capabilities = [&]() -> QByteArray {
+    return FTls == kStartTls && !c.Tls() ? "IMAP4rev1 STARTTLS" : "IMAP4rev1";
+  };
+  c.SendLine("* OK [CAPABILITY " + capabilities() + "] stub ready");
   const TImapStubFolder* selected = nullptr;
   QByteArray line;
   while (c.ReadLine(line)) {
@@ -276,9 +320,16 @@ void TImapStub::Serve(TStubConnection& c) {
     auto ok = [&](const QByteArray& text = "completed") { c.SendLine(tag + " OK " + text); };
     auto no = [&](const QByteArray& text) { c.SendLine(tag + " NO " + text); };
 
+    if (verb == "LOGIN" || verb == "AUTHENTICATE") {
+      std::lock_guard l(FLock);
+      if (!c.Tls()) FCredentialsInClear = true;
+    }
     if (verb == "CAPABILITY") {
-      c.SendLine("* CAPABILITY IMAP4rev1");
+      c.SendLine("* CAPABILITY " + capabilities());
       ok();
+    } else if (verb == "STARTTLS" && FTls == kStartTls && !c.Tls()) {
+      ok("Begin TLS negotiation now");
+      if (!c.StartTls(FContext)) return;
     } else if (verb == "LOGIN") {
       if (words.size() == 2 && words[0] == User && words[1] == Password)
         ok("LOGIN completed");

@@ -12,21 +12,34 @@
 #include <mutex>
 #include <thread>
 
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+
 namespace mailstub {
 
 // One accepted connection, read line by line.
 class TStubConnection {
  public:
   TStubConnection(int fd, const std::atomic<bool>& stopping) : FFd(fd), FStopping(stopping) {}
+  ~TStubConnection();
+  TStubConnection(const TStubConnection&) = delete;
+  TStubConnection& operator=(const TStubConnection&) = delete;
   // The next line without its CR LF; false when the peer closed the line or
   // the server stops.
   bool ReadLine(QByteArray& line);
   void Send(const QByteArray& bytes);
   void SendLine(const QByteArray& line) { Send(line + "\r\n"); }
+  // Goes over to TLS as the server side (the handshake is done here); false
+  // when it fails.
+  bool StartTls(SSL_CTX* context);
+  bool Tls() const { return FSsl != nullptr; }
 
  private:
   bool Fill();
   int FFd;
+  SSL* FSsl = nullptr;
   const std::atomic<bool>& FStopping;
   QByteArray FBuffer;
   qsizetype FStart = 0;
@@ -111,7 +124,15 @@ struct TImapStubFolder {
 
 class TImapStub : public TLoopbackServer {
  public:
-  ~TImapStub() override { Stop(); }
+  ~TImapStub() override;
+
+  // How the connection is protected: not at all, after STARTTLS, or TLS from
+  // the first byte (imaps).
+  enum TTls { kPlain, kStartTls, kImplicit };
+  // Set before Start: TLS with this key and certificate (copied).
+  void UseTls(TTls Mode, EVP_PKEY* Key, X509* Cert);
+  // Whether a LOGIN or AUTHENTICATE came over a connection without TLS.
+  bool CredentialsInClear();
 
   // Set before Start.
   QByteArray User = "advies";
@@ -127,6 +148,9 @@ class TImapStub : public TLoopbackServer {
 
  private:
   QList<QByteArray> FCommands;
+  TTls FTls = kPlain;
+  SSL_CTX* FContext = nullptr;
+  bool FCredentialsInClear = false;
 };
 
 // A message with the given header fields (CR LF line ends).
