@@ -389,6 +389,8 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (8016, -1, 'instelling_escortbedrijf', 'Escortbedrijven', NULL, 'hoofd');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (8017, -1, 'instelling_bijzonderheden', 'Bijzonderheden', NULL, 'hoofd');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8018, -1, 'instelling_bibob', 'Bibob', NULL, 'hoofd');
 
 /*
   The settings of the product types, under their groups. A maximum handling
@@ -655,6 +657,70 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (8249, -1, 'zsdms_externe_url_zaak', 'ZS-DMS: adres om een zaak te openen', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (8250, -1, 'zsdms_service_temp', 'ZS-DMS: logmap in servicemodus', '', 'folder');
+
+/*
+  The model folders, the registration numbers and the step frame's switches;
+  the first start fills in the model folders of the sample.
+*/
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9301, -1, 'kennisbestanden', 'Map met de stapmodellen', '', 'folder');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9302, -1, 'apvbestanden', 'Map met de stapmodellen van de APV', '', 'folder');
+
+/*
+  Registration numbers: the year, the subject number in four digits and a
+  sequence number; the proposals sit under their product type's group.
+*/
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9303, 8001, 'regnummervoorstel', 'Voorstel registratienummer drank en horeca', '<yyyy>/??', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9304, 8002, 'regnummervoorstel_ex', 'Voorstel registratienummer exploitatie', 'EX<yyyy>/??', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9305, 8003, 'regnummervoorstel_vt', 'Voorstel registratienummer terrassen', 'VT<yyyy>/??', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9306, -1, 'lengte_registratienummer', 'Aantal cijfers van het subjectnummer in een registratienummer', '4', 'integer');
+
+/* The step frame's switches, off. */
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9307, -1, 'koppeling_stratentabel', 'Adressen opzoeken in de stratentabel', 'nee', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9308, -1, 'gba_koppeling_aan', 'Personen opzoeken in de persoonsregistratie', 'nee', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9309, -1, 'eigenaar_dynamisch', 'Wie een stap uitvoert wordt behandelaar van het proces', 'nee', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (9310, -1, 'zakenmagazijn_koppeling', 'Afgehandelde zaken melden aan het zakenmagazijn', 'nee', 'janee');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8175, 8004, 'regnummervoorstel_aw', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8176, 8005, 'regnummervoorstel_a35', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8177, 8006, 'regnummervoorstel_evn', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8178, 8007, 'regnummervoorstel_si', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8179, 8008, 'regnummervoorstel_os', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8180, 8009, 'regnummervoorstel_gs', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8181, 8010, 'regnummervoorstel_esh', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8182, 8011, 'regnummervoorstel_cv', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8183, 8012, 'regnummervoorstel_vv', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8184, 8013, 'regnummervoorstel_apv', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8185, 8014, 'regnummervoorstel_hh', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8186, 8015, 'regnummervoorstel_bzb', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8187, 8016, 'regnummervoorstel_escort', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8188, 8017, 'regnummervoorstel_bz', 'Voorstel registratienummer', '', 'string');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8189, 8018, 'regnummervoorstel_bb', 'Voorstel registratienummer', '', 'string');
+INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
+  SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9301 AND 9310;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING
