@@ -89,7 +89,9 @@ TSettingNames CollectSettingNames(const QString& SourceFolder) {
       "\\b(InstellingByName|InstellingIsJa|IntInstellingByName|InstellingIsErgensJa|InstellingenByName|"
       "InstellingJa|Aan|Setting|SettingIsJa|SettingJa|setting|viewer)\\s*\\("));
   static const QRegularExpression assigned(QStringLiteral("\\bsetting\\s*=\\s*QStringLiteral\\s*\\("));
-  static const QRegularExpression mapping(QStringLiteral("\\b\\w+Setting\\s*\\([^()]*\\)\\s*(const\\s*)?\\{"));
+  // A function that answers the name of a setting.
+  static const QRegularExpression mapping(
+      QStringLiteral("\\bQString\\s+\\w+Setting\\s*\\([^()]*\\)\\s*(const\\s*)?\\{"));
   static const QRegularExpression apvModules(QStringLiteral("\\bkApvModules\\s*=\\s*\\{"));
   static const QRegularExpression regCodes(QStringLiteral("\\bRegNummerCode\\s*\\([^()]*\\)\\s*\\{"));
   TSettingNames result;

@@ -1,8 +1,8 @@
 #pragma once
 // The setting names the program's source reads: a literal handed to a
 // settings read (TmodZavIniFile's reads or one of the local wrappers around
-// them), a literal assigned to a variable "setting", a literal returned by a
-// function whose name ends in "Setting", and the names put together at run
+// them), a literal assigned to a variable "setting", a literal in a function
+// answering a text whose name ends in "Setting", and the names put together at run
 // time: the maximum handling times of the bye-law modules and the
 // registration number proposals of the product types' codes.
 #include <QSet>

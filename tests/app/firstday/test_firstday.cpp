@@ -7,8 +7,12 @@
 // copy of its own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +27,7 @@
 
 #include "SettingNames.h"
 #include "ShellTestFixture.h"
+#include "DbFixture.h"
 #include "TestSupport.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -64,6 +69,7 @@ class FirstDay : public ShellTest {
  protected:
   // The two databases as the first start makes them, in folders of their own.
   static void SetUpTestSuite() {
+    testsupport::FirebirdDataFolder();  // the engine's folders before its first use
     sFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/calvane-firstday-XXXXXX"));
     const QByteArray before = qgetenv("CALVANE_NO_SAMPLE");
     for (const bool sample : {true, false}) {
@@ -108,6 +114,12 @@ class FirstDay : public ShellTest {
     if (QFileInfo::exists(manual)) QFile::copy(manual, QDir(FProgramFolder.path()).filePath(QStringLiteral("ZAV.pdf")));
     StartProgram();
     ASSERT_EQ(modData->Gebruikernummer(), 1);
+  }
+  static void SetAreaOne(const QString& Naam, const QString& Waarde) {
+    ZavDatabase->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = %1 where gebiednr = 1 and instellingnr "
+                                                    "= (select instellingid from instelling where naam = %2)")
+                                         .arg(Lit(Waarde), Lit(Naam)));
+    ZavDatabase->CommitRetaining();
   }
   static int DbInt(const QString& sql) { return ZavDatabase->GetInteger(sql, -999); }
   static QString DbText(const QString& sql) { return ZavDatabase->GetText(sql); }
@@ -180,10 +192,12 @@ class FirstDay : public ShellTest {
     });
     return frmEditBedrijf->Append();
   }
-  static void ExpectAllCompanyPages(TsfmBedrijfInvoer* F) {
+  // Every page carries the full right; "Schenktijden" shows for a
+  // para-commercial company only (business form 3), whatever the rights.
+  static void ExpectAllCompanyPages(TsfmBedrijfInvoer* F, bool ParaCommercieel) {
     for (int i = 0; i < kAantalPaginas; ++i) {
-      EXPECT_TRUE(F->PageControl->isTabVisible(i)) << "page " << i;
       EXPECT_EQ(F->Recht(i), 1) << "page " << i;
+      EXPECT_EQ(F->PageControl->isTabVisible(i), i != pgSchenktijden || ParaCommercieel) << "page " << i;
     }
     EXPECT_TRUE(frmEditBedrijf->cmdOK->isEnabled());
     EXPECT_TRUE(frmEditBedrijf->cmdVerder->isEnabled());
@@ -295,17 +309,23 @@ TEST_F(FirstDay, TheAdministratorOfTheSampleSetsItUp) {
   // The company entry shows its fourteen pages and stores a new company.
   int subject = -1;
   const int result = AppendCompany([&](TsfmBedrijfInvoer* F) {
-    ExpectAllCompanyPages(F);
     subject = frmEditBedrijf->SubjectID();
     EXPECT_GE(F->cbxSubjectSoort->findText(QStringLiteral("Horeca")), 0);
+    F->cbxOndernemingsvorm->setCurrentIndex(F->cbxOndernemingsvorm->findData(3));
+    F->cbxOndernemingsvormChange();
+    ASSERT_EQ(F->OndernemingsvormID(), 3);
+    ExpectAllCompanyPages(F, true);
     F->txtNaam->setText(QStringLiteral("Brasserie Het Plein"));
     F->txtHandelsnaam->setText(QStringLiteral("Het Plein B.V."));
     ASSERT_GT(F->clbxProcessen->count(), 0);
     F->clbxProcessen->item(0)->setCheckState(Qt::Checked);
-    for (int i = 1; i < kAantalPaginas; ++i) {
+    // Through every page after the first one shown, to the last.
+    QList<int> pages{F->ActivePage()};
+    while (F->ActivePage() < kAantalPaginas - 1 && pages.size() <= kAantalPaginas) {
       frmEditBedrijf->cmdVerderClick();
-      EXPECT_EQ(F->ActivePage(), i);
+      pages << F->ActivePage();
     }
+    EXPECT_EQ(pages, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     frmEditBedrijf->cmdOKClick();
   });
   EXPECT_EQ(result, int(mrOk));
@@ -322,7 +342,7 @@ TEST_F(FirstDay, TheAdministratorOfTheSampleSetsItUp) {
     for (int i = 0; i < frmEditSubPersoon->pcPersoon->count(); ++i)
       visible += frmEditSubPersoon->pcPersoon->isTabVisible(i) ? 1 : 0;
     EXPECT_EQ(visible, 5);
-    frmEditSubPersoon->reject();
+    frmEditSubPersoon->cmdAnnulerenClick();
   });
   frmEditSubPersoon->Append();
 
@@ -349,8 +369,18 @@ TEST_F(FirstDay, TheAdministratorOfTheSampleSetsItUp) {
 
   // "Formulieren afdrukken" with model A opens its four forms; with one
   // gone the other three open and one message names it.
+  // On a copy of the forms the first start put in the source folder.
   TOpenerRecorder opener;
-  const QString bron = TmodZavIniFile::InstellingByName(QStringLiteral("bronbestanden"), 1);
+  const QString bron = QDir(FProgramFolder.path()).filePath(QStringLiteral("bron"));
+  QDir().mkpath(bron);
+  const QStringList forms = QDir(TmodZavIniFile::InstellingByName(QStringLiteral("bronbestanden"), 1))
+                                .entryList({QStringLiteral("inf_*")}, QDir::Files, QDir::Name);
+  for (const QString& form : forms)
+    QFile::copy(QDir(TmodZavIniFile::InstellingByName(QStringLiteral("bronbestanden"), 1)).filePath(form),
+                QDir(bron).filePath(form));
+  EXPECT_EQ(forms.size(), 4);
+  SetAreaOne(QStringLiteral("bronbestanden"), bron);
+  SetAreaOne(QStringLiteral("temp_directory"), QDir(FProgramFolder.path()).filePath(QStringLiteral("tmp")));
   const auto informatie = [&] {
     TfrmInformatie dialog;
     dialog.HuidigGebied = 1;
@@ -386,7 +416,8 @@ TEST_F(FirstDay, TheAdministratorOfTheSampleSetsItUp) {
 
 TEST_F(FirstDay, TheFirstAdministratorOfANewDatabaseSeesEveryPageAndRight) {
   Start(false);
-  AppendCompany([](TsfmBedrijfInvoer* F) { ExpectAllCompanyPages(F); });
+  // A new database has no business forms, so no company is para-commercial.
+  AppendCompany([](TsfmBedrijfInvoer* F) { ExpectAllCompanyPages(F, false); });
   ExpectEverySettingEditable();
 
   // Users need a department first; with one added through "Instanties" the
