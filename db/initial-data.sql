@@ -668,17 +668,17 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (9302, -1, 'apvbestanden', 'Map met de stapmodellen van de APV', '', 'folder');
 
 /*
-  Registration numbers: the year, the subject number in four digits and a
-  sequence number; the proposals sit under their product type's group.
+  Registration numbers: the proposals, empty until the municipality sets its
+  pattern, sit under their product type's group.
 */
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9303, 8001, 'regnummervoorstel', 'Voorstel registratienummer drank en horeca', '<yyyy>/??', 'string');
+  VALUES (9303, 8001, 'regnummervoorstel', 'Voorstel registratienummer drank en horeca', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9304, 8002, 'regnummervoorstel_ex', 'Voorstel registratienummer exploitatie', 'EX<yyyy>/??', 'string');
+  VALUES (9304, 8002, 'regnummervoorstel_ex', 'Voorstel registratienummer exploitatie', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9305, 8003, 'regnummervoorstel_vt', 'Voorstel registratienummer terrassen', 'VT<yyyy>/??', 'string');
+  VALUES (9305, 8003, 'regnummervoorstel_vt', 'Voorstel registratienummer terrassen', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9306, -1, 'lengte_registratienummer', 'Aantal cijfers van het subjectnummer in een registratienummer', '4', 'integer');
+  VALUES (9306, -1, 'lengte_registratienummer', 'Aantal cijfers van het subjectnummer in een registratienummer (0: zoveel als nodig)', '0', 'integer');
 
 /* The step frame's switches, off. */
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)

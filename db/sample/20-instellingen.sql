@@ -5,6 +5,14 @@
   the program, else the build's). Ids continue the switches' blocks below
   10000, so that GEBIEDINST keys (area * 10000 + setting) stay unique.
 */
+/* Registration numbers: the year, the subject number in four digits and a sequence number. */
+UPDATE INSTELLING SET WAARDE = '<yyyy>/??' WHERE NAAM = 'regnummervoorstel';
+UPDATE INSTELLING SET WAARDE = 'EX<yyyy>/??' WHERE NAAM = 'regnummervoorstel_ex';
+UPDATE INSTELLING SET WAARDE = 'VT<yyyy>/??' WHERE NAAM = 'regnummervoorstel_vt';
+UPDATE INSTELLING SET WAARDE = '4' WHERE NAAM = 'lengte_registratienummer';
+UPDATE GEBIEDINST SET WAARDE = (SELECT WAARDE FROM INSTELLING WHERE INSTELLINGID = INSTELLINGNR)
+  WHERE GEBIEDNR = 1 AND INSTELLINGNR IN (9303, 9304, 9305, 9306);
+
 /* A setting a step model reads through "instellingen": node "dh" is group 2. */
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (2, -1, 'dh', 'Drank en Horeca', NULL, 'hoofd');
