@@ -562,7 +562,7 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (8202, -1, 'doelbestanden', 'Map waarin de gemaakte brieven komen', '', 'folder');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (8203, -1, 'gebruik_nieuwe_produktiemethode', 'Brieven maken met het externe programma', 'nee', 'janee');
+  VALUES (8203, -1, 'gebruik_nieuwe_produktiemethode', 'Brieven maken met het externe programma', '', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (8204, -1, 'gebruik_van_docx_extensie', 'Sjablonen van brieven zijn .docx-bestanden', 'nee', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
