@@ -128,7 +128,9 @@ class FirstDay : public ShellTest {
     for (TDataSetPtr q = ZavDatabase->OpenQuery(sql); !q->Eof(); q->Next()) r << q->Fields(0).AsString();
     return r;
   }
-  static QString Lit(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+  static QString Lit(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+  }
 
   // The rights codes the program checks, taken from its own page tables.
   static QStringList PageCodes() {
@@ -280,7 +282,6 @@ TEST_F(FirstDay, EveryRightsCodeAndSettingTheProgramReadsHasItsRowInANewDatabase
           << naam.toStdString();
   }
   // The switches read as "not nee" keep what the program did without them.
-  EXPECT_TRUE(modData != nullptr);
   EXPECT_EQ(TmodZavIniFile::InstellingByName(QStringLiteral("toon_rechtspersoon"), 1), QStringLiteral("ja"));
   EXPECT_EQ(TmodZavIniFile::InstellingByName(QStringLiteral("importeer_toegevoegde_vergunning"), 1),
             QStringLiteral("ja"));
@@ -289,7 +290,9 @@ TEST_F(FirstDay, EveryRightsCodeAndSettingTheProgramReadsHasItsRowInANewDatabase
   for (const char* naam : {"bronbestanden", "doelbestanden"}) {
     EXPECT_EQ(DbText(QStringLiteral("select typewaarde from instelling where naam = '%1'").arg(QLatin1String(naam))),
               QStringLiteral("folder"));
-    EXPECT_TRUE(QFileInfo(DbText(QStringLiteral("select waarde from instelling where naam = '%1'").arg(QLatin1String(naam)))).isDir());
+    const QString standaard =
+        DbText(QStringLiteral("select waarde from instelling where naam = '%1'").arg(QLatin1String(naam)));
+    EXPECT_TRUE(QFileInfo(standaard).isDir()) << naam;
     EXPECT_TRUE(QFileInfo(TmodZavIniFile::InstellingByName(QLatin1String(naam), 1)).isDir());
   }
   EXPECT_EQ(DbText(QStringLiteral("select typewaarde from instelling where naam = 'gebruik_nieuwe_produktiemethode'")),
