@@ -40,14 +40,22 @@ QString ReadScript(const QString& FileName) {
   return QString::fromUtf8(file.readAll());
 }
 
-void SetAreaOneSetting(TZavDatabase& database, const QString& naam, const QString& waarde) {
+// Gives area 1 the value and makes it the setting's default, as the settings
+// screen keeps them; a setting the database lacks is made with the type
+// whose editor fits it, and one an earlier first start made as 'tekst'
+// (a type without an editor) gets that type.
+void SetAreaOneSetting(TZavDatabase& database, const QString& naam, const QString& waarde, const QString& type) {
   int id = database.GetInteger(Fmt("select instellingid from instelling where lower(naam) = '%s'", SqlEscape(naam)), -1);
   if (id == -1) {
     id = database.GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
     database.ExecuteSQLStatement(
-        Fmt("insert into instelling (instellingid, papaid, naam, typewaarde) values (%d, -1, '%s', 'tekst')", id,
-            SqlEscape(naam)));
+        Fmt("insert into instelling (instellingid, papaid, naam, typewaarde) values (%d, -1, '%s', '%s')", id,
+            SqlEscape(naam), SqlEscape(type)));
   }
+  database.ExecuteSQLStatement(Fmt("update instelling set waarde = '%s' where instellingid = %d", SqlEscape(waarde), id));
+  database.ExecuteSQLStatement(Fmt("update instelling set typewaarde = '%s' where instellingid = %d and "
+                                   "(typewaarde is null or typewaarde = 'tekst')",
+                                   SqlEscape(type), id));
   database.ExecuteSQLStatement(Fmt("delete from gebiedinst where gebiednr = 1 and instellingnr = %d", id));
   database.ExecuteSQLStatement(Fmt("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values "
                                    "(GEN_ID(GEN_GEBIEDINSTID, 1), 1, %d, '%s')",
@@ -56,17 +64,21 @@ void SetAreaOneSetting(TZavDatabase& database, const QString& naam, const QStrin
 
 // Letters are made in-process, from a template folder and into a folder of
 // documents beside the database; the template folder starts with the status
-// letter.
-void PrepareLetterFolders(TZavDatabase& database, const QString& folder) {
+// letter and, with the sample, the forms it hands applicants.
+void PrepareLetterFolders(TZavDatabase& database, const QString& folder, const QString& formsFolder) {
   const QString bron = QDir(folder).filePath(QStringLiteral("bronbestanden"));
   const QString doel = QDir(folder).filePath(QStringLiteral("doelbestanden"));
   QDir().mkpath(bron);
   QDir().mkpath(doel);
   const QString status = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("templates/Status.docx"));
   if (QFileInfo::exists(status)) QFile::copy(status, QDir(bron).filePath(QStringLiteral("Status.docx")));
-  SetAreaOneSetting(database, QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
-  SetAreaOneSetting(database, QStringLiteral("bronbestanden"), bron);
-  SetAreaOneSetting(database, QStringLiteral("doelbestanden"), doel);
+  if (!formsFolder.isEmpty())
+    for (const QFileInfo& form : QDir(formsFolder).entryInfoList(QDir::Files, QDir::Name))
+      QFile::copy(form.absoluteFilePath(), QDir(bron).filePath(form.fileName()));
+  SetAreaOneSetting(database, QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"),
+                    QStringLiteral("janee"));
+  SetAreaOneSetting(database, QStringLiteral("bronbestanden"), bron, QStringLiteral("folder"));
+  SetAreaOneSetting(database, QStringLiteral("doelbestanden"), doel, QStringLiteral("folder"));
   database.CommitRetaining();
 }
 
@@ -265,7 +277,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     // here and never comes with the template.
     for (const QString& script : sample) ExecuteSqlScript(database, script);
     if (!sample.isEmpty()) SetModelFolders(database, ModelFolder());
-    PrepareLetterFolders(database, dataFolder);
+    PrepareLetterFolders(database, dataFolder,
+                         sample.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("sample/forms")));
     database.DisConnect();
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
     SyncFileToDisk(building);

@@ -401,7 +401,7 @@ void TfrmInformatie::PrintExternDocument(const QString& Document) {
   job.Generate();
 }
 
-void TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
+bool TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("frminformatie: '%s' printen"), {Naam});
   const QString map = BronMap();
   const QString pad = map + Naam;
@@ -414,7 +414,7 @@ void TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
   if (bestand.isEmpty()) {
     GlobalLog->AddLogFmt(ltError, QStringLiteral("Het bestand '%s' is niet gevonden"),
                          {ChangeFileExt(Naam, QString())});
-    return;
+    return false;
   }
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("we hebben filename '%s'"), {bestand});
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("we gaan verder met filename '%s'"), {bestand});
@@ -429,19 +429,20 @@ void TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
       ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), program));
     return true;
   };
-  if (ext == QStringLiteral("pdf") && viewer("forceer_openen_pdf", "pdf_viewer")) return;
+  if (ext == QStringLiteral("pdf") && viewer("forceer_openen_pdf", "pdf_viewer")) return true;
   if ((ext == QStringLiteral("tif") || ext == QStringLiteral("tiff")) && viewer("forceer_openen_tif", "tif_viewer"))
-    return;
-  if (ext == QStringLiteral("msg") && viewer("forceer_openen_msg", "msg_viewer")) return;
+    return true;
+  if (ext == QStringLiteral("msg") && viewer("forceer_openen_msg", "msg_viewer")) return true;
   if ((ext == QStringLiteral("doc") || ext == QStringLiteral("docx")) &&
       Setting("open_word_met_ole", HuidigGebied) == QStringLiteral("ja")) {
     GlobalLog->AddLog(ltDebug, QStringLiteral("Opening word ..."));
     OpenInWord(bestand);
-    return;
+    return true;
   }
   GlobalLog->AddLog(ltDebug, QStringLiteral("Opening website (runexternal)"));
   if (!Opener().OpenDocument(bestand))
     ShowError(Fmt(QStringLiteral("Het bestand '%s' kon niet geopend worden."), bestand));
+  return true;
 }
 
 void TfrmInformatie::OpenInWord(const QString& FileName) {
@@ -490,9 +491,16 @@ void TfrmInformatie::cmdOKClick() {
       {ckbBibobVerzoekFormulier, L({"inf_opvraag_advies_landelijk_bureau"})},
       {ckbBibobBrochure, L({"inf_brochure_bibob"})},
   };
+  // Each missing form is skipped; once the package is done one message
+  // names them, so that a package without its forms does not pass for made.
+  QStringList ontbreekt;
   for (const auto& f : formulieren)
     if (f.Box->isChecked())
-      for (const QString& bestand : f.Bestanden) PrintDocumentBestand(bestand);
+      for (const QString& bestand : f.Bestanden)
+        if (!PrintDocumentBestand(bestand)) ontbreekt << bestand;
+  if (!ontbreekt.isEmpty())
+    ShowWarning(Fmt(QStringLiteral("De volgende formulieren zijn niet gevonden in %s:\n%s"), BronMap(),
+                    ontbreekt.join(QLatin1Char('\n'))));
   BedrijfNR = -1;
   ProcesNR = -1;
   accept();

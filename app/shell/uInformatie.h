@@ -43,8 +43,8 @@ class TfrmInformatie : public QDialog {
   void PrintExternDocument(const QString& Document);
   // Opens the form file of that name in the source folder: as named, or
   // with the first extension that exists (any letter case). A missing file
-  // is logged and skipped.
-  void PrintDocumentBestand(const QString& Naam);
+  // is logged and skipped, and answered with false.
+  bool PrintDocumentBestand(const QString& Naam);
   // The letter processor with the file, not waited for.
   void OpenInWord(const QString& FileName);
 

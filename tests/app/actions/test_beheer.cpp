@@ -108,7 +108,10 @@ TEST_F(BeheerTest, ASavedUserLogsInAfterARestartWithItsRights) {
     frmGebruikers->cmdToevoegen->click();
     frmGebruikers->txtNaam->setText(QStringLiteral("Piet"));
     frmGebruikers->txtInlogNaam->setText(QStringLiteral("piet"));
-    frmGebruikers->Rechten(TfrmGebruikers::kBedrijf)->item(0)->setCheckState(Qt::Checked);
+    const auto naw = frmGebruikers->Rechten(TfrmGebruikers::kBedrijf)->findItems(QStringLiteral("Naam en adres"),
+                                                                                 Qt::MatchExactly);
+    ASSERT_EQ(naw.size(), 1);
+    naw.first()->setCheckState(Qt::Checked);
     frmGebruikers->cmdOK->click();
     frmGebruikers->cmdSluiten->click();
   });

@@ -124,9 +124,9 @@ void SelectSetting(const QString& naam) {
 }  // namespace
 
 TEST_F(BestandTest, SettingsScreenOkRefreshesTitleAndAppliesTheReinspectionSignalWhenItChanged) {
-  Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, waarde, typewaarde) values "
-                      "(8800, -1, 'signaleer_hercontrole', 'nee', 'janee')"));
-  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (18800, 1, 8800, 'nee')"));
+  // The switch comes with every new database (id 313), off.
+  ASSERT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 313 and gebiednr = 1")),
+            QStringLiteral("nee"));
   const int subject = AddBedrijf(50, QStringLiteral("Cafe Noord"));
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
@@ -162,8 +162,8 @@ TEST_F(BestandTest, SettingsScreenOkRefreshesTitleAndAppliesTheReinspectionSigna
   frmMain->acInstellingen->trigger();
   ASSERT_TRUE(again.Done());
   EXPECT_EQ(FNotes->Messages.size(), 2);
-  EXPECT_EQ(Text(QStringLiteral("select waarde from instelling where instellingid = 8800")), QStringLiteral("ja"));
-  EXPECT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 8800 and gebiednr = 1")),
+  EXPECT_EQ(Text(QStringLiteral("select waarde from instelling where instellingid = 313")), QStringLiteral("ja"));
+  EXPECT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 313 and gebiednr = 1")),
             QStringLiteral("ja"));
   EXPECT_EQ(Int(QStringLiteral("select hercontrole from bedrijf where subjectnr = %1").arg(subject)), 1);
 

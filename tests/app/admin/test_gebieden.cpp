@@ -120,6 +120,8 @@ class SubjectSoortTest : public AdminTest {
  protected:
   void SetUp() override {
     AdminTest::SetUp();
+    // Kinds of its own in place of those a new database comes with.
+    Exec(QStringLiteral("delete from subjectsoort"));
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (11, 'Cafe')"));
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (12, 'Restaurant')"));
     FSubject = AddSubject(QStringLiteral("De Kroeg"));

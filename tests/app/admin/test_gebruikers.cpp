@@ -25,7 +25,10 @@ class GebruikersTest : public AdminTest {
     Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (7, 2, 'Vergunningen & Zo')"));
     Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (8, 2, 'Balie')"));
     Exec(QStringLiteral("update gebruiker set instantienr = 7, inlognaam = 'admin' where gebruikerid = 1"));
-    // The catalogue: two company-view rights share a description.
+    // The catalogue, in place of the one a new database comes with: two
+    // company-view rights share a description.
+    Exec(QStringLiteral("delete from gebruikerrechten"));
+    Exec(QStringLiteral("delete from onderdeel"));
     const char* const rechten[][4] = {
         {"bt_naw", "Naam en adres", "1", "0"},   {"bt_naw2", "Naam en adres", "2", "null"},
         {"ba_naw", "Naam wijzigen", "0", "1"},   {"pt_bibob", "Bibob tonen", "null", "2"},

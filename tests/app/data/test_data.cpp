@@ -179,6 +179,7 @@ TEST_F(DataTest, UpdateSubjectVormenDerivesTheBusinessFormFromTheKind) {
   const int metType = AddSubject(QStringLiteral("Al gedaan"));
   AddBedrijf(metType);
   Exec(QStringLiteral("update subject set subjectsoort = 'Slijterij', subjecttypenr = 7 where subjectid = %1").arg(metType));
+  Exec(QStringLiteral("delete from subjectsoort"));
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (1, 'Restaurant')"));
   const int verkeerd = AddSubject(QStringLiteral("Verkeerd"));
   AddBedrijf(verkeerd);

@@ -134,6 +134,7 @@ TEST_F(DataTest, CompanyQuestions) {
   EXPECT_EQ(FParent->GetToezichtsniveau(bedrijf), 1);
   EXPECT_EQ(FParent->GetRechtsvormNR(bedrijf), 0);
 
+  Exec(QStringLiteral("delete from subjectsoort"));
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (2, 'Restaurant')"));
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (1, 'Cafe')"));
   TStringObjectList soorten;

@@ -14,6 +14,8 @@ void EditBedrijfTest::SetUp() {
     Exec(QStringLiteral("insert into ondernemingsvorm values (%1, '%2')").arg(i + 1).arg(QLatin1String(vormen[i])));
   for (int i = 1; i <= 11; ++i) Exec(QStringLiteral("insert into rechtsvorm values (%1, 'vorm %1')").arg(i));
   for (int i = 1; i <= 4; ++i) Exec(QStringLiteral("insert into ondernemingstype values (%1, 'type %1')").arg(i));
+  // Subject kinds of its own in place of those a new database comes with.
+  Exec(QStringLiteral("delete from subjectsoort"));
   Exec(QStringLiteral("insert into subjectsoort values (1, 'Cafe')"));
   Exec(QStringLiteral("insert into subjectsoort values (2, 'Restaurant')"));
   Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (%1, 1, 'Team Noord')").arg(kTeamNoord));

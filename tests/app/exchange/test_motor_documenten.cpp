@@ -34,7 +34,11 @@ class DocumentenTest : public MotorTest {
     AddRol(FPersoon, FSubject, 1, 5);
     const QString b = QString::number(FBedrijf), s = QString::number(FSubject), p = QString::number(FProces),
                   z = QString::number(FZaak), pe = QString::number(FPersoon);
+    // Reference rows of its own in place of those a new database comes with.
     const QStringList rows = {
+        "delete from instbedrijftype",
+        "delete from subjectsoort",
+        "delete from legesnaam",
         "insert into vergunning (vergunningid, subjectnr, zaaknr, produkttypenr, verleningdatum) values (1, " + s +
             ", " + z + ", 1, '2020-01-01')",
         "insert into typeontheffing (typeontheffingid, beschrijving) values (1, 'sluitingstijd')",

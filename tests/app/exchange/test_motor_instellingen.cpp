@@ -83,6 +83,7 @@ TEST_F(InstellingenTest, CaseSystemSettingsAreFoundInSubgroups) {
 
 TEST_F(InstellingenTest, RequiredDocumentsOfTheArea) {
   Exec(QStringLiteral("insert into instbeschdn (instbeschdnid, beschrijving) values (1, 'plattegrond')"));
+  Exec(QStringLiteral("delete from instbedrijftype"));
   Exec(QStringLiteral("insert into instbedrijftype (instbedrijftypeid, beschrijving) values (2, 'horeca')"));
   Exec(QStringLiteral("insert into beschbedrijftype (instbedrijftypenr, instbeschdnnr, gebiednr, vereist) values (2, 1, 1, 1)"));
   const QStringList fields = {QStringLiteral("beschdnid"), QStringLiteral("isok"), QStringLiteral("beschrijving"),

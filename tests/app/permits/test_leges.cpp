@@ -25,6 +25,8 @@ class LegesTest : public PermitsTest {
   void SetUp() override {
     PermitsTest::SetUp();
     FSubject = AddSubject(QStringLiteral("Cafe"));
+    // Fee kinds of its own in place of those a new database comes with.
+    Exec(QStringLiteral("delete from legesnaam"));
     Exec(QStringLiteral("insert into legesnaam (produkttypenr, apvmodulenr, soortleges, naam) values (1, -1, 1, "
                         "'Jaarleges')"));
     Exec(QStringLiteral("insert into legesnaam (produkttypenr, apvmodulenr, soortleges, naam) values (1, -1, 2, "

@@ -17,6 +17,7 @@ class BescheidenTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
+    Exec(QStringLiteral("delete from instbedrijftype"));
     Exec(QStringLiteral("insert into instbedrijftype (instbedrijftypeid, beschrijving) values (1, 'Horeca')"));
     Exec(QStringLiteral("insert into instbedrijftype (instbedrijftypeid, beschrijving) values (2, 'Winkel')"));
     Exec(QStringLiteral("insert into instbeschdn (instbeschdnid, beschrijving) values (501, 'Plattegrond')"));

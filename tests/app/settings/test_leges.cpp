@@ -19,6 +19,8 @@ class LegesTest : public SettingsTest {
   void SetUp() override {
     SettingsTest::SetUp();
     Exec(QStringLiteral("delete from legesw"));
+    // Fee kinds of its own in place of those a new database comes with.
+    Exec(QStringLiteral("delete from legesnaam"));
     for (const char* row : {"3, -1, 2, 'Wijziging'", "3, -1, 1, 'Aanvraag'", "1, -1, 0, 'Vergunning'", "20, 1, 0, 'Plaats'"})
       Exec(QStringLiteral("insert into legesnaam (produkttypenr, apvmodulenr, soortleges, naam) values (%1)").arg(row));
     Exec(QStringLiteral("insert into apvmodule (apvmoduleid, naam) values (1, 'Standplaats')"));

@@ -209,7 +209,10 @@ TEST_F(InformatieTest, SettingsChooseTheProgramThatOpensAForm) {
   EXPECT_EQ(FOpener->Programs[1].Arguments, QStringList{Pad(QStringLiteral("inf_brochure.pdf"))});
   EXPECT_FALSE(FOpener->Programs[1].Wait);
   EXPECT_TRUE(FOpener->Opened.isEmpty());
-  EXPECT_TRUE(FNotes->Texts().isEmpty());
+  // The package's explanation of model C is not there: once done, it is named.
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("De volgende formulieren zijn niet gevonden in %1:\ninf_toel_model_c")
+                                             .arg(FForm->BronMap())});
+  FNotes->Clear();
   // A program that cannot start is named.
   FOpener->Succeed = false;
   FForm->PrintDocumentBestand(QStringLiteral("inf_brochure"));
