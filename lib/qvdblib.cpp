@@ -7,7 +7,13 @@ const QLatin1Char kQuote('\'');
 }  // namespace
 
 QString SqlEscape(const QString& Value, int MaxLength) {
-  const QString text = MaxLength > 0 ? Value.left(MaxLength) : Value;
+  qsizetype length = Value.size();
+  if (MaxLength > 0 && length > MaxLength) {
+    length = MaxLength;
+    // Half a character would be written as "?".
+    if (Value.at(length - 1).isHighSurrogate()) --length;
+  }
+  const QStringView text = QStringView(Value).left(length);
   QString result;
   result.reserve(text.size() + 8);
   for (const QChar c : text) {

@@ -18,7 +18,9 @@ enum TDatabaseType { dtInterbase, dtOracle, dtMySql };
 
 // The text with every apostrophe doubled; with MaxLength above 0 the text is
 // cut to at most MaxLength characters first, so a doubled apostrophe is
-// never split. The caller puts the apostrophes around the result.
+// never split; nor is a character written as a surrogate pair (an emoji),
+// which leaves the cut one shorter. The caller puts the apostrophes around
+// the result.
 QString SqlEscape(const QString& Value, int MaxLength = 0);
 // Every run of two or more apostrophes becomes one (for display of texts
 // read back).

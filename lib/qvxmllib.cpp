@@ -1,6 +1,7 @@
 #include "qvxmllib.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "qvlib.h"
 
@@ -164,4 +165,11 @@ void CheckXmlText(const QString& Text) {
   const TXmlParseError error = doc.parseError();
   throw Exception(Fmt(QStringLiteral("Error parsing XML (SoapMessage). Line: %d, pos: %d, reason: %s"), error.line,
                       error.linepos, error.reason));
+}
+
+QString TextExcerpt(const QString& Text, int MaxChars) {
+  if (Text.size() <= MaxChars) return Text;
+  qsizetype length = std::max(MaxChars, 0);
+  if (length > 0 && Text.at(length - 1).isHighSurrogate()) --length;
+  return Text.left(length) + QStringLiteral("... (%1 characters)").arg(Text.size());
 }

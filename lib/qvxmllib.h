@@ -52,5 +52,11 @@ TDateTime XmlNodeDateTime(const TXmlNode& Node);
 // doubly escaped one); empty when there is no node or child.
 QString DomFirstChildValue(const TXmlNode& Node);
 // Raises an Exception "Error parsing XML (SoapMessage). Line: %d, pos: %d,
-// reason: %s" when the text is not well-formed XML.
+// reason: %s" when the text is not well-formed XML, or has a document type
+// declaration (SOAP allows none; the message may hold large text).
 void CheckXmlText(const QString& Text);
+// A message for an error text: whole when it has at most MaxChars
+// characters, else its first MaxChars (a surrogate pair is not split),
+// "..." and its length as " (%d characters)". A broken message of many
+// megabytes must not become a log line of that size.
+QString TextExcerpt(const QString& Text, int MaxChars = 200);

@@ -2,12 +2,15 @@
 
 void Exception::SetMessage(const QString& message) {
   FMessage = message;
-  FWhat.clear();
+  FWhatStale = true;
 }
 
 const char* Exception::what() const noexcept {
-  FWhat = FMessage.toStdString();
-  return FWhat.c_str();
+  if (FWhatStale) {
+    FWhat.push_back(FMessage.toStdString());
+    FWhatStale = false;
+  }
+  return FWhat.back().c_str();
 }
 
 QString ExceptionMessage(const std::exception& error) {

@@ -2,8 +2,10 @@
 // The one base of every error the program raises: a message text and,
 // where the error wraps another, that inner error.
 #include <QString>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <string>
 
 class Exception : public std::exception {
  public:
@@ -20,12 +22,17 @@ class Exception : public std::exception {
   // ("Exception", "EDatabaseError", ...) for report texts.
   virtual QString ClassName() const { return QStringLiteral("Exception"); }
 
+  // The message as UTF-8. The pointer stays valid for the exception's
+  // life, also across later calls and a changed message.
   const char* what() const noexcept override;
 
  private:
   QString FMessage;
   std::exception_ptr FInner;
-  mutable std::string FWhat;
+  // Every text what() handed out, the current one last; a deque keeps the
+  // earlier ones in place when one is added.
+  mutable std::deque<std::string> FWhat;
+  mutable bool FWhatStale = true;
 };
 
 // Declares a derived error class with the original's name.

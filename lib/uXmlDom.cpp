@@ -4,6 +4,7 @@
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
@@ -28,6 +29,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,6 +52,7 @@ struct TXmlDocData {
   xmlDocPtr Doc = nullptr;
   bool PreserveWhiteSpace = false;
   bool LargeText = false;
+  bool ProhibitDtd = false;
   QString SelectionLanguage = QStringLiteral("XSLPattern");
   QString SelectionNamespaces;
   std::vector<std::pair<QByteArray, QByteArray>> Namespaces;  // prefix, URI
@@ -689,31 +692,168 @@ int OffsetOf(const QString& text, int line, int column) {
   return static_cast<int>(start) + std::max(column - 1, 0);
 }
 
+// What a parse watches besides the library: a document type declaration
+// where none is allowed and the nesting depth. The library lifts its own
+// depth limit together with the one on text nodes (XML_PARSE_HUGE), so the
+// depth is counted here for every parse.
+struct TParseGuard {
+  bool ProhibitDtd = false;
+  int Depth = 0;
+  QString Reason;  // set when the guard stopped the parse
+  int Line = 0;
+  int Column = 0;
+};
+
+TParseGuard* GuardOf(void* context) {
+  return static_cast<TParseGuard*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void StopParse(void* context, const QString& reason) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  TParseGuard* guard = GuardOf(context);
+  if (guard->Reason.isEmpty()) {
+    guard->Reason = reason;
+    guard->Line = ctxt->input ? ctxt->input->line : 0;
+    guard->Column = ctxt->input ? ctxt->input->col : 0;
+  }
+  xmlStopParser(ctxt);
+}
+
+// Called as soon as "<!DOCTYPE name ..." is read, before any declaration
+// of its internal subset: nothing of it is parsed.
+void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+  StopParse(context, QStringLiteral("A document type declaration (DOCTYPE) is not allowed here"));
+}
+
+void GuardedStartElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                         int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                         const xmlChar** attributes) {
+  TParseGuard* guard = GuardOf(context);
+  if (++guard->Depth > kXmlMaxElementDepth) {
+    StopParse(context, QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
+    return;
+  }
+  xmlSAX2StartElementNs(context, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
+                        attributes);
+}
+
+void GuardedEndElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+  --GuardOf(context)->Depth;
+  xmlSAX2EndElementNs(context, localname, prefix, uri);
+}
+
+// The most attributes (namespace declarations included) of one start tag
+// in the bytes, counted as "=" outside quotes. The library checks each new
+// attribute against all earlier ones of its element, so a message with one
+// element of 100,000 attributes takes it many seconds. Markup that holds
+// no attributes (comments, CDATA, processing instructions, declarations)
+// is skipped; a text in an encoding other than an ASCII-based one is
+// counted roughly, which is enough for a limit no real message comes near.
+qsizetype MostAttributesInATag(const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  const char* const end = p + bytes.size();
+  const auto skipPast = [&](const char* from, const char* marker) {
+    const qsizetype length = qsizetype(strlen(marker));
+    for (const char* q = from; q + length <= end; ++q)
+      if (memcmp(q, marker, size_t(length)) == 0) return q + length;
+    return end;
+  };
+  qsizetype most = 0;
+  while (p < end) {
+    p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+    if (!p) break;
+    ++p;
+    if (end - p >= 3 && memcmp(p, "!--", 3) == 0) {
+      p = skipPast(p + 3, "-->");
+    } else if (end - p >= 8 && memcmp(p, "![CDATA[", 8) == 0) {
+      p = skipPast(p + 8, "]]>");
+    } else if (p < end && (*p == '?' || *p == '!' || *p == '/')) {
+      p = skipPast(p, ">");
+    } else {
+      qsizetype count = 0;
+      char quote = 0;
+      for (; p < end; ++p) {
+        const char c = *p;
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          ++count;
+        } else if (c == '>' || c == '<') {
+          break;
+        }
+      }
+      most = std::max(most, count);
+    }
+  }
+  return most;
+}
+
+}  // namespace
+
+xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* encoding, int options,
+                         bool prohibitDtd, QString& reason, int& line, int& column) {
+  reason.clear();
+  line = column = 0;
+  if (MostAttributesInATag(bytes) > kXmlMaxAttributes) {
+    reason = QStringLiteral("An element has more than %1 attributes").arg(kXmlMaxAttributes);
+    line = column = 1;
+    return nullptr;
+  }
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (!context) throw EXmlError(QStringLiteral("Out of memory"));
+  TParseGuard guard;
+  // A large text node is allowed only where no DTD can be: the option that
+  // allows it also lifts the library's entity amplification check.
+  guard.ProhibitDtd = prohibitDtd || (options & XML_PARSE_HUGE);
+  context->_private = &guard;
+  context->sax->startElementNs = GuardedStartElement;
+  context->sax->endElementNs = GuardedEndElement;
+  if (guard.ProhibitDtd) context->sax->internalSubset = RefuseDoctype;
+  xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), url, encoding,
+                                    options);
+  const bool ok = doc && context->wellFormed && context->nsWellFormed && guard.Reason.isEmpty();
+  xmlFreeParserCtxt(context);
+  if (!guard.Reason.isEmpty()) {
+    reason = guard.Reason;
+    line = guard.Line;
+    column = guard.Column;
+  }
+  if (!ok && doc) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
+  return doc;
+}
+
+namespace {
+
 // Parses bytes into a new document, or returns null and fills error.
-xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, bool largeText,
+xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, bool largeText, bool prohibitDtd,
                         TXmlParseError& error) {
   error = TXmlParseError();
   TLibraryCall call;
   xmlDocPtr doc = nullptr;
-  bool ok = false;
+  QString reason;
+  int line = 0;
+  int column = 0;
   if (!bytes.isEmpty()) {
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
-    if (!context) throw EXmlError(QStringLiteral("Out of memory"));
     int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING;
     if (fromText) options |= XML_PARSE_IGNORE_ENC;
-    // Lifts the parser's limit of 10,000,000 bytes per text node; entities
-    // stay within the expander's budget below.
+    // Lifts the parser's limit of 10,000,000 bytes per text node, and with
+    // it its depth and amplification limits: the guard refuses any DTD then
+    // and keeps the depth.
     if (largeText) options |= XML_PARSE_HUGE;
-    doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), nullptr,
-                            fromText ? "UTF-8" : nullptr, options);
-    ok = doc && context->wellFormed && context->nsWellFormed;
-    xmlFreeParserCtxt(context);
+    doc = ReadXmlGuarded(bytes, nullptr, fromText ? "UTF-8" : nullptr, options, prohibitDtd, reason, line, column);
   }
-  QString reason;
+  bool ok = doc != nullptr;
+  error.refused = !reason.isEmpty();
   if (ok) {
     TEntityExpander expander(doc);
     if (!expander.Run()) {
       ok = false;
+      error.refused = true;
       reason = QStringLiteral("Entity expansion exceeds the allowed size");
     } else if (!xmlDocGetRootElement(doc)) {
       ok = false;
@@ -725,9 +865,18 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
   }
   if (doc) xmlFreeDoc(doc);
   const TErrorCollector& errors = call.Errors;
-  error.errorCode = errors.HaveFirst && errors.Code ? errors.Code : XML_ERR_DOCUMENT_EMPTY;
-  error.line = errors.HaveFirst ? errors.Line : 1;
-  error.linepos = errors.HaveFirst ? errors.Column : 1;
+  if (line > 0) {
+    error.errorCode = XML_ERR_USER_STOP;
+    error.line = line;
+    error.linepos = column;
+  } else {
+    error.errorCode = errors.HaveFirst && errors.Code ? errors.Code : XML_ERR_DOCUMENT_EMPTY;
+    error.line = errors.HaveFirst ? errors.Line : 1;
+    error.linepos = errors.HaveFirst ? errors.Column : 1;
+    error.badEncoding = error.errorCode == XML_ERR_INVALID_CHAR || error.errorCode == XML_ERR_INVALID_ENCODING ||
+                        error.errorCode == XML_ERR_UNSUPPORTED_ENCODING ||
+                        error.errorCode == XML_ERR_UNKNOWN_ENCODING;
+  }
   if (!reason.isEmpty())
     error.reason = reason;
   else if (errors.HaveFirst && !errors.Message.isEmpty())
@@ -1379,6 +1528,8 @@ TXmlNode TXmlNode::cloneNode(bool deep) const {
     root->FDocIndex[cloned] = target;
     if (source) {
       target->PreserveWhiteSpace = source->PreserveWhiteSpace;
+      target->LargeText = source->LargeText;
+      target->ProhibitDtd = source->ProhibitDtd;
       target->SelectionLanguage = source->SelectionLanguage;
       target->SelectionNamespaces = source->SelectionNamespaces;
       target->Namespaces = source->Namespaces;
@@ -1770,7 +1921,8 @@ static bool LoadInto(TXmlDocument& document, const QByteArray& bytes, bool fromT
   TXmlDocData* data = A::DataOf(document);
   if (!data) throw EXmlError(QStringLiteral("load: the document is nil"));
   TXmlParseError error;
-  xmlDocPtr doc = ParseDocument(bytes, fromText, data->PreserveWhiteSpace, data->LargeText, error);
+  xmlDocPtr doc =
+      ParseDocument(bytes, fromText, data->PreserveWhiteSpace, data->LargeText, data->ProhibitDtd, error);
   if (!doc) doc = xmlNewDoc(BAD_CAST "1.0");
   ReplaceDocument(A::Root(document), data, doc);
   error.url = url;
@@ -1827,6 +1979,17 @@ void TXmlDocument::setLargeText(bool value) {
   TXmlDocData* data = A::DataOf(*this);
   if (!data) throw EXmlError(QStringLiteral("largeText: the document is nil"));
   data->LargeText = value;
+}
+
+bool TXmlDocument::prohibitDtd() const {
+  TXmlDocData* data = A::DataOf(*this);
+  return data && data->ProhibitDtd;
+}
+
+void TXmlDocument::setProhibitDtd(bool value) {
+  TXmlDocData* data = A::DataOf(*this);
+  if (!data) throw EXmlError(QStringLiteral("prohibitDtd: the document is nil"));
+  data->ProhibitDtd = value;
 }
 
 void TXmlDocument::setProperty(const QString& name, const QString& value) {

@@ -15,7 +15,11 @@
 // - XSLT 1.0 with the EXSLT functions, and msxsl:node-set (namespace
 //   urn:schemas-microsoft-com:xslt) as an alias of the node-set function.
 // - Parsing never touches the network, never loads external entities or DTDs,
-//   and refuses documents whose entities expand beyond a fixed budget.
+//   and refuses documents whose entities expand beyond a fixed budget,
+//   whose elements nest deeper than kXmlMaxElementDepth or have more than
+//   kXmlMaxAttributes attributes. A document may be
+//   told to refuse any document type declaration (prohibitDtd); one that
+//   accepts large text nodes always does.
 //   Stylesheets can read or write neither files nor the network (a
 //   stylesheet file may read the files below its own folder). msxsl:script
 //   is refused.
@@ -33,6 +37,7 @@
 CALVANE_DECLARE_EXCEPTION(EXmlError, Exception)
 
 struct _xmlNode;
+struct _xmlDoc;
 class TXmlStore;
 struct TXmlDocData;
 class TXmlDocument;
@@ -56,9 +61,23 @@ enum TXmlNodeType {
   ntNotation = 12
 };
 
+// The deepest nesting of elements a load accepts, as the library's own
+// default.
+constexpr int kXmlMaxElementDepth = 256;
+// The most attributes one element may have: the library's check for
+// duplicates takes time with the square of their number.
+constexpr int kXmlMaxAttributes = 10000;
+
 // Why the last load failed. errorCode is 0 after a successful load.
 struct TXmlParseError {
   int errorCode = 0;
+  // The text broke a rule against hostile input (a DOCTYPE where none is
+  // allowed, nesting too deep, too many attributes, entities expanding too
+  // far) rather than not being well-formed.
+  bool refused = false;
+  // The bytes are not valid in the encoding the text declares (or implies),
+  // or that encoding is unknown.
+  bool badEncoding = false;
   int line = 0;     // 1-based line of the error
   int linepos = 0;  // 1-based position in that line
   int filepos = 0;  // 0-based character offset in the text, when known
@@ -204,9 +223,15 @@ class TXmlDocument : public TXmlNode {
   bool preserveWhiteSpace() const;
   void setPreserveWhiteSpace(bool value);  // applies to later loads
   // Whether later loads accept text nodes over 10,000,000 bytes (a file's
-  // content in base64); off by default. The entity budget stays.
+  // content in base64); off by default. Such a load refuses any document
+  // type declaration (the library's switch for large text also lifts its
+  // entity amplification check); the depth limit stays.
   bool largeText() const;
   void setLargeText(bool value);
+  // Whether later loads refuse a document type declaration (messages from
+  // outside: SOAP allows none); off by default.
+  bool prohibitDtd() const;
+  void setProhibitDtd(bool value);
 
   // "SelectionLanguage" ("XPath" or "XSLPattern"; both are evaluated as
   // XPath 1.0) and "SelectionNamespaces" ("xmlns:a='uri' xmlns:b='uri'").
@@ -283,3 +308,13 @@ class TXmlNamedNodeMap {
  private:
   TXmlNode FElement;
 };
+
+// Parses outside XML into a bare libxml2 document under the same guard as
+// TXmlDocument's loads: at most kXmlMaxElementDepth levels and
+// kXmlMaxAttributes attributes per element, and no document
+// type declaration when prohibitDtd is set or options hold XML_PARSE_HUGE.
+// Entities are left to the options. Null on failure, with reason, line and
+// column set when the guard stopped the parse (else the library's errors
+// went to its handler). The caller frees the document with xmlFreeDoc.
+_xmlDoc* ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* encoding, int options,
+                        bool prohibitDtd, QString& reason, int& line, int& column);

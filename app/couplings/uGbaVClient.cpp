@@ -10,6 +10,7 @@
 #include "uPersonDocument.h"
 #include "uQvSoapClient.h"
 #include "uStUFbgLib.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavXmlLib.h"
 
@@ -114,10 +115,14 @@ bool TGbaVClient::GetPersoon(const QString& BSNummer, QString& Persoon, QString&
 bool TGbaVClient::LeesAntwoord(const QString& Antwoord, QString& Persoon, QString& Error) {
   Persoon = TPersonDocument().Xml();
   Error.clear();
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  // An answer that is no XML has no "resultaat" either.
-  doc.loadXML(Antwoord);
+  // A damaged answer (a DTD, nesting too deep) raises naming the service.
+  // One that is no XML has no "resultaat" either; why goes to the log.
+  const TXmlDocument doc = LaadAntwoord(GbaVServiceName, Antwoord);
+  if (doc.documentElement().isNull()) {
+    const TXmlParseError error = doc.parseError();
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("GBA-V answer is no XML. Line: %d, pos: %d, reason: %s, doc: %s"),
+                                   error.line, error.linepos, error.reason, TextExcerpt(Antwoord)));
+  }
   const TXmlNode resultaat = doc.selectSingleNode(QStringLiteral("//*[local-name()=\"resultaat\"]"));
   if (resultaat.isNull()) {
     Error = QStringLiteral("Antwoord van GBA-V bevat geen node \"resultaat\".");

@@ -25,7 +25,8 @@ class TGbaVClient {
 
   // One question. True with Persoon the person document ("uitgbav" "true")
   // when the answer names exactly one person; False with Error set and
-  // Persoon "<person/>" otherwise.
+  // Persoon "<person/>" otherwise. A damaged answer (a DTD, bytes not valid
+  // in its encoding) raises naming the service, as transport failures do.
   bool GetPersoon(const QString& BSNummer, QString& Persoon, QString& Error);
 
   // The question as sent (lines joined by CR LF).

@@ -91,7 +91,8 @@ QString DeclaredEncoding(const QByteArray& Bytes) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString DecodeAs(const QByteArray& Bytes, const QString& Charset) {
+// Invalid, when given, is set to why the bytes are no text in the charset.
+QString DecodeAs(const QByteArray& Bytes, const QString& Charset, QString* Invalid = nullptr) {
   const QString name = Charset.trimmed().toLower();
   if (name == QLatin1String("iso-8859-1") || name == QLatin1String("iso8859-1") ||
       name == QLatin1String("iso_8859-1") || name == QLatin1String("latin1") || name == QLatin1String("latin-1"))
@@ -99,18 +100,24 @@ QString DecodeAs(const QByteArray& Bytes, const QString& Charset) {
   if (name == QLatin1String("windows-1252") || name == QLatin1String("cp1252")) return DecodeWin1252(Bytes);
   if (!name.isEmpty() && name != QLatin1String("utf-8") && name != QLatin1String("utf8")) {
     QStringDecoder decoder(name.toLatin1().constData());
-    if (decoder.isValid()) return decoder.decode(Bytes);
+    if (decoder.isValid()) {
+      QString text = decoder.decode(Bytes);
+      if (Invalid && decoder.hasError()) *Invalid = Fmt(QStringLiteral("de tekst is geen geldige %s"), Charset.trimmed());
+      return text;
+    }
   }
   QStringDecoder utf8(QStringDecoder::Utf8);
-  return utf8.decode(Bytes);
+  QString text = utf8.decode(Bytes);
+  if (Invalid && utf8.hasError()) *Invalid = QStringLiteral("de tekst is geen geldige UTF-8");
+  return text;
 }
 
 // An answer's text: by the HTTP charset, else the XML declaration's
 // encoding, else UTF-8.
-QString DecodeAnswer(const QByteArray& Bytes, const QString& ContentType) {
+QString DecodeAnswer(const QByteArray& Bytes, const QString& ContentType, QString* Invalid = nullptr) {
   QString charset = CharsetOf(ContentType);
   if (charset.isEmpty()) charset = DeclaredEncoding(Bytes);
-  return DecodeAs(Bytes, charset);
+  return DecodeAs(Bytes, charset, Invalid);
 }
 
 struct TCurlList {
@@ -749,7 +756,10 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
           received = QByteArray();
           LogDebug(Fmt(QStringLiteral("Received stream of size %d. Not logging content."), qint64(Bytes.size())));
         } else {
-          Text = DecodeAnswer(received, type);
+          // Characters replaced while decoding would be stored as if sent.
+          QString invalid;
+          Text = DecodeAnswer(received, type, &invalid);
+          if (!invalid.isEmpty()) throw ESoapTransportError(address, QStringLiteral("Ongeldig antwoord: ") + invalid);
           if (DebugLogged()) LogDebug(Masked(Fmt(QStringLiteral("Answer - %s:%s%s"), id, kCrLf, Text)));
         }
         return;

@@ -34,7 +34,9 @@ extern const QString MtomRootContentId;
 // A service that could not be reached. Address has its password masked;
 // Reason is "Geen verbinding: " and libcurl's error text, or "HTTP-fout %d
 // zonder inhoud" for an HTTP error without content where the caller needs
-// content. Bare, the message is Address + ": " + Reason.
+// content, or "Ongeldig antwoord: " and why for a text answer whose bytes
+// are not valid in its charset. Bare, the message is Address + ": " +
+// Reason.
 class ESoapTransportError : public Exception {
  public:
   ESoapTransportError(const QString& Address, const QString& Reason);
@@ -146,9 +148,9 @@ class TQvSoapClient {
 
   // --- sending ----------------------------------------------------------------
   // Posts Request and returns the answer as text (decoded by the HTTP
-  // charset, else the XML declaration's encoding, else UTF-8). ErrorCode is
-  // 0 on success, else the HTTP status with the error content in
-  // ErrorMessage.
+  // charset, else the XML declaration's encoding, else UTF-8; bytes not
+  // valid in it raise ESoapTransportError). ErrorCode is 0 on success, else
+  // the HTTP status with the error content in ErrorMessage.
   QString SendRequest(const QString& Request, int& ErrorCode, QString& ErrorMessage);
   // The same with the answer's bytes unconverted and unlogged.
   void SendRequest(const QString& Request, QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);

@@ -18,6 +18,7 @@
 #include "uLog.h"
 #include "uQvSoapClient.h"
 #include "uStUFbgLib.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -84,12 +85,9 @@ QString Gelijk(const QString& Entiteittype, const QString& Identificatie) {
 
 // --- answers ---------------------------------------------------------------------
 
+// A damaged answer (a DTD, nesting too deep) raises naming the service.
 TXmlDocument LoadAnswer(const QString& Response, bool LargeText = false) {
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.setLargeText(LargeText);
-  doc.loadXML(Response);
-  return doc;
+  return LaadAntwoord(ZsDmsServiceName, Response, LargeText);
 }
 
 QString ChildText(const TXmlNode& Doc, const QString& Parent, const QString& Name) {

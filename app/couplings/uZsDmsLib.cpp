@@ -135,7 +135,9 @@ QString BesluitNaarResultaat(const QString& Besluit) {
 
 bool ZsDmsObjectToExternDocument(const TXmlNode& Node, const QString& Path, TExternDocument* Doc, bool SetExtension) {
   const TXmlNode object = First(Node, QStringLiteral("object"));
-  if (object.isNull()) throw EAssertionFailed(Fmt(QStringLiteral("Cannot parse response: %s"), Node.xml()));
+  // Only the start of the message: it may hold a whole file.
+  if (object.isNull())
+    throw EAssertionFailed(Fmt(QStringLiteral("Cannot parse response: %s"), TextExcerpt(Node.xml())));
   const QString identificatie = FirstText(object, QStringLiteral("identificatie"));
   GlobalLog->AddLog(ltDebug, QStringLiteral("Processing docID: ") + identificatie);
   const TXmlNode inhoud = First(object, QStringLiteral("inhoud"));

@@ -63,5 +63,6 @@ QString BesluitNaarResultaat(const QString& Besluit);
 // (with SetExtension the path first takes the extension of the file-name
 // part of the document's bestandsnaam, and Doc's TempFilePath becomes that
 // path). True when there is no path or the file exists afterwards. Raises
-// EAssertionFailed "Cannot parse response: %s" when there is no object.
+// EAssertionFailed "Cannot parse response: %s" with the start of Node's XML
+// (TextExcerpt) when there is no object.
 bool ZsDmsObjectToExternDocument(const TXmlNode& Node, const QString& Path, TExternDocument* Doc, bool SetExtension);

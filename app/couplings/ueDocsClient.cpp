@@ -16,6 +16,7 @@
 #include "qvxmllib.h"
 #include "uLog.h"
 #include "uQvSoapClient.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZakenmagazijnClient.h"
 #include "uZavDatabase.h"
@@ -78,12 +79,11 @@ QString InhoudStart(int Level, const QString& FileName) {
              .arg(XmlEscape(ExtractFileExt(FileName)), XmlEscape(FilePart(FileName)), EDocsXmlMimeNamespace);
 }
 
-TXmlDocument LoadAnswer(const QString& Text, bool LargeText = false) {
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.setLargeText(LargeText);
-  doc.loadXML(Text);
-  return doc;
+// An answer that declares a DTD or is otherwise damaged raises; one that
+// is no XML gives an empty document.
+template <typename T>
+TXmlDocument LoadAnswer(const T& Answer, bool LargeText = false) {
+  return LaadAntwoord(EDocsServiceName, Answer, LargeText);
 }
 
 TXmlNode First(const TXmlNode& Node, const QString& LocalName) {
@@ -95,8 +95,9 @@ QString ElementText(const TXmlNode& Node, const QString& LocalName) {
   return found.isNull() ? QString() : XmlNodeText(found);
 }
 
+// Only the start of the answer: it may hold a whole file.
 [[noreturn]] void Unreadable(const QString& Response) {
-  throw Exception(Fmt(QStringLiteral("Cannot parse response: %s"), Response));
+  throw Exception(Fmt(QStringLiteral("Cannot parse response: %s"), TextExcerpt(Response)));
 }
 
 // The first position of Pattern at or after From; -1 when absent.
@@ -104,14 +105,14 @@ qsizetype FindBytes(const QByteArray& Data, const QByteArray& Pattern, qsizetype
   return Data.indexOf(Pattern, std::max<qsizetype>(From, 0));
 }
 
-// The envelope of an answer's bytes, decoded; empty when there is none.
-QString EnvelopeOf(const QByteArray& Response) {
+// The envelope of an answer's bytes (UTF-8); empty when there is none.
+QByteArray EnvelopeOf(const QByteArray& Response) {
   const qsizetype start = Response.indexOf("<s:Envelope");
-  if (start < 0) return QString();
+  if (start < 0) return QByteArray();
   static const QByteArray end = "</s:Envelope>";
   const qsizetype stop = Response.indexOf(end, start);
-  if (stop < 0) return QString();
-  return QString::fromUtf8(Response.constData() + start, stop + end.size() - start);
+  if (stop < 0) return QByteArray();
+  return Response.mid(start, stop + end.size() - start);
 }
 
 // Writes the attachment whose Content-ID the answer names: the bytes after
@@ -411,7 +412,8 @@ std::unique_ptr<TExternDocument> TeDocsClient::GetDocumentInfo(const QString& Ex
   }
   if (LaatsteVersie == 0) Unreadable(response);
   const TXmlNodeList documents = doc.selectNodes(QStringLiteral("//*[local-name()='document']"));
-  if (documents.length() == 0) throw Exception(Fmt(QStringLiteral("No document details found in: %s"), response));
+  if (documents.length() == 0)
+    throw Exception(Fmt(QStringLiteral("No document details found in: %s"), TextExcerpt(response)));
   std::unique_ptr<TExternDocument> result = ReadDocumentElement(documents.item(0));
   if (GetVersionInfo) {
     QString geenPad;
@@ -459,11 +461,12 @@ bool TeDocsClient::GetDocumentVersie(const QString& ExternID, int Versie, QStrin
 bool TeDocsClient::ProcessGetDocumentVersieResponse(const QByteArray& Response, QString& FilePath,
                                                     TExternDocument& Doc) {
   LogDebug(QStringLiteral("ProcessGetDocumentVersieResponse"));
-  const QString envelope = EnvelopeOf(Response);
-  // Inline content may be a large file in base64.
+  const QByteArray envelope = EnvelopeOf(Response);
+  // Inline content may be a large file in base64. The bytes are parsed as
+  // they came: bytes that are no UTF-8 make the answer damaged.
   const TXmlDocument doc = LoadAnswer(envelope, true);
   const TXmlNode inhoud = doc.documentElement().isNull() ? TXmlNode() : First(doc, QStringLiteral("documentInhoud"));
-  if (inhoud.isNull()) Unreadable(envelope);
+  if (inhoud.isNull()) Unreadable(QString::fromUtf8(envelope.left(1024)));
 
   LogDebug(QStringLiteral("processSoapPart"));
   if (inhoud.hasAttribute(QStringLiteral("bestandnaam"))) {
@@ -475,7 +478,7 @@ bool TeDocsClient::ProcessGetDocumentVersieResponse(const QByteArray& Response, 
   const TXmlNode type =
       inhoud.selectSingleNode(QStringLiteral("@*[local-name()='contentType' and namespace-uri()='%1']").arg(EDocsXmlMimeNamespace));
   // Without its content type the answer cannot be saved under a checked name.
-  if (type.isNull()) Unreadable(envelope);
+  if (type.isNull()) Unreadable(QString::fromUtf8(envelope.left(1024)));
   Doc.ContentType = ContentTypeExtension(type.nodeValue()).toLower();
   LogDebug(Fmt(QStringLiteral("Received contenttype: %s"), Doc.ContentType));
 

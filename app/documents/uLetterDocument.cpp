@@ -21,6 +21,7 @@
 #include "uDocxPackage.h"
 #include "uLog.h"
 #include "uOfficeConverter.h"
+#include "uXmlDom.h"
 
 namespace {
 
@@ -62,11 +63,21 @@ struct TDocDeleter {
 };
 using TXmlDocPtr = std::unique_ptr<xmlDoc, TDocDeleter>;
 
+// A part of a template or letter comes from outside the program. Its text
+// nodes may be large; a package part declares no DTD, so none is accepted,
+// and the depth stays limited.
 TXmlDocPtr ParsePart(const QByteArray& bytes, const QString& name) {
-  xmlDocPtr doc = xmlReadMemory(bytes.constData(), static_cast<int>(bytes.size()), Utf8(name).constData(), nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE);
+  QString reason;
+  int line = 0;
+  int column = 0;
+  xmlDocPtr doc = ReadXmlGuarded(bytes, Utf8(name).constData(), nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR | XML_PARSE_HUGE, true,
+                                 reason, line, column);
   if (!doc || !xmlDocGetRootElement(doc)) {
     if (doc) xmlFreeDoc(doc);
+    if (!reason.isEmpty())
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Document part %s refused. Line: %d, pos: %d, reason: %s"), name,
+                                     line, column, reason));
     throw ELetterDocument(Fmt("Het documentdeel %s is geen geldige XML", name));
   }
   return TXmlDocPtr(doc);

@@ -56,6 +56,18 @@ TEST(OpenerSeam, RecorderSeesWhatWouldBeStarted) {
   EXPECT_EQ(rec.Programs[0].Arguments, QStringList{"a b"});
 }
 
+TEST(Exceptions, WhatStaysValidForTheExceptionsLife) {
+  Exception e(QStringLiteral("eerste fout: ") + QString(100, QLatin1Char('x')));
+  const char* first = e.what();
+  const std::string kept = first;
+  // Further calls, and a changed message, leave the earlier text in place.
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(e.what(), kept.c_str());
+  e.SetMessage(QStringLiteral("tweede fout: ") + QString(300, QLatin1Char('y')));
+  EXPECT_EQ(QString::fromUtf8(e.what()), e.Message());
+  EXPECT_EQ(e.what(), e.what());
+  EXPECT_STREQ(first, kept.c_str());
+}
+
 TEST(Exceptions, InnerErrorIsKept) {
   try {
     try {

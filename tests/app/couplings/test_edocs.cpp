@@ -286,6 +286,40 @@ TEST_F(EDocsTest, TheReceivedTypeDecidesTheFileAndVersionsAndContentAreChecked) 
             QStringLiteral("GetDocumentInfo: geen eDocsID om een document mee op te halen"));
 }
 
+TEST_F(EDocsTest, ADamagedAnswerFailsTheCallNamingTheStoreAndNothingIsSaved) {
+  StoreDocument(QStringLiteral("D1"), "inhoud");
+  TeDocsClient client(1, QStringLiteral("ZAV"));
+  const QString target = FDir.filePath(QStringLiteral("uit.pdf"));
+  const QString versie = EDocsWsdlNamespace + QStringLiteral("documentVersieOpvragen");
+  const QByteArray envelope =
+      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><documentVersieOpvragenResponse "
+      "xmlns=\"" + EDocsNamespace.toUtf8() + "\"><documentInhoud xmlns:xmime=\"" + EDocsXmlMimeNamespace.toUtf8() +
+      "\" xmime:contentType=\".pdf\" bestandnaam=\"uit\xE9.pdf\">aW5ob3Vk</documentInhoud>"
+      "</documentVersieOpvragenResponse></s:Body></s:Envelope>";
+  struct TCase {
+    const char* Name;
+    QString Action;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // A Latin-1 byte in an answer read as UTF-8 bytes.
+      {"invalid UTF-8 in the content's answer", versie, envelope,
+       QStringLiteral("Ongeldig antwoord van eDocs: Input is not proper UTF-8")},
+      {"100,000-deep nesting", versie,
+       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">" + QByteArray("<a>").repeated(100000) +
+           QByteArray("</a>").repeated(100000) + "</s:Envelope>",
+       QStringLiteral("Ongeldig antwoord van eDocs: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->AnswerAction(c.Action, TStubAnswer::Xml(c.Answer));
+    const QString raised = RaisedMessage([&] { client.GetDocument(-1, QStringLiteral("D1"), target, false, true); });
+    EXPECT_TRUE(raised.startsWith(c.Raised)) << raised.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
+}
+
 TEST_F(EDocsTest, AnAttachmentThatCannotBeFoundIsReportedNotSaved) {
   StoreDocument(QStringLiteral("D1"), "inhoud");
   TeDocsClient client(1, QStringLiteral("ZAV"));

@@ -182,6 +182,62 @@ TEST_F(GbaVClientTest, AnAnswerInLatin1IsReadByItsDeclaration) {
   EXPECT_EQ(person.Item(QStringLiteral("voornamen")), QStringLiteral("Frédérique Anna"));
 }
 
+TEST_F(GbaVClientTest, ADamagedOrHostileAnswerFailsTheCallNamingTheServiceAndTheReason) {
+  const QByteArray goed = FStub->Fixture(kBsn + QStringLiteral(".xml"));
+  // Declarations go between the XML declaration and the envelope.
+  const auto metDtd = [&](const QByteArray& Dtd, const QByteArray& From, const QByteArray& To) {
+    QByteArray text = goed;
+    const qsizetype body = text.indexOf("?>") + 2;
+    EXPECT_TRUE(text.contains(From));
+    return text.replace(From, To).insert(body, Dtd);
+  };
+  const QString dtd = QStringLiteral("A document type declaration (DOCTYPE) is not allowed here");
+  QByteArray laughs = "<!DOCTYPE e [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 9; ++i)
+    laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+              QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+  laughs += "]>";
+  struct TCase {
+    const char* Name;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Once read as success with every identity field empty.
+      {"external entity in geslachtsnaam",
+       metDtd("<!DOCTYPE e [<!ENTITY naam SYSTEM \"file:///etc/hostname\">]>", "<waarde>Berg</waarde>",
+              "<waarde>&naam;</waarde>"),
+       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: ") + dtd},
+      {"billion laughs", metDtd(laughs, "<waarde>Berg</waarde>", "<waarde>&l9;</waarde>"),
+       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: ") + dtd},
+      {"100,000-deep nesting",
+       QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: Elements are nested deeper than 256 levels")},
+      // Once stored with U+FFFD in the first names.
+      {"invalid UTF-8", QByteArray(goed).replace("Fr\xC3\xA9" "d\xC3\xA9rique", "Fr\xC3(d\xE9rique"),
+       QStringLiteral("Persoonsregister GBA-V (gebied 1, %1): Ongeldig antwoord: de tekst is geen geldige UTF-8")
+           .arg(FStub->Url(QStringLiteral("/gbav")))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->SetAnswer(kBsn, c.Answer);
+    QString persoon = QStringLiteral("onaangeroerd");
+    QString error;
+    EXPECT_EQ(RaisedMessage([&] { TGbaVClient(1).GetPersoon(kBsn, persoon, error); }), c.Raised);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(persoon.contains(QLatin1String("Berg")));
+  }
+
+  // An answer that is no XML keeps its text; the parser's reason is logged.
+  FStub->SetAnswer(kBsn, "Service Unavailable");
+  QString error;
+  TPersonDocument person;
+  EXPECT_FALSE(Ask(error, person));
+  EXPECT_EQ(error, QStringLiteral("Antwoord van GBA-V bevat geen node \"resultaat\"."));
+  EXPECT_EQ(FLog->Count(QStringLiteral("GBA-V answer is no XML. Line: 1, pos: 1, reason: Start tag expected")), 1)
+      << FLog->All().right(2000).toStdString();
+}
+
 TEST_F(GbaVClientTest, ARegisterOutOfReachIsNamedWithItsArea) {
   SetSetting(QStringLiteral("gba_server_adres_gba-v"), QString(), 1);
   EXPECT_EQ(RaisedMessage([&] {

@@ -149,4 +149,64 @@ TEST_F(ZsDmsKoppelingTest, ReportedDocumentsBecomeLocalCopiesAndAFailedOneWaits)
   qunsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsStored) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  const auto store = [](const QString& Document, const QByteArray& Bericht) {
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                           "toegevoegddd, bericht) values ('ZK-1', %1, '2024-03-04 08:15:00', :BERICHT)")
+                                .arg(apptest::Lit(Document)),
+                            QStringLiteral("BERICHT"), QString::fromUtf8(Bericht));
+  };
+  // A 638-byte message of this shape once took 153 s and 3.2 GB; the deep
+  // one crashed the program at every fill of a documents list.
+  QByteArray attribuut = "<!DOCTYPE o [<!ENTITY a0 \"" + QByteArray(60, 'a') + "\">";
+  for (int i = 1; i <= 6; ++i)
+    attribuut += "<!ENTITY a" + QByteArray::number(i) + " \"" +
+                 QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+  attribuut += "]><object bestandsnaam=\"&a6;\"/>";
+  const QByteArray broken = "<edc><inhoud>" + QByteArray(3 * 1000 * 1000, 'Z');
+  struct TCase {
+    const char* Document;
+    QByteArray Bericht;
+    QString Reason;
+  };
+  const QList<TCase> cases = {
+      {"DIEP", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("reason: Elements are nested deeper than 256 levels, doc: <a><a>")},
+      {"ATTRIBUUT", attribuut, QStringLiteral("reason: A document type declaration (DOCTYPE) is not allowed here")},
+      {"EXTERN",
+       "<!DOCTYPE o [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><object><identificatie>&x;</identificatie></object>",
+       QStringLiteral("reason: A document type declaration (DOCTYPE) is not allowed here")},
+      {"KAPOT", broken,
+       QStringLiteral("doc: <edc><inhoud>") + QString(187, QLatin1Char('Z')) +
+           QStringLiteral("... (%1 characters)").arg(broken.size())},
+      {"GEENOBJECT", QByteArray("<b>").repeated(200) + QByteArray("</b>").repeated(200),
+       QStringLiteral("Cannot parse response: <b><b>")},
+  };
+  for (const TCase& c : cases) store(QString::fromLatin1(c.Document), c.Bericht);
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GOED"), QStringLiteral("goed.pdf"), "goed");
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+
+  // Every hostile row stays, logged once with its reason; the good one after
+  // them is stored.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Document);
+    const QString prefix = QStringLiteral("Failed to add external document %1 to ZAV. Error: ").arg(c.Document);
+    const QStringList lines = FLog->Lines().filter(prefix);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(c.Reason)) << lines[0].left(1000).toStdString();
+    EXPECT_LT(lines[0].size(), 1000);
+  }
+  EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel) from (select externedocsleutel from zsdmszaakhasdoc "
+                                "order by 1)")),
+            QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT"));
+  EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
+  qunsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace

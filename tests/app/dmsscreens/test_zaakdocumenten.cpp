@@ -11,6 +11,7 @@
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
 #include "qvdblib.h"
+#include "uZavDatabase.h"
 #include "uZsDmsZaakDocumenten.h"
 
 using namespace couplingtest;
@@ -79,6 +80,36 @@ TEST_F(ZaakDocumentenTest, OneCaseOrAllAreListedWithLocalCopiesAndABrokenMessage
   form.lstvDocumenten->setCurrentItem(form.lstvDocumenten->topLevelItem(0));
   form.cmdOpenen->click();
   EXPECT_EQ(FOpener->Opened, QStringList{form.Document(0)->TempFilePath});
+}
+
+TEST_F(ZaakDocumentenTest, AHostileMessageIsLoggedAndLeftOutAndTheOthersAreListed) {
+  const auto store = [](const QString& Id, const QByteArray& Bericht) {
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                           "toegevoegddd, bericht) values ('ZK-2', %1, NULL, :BERICHT)")
+                                .arg(Lit(Id)),
+                            QStringLiteral("BERICHT"), QString::fromUtf8(Bericht));
+  };
+  QByteArray laughs = "<!DOCTYPE o [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 9; ++i)
+    laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+              QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+  laughs += "]><object><titel>&l9;</titel></object>";
+  // The deep one once crashed the window.
+  store(QStringLiteral("DIEP"), QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000));
+  store(QStringLiteral("LACH"), laughs);
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.docx"), QString());
+
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
+  EXPECT_EQ(form.Document(0)->Identificatie, QStringLiteral("DOC-2"));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DIEP to ZAV. Error: Error parsing XML. Line: 1, "
+                                       "pos: 771, reason: Elements are nested deeper than 256 levels")),
+            1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document LACH to ZAV. Error: Error parsing XML. Line: 1, "
+                                       "pos: 13, reason: A document type declaration (DOCTYPE) is not allowed here")),
+            1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 3);
 }
 
 TEST_F(ZaakDocumentenTest, DeletingRemovesTheRowByItsKeysInAnyCaseCommitted) {

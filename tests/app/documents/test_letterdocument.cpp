@@ -293,6 +293,49 @@ TEST_F(LetterDocumentTest, AnInsertedChartBringsThePartsItUsesItself) {
   EXPECT_EQ(p.Part(QStringLiteral("word/charts/chart2.xml")), QByteArray("<c:chartSpace/>"));
 }
 
+TEST_F(LetterDocumentTest, AHostilePartIsRefusedAndALargeTextIsRead) {
+  const QString file = Make(Para(QStringLiteral("gewoon")));
+  TDocxPackage package = TDocxPackage::FromFile(file);
+  const QByteArray main = package.Part(QStringLiteral("word/document.xml"));
+  const qsizetype root = main.indexOf("<w:document");
+  ASSERT_GT(root, 0);
+  // Small enough to stay harmless should the DTD ever be read.
+  QByteArray laughs = "<!DOCTYPE w:document [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 5; ++i)
+    laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+              QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+  laughs += "]>";
+  struct TCase {
+    const char* Name;
+    QByteArray Part;
+  };
+  const QList<TCase> cases = {
+      {"entity expansion", QByteArray(main).insert(root, laughs).replace("gewoon", "&l5;")},
+      {"external entity",
+       QByteArray(main).insert(root, "<!DOCTYPE w:document [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>")
+           .replace("gewoon", "&x;")},
+      {"100,000-deep nesting",
+       QByteArray(main).replace("<w:body>", "<w:body>" + QByteArray("<w:p>").repeated(100000))
+           .replace("</w:body>", QByteArray("</w:p>").repeated(100000) + "</w:body>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    package.SetPart(QStringLiteral("word/document.xml"), c.Part);
+    package.SaveToFile(file);
+    try {
+      TLetterDocument::Open(file)->Text();
+      ADD_FAILURE() << "opened";
+    } catch (const ELetterDocument& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Het documentdeel word/document.xml is geen geldige XML"));
+    }
+  }
+  // A text over 10 MB is a part like any other.
+  const QString big(11 * 1000 * 1000, QLatin1Char('g'));
+  package.SetPart(QStringLiteral("word/document.xml"), QByteArray(main).replace("gewoon", big.toUtf8()));
+  package.SaveToFile(file);
+  EXPECT_EQ(TLetterDocument::Open(file)->Text().size(), big.size() + 1);
+}
+
 TEST_F(LetterDocumentTest, PlainTextKeepsItsLineEndsAndEncoding) {
   const QString file = FDir.filePath(QStringLiteral("brief.txt"));
   QFile f(file);

@@ -72,6 +72,9 @@ TEST(SqlLiterals, EscapeAndUndouble) {
       {"zero means no cut", SqlEscape(QStringLiteral("'s-Hertogenbosch"), 0), "''s-Hertogenbosch"},
       {"only apostrophes", SqlEscape(QStringLiteral("''")), "''''"},
       {"empty", SqlEscape(QString()), ""},
+      // U+1F600 is two UTF-16 units: a cut between them would write "?".
+      {"cut before a surrogate pair", SqlEscape(QStringLiteral("ab\U0001F600c"), 3), "ab"},
+      {"cut after a surrogate pair", SqlEscape(QStringLiteral("ab\U0001F600c"), 4), "ab\U0001F600"},
       {"two", UndoubleQuotes(QStringLiteral("a''b")), "a'b"},
       {"three", UndoubleQuotes(QStringLiteral("a'''b")), "a'b"},
       {"four", UndoubleQuotes(QStringLiteral("a''''b")), "a'b"},

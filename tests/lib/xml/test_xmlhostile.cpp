@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "XmlTestUtil.h"
 #include "qvxmllib.h"
@@ -216,4 +220,149 @@ TEST_F(THostileFixture, StylesheetsCannotReadOrWriteFilesOrNetwork) {
   }
   EXPECT_FALSE(QFile::exists(written));
   EXPECT_EQ(listener.Connections(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Outside XML: every attack against every way a document is loaded.
+
+namespace {
+
+QByteArray Nested(int depth) {
+  return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+
+QByteArray Attributes(int count) {
+  QByteArray text;
+  for (int i = 0; i < count; ++i) text += "a" + QByteArray::number(i) + "='' ";
+  return text;
+}
+
+// Ten to the power Levels copies of a 100-character entity, in an element
+// or in an attribute. Small enough to stay quick when nothing holds.
+QByteArray Bomb(int levels, bool inAttribute) {
+  QByteArray text = "<!DOCTYPE b [<!ENTITY e0 \"" + QByteArray(100, 'x') + "\">";
+  for (int i = 1; i <= levels; ++i) {
+    text += "<!ENTITY e" + QByteArray::number(i) + " \"";
+    for (int j = 0; j < 10; ++j) text += "&e" + QByteArray::number(i - 1) + ";";
+    text += "\">";
+  }
+  const QByteArray ref = "&e" + QByteArray::number(levels) + ";";
+  return text + (inAttribute ? "]><b c=\"" + ref + "\"/>" : "]><b>" + ref + "</b>");
+}
+
+// How a document is loaded.
+enum class TMode { Plain, ProhibitDtd, LargeText };
+
+struct TAttack {
+  const char* Name;
+  QByteArray Text;
+  bool AsBytes;          // loadBytes (the encoding as declared), else loadXML
+  const char* Plain;     // what the plain load gives: nullptr: it loads
+  const char* Outside;   // what a load of outside XML gives
+  bool Damaged;          // refused or bad encoding, for Outside
+};
+
+}  // namespace
+
+TEST_F(THostileFixture, EveryAttackIsRefusedWithItsReasonOrLoadsHarmlessly) {
+  const QString secret = SecretUrl();
+  const char* const kDtd = "document type declaration";
+  const char* const kDepth = "nested deeper than 256";
+  const char* const kAttributes = "more than 10000 attributes";
+  const std::vector<TAttack> attacks = {
+      {"100,000-deep nesting", Nested(100000), false, kDepth, kDepth, true},
+      {"257-deep nesting", Nested(257), false, kDepth, kDepth, true},
+      {"billion laughs", Bomb(9, false), false, "", kDtd, true},
+      {"entity expansion in an attribute", Bomb(5, true), false, "", kDtd, true},
+      {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + secret.toUtf8() + "\">]><a>&x;</a>", false, nullptr,
+       kDtd, true},
+      {"external DTD", "<!DOCTYPE a SYSTEM \"" + listener.Url("dtd").toUtf8() + "\"><a/>", false, nullptr, kDtd, true},
+      {"parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + secret.toUtf8() + "\"> %p;]><a/>", false, nullptr,
+       kDtd, true},
+      // Each attribute is checked against all earlier ones: 20 s unguarded.
+      {"100,000 attributes", "<a " + Attributes(100000) + "/>", false, kAttributes, kAttributes, true},
+      {"100,000 attributes after a comment and a quoted \">\"",
+       "<!-- <x --><a b=\">'\" " + Attributes(100000) + "/>", false, kAttributes, kAttributes, true},
+      {"bare DOCTYPE", "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a/>", false, nullptr, kDtd, true},
+      {"invalid UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", true, "UTF-8", "UTF-8", true},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-onbekend\"?><a/>", true, "", "", true},
+      {"not well-formed", "<a><b></a>", false, "", "", false},
+      {"empty", "", false, "empty", "empty", false},
+  };
+  for (const TAttack& attack : attacks) {
+    for (const TMode mode : {TMode::Plain, TMode::ProhibitDtd, TMode::LargeText}) {
+      SCOPED_TRACE(std::string(attack.Name) + (mode == TMode::Plain         ? " (plain)"
+                                               : mode == TMode::ProhibitDtd ? " (DTD prohibited)"
+                                                                            : " (large text)"));
+      TXmlDocument doc = TXmlDocument::create();
+      doc.setProhibitDtd(mode == TMode::ProhibitDtd);
+      doc.setLargeText(mode == TMode::LargeText);
+      const bool loaded = attack.AsBytes ? doc.loadBytes(attack.Text) : doc.loadXML(QString::fromUtf8(attack.Text));
+      const char* expected = mode == TMode::Plain ? attack.Plain : attack.Outside;
+      const TXmlParseError error = doc.parseError();
+      if (!expected) {
+        EXPECT_TRUE(loaded) << error.reason.toStdString();
+        EXPECT_FALSE(doc.xml().contains(kSentinel));
+        continue;
+      }
+      EXPECT_FALSE(loaded);
+      EXPECT_TRUE(doc.documentElement().isNull());
+      EXPECT_NE(error.errorCode, 0);
+      EXPECT_TRUE(error.reason.contains(QLatin1String(expected))) << error.reason.toStdString();
+      if (mode != TMode::Plain) {
+        EXPECT_EQ(error.refused || error.badEncoding, attack.Damaged);
+      }
+    }
+  }
+  EXPECT_EQ(listener.Connections(), 0);
+}
+
+TEST(XmlOutsideInput, TheGuardStopsWhereTheOffenceIsAndLeavesLegitimateMessagesAlone) {
+  // The position of the offence, for the log.
+  TXmlDocument doc = TXmlDocument::create();
+  doc.setLargeText(true);
+  EXPECT_FALSE(doc.loadXML("<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY x \"y\">]>\n<a>&x;</a>"));
+  EXPECT_TRUE(doc.parseError().refused);
+  EXPECT_EQ(doc.parseError().line, 2);
+
+  // 256 levels are a message (a text over 10 MB: XmlLargeText); the
+  // settings survive a clone, so a copy refuses what its original refuses.
+  ASSERT_TRUE(doc.loadXML(QString::fromUtf8(Nested(256)))) << doc.parseError().reason.toStdString();
+  TXmlDocument copy = doc.cloneNode(true).ownerDocument();
+  EXPECT_TRUE(copy.largeText());
+  EXPECT_FALSE(copy.loadXML("<!DOCTYPE a><a/>"));
+
+  // Outgoing SOAP messages are checked the same way.
+  try {
+    CheckXmlText(QStringLiteral("<!DOCTYPE a><a/>"));
+    ADD_FAILURE() << "a DOCTYPE passed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QLatin1String("Error parsing XML (SoapMessage). Line: 1, pos: ")));
+    EXPECT_TRUE(e.Message().contains(QLatin1String("document type declaration")));
+  }
+  EXPECT_THROW(CheckXmlText(QString::fromUtf8(Nested(100000))), Exception);
+}
+
+TEST(XmlOutsideInput, ABareLibraryParseKeepsTheSameGuard) {
+  QString reason;
+  int line = 0;
+  int column = 0;
+  const int huge = XML_PARSE_HUGE;
+  for (const QByteArray& text : {QByteArray("<!DOCTYPE a><a/>"), Nested(100000), Bomb(9, false)}) {
+    _xmlDoc* doc = ReadXmlGuarded(text, "deel.xml", nullptr, huge, false, reason, line, column);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_GE(line, 1);
+  }
+  _xmlDoc* doc = ReadXmlGuarded("<a>tekst</a>", "deel.xml", nullptr, huge, true, reason, line, column);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(reason.isEmpty());
+  xmlFreeDoc(doc);
+}
+
+TEST(XmlOutsideInput, AnExcerptNamesTheStartAndTheLength) {
+  EXPECT_EQ(TextExcerpt(QStringLiteral("<a/>")), QStringLiteral("<a/>"));
+  const QString text = QString(199, QLatin1Char('x')) + QStringLiteral("\U0001F600") + QString(5000, QLatin1Char('y'));
+  EXPECT_EQ(TextExcerpt(text), QString(199, QLatin1Char('x')) + QStringLiteral("... (5201 characters)"));
+  EXPECT_EQ(TextExcerpt(text, 201), QString(199, QLatin1Char('x')) + QStringLiteral("\U0001F600... (5201 characters)"));
 }
