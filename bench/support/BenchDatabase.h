@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "uLog.h"
@@ -47,6 +50,32 @@ class TStatementCounter : public ILogMemo {
   int Statements = 0;
   int Queries = 0;
   int Ids = 0;
+};
+
+// The rows a benchmark adds to ZavDatabase, removed again when it ends so
+// that the benchmarks after it find the database as before: every row of a
+// table with a one-column primary key whose key was not there at the start,
+// and in a table without one the rows written since the start when that
+// many rows were added (else they are left, with a warning). Rows changed
+// or removed are not restored. Reads every key at the start: meant for the
+// modest databases of the couplings' and screens' benchmarks.
+class TBenchRows {
+ public:
+  TBenchRows();
+  ~TBenchRows();
+  TBenchRows(const TBenchRows&) = delete;
+  TBenchRows& operator=(const TBenchRows&) = delete;
+  // Removes what was added so far (also what the destructor does).
+  void Remove();
+
+ private:
+  struct TTable {
+    QString Key;  // the primary key's column, empty without one
+    QSet<QString> Keys;
+    int Rows = 0;
+  };
+  int FTransaction = 0;
+  std::map<QString, TTable> FTables;
 };
 
 // What the main of a data benchmark makes first: the application (for
