@@ -165,17 +165,25 @@ TBenchRows::~TBenchRows() {
   }
 }
 
+void CollectGarbage(const QStringList& Tables) {
+  TZavDatabase& db = *ZavDatabase;
+  db.Refresh();
+  for (const QString& table : Tables) db.GetInteger(QStringLiteral("select count(*) from ") + table, 0);
+}
+
 void TBenchRows::Remove() {
   TZavDatabase& db = *ZavDatabase;
   db.CommitRetaining();
+  QStringList changed;
   const QString written = QStringLiteral(" where rdb$record_version >= %1").arg(FTransaction);
   for (const auto& [name, table] : FTables) {
     if (table.Key.isEmpty()) {
       const int nieuw = db.GetInteger(QStringLiteral("select count(*) from ") + name + written, 0);
       if (nieuw == 0) continue;
-      if (nieuw == db.GetInteger(QStringLiteral("select count(*) from ") + name, 0) - table.Rows)
+      if (nieuw == db.GetInteger(QStringLiteral("select count(*) from ") + name, 0) - table.Rows) {
         db.ExecuteSQLStatement(QStringLiteral("delete from ") + name + written);
-      else
+        changed << name;
+      } else
         std::cerr << "rows of " << name.toStdString() << " were changed, not only added: left as they are" << std::endl;
       continue;
     }
@@ -189,8 +197,10 @@ void TBenchRows::Remove() {
     for (qsizetype i = 0; i < added.size(); i += 1000)
       db.ExecuteSQLStatement(QStringLiteral("delete from %1 where %2 in (%3)")
                                  .arg(name, table.Key, added.mid(i, 1000).join(QLatin1Char(','))));
+    if (!added.isEmpty()) changed << name;
   }
   db.CommitRetaining();
+  CollectGarbage(changed);
 }
 
 void RunBenchmarks(int argc, char** argv) {

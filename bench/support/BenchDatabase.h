@@ -78,6 +78,12 @@ class TBenchRows {
   std::map<QString, TTable> FTables;
 };
 
+// Commits ZavDatabase's transaction for good and reads every row of Tables,
+// so that Firebird removes the versions of the rows deleted there: a commit
+// that retains the transaction keeps the oldest snapshot where it was, and
+// every later read of those tables would still step over the dead rows.
+void CollectGarbage(const QStringList& Tables);
+
 // What the main of a data benchmark makes first: the application (for
 // benchmarks of windows a QApplication, offscreen unless a platform is set),
 // the log quiet but for errors, and a program database FileName in a
