@@ -57,8 +57,11 @@ class TStatementCounter : public ILogMemo {
 // table with a one-column primary key whose key was not there at the start,
 // and in a table without one the rows written since the start when that
 // many rows were added (else they are left, with a warning). Rows changed
-// or removed are not restored. Reads every key at the start: meant for the
-// modest databases of the couplings' and screens' benchmarks.
+// or removed are not restored; the dead versions are collected (see
+// CollectGarbage). Reads every key at the start: meant for the modest
+// databases of the couplings' and screens' benchmarks. Google Benchmark
+// calls a benchmark function more than once: make the guard, and the rows,
+// in each call.
 class TBenchRows {
  public:
   TBenchRows();
@@ -109,7 +112,9 @@ class TBenchProgram {
 // database closed.
 int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body);
 
-// Runs the benchmarks registered in this executable.
+// Runs the benchmarks registered in this executable. With the environment
+// variable CALVANE_BENCH_LEFTOVERS set it says after each benchmark which
+// tables hold another number of rows and which settings of area 1 changed.
 void RunBenchmarks(int argc, char** argv);
 
 // Lets go of ZavDatabase and embedded Firebird; call after every module is gone.
