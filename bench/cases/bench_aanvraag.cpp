@@ -12,6 +12,7 @@
 #include "dmData.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
+#include "BenchDatabase.h"
 #include "uAanvraag.h"
 #include "uFbBaseDatabase.h"
 #include "uNotify.h"
@@ -21,11 +22,8 @@ namespace {
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
-// The start and data-entry edges of the three products, once.
+// The start and data-entry edges of the three products.
 void Edges() {
-  static bool klaar = false;
-  if (klaar) return;
-  klaar = true;
   // The other benchmarks' rows carry ids of their own: keys from here on
   // lie beyond them.
   for (const char* generator : {"GEN_SUBJECTID", "GEN_BEDRIJFID", "GEN_PERSOONID", "GEN_LOKALITEITID", "GEN_TERRASID",
@@ -75,6 +73,8 @@ int Bedrijf(int nummer) {
 }
 
 void BM_AanvraagDrieProducten(benchmark::State& state) {
+  // The edges, rights, companies and intakes go when the call ends.
+  TBenchRows rows;
   TAppModules modules(TAppModules::amProcesControl | TAppModules::amHistory);
   Edges();
   TNotificationRecorder meldingen;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "AppModules.h"
+#include "BenchDatabase.h"
 #include "dmData.h"
 #include "dmPersoonLib.h"
 #include "dmProcesControl.h"
@@ -19,11 +20,8 @@ namespace {
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
-// A start edge for each kind and the dialog's page rights, once.
+// A start edge for each kind and the dialog's page rights.
 void Voorbereiden() {
-  static bool klaar = false;
-  if (klaar) return;
-  klaar = true;
   // The benchmark database's rows carry ids of their own: keys from here on
   // lie beyond them (and beyond the intake benchmark's).
   for (const char* generator : {"GEN_SUBJECTID", "GEN_SUBPERSOONID", "GEN_PERSOONID", "GEN_PROCESID", "GEN_ZAAKID",
@@ -46,6 +44,8 @@ void Voorbereiden() {
 }
 
 void BM_PersoonZesSoorten(benchmark::State& state) {
+  // The edges and the persons saved go when the call ends.
+  TBenchRows rows;
   TAppModules modules(TAppModules::amProcesControl | TAppModules::amPersoonLib);
   Voorbereiden();
   TNotificationRecorder meldingen;

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <tuple>
 
+#include "BenchDatabase.h"
 #include "dmHandhaving.h"
 #include "fmHandHaving.h"
 #include "uMaakTapOntheffing.h"
@@ -56,6 +57,8 @@ void Vullen() {
 }
 
 void BM_HandhavingFeedTweedeRonde(benchmark::State& state) {
+  // The inspections and what the feed makes of them go when the call ends.
+  TBenchRows rows;
   Vullen();
   TmodHandhaving feed;
   feed.DoHandhavingUpdate(1);
@@ -69,8 +72,10 @@ void BM_HandhavingFeedTweedeRonde(benchmark::State& state) {
 BENCHMARK(BM_HandhavingFeedTweedeRonde)->Unit(benchmark::kMillisecond);
 
 void BM_HandhavingBevindingen(benchmark::State& state) {
-  // Google Benchmark calls this more than once: the rows are made once.
-  static const int bedrijf = [] {
+  // Google Benchmark calls this more than once: the rows are made for each
+  // call and go when it ends.
+  TBenchRows rows;
+  const int bedrijf = [] {
     for (const auto& [generator, tabel, kolom] :
          {std::tuple{"GEN_SUBJECTID", "SUBJECT", "SUBJECTID"}, std::tuple{"GEN_BEDRIJFID", "BEDRIJF", "BEDRIJFID"},
           std::tuple{"GEN_CONTROLEID", "CONTROLE", "CONTROLEID"}, std::tuple{"GEN_OVERTREDINGID", "OVERTREDING", "OVERTREDINGID"},
@@ -105,8 +110,10 @@ void BM_HandhavingBevindingen(benchmark::State& state) {
 BENCHMARK(BM_HandhavingBevindingen)->Unit(benchmark::kMillisecond);
 
 void BM_TapOntheffingVoorbereiden(benchmark::State& state) {
-  // Google Benchmark calls this more than once: the rows are made once.
-  static const int subject = [] {
+  // Google Benchmark calls this more than once: the rows are made for each
+  // call and go when it ends.
+  TBenchRows rows;
+  const int subject = [] {
     for (const auto& [generator, tabel, kolom] :
          {std::tuple{"GEN_SUBJECTID", "SUBJECT", "SUBJECTID"}, std::tuple{"GEN_ZAAKID", "ZAAK", "ZAAKID"},
           std::tuple{"GEN_ONTHEFFINGID", "ONTHEFFING", "ONTHEFFINGID"}, std::tuple{"GEN_PROCESID", "PROCES", "PROCESID"}})

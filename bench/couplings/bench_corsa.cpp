@@ -27,6 +27,7 @@ constexpr qint64 kBig = 20 * 1024 * 1024;
 // Corsa for area 1 and a subject with a case; requests above 1 MB are
 // streamed.
 struct TCorsaBench {
+  TBenchScope Scope;
   TCorsaStub Stub;
   QTemporaryDir Dir;
   int Subject = 0;
@@ -34,8 +35,8 @@ struct TCorsaBench {
 
   TCorsaBench() {
     Stub.SetStreamingAbove(1024 * 1024);
-    SetSetting(QStringLiteral("corsa_url"), Stub.Adres());
-    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    Scope.Set(QStringLiteral("corsa_url"), Stub.Adres());
+    Scope.Set(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
     TZavDatabase& db = *ZavDatabase;
     Subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
     Zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));

@@ -95,8 +95,9 @@ void BM_1000KeyOnlyNotifications(benchmark::State& state) {
 BENCHMARK(BM_1000KeyOnlyNotifications)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_1000RelaySubscriptionCalls(benchmark::State& state) {
+  TBenchScope scope;
   TRelayStub stub;
-  SetSetting(QStringLiteral("gba_varizidservice_address"), stub.Url());
+  scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());
   TmodStUFbgVSKoppeling koppeling;
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {

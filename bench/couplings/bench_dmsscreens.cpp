@@ -38,6 +38,7 @@ constexpr int kFiles = 200;
 constexpr int kFileSize = 100 * 1024;
 
 void BM_FailedRequestsListOf1000(benchmark::State& state) {
+  TBenchScope scope;
   TZavDatabase& db = *ZavDatabase;
   db.ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
   db.ExecuteSQLStatement(QStringLiteral("delete from fofoutbericht"));
@@ -72,9 +73,9 @@ struct TUploadBench {
   QTemporaryDir Dir;
   int Subject = -1;
 
-  explicit TUploadBench(const QString& Sleutel) {
+  TUploadBench(const QString& Sleutel, TBenchScope& Scope) {
     TZavDatabase& db = *ZavDatabase;
-    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")));
+    Scope.Set(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")));
     Subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
     db.ExecuteSQLStatement(
         QStringLiteral("insert into subject (subjectid, naam, gebiednr) values (%1, 'Upload', 1)").arg(Subject));
@@ -132,28 +133,29 @@ void RunUploads(benchmark::State& state, TUploadBench& bench) {
 }
 
 void BM_MoveOf200FilesToTheStore(benchmark::State& state) {
+  TBenchScope scope;
   TEDocsStub stub;
   stub.SetStreaming(true);
   stub.AddZaak(QStringLiteral("ZAV.2024.001"));
-  SetSetting(QStringLiteral("edocs_server_adres"), stub.Adres());
-  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
-  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
-  TUploadBench bench(QStringLiteral("ZAV.2024.001"));
+  scope.Set(QStringLiteral("edocs_server_adres"), stub.Adres());
+  scope.Set(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
+  scope.Set(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
+  TUploadBench bench(QStringLiteral("ZAV.2024.001"), scope);
   RunUploads(state, bench);
 }
 BENCHMARK(BM_MoveOf200FilesToTheStore)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MoveOf200FilesToTheZsDms(benchmark::State& state) {
+  TBenchScope scope;
   TZsDmsStub stub(QStringLiteral(CALVANE_ZSDMS_FIXTURES));
-  SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
-  SetSetting(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), stub.VraagUrl());
-  SetSetting(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), stub.KennisgevingUrl());
-  SetSetting(QStringLiteral("zsdms_externe_adres_vrijeberichten"), stub.VrijeBerichtenUrl());
-  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
-  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
-  TUploadBench bench(QStringLiteral("ZK-0100"));
+  scope.Set(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+  scope.Set(QStringLiteral("zsdms_externe_adres_beantwoordvraag"), stub.VraagUrl());
+  scope.Set(QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), stub.KennisgevingUrl());
+  scope.Set(QStringLiteral("zsdms_externe_adres_vrijeberichten"), stub.VrijeBerichtenUrl());
+  scope.Set(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  scope.Set(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
+  TUploadBench bench(QStringLiteral("ZK-0100"), scope);
   RunUploads(state, bench);
-  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
 }
 BENCHMARK(BM_MoveOf200FilesToTheZsDms)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -181,15 +183,18 @@ QString Notice(int Nummer) {
 }
 
 void BM_100ParkedNoticesProcessedAgain(benchmark::State& state) {
+  // The service user, edges, case type and settings of this run, and the
+  // companies, cases and persons the notices make, go when it ends.
+  TBenchScope scope;
   TZavDatabase& db = *ZavDatabase;
   QTemporaryDir dir;
   TZsDmsStub stub(QStringLiteral(CALVANE_ZSDMS_FIXTURES));
-  SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
-  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
-  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
-  SetSetting(QStringLiteral("doelbestanden"), dir.filePath(QStringLiteral("docs")));
-  SetSetting(QStringLiteral("log_directory"), dir.filePath(QStringLiteral("log")));
-  SetSetting(QStringLiteral("verlenging_behandeltijd"), QStringLiteral("2"));
+  scope.Set(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
+  scope.Set(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("nee"));
+  scope.Set(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
+  scope.Set(QStringLiteral("doelbestanden"), dir.filePath(QStringLiteral("docs")));
+  scope.Set(QStringLiteral("log_directory"), dir.filePath(QStringLiteral("log")));
+  scope.Set(QStringLiteral("verlenging_behandeltijd"), QStringLiteral("2"));
   db.ExecuteSQLStatement(QStringLiteral("update or insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) "
                                         "values (7000, 'Front Office', 'frontoffice', 0) matching (gebruikerid)"));
   db.ExecuteSQLStatement(QStringLiteral("update or insert into edge (edgeid, procestypenr, startstepnr, code) values "

@@ -34,13 +34,14 @@ constexpr qint64 kBig = 20 * 1024 * 1024;
 
 // The store for area 1 with its own folder.
 struct TEDocsBench {
+  TBenchScope Scope;
   TEDocsStub Stub;
   QTemporaryDir Dir;
 
   explicit TEDocsBench(bool Streaming) {
     Stub.SetStreaming(Streaming);
-    SetSetting(QStringLiteral("edocs_server_adres"), Stub.Adres());
-    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    Scope.Set(QStringLiteral("edocs_server_adres"), Stub.Adres());
+    Scope.Set(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
   }
 };
 
@@ -128,7 +129,7 @@ void BM_DocumentListWithTheStore(benchmark::State& state) {
                                .arg(proces)
                                .arg(i));
   }
-  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
+  bench.Scope.Set(QStringLiteral("edocs_koppeling"), QStringLiteral("ja"));
   db.CommitRetaining();
   RegisterCouplings();
   {
@@ -143,7 +144,6 @@ void BM_DocumentListWithTheStore(benchmark::State& state) {
     frame.Finalize();
   }
   UnregisterCouplings();
-  SetSetting(QStringLiteral("edocs_koppeling"), QStringLiteral("nee"));
 }
 BENCHMARK(BM_DocumentListWithTheStore)->Unit(benchmark::kMillisecond);
 

@@ -107,8 +107,8 @@ class TFrontOfficeBench {
     FVorigeGebruiker = modData->Gebruikernummer();
     modData->SetGebruikernummer(9020);
     modDataParent->SetGebruikernummer(9020);
-    SetSetting(QStringLiteral("zakenmagazijn_server_adres_base"), FZm.BaseUrl());
-    SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    FScope.Set(QStringLiteral("zakenmagazijn_server_adres_base"), FZm.BaseUrl());
+    FScope.Set(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
     db.CommitRetaining();
   }
   ~TFrontOfficeBench() {
@@ -151,6 +151,8 @@ class TFrontOfficeBench {
   }
 
  private:
+  // First, so that it is undone last.
+  TBenchScope FScope;
   TmodZavIniFile FIniFile;
   TmodProcesControl FProcesControl;
   TmodHistory FHistory;

@@ -49,6 +49,7 @@ QString GrootDossier() {
 }
 
 void BM_LocatieDossierOpBestaandBedrijf(benchmark::State& state) {
+  benchcouplings::TBenchScope scope;
   TZavDatabase& db = *ZavDatabase;
   const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
   db.ExecuteSQLStatement(
@@ -109,7 +110,7 @@ class TSyncBank {
   TSyncBank() {
     ZaakInrichting();
     // On for this run only: the other benchmarks work without the coupling.
-    benchcouplings::SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
+    FScope.Set(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
     FProcesControl = std::make_unique<TmodProcesControl>();
     modProcesControl = FProcesControl.get();
     FDialoog = std::make_unique<TfrmBijwerkenSquitXO>();
@@ -134,8 +135,6 @@ class TSyncBank {
     };
   }
   ~TSyncBank() {
-    benchcouplings::SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("nee"));
-    ZavDatabase->CommitRetaining();
     BijwerkenSquitXOChooser() = nullptr;
     frmBijwerkenSquitXO = nullptr;
     modProcesControl = nullptr;
@@ -163,6 +162,8 @@ class TSyncBank {
     FLijst = QStringLiteral("<zakenLijst>%1</zakenLijst>").arg(zaken);
   }
 
+  // First, so that it is undone last.
+  benchcouplings::TBenchScope FScope;
   TmodSquitXOClientKoppeling FKoppeling;
 
  private:

@@ -18,13 +18,11 @@ constexpr int kEigen = 1000000;
 
 void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
 
-void SetRelay(const QString& Address) {
-  benchcouplings::SetSetting(QStringLiteral("gba_varizidservice_address"), Address);
-}
 
 void BM_1000ChangeNotifications(benchmark::State& state) {
+  benchcouplings::TBenchScope scope;
   TRelayStub stub;
-  SetRelay(stub.Url());
+  scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());
   TmodStUFbgKoppeling koppeling;
   koppeling.SetServiceMode(true);
   for (auto _ : state) {
@@ -62,8 +60,9 @@ void BM_1000ChangeNotifications(benchmark::State& state) {
 BENCHMARK(BM_1000ChangeNotifications)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_1000PendingAddRows(benchmark::State& state) {
+  benchcouplings::TBenchScope scope;
   TRelayStub stub;
-  SetRelay(stub.Url());
+  scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());
   TmodStUFbgKoppeling koppeling;
   koppeling.SetServiceMode(true);
   for (auto _ : state) {

@@ -26,6 +26,7 @@ constexpr qint64 kBig = 20 * 1024 * 1024;
 // Verseon for area 1 and a subject with a process and a linked case;
 // requests above 1 MB are streamed.
 struct TVerseonBench {
+  TBenchScope Scope;
   TVerseonStub Stub;
   QTemporaryDir Dir;
   int Subject = 0;
@@ -33,8 +34,8 @@ struct TVerseonBench {
 
   TVerseonBench() {
     Stub.SetStreamingAbove(1024 * 1024);
-    SetSetting(QStringLiteral("verseon_serveradres"), Stub.Adres());
-    SetSetting(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    Scope.Set(QStringLiteral("verseon_serveradres"), Stub.Adres());
+    Scope.Set(QStringLiteral("doelbestanden"), Dir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
     TZavDatabase& db = *ZavDatabase;
     Subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
     Zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));

@@ -10,6 +10,7 @@
 #include "uFilterPandeigenaars.h"
 #include "uGebruiker.h"
 #include "uPandeigenaars.h"
+#include "BenchDatabase.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -17,10 +18,18 @@ namespace {
 constexpr int kEigenaars = 5000;
 constexpr int kRechten = 1000;
 
-void MaakRijen() {
-  static bool gemaakt = false;
-  if (gemaakt) return;
-  gemaakt = true;
+// The owners, rights, department and user of one benchmark, removed again
+// when it ends so that the benchmarks after it find the program's database
+// as before.
+class TRijen {
+ public:
+  TRijen();
+  ~TRijen();
+  TRijen(const TRijen&) = delete;
+  TRijen& operator=(const TRijen&) = delete;
+};
+
+TRijen::TRijen() {
   ZavDatabase->ExecuteSQLStatement(QStringLiteral(
       "execute block as declare i integer = 1; begin while (i <= %1) do begin "
       "insert into pandeigenaar (pandeigenaarid, naam, contactpersoon, straatnaam, plaats, postcode) values "
@@ -40,8 +49,20 @@ void MaakRijen() {
   ZavDatabase->CommitRetaining();
 }
 
+TRijen::~TRijen() {
+  ZavDatabase->ExecuteSQLStatement(
+      QStringLiteral("delete from pandeigenaar where pandeigenaarid between 100001 and %1").arg(100000 + kEigenaars));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from gebruikerrechten where gebruikernr = 900"));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from onderdeel where onderdeelid starting with 'bt_bench'"));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from gebruiker where gebruikerid = 900"));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from instantie where instantieid = 900"));
+  ZavDatabase->CommitRetaining();
+  CollectGarbage({QStringLiteral("pandeigenaar"), QStringLiteral("gebruikerrechten"), QStringLiteral("onderdeel"),
+                  QStringLiteral("gebruiker"), QStringLiteral("instantie")});
+}
+
 void BM_PandeigenaarsLijst(benchmark::State& state) {
-  MaakRijen();
+  TRijen rijen;
   const bool filter = state.range(0) == 1;
   frmFilterPandeigenaars->txtFilter->setText(QStringLiteral("12"));
   frmFilterPandeigenaars->cmdOKClick();
@@ -52,7 +73,7 @@ void BM_PandeigenaarsLijst(benchmark::State& state) {
 BENCHMARK(BM_PandeigenaarsLijst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GebruikerOpslaan(benchmark::State& state) {
-  MaakRijen();
+  TRijen rijen;
   frmGebruikers->FormShow();
   const auto found = frmGebruikers->lbxOverzicht->findItems(QStringLiteral("Bench"), Qt::MatchExactly);
   if (found.isEmpty()) {

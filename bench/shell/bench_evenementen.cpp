@@ -6,14 +6,20 @@
 #include <QDateEdit>
 
 #include "uEvenementLijst.h"
+#include "BenchDatabase.h"
 #include "uZavDatabase.h"
 
 namespace {
 
-void PrepareEvenementen() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// The events of one benchmark, removed again when it ends.
+struct TEvenementen {
+  TEvenementen();
+  ~TEvenementen();
+  TEvenementen(const TEvenementen&) = delete;
+  TEvenementen& operator=(const TEvenementen&) = delete;
+};
+
+TEvenementen::TEvenementen() {
   ZavDatabase->ExecuteSQLStatement(QStringLiteral(
       "execute block as declare i integer = 0; begin while (i < 500) do begin insert into evenement (evenementid, "
       "zaaknr, naam, startdd, einddd, inaanvraag) values (900000 + :i, 800000 + mod(:i, 100), 'Evenement ' || :i, "
@@ -28,8 +34,15 @@ void PrepareEvenementen() {
   frmEvenementLijst->numNumberOfDays->setValue(31);
 }
 
+TEvenementen::~TEvenementen() {
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from evenement where evenementid between 900000 and 900499"));
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from evenementloc where evenementlocid between 900000 and 900099"));
+  ZavDatabase->CommitRetaining();
+  CollectGarbage({QStringLiteral("evenement"), QStringLiteral("evenementloc")});
+}
+
 void BM_EvenementenKalenderGevuld(benchmark::State& state) {
-  PrepareEvenementen();
+  TEvenementen evenementen;
   for (auto _ : state) {
     frmEvenementLijst->VulKalender();
     benchmark::DoNotOptimize(frmEvenementLijst->ZaakList().Count());

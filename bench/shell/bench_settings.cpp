@@ -13,17 +13,34 @@
 #include "fmManageProces.h"
 #include "uInstellingen.h"
 #include "uNotify.h"
+#include "BenchDatabase.h"
 #include "uZavDatabase.h"
 
 namespace {
 
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
-// Settings, areas, fees and a switched-off start edge, made once.
-void PrepareSettings() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// Settings, areas, fees and a switched-off start edge for one benchmark,
+// removed again when it ends: every setting the program reads scans the
+// settings of area 1, so the benchmarks after these would otherwise read
+// with 960 settings more.
+class TSettingsRows {
+ public:
+  TSettingsRows();
+  ~TSettingsRows();
+  TSettingsRows(const TSettingsRows&) = delete;
+  TSettingsRows& operator=(const TSettingsRows&) = delete;
+
+ private:
+  int FLeges = 0;
+  int FGebied = 0;
+  int FModule = 0;
+};
+
+TSettingsRows::TSettingsRows() {
+  FLeges = ZavDatabase->GetInteger(QStringLiteral("select coalesce(max(legeswid), 0) from legesw"), 0);
+  FGebied = ZavDatabase->GetInteger(QStringLiteral("select coalesce(max(gebiedid), 0) from gebied"), 0);
+  FModule = ZavDatabase->GetInteger(QStringLiteral("select coalesce(max(apvmoduleid), 0) from apvmodule"), 0);
   Exec(QStringLiteral(
       "execute block as declare g integer = 0; declare i integer; begin while (g < 80) do begin "
       "insert into instelling (instellingid, papaid, naam, waarde, typewaarde) values (50000 + :g, -1, 'groep_' || :g, "
@@ -48,8 +65,24 @@ void PrepareSettings() {
   frmInstellingen->ResetGebied();
 }
 
+TSettingsRows::~TSettingsRows() {
+  // What a benchmark made and did not roll back itself (the areas and
+  // bye-law modules of the new fee period) goes with the rest.
+  Exec(QStringLiteral("delete from legesw where legeswid > %1").arg(FLeges));
+  Exec(QStringLiteral("delete from gebiedinst where instellingnr >= 50000"));
+  Exec(QStringLiteral("delete from instelling where instellingid >= 50000"));
+  Exec(QStringLiteral("delete from gebied where gebiedid > %1").arg(FGebied));
+  Exec(QStringLiteral("delete from apvmodule where apvmoduleid > %1").arg(FModule));
+  Exec(QStringLiteral("delete from edge where edgeid = 900"));
+  Exec(QStringLiteral("delete from step where stepid = 900"));
+  ZavDatabase->CommitRetaining();
+  CollectGarbage({QStringLiteral("legesw"), QStringLiteral("gebiedinst"), QStringLiteral("instelling"),
+                  QStringLiteral("gebied"), QStringLiteral("apvmodule"), QStringLiteral("edge"), QStringLiteral("step")});
+  frmInstellingen->ResetGebied();
+}
+
 void BM_SettingsTreeBuilt(benchmark::State& state) {
-  PrepareSettings();
+  TSettingsRows rows;
   for (auto _ : state) {
     frmInstellingen->BuildTree();
     benchmark::DoNotOptimize(frmInstellingen->tvInstellingen->topLevelItemCount());
@@ -58,7 +91,7 @@ void BM_SettingsTreeBuilt(benchmark::State& state) {
 BENCHMARK(BM_SettingsTreeBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsAreaSwitch(benchmark::State& state) {
-  PrepareSettings();
+  TSettingsRows rows;
   int gebied = 1;
   for (auto _ : state) {
     gebied = gebied == 1 ? 2 : 1;
@@ -69,7 +102,7 @@ void BM_SettingsAreaSwitch(benchmark::State& state) {
 BENCHMARK(BM_SettingsAreaSwitch)->Unit(benchmark::kMillisecond);
 
 void BM_FeesCopiedToNineAreas(benchmark::State& state) {
-  PrepareSettings();
+  TSettingsRows rows;
   frmInstellingen->BuildTree();
   frmInstellingen->SelectNodeByID(-112);
   TNotificationRecorder notes;
@@ -83,7 +116,7 @@ void BM_FeesCopiedToNineAreas(benchmark::State& state) {
 BENCHMARK(BM_FeesCopiedToNineAreas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ProcessTypeSwitchedOnForTenThousandProcesses(benchmark::State& state) {
-  PrepareSettings();
+  TSettingsRows rows;
   TsfmManageProces* frame = frmInstellingen->sfmManageProces1;
   for (auto _ : state) {
     state.PauseTiming();
@@ -108,7 +141,7 @@ namespace {
 // "Nieuwe periode" over 20 areas, 33 product types and 150 bye-law modules:
 // 3,660 amounts of 0. Target: under 1 s.
 void BM_NewFeePeriodForTwentyAreas(benchmark::State& state) {
-  PrepareSettings();
+  TSettingsRows rows;
   Exec(QStringLiteral("execute block as declare a integer = 11; begin while (a <= 20) do begin insert into gebied "
                       "(gebiedid, beschrijving) values (:a, 'Gebied ' || :a); a = a + 1; end end"));
   Exec(QStringLiteral("execute block as declare m integer = 1; begin while (m <= 150) do begin insert into apvmodule "

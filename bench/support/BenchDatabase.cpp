@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <iostream>
+#include <map>
 
 #include <benchmark/benchmark.h>
 
 #include "dmData.h"
 #include "dmDataParent.h"
+#include "qvdblib.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -24,6 +27,64 @@ QString ReadScript(const QString& name) {
   if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("cannot read ") + file.fileName());
   return QString::fromUtf8(file.readAll());
 }
+
+// The row count of every table and the value of every setting of area 1.
+struct TDatabaseState {
+  std::map<QString, int> Rows;
+  std::map<QString, QString> Settings;
+};
+
+TDatabaseState ReadDatabaseState() {
+  TDatabaseState state;
+  TZavDatabase& db = *ZavDatabase;
+  TDataSetPtr tables = db.OpenQuery(QStringLiteral(
+      "select trim(rdb$relation_name) as naam from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and "
+      "rdb$view_blr is null"));
+  QStringList names;
+  for (; !tables->Eof(); tables->Next()) names << FieldText(*tables, QStringLiteral("NAAM"));
+  for (const QString& name : names) state.Rows[name] = db.GetInteger(QStringLiteral("select count(*) from ") + name, -1);
+  TDataSetPtr settings = db.OpenQuery(QStringLiteral(
+      "select lower(i.naam) as naam, g.waarde from gebiedinst g join instelling i on i.instellingid = g.instellingnr "
+      "where g.gebiednr = 1"));
+  for (; !settings->Eof(); settings->Next())
+    state.Settings[FieldText(*settings, QStringLiteral("NAAM"))] += FieldText(*settings, QStringLiteral("WAARDE"));
+  return state;
+}
+
+// The display reporter that also tells, after each benchmark, which tables
+// hold another number of rows and which settings of area 1 changed: what a
+// benchmark left behind for the ones after it.
+class TLeftoverReporter : public benchmark::BenchmarkReporter {
+ public:
+  explicit TLeftoverReporter(benchmark::BenchmarkReporter* Display) : FDisplay(Display) {}
+  bool ReportContext(const Context& context) override {
+    FState = ReadDatabaseState();
+    return FDisplay->ReportContext(context);
+  }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    FDisplay->ReportRuns(runs);
+    const TDatabaseState now = ReadDatabaseState();
+    QStringList changes;
+    for (const auto& [table, count] : now.Rows)
+      if (FState.Rows[table] != count) changes << table + QString::asprintf(" %+d rows", count - FState.Rows[table]);
+    std::map<QString, QString> settings = FState.Settings;
+    for (const auto& [naam, waarde] : now.Settings) settings.try_emplace(naam);
+    for (const auto& [naam, waarde] : settings) {
+      const auto found = now.Settings.find(naam);
+      const QString nieuw = found == now.Settings.end() ? QStringLiteral("(none)") : found->second;
+      if (nieuw != waarde) changes << QStringLiteral("setting %1 \"%2\" -> \"%3\"").arg(naam, waarde, nieuw);
+    }
+    if (!changes.isEmpty() && !runs.empty())
+      std::cerr << "leftovers of " << runs.front().benchmark_name() << ": "
+                << changes.join(QStringLiteral("; ")).toStdString() << std::endl;
+    FState = now;
+  }
+  void Finalize() override { FDisplay->Finalize(); }
+
+ private:
+  benchmark::BenchmarkReporter* FDisplay;
+  TDatabaseState FState;
+};
 
 }  // namespace
 
@@ -76,9 +137,80 @@ void TStatementCounter::Count(const std::function<void()>& Work) {
   counting.SetMemo(nullptr);
 }
 
+TBenchRows::TBenchRows() {
+  TZavDatabase& db = *ZavDatabase;
+  db.CommitRetaining();
+  // Rows written from here on carry this transaction's number or a later one.
+  FTransaction = db.GetCurrentTransaction();
+  TDataSetPtr tables = db.OpenQuery(QStringLiteral(
+      "select trim(r.rdb$relation_name) as naam, (select trim(min(s.rdb$field_name)) from rdb$relation_constraints c "
+      "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name where c.rdb$relation_name = "
+      "r.rdb$relation_name and c.rdb$constraint_type = 'PRIMARY KEY' having count(*) = 1) as sleutel from "
+      "rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null"));
+  for (; !tables->Eof(); tables->Next())
+    FTables[FieldText(*tables, QStringLiteral("NAAM"))].Key = FieldText(*tables, QStringLiteral("SLEUTEL"));
+  for (auto& [name, table] : FTables) {
+    table.Rows = db.GetInteger(QStringLiteral("select count(*) from ") + name, 0);
+    if (table.Key.isEmpty()) continue;
+    TDataSetPtr keys = db.OpenQuery(QStringLiteral("select %1 as k from %2").arg(table.Key, name));
+    for (; !keys->Eof(); keys->Next()) table.Keys.insert(FieldText(*keys, QStringLiteral("K")));
+  }
+}
+
+TBenchRows::~TBenchRows() {
+  try {
+    Remove();
+  } catch (const std::exception& e) {
+    std::cerr << "the rows of a benchmark were not removed: " << e.what() << std::endl;
+  }
+}
+
+void CollectGarbage(const QStringList& Tables) {
+  TZavDatabase& db = *ZavDatabase;
+  db.Refresh();
+  for (const QString& table : Tables) db.GetInteger(QStringLiteral("select count(*) from ") + table, 0);
+}
+
+void TBenchRows::Remove() {
+  TZavDatabase& db = *ZavDatabase;
+  db.CommitRetaining();
+  QStringList changed;
+  const QString written = QStringLiteral(" where rdb$record_version >= %1").arg(FTransaction);
+  for (const auto& [name, table] : FTables) {
+    if (table.Key.isEmpty()) {
+      const int nieuw = db.GetInteger(QStringLiteral("select count(*) from ") + name + written, 0);
+      if (nieuw == 0) continue;
+      if (nieuw == db.GetInteger(QStringLiteral("select count(*) from ") + name, 0) - table.Rows) {
+        db.ExecuteSQLStatement(QStringLiteral("delete from ") + name + written);
+        changed << name;
+      } else
+        std::cerr << "rows of " << name.toStdString() << " were changed, not only added: left as they are" << std::endl;
+      continue;
+    }
+    QStringList added;
+    TDataSetPtr keys = db.OpenQuery(QStringLiteral("select %1 as k from %2").arg(table.Key, name) + written);
+    for (; !keys->Eof(); keys->Next()) {
+      const QString key = FieldText(*keys, QStringLiteral("K"));
+      if (!table.Keys.contains(key)) added << QLatin1Char('\'') + SqlEscape(key) + QLatin1Char('\'');
+    }
+    // Firebird takes at most 1,500 values in a list.
+    for (qsizetype i = 0; i < added.size(); i += 1000)
+      db.ExecuteSQLStatement(QStringLiteral("delete from %1 where %2 in (%3)")
+                                 .arg(name, table.Key, added.mid(i, 1000).join(QLatin1Char(','))));
+    if (!added.isEmpty()) changed << name;
+  }
+  db.CommitRetaining();
+  CollectGarbage(changed);
+}
+
 void RunBenchmarks(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (qEnvironmentVariableIsSet("CALVANE_BENCH_LEFTOVERS")) {
+    TLeftoverReporter reporter(benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } else {
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
 }
 

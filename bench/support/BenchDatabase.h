@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "uLog.h"
@@ -49,6 +52,41 @@ class TStatementCounter : public ILogMemo {
   int Ids = 0;
 };
 
+// The rows a benchmark adds to ZavDatabase, removed again when it ends so
+// that the benchmarks after it find the database as before: every row of a
+// table with a one-column primary key whose key was not there at the start,
+// and in a table without one the rows written since the start when that
+// many rows were added (else they are left, with a warning). Rows changed
+// or removed are not restored; the dead versions are collected (see
+// CollectGarbage). Reads every key at the start: meant for the modest
+// databases of the couplings' and screens' benchmarks. Google Benchmark
+// calls a benchmark function more than once: make the guard, and the rows,
+// in each call.
+class TBenchRows {
+ public:
+  TBenchRows();
+  ~TBenchRows();
+  TBenchRows(const TBenchRows&) = delete;
+  TBenchRows& operator=(const TBenchRows&) = delete;
+  // Removes what was added so far (also what the destructor does).
+  void Remove();
+
+ private:
+  struct TTable {
+    QString Key;  // the primary key's column, empty without one
+    QSet<QString> Keys;
+    int Rows = 0;
+  };
+  int FTransaction = 0;
+  std::map<QString, TTable> FTables;
+};
+
+// Commits ZavDatabase's transaction for good and reads every row of Tables,
+// so that Firebird removes the versions of the rows deleted there: a commit
+// that retains the transaction keeps the oldest snapshot where it was, and
+// every later read of those tables would still step over the dead rows.
+void CollectGarbage(const QStringList& Tables);
+
 // What the main of a data benchmark makes first: the application (for
 // benchmarks of windows a QApplication, offscreen unless a platform is set),
 // the log quiet but for errors, and a program database FileName in a
@@ -74,7 +112,9 @@ class TBenchProgram {
 // database closed.
 int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std::function<void(TBenchDataModules&)>& Body);
 
-// Runs the benchmarks registered in this executable.
+// Runs the benchmarks registered in this executable. With the environment
+// variable CALVANE_BENCH_LEFTOVERS set it says after each benchmark which
+// tables hold another number of rows and which settings of area 1 changed.
 void RunBenchmarks(int argc, char** argv);
 
 // Lets go of ZavDatabase and embedded Firebird; call after every module is gone.
