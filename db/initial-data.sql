@@ -127,8 +127,6 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (9500, -1, 'koppeling_max_antwoord_mb', 'Koppelingen: grootste antwoord in MB', '256', 'integer');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (9501, -1, 'koppeling_max_duur_seconden', 'Koppelingen: langste duur van een uitwisseling in seconden', '600', 'integer');
-INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE) VALUES (19500, 1, 9500, '256');
-INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE) VALUES (19501, 1, 9501, '600');
 
 /* Mail: sending through the area's SMTP server, and the IMAP account whose
    folder holds the replies to advice requests. */
