@@ -812,24 +812,7 @@ void TfrmMain::CheckAndLogin() {
     for (;;) {
       const int result = frmInlog->ShowModal();
       if (result == mrOk) {
-        int index = -1;
-        for (int i = 0; i < cbxGebruiker->count(); ++i)
-          if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
-        cbxGebruiker->setCurrentIndex(index);
-        for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
-          instance->SetGebruikernummer(frmInlog->ID());
-          instance->SetAfdelingNR(frmInlog->AfdelingID());
-        }
-        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
-                             {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
-        GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
-        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
-        ReadUserSettings(frmInlog->UserInstellingen());
-        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
-        // The window's activation after the dialog recomputes the tray
-        // icons; done here as well, so that it does not hang on the window
-        // system giving the focus back.
-        UpdateBakken();
+        ApplyLogin();
         loggedIn = true;
         break;
       }
@@ -860,6 +843,27 @@ void TfrmMain::CheckAndLogin() {
                                  "om de update uit te voeren."));
     }
   }
+}
+
+void TfrmMain::ApplyLogin() {
+  int index = -1;
+  for (int i = 0; i < cbxGebruiker->count(); ++i)
+    if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
+  cbxGebruiker->setCurrentIndex(index);
+  for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
+    instance->SetGebruikernummer(frmInlog->ID());
+    instance->SetAfdelingNR(frmInlog->AfdelingID());
+  }
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
+                       {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
+  GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
+  ReadUserSettings(frmInlog->UserInstellingen());
+  GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
+  // The window's activation after the dialog recomputes the tray icons;
+  // done here as well, so that it does not hang on the window system giving
+  // the focus back.
+  UpdateBakken();
 }
 
 void TfrmMain::Initialize() {

@@ -115,6 +115,10 @@ class TfrmMain : public QMainWindow {
   void FormShow();
   // The initialisation proper; raises on failure.
   void Initialize();
+  // What a successful login sets: the user in the user box and the data
+  // modules, the user's settings string (which opens its first list) and
+  // the tray icons.
+  void ApplyLogin();
   // Moves the deadline of every waiting start state of an unlocked process
   // of a company without ten-year control one year ahead; commits.
   void UpdateStartDeadlines();
