@@ -71,6 +71,9 @@ int UserOf(int Size) {
   }
 }
 
+// A settings string that opens tray 1 with the tray column shown.
+const QString kTrayUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
+
 // Resident set size ("VmRSS") or its peak ("VmHWM") in kB.
 long StatusKb(const char* Field) {
   std::ifstream status("/proc/self/status");
@@ -162,6 +165,8 @@ void MakeDatabase(const QString& path) {
                                .arg(UserOf(size)));
     next += size;
   }
+  // Every user's settings string opens tray 1 with the tray column shown.
+  db.ExecuteSQLStatement(QStringLiteral("update gebruiker set instelling = '%1'").arg(kTrayUserSettings));
   // The address register: 2,000 streets of 100 addresses.
   db.ExecuteSQLStatement(QStringLiteral(
       "execute block as declare i integer = 1; begin while (i <= %1) do begin "
@@ -185,7 +190,20 @@ struct TProgram {
   TProgram() {
     PrepareEmbeddedFirebird(Folder.filePath(QStringLiteral("fb")));
     const QString database = Folder.filePath(QStringLiteral("bench.fdb"));
-    MakeDatabase(database);
+    // Making the rows takes minutes: BENCH_SHELL_DATABASE names a copy to
+    // start from, made there when it is missing. The run works on a copy,
+    // so every run starts from the same rows.
+    const QString kept = qEnvironmentVariable("BENCH_SHELL_DATABASE");
+    if (kept.isEmpty()) {
+      MakeDatabase(database);
+    } else {
+      if (!QFile::exists(kept)) {
+        MakeDatabase(database);
+        if (!QFile::copy(database, kept)) throw Exception(QStringLiteral("Cannot keep %1").arg(kept));
+      } else if (!QFile::copy(kept, database)) {
+        throw Exception(QStringLiteral("Cannot copy %1").arg(kept));
+      }
+    }
     QFile ini(Folder.filePath(QStringLiteral("ktrw.ini")));
     if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
     ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(database).toUtf8());
@@ -197,7 +215,7 @@ struct TProgram {
     frmMain->Initialize();
     frmInlog->SetID(1);
     frmInlog->CheckRights();
-    frmMain->ReadUserSettings(QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000"));
+    frmMain->ReadUserSettings(kTrayUserSettings);
     frmMain->SetActionsSuspended(false);
     frmMain->resize(1100, 700);
     frmMain->show();
@@ -302,7 +320,7 @@ void BM_LoginToWindow(benchmark::State& state) {
     frmMain->SetActionsSuspended(false);
     QCoreApplication::processEvents();
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    while (frmMain->lstvBak->Count() != size && clock.elapsed() < 20000)
+    while (frmMain->lstvBak->Count() != size && clock.elapsed() < 5000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     trayMs += double(clock.nsecsElapsed()) / 1e6;
     peak = std::max(peak, StatusKb("VmHWM") - before);
