@@ -793,6 +793,21 @@ void TfrmMain::FormShow() {
     startFailed();
   }
   lstvBak->SetColumnWidth(2, toonPlaats ? 100 : 0);
+  if (!Closing()) {
+    try {
+      FillFirstList();
+    } catch (...) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
+  }
+}
+
+void TfrmMain::FillFirstList() {
+  if (!FFirstListPending) return;
+  FFirstListPending = false;
+  // The window is on screen, with its menus, before the list is filled.
+  repaint();
+  VulLijst(FLastStatus);
 }
 
 void TfrmMain::CheckAndLogin() {
@@ -854,6 +869,9 @@ void TfrmMain::ApplyLogin() {
                        {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
   GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
   GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
+  // The first list is filled once the window is up (FillFirstList).
+  FDeferList = true;
+  const auto deferred = qScopeGuard([this] { FDeferList = false; });
   ReadUserSettings(frmInlog->UserInstellingen());
   GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
   ReadActieInstellingen();
@@ -1160,8 +1178,16 @@ void TfrmMain::ShowList(int Code) {
 }
 
 void TfrmMain::VulLijst(int Status) {
-  THourglass hourglass;
   FLastStatus = Status;
+  if (FDeferList) {
+    // Until then the list shows nothing and claims no count.
+    FFirstListPending = true;
+    lstvBak->Clear();
+    FStatusPanels[0]->clear();
+    return;
+  }
+  FFirstListPending = false;
+  THourglass hourglass;
   QString sql;
   bool doeOrg = false;
   if (Status == 13) {

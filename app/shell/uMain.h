@@ -119,6 +119,10 @@ class TfrmMain : public QMainWindow {
   // modules, the user's settings string (which opens its first list), the
   // kept settings of the actions and the tray icons.
   void ApplyLogin();
+  // Fills the list the login chose, when its filling waits for the window
+  // to be up; the start sequence calls it last.
+  void FillFirstList();
+  bool FirstListPending() const { return FFirstListPending; }
   // Moves the deadline of every waiting start state of an unlocked process
   // of a company without ten-year control one year ahead; commits.
   void UpdateStartDeadlines();
@@ -451,6 +455,10 @@ class TfrmMain : public QMainWindow {
   QHash<QString, QAction*> FActionsByName;
   // The settings and the role of ReadActieInstellingen; FActieInstellingenGelezen
   // tells whether they were read since the connection was made.
+  // While the login applies the user's settings, the list they open is only
+  // chosen (FDeferList); FFirstListPending: it still has to be filled.
+  bool FDeferList = false;
+  bool FFirstListPending = false;
   TActieStaat FActieInstellingen;
   bool FActieInstellingenGelezen = false;
 };

@@ -219,6 +219,9 @@ struct TProgram {
     frmMain->SetActionsSuspended(false);
     frmMain->resize(1100, 700);
     frmMain->show();
+    // Showing the window queues its start sequence, which has run above
+    // step by step.
+    QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
   }
 
   ~TProgram() {
@@ -320,8 +323,8 @@ void BM_LoginToWindow(benchmark::State& state) {
     frmMain->SetActionsSuspended(false);
     QCoreApplication::processEvents();
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    while (frmMain->lstvBak->Count() != size && clock.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The rest of the start sequence: the first tray.
+    frmMain->FillFirstList();
     trayMs += double(clock.nsecsElapsed()) / 1e6;
     peak = std::max(peak, StatusKb("VmHWM") - before);
     if (frmMain->lstvBak->Count() != size) state.SkipWithError("wrong row count");
