@@ -141,7 +141,7 @@ void MakeDatabase(const QString& path) {
                              .arg(kSubjects));
   // The other trays: companies of users 2, 3 and 4 in mixed-case names
   // (some with an accent) in shuffled order, at streets of their own.
-  int next = 20001;
+  int next = 2000001;
   for (const int size : kSizes) {
     if (UserOf(size) == 1) continue;
     db.ExecuteSQLStatement(
