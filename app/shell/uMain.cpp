@@ -305,13 +305,9 @@ TfrmMain::TfrmMain(QWidget* parent)
   connect(tmrFreeBedrijfForm, &QTimer::timeout, this, [this] { RunHandler([this] { tmrFreeBedrijfFormTimer(); }); });
   tmrFreeBedrijfForm->start();
 
-  // The availability of the actions follows the selection at once, and
-  // everything else (settings, other windows) within a moment.
-  FUpdateTimer = new QTimer(this);
-  FUpdateTimer->setObjectName(QStringLiteral("tmrUpdateActions"));
-  FUpdateTimer->setInterval(500);
-  connect(FUpdateTimer, &QTimer::timeout, this, [this] { RunHandler([this] { UpdateActions(); }); });
-  FUpdateTimer->start();
+  // The availability of the actions follows every change it depends on at
+  // once: the selection here, the list, the user, the debug mode and the
+  // kept settings where they change. Nothing polls.
   connect(lstvBak->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { RunHandler([this] { UpdateActions(); }); });
   lstvBak->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -797,6 +793,21 @@ void TfrmMain::FormShow() {
     startFailed();
   }
   lstvBak->SetColumnWidth(2, toonPlaats ? 100 : 0);
+  if (!Closing()) {
+    try {
+      FillFirstList();
+    } catch (...) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
+  }
+}
+
+void TfrmMain::FillFirstList() {
+  if (!FFirstListPending) return;
+  FFirstListPending = false;
+  // The window is on screen, with its menus, before the list is filled.
+  repaint();
+  VulLijst(FLastStatus);
 }
 
 void TfrmMain::CheckAndLogin() {
@@ -812,24 +823,7 @@ void TfrmMain::CheckAndLogin() {
     for (;;) {
       const int result = frmInlog->ShowModal();
       if (result == mrOk) {
-        int index = -1;
-        for (int i = 0; i < cbxGebruiker->count(); ++i)
-          if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
-        cbxGebruiker->setCurrentIndex(index);
-        for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
-          instance->SetGebruikernummer(frmInlog->ID());
-          instance->SetAfdelingNR(frmInlog->AfdelingID());
-        }
-        GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
-                             {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
-        GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
-        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
-        ReadUserSettings(frmInlog->UserInstellingen());
-        GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
-        // The window's activation after the dialog recomputes the tray
-        // icons; done here as well, so that it does not hang on the window
-        // system giving the focus back.
-        UpdateBakken();
+        ApplyLogin();
         loggedIn = true;
         break;
       }
@@ -860,6 +854,31 @@ void TfrmMain::CheckAndLogin() {
                                  "om de update uit te voeren."));
     }
   }
+}
+
+void TfrmMain::ApplyLogin() {
+  int index = -1;
+  for (int i = 0; i < cbxGebruiker->count(); ++i)
+    if (QString::compare(cbxGebruiker->itemText(i), frmInlog->Naam(), Qt::CaseInsensitive) == 0) index = i;
+  cbxGebruiker->setCurrentIndex(index);
+  for (TmodInstance* instance : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
+    instance->SetGebruikernummer(frmInlog->ID());
+    instance->SetAfdelingNR(frmInlog->AfdelingID());
+  }
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
+                       {modDataParent->GetGebruikerNaam(frmInlog->ID()), frmInlog->ID(), frmInlog->AfdelingID()});
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Updating admin rights"));
+  GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings"));
+  // The first list is filled once the window is up (FillFirstList).
+  FDeferList = true;
+  const auto deferred = qScopeGuard([this] { FDeferList = false; });
+  ReadUserSettings(frmInlog->UserInstellingen());
+  GlobalLog->AddLog(ltDebug, QStringLiteral("verwerken usersettings done"));
+  ReadActieInstellingen();
+  // The window's activation after the dialog recomputes the tray icons;
+  // done here as well, so that it does not hang on the window system giving
+  // the focus back.
+  UpdateBakken();
 }
 
 void TfrmMain::Initialize() {
@@ -1159,8 +1178,16 @@ void TfrmMain::ShowList(int Code) {
 }
 
 void TfrmMain::VulLijst(int Status) {
-  THourglass hourglass;
   FLastStatus = Status;
+  if (FDeferList) {
+    // Until then the list shows nothing and claims no count.
+    FFirstListPending = true;
+    lstvBak->Clear();
+    FStatusPanels[0]->clear();
+    return;
+  }
+  FFirstListPending = false;
+  THourglass hourglass;
   QString sql;
   bool doeOrg = false;
   if (Status == 13) {
@@ -1197,6 +1224,9 @@ void TfrmMain::VulLijst(int Status) {
     FStatusPanels[0]->setText(QStringLiteral("1 Subject"));
   else
     FStatusPanels[0]->setText(Fmt(QStringLiteral("%d Subjecten"), count));
+  // The selected row may be another one now, or gone without a change of
+  // the selection being signalled.
+  UpdateActions();
 }
 
 void TfrmMain::UpdateBakken() {
@@ -1519,6 +1549,8 @@ void TfrmMain::ShowWerkbakken(bool Value) {
 void TfrmMain::tmrFreeBedrijfFormTimer() {
   FreeClosedSubjectForms(false);
   UpdateFOCount();
+  // A setting or role changed on another workstation shows within seconds.
+  if (!FActionsSuspended && !FFinalized && ZavDatabase->Connected()) RefreshActions();
 }
 
 // --- the user's settings string ------------------------------------------------------
@@ -1673,8 +1705,8 @@ void TfrmMain::cbxGebruikerCloseUp() {
   ReadUserSettings(frmInlog->UserInstellingen());
   VulLijst(FLastStatus);
   UpdateBakken();
-  // The new user's rights count at once, not at the next timer pass.
-  UpdateActions();
+  // The new user's rights and department count at once.
+  RefreshActions();
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("User info: Name: %s; ID: %d; AfdelingID: %d"),
                        {modDataParent->GetGebruikerNaam(modData->Gebruikernummer()), modData->Gebruikernummer(),
                         modData->AfdelingNR()});
@@ -1790,30 +1822,55 @@ QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat)
   return r;
 }
 
+namespace {
+
+// The area-1 settings the actions depend on, in one statement.
+const char* const ActieInstellingNamen[] = {"bronbestanden_als_gebruiker", "alleen_vegen_adm",
+                                            "alleen_vrijgeven_adm",        "alleen_beh_instantie_adm",
+                                            "alleen_beh_stadsdeel_adm",    "alleen_beh_subjectsoort_adm",
+                                            "squit_koppeling_aan",         "toon_alle_bedrijven"};
+
+}  // namespace
+
+void TfrmMain::ReadActieInstellingen() {
+  QStringList namen;
+  for (const char* naam : ActieInstellingNamen) namen << QLatin1String(naam);
+  const QHash<QString, QString> waarden = TmodZavIniFile::InstellingenByName(namen, 1);
+  const auto setting = [&waarden](const char* Naam) { return waarden.value(QLatin1String(Naam)); };
+  TActieStaat gelezen;
+  gelezen.BronbestandenAlsGebruiker = setting("bronbestanden_als_gebruiker");
+  gelezen.AlleenVegenAdm = setting("alleen_vegen_adm");
+  gelezen.AlleenVrijgevenAdm = setting("alleen_vrijgeven_adm");
+  gelezen.AlleenBehInstantieAdm = setting("alleen_beh_instantie_adm");
+  gelezen.AlleenBehStadsdeelAdm = setting("alleen_beh_stadsdeel_adm");
+  gelezen.AlleenBehSubjectsoortAdm = setting("alleen_beh_subjectsoort_adm");
+  gelezen.SquitKoppelingAan = setting("squit_koppeling_aan");
+  gelezen.ToonAlleBedrijven = setting("toon_alle_bedrijven");
+  gelezen.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+  FActieInstellingen = gelezen;
+  FActieInstellingenGelezen = true;
+}
+
+void TfrmMain::RefreshActions() {
+  if (FFinalized || !ZavDatabase->Connected()) return;
+  ReadActieInstellingen();
+  UpdateActions();
+}
+
 TActieStaat TfrmMain::ActieStaat() {
-  TActieStaat staat;
+  if (!FActieInstellingenGelezen) ReadActieInstellingen();
+  TActieStaat staat = FActieInstellingen;
   staat.IsAdmin = frmInlog->IsAdmin();
   staat.IsInkijk = frmInlog->IsInkijk();
   const TListRow* row = SelectedRow();
   staat.Geselecteerd = row != nullptr;
   staat.AanvraagLopend = row && row->SubItem(11) == QLatin1String("1");
   // The role only matters for a selected row that may be changed.
-  staat.HeeftRol9 = row && !staat.IsInkijk && modDataParent->HasRole(modData->AfdelingNR(), 9);
+  staat.HeeftRol9 = row && !staat.IsInkijk && FActieInstellingen.HeeftRol9;
   staat.OntvangtExterneAanvragen = modZavIniFile->OntvangtExterneAanvragen();
   staat.DebugMode = modData->DebugMode();
   staat.DitIsOstvoorn = FDitIsOstvoorn;
   staat.HeeftDocumentGenerator = FHeeftDocumentGenerator;
-  const auto setting = [](const char* Naam) {
-    return TmodZavIniFile::InstellingByName(QLatin1String(Naam), 1);
-  };
-  staat.BronbestandenAlsGebruiker = setting("bronbestanden_als_gebruiker");
-  staat.AlleenVegenAdm = setting("alleen_vegen_adm");
-  staat.AlleenVrijgevenAdm = setting("alleen_vrijgeven_adm");
-  staat.AlleenBehInstantieAdm = setting("alleen_beh_instantie_adm");
-  staat.AlleenBehStadsdeelAdm = setting("alleen_beh_stadsdeel_adm");
-  staat.AlleenBehSubjectsoortAdm = setting("alleen_beh_subjectsoort_adm");
-  staat.SquitKoppelingAan = setting("squit_koppeling_aan");
-  staat.ToonAlleBedrijven = setting("toon_alle_bedrijven");
   return staat;
 }
 
@@ -1890,6 +1947,7 @@ void TfrmMain::acGebruikersExecute() {
                     QStringLiteral("Voeg eerst een of meerdere afdelingen toe via bestand -> instanties"));
   ShellScreen(TShellScreen::Gebruikers);
   frmInlog->CheckRights();
+  RefreshActions();
   const QString gekozen = cbxGebruiker->currentText();
   {
     const QSignalBlocker blocker(cbxGebruiker);
@@ -1917,6 +1975,7 @@ void TfrmMain::acInstantiesExecute() {
   params.Text = QStringLiteral("2");
   ShellScreen(TShellScreen::Instanties, params);
   frmInlog->CheckRights();
+  RefreshActions();
 }
 
 int TfrmMain::ShowMasterDataScreen(TShellScreen Screen, bool Undo) {
@@ -1946,8 +2005,14 @@ void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::Subj
 
 void TfrmMain::acInstellingenExecute() {
   const QString signaleer = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
-  if (frmInstellingen->exec() != mrOk) return;
+  const int result = frmInstellingen->exec();
+  // Whatever the screen saved before it closed counts for the actions.
+  if (result != mrOk) {
+    RefreshActions();
+    return;
+  }
   ZavDatabase->Refresh();
+  RefreshActions();
   UpdateTitel();
   const QString nieuw = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
   if (nieuw != signaleer) {
@@ -1961,6 +2026,7 @@ void TfrmMain::acInstellingenExecute() {
 
 void TfrmMain::acVerversenExecute() {
   ZavDatabase->Refresh();
+  RefreshActions();
   if (ShellServices().DoHandhavingUpdate) ShellServices().DoHandhavingUpdate(1);
   Herlaad();
 }
@@ -2020,6 +2086,7 @@ void TfrmMain::acInformatieAfdrukkenExecute() {
 void TfrmMain::acUpgradeAanwVergExecute() {
   ShellScreen(TShellScreen::UpdateAanwVergunningen);
   ZavDatabase->Refresh();
+  RefreshActions();
   Herlaad();
 }
 

@@ -115,6 +115,14 @@ class TfrmMain : public QMainWindow {
   void FormShow();
   // The initialisation proper; raises on failure.
   void Initialize();
+  // What a successful login sets: the user in the user box and the data
+  // modules, the user's settings string (which opens its first list), the
+  // kept settings of the actions and the tray icons.
+  void ApplyLogin();
+  // Fills the list the login chose, when its filling waits for the window
+  // to be up; the start sequence calls it last.
+  void FillFirstList();
+  bool FirstListPending() const { return FFirstListPending; }
   // Moves the deadline of every waiting start state of an unlocked process
   // of a company without ten-year control one year ahead; commits.
   void UpdateStartDeadlines();
@@ -196,10 +204,19 @@ class TfrmMain : public QMainWindow {
   void cbxGebruikerCloseUp();
 
   // --- actions of the menus ----------------------------------------------------------
-  // Reads what the actions depend on (each setting once) and sets their
-  // availability; nothing while the start holds the actions.
+  // Sets the availability of the actions from the user, the selection, the
+  // debug mode and the kept settings and role; no statement runs. Nothing
+  // while the start holds the actions.
   void UpdateActions();
   TActieStaat ActieStaat();
+  // Reads the area-1 settings and the department's role that the actions
+  // depend on again (two statements) and keeps them: at login and user
+  // change, when the settings, users or departments screen closes, on F5
+  // and the window's other refreshes of the connection, and on the
+  // 10-second timer.
+  void ReadActieInstellingen();
+  // Reads them again and updates the actions.
+  void RefreshActions();
   // The start holds the actions until the login and the checks passed.
   void SetActionsSuspended(bool Suspended);
   bool ActionsSuspended() const { return FActionsSuspended; }
@@ -436,7 +453,14 @@ class TfrmMain : public QMainWindow {
   bool FHeeftDocumentGenerator = false;
   QString FHelpFile = ZavExtern::HelpFile;
   QHash<QString, QAction*> FActionsByName;
-  QTimer* FUpdateTimer;
+  // The settings and the role of ReadActieInstellingen; FActieInstellingenGelezen
+  // tells whether they were read since the connection was made.
+  // While the login applies the user's settings, the list they open is only
+  // chosen (FDeferList); FFirstListPending: it still has to be filled.
+  bool FDeferList = false;
+  bool FFirstListPending = false;
+  TActieStaat FActieInstellingen;
+  bool FActieInstellingenGelezen = false;
 };
 
 // The main window; set by the main block, which owns it.

@@ -119,11 +119,65 @@ void TSubjectListView::SetRows(std::vector<TListRow> rows) {
   FModel->SetRows(std::move(rows));
 }
 
+namespace {
+
+// The rows' positions ordered by caption without regard to case, equal
+// captions in their present order: the order of a stable sort with
+// QString::compare(..., Qt::CaseInsensitive), which folds the case of each
+// UTF-16 unit and compares the results. Each caption is folded once here,
+// and the positions are sorted on the folded texts, which compare plainly.
+// A caption with a surrogate pair (folded by the pair) keeps the original
+// comparison.
+std::vector<int> CaptionOrder(const std::vector<TListRow>& Rows) {
+  struct TKey {
+    QString Folded;
+    bool Plain = true;
+  };
+  std::vector<TKey> keys(Rows.size());
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    const QString& caption = Rows[i].Caption;
+    TKey& key = keys[i];
+    key.Folded.resize(caption.size());
+    QChar* out = key.Folded.data();
+    const QChar* in = caption.constData();
+    for (qsizetype c = 0; c < caption.size(); ++c) {
+      const char16_t unit = in[c].unicode();
+      if (QChar::isSurrogate(unit)) {
+        key.Plain = false;
+        break;
+      }
+      const char32_t folded = QChar::toCaseFolded(char32_t(unit));
+      if (folded > 0xFFFF) {
+        key.Plain = false;
+        break;
+      }
+      out[c] = QChar(char16_t(folded));
+    }
+  }
+  std::vector<int> order(Rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const TKey& ka = keys[size_t(a)];
+    const TKey& kb = keys[size_t(b)];
+    if (ka.Plain && kb.Plain) return ka.Folded < kb.Folded;
+    return QString::compare(Rows[size_t(a)].Caption, Rows[size_t(b)].Caption, Qt::CaseInsensitive) < 0;
+  });
+  return order;
+}
+
+// The rows in the order of positions.
+std::vector<TListRow> Reordered(std::vector<TListRow>& Rows, const std::vector<int>& Order) {
+  std::vector<TListRow> result;
+  result.reserve(Rows.size());
+  for (const int i : Order) result.push_back(std::move(Rows[size_t(i)]));
+  return result;
+}
+
+}  // namespace
+
 void TSubjectListView::SortRows(std::vector<TListRow>& rows) const {
   if (FSortType == stText) {
-    std::stable_sort(rows.begin(), rows.end(), [](const TListRow& a, const TListRow& b) {
-      return QString::compare(a.Caption, b.Caption, Qt::CaseInsensitive) < 0;
-    });
+    rows = Reordered(rows, CaptionOrder(rows));
   } else if (FSortType == stData && OnCompare) {
     // The compare is no strict ordering for texts that begin one another,
     // so only a stable sort is safe with it.
@@ -138,9 +192,7 @@ void TSubjectListView::Sort() {
   std::vector<int> order(old.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
   if (FSortType == stText) {
-    std::stable_sort(order.begin(), order.end(), [&old](int a, int b) {
-      return QString::compare(old[size_t(a)].Caption, old[size_t(b)].Caption, Qt::CaseInsensitive) < 0;
-    });
+    order = CaptionOrder(old);
   } else if (FSortType == stData && OnCompare) {
     std::stable_sort(order.begin(), order.end(),
                      [this, &old](int a, int b) { return OnCompare(old[size_t(a)], old[size_t(b)]) < 0; });

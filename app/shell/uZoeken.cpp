@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -341,9 +342,33 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
 
   QHash<int, QString> plaatsNamen;
   const TDateTime now = Now();
-  auto dayText = [](TDateTime value) {
-    return value > 5 ? FormatDateTime(QStringLiteral("d mmmm"), value) : QString();
+  // The text of a day is made once per day, not per row.
+  QHash<qint64, QString> dagTeksten;
+  auto dayText = [&dagTeksten](TDateTime value) {
+    if (value <= 5) return QString();
+    const qint64 dag = qint64(std::floor(value));
+    auto it = dagTeksten.constFind(dag);
+    if (it == dagTeksten.cend()) it = dagTeksten.insert(dag, FormatDateTime(QStringLiteral("d mmmm"), value));
+    return it.value();
   };
+  // The whole days of the sort keys, likewise.
+  QHash<qint64, QString> dagNummers;
+  auto dayNumber = [&dagNummers](TDateTime value) {
+    const qint64 dag = qint64(std::trunc(value));
+    auto it = dagNummers.constFind(dag);
+    if (it == dagNummers.cend()) it = dagNummers.insert(dag, QString::number(dag));
+    return it.value();
+  };
+  // Texts that many rows share (place, kind, official, the pending flag)
+  // are kept once.
+  QSet<QString> gedeeld;
+  auto shared = [&gedeeld](QString value) {
+    if (value.isEmpty()) return QString();
+    auto it = gedeeld.constFind(value);
+    if (it == gedeeld.cend()) it = gedeeld.insert(value);
+    return *it;
+  };
+  static const QString fases[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
 
   std::vector<TListRow> rows;
   rows.reserve(size_t(Subject.RecordCount()));
@@ -375,7 +400,7 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
       }
       plaats = it.value();
     } else if (fPlaats) {
-      plaats = fPlaats->AsString();
+      plaats = shared(fPlaats->AsString());
     }
 
     QString melding;
@@ -390,15 +415,15 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
                     fContact.AsString(),
                     fSubjectID.AsString(),
                     QStringLiteral("-1"),
-                    fSoort.AsString(),
+                    shared(fSoort.AsString()),
                     dayText(S),
                     dayText(E),
                     melding,
-                    fEigenaar.AsString(),
-                    fAanvraag.AsString(),
-                    QString::number(qint64(std::trunc(S))),
-                    QString::number(qint64(std::trunc(E))),
-                    QString::number(int(fase))};
+                    shared(fEigenaar.AsString()),
+                    shared(fAanvraag.AsString()),
+                    dayNumber(S),
+                    dayNumber(E),
+                    fases[int(fase)]};
     rows.push_back(std::move(row));
   }
 

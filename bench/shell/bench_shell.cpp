@@ -1,16 +1,27 @@
-// The subject list of a work tray with 10,000 subjects: the time from the
-// click on the tray button to the filled list (query, rows, sorting,
-// status text). Target: under 300 ms.
+// The subject list of a work tray of 1,000, 10,000, 30,000 and 100,000
+// subjects: the time from the click on the tray button to the filled, sorted
+// list (query, rows, sorting, status text). Targets: under 300 ms at 30,000,
+// under 1 s at 100,000, and a cost per row at 100,000 within 1.2 times that
+// at 1,000. Its parts: the tray's statement alone and the filling from a
+// fetched set. The 100,000 list is checked against the statement's rows.
 //
-// The search screen on the same subjects, each a company with three persons
-// in a role (30,000 persons): a search by name, and one by street and
-// citizen number, from the click to the filled list. Target: under 500 ms
-// each. The street table's list of every street over 200,000 addresses:
-// under 1 s.
+// The login of a user with such a tray, from the login dialog's OK to the
+// usable main window: under 1 s at 100,000. The first tray may fill after
+// the window is up; "tray_ms" is the time until it has.
+//
+// The "peak_MB" counters are the highest resident size during an iteration
+// less the size before it; "hwm_MB" is the process's highest resident size
+// so far.
+//
+// The search screen on the 10,000 subjects of the administrator, each a
+// company with three persons in a role (30,000 persons): a search by name,
+// and one by street and citizen number, from the click to the filled list.
+// Target: under 500 ms each. The street table's list of every street over
+// 200,000 addresses: under 1 s.
 //
 // One pass of the main window's action availability with a row selected:
-// every setting it depends on read once, the role of the department. Target:
-// under 5 ms; the statements of one pass are reported as a counter.
+// the settings and the role come from what was read before. Target: under
+// 5 ms, and no statement (counter "queries").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,7 +31,11 @@
 #include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -40,8 +55,40 @@
 
 namespace {
 
+// The administrator's 10,000 companies, which the search benchmarks use.
 constexpr int kSubjects = 10000;
 constexpr int kAdressen = 200000;
+// The tray sizes, each the tray 1 of a user of its own: the administrator
+// (user 1) for 10,000, users 2, 3 and 4 for the others.
+constexpr int kSizes[] = {1000, 10000, 30000, 100000};
+
+int UserOf(int Size) {
+  switch (Size) {
+    case 1000: return 2;
+    case 30000: return 3;
+    case 100000: return 4;
+    default: return 1;
+  }
+}
+
+// A settings string that opens tray 1 with the tray column shown.
+const QString kTrayUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
+
+// Resident set size ("VmRSS") or its peak ("VmHWM") in kB.
+long StatusKb(const char* Field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(Field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  return 0;
+}
+
+// Starts measuring the peak from the present size.
+long ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusKb("VmRSS");
+}
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -92,6 +139,34 @@ void MakeDatabase(const QString& path) {
       "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i + 2, :i, 1, 5); "
       "i = i + 1; end end")
                              .arg(kSubjects));
+  // The other trays: companies of users 2, 3 and 4 in mixed-case names
+  // (some with an accent) in shuffled order, at streets of their own.
+  int next = 2000001;
+  for (const int size : kSizes) {
+    if (UserOf(size) == 1) continue;
+    db.ExecuteSQLStatement(
+        QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (%1, "
+                       "'Behandelaar %1', 'beh%1', 0)")
+            .arg(UserOf(size)));
+    db.ExecuteSQLStatement(QStringLiteral(
+        "execute block as declare i integer = 0; declare s integer; begin while (i < %1) do begin "
+        "s = %2 + i; "
+        "insert into subject (subjectid, gebiednr, naam, straat, plaats, telefoonnummer, contactpersoon, "
+        "subjecttypenr, subjectsoort, deleted, dddeadlinestep, dddeadlineend, eigenaar, isinaanvraag) values "
+        "(:s, 1, iif(mod(:i, 4) = 0, 'café ', iif(mod(:i, 4) = 1, 'zaak ', 'Zaak ')) || lpad(mod(:i * 7919, %1), 6, "
+        "'0'), 'Laan ' || mod(:i, 500), 'Stad', '020-' || :i, 'Contact ' || :i, 1 + mod(:i, 3), 'Horeca', 0, "
+        "current_timestamp + mod(:i, 40) - 10, current_timestamp + mod(:i, 90) - 5, 'Behandelaar', mod(:i, 2)); "
+        "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (:s, :s, 1, %3, -1); "
+        "insert into state (stateid, procesnr, edgenr, entity, deadline) values (:s, :s, 20, :s, current_timestamp + "
+        "mod(:i, 20) - 10); "
+        "i = i + 1; end end")
+                               .arg(size)
+                               .arg(next)
+                               .arg(UserOf(size)));
+    next += size;
+  }
+  // Every user's settings string opens tray 1 with the tray column shown.
+  db.ExecuteSQLStatement(QStringLiteral("update gebruiker set instelling = '%1'").arg(kTrayUserSettings));
   // The address register: 2,000 streets of 100 addresses.
   db.ExecuteSQLStatement(QStringLiteral(
       "execute block as declare i integer = 1; begin while (i <= %1) do begin "
@@ -115,7 +190,20 @@ struct TProgram {
   TProgram() {
     PrepareEmbeddedFirebird(Folder.filePath(QStringLiteral("fb")));
     const QString database = Folder.filePath(QStringLiteral("bench.fdb"));
-    MakeDatabase(database);
+    // Making the rows takes minutes: BENCH_SHELL_DATABASE names a copy to
+    // start from, made there when it is missing. The run works on a copy,
+    // so every run starts from the same rows.
+    const QString kept = qEnvironmentVariable("BENCH_SHELL_DATABASE");
+    if (kept.isEmpty()) {
+      MakeDatabase(database);
+    } else {
+      if (!QFile::exists(kept)) {
+        MakeDatabase(database);
+        if (!QFile::copy(database, kept)) throw Exception(QStringLiteral("Cannot keep %1").arg(kept));
+      } else if (!QFile::copy(kept, database)) {
+        throw Exception(QStringLiteral("Cannot copy %1").arg(kept));
+      }
+    }
     QFile ini(Folder.filePath(QStringLiteral("ktrw.ini")));
     if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
     ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(database).toUtf8());
@@ -127,10 +215,13 @@ struct TProgram {
     frmMain->Initialize();
     frmInlog->SetID(1);
     frmInlog->CheckRights();
-    frmMain->ReadUserSettings(QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000"));
+    frmMain->ReadUserSettings(kTrayUserSettings);
     frmMain->SetActionsSuspended(false);
     frmMain->resize(1100, 700);
     frmMain->show();
+    // Showing the window queues its start sequence, which has run above
+    // step by step.
+    QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
   }
 
   ~TProgram() {
@@ -141,34 +232,118 @@ struct TProgram {
   }
 };
 
-void BM_ClickTrayFillsList(benchmark::State& state) {
-  TTrayButton* tray = frmMain->TrayButton(1);
-  for (auto _ : state) {
-    tray->click();
-    if (frmMain->lstvBak->Count() != kSubjects) state.SkipWithError("wrong row count");
-  }
-  state.SetItemsProcessed(state.iterations() * kSubjects);
+// The tray of Size subjects is the tray 1 of its user.
+void SetUser(int Size) {
+  modData->SetGebruikernummer(UserOf(Size));
+  modDataParent->SetGebruikernummer(UserOf(Size));
 }
-BENCHMARK(BM_ClickTrayFillsList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_ClickTrayFillsList(benchmark::State& state) {
+  const int size = int(state.range(0));
+  SetUser(size);
+  TTrayButton* tray = frmMain->TrayButton(1);
+  long peak = 0;
+  for (auto _ : state) {
+    const long before = ResetPeak();
+    tray->click();
+    peak = std::max(peak, StatusKb("VmHWM") - before);
+    if (frmMain->lstvBak->Count() != size) state.SkipWithError("wrong row count");
+  }
+  state.SetItemsProcessed(state.iterations() * size);
+  state.counters["peak_MB"] = double(peak) / 1024.0;
+  state.counters["hwm_MB"] = double(StatusKb("VmHWM")) / 1024.0;
+  state.counters["us_per_row"] = benchmark::Counter(double(size) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ClickTrayFillsList)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The list of the 100,000 against the statement's rows: the same subjects,
+// ordered by name without regard to case, in the statement's order where
+// the names are equal.
+void BM_ListOf100000MatchesTheStatement(benchmark::State& state) {
+  SetUser(100000);
+  frmMain->SetKolom(-1);
+  frmMain->lstvBak->SetSortType(TSubjectListView::stText);
+  frmMain->TrayButton(1)->click();
+  QStringList expected;
+  {
+    TDataSetPtr query = ZavDatabase->OpenQuery(modData->ActivateBedrijfStatusList(1));
+    std::vector<std::pair<QString, QString>> rows;
+    for (query->First(); !query->Eof(); query->Next())
+      rows.emplace_back(query->FieldByName(QStringLiteral("NAAM")).AsString(),
+                        query->FieldByName(QStringLiteral("SUBJECTID")).AsString());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+      return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& row : rows) expected << row.first + QLatin1Char('|') + row.second;
+  }
+  QStringList listed;
+  for (const TListRow& row : frmMain->lstvBak->Rows()) listed << row.Caption + QLatin1Char('|') + row.SubItem(4);
+  if (expected.size() != 100000 || listed != expected) state.SkipWithError("the list differs from the statement");
+  for (auto _ : state) benchmark::DoNotOptimize(listed.size());
+}
+BENCHMARK(BM_ListOf100000MatchesTheStatement)->Iterations(1);
 
 // Its parts: the tray's query alone, and the filling from a fetched set.
 void BM_TrayQuery(benchmark::State& state) {
+  SetUser(int(state.range(0)));
   const QString sql = modData->ActivateBedrijfStatusList(1);
   for (auto _ : state) {
     TDataSetPtr query = ZavDatabase->OpenQuery(sql);
     benchmark::DoNotOptimize(query->RecordCount());
   }
 }
-BENCHMARK(BM_TrayQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrayQuery)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FillFromDataset(benchmark::State& state) {
+  SetUser(int(state.range(0)));
   TDataSetPtr query = ZavDatabase->OpenQuery(modData->ActivateBedrijfStatusList(1));
   for (auto _ : state) TfrmZoeken::VulLijstMetBedrijven(*query, *frmMain->lstvBak, true, false);
 }
-BENCHMARK(BM_FillFromDataset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFromDataset)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// From the login dialog's OK to the usable main window: the user's rights,
+// settings string and first tray, the tray icons, the template check, the
+// actions released and the window painted. "tray_ms": until the first tray
+// is filled.
+void BM_LoginToWindow(benchmark::State& state) {
+  const int size = int(state.range(0));
+  double trayMs = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    frmMain->SetActionsSuspended(true);
+    frmMain->lstvBak->Clear();
+    const long before = ResetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    frmInlog->SetID(UserOf(size));
+    frmInlog->CheckRights();
+    frmMain->ApplyLogin();
+    if (!frmMain->CheckDocVersie()) state.SkipWithError("template check failed");
+    frmMain->SetActionsSuspended(false);
+    QCoreApplication::processEvents();
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    // The rest of the start sequence: the first tray.
+    frmMain->FillFirstList();
+    trayMs += double(clock.nsecsElapsed()) / 1e6;
+    peak = std::max(peak, StatusKb("VmHWM") - before);
+    if (frmMain->lstvBak->Count() != size) state.SkipWithError("wrong row count");
+  }
+  state.counters["tray_ms"] = benchmark::Counter(trayMs, benchmark::Counter::kAvgIterations);
+  state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_LoginToWindow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The search screen from the click on "&Zoek" to the filled list.
 void Search(benchmark::State& state, const std::function<void(TsfmZoekScherm&)>& criteria, int expected) {
+  SetUser(kSubjects);
   frmZoeken->SetZoeken(true);
   frmZoeken->show();
   TsfmZoekScherm& frame = *frmZoeken->sfmZoekScherm1;
@@ -219,6 +394,7 @@ void BM_StreetListOfEveryStreet(benchmark::State& state) {
 BENCHMARK(BM_StreetListOfEveryStreet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_UpdateActions(benchmark::State& state) {
+  SetUser(kSubjects);
   frmMain->TrayButton(1)->click();
   frmMain->lstvBak->SetSelected(0);
   if (!frmMain->acAanpassen->isEnabled()) state.SkipWithError("no row selected");

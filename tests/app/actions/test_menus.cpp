@@ -306,11 +306,11 @@ TEST_F(ActionsTest, RunningProgramReadsTheUserTheRowTheRoleAndTheSettings) {
   EXPECT_FALSE(frmMain->acUpgradeAanwVerg->isVisible());
   EXPECT_TRUE(frmMain->acBedrijfOpen->isEnabled());
 
-  // A setting changed elsewhere counts at the next pass.
+  // A setting changed elsewhere counts from the next refresh (F5) on.
   frmMain->cbxGebruiker->setCurrentText(QStringLiteral("Behandelaar"));
   frmMain->cbxGebruikerCloseUp();
   SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
-  frmMain->UpdateActions();
+  frmMain->acVerversen->trigger();
   EXPECT_FALSE(frmMain->acToevoegen->isEnabled());
   EXPECT_FALSE(frmMain->acToevoegenPersoon->isEnabled());
 }

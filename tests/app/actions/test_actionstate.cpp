@@ -1,0 +1,141 @@
+// The main window's actions follow each of their inputs as it changes, with
+// nothing polling: a setting saved in the settings screen, a setting changed
+// on another connection (after F5, or the 10-second timer), the selection,
+// the user, the department's role 9 and debug mode.
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ActionsFixture.h"
+#include "dmData.h"
+#include "uInlog.h"
+#include "uInstellingen.h"
+#include "uMain.h"
+#include "uShellServices.h"
+#include "uSubjectListView.h"
+
+namespace {
+
+class ActionStateTest : public ActionsTest {
+ protected:
+  void TearDown() override {
+    ShellServices().Screens.clear();
+    ActionsTest::TearDown();
+  }
+};
+
+void SelectSetting(const QString& naam) {
+  const QList<QTreeWidgetItem*> items =
+      frmInstellingen->tvInstellingen->findItems(naam, Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_FALSE(items.isEmpty()) << naam.toStdString();
+  frmInstellingen->tvInstellingen->setCurrentItem(items.first());
+}
+
+bool Enabled(QAction* a) { return a->isEnabled(); }
+bool Visible(QAction* a) { return a->isVisible(); }
+
+}  // namespace
+
+TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  AddUser(2, QStringLiteral("Kijker"), QStringLiteral("kijker"), QString(), 2);
+  AddUser(3, QStringLiteral("Behandelaar"), QStringLiteral("beh"), QString(), 0);
+  Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid in (2, 3)"));
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddProces(200, 100, 1, 3);
+  Exec(QStringLiteral("update subject set org_naam = naam where subjectid = 100"));
+  Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, waarde, typewaarde) values "
+                      "(8801, -1, 'alleen_vegen_adm', 'ja', 'janee')"));
+  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (18801, 1, 8801, 'ja')"));
+  SetSetting(QStringLiteral("log_directory"), FProgramFolder.path());
+  int gebruikers = 0;
+  int afdelingen = 0;
+  ShellServices().Screens[TShellScreen::Gebruikers] = [&](const TShellScreenParams&) {
+    ++gebruikers;
+    return int(mrOk);
+  };
+  ShellServices().Screens[TShellScreen::Instanties] = [&](const TShellScreenParams&) {
+    ++afdelingen;
+    return int(mrOk);
+  };
+
+  FLogin->Login(QStringLiteral("beh"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  // No timer updates the actions: the only one running is the 10-second one.
+  for (const QTimer* timer : frmMain->findChildren<QTimer*>())
+    EXPECT_FALSE(timer->isActive() && timer->interval() < 10000) << timer->objectName().toStdString();
+
+  // The selection.
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+  EXPECT_TRUE(Enabled(frmMain->acAanpassen));
+  EXPECT_FALSE(Enabled(frmMain->acVerwijderen));
+  EXPECT_FALSE(Enabled(frmMain->acReset));
+
+  // A setting saved in the settings screen counts when the screen closes.
+  TWhenModal screen([](QWidget*) {
+    SelectSetting(QStringLiteral("alleen vegen adm"));
+    frmInstellingen->lbxWaarde->setCurrentRow(1);
+    frmInstellingen->cmdSluiten->click();
+  });
+  frmMain->acInstellingenExecute();
+  ASSERT_TRUE(screen.Done());
+  ASSERT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 8801 and gebiednr = 1")),
+            QStringLiteral("nee"));
+  EXPECT_TRUE(Enabled(frmMain->acVerwijderen));
+  EXPECT_TRUE(Enabled(frmMain->acVerplaatsNaarPrullenbak));
+
+  // A setting changed on another connection counts from F5 on, not on a
+  // pass of the actions before it.
+  SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
+  frmMain->UpdateActions();
+  EXPECT_TRUE(Enabled(frmMain->acToevoegen));
+  frmMain->acVerversen->trigger();
+  EXPECT_FALSE(Enabled(frmMain->acToevoegen));
+  EXPECT_FALSE(Enabled(frmMain->acToevoegenPersoon));
+  EXPECT_TRUE(Visible(frmMain->acSynchronizeSquitXO));
+  // ... and from the 10-second timer on.
+  SetSetting(QStringLiteral("toon_alle_bedrijven"), QStringLiteral("ja"));
+  frmMain->tmrFreeBedrijfFormTimer();
+  EXPECT_TRUE(Visible(frmMain->acShowAlleBedrijven));
+  EXPECT_TRUE(Enabled(frmMain->acShowAlleBedrijven));
+
+  // The department's role 9 counts when the departments screen closes.
+  ASSERT_GE(frmMain->lstvBak->Selected(), 0);
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+  frmMain->acInstantiesExecute();
+  EXPECT_EQ(afdelingen, 1);
+  EXPECT_TRUE(Enabled(frmMain->acReset));
+  // Without a selection nothing works on a row.
+  frmMain->lstvBak->ClearSelection();
+  for (QAction* a : {frmMain->acAanpassen, frmMain->acReset, frmMain->acVerwijderen, frmMain->acBedrijfOpen})
+    EXPECT_FALSE(Enabled(a)) << a->objectName().toStdString();
+
+  // The user: a view-only user, then back.
+  ASSERT_TRUE(Visible(frmMain->acUpgradeAanwVerg));
+  frmMain->cbxGebruiker->setCurrentText(QStringLiteral("Kijker"));
+  frmMain->cbxGebruikerCloseUp();
+  EXPECT_FALSE(Visible(frmMain->acUpgradeAanwVerg));
+  EXPECT_FALSE(Enabled(frmMain->acMIS));
+  frmMain->cbxGebruiker->setCurrentText(QStringLiteral("Behandelaar"));
+  frmMain->cbxGebruikerCloseUp();
+  EXPECT_TRUE(Visible(frmMain->acUpgradeAanwVerg));
+  EXPECT_FALSE(Visible(frmMain->acGebruikers));
+  // The user made an administrator counts when the users screen closes.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+  frmMain->acGebruikersExecute();
+  EXPECT_EQ(gebruikers, 1);
+  EXPECT_TRUE(Visible(frmMain->acGebruikers));
+  EXPECT_TRUE(Visible(frmMain->acInstellingen));
+
+  // Debug mode.
+  ASSERT_FALSE(Visible(frmMain->acInsertState));
+  frmMain->ToggleDebugMode();
+  EXPECT_TRUE(Visible(frmMain->acInsertState));
+  EXPECT_TRUE(Visible(frmMain->acDoStUFbgUpdate));
+  frmMain->ToggleDebugMode();
+  EXPECT_FALSE(Visible(frmMain->acInsertState));
+}
