@@ -124,9 +124,9 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
 /* The limits of every exchange with a coupling: the largest answer and the
    longest exchange, besides the no-traffic watch. */
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9500, -1, 'koppeling_max_antwoord_mb', 'Koppelingen: grootste antwoord in MB', '256', 'integer');
+  VALUES (9406, -1, 'koppeling_max_antwoord_mb', 'Koppelingen: grootste antwoord in MB', '256', 'integer');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
-  VALUES (9501, -1, 'koppeling_max_duur_seconden', 'Koppelingen: langste duur van een uitwisseling in seconden', '600', 'integer');
+  VALUES (9407, -1, 'koppeling_max_duur_seconden', 'Koppelingen: langste duur van een uitwisseling in seconden', '600', 'integer');
 
 /* Mail: sending through the area's SMTP server, and the IMAP account whose
    folder holds the replies to advice requests. */
@@ -352,7 +352,7 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (9404, -1, 'squit_use_doradezservice', 'Squit XO: documenten als inhoud via de DoraDez-relay', 'nee', 'janee');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (9405, -1, 'squit_zav_leidend_vanuit_zav', 'Squit XO: dit programma is leidend voor het locatiedossier', 'nee', 'janee');
-ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9405;
+ALTER SEQUENCE GEN_INSTELLINGID RESTART WITH 9407;
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID BETWEEN 9403 AND 9405;

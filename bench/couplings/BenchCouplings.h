@@ -13,15 +13,6 @@
 
 namespace benchcouplings {
 
-// Resident set size ("VmRSS") or its peak ("VmHWM") in kB.
-inline long StatusKb(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return 0;
-}
 
 // Starts measuring the peak from the present size.
 inline long ResetPeak() {

@@ -74,15 +74,6 @@ int UserOf(int Size) {
 // A settings string that opens tray 1 with the tray column shown.
 const QString kTrayUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
 
-// Resident set size ("VmRSS") or its peak ("VmHWM") in kB.
-long StatusKb(const char* Field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(Field) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-  return 0;
-}
 
 // Starts measuring the peak from the present size.
 long ResetPeak() {

@@ -1,5 +1,8 @@
 #include "BenchDatabase.h"
 
+#include <fstream>
+#include <string>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -87,6 +90,15 @@ class TLeftoverReporter : public benchmark::BenchmarkReporter {
 };
 
 }  // namespace
+
+long StatusKb(const char* Field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(Field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  return 0;
+}
 
 void CreateProgramDatabase(const QString& Folder, const QString& FileName) {
   PrepareEmbeddedFirebird(Folder);

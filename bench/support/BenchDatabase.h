@@ -15,6 +15,9 @@
 class TmodData;
 class TmodDataParent;
 
+// This process's resident set size ("VmRSS") or its peak ("VmHWM") in kB.
+long StatusKb(const char* Field);
+
 // Prepares embedded Firebird in Folder, creates Folder/FileName from
 // db/schema.sql and db/initial-data.sql and connects ZavDatabase to it.
 // Raises on any failure.

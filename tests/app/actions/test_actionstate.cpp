@@ -47,9 +47,7 @@ TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
   AddBedrijf(100, QStringLiteral("Cafe Centraal"));
   AddProces(200, 100, 1, 3);
   Exec(QStringLiteral("update subject set org_naam = naam where subjectid = 100"));
-  Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, waarde, typewaarde) values "
-                      "(8801, -1, 'alleen_vegen_adm', 'ja', 'janee')"));
-  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (18801, 1, 8801, 'ja')"));
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("ja"));
   SetSetting(QStringLiteral("log_directory"), FProgramFolder.path());
   int gebruikers = 0;
   int afdelingen = 0;
@@ -83,7 +81,8 @@ TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
   });
   frmMain->acInstellingenExecute();
   ASSERT_TRUE(screen.Done());
-  ASSERT_EQ(Text(QStringLiteral("select waarde from gebiedinst where instellingnr = 8801 and gebiednr = 1")),
+  ASSERT_EQ(Text(QStringLiteral("select g.waarde from gebiedinst g join instelling i on i.instellingid = g.instellingnr "
+                         "where i.naam = 'alleen_vegen_adm' and g.gebiednr = 1")),
             QStringLiteral("nee"));
   EXPECT_TRUE(Enabled(frmMain->acVerwijderen));
   EXPECT_TRUE(Enabled(frmMain->acVerplaatsNaarPrullenbak));

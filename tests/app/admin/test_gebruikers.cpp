@@ -71,6 +71,21 @@ class GebruikersTest : public AdminTest {
     FDialog->txtNaam->setText(naam);
     FDialog->txtInlogNaam->setText(inlog);
   }
+  // Kees, and a subject of Jan's (user 5) with a process of his and Jan among
+  // its officials: what deleting Jan must move to another user.
+  struct TJansWerk {
+    int Subject;
+    int Proces;
+  };
+  TJansWerk GeefJanWerk() {
+    AddUser(6, QStringLiteral("Kees"), QStringLiteral("kees"));
+    const int subject = AddSubject(QStringLiteral("Cafe"));
+    Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
+    const int proces = AddProces(subject, 1);
+    Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(proces));
+    Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
+    return {subject, proces};
+  }
   QString Raised(const std::function<void()>& f) {
     try {
       f();
@@ -312,12 +327,7 @@ TEST_F(GebruikersTest, TheAdministratorLoginAndTheLoggedInUserCannotBeDeleted) {
 }
 
 TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChangesNothing) {
-  AddUser(6, QStringLiteral("Kees"), QStringLiteral("kees"));
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
-  const int proces = AddProces(subject, 1);
-  Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(proces));
-  Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
+  const auto [subject, proces] = GeefJanWerk();
   ZavDatabase->CommitRetaining();
   FDialog->FormShow();
   for (const int fout : {-1, 5}) {
@@ -343,12 +353,7 @@ TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChanges
 }
 
 TEST_F(GebruikersTest, ADeleteThatFailsPartWayLeavesProcessesAndSubjectsAsTheyWere) {
-  AddUser(6, QStringLiteral("Kees"), QStringLiteral("kees"));
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  Exec(QStringLiteral("update subject set eigenaar = 'Jan' where subjectid = %1").arg(subject));
-  const int proces = AddProces(subject, 1);
-  Exec(QStringLiteral("update proces set gebruikernr = 5 where procesid = %1").arg(proces));
-  Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
+  const auto [subject, proces] = GeefJanWerk();
   // The user's own row is refused, after the rows that point at it moved.
   Exec(QStringLiteral("create exception e_test 'geweigerd'"));
   ZavDatabase->CommitRetaining();

@@ -74,10 +74,28 @@ bool IsName(const QString& Text) {
   return name.match(Text).hasMatch();
 }
 
+// A literal added to a prefix (Prefix + QStringLiteral("naam")) is the end of
+// a name put together at run time, not a name of its own.
+bool IsSuffix(const TScanned& S, qsizetype Pos) {
+  qsizetype i = Pos - 1;
+  auto skipSpaces = [&] {
+    while (i >= 0 && S.Code.at(i).isSpace()) --i;
+  };
+  skipSpaces();
+  for (const QString& wrapper : {QStringLiteral("QStringLiteral("), QStringLiteral("QLatin1String(")}) {
+    if (i + 1 >= wrapper.size() && S.Code.mid(i + 1 - wrapper.size(), wrapper.size()) == wrapper) {
+      i -= wrapper.size();
+      skipSpaces();
+      break;
+    }
+  }
+  return i >= 0 && S.Code.at(i) == QLatin1Char('+');
+}
+
 QStringList LiteralsIn(const TScanned& S, qsizetype From, qsizetype To) {
   QStringList names;
   for (const TLiteral& l : S.Literals)
-    if (l.Pos >= From && l.Pos < To && IsName(l.Text)) names << l.Text;
+    if (l.Pos >= From && l.Pos < To && IsName(l.Text) && !IsSuffix(S, l.Pos)) names << l.Text;
   return names;
 }
 

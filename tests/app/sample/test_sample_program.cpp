@@ -33,12 +33,7 @@ class SampleProgram : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    // The ini file names a copy of the sample installation instead.
-    FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript());
-    QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(FDb->FilePath()).toUtf8());
-    ini.close();
+    UseDatabase(testsupport::SampleDatabaseScript());
     QDir().mkpath(ScreenFolder());
   }
 

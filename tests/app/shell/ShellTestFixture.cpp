@@ -54,12 +54,15 @@ void TLoginDriver::Poll() {
   frmInlog->cmdOK->click();
 }
 
-void ShellTest::SetUp() {
-  FDb = std::make_unique<TDbFixture>(NewDatabaseScript());
+void ShellTest::UseDatabase(const QString& scriptFile) {
+  FDb = std::make_unique<TDbFixture>(scriptFile);
   QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(FDb->FilePath()).toUtf8());
-  ini.close();
+}
+
+void ShellTest::SetUp() {
+  UseDatabase(NewDatabaseScript());
   TmodZavIniFile::SetProgramFolder(FProgramFolder.path());
   FNotes = std::make_unique<TNotificationRecorder>();
   FLogin = std::make_unique<TLoginDriver>();

@@ -53,6 +53,9 @@ class TLoginDriver : public QObject {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The program's ini file names a new copy of the database made from the
+  // script (SetUp uses a new database without the sample).
+  void UseDatabase(const QString& scriptFile);
   void TearDown() override;
 
   // Runs the main window's start sequence; by default the administrator

@@ -31,12 +31,7 @@ class PrintJobsTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    // The ini file names a copy of the sample installation instead.
-    FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript());
-    QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(FDb->FilePath()).toUtf8());
-    ini.close();
+    UseDatabase(testsupport::SampleDatabaseScript());
     // Letters made in-process from plain-text templates.
     const QDir folders(FFolders.path());
     folders.mkpath(QStringLiteral("bron"));

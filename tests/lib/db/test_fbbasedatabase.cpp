@@ -10,6 +10,7 @@
 #include <ibase.h>
 
 #include "DbFixture.h"
+#include "DbPeer.h"
 #include "QvIntlist.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
@@ -550,35 +551,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Server" : "Embedded"; });
 
 // --- Two processes on one embedded database -----------------------------------
-
-namespace {
-
-// The peer program of peer/db_peer.cpp.
-class TPeer {
- public:
-  TPeer() {
-    FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start();
-  }
-  ~TPeer() {
-    if (FProcess.state() == QProcess::Running) {
-      FProcess.write("quit\n");
-      if (!FProcess.waitForFinished(30000)) FProcess.kill();
-    }
-  }
-  QString Send(const QString& command) {
-    FProcess.write((command + QLatin1Char('\n')).toUtf8());
-    while (!FProcess.canReadLine())
-      if (!FProcess.waitForReadyRead(30000)) return QStringLiteral("no answer");
-    return QString::fromUtf8(FProcess.readLine()).trimmed();
-  }
-
- private:
-  QProcess FProcess;
-};
-
-}  // namespace
 
 TEST_F(FbBaseDatabase, TwoProcessesShareOneEmbeddedDatabase) {
   TPeer peer;

@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 
 #include "DbFixture.h"
+#include "DbPeer.h"
 #include "TestSupport.h"
 #include "uFbEmbedded.h"
 
@@ -46,32 +47,6 @@ class TSmallDisk {
   bool FMounted = false;
 };
 
-// The peer program of peer/db_peer.cpp: another process on the database.
-class TPeer {
- public:
-  TPeer() {
-    FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start();
-  }
-  ~TPeer() {
-    if (FProcess.state() == QProcess::Running) {
-      FProcess.write("quit\n");
-      if (!FProcess.waitForFinished(30000)) FProcess.kill();
-    }
-  }
-  QString Send(const QString& command) {
-    FProcess.write((command + QLatin1Char('\n')).toUtf8());
-    while (!FProcess.canReadLine())
-      if (!FProcess.waitForReadyRead(60000))
-        return FProcess.state() == QProcess::Running ? QStringLiteral("no answer")
-                                                     : QStringLiteral("ended by signal %1").arg(FProcess.exitCode());
-    return QString::fromUtf8(FProcess.readLine()).trimmed();
-  }
-
- private:
-  QProcess FProcess;
-};
 
 TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   QTemporaryDir data;
