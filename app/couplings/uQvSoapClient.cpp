@@ -456,8 +456,11 @@ TSoapDefaults TQvSoapClient::CurrentLimits() {
   // The settings live in the database of the user-interface thread.
   const bool canRead = ZavDatabase && ZavDatabase->Connected() && QCoreApplication::instance() &&
                        QThread::currentThread() == QCoreApplication::instance()->thread();
+  // Without the program's database (another thread, or none connected) the
+  // defaults hold; what was read from an earlier database does not.
+  if (!canRead) return limits;
   const qint64 now = MonotonicMs();
-  if (canRead && (!cache.Read || cache.Generation != TmodZavIniFile::InstellingenGeneratie() ||
+  if ((!cache.Read || cache.Generation != TmodZavIniFile::InstellingenGeneratie() ||
                   now - cache.ReadAtMs >= 60000)) {
     cache.Read = true;
     cache.Generation = TmodZavIniFile::InstellingenGeneratie();
