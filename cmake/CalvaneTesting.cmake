@@ -1,16 +1,14 @@
 # calvane_add_test(<name> LIBS <libs...> [GUI] [SOURCES <files...>] [TIMEOUT <seconds>]
-#                  [SHARDS <n>] [COST <seconds>])
+#                  [COST <seconds>])
 # TIMEOUT fits the executable's normal run on a loaded two-core machine, so a
 # hang fails in minutes (default 300 s; times four in the sanitizer build).
-# SHARDS runs the executable as n ctest tests, each with its share of the
-# test cases (GoogleTest's sharding), so that a long executable keeps every
-# core busy. COST is its usual CPU time: ctest starts the costly ones first,
+# COST is the executable's usual CPU time: ctest starts the costly ones first,
 # also in a new build folder that has no timings of its own yet.
 # One test executable per folder: without SOURCES every *.cpp of the calling
 # folder is compiled. GUI tests get a QApplication on the offscreen platform,
 # the others a QCoreApplication.
 function(calvane_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT;SHARDS;COST" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "GUI" "TIMEOUT;COST" "LIBS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -21,14 +19,8 @@ function(calvane_add_test name)
     target_link_libraries(${name} PRIVATE calvane_test_main_core)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  if(NOT T_SHARDS)
-    set(T_SHARDS 1)
-  endif()
   if(NOT T_COST)
     set(T_COST 10)
-  endif()
-  if(T_SHARDS GREATER 1)
-    math(EXPR T_COST "${T_COST} / ${T_SHARDS}")
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
@@ -50,17 +42,8 @@ function(calvane_add_test name)
       "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=suppressions=${_supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
   endif()
-  if(T_SHARDS GREATER 1)
-    math(EXPR _last "${T_SHARDS} - 1")
-    foreach(_shard RANGE ${_last})
-      add_test(NAME ${name}_${_shard} COMMAND ${name})
-      set_tests_properties(${name}_${_shard} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST}
-        ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_shard}")
-    endforeach()
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${_env}")
-  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${_env}")
 endfunction()
 
 # calvane_compile_models(<target> <model folder> <output folder>): every model
