@@ -27,6 +27,10 @@ QString gFolder;
 void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
 
 void Setting(int id, const QString& naam, const QString& waarde) {
+  // A new database has its own row of the name: this one takes its place.
+  Exec(QStringLiteral("delete from gebiedinst where instellingnr in (select instellingid from instelling where naam = '%1')")
+           .arg(naam));
+  Exec(QStringLiteral("delete from instelling where naam = '%1'").arg(naam));
   Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, waarde) values (%1, -1, '%2', '%3')")
            .arg(id)
            .arg(naam, waarde));
