@@ -1,5 +1,7 @@
 #include "uQvSoapClient.h"
 
+#include <functional>
+
 #include <curl/curl.h>
 
 #include <QCoreApplication>
@@ -796,25 +798,33 @@ void RaiseHttpError(const QString& ServerAddress, int ErrorCode, const QString& 
   throw Exception(ErrorMessage);
 }
 
-}  // namespace
-
-QString TQvSoapClient::SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
-                                  bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options) {
-  LogDebug(QStringLiteral(
-      "TQvSoapClient.SimplySendRequest(ServerAddress, SoapAction, SoapMessage, ReturnStream, ResponseStream): String"));
+// One request through a client of its own for the address, action and
+// options; an HTTP or transport failure is raised with the address.
+QString SendThroughOwnClient(const QString& ServerAddress, const QString& SoapAction, const TSoapOptions& Options,
+                             const std::function<QString(TQvSoapClient&, int&, QString&)>& Send) {
   TQvSoapClient client;
   client.SetServerAddress(ServerAddress);
   client.SetSoapAction(SoapAction);
   client.SetOptions(Options);
   int errorCode = 0;
   QString errorMessage;
-  QString result;
-  if (ReturnStream)
-    client.SendRequest(SoapMessage, ResponseStream, errorCode, errorMessage);
-  else
-    result = client.SendRequest(SoapMessage, errorCode, errorMessage);
+  const QString result = Send(client, errorCode, errorMessage);
   RaiseHttpError(ServerAddress, errorCode, errorMessage);
   return result;
+}
+
+}  // namespace
+
+QString TQvSoapClient::SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
+                                  bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options) {
+  LogDebug(QStringLiteral(
+      "TQvSoapClient.SimplySendRequest(ServerAddress, SoapAction, SoapMessage, ReturnStream, ResponseStream): String"));
+  return SendThroughOwnClient(ServerAddress, SoapAction, Options,
+                              [&](TQvSoapClient& client, int& errorCode, QString& errorMessage) {
+                                if (!ReturnStream) return client.SendRequest(SoapMessage, errorCode, errorMessage);
+                                client.SendRequest(SoapMessage, ResponseStream, errorCode, errorMessage);
+                                return QString();
+                              });
 }
 
 QString TQvSoapClient::SimplySendRequestWithBase64File(const QString& ServerAddress, const QString& SoapAction,
@@ -823,15 +833,10 @@ QString TQvSoapClient::SimplySendRequestWithBase64File(const QString& ServerAddr
   LogDebug(QStringLiteral(
       "TQvSoapClient.SimplySendRequestWithBase64File(ServerAddress, SoapAction, Head, FileName, Tail): String"));
   CheckXmlText(Head + Tail);
-  TQvSoapClient client;
-  client.SetServerAddress(ServerAddress);
-  client.SetSoapAction(SoapAction);
-  client.SetOptions(Options);
-  int errorCode = 0;
-  QString errorMessage;
-  const QString result = client.SendRequestWithBase64File(Head, FileName, Tail, errorCode, errorMessage);
-  RaiseHttpError(ServerAddress, errorCode, errorMessage);
-  return result;
+  return SendThroughOwnClient(ServerAddress, SoapAction, Options,
+                              [&](TQvSoapClient& client, int& errorCode, QString& errorMessage) {
+                                return client.SendRequestWithBase64File(Head, FileName, Tail, errorCode, errorMessage);
+                              });
 }
 
 void TQvSoapClient::SimplySendRequestToSink(const QString& ServerAddress, const QString& SoapAction,
@@ -839,15 +844,11 @@ void TQvSoapClient::SimplySendRequestToSink(const QString& ServerAddress, const 
                                             const TSoapOptions& Options) {
   LogDebug(QStringLiteral("TQvSoapClient.SimplySendRequestToSink(ServerAddress, SoapAction, SoapMessage, Sink)"));
   CheckXmlText(SoapMessage);
-  TQvSoapClient client;
-  client.SetServerAddress(ServerAddress);
-  client.SetSoapAction(SoapAction);
-  client.SetOptions(Options);
-  client.SetAnswerSink(&Sink);
-  int errorCode = 0;
-  QString errorMessage;
-  client.SendRequest(SoapMessage, errorCode, errorMessage);
-  RaiseHttpError(ServerAddress, errorCode, errorMessage);
+  SendThroughOwnClient(ServerAddress, SoapAction, Options,
+                       [&](TQvSoapClient& client, int& errorCode, QString& errorMessage) {
+                         client.SetAnswerSink(&Sink);
+                         return client.SendRequest(SoapMessage, errorCode, errorMessage);
+                       });
 }
 
 QString TQvSoapClient::SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,
