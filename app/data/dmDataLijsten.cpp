@@ -141,7 +141,7 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
   // EDGESTATELIST cost an index look-up for every process in the tray.
   TIntegerList edges;
   IntList(Fmt(QStringLiteral("SELECT EDGENR FROM EDGESTATELIST WHERE STATELISTNR = %d"), Status), edges);
-  if (edges.Count() == 0) return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT WHERE 1=0");
+  if (edges.Count() == 0) return Fmt(QStringLiteral("SELECT %s FROM SUBJECT WHERE 1=0"), kSubjectColumns);
   // The subject ids of the tray are made unique before the subject rows are
   // joined to them: a DISTINCT over whole subject rows costs more than the
   // rest of the query on a long tray, and gives the same subjects.
@@ -159,7 +159,7 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
     processes +=
         QStringLiteral(" PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR)))");
   }
-  return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
+  return QStringLiteral("SELECT ") + kSubjectColumns + QStringLiteral(" FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");
 }
 

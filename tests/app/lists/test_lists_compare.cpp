@@ -2,6 +2,7 @@
 // the same rows, column for column and in the same order, as the plain
 // statements they replaced (the tray's DISTINCT over the subject rows, and
 // the id lists fetched and intersected by the client).
+#include <QRegularExpression>
 #include <QSet>
 
 #include "QueryRows.h"
@@ -99,11 +100,15 @@ TEST_F(ListsCompareTest, TrayGivesTheRowsOfTheDistinctSubjectStatement) {
   for (const int count : kSizes) {
     SCOPED_TRACE(count);
     UseUser(count);
+    // The list's columns, each of SUBJECT.
+    const QString columns = QString::fromLatin1(kColumns).replace(QRegularExpression(QStringLiteral("(\\w+)")),
+                                                                   QStringLiteral("SUBJECT.\\1"));
     const QStringList old = Rows(QStringLiteral(
-        "SELECT DISTINCT SUBJECT.* FROM SUBJECT,PROCES WHERE SUBJECT.SUBJECTID=PROCES.SUBJECTNR AND "
+        "SELECT DISTINCT %2 FROM SUBJECT,PROCES WHERE SUBJECT.SUBJECTID=PROCES.SUBJECTNR AND "
         "SUBJECT.DELETED<>1 AND PROCES.GEBRUIKERNR=%1 AND (PROCES.PROCESID IN (select procesnr from state where "
         "edgenr in (select edgenr from edgestatelist where statelistnr = 1)))")
-                                     .arg(UserOf(count)));
+                                     .arg(UserOf(count))
+                                     .arg(columns));
     ASSERT_GT(old.size(), count / 2);
     EXPECT_EQ(Rows(FData->ActivateBedrijfStatusList(1)), old);
   }

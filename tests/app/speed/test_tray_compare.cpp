@@ -22,6 +22,13 @@ constexpr int kSizes[] = {1000, 30000};
 
 int UserOf(int count) { return 1000 + count / 1000; }
 
+// The columns the subject lists show, EIGENAAR twice as the list filler reads
+// them.
+const QString kColumns = QStringLiteral(
+    "SUBJECT.SUBJECTID, NAAM, STRAAT, TELEFOONNUMMER, CONTACTPERSOON, MELDING, EIGENAAR, PLAATS, DELETED, EIGENAAR, "
+    "DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, "
+    "ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG");
+
 QStringList Rows(const QString& sql) { return apptest::QueryRows(sql); }
 
 // The tray as one statement joining EDGESTATELIST; User 0 for every user,
@@ -37,7 +44,7 @@ QString JoinedTray(int Status, int User, const QString& Produkt) {
                      " AND PROCES.GEBRUIKERNR=%1 PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX "
                      "(IDX_STATE_PROCESNR), EDGESTATELIST INDEX (IDX_EDGESTATELIST_EDGENR)))")
                      .arg(User);
-  return QStringLiteral("SELECT SUBJECT.* FROM SUBJECT JOIN (") + processes +
+  return QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");
 }
 
@@ -138,7 +145,7 @@ TEST_F(TrayCompareTest, TraysOfSeveralOrManyEdgesOrNoneGiveTheJoinedStatementsRo
   ExpectSameRows(3, 0, true, 500);
   ExpectSameRows(4, UserOf(1000), false, 0);
   const TDataSetPtr empty = ZavDatabase->OpenQuery(FData->ActivateBedrijfStatusList(4));
-  const TDataSetPtr all = ZavDatabase->OpenQuery(QStringLiteral("SELECT SUBJECT.* FROM SUBJECT"));
+  const TDataSetPtr all = ZavDatabase->OpenQuery(FData->ActivateBedrijfStatusList(1));
   EXPECT_EQ(empty->RecordCount(), 0);
   ASSERT_EQ(empty->FieldCount(), all->FieldCount());
   for (int i = 0; i < all->FieldCount(); ++i) EXPECT_EQ(empty->Fields(i).FieldName(), all->Fields(i).FieldName());
