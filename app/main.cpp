@@ -6,6 +6,7 @@
 #include "dmZAVIniFile.h"
 #include "uCurlGlobal.h"
 #include "uSignalClose.h"
+#include "uSubjectListView.h"
 #include "uExceptions.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
@@ -39,6 +40,7 @@ class TCalvaneApplication : public QApplication {
 int main(int argc, char** argv) {
   // Before any thread of the program's own exists.
   TSignalClose::WaitForSignalsInOwnThread();
+  KeepHeapForLongLists();
   CurlGlobalInit();
   TCalvaneApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Calvane"));

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include <malloc.h>
+
 int TListRowModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(FRows.size());
 }
@@ -251,4 +253,13 @@ void TSubjectListView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void KeepHeapForLongLists() {
+  constexpr int kKeepFree = 64 * 1024 * 1024;
+  // Blocks below the largest the C library would map by itself come from the
+  // heap; setting the trim threshold alone would fix the map threshold low.
+  constexpr int kMapFrom = 32 * 1024 * 1024;
+  mallopt(M_TRIM_THRESHOLD, kKeepFree);
+  mallopt(M_MMAP_THRESHOLD, kMapFrom);
 }

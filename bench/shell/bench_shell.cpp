@@ -400,6 +400,8 @@ BENCHMARK(BM_UpdateActions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program does.
+  KeepHeapForLongLists();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   {
