@@ -50,10 +50,19 @@ void TListRowModel::SetCaption(int column, const QString& caption) {
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void TListRowModel::SetRows(std::vector<TListRow> rows) {
+void TListRowModel::SetRows(std::vector<TListRow> rows, std::vector<int> MadeOrder) {
   beginResetModel();
-  FRows = std::move(rows);
+  std::vector<TListRow> old = std::exchange(FRows, std::move(rows));
+  std::vector<int> made = std::exchange(FMadeOrder, std::move(MadeOrder));
   endResetModel();
+  // A sorted list's texts lie in the heap in the order they were made:
+  // freeing them in that order walks the heap forwards instead of jumping
+  // through it, which on a long list costs less than the rest of the fill.
+  if (made.size() == old.size()) {
+    std::vector<int> at(made.size());
+    for (size_t p = 0; p < made.size(); ++p) at[size_t(made[p])] = int(p);
+    for (const int p : at) TListRow gone = std::move(old[size_t(p)]);
+  }
 }
 
 TSubjectListView::TSubjectListView(QWidget* parent) : QTreeView(parent), FModel(new TListRowModel(this)) {
@@ -116,11 +125,6 @@ void TSubjectListView::AddRows(std::vector<TListRow> rows) {
   FModel->SetRows(std::move(all));
 }
 
-void TSubjectListView::SetRows(std::vector<TListRow> rows) {
-  SortRows(rows);
-  FModel->SetRows(std::move(rows));
-}
-
 namespace {
 
 // The rows' positions ordered by caption without regard to case, equal
@@ -176,6 +180,17 @@ std::vector<TListRow> Reordered(std::vector<TListRow>& Rows, const std::vector<i
 }
 
 }  // namespace
+
+void TSubjectListView::SetRows(std::vector<TListRow> rows) {
+  if (FSortType == stText) {
+    std::vector<int> order = CaptionOrder(rows);
+    rows = Reordered(rows, order);
+    FModel->SetRows(std::move(rows), std::move(order));
+    return;
+  }
+  SortRows(rows);
+  FModel->SetRows(std::move(rows));
+}
 
 void TSubjectListView::SortRows(std::vector<TListRow>& rows) const {
   if (FSortType == stText) {

@@ -42,7 +42,9 @@ class TListRowModel : public QAbstractTableModel {
 
   const std::vector<TListRow>& Rows() const { return FRows; }
   // Replaces every row at once (one model reset).
-  void SetRows(std::vector<TListRow> rows);
+  // MadeOrder, when given, holds for each row the position it was made at
+  // (before sorting); the rows are freed in that order when replaced.
+  void SetRows(std::vector<TListRow> rows, std::vector<int> MadeOrder = {});
   void Clear() { SetRows({}); }
 
   std::function<QIcon(int imageIndex)> Image;
@@ -51,6 +53,7 @@ class TListRowModel : public QAbstractTableModel {
  private:
   QStringList FCaptions;
   std::vector<TListRow> FRows;
+  std::vector<int> FMadeOrder;
 };
 
 class TSubjectListView : public QTreeView {
