@@ -33,6 +33,7 @@ void CallVariZid(int GebiedID, const QString& Operation, F&& Call) {
   service.SetMessageNameSpace(VariZidBaseUri + QStringLiteral("/VariZid"));
   service.SetSoapAction(VariZidBaseUri + QLatin1Char('/') + Operation);
   service.SetServerAddress(setting.value(QStringLiteral("gba_varizidservice_address")));
+  service.SetServiceName(VariZidServiceName);
   CallSoapService(VariZidServiceName, GebiedID, [&] { std::forward<F>(Call)(service); });
 }
 
