@@ -26,7 +26,7 @@ QString AnswerPart(const QString& Service, const TXmlDocument& Doc, const QStrin
   if (node.isNull()) return QString();
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(QByteArray::fromBase64(XmlNodeText(node).toLatin1()));
-  if (utf8.hasError()) throw EDamagedAnswer(Service, Fmt(QStringLiteral("het %s is geen geldige UTF-8"), Name));
+  if (utf8.hasError()) throw EDamagedAnswer(Service, QStringLiteral("de inhoud is geen geldige UTF-8"));
   return text;
 }
 
