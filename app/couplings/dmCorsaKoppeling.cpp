@@ -7,6 +7,7 @@
 #include "qvlibFiles.h"
 #include "uCorsaKoppeling.h"
 #include "uLog.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 
@@ -150,8 +151,8 @@ void TmodCorsaKoppeling::FillFileList(QStringList& List) {
     return;
   }
   LogDebug(QStringLiteral("xml : '") + text + QLatin1Char('\''));
-  TXmlDocument doc = TXmlDocument::create();
-  doc.loadXML(text);
+  // The list comes from the answer: it may declare no DTD either.
+  const TXmlDocument doc = LaadAntwoord(CorsaServiceName, text);
   const TXmlNode first = doc.documentElement();
   if (first.isNull()) return;
   for (TXmlNode row = first.firstChild(); !row.isNull(); row = row.nextSibling()) {

@@ -11,6 +11,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavDatabase.h"
 
 TmodSquitXOClientKoppeling* modSquitXOClientKoppeling = nullptr;
@@ -22,8 +23,8 @@ TFbBaseDatabase& Db() { return *ZavDatabase; }
 void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
 TXmlDocument LaadXml(const QString& Text, const QString& What) {
-  TXmlDocument doc = TXmlDocument::create();
-  if (!doc.loadXML(Text)) {
+  TXmlDocument doc = LaadAntwoord(SquitXOServiceName, Text);
+  if (doc.parseError().errorCode != 0) {
     const TXmlParseError error = doc.parseError();
     throw Exception(Fmt(QStringLiteral("%s van Squit XO is geen geldige XML. Regel: %d, positie: %d, reden: %s"), What,
                         error.line, error.linepos, error.reason));

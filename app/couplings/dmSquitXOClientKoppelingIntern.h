@@ -16,7 +16,8 @@ TFbBaseDatabase& Db();
 void LogDebug(const QString& Text);
 
 // A new document holding the text; raises when the text is no XML (What
-// names the text in the message).
+// names the text in the message), and EDamagedAnswer of Squit XO when it
+// declares a DTD or nests too deep.
 TXmlDocument LaadXml(const QString& Text, const QString& What);
 // The text of the first node the XPath selects from Context; empty when
 // there is none.

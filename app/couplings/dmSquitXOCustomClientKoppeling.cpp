@@ -59,6 +59,7 @@ bool TmodSquitXOCustomClientKoppeling::CallClient(int GebiedID, const QString& S
   service.SetMessageNameSpace(DoraDezBaseUri + QStringLiteral("/DoraDez"));
   service.SetServerAddress(TmodZavIniFile::InstellingByName(QStringLiteral("squit_doradezservice_address"), GebiedID));
   service.SetSoapAction(DoraDezBaseUri + QStringLiteral("/Call"));
+  service.SetServiceName(SquitXOServiceName);
   QString success;
   CallSoapService(SquitXOServiceName, GebiedID, [&] { service.CallService(Request, Settings, Reply, success); });
   LogDebug(QStringLiteral("Antwoord:\r\n") + Reply);

@@ -20,6 +20,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uTextRules.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 
@@ -92,8 +93,8 @@ bool TmodSquitXOClientKoppeling::GetZaak(const QString& SxoSleutel, QString& Zaa
                           E(QStringLiteral("sxoSleutel"), SxoSleutel) +
                           QStringLiteral("<zaaksoort/><startdatum/><einddatum/></getZakenLijst>");
   Vraag(kHoofdGebied, sxoBeantwoordVraag, request, Zaak);
-  TXmlDocument doc = TXmlDocument::create();
-  if (!doc.loadXML(Zaak)) {
+  const TXmlDocument doc = LaadAntwoord(SquitXOServiceName, Zaak);
+  if (doc.parseError().errorCode != 0) {
     const TXmlParseError error = doc.parseError();
     GlobalLog->AddLog(ltError, Fmt(QStringLiteral("ParseError in xml van CallClient: %s line: %d."), error.reason,
                                    error.line));
@@ -194,8 +195,8 @@ bool TmodSquitXOClientKoppeling::PutZaak(int ProcesNr, QString& SxoSleutel) {
   QString antwoord;
   const bool result = Vraag(kHoofdGebied, sxoOntvangAsynchroon, request, antwoord);
   if (result) {
-    TXmlDocument doc = TXmlDocument::create();
-    if (!doc.loadXML(antwoord))
+    const TXmlDocument doc = LaadAntwoord(SquitXOServiceName, antwoord);
+    if (doc.parseError().errorCode != 0)
       throw Exception(QStringLiteral("Kan antwoord op PutZaak niet verwerken. Antwoord:\r\n") + antwoord +
                       QStringLiteral("\r\nFoutmelding:\r\n") + doc.parseError().reason);
     SxoSleutel = XmlNodeText(Element(doc, QStringLiteral("sxoSleutel")));

@@ -8,6 +8,7 @@
 #include "uCallQvSoapService.h"
 #include "uCompat.h"
 #include "uLog.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavDatabase.h"
 
 TmodStUFbgVSKoppeling* modStUFbgVSKoppeling = nullptr;
@@ -33,6 +34,7 @@ void CallVariZid(int GebiedID, const QString& Operation, F&& Call) {
   service.SetMessageNameSpace(VariZidBaseUri + QStringLiteral("/VariZid"));
   service.SetSoapAction(VariZidBaseUri + QLatin1Char('/') + Operation);
   service.SetServerAddress(setting.value(QStringLiteral("gba_varizidservice_address")));
+  service.SetServiceName(VariZidServiceName);
   CallSoapService(VariZidServiceName, GebiedID, [&] { std::forward<F>(Call)(service); });
 }
 
@@ -43,6 +45,9 @@ void TmodStUFbgVSKoppeling::GetPersonInformation(int GebiedID, QString& PersonXM
   CallVariZid(GebiedID, QStringLiteral("GetInformation"), [&](TCallQvSoapService& service) {
     QString reply;
     service.CallService(PersonXML, Settings, reply, Success);
+    // The person is read from this text later: one that declares a DTD
+    // fails the look-up here. A text that is no XML goes on as before.
+    LaadAntwoord(VariZidServiceName, reply);
     PersonXML = reply;
   });
 }

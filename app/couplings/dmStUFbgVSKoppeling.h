@@ -19,7 +19,9 @@ class TmodStUFbgVSKoppeling {
   // "De StUFbgVSClient wordt niet meer ondersteund. Gebruik de
   // VariZidService." when the area's "gba_use_varizidservice" is not "ja";
   // relay faults and transport failures as TCallQvSoapService raises them,
-  // the latter named "VariZid-relay (gebied %d, <address>): <reason>".
+  // the latter named "VariZid-relay (gebied %d, <address>): <reason>"; an
+  // answer or person text that declares a DTD, or whose bytes are no UTF-8,
+  // as EDamagedAnswer "Ongeldig antwoord van VariZid-relay: <reason>".
   void GetPersonInformation(int GebiedID, QString& PersonXML, const QString& Settings, QString& Success);
   // Sends a subscription change ("Add" or "Remove"); returns the relay's
   // success text (empty on every normal return). Failures as above.

@@ -1,8 +1,11 @@
 #include "uCallQvSoapService.h"
 
+#include <QStringDecoder>
+
 #include "qvxmllib.h"
 #include "uCompat.h"
 #include "uLog.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavXmlLib.h"
 
 const QString VariZidBaseUri = QStringLiteral("http://schemas.calvane.nl/relay/varizid");
@@ -15,11 +18,16 @@ void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 QString Base64(const QString& Text) { return QString::fromLatin1(Text.toUtf8().toBase64()); }
 
 // The decoded text of an element of the answer, found by local names so a
-// ResponseMessage in a default namespace is read too.
-QString AnswerPart(const TXmlDocument& Doc, const QString& Name) {
+// ResponseMessage in a default namespace is read too. Bytes that are no
+// UTF-8 would otherwise be stored with replacement characters.
+QString AnswerPart(const QString& Service, const TXmlDocument& Doc, const QString& Name) {
   const TXmlNode node = Doc.selectSingleNode(
       QStringLiteral("//*[local-name()='ResponseMessage']/*[local-name()='%1']").arg(Name));
-  return node.isNull() ? QString() : GetNodeBase64Text(node);
+  if (node.isNull()) return QString();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(QByteArray::fromBase64(XmlNodeText(node).toLatin1()));
+  if (utf8.hasError()) throw EDamagedAnswer(Service, QStringLiteral("de inhoud is geen geldige UTF-8"));
+  return text;
 }
 
 }  // namespace
@@ -72,10 +80,9 @@ void TCallQvSoapService::CallService(const QString& Request, const QString& Acti
     Success = errorMessage;
   } else {
     LogDebug(QStringLiteral("Enter ExtractInfo."));
-    TXmlDocument doc = TXmlDocument::create();
-    doc.loadXML(answer);
-    Reply = AnswerPart(doc, QStringLiteral("message"));
-    Success = AnswerPart(doc, QStringLiteral("succes"));
+    const TXmlDocument doc = LaadAntwoord(FServiceName, answer);
+    Reply = AnswerPart(FServiceName, doc, QStringLiteral("message"));
+    Success = AnswerPart(FServiceName, doc, QStringLiteral("succes"));
     LogDebug(QStringLiteral("Extracted message:"));
     LogDebug(Reply);
     LogDebug(QStringLiteral("Extracted succes:"));
@@ -83,8 +90,8 @@ void TCallQvSoapService::CallService(const QString& Request, const QString& Acti
   }
   if (Success.isEmpty()) return;
 
-  TXmlDocument fault = TXmlDocument::create();
-  if (fault.loadXML(Success)) {
+  const TXmlDocument fault = LaadAntwoord(FServiceName, Success);
+  if (!fault.documentElement().isNull()) {
     const QString msg = XmlNodeText(fault.selectSingleNode(
         QStringLiteral("//*[local-name()='fault']/*[local-name()='msg']")));
     if (!msg.isEmpty()) throw Exception(msg);

@@ -24,6 +24,9 @@ class TCallQvSoapService : public TQvSoapClient {
   void SetMessageName(const QString& Value) { FMessageName = Value; }
   const QString& MessageNameSpace() const { return FMessageNameSpace; }
   void SetMessageNameSpace(const QString& Value) { FMessageNameSpace = Value; }
+  // The service as its user knows it, for a damaged answer's message.
+  const QString& ServiceName() const { return FServiceName; }
+  void SetServiceName(const QString& Value) { FServiceName = Value; }
 
   // One relay call; the same as the next form with an empty Action.
   void CallService(const QString& Request, const QString& Settings, QString& Reply, QString& Success);
@@ -33,7 +36,9 @@ class TCallQvSoapService : public TQvSoapClient {
   // set." or "MessageNameSpace not set." before sending; a relay fault as
   // its "fault/msg" text, or else the whole fault text; an HTTP error
   // without content as ESoapTransportError "HTTP-fout %d zonder inhoud";
-  // transport failures as the transport raises them.
+  // transport failures as the transport raises them; an answer or fault
+  // that declares a DTD, or a message whose bytes are no UTF-8, as
+  // EDamagedAnswer of ServiceName.
   void CallService(const QString& Request, const QString& Action, const QString& Settings, QString& Reply,
                    QString& Success);
 
@@ -43,4 +48,5 @@ class TCallQvSoapService : public TQvSoapClient {
  private:
   QString FMessageName;
   QString FMessageNameSpace;
+  QString FServiceName = QStringLiteral("relay");
 };

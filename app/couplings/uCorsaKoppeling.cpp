@@ -13,15 +13,17 @@
 #include "qvxmllib.h"
 #include "uLog.h"
 #include "uQvSoapClient.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavXmlLib.h"
 
 const QString CorsaNamespace = QStringLiteral("http://www.calvane.nl/corsa71ws");
 const QString CorsaDefaultAddress = QStringLiteral("http://localhost/wsCorsa7/Corsa71ws.asmx");
+const QString CorsaServiceName = QStringLiteral("Corsa");
 
 namespace {
 
-const QString kServiceName = QStringLiteral("Corsa");
+const QString& kServiceName = CorsaServiceName;
 
 QString Element(const QString& Name, const QString& Value) {
   return QStringLiteral("<%1>%2</%1>").arg(Name, XmlEscape(Value));
@@ -41,12 +43,11 @@ QString EnvelopeEnd(const QString& Operation) {
   return QStringLiteral("</%1></soap:Body></soap:Envelope>\r\n").arg(Operation);
 }
 
-TXmlDocument Load(const QString& Text) {
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.loadXML(Text);
-  return doc;
-}
+// An answer is read from its bytes in the encoding it declares. A damaged
+// or hostile one raises EDamagedAnswer; one that is no XML gives an empty
+// document, which reads as an empty result.
+TXmlDocument Load(const QByteArray& Answer) { return LaadAntwoord(kServiceName, Answer); }
+TXmlDocument Load(const QString& Text) { return LaadAntwoord(kServiceName, Text); }
 
 TXmlNode First(const TXmlNode& Node, const QString& LocalName) {
   return Node.selectSingleNode(QStringLiteral(".//*[local-name()='%1']").arg(LocalName));
@@ -113,10 +114,10 @@ void TcorsaKoppeling::Post(const QString& Operation, const QByteArray& Message, 
   }
 }
 
-QString TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments) {
+QByteArray TcorsaKoppeling::Call(const QString& Operation, const QString& Arguments) {
   QByteArray answer;
   Call(Operation, Arguments, answer);
-  return QString::fromUtf8(answer);
+  return answer;
 }
 
 QString TcorsaKoppeling::LastErrorMessage() {
@@ -125,7 +126,7 @@ QString TcorsaKoppeling::LastErrorMessage() {
 
 bool TcorsaKoppeling::Connect() {
   try {
-    const QString answer =
+    const QByteArray answer =
         Call(QStringLiteral("Connect"), Element(QStringLiteral("ApplicationID"), QString()) +
                                             Element(QStringLiteral("ConnectionID"), FConnection) +
                                             Element(QStringLiteral("UserName"), FUser) +
@@ -158,7 +159,7 @@ QString TcorsaKoppeling::newfolderID(const QString& FolderID) {
     FErrorMessage = QStringLiteral("corsawebservice not connected");
     return QString();
   }
-  const QString answer = Call(QStringLiteral("CreateMetaFolder"),
+  const QByteArray answer = Call(QStringLiteral("CreateMetaFolder"),
                               Element(QStringLiteral("ObjectID"), FolderID) + Element(QStringLiteral("ObjectKind"), FolderType) +
                                   QStringLiteral("<FieldValues /><ReferenceValues />"));
   const QString result = Text(Load(answer), QStringLiteral("NewObjectID"));
@@ -172,7 +173,7 @@ QString TcorsaKoppeling::GetNewDocID(const QString& CorsaDocId) {
     FErrorMessage = QStringLiteral("corsawebservice not connected");
     return QString();
   }
-  const QString answer = Call(QStringLiteral("CreateMetaDocument"), Element(QStringLiteral("ObjectID"), CorsaDocId) +
+  const QByteArray answer = Call(QStringLiteral("CreateMetaDocument"), Element(QStringLiteral("ObjectID"), CorsaDocId) +
                                                                          Element(QStringLiteral("ObjectKind"), DocType));
   const QString result = Text(Load(answer), QStringLiteral("NewObjectID"));
   Disconnect();
@@ -191,7 +192,7 @@ QString TcorsaKoppeling::InsertDoc(const QString& ZavDocFileNameAndPath, const Q
     velden += QStringLiteral("<NameValue>") + Element(QStringLiteral("Name"), line.left(is)) +
               Element(QStringLiteral("Value"), line.mid(is + 1)) + QStringLiteral("</NameValue>");
   }
-  const QString meta = Call(QStringLiteral("CreateMetaDocument"),
+  const QByteArray meta = Call(QStringLiteral("CreateMetaDocument"),
                             Element(QStringLiteral("ObjectID"), CorsaDocId) + Element(QStringLiteral("ObjectKind"), DocType) +
                                 QStringLiteral("<FieldValues>%1</FieldValues><ReferenceValues />").arg(velden) +
                                 Element(QStringLiteral("DuplicateID"), QString()) +
@@ -227,12 +228,11 @@ QString TcorsaKoppeling::InsertDoc(const QString& ZavDocFileNameAndPath, const Q
   QByteArray antwoord;
   Post(operation, message, antwoord);
   message = QByteArray();
-  const QString versie = QString::fromUtf8(antwoord);
-  if (Text(Load(versie), QStringLiteral("CreateFileVersionResult")) != QLatin1String("true")) {
+  if (Text(Load(antwoord), QStringLiteral("CreateFileVersionResult")) != QLatin1String("true")) {
     FErrorMessage = LastErrorMessage();
     throw Exception(FErrorMessage.isEmpty() ? QStringLiteral("Corsa heeft het bestand niet opgeslagen.") : FErrorMessage);
   }
-  const QString relatie = Call(QStringLiteral("ModObjectRelation"),
+  const QByteArray relatie = Call(QStringLiteral("ModObjectRelation"),
                                Element(QStringLiteral("Action"), QStringLiteral("MORA_Create")) +
                                    Element(QStringLiteral("ObjectType_1"), DocObjectType) +
                                    Element(QStringLiteral("ObjectID_1"), id) +
@@ -270,9 +270,7 @@ bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPat
     inhoud = QByteArray::fromBase64(QByteArray::fromRawData(answer.constData() + start, end - start));
     answer.remove(start, end - start);
   }
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.loadBytes(answer);
+  TXmlDocument doc = Load(answer);
   answer = QByteArray();
   bool result = false;
   if (!doc.documentElement().isNull()) {
@@ -309,7 +307,7 @@ QString TcorsaKoppeling::Getlist(const QString& FolderID) {
     FErrorMessage = QStringLiteral("corsawebservice not connected");
     return QString();
   }
-  const QString answer = Call(
+  const QByteArray answer = Call(
       QStringLiteral("QueryExecute"),
       Element(QStringLiteral("ObjectType"), DocObjectType) + QStringLiteral("<QueryItems><QueryItem>") +
           Element(QStringLiteral("RubricType"), QStringLiteral("qrtRelatedDbField")) +

@@ -24,9 +24,10 @@ class TDocumentMetadata;
 class TQvSoapClient;
 
 // The service's namespace and its default address on the local machine,
-// shared with the loopback service of the tests.
+// shared with the loopback service of the tests; its name in messages.
 extern const QString CorsaNamespace;
 extern const QString CorsaDefaultAddress;
+extern const QString CorsaServiceName;
 
 class TcorsaKoppeling {
  public:
@@ -69,8 +70,8 @@ class TcorsaKoppeling {
  private:
   bool Connect();
   bool Disconnect();
-  // Posts the operation with its argument elements; the answer's text.
-  QString Call(const QString& Operation, const QString& Arguments);
+  // Posts the operation with its argument elements; the answer's bytes.
+  QByteArray Call(const QString& Operation, const QString& Arguments);
   void Call(const QString& Operation, const QString& Arguments, QByteArray& Answer);
   // Posts a whole message of the operation, UTF-8 in lines ended by CR LF.
   void Post(const QString& Operation, const QByteArray& Message, QByteArray& Answer);

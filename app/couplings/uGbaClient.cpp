@@ -14,6 +14,7 @@
 #include "uPersonDocument.h"
 #include "uQvSoapClient.h"
 #include "uStUFbgLib.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavDatabase.h"
 #include "uZavXmlLib.h"
 
@@ -274,9 +275,8 @@ void TGbaClient::UpdatePersoonRegistratie(const QString& SleutelZAV, const QStri
 void TGbaClient::LeesStUFbgAntwoord(const QString& Antwoord, QString& Persoon, QString& Error) {
   Error.clear();
   TPersonDocument person;
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.loadXML(Antwoord);
+  // A damaged or hostile answer raises; one that is no XML has no body.
+  const TXmlDocument doc = LaadAntwoord(GbaServiceName, Antwoord);
   TXmlDocument prs;
   GetNodeAsDoc(doc, QStringLiteral("PRS"), prs);
   if (prs.isNull()) {

@@ -32,6 +32,7 @@
 #include "uQvSoapClient.h"
 #include "uSavepointGuard.h"
 #include "uSubjectListView.h"
+#include "uXmlBerichtLaden.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -206,9 +207,14 @@ struct TfrmVerseon::TTransport {
     curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status < 300) return;
     Reason = Fmt(QStringLiteral("HTTP-fout %d"), int(status));
-    // A SOAP fault says why.
-    TXmlDocument fault = TfrmVerseon::LoadAnswer(Answer);
-    const QString text = XmlNodeText(fault.selectSingleNode(QStringLiteral("//*[local-name()='faultstring']")));
+    // A SOAP fault says why; a damaged one says that instead.
+    QString text;
+    try {
+      const TXmlDocument fault = TfrmVerseon::LoadAnswer(Answer);
+      text = XmlNodeText(fault.selectSingleNode(QStringLiteral("//*[local-name()='faultstring']")));
+    } catch (const EDamagedAnswer& e) {
+      text = e.Message();
+    }
     if (!text.isEmpty()) Reason += QStringLiteral(": ") + text;
   }
 
@@ -246,12 +252,25 @@ QByteArray TfrmVerseon::SendSoapRequest(const QByteArray& Body, const QString& O
   });
 }
 
+namespace {
+
+void SetPrefixes(TXmlDocument& Doc) {
+  Doc.setProperty(QStringLiteral("SelectionNamespaces"),
+                  QStringLiteral("xmlns:soapenv='%1' xmlns:ns='%2'").arg(SoapEnvelopeNamespace, VerseonNamespace));
+}
+
+}  // namespace
+
 TXmlDocument TfrmVerseon::LoadAnswer(const QByteArray& Answer) {
+  TXmlDocument doc = LaadAntwoord(kServiceName, Answer);
+  SetPrefixes(doc);
+  return doc;
+}
+
+TXmlDocument TfrmVerseon::NewDocument() {
   TXmlDocument doc = TXmlDocument::create();
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.setProperty(QStringLiteral("SelectionNamespaces"),
-                  QStringLiteral("xmlns:soapenv='%1' xmlns:ns='%2'").arg(SoapEnvelopeNamespace, VerseonNamespace));
-  doc.loadBytes(Answer);
+  SetPrefixes(doc);
   return doc;
 }
 
@@ -408,7 +427,7 @@ void TfrmVerseon::VulLijst(TSubjectListView& AList, int GebiedID) {
   const QDir dir(folder);
   for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Unsorted)) {
     const QString path = dir.filePath(name);
-    TXmlDocument doc = LoadAnswer(QByteArray());
+    TXmlDocument doc = NewDocument();
     if (!doc.load(path)) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Verseon: bestand %s kan niet gelezen worden: %s"), path,
                                      doc.parseError().reason));
@@ -461,7 +480,7 @@ void TfrmVerseon::FillDocumentList(const TXmlDocument& Doc) {
 int TfrmVerseon::OpenZaak(const QString& FileName, int& SubjectID, int& ProcesID, int& ZaakID) {
   LogDebug(Fmt(QStringLiteral("TfrmVerseon.OpenZaak(FileName: %s)"), FileName));
   FCurrentXMLFileName = FileName;
-  TXmlDocument doc = LoadAnswer(QByteArray());
+  TXmlDocument doc = NewDocument();
   if (!doc.load(FileName))
     throw Exception(Fmt(QStringLiteral("Verseon: bestand %s kan niet gelezen worden: %s"), FileName,
                         doc.parseError().reason));
@@ -501,7 +520,7 @@ int TfrmVerseon::OpenZaak(const QString& FileName, int& SubjectID, int& ProcesID
 bool TfrmVerseon::cmdOKClick() {
   try {
     Assert(SelectedProcess() != nullptr, QStringLiteral("Er is geen proces geselecteerd"));
-    TXmlDocument doc = LoadAnswer(QByteArray());
+    TXmlDocument doc = NewDocument();
     if (!doc.load(FCurrentXMLFileName))
       throw Exception(Fmt(QStringLiteral("Verseon: bestand %s kan niet gelezen worden: %s"), FCurrentXMLFileName,
                           doc.parseError().reason));

@@ -128,8 +128,12 @@ class TfrmVerseon : public QDialog, public IVerseon, public IVerseonDocumenten {
   // Posts the envelope of the operation; the answer's bytes.
   QByteArray SendSoapRequest(const QString& Envelope, const QString& Operation);
   QByteArray SendSoapRequest(const QByteArray& Body, const QString& Operation);
-  // Loads an answer for reading with the "soapenv" and "ns" prefixes.
+  // Loads an answer for reading with the "soapenv" and "ns" prefixes. A
+  // damaged or hostile answer raises EDamagedAnswer; one that is no XML
+  // gives an empty document.
   static TXmlDocument LoadAnswer(const QByteArray& Answer);
+  // An empty document with those prefixes, for a file of the folder.
+  static TXmlDocument NewDocument();
   bool GetDocumentFile(const QString& FileName, const QString& ID);
   void ShowPreview();
   void ShowEmpty();

@@ -9,6 +9,7 @@
 #include "qvxmllib.h"
 #include "uLog.h"
 #include "uQvSoapClient.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavXmlLib.h"
 
@@ -81,12 +82,9 @@ void VerantwoordelijkeOeh(TBericht& B) {
   B.Close(QStringLiteral("Zaak_verantwoordelijke_oeh"));
 }
 
-TXmlDocument LoadAnswer(const QString& Response) {
-  TXmlDocument doc = TXmlDocument::create();
-  doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
-  doc.loadXML(Response);
-  return doc;
-}
+// A damaged or hostile answer raises EDamagedAnswer; one that is no XML
+// gives an empty document, which each caller reports in its own way.
+TXmlDocument LoadAnswer(const QString& Response) { return LaadAntwoord(ZakenmagazijnServiceName, Response); }
 
 TXmlNode First(const TXmlDocument& Doc, const QString& LocalName) {
   return Doc.selectSingleNode(QStringLiteral("//*[local-name()='%1']").arg(LocalName));
@@ -272,7 +270,7 @@ QString TZakenmagazijnClient::NieuwZaaknummer(const QString& Zaaktype, int Jaart
   b.Element(QStringLiteral("jaartal"), QString::number(Jaartal));
   b.Element(QStringLiteral("maand"), QString::number(Maand));
   QString nummer;
-  GetNodeTextFromXml(Send(GetZaaknummerUrl(), QStringLiteral("nieuwZaaknummer"), b.Text()),
-                     QStringLiteral("zaaknummerResponse"), nummer);
+  GetNodeText(LoadAnswer(Send(GetZaaknummerUrl(), QStringLiteral("nieuwZaaknummer"), b.Text())),
+              QStringLiteral("zaaknummerResponse"), nummer);
   return nummer;
 }

@@ -96,8 +96,9 @@ QString ChildText(const TXmlNode& Doc, const QString& Parent, const QString& Nam
   return text;
 }
 
+// Quotes only the answer's start: it may be many megabytes.
 [[noreturn]] void Unreadable(const QString& Response) {
-  throw EAssertionFailed(Fmt(QStringLiteral("Cannot parse response: %s"), Response));
+  throw EAssertionFailed(Fmt(QStringLiteral("Cannot parse response: %s"), TextExcerpt(Response)));
 }
 
 // The first antwoord of a La01 answer.
@@ -467,8 +468,8 @@ QString TZsDmsClient::Genereer(const QString& Operation, const QString& Functie)
                           Stuurgegevens(QStringLiteral("Di02"), Functie, QString(), referentie) + Slot(element);
   const QString response = Send(FServerAddressVrijeBerichten, Operation, message);
   QString id;
-  GetNodeTextFromXml(response, QStringLiteral("identificatie"), id);
-  if (id.isEmpty()) throw Exception(Fmt(QStringLiteral("No ID found in response: %s"), response));
+  GetNodeText(LoadAnswer(response), QStringLiteral("identificatie"), id);
+  if (id.isEmpty()) throw Exception(Fmt(QStringLiteral("No ID found in response: %s"), TextExcerpt(response)));
   return id;
 }
 

@@ -136,8 +136,13 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
     const bool weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
                                         proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
     proces.reset();
-    if (weg) modDataParent->DeleteProces(FProcesID, true, true);
-    if (zaak >= 0) modDataParent->DeleteZaak(zaak, true);
+    // Process and case go in one commit, so a failure leaves both; with
+    // nothing to remove nothing is committed here.
+    if (weg || zaak > 0)
+      CommitAsOneUnit(*ZavDatabase, [&] {
+        if (weg) modDataParent->DeleteProces(FProcesID, true, false);
+        if (zaak >= 0) modDataParent->DeleteZaak(zaak, false);
+      });
     ZavDatabase->RollbackRetaining();
     FRunningFileName.clear();
     FStepID = -1;
@@ -480,8 +485,12 @@ void TsfmBedrijfStappen::StopEngine() {
       weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
                                proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
     }
-    if (weg) modDataParent->DeleteProces(FProcesID, true, true);
-    modDataParent->DeleteZaak(zaak, true);
+    // Process and case go in one commit, so a failure leaves both.
+    if (weg || zaak > 0)
+      CommitAsOneUnit(*ZavDatabase, [&] {
+        if (weg) modDataParent->DeleteProces(FProcesID, true, false);
+        modDataParent->DeleteZaak(zaak, false);
+      });
   }
   if (frmDataInspector) {
     frmDataInspector->SetDataCase(nullptr);

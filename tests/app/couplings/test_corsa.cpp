@@ -200,6 +200,41 @@ TEST_F(CorsaTest, TheFolderListAndFilesComeBackWholeOrNotAtAll) {
       << body.toStdString();
 }
 
+TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {
+  FStub.AddDocument(QStringLiteral("D-5"), {QStringLiteral("F-1"), QStringLiteral("x.rtf"), QStringLiteral("rtf"), "inhoud", {}});
+  const auto answer = [](const QByteArray& Dtd, const QByteArray& Name) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Dtd +
+           "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+           "<GetFileVersionResponse xmlns=\"" + CorsaNamespace.toUtf8() +
+           "\"><GetFileVersionResult>true</GetFileVersionResult><FileBytes>aW5ob3Vk</FileBytes><VersionInfo>"
+           "<DocumentName>" + Name + "</DocumentName></VersionInfo></GetFileVersionResponse></soap:Body></soap:Envelope>";
+  };
+  const QString dtd =
+      QStringLiteral("Ongeldig antwoord van Corsa: A document type declaration (DOCTYPE) is not allowed here");
+  struct TCase {
+    const char* Name;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Once saved under the entity's name, with a row.
+      {"internal entity in the name", answer("<!DOCTYPE s [<!ENTITY n \"boos.rtf\">]>", "&n;"), dtd},
+      {"external entity in the name", answer("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>", "&n;"), dtd},
+      {"invalid UTF-8 in the name", answer(QByteArray(), "caf\xE9.rtf"),
+       QStringLiteral("Ongeldig antwoord van Corsa: Input is not proper UTF-8")},
+      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van Corsa: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub.AnswerAction(CorsaNamespace + QStringLiteral("/GetFileVersion"), TStubAnswer::Xml(c.Answer));
+    const QString raised = RaisedMessage([&] { FModule.GetNewFile(FSubject, FZaak, QStringLiteral("D-5")); });
+    EXPECT_TRUE(raised.startsWith(c.Raised)) << raised.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid = 'D-5'")), 0);
+    EXPECT_TRUE(QDir(SubjectMap()).entryList(QDir::Files).isEmpty());
+  }
+}
+
 TEST_F(CorsaTest, AServiceThatCannotBeReachedIsReportedWithItsArea) {
   const QString refused = QStringLiteral("http://127.0.0.1:%1/corsa").arg(TSoapStub::ClosedPort());
   SetSetting(QStringLiteral("corsa_url"), refused);

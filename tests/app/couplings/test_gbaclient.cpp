@@ -257,6 +257,41 @@ TEST_F(GbaClientTest, TheAnswerIsStrictUtf8WithoutByteOrderMark) {
   EXPECT_FALSE(RaisedMessage([&] { Ask(); }).isEmpty());
 }
 
+TEST_F(GbaClientTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRegister) {
+  // Declarations go between the XML declaration and the envelope.
+  const auto metDtd = [&](const QString& Dtd, const QString& Naam) {
+    QByteArray text = Variant(QStringLiteral("Dijk &amp; Zn"), Naam);
+    return text.insert(text.indexOf("?>") + 2, Dtd.toUtf8());
+  };
+  const QString dtd = QStringLiteral(
+      "Ongeldig antwoord van Persoonsregister StUF-bg: A document type declaration (DOCTYPE) is not allowed here");
+  struct TCase {
+    const char* Name;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Once read as the person's surname.
+      {"internal entity in the surname", metDtd(QStringLiteral("<!DOCTYPE e [<!ENTITY n \"Boos\">]>"), QStringLiteral("&n;")),
+       dtd},
+      {"external entity in the surname",
+       metDtd(QStringLiteral("<!DOCTYPE e [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>"), QStringLiteral("&n;")), dtd},
+      {"invalid UTF-8", Variant(QStringLiteral("Dijk &amp; Zn"), QStringLiteral("Dijk")).replace("Dijk<", "D\xEFjk<"),
+       QStringLiteral("Het antwoord van het persoonsregister is geen geldige UTF-8-tekst.")},
+      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van Persoonsregister StUF-bg: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->SetAnswer(kBsn, c.Answer);
+    QString persoon = QStringLiteral("onaangeroerd");
+    QString error;
+    EXPECT_EQ(RaisedMessage([&] { TGbaClient(1).GetPersoon(kBsn, persoon, error); }), c.Raised);
+    EXPECT_EQ(persoon, QStringLiteral("onaangeroerd"));
+    EXPECT_TRUE(error.isEmpty());
+  }
+}
+
 TEST_F(GbaClientTest, AnAnswerWithoutPersonIsNobodyOrAFaultWithoutBody) {
   struct Case {
     const char* Name;

@@ -153,6 +153,52 @@ TEST_F(RelayTest, ThePersonMessagesGoToTheAreasRelayWithTheirNamesAndActions) {
   EXPECT_EQ(calls[1].Action, QStringLiteral("Remove"));
 }
 
+TEST_F(RelayTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRelay) {
+  const auto envelope = [](const QByteArray& Dtd, const QByteArray& Message) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Dtd +
+           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RelayResponse "
+           "xmlns=\"http://schemas.calvane.nl/relay\"><ResponseMessage><message>" +
+           Message + "</message><succes></succes></ResponseMessage></RelayResponse></s:Body></s:Envelope>";
+  };
+  const QByteArray persoon = "<person><geslachtsnaam>Berg</geslachtsnaam></person>";
+  const QString dtd =
+      QStringLiteral("Ongeldig antwoord van VariZid-relay: A document type declaration (DOCTYPE) is not allowed here");
+  struct TCase {
+    const char* Name;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Each once returned as the person found.
+      {"internal entity carrying the message", envelope("<!DOCTYPE s [<!ENTITY m \"" + persoon.toBase64() + "\">]>", "&m;"),
+       dtd},
+      {"external entity in the person",
+       envelope(QByteArray(), QByteArray("<!DOCTYPE person [<!ENTITY n SYSTEM \"file:///etc/hostname\">]><person>"
+                                         "<geslachtsnaam>&n;</geslachtsnaam></person>")
+                                  .toBase64()),
+       dtd},
+      {"invalid UTF-8 in the person",
+       envelope(QByteArray(), QByteArray("<person><geslachtsnaam>Berg\xE9</geslachtsnaam></person>").toBase64()),
+       QStringLiteral("Ongeldig antwoord van VariZid-relay: de inhoud is geen geldige UTF-8")},
+      {"invalid UTF-8 in the answer", envelope(QByteArray(), persoon.toBase64()) + "<!-- \xE9 -->",
+       QStringLiteral("VariZid-relay (gebied 1, %1): Ongeldig antwoord: de tekst is geen geldige UTF-8")
+           .arg(FStub->Url(QStringLiteral("/relay/varizid")))},
+      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van VariZid-relay: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->Queue(TStubAnswer::Xml(c.Answer));
+    QString person = QStringLiteral("<person/>");
+    QString success;
+    EXPECT_EQ(RaisedMessage([&] {
+                modStUFbgVSKoppeling->GetPersonInformation(1, person, QStringLiteral("<settings/>"), success);
+              }),
+              c.Raised);
+    EXPECT_EQ(person, QStringLiteral("<person/>"));
+  }
+}
+
 TEST_F(RelayTest, NothingIsSentWithoutNamesOrWhenTheRelayRouteIsOff) {
   TCallQvSoapService service;
   Prepare(service);

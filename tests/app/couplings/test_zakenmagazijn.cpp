@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "CouplingDbTest.h"
 #include "RaisedMessage.h"
@@ -203,6 +204,52 @@ TEST_F(ZakenmagazijnTest, TheOperationStatusDecidesSuccess) {
                   client.CreeerZaak(QStringLiteral("ZAV.2024.001"), QString(), QString(), QString(), 0);
                 }).startsWith(c.Creeer));
   }
+}
+
+TEST_F(ZakenmagazijnTest, ADamagedOrHostileAnswerFailsTheCallNamingTheRegistry) {
+  FStub->AddZaak(QStringLiteral("ZAV.2024.001"));
+  TZakenmagazijnClient client(1);
+  const auto envelope = [](const QByteArray& Dtd, const QByteArray& Body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Dtd +
+           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + Body +
+           "</s:Body></s:Envelope>";
+  };
+  const QString dtd =
+      QStringLiteral("Ongeldig antwoord van Zakenmagazijn: A document type declaration (DOCTYPE) is not allowed here");
+  const std::function<void()> creeer = [&] {
+    client.CreeerZaak(QStringLiteral("ZAV.2024.001"), QString(), QString(), QString(), 0);
+  };
+  const std::function<void()> nummer = [&] { client.NieuwZaaknummer(QStringLiteral("ZAV"), 2024, 3); };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Call;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Once counted as registered: the status came from the entity.
+      {"internal entity in the operation status", creeer,
+       envelope("<!DOCTYPE s [<!ENTITY ok \"operatie succesvol\">]>", "<Operatiestatus>&ok;</Operatiestatus>"), dtd},
+      // Once handed out as the new case number.
+      {"internal entity in the new number", nummer,
+       envelope("<!DOCTYPE s [<!ENTITY n \"ZAV.2024.666\">]>", "<zaaknummerResponse>&n;</zaaknummerResponse>"), dtd},
+      {"external entity", nummer,
+       envelope("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>",
+                "<zaaknummerResponse>&n;</zaaknummerResponse>"),
+       dtd},
+      {"invalid UTF-8", nummer, envelope(QByteArray(), "<zaaknummerResponse>ZAV.2024.\xE9</zaaknummerResponse>"),
+       QStringLiteral("Zakenmagazijn (gebied 1, %1/ZaaknummerService): Ongeldig antwoord: de tekst is geen geldige UTF-8")
+           .arg(FStub->BaseUrl())},
+      {"100,000-deep nesting", creeer, QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van Zakenmagazijn: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->Queue(TStubAnswer::Xml(c.Answer));
+    EXPECT_EQ(RaisedMessage(c.Call), c.Raised);
+  }
+  // The registry's own answers are read again afterwards.
+  EXPECT_EQ(client.NieuwZaaknummer(QStringLiteral("ZAV"), 2024, 3), QStringLiteral("ZAV.2024.001"));
 }
 
 TEST_F(ZakenmagazijnTest, ANewCaseNumberComesFromTheNumberService) {

@@ -145,6 +145,14 @@ TEST_F(ZsDmsDocumentenTest, AListFailsOnAnUnreadableDateOrAnswerAndNeedsAKey) {
   FStub->SetFout(kLijst, TZsDmsFout::GeenAntwoord);
   EXPECT_TRUE(RaisedMessage([&] { TZsDmsClient(kGebied).GetAllDocuments(zaak); })
                   .startsWith(QLatin1String("Cannot parse response: ")));
+  // Of a large answer only the start is quoted.
+  d.Registratiedatum = QStringLiteral("20240301");
+  d.Titel = QString(3 * 1000 * 1000, QLatin1Char('T'));
+  FStub->AddDocument(d);
+  FStub->SetFout(kLijst, TZsDmsFout::Berichtcode);
+  const QString groot = RaisedMessage([&] { TZsDmsClient(kGebied).GetAllDocuments(zaak); });
+  EXPECT_TRUE(groot.startsWith(QLatin1String("Cannot parse response: <"))) << groot.left(200).toStdString();
+  EXPECT_LT(groot.size(), 1000);
 }
 
 TEST_F(ZsDmsDocumentenTest, ReadingADocumentStoresItsChecksumInTheRowAskedFor) {

@@ -300,6 +300,19 @@ TEST_F(ZsDmsZakenTest, AnIdentificationAnswerWithoutIdentificationFailsTheCreati
   EXPECT_EQ(FStub->Operations(), QStringList{kZaakID});
 }
 
+TEST_F(ZsDmsZakenTest, AnIdentificationAnswerWithADtdFailsTheCreationNamingTheSystem) {
+  const int zaak = AddZaak(AddSubject(QStringLiteral("Leeg"), kGebied));
+  // Once taken as the new case's identification.
+  FStub->Queue(TStubAnswer::Xml("<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY id \"ZK-666\">]><s:Envelope "
+                                "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><identificatie>&id;"
+                                "</identificatie></s:Body></s:Envelope>"));
+  QString nummer = QStringLiteral("onveranderd");
+  EXPECT_EQ(RaisedMessage([&] { TZsDmsClient(kGebied).CreeerZaak(zaak, nummer); }),
+            QStringLiteral("Ongeldig antwoord van ZS-DMS: A document type declaration (DOCTYPE) is not allowed here"));
+  EXPECT_FALSE(nummer.contains(QLatin1String("666"))) << nummer.toStdString();
+  EXPECT_EQ(FStub->Operations(), QStringList{kZaakID});
+}
+
 TEST_F(ZsDmsZakenTest, AnUnreachableSystemIsNamedWithItsAreaAndAddress) {
   const int zaak = AddZaak(AddSubject(QStringLiteral("Leeg"), kGebied));
   // Nothing listens; then a peer that never answers (three attempts).

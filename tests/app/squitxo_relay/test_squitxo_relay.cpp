@@ -567,6 +567,52 @@ TEST_F(SquitXORelayTest, TheNewCaseKeyIsFoundAnywhereInTheAnswer) {
                                               QStringLiteral("Close()")}));
 }
 
+TEST_F(SquitXORelayTest, ADamagedOrHostileAnswerFailsTheRequestNamingTheCaseSystem) {
+  const int subject = Bedrijfssubject(QStringLiteral("8120"));
+  const int proces = ProcesMetZaak(subject, QStringLiteral("DHW-EXPL"));
+  const auto reply = [](const QByteArray& Message) {
+    return TStubAnswer::Xml(
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><RelayResponse "
+        "xmlns=\"http://schemas.calvane.nl/relay\"><ResponseMessage><message>" +
+        Message.toBase64() + "</message><succes></succes></ResponseMessage></RelayResponse></s:Body></s:Envelope>");
+  };
+  const QString dtd =
+      QStringLiteral("Ongeldig antwoord van Squit XO: A document type declaration (DOCTYPE) is not allowed here");
+  struct Geval {
+    const char* Naam;
+    TStubAnswer Antwoord;
+    QString Melding;
+  };
+  const Geval gevallen[] = {
+      // Once taken as the case's new key.
+      {"internal entity in the key",
+       reply("<!DOCTYPE a [<!ENTITY k \"666\">]><antwoord><sxoSleutel>&k;</sxoSleutel></antwoord>"), dtd},
+      {"external entity in the key",
+       reply("<!DOCTYPE a [<!ENTITY k SYSTEM \"file:///etc/hostname\">]><antwoord><sxoSleutel>&k;</sxoSleutel></antwoord>"),
+       dtd},
+      {"invalid UTF-8 in the key", reply("<antwoord><sxoSleutel>66\xE9</sxoSleutel></antwoord>"),
+       QStringLiteral("Ongeldig antwoord van Squit XO: de inhoud is geen geldige UTF-8")},
+      {"100,000-deep nesting", reply(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)),
+       QStringLiteral("Ongeldig antwoord van Squit XO: Elements are nested deeper than 256 levels")},
+  };
+  for (const Geval& g : gevallen) {
+    SCOPED_TRACE(g.Naam);
+    FStub->Queue(g.Antwoord);
+    QString sleutel = QStringLiteral("oud");
+    EXPECT_EQ(RaisedMessage([&] { FKoppeling->PutZaak(proces, sleutel); }), g.Melding);
+    EXPECT_TRUE(sleutel.isEmpty()) << sleutel.toStdString();
+  }
+
+  // A list is read the same way: the check of the login names fails.
+  FStub->Queue(reply("<!DOCTYPE r [<!ENTITY c \"pietersen\">]><referentieTabel><item><code>&c;</code></item>"
+                     "</referentieTabel>"));
+  FKoppeling->ControleerInlogNamen(1);
+  ASSERT_FALSE(FNotes->Messages.isEmpty());
+  EXPECT_EQ(FNotes->Messages.last().Type, mtError);
+  EXPECT_EQ(FNotes->Messages.last().Text,
+            QStringLiteral("Het controleren van de inlognamen van ZAV met SquitXO is mislukt!\r\n") + dtd);
+}
+
 // ---------------------------------------------------------------------------
 // Login names
 

@@ -76,6 +76,42 @@ TEST_F(RunningTest, AFailedStartLeavesNoCaseNorCopyProcess) {
   }
 }
 
+// A case closed as it is made is passed by its process's own removal; its
+// removal after that is refused. The copy process of edge 110 and its case
+// must then stay whole: the process with its states as committed.
+class CaseRemovalRefusedTest : public StepFrameFixture {
+ protected:
+  void SetUp() override {
+    StepFrameFixture::SetUp();
+    Exec(QStringLiteral("create exception e_test 'geweigerd'"));
+    ZavDatabase->CommitRetaining();
+    Exec(QStringLiteral("create trigger zaak_dicht for zaak before insert as begin new.besluitdd = current_date; end"));
+    Exec(QStringLiteral("create trigger zaak_weigert for zaak before delete as begin exception e_test; end"));
+    ZavDatabase->CommitRetaining();
+  }
+  void ExpectCopyWhole() {
+    const QString copies =
+        QStringLiteral("select procesid from proces where subjectnr = %1 and procesid <> %2").arg(FSubject).arg(FMain);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from (%1)").arg(copies)), 1);
+    EXPECT_GT(CommittedInt(QStringLiteral("select count(*) from state where procesnr in (%1)").arg(copies)), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where procesnr in (%1)").arg(copies)), 1);
+  }
+};
+
+TEST_F(CaseRemovalRefusedTest, AFailedStartRemovesTheCopyProcessAndItsCaseTogetherOrNeither) {
+  SetModel(20, QStringLiteral("bestaatniet"));
+  EXPECT_ANY_THROW(Run(110));
+  ExpectCopyWhole();
+}
+
+TEST_F(CaseRemovalRefusedTest, AStopRemovesTheCopyProcessAndItsCaseTogetherOrNeither) {
+  SetModel(20, QStringLiteral("vraag"));
+  Run(110);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_ANY_THROW(Frame().cmdStopClick());
+  ExpectCopyWhole();
+}
+
 TEST_F(RunningTest, AModelWithoutScreenAppliesAtOnceAndGetsItsRegistrationNumber) {
   SetModel(10, QStringLiteral("direct"));
   Run(100);

@@ -234,6 +234,42 @@ TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 4);
 }
 
+TEST_F(VerseonServiceTest, ADamagedOrHostileAnswerFailsTheFetchNamingTheServiceAndNothingIsStored) {
+  const auto answer = [](const QByteArray& Dtd, const QByteArray& Omschrijving) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Dtd + "<soapenv:Envelope xmlns:soapenv=\"" +
+           SoapEnvelopeNamespace.toUtf8() + "\" xmlns:ns=\"" + VerseonNamespace.toUtf8() +
+           "\"><soapenv:Body><ns:OpvragenDocumentResponse><ns:OpvragenDocumentResult><ns:ProductBestand>"
+           "<ns:ProductOmschrijving>" + Omschrijving + "</ns:ProductOmschrijving><ns:FileData>aW5ob3Vk</ns:FileData>"
+           "</ns:ProductBestand></ns:OpvragenDocumentResult></ns:OpvragenDocumentResponse></soapenv:Body>"
+           "</soapenv:Envelope>";
+  };
+  const QString dtd =
+      QStringLiteral("Ongeldig antwoord van Verseon: A document type declaration (DOCTYPE) is not allowed here");
+  struct TCase {
+    const char* Name;
+    QByteArray Answer;
+    QString Raised;
+  };
+  const QList<TCase> cases = {
+      // Each of the first two once saved the file with a row.
+      {"internal entity", answer("<!DOCTYPE s [<!ENTITY n \"brief\">]>", "&n;"), dtd},
+      {"external entity", answer("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>", "&n;"), dtd},
+      {"invalid UTF-8", answer(QByteArray(), "caf\xE9"), QStringLiteral("Ongeldig antwoord van Verseon: Input is not proper UTF-8")},
+      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
+       QStringLiteral("Ongeldig antwoord van Verseon: Elements are nested deeper than 256 levels")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub.Queue(TStubAnswer::Xml(c.Answer));
+    FNotes->Messages.clear();
+    EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("brief.pdf"), 1));
+    ASSERT_EQ(FNotes->Messages.size(), 1);
+    EXPECT_TRUE(FNotes->Messages[0].Text.startsWith(c.Raised)) << FNotes->Messages[0].Text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("brief.pdf")));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  }
+}
+
 TEST_F(VerseonServiceTest, DocumentsAreStoredWithTheCasesVerseonCaseOrANewOne) {
   const QString file = File(QStringLiteral("besluit.pdf"), QByteArray("%PDF\0\r\n<&>", 10));
   const int gekoppeld = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
