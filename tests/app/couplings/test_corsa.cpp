@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TCorsaStub.h"
 #include "dmCorsaKoppeling.h"
@@ -209,23 +210,16 @@ TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {
            "\"><GetFileVersionResult>true</GetFileVersionResult><FileBytes>aW5ob3Vk</FileBytes><VersionInfo>"
            "<DocumentName>" + Name + "</DocumentName></VersionInfo></GetFileVersionResponse></soap:Body></soap:Envelope>";
   };
-  const QString dtd =
-      QStringLiteral("Ongeldig antwoord van Corsa: A document type declaration (DOCTYPE) is not allowed here");
-  struct TCase {
-    const char* Name;
-    QByteArray Answer;
-    QString Raised;
-  };
-  const QList<TCase> cases = {
+  const QString corsa = QStringLiteral("Corsa");
+  const QList<THostileAnswer> cases = {
       // Once saved under the entity's name, with a row.
-      {"internal entity in the name", answer("<!DOCTYPE s [<!ENTITY n \"boos.rtf\">]>", "&n;"), dtd},
-      {"external entity in the name", answer("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>", "&n;"), dtd},
+      {"internal entity in the name", answer(InternalEntity("boos.rtf"), "&n;"), DtdRefused(corsa)},
+      {"external entity in the name", answer(ExternalEntity(), "&n;"), DtdRefused(corsa)},
       {"invalid UTF-8 in the name", answer(QByteArray(), "caf\xE9.rtf"),
        QStringLiteral("Ongeldig antwoord van Corsa: Input is not proper UTF-8")},
-      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van Corsa: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(corsa)},
   };
-  for (const TCase& c : cases) {
+  for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub.AnswerAction(CorsaNamespace + QStringLiteral("/GetFileVersion"), TStubAnswer::Xml(c.Answer));
     const QString raised = RaisedMessage([&] { FModule.GetNewFile(FSubject, FZaak, QStringLiteral("D-5")); });

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TEDocsStub.h"
 #include "TTestCa.h"
@@ -307,9 +308,8 @@ TEST_F(EDocsTest, ADamagedAnswerFailsTheCallNamingTheStoreAndNothingIsSaved) {
       {"invalid UTF-8 in the content's answer", versie, envelope,
        QStringLiteral("Ongeldig antwoord van eDocs: Input is not proper UTF-8")},
       {"100,000-deep nesting", versie,
-       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">" + QByteArray("<a>").repeated(100000) +
-           QByteArray("</a>").repeated(100000) + "</s:Envelope>",
-       QStringLiteral("Ongeldig antwoord van eDocs: Elements are nested deeper than 256 levels")},
+       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">" + DeepNesting() + "</s:Envelope>",
+       NestedTooDeep(QStringLiteral("eDocs"))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

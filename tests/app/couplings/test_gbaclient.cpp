@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TStufBgStub.h"
 #include "TestSupport.h"
@@ -259,29 +260,20 @@ TEST_F(GbaClientTest, TheAnswerIsStrictUtf8WithoutByteOrderMark) {
 
 TEST_F(GbaClientTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRegister) {
   // Declarations go between the XML declaration and the envelope.
-  const auto metDtd = [&](const QString& Dtd, const QString& Naam) {
+  const auto metDtd = [&](const QByteArray& Dtd, const QString& Naam) {
     QByteArray text = Variant(QStringLiteral("Dijk &amp; Zn"), Naam);
-    return text.insert(text.indexOf("?>") + 2, Dtd.toUtf8());
+    return text.insert(text.indexOf("?>") + 2, Dtd);
   };
-  const QString dtd = QStringLiteral(
-      "Ongeldig antwoord van Persoonsregister StUF-bg: A document type declaration (DOCTYPE) is not allowed here");
-  struct TCase {
-    const char* Name;
-    QByteArray Answer;
-    QString Raised;
-  };
-  const QList<TCase> cases = {
+  const QString register_ = QStringLiteral("Persoonsregister StUF-bg");
+  const QList<THostileAnswer> cases = {
       // Once read as the person's surname.
-      {"internal entity in the surname", metDtd(QStringLiteral("<!DOCTYPE e [<!ENTITY n \"Boos\">]>"), QStringLiteral("&n;")),
-       dtd},
-      {"external entity in the surname",
-       metDtd(QStringLiteral("<!DOCTYPE e [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>"), QStringLiteral("&n;")), dtd},
+      {"internal entity in the surname", metDtd(InternalEntity("Boos"), QStringLiteral("&n;")), DtdRefused(register_)},
+      {"external entity in the surname", metDtd(ExternalEntity(), QStringLiteral("&n;")), DtdRefused(register_)},
       {"invalid UTF-8", Variant(QStringLiteral("Dijk &amp; Zn"), QStringLiteral("Dijk")).replace("Dijk<", "D\xEFjk<"),
        QStringLiteral("Het antwoord van het persoonsregister is geen geldige UTF-8-tekst.")},
-      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van Persoonsregister StUF-bg: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(register_)},
   };
-  for (const TCase& c : cases) {
+  for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->SetAnswer(kBsn, c.Answer);
     QString persoon = QStringLiteral("onaangeroerd");

@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TGbaVStub.h"
 #include "TTestCa.h"
@@ -191,34 +192,24 @@ TEST_F(GbaVClientTest, ADamagedOrHostileAnswerFailsTheCallNamingTheServiceAndThe
     EXPECT_TRUE(text.contains(From));
     return text.replace(From, To).insert(body, Dtd);
   };
-  const QString dtd = QStringLiteral("A document type declaration (DOCTYPE) is not allowed here");
   QByteArray laughs = "<!DOCTYPE e [<!ENTITY l0 \"lol\">";
   for (int i = 1; i <= 9; ++i)
     laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
               QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
   laughs += "]>";
-  struct TCase {
-    const char* Name;
-    QByteArray Answer;
-    QString Raised;
-  };
-  const QList<TCase> cases = {
+  const QString gbav = QStringLiteral("Persoonsregister GBA-V");
+  const QList<THostileAnswer> cases = {
       // Once read as success with every identity field empty.
-      {"external entity in geslachtsnaam",
-       metDtd("<!DOCTYPE e [<!ENTITY naam SYSTEM \"file:///etc/hostname\">]>", "<waarde>Berg</waarde>",
-              "<waarde>&naam;</waarde>"),
-       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: ") + dtd},
-      {"billion laughs", metDtd(laughs, "<waarde>Berg</waarde>", "<waarde>&l9;</waarde>"),
-       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: ") + dtd},
-      {"100,000-deep nesting",
-       QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van Persoonsregister GBA-V: Elements are nested deeper than 256 levels")},
+      {"external entity in geslachtsnaam", metDtd(ExternalEntity(), "<waarde>Berg</waarde>", "<waarde>&n;</waarde>"),
+       DtdRefused(gbav)},
+      {"billion laughs", metDtd(laughs, "<waarde>Berg</waarde>", "<waarde>&l9;</waarde>"), DtdRefused(gbav)},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(gbav)},
       // Once stored with U+FFFD in the first names.
       {"invalid UTF-8", QByteArray(goed).replace("Fr\xC3\xA9" "d\xC3\xA9rique", "Fr\xC3(d\xE9rique"),
        QStringLiteral("Persoonsregister GBA-V (gebied 1, %1): Ongeldig antwoord: de tekst is geen geldige UTF-8")
            .arg(FStub->Url(QStringLiteral("/gbav")))},
   };
-  for (const TCase& c : cases) {
+  for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->SetAnswer(kBsn, c.Answer);
     QString persoon = QStringLiteral("onaangeroerd");

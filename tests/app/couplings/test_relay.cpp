@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TRelayStub.h"
 #include "TestSupport.h"
@@ -161,32 +162,22 @@ TEST_F(RelayTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRelay) {
            Message + "</message><succes></succes></ResponseMessage></RelayResponse></s:Body></s:Envelope>";
   };
   const QByteArray persoon = "<person><geslachtsnaam>Berg</geslachtsnaam></person>";
-  const QString dtd =
-      QStringLiteral("Ongeldig antwoord van VariZid-relay: A document type declaration (DOCTYPE) is not allowed here");
-  struct TCase {
-    const char* Name;
-    QByteArray Answer;
-    QString Raised;
-  };
-  const QList<TCase> cases = {
+  const QString relay = QStringLiteral("VariZid-relay");
+  const QList<THostileAnswer> cases = {
       // Each once returned as the person found.
-      {"internal entity carrying the message", envelope("<!DOCTYPE s [<!ENTITY m \"" + persoon.toBase64() + "\">]>", "&m;"),
-       dtd},
+      {"internal entity carrying the message", envelope(InternalEntity(persoon.toBase64()), "&n;"), DtdRefused(relay)},
       {"external entity in the person",
-       envelope(QByteArray(), QByteArray("<!DOCTYPE person [<!ENTITY n SYSTEM \"file:///etc/hostname\">]><person>"
-                                         "<geslachtsnaam>&n;</geslachtsnaam></person>")
-                                  .toBase64()),
-       dtd},
+       envelope(QByteArray(), (ExternalEntity() + "<person><geslachtsnaam>&n;</geslachtsnaam></person>").toBase64()),
+       DtdRefused(relay)},
       {"invalid UTF-8 in the person",
        envelope(QByteArray(), QByteArray("<person><geslachtsnaam>Berg\xE9</geslachtsnaam></person>").toBase64()),
        QStringLiteral("Ongeldig antwoord van VariZid-relay: de inhoud is geen geldige UTF-8")},
       {"invalid UTF-8 in the answer", envelope(QByteArray(), persoon.toBase64()) + "<!-- \xE9 -->",
        QStringLiteral("VariZid-relay (gebied 1, %1): Ongeldig antwoord: de tekst is geen geldige UTF-8")
            .arg(FStub->Url(QStringLiteral("/relay/varizid")))},
-      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van VariZid-relay: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(relay)},
   };
-  for (const TCase& c : cases) {
+  for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->Queue(TStubAnswer::Xml(c.Answer));
     QString person = QStringLiteral("<person/>");

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TZakenmagazijnStub.h"
 #include "TestSupport.h"
@@ -214,8 +215,8 @@ TEST_F(ZakenmagazijnTest, ADamagedOrHostileAnswerFailsTheCallNamingTheRegistry) 
            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + Body +
            "</s:Body></s:Envelope>";
   };
-  const QString dtd =
-      QStringLiteral("Ongeldig antwoord van Zakenmagazijn: A document type declaration (DOCTYPE) is not allowed here");
+  const QString registry = QStringLiteral("Zakenmagazijn");
+  const QString dtd = DtdRefused(registry);
   const std::function<void()> creeer = [&] {
     client.CreeerZaak(QStringLiteral("ZAV.2024.001"), QString(), QString(), QString(), 0);
   };
@@ -229,19 +230,15 @@ TEST_F(ZakenmagazijnTest, ADamagedOrHostileAnswerFailsTheCallNamingTheRegistry) 
   const QList<TCase> cases = {
       // Once counted as registered: the status came from the entity.
       {"internal entity in the operation status", creeer,
-       envelope("<!DOCTYPE s [<!ENTITY ok \"operatie succesvol\">]>", "<Operatiestatus>&ok;</Operatiestatus>"), dtd},
+       envelope(InternalEntity("operatie succesvol"), "<Operatiestatus>&n;</Operatiestatus>"), dtd},
       // Once handed out as the new case number.
       {"internal entity in the new number", nummer,
-       envelope("<!DOCTYPE s [<!ENTITY n \"ZAV.2024.666\">]>", "<zaaknummerResponse>&n;</zaaknummerResponse>"), dtd},
-      {"external entity", nummer,
-       envelope("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>",
-                "<zaaknummerResponse>&n;</zaaknummerResponse>"),
-       dtd},
+       envelope(InternalEntity("ZAV.2024.666"), "<zaaknummerResponse>&n;</zaaknummerResponse>"), dtd},
+      {"external entity", nummer, envelope(ExternalEntity(), "<zaaknummerResponse>&n;</zaaknummerResponse>"), dtd},
       {"invalid UTF-8", nummer, envelope(QByteArray(), "<zaaknummerResponse>ZAV.2024.\xE9</zaaknummerResponse>"),
        QStringLiteral("Zakenmagazijn (gebied 1, %1/ZaaknummerService): Ongeldig antwoord: de tekst is geen geldige UTF-8")
            .arg(FStub->BaseUrl())},
-      {"100,000-deep nesting", creeer, QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van Zakenmagazijn: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", creeer, DeepNesting(), NestedTooDeep(registry)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

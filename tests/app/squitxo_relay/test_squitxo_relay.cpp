@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "CouplingDbTest.h"
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TDoraDezStub.h"
 #include "TTestCa.h"
@@ -576,8 +577,8 @@ TEST_F(SquitXORelayTest, ADamagedOrHostileAnswerFailsTheRequestNamingTheCaseSyst
         "xmlns=\"http://schemas.calvane.nl/relay\"><ResponseMessage><message>" +
         Message.toBase64() + "</message><succes></succes></ResponseMessage></RelayResponse></s:Body></s:Envelope>");
   };
-  const QString dtd =
-      QStringLiteral("Ongeldig antwoord van Squit XO: A document type declaration (DOCTYPE) is not allowed here");
+  const QString squitXO = QStringLiteral("Squit XO");
+  const QString dtd = DtdRefused(squitXO);
   struct Geval {
     const char* Naam;
     TStubAnswer Antwoord;
@@ -586,14 +587,11 @@ TEST_F(SquitXORelayTest, ADamagedOrHostileAnswerFailsTheRequestNamingTheCaseSyst
   const Geval gevallen[] = {
       // Once taken as the case's new key.
       {"internal entity in the key",
-       reply("<!DOCTYPE a [<!ENTITY k \"666\">]><antwoord><sxoSleutel>&k;</sxoSleutel></antwoord>"), dtd},
-      {"external entity in the key",
-       reply("<!DOCTYPE a [<!ENTITY k SYSTEM \"file:///etc/hostname\">]><antwoord><sxoSleutel>&k;</sxoSleutel></antwoord>"),
-       dtd},
+       reply(InternalEntity("666") + "<antwoord><sxoSleutel>&n;</sxoSleutel></antwoord>"), dtd},
+      {"external entity in the key", reply(ExternalEntity() + "<antwoord><sxoSleutel>&n;</sxoSleutel></antwoord>"), dtd},
       {"invalid UTF-8 in the key", reply("<antwoord><sxoSleutel>66\xE9</sxoSleutel></antwoord>"),
        QStringLiteral("Ongeldig antwoord van Squit XO: de inhoud is geen geldige UTF-8")},
-      {"100,000-deep nesting", reply(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)),
-       QStringLiteral("Ongeldig antwoord van Squit XO: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", reply(DeepNesting()), NestedTooDeep(squitXO)},
   };
   for (const Geval& g : gevallen) {
     SCOPED_TRACE(g.Naam);

@@ -12,6 +12,7 @@
 #include "dmDataParent.h"
 #include "uQvSoapClient.h"
 #include "uZavDatabase.h"
+#include "HostileAnswers.h"
 
 using namespace couplingtest;
 
@@ -243,22 +244,15 @@ TEST_F(VerseonServiceTest, ADamagedOrHostileAnswerFailsTheFetchNamingTheServiceA
            "</ns:ProductBestand></ns:OpvragenDocumentResult></ns:OpvragenDocumentResponse></soapenv:Body>"
            "</soapenv:Envelope>";
   };
-  const QString dtd =
-      QStringLiteral("Ongeldig antwoord van Verseon: A document type declaration (DOCTYPE) is not allowed here");
-  struct TCase {
-    const char* Name;
-    QByteArray Answer;
-    QString Raised;
-  };
-  const QList<TCase> cases = {
+  const QString verseon = QStringLiteral("Verseon");
+  const QList<THostileAnswer> cases = {
       // Each of the first two once saved the file with a row.
-      {"internal entity", answer("<!DOCTYPE s [<!ENTITY n \"brief\">]>", "&n;"), dtd},
-      {"external entity", answer("<!DOCTYPE s [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>", "&n;"), dtd},
+      {"internal entity", answer(InternalEntity("brief"), "&n;"), DtdRefused(verseon)},
+      {"external entity", answer(ExternalEntity(), "&n;"), DtdRefused(verseon)},
       {"invalid UTF-8", answer(QByteArray(), "caf\xE9"), QStringLiteral("Ongeldig antwoord van Verseon: Input is not proper UTF-8")},
-      {"100,000-deep nesting", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000),
-       QStringLiteral("Ongeldig antwoord van Verseon: Elements are nested deeper than 256 levels")},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(verseon)},
   };
-  for (const TCase& c : cases) {
+  for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub.Queue(TStubAnswer::Xml(c.Answer));
     FNotes->Messages.clear();
