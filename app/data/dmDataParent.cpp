@@ -904,6 +904,9 @@ void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
   LogDebug(text);
   if (DebugMode()) MessageDlg(text, mtWarning, MsgButtons({mbOK}));
   const QString controles = Fmt(QStringLiteral("select controleid from controle where zaaknr = %d"), ZaakID);
+  // Either every row of the case goes or none: a statement refused part way
+  // must not leave the earlier deletes for the next commit.
+  TSavepointGuard guard(Db());
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from bestmaatregelostv where controlenr in (%s)"), controles));
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from overtreding where controlenr in (%s)"), controles));
   // Measures and offences hang on controls, the rest on the case; the case
@@ -919,6 +922,7 @@ void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
       "delete from leges where zaaknr = %d",          "delete from dagenregeling where zaaknr = %d",
       "delete from zaak where zaakid = %d"};
   for (const char* statement : kByCase) Db().ExecuteSQLStatement(Fmt(QString::fromLatin1(statement), ZaakID));
+  guard.Release();
   if (DoCommit) Db().CommitRetaining();
 }
 

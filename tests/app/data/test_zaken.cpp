@@ -336,6 +336,23 @@ TEST_F(DataTest, DeleteZaakRemovesEveryRowOfOneCaseAndNothingOfAnother) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject")), 1);
 }
 
+TEST_F(DataTest, DeleteZaakRefusedPartWayLeavesEveryRowOfTheCase) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int zaak = AddZaak(subject, 1, 0, QStringLiteral("A"));
+  AddCaseRows(zaak);
+  ZavDatabase->CommitRetaining();
+  // The case row goes last; refusing it comes after every other delete.
+  Exec(QStringLiteral("create exception e_test 'geweigerd'"));
+  Exec(QStringLiteral("create trigger zaak_weigert for zaak before delete as begin exception e_test; end"));
+  ZavDatabase->CommitRetaining();
+
+  EXPECT_ANY_THROW(FParent->DeleteZaak(zaak, true));
+  EXPECT_EQ(CaseRows(zaak), 19);
+  // A later commit keeps them too.
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges where zaaknr = %1").arg(zaak)), 1);
+}
+
 TEST_F(DataTest, DeleteZaakOfNoCaseDoesNothing) {
   FParent->SetDebugMode(true);
   FParent->DeleteZaak(0, true);
