@@ -664,6 +664,8 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (8249, -1, 'zsdms_externe_url_zaak', 'ZS-DMS: adres om een zaak te openen', '', 'string');
 INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
   VALUES (8250, -1, 'zsdms_service_temp', 'ZS-DMS: logmap in servicemodus', '', 'folder');
+INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWAARDE)
+  VALUES (8251, -1, 'alleen_vrg_vegen_adm', 'Alleen beheerders verwijderen vergunningen', 'nee', 'janee');
 
 /*
   The model folders, the registration numbers and the step frame's switches;
@@ -731,7 +733,7 @@ INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
 
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING
-  WHERE INSTELLINGID BETWEEN 8001 AND 8250 OR INSTELLINGID IN (313, 1907);
+  WHERE INSTELLINGID BETWEEN 8001 AND 8251 OR INSTELLINGID IN (313, 1907);
 
 /*
   The catalogue of rights: one row for every page right the program checks,
