@@ -92,7 +92,18 @@ QStringList SampleScripts(const QString& folder) {
   return scripts;
 }
 
-// The sample's step models are read from the program's models folder.
+// What every new database gets after the template: the starting data (its
+// process models, roles and reference lists), then the sample when wanted.
+// The sample's cases are dated from the day it is installed, so neither
+// comes with the template.
+QStringList FirstStartScripts(const QString& folder, bool WithSample) {
+  QStringList scripts{ReadScript(QDir(folder).filePath(QStringLiteral("starting-data.sql")))};
+  if (WithSample)
+    for (const QString& script : SampleScripts(folder)) scripts << ReadScript(script);
+  return scripts;
+}
+
+// The step models of the process models are read from the program's models folder.
 void SetModelFolders(TZavDatabase& database, const QString& folder) {
   for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
     const QString condition =
@@ -149,9 +160,7 @@ void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileNam
                                bool WithSample) {
   const QString schema = ReadScript(QDir(ScriptFolder).filePath(QStringLiteral("schema.sql")));
   const QString initialData = ReadScript(QDir(ScriptFolder).filePath(QStringLiteral("initial-data.sql")));
-  QStringList sample;
-  if (WithSample)
-    for (const QString& script : SampleScripts(ScriptFolder)) sample << ReadScript(script);
+  const QStringList sample = WithSample ? FirstStartScripts(ScriptFolder, true) : QStringList();
   QFile::remove(FileName);  // left by an earlier copy with this name
   // Filled without forced writes (a commit per table would wait for the
   // disk each time); they are switched on and the file flushed before it
@@ -242,9 +251,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   // a half-made database, and a failure removes only what this copy made.
   const QString building = Fmt("%s.new-%d", fileName, int(::getpid()));
   try {
-    QStringList sample;
-    if (SampleWanted())
-      for (const QString& script : SampleScripts(folder)) sample << ReadScript(script);
+    const bool withSample = SampleWanted();
+    const QStringList scripts = FirstStartScripts(folder, withSample);
     const QString copyFrom = UsableTemplate(Ini, folder, templateFile);
     QFile::remove(building);  // left by an earlier copy with this process id
     auto open = [&] {
@@ -273,12 +281,10 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
       opened = open();
     }
     TZavDatabase& database = *opened;
-    // The sample's cases are dated from the day it is installed, so it runs
-    // here and never comes with the template.
-    for (const QString& script : sample) ExecuteSqlScript(database, script);
-    if (!sample.isEmpty()) SetModelFolders(database, ModelFolder());
+    for (const QString& script : scripts) ExecuteSqlScript(database, script);
+    SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder,
-                         sample.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("sample/forms")));
+                         withSample ? QDir(folder).filePath(QStringLiteral("sample/forms")) : QString());
     database.DisConnect();
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
     SyncFileToDisk(building);

@@ -41,7 +41,7 @@ QString DatabaseTemplateFile();
 
 // Makes the database FileName (forced writes off) and runs the scripts of
 // ScriptFolder on it: schema.sql, initial-data.sql and, when WithSample,
-// every script of its "sample" folder in name order, connected with the
+// starting-data.sql and every script of its "sample" folder in name order, connected with the
 // ini's user, password and character set. What a first start does without
 // a template, and what the build makes the template with. Raises Exception;
 // a half-made file is the caller's to remove.
@@ -51,10 +51,12 @@ void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileNam
 // When the loaded ini names a local database (no "ipaddress", an absolute
 // plain path in "filename") that does not exist: makes its folder, creates
 // the database and runs schema.sql and then initial-data.sql from
-// ScriptFolder (empty: DatabaseScriptFolder()), then, unless SampleWanted()
-// says no, the sample installation: every script in its "sample" folder in
-// name order, with ModelFolder() as the settings "kennisbestanden" and
-// "apvbestanden"; last the letter folders beside the database. Returns true when it created
+// ScriptFolder (empty: DatabaseScriptFolder()), then starting-data.sql (the
+// process models and reference lists every new database starts from) and,
+// unless SampleWanted() says no, the sample installation: every script in
+// its "sample" folder in name order; ModelFolder() becomes the settings
+// "kennisbestanden" and "apvbestanden"; last the letter folders beside the
+// database. Returns true when it created
 // one. A failure removes the half-made file and raises Exception
 // "Kan de nieuwe database <file> niet maken: <reason>" with the cause inside.
 // In place of running the schema and the first rows a template is copied

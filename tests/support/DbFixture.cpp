@@ -82,7 +82,8 @@ QString SampleModelFolder() { return QDir(BuildDir()).filePath(QStringLiteral("a
 
 QString SampleDatabaseScript() {
   static const QString path = [] {
-    QStringList parts{QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql")};
+    QStringList parts{QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql"),
+                      QStringLiteral("db/starting-data.sql")};
     const QDir sample(QDir(SourceDir()).filePath(QStringLiteral("db/sample")));
     for (const QString& name : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
       parts << QStringLiteral("db/sample/") + name;

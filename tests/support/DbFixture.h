@@ -21,16 +21,18 @@ QString FirebirdDataFolder();
 // The full schema of the program (db/schema.sql).
 QString SchemaScript();
 
-// The schema followed by the rows a new installation starts with
-// (db/initial-data.sql), as one script: a database as the program creates it.
+// The schema followed by the program's own first rows (db/initial-data.sql),
+// as one script: the template a first start copies, without the starting
+// process models and reference lists, so a test sets up those it needs.
 QString NewDatabaseScript();
 
-// A new database with the sample installation (db/sample/*.sql after the
-// first rows), its model settings naming SampleModelFolder().
+// A new database with the starting data and the sample installation
+// (db/starting-data.sql and db/sample/*.sql after the first rows), its model
+// settings naming SampleModelFolder(): as the first start makes it.
 QString SampleDatabaseScript();
 
-// The build's folder of the sample's compiled step models (app/models; the
-// program target compiles them).
+// The build's folder of the compiled step models (app/models; the program
+// target compiles them).
 QString SampleModelFolder();
 
 // A database file created from the script file once per binary.

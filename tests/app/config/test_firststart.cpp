@@ -74,8 +74,9 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), -1), QStringLiteral("nee"));
-  // With the sample installation, whose steps are found in the models folder.
-  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 9);
+  // The starting process models, whose steps are found in the models folder, and the sample.
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("kennisbestanden"), 1), ModelFolder());
   database.DisConnect();
 }
@@ -124,7 +125,7 @@ TEST_F(FirstStartTest, AFailedCreationLeavesNoDatabaseBehind) {
   EXPECT_FALSE(QFile::exists(database));
 
   // A sample script that fails fails the creation too.
-  for (const char* part : {"schema.sql", "initial-data.sql"}) {
+  for (const char* part : {"schema.sql", "initial-data.sql", "starting-data.sql"}) {
     QFile::remove(Path(QStringLiteral("scripts/") + QString::fromLatin1(part)));
     ASSERT_TRUE(QFile::copy(QDir(DatabaseScriptFolder()).filePath(QString::fromLatin1(part)),
                             Path(QStringLiteral("scripts/") + QString::fromLatin1(part))));
@@ -159,7 +160,9 @@ TEST_F(FirstStartTest, TheSwitchMakesANewDatabaseWithoutTheSample) {
   TZavDatabase database;
   FIni.SetDatabaseProperties(&database);
   database.Connect();
-  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 0);
+  // The process models come with every database; only the demonstration subjects stay out.
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
+  EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 0);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebruiker"), ltDebug), 1);
   database.DisConnect();
 }
@@ -260,7 +263,7 @@ TEST_F(FirstStartTest, ADatabaseCopiedFromTheBuildsTemplateEqualsOneMadeByTheScr
   // The rows of the first rows and the sample, and the folders of this workstation.
   EXPECT_FALSE(fromTemplate.filter(QRegularExpression(QStringLiteral("^GEBRUIKER: "))).isEmpty());
   EXPECT_FALSE(fromTemplate.filter(QStringLiteral("<map>/data/doelbestanden")).isEmpty());
-  EXPECT_EQ(fromTemplate.filter(QRegularExpression(QStringLiteral("^STEP: "))).size(), 9);
+  EXPECT_EQ(fromTemplate.filter(QRegularExpression(QStringLiteral("^STEP: "))).size(), 12);
 }
 
 TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
@@ -287,7 +290,7 @@ TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
   TWorkstation fromTemplate(Path(QStringLiteral("template")));
   ASSERT_TRUE(CreateDatabaseWhenMissing(fromTemplate.Ini, DatabaseScriptFolder(), marked));
   EXPECT_EQ(fromTemplate.Version(), QStringLiteral("sjabloon"));
-  EXPECT_EQ(fromTemplate.Count(QStringLiteral("step")), 9);
+  EXPECT_EQ(fromTemplate.Count(QStringLiteral("subject")), 2);
   // Without the sample the template serves as well.
   TWorkstation bare(Path(QStringLiteral("bare")));
   qputenv("CALVANE_NO_SAMPLE", "1");
@@ -295,7 +298,8 @@ TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
   qunsetenv("CALVANE_NO_SAMPLE");
   ASSERT_TRUE(bareCreated);
   EXPECT_EQ(bare.Version(), QStringLiteral("sjabloon"));
-  EXPECT_EQ(bare.Count(QStringLiteral("step")), 0);
+  EXPECT_EQ(bare.Count(QStringLiteral("subject")), 0);
+  EXPECT_EQ(bare.Count(QStringLiteral("step")), 12);
 
   const struct {
     const char* name;
@@ -312,7 +316,7 @@ TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
     TWorkstation station(Path(QStringLiteral("fallback%1").arg(++n)), c.iniLines);
     ASSERT_TRUE(CreateDatabaseWhenMissing(station.Ini, DatabaseScriptFolder(), c.templateFile));
     EXPECT_NE(station.Version(), QStringLiteral("sjabloon"));
-    EXPECT_EQ(station.Count(QStringLiteral("step")), 9);
+    EXPECT_EQ(station.Count(QStringLiteral("subject")), 2);
     EXPECT_FALSE(QDir(station.Folder + QStringLiteral("/data")).entryList({QStringLiteral("*.new-*")}).size());
   }
 

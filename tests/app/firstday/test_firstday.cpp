@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -46,6 +47,7 @@
 #include "uMain.h"
 #include "uOpener.h"
 #include "uShellServices.h"
+#include "uSubjectListView.h"
 #include "uZavDatabase.h"
 #include "uZavFirstStart.h"
 
@@ -103,6 +105,7 @@ class FirstDay : public ShellTest {
   // The program on a copy of the database; "beheer" logs in.
   void Start(bool Sample) {
     const QString copy = QDir(FProgramFolder.path()).filePath(QStringLiteral("calvane.fdb"));
+    QFile::remove(copy);  // an earlier start's, after a restart
     ASSERT_TRUE(QFile::copy(Database(Sample), copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
@@ -419,7 +422,7 @@ TEST_F(FirstDay, TheAdministratorOfTheSampleSetsItUp) {
 
 TEST_F(FirstDay, TheFirstAdministratorOfANewDatabaseSeesEveryPageAndRight) {
   Start(false);
-  // A new database has no business forms, so no company is para-commercial.
+  // A new company has no business form yet, so it is not para-commercial.
   AppendCompany([](TsfmBedrijfInvoer* F) { ExpectAllCompanyPages(F, false); });
   ExpectEverySettingEditable();
 
@@ -444,6 +447,110 @@ TEST_F(FirstDay, TheFirstAdministratorOfANewDatabaseSeesEveryPageAndRight) {
           << frmGebruikers->Rechten(lijst)->item(i)->text().toStdString();
   EXPECT_EQ(items, DbInt(QStringLiteral("select count(*) from onderdeel")));
   frmGebruikers->cmdAnnulerenClick();
+}
+
+// Without the sample the first company and the first person subject are
+// stored through their dialogs, each with a process on its start edge, and
+// both show in the list of subjects without a licence, after a restart too.
+TEST_F(FirstDay, ANewDatabaseWithoutTheSampleStoresTheFirstCompanyAndPerson) {
+  Start(false);
+  int bedrijf = -1;
+  const int result = AppendCompany([&](TsfmBedrijfInvoer* F) {
+    bedrijf = frmEditBedrijf->SubjectID();
+    QStringList vormen;
+    for (int i = 0; i < F->cbxOndernemingsvorm->count(); ++i)
+      if (F->cbxOndernemingsvorm->itemData(i).isValid()) vormen << F->cbxOndernemingsvorm->itemText(i);
+    EXPECT_EQ(vormen, (QStringList{QStringLiteral("Commerciele horecaonderneming"), QStringLiteral("Slijterij"),
+                                   QStringLiteral("Paracommerciele instelling"), QStringLiteral("Alcoholvrij")}));
+    EXPECT_GE(F->cbxRechtsvorm->findText(QStringLiteral("Besloten vennootschap")), 0);
+    EXPECT_GE(F->cbxOndernemingsType->findText(QStringLiteral("Café")), 0);
+    // Serving hours are a para-commercial company's page.
+    F->cbxOndernemingsvorm->setCurrentIndex(F->cbxOndernemingsvorm->findData(3));
+    F->cbxOndernemingsvormChange();
+    ExpectAllCompanyPages(F, true);
+    F->txtNaam->setText(QStringLiteral("Sportkantine De Zwaluw"));
+    F->txtHandelsnaam->setText(QStringLiteral("Voetbalvereniging De Zwaluw"));
+    const auto dh = F->clbxProcessen->findItems(QStringLiteral("Drank en Horeca"), Qt::MatchExactly);
+    ASSERT_EQ(dh.size(), 1);
+    dh.first()->setCheckState(Qt::Checked);
+    frmEditBedrijf->cmdOKClick();
+  });
+  EXPECT_EQ(result, int(mrOk)) << (FNotes->Messages.isEmpty() ? std::string()
+                                                              : FNotes->Messages.last().Text.toStdString());
+  ZavDatabase->Refresh();
+  EXPECT_EQ(DbText(QStringLiteral("select list(edgenr) from state where entity = %1").arg(bedrijf)),
+            QStringLiteral("1001"));
+
+  int persoon = -1;
+  frmEditSubPersoon->GebruikerID = modData->Gebruikernummer();
+  QTimer::singleShot(0, frmEditSubPersoon, [&] {
+    RunHandler([&] {
+      persoon = frmEditSubPersoon->SubjectID;
+      frmEditSubPersoon->txtVoornaam->setText(QStringLiteral("Ria"));
+      frmEditSubPersoon->txtAchternaam->setText(QStringLiteral("Bakker"));
+      EXPECT_FALSE(frmEditSubPersoon->cmdOpslaan->isEnabled());
+      const auto ev = frmEditSubPersoon->lbProcessen->findItems(QStringLiteral("Evenementen"), Qt::MatchExactly);
+      ASSERT_EQ(ev.size(), 1);
+      ev.first()->setCheckState(Qt::Checked);
+      ASSERT_TRUE(frmEditSubPersoon->cmdOpslaan->isEnabled());
+      frmEditSubPersoon->cmdOpslaanClick();
+    });
+    if (frmEditSubPersoon->isVisible()) RunHandler([] { frmEditSubPersoon->cmdAnnulerenClick(); });
+  });
+  EXPECT_EQ(frmEditSubPersoon->Append(), int(mrOk));
+  ZavDatabase->Refresh();
+  EXPECT_EQ(DbText(QStringLiteral("select list(edgenr) from state where entity = %1").arg(persoon)),
+            QStringLiteral("22001"));
+
+  // Both wait in the list of subjects without a licence, after a restart too.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "before the restart" : "after the restart");
+    if (run == 1) {
+      Restart();
+      StartProgram();
+    }
+    frmMain->acBedrijvenZonderVergunning->trigger();
+    QStringList captions;
+    for (const TListRow& row : frmMain->lstvBak->Rows()) captions << row.Caption;
+    EXPECT_TRUE(captions.contains(QStringLiteral("Sportkantine De Zwaluw"))) << captions.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Ria Bakker"))) << captions.join(QLatin1Char(',')).toStdString();
+  }
+}
+
+// The department overview names a department's roles as the role boxes of
+// its dialog do, in a new database and in the sample alike.
+TEST_F(FirstDay, TheDepartmentOverviewNamesTheRolesAsTheDialogsBoxes) {
+  for (const bool sample : {false, true}) {
+    SCOPED_TRACE(sample ? "with the sample" : "without the sample");
+    if (sample) Restart();
+    Start(sample);
+    TfrmInstantie instanties;
+    instanties.SetTypeInstantie(2);
+    instanties.FormShow();
+    instanties.cmdToevoegenClick();
+    instanties.dbRegio->setText(QStringLiteral("Bijzondere wetten"));
+    QStringList ticked;
+    for (QCheckBox* box : instanties.chkRollen)
+      if (box->property("Tag").toInt() % 3 == 1 || box->text() == QLatin1String("Eindcontrole")) {
+        box->setChecked(true);
+        ticked << box->text();
+      }
+    ASSERT_EQ(ticked.size(), 5);
+    instanties.cmdEditOKClick();
+    const auto found = instanties.lbxOverzicht->findItems(QStringLiteral("Bijzondere wetten"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    instanties.lbxOverzicht->setCurrentItem(found.first());
+    instanties.lbxOverzichtClick();
+    QStringList shown = instanties.memRollen->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    shown.sort();
+    ticked.sort();
+    EXPECT_EQ(shown, ticked);
+    // Every box has its role row, named as the box.
+    for (QCheckBox* box : instanties.chkRollen)
+      EXPECT_EQ(DbText(QStringLiteral("select description from wfrole where wfroleid = %1")
+                           .arg(box->property("Tag").toInt())),
+                box->text());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The sample installation's rows hold together: every edge belongs to its
-// product type and leads between existing steps, every step model is
-// compiled, somebody may perform every edge, and the generators lie past
-// the rows.
+// The starting process models and the sample installation's rows hold
+// together: every edge belongs to its product type and leads between
+// existing steps, every step model is compiled, somebody may perform every
+// edge, and the generators lie past the rows.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -44,7 +44,7 @@ using SampleData = SampleDbTest;
 TEST_F(SampleData, EveryEdgeBelongsToItsProductTypeAndLeadsBetweenExistingSteps) {
   const QSet<QString> f2{modData->GetF2Code(1, false, false), modData->GetF2Code(3, false, false)};
   const QList<TEdge> edges = Edges();
-  ASSERT_EQ(edges.size(), 14);
+  ASSERT_EQ(edges.size(), 18);
   for (const TEdge& e : edges) {
     SCOPED_TRACE(e.Code.toStdString());
     if (!f2.contains(e.Code)) {
@@ -78,12 +78,12 @@ TEST_F(SampleData, EveryEdgeBelongsToItsProductTypeAndLeadsBetweenExistingSteps)
   // The applications wait in tray "Aanvraag".
   EXPECT_EQ(Column(QStringLiteral("select code from edge join edgestatelist on edgenr = edgeid where statelistnr = 1 "
                                   "order by code")),
-            (QStringList{"dh1_1a-5a", "ex1_1a-5a", "iadr1_0-1a", "iaex1_0-1a", "vt1_1a-5a"}));
+            (QStringList{"dh1_1a-5a", "ev1_1a-5a", "ex1_1a-5a", "iadr1_0-1a", "iaex1_0-1a", "vt1_1a-5a"}));
 }
 
 TEST_F(SampleData, EachModelHasOneRightsKeyAndEveryStepModelIsCompiled) {
   const QStringList models = Column(QStringLiteral("select distinct substring(code from 1 for 3) from step"));
-  EXPECT_EQ(models, (QStringList{"dh1", "ex1", "vt1"}));
+  EXPECT_EQ(models, (QStringList{"dh1", "ev1", "ex1", "vt1"}));
   for (const QString& model : models) {
     const QStringList keys =
         Column(QStringLiteral("select distinct workflow from step where code starting with '%1_'").arg(model));

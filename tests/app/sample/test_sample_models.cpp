@@ -51,7 +51,7 @@ class SampleModelRun : public SampleDbTest {
     engine.SetSaveOnExit(false);
     RegisterScriptedGenerators(engine.InterfacesTypeGenerators(), script, {});
     auto zav = TInterfaceTypeGenerator::Create<TInterfaceStringZAV>();
-    zav->ProcesId = 1;
+    zav->ProcesId = FProces;
     zav->StepID = Step;
     zav->StepCode = Text(QStringLiteral("select code from step where stepid = %1").arg(Step));
     zav->EdgeCondition = QStringLiteral("ja");
@@ -87,6 +87,7 @@ class SampleModelRun : public SampleDbTest {
                      .arg(Result.toLower())) == 1;
   }
 
+  int FProces = 1;
   std::unique_ptr<TmodXmlMotorHelper> FHelper;
   std::unique_ptr<TmodXmlMotorImportExport> FMotor;
   TEngineUIRecorder FUI;
@@ -137,6 +138,44 @@ TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) 
             QStringLiteral("Besluit: v (termijn 8 weken)"));
   EXPECT_EQ(Melding, QStringLiteral("Café 't Hoekje: besluit genomen door Beheerder (dh1_5b, na ja)"));
   EXPECT_TRUE(FUI.Errors().isEmpty());
+}
+
+// The events model runs its steps for a person subject as well: the
+// registration, the judgement and the decision each end with their result.
+TEST_F(SampleModelRun, TheEventsModelTakesAPersonsApplicationThroughItsSteps) {
+  const int subject = AddSubject(QStringLiteral("Ria Bakker"));
+  Exec(QStringLiteral("update subject set subjecttypenr = 5, subjecttype = 'Persoon' where subjectid = %1").arg(subject));
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, achternaam) values "
+                      "(gen_id(gen_subpersoonid, 1), %1, 'Ria', 'Bakker')")
+           .arg(subject));
+  // The case the first step's start makes.
+  FProces = AddProces(subject, 22, 0, 2);
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, gebruikernr, registratienummer) "
+                      "values (2, %1, %2, 22, 1, 'EV2024/1')")
+           .arg(subject)
+           .arg(FProces));
+  FMotor->SetSubjectID(subject);
+  FMotor->SetProcesID(FProces);
+  const struct {
+    int Step;
+    QStringList Answers;
+    const char* Result;
+  } steps[] = {
+      {2201, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Ria Bakker", "reden=n"}, "ja"},
+      {2202, {"compleet=1", "opmerking=Compleet", "controledatum=14-03-2024"}, "ja"},
+      {2203, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"}, "done"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Step);
+    Run(s.Step, s.Answers);
+    EXPECT_EQ(Result, QString::fromLatin1(s.Result));
+    EXPECT_TRUE(OpensAnEdge(s.Step, Result));
+    EXPECT_TRUE(FUI.Errors().isEmpty()) << FUI.Errors().join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_EQ(Text(QStringLiteral("select aanvraagnaam from proces where procesid = %1").arg(FProces)),
+            QStringLiteral("Ria Bakker"));
+  EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = %1").arg(FProces)),
+            QStringLiteral("Besluit: v (termijn 8 weken)"));
 }
 
 }  // namespace

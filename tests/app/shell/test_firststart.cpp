@@ -105,8 +105,8 @@ void StartAndEnd(TFreshMachine& Machine, const QString& User, bool WithSample = 
   run.Process().waitForFinished(10000);
 }
 
-// Rows of the sample installation in the machine's database: steps, edges
-// and subjects.
+// Rows of the starting process models and the sample in the machine's
+// database: steps, edges and subjects.
 QList<int> SampleRows(TFreshMachine& Machine, QString* ModelFolder = nullptr) {
   TFbBaseDatabase db;
   db.SetDatabaseName(QStringLiteral("checkDatabase"));
@@ -159,7 +159,7 @@ TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
   StartAndEnd(machine, QStringLiteral("a"));
   QString models;
   const QList<int> rows = SampleRows(machine, &models);
-  EXPECT_EQ(rows, (QList<int>{9, 14, 2}));
+  EXPECT_EQ(rows, (QList<int>{12, 18, 2}));
   for (const char* model : {"aanvraag", "beoordelen", "besluit"})
     EXPECT_TRUE(QFile::exists(QDir(models).filePath(QString::fromLatin1(model) + QStringLiteral(".mdl"))))
         << models.toStdString() << " " << model;
@@ -169,7 +169,10 @@ TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
 
   TFreshMachine bare;
   StartAndEnd(bare, QStringLiteral("a"), false);
-  EXPECT_EQ(SampleRows(bare), (QList<int>{0, 0, 0}));
+  // Without it the process models and their step models are there all the same.
+  QString bareModels;
+  EXPECT_EQ(SampleRows(bare, &bareModels), (QList<int>{12, 18, 0}));
+  EXPECT_EQ(bareModels, models);
 }
 
 TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
