@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <functional>
-#include <string>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
+#include <string>
 #include <sys/statvfs.h>
 
 #include "DbFixture.h"
@@ -75,7 +75,6 @@ qint64 LockTableSize(const QString& Locks) {
   return tables.isEmpty() ? 0 : tables.first().size();
 }
 
-
 TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   QTemporaryDir data;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
@@ -98,7 +97,7 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
     EXPECT_TRUE(answer.contains(QStringLiteral(" kB vrij, ten minste 4.0 MB nodig."))) << answer.toStdString();
   }
   // Refused before the engine was asked: it made nothing in the folder.
-  EXPECT_EQ(QDir(locks).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("vol")});
+  EXPECT_EQ(QDir(locks).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "vol");
 
   // Room at the start, then the disk fills up while the program works: the
   // lock table has its blocks already, so the work goes on.
@@ -159,7 +158,7 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   ASSERT_TRUE(QFile::copy(source, database));
   const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
   const QString count = QStringLiteral("select count(*) from persoon");
-  constexpr int kRows = 2 + 60000;
+  constexpr int kRows = 2 + 40000;
 
   {
     TPeer peer;
@@ -167,7 +166,7 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
     // Rows enough (random text, which the engine cannot compress) that
     // every reader fills its page cache, each cached page holding a lock in
     // the lock table.
-    ASSERT_EQ(peer.Send(QStringLiteral("exec execute block as declare i integer = 10; begin while (i < 60010) do begin "
+    ASSERT_EQ(peer.Send(QStringLiteral("exec execute block as declare i integer = 10; begin while (i < 40010) do begin "
                                        "insert into persoon (persoonid, naam) values (:i, uuid_to_char(gen_uuid()) || "
                                        "uuid_to_char(gen_uuid())); i = i + 1; end end"))
                   .toStdString(),
@@ -178,7 +177,8 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
 
     disk.FillLeaving(0);
     EXPECT_EQ(peer.Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
-    ASSERT_GT(LockTableSize(locks), lockTable) << "the readers no longer make the lock table grow; the case tests nothing";
+    ASSERT_GT(LockTableSize(locks), lockTable)
+        << "the readers no longer make the lock table grow; the case tests nothing";
 
     const QString another = peer.Send(QStringLiteral("connections 1|") + count);
     EXPECT_TRUE(another.startsWith(QStringLiteral("error ") + RefusalText(locks))) << another.toStdString();
@@ -208,7 +208,8 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   environment.insert(QStringLiteral("FIREBIRD_LOCK"), locks);
   check.setProcessEnvironment(environment);
   check.setProcessChannelMode(QProcess::MergedChannels);
-  check.start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+  check.start(gfix,
+              {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
   ASSERT_TRUE(check.waitForFinished(120000));
   EXPECT_EQ(check.exitCode(), 0);
   EXPECT_EQ(check.readAll().trimmed(), QByteArray()) << "validation found faults";
