@@ -25,9 +25,15 @@ std::atomic<bool> gClientUsed{false};
 std::mutex gSetupMutex;
 QString gPreparedFolder;
 
-const char kConfigText[] =
-    "# Written by the program: several processes may open one database file.\n"
-    "ServerMode = SuperClassic\n";
+QByteArray ConfigText() {
+  return QByteArrayLiteral(
+             "# Written by the program: several processes may open one database file.\n"
+             "ServerMode = SuperClassic\n"
+             "# The lock table's first size and the step it grows by; the program\n"
+             "# keeps one step of room for it on the disk.\n"
+             "LockMemSize = ") +
+         QByteArray::number(kLockTableStep) + '\n';
+}
 
 QString CleanPath(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
@@ -118,7 +124,7 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
   const QString locks = data + QStringLiteral("/firebird-lock");
   EnsureFolder(config);
   EnsureFolder(locks);
-  WriteFileIfChanged(config + QStringLiteral("/firebird.conf"), QByteArray(kConfigText));
+  WriteFileIfChanged(config + QStringLiteral("/firebird.conf"), ConfigText());
   const QFileInfoList entries =
       QDir(install).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
   for (const QFileInfo& entry : entries) {
@@ -163,15 +169,27 @@ void CheckFreeSpace(const QString& folder) {
 }
 
 // Gives every block of the file to it now (a file made by ftruncate has
-// none until a page is written). False only when the disk is full.
-bool AllocateWhole(const QString& path) {
+// none until a page is written) and Beyond bytes more past its end, without
+// changing its size, for the engine to grow the file into. False only when
+// the disk is full.
+bool AllocateFile(const QString& path, qint64 Beyond) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return true;  // another user's file: the engine sees to it
   struct stat info {};
   int result = 0;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-      qint64(info.st_blocks) * 512 < qint64(info.st_size))
-    result = ::posix_fallocate(fd, 0, info.st_size);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bool whole = qint64(info.st_blocks) * 512 < qint64(info.st_size);
+    if (Beyond > 0) {
+      // Blocks past the end stay with the file when the engine's ftruncate
+      // later makes it longer (ext4, xfs, tmpfs).
+      result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, info.st_size + Beyond) == 0 ? 0 : errno;
+      if (result == EOPNOTSUPP || result == ENOSYS)
+        result = 0;
+      else
+        whole = false;
+    }
+    if (whole) result = ::posix_fallocate(fd, 0, info.st_size);
+  }
   ::close(fd);
   return result != ENOSPC && result != EDQUOT;
 }
@@ -187,8 +205,13 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage) {
     CheckFreeSpace(QFileInfo(databaseString).absolutePath());
     return;
   }
-  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden))
-    if (!AllocateWhole(file.absoluteFilePath())) RaiseDiskFull(locks, FreeSpace(locks));
+  // Of the engine's files only the lock table grows with the connections
+  // (the page locks of every connection's cache); the monitoring table
+  // grows only when its tables are read, which the program never does.
+  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden)) {
+    const bool lockTable = file.fileName().startsWith(QLatin1String("fb_lock_"));
+    if (!AllocateFile(file.absoluteFilePath(), lockTable ? kLockTableStep : 0)) RaiseDiskFull(locks, FreeSpace(locks));
+  }
 }
 
 bool IsEmbeddedDatabaseString(const QString& databaseString) {

@@ -37,13 +37,19 @@ QString FirebirdInstallFolder();
 // database is opened (Stage kBeforeAttach): with less free space than
 // kMinFreeDiskSpace in either folder it raises EDiskFull naming the folder
 // and its free space. Afterwards (kAfterAttach) the engine's files in the
-// lock folder are given their disk blocks now (posix_fallocate), so a disk
-// that fills up later ends in a clear error at a statement, never in a bus
-// error (SIGBUS) when the engine touches a page of its lock table; a
-// failure there raises EDiskFull as well. Does nothing for a server
+// lock folder are given their disk blocks now (fallocate), and the lock
+// table one growth step (kLockTableStep) more past its end, so a disk that
+// fills up later ends in a clear error at a statement, never in a bus
+// error (SIGBUS) when the engine touches a page of its lock table or grows
+// it; a failure there raises EDiskFull as well, so a new connection is
+// refused while the lock table could not grow. Does nothing for a server
 // connection ("host:path") or when no lock folder was prepared.
 enum class TLockSpaceStage { kBeforeAttach, kAfterAttach };
 constexpr qint64 kMinFreeDiskSpace = 4 * 1024 * 1024;
+// The engine's lock table starts at this size and grows by it when full
+// (LockMemSize in the prepared firebird.conf). It holds the page locks of
+// some 35 connections reading at once.
+constexpr qint64 kLockTableStep = 1024 * 1024;
 void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage);
 
 // Too little room on a disk for the database or the engine's lock files.

@@ -1,18 +1,24 @@
-// A full disk under the engine's lock folder: the program gets a clear error
-// naming the folder and its free space, never a bus error (SIGBUS) from the
-// engine's memory-mapped lock table. Runs where a small tmpfs can be
-// mounted (as root); skipped with a message elsewhere.
+// A full disk under the engine's lock folder or the database: the program
+// gets a clear error naming the folder and its free space, or a database
+// error, never a bus error (SIGBUS) from the engine's memory-mapped lock
+// table. Runs where a small tmpfs can be mounted (as root); skipped with a
+// message elsewhere.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
+#include <string>
 #include <sys/statvfs.h>
 
 #include "DbFixture.h"
 #include "DbPeer.h"
 #include "TestSupport.h"
+#include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 
 using namespace testsupport;
@@ -47,13 +53,34 @@ class TSmallDisk {
   bool FMounted = false;
 };
 
+const char kNoDisk[] = "No small tmpfs can be mounted here (needs root); the full-disk test is skipped.";
+
+// "<class>|<message>" of the exception the action raises; "none" without one.
+QString Raised(const std::function<void()>& Action) {
+  try {
+    Action();
+  } catch (const Exception& e) {
+    return e.ClassName() + QLatin1Char('|') + e.Message();
+  }
+  return QStringLiteral("none");
+}
+
+QString RefusalText(const QString& Folder) {
+  return QStringLiteral("EDiskFull|Te weinig vrije schijfruimte in de map %1: ").arg(Folder);
+}
+
+// The size of the engine's lock table in the lock folder; 0 when there is none.
+qint64 LockTableSize(const QString& Locks) {
+  const QFileInfoList tables = QDir(Locks).entryInfoList({QStringLiteral("fb_lock_*")}, QDir::Files);
+  return tables.isEmpty() ? 0 : tables.first().size();
+}
 
 TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   QTemporaryDir data;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
   ASSERT_TRUE(QDir().mkpath(locks));
   TSmallDisk disk(locks, QStringLiteral("6m"));
-  if (!disk.Mounted()) GTEST_SKIP() << "No small tmpfs can be mounted here (needs root); the full-disk test is skipped.";
+  if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
   // A database of its own, never opened by this process: every process on
   // one file must share one lock folder.
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
@@ -69,6 +96,8 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
         << answer.toStdString();
     EXPECT_TRUE(answer.contains(QStringLiteral(" kB vrij, ten minste 4.0 MB nodig."))) << answer.toStdString();
   }
+  // Refused before the engine was asked: it made nothing in the folder.
+  EXPECT_EQ(QDir(locks).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "vol");
 
   // Room at the start, then the disk fills up while the program works: the
   // lock table has its blocks already, so the work goes on.
@@ -81,6 +110,109 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
             QStringLiteral("ok"));
   EXPECT_EQ(peer.Send(QStringLiteral("commit")), QStringLiteral("ok"));
   EXPECT_EQ(peer.Send(QStringLiteral("int select count(*) from getal where waarde >= 1000000")), QStringLiteral("ok 20000"));
+}
+
+// The database's own folder nearly full, the lock folder roomy (this
+// process's own): opening and making a database are refused before the
+// engine writes anything.
+TEST(FullDisk, ANearlyFullDatabaseFolderRefusesOpeningAndMakingADatabase) {
+  QTemporaryDir data;
+  const QString folder = data.filePath(QStringLiteral("db"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  TSmallDisk disk(folder, QStringLiteral("8m"));
+  if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  const QString database = folder + QStringLiteral("/vol.fdb");
+  ASSERT_TRUE(QFile::copy(source, database));
+  disk.FillLeaving(256 * 1024);
+
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("volDatabase"));
+  db.SetDatabaseString(database);
+  const QString opening = Raised([&] { db.Connect(); });
+  EXPECT_TRUE(opening.startsWith(RefusalText(folder))) << opening.toStdString();
+  EXPECT_FALSE(db.Connected());
+
+  const QString fresh = folder + QStringLiteral("/nieuw.fdb");
+  const QString making = Raised([&] { CreateFirebirdDatabase(fresh, QString(), QString()); });
+  EXPECT_TRUE(making.startsWith(RefusalText(folder))) << making.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(fresh)) << "a half-made database stayed behind";
+}
+
+// Sixty connections of one process, opened while there was room, read on a
+// disk that has filled up meanwhile: the lock table grows with their page
+// locks into the room kept for it, a further connection is refused and a
+// write fails with the engine's error; never a bus error, and the database
+// stays sound. The lock folder and the database share the small disk.
+TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
+  QTemporaryDir data;
+  const QString mount = data.filePath(QStringLiteral("disk"));
+  ASSERT_TRUE(QDir().mkpath(mount));
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  TSmallDisk disk(mount, QStringLiteral("32m"));
+  if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  ASSERT_TRUE(QDir().mkpath(mount + QStringLiteral("/firebird-lock")));
+  ASSERT_TRUE(QFile::link(mount + QStringLiteral("/firebird-lock"), locks));
+  const QString database = mount + QStringLiteral("/vol.fdb");
+  ASSERT_TRUE(QFile::copy(source, database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  const QString count = QStringLiteral("select count(*) from persoon");
+  constexpr int kRows = 2 + 40000;
+
+  {
+    TPeer peer;
+    ASSERT_EQ(peer.Send(connect).toStdString(), "ok");
+    // Rows enough (random text, which the engine cannot compress) that
+    // every reader fills its page cache, each cached page holding a lock in
+    // the lock table.
+    ASSERT_EQ(peer.Send(QStringLiteral("exec execute block as declare i integer = 10; begin while (i < 40010) do begin "
+                                       "insert into persoon (persoonid, naam) values (:i, uuid_to_char(gen_uuid()) || "
+                                       "uuid_to_char(gen_uuid())); i = i + 1; end end"))
+                  .toStdString(),
+              "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("connections 59|select count(*) from rdb$database")).toStdString(), "ok 1");
+    const qint64 lockTable = LockTableSize(locks);
+
+    disk.FillLeaving(0);
+    EXPECT_EQ(peer.Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
+    ASSERT_GT(LockTableSize(locks), lockTable)
+        << "the readers no longer make the lock table grow; the case tests nothing";
+
+    const QString another = peer.Send(QStringLiteral("connections 1|") + count);
+    EXPECT_TRUE(another.startsWith(QStringLiteral("error ") + RefusalText(locks))) << another.toStdString();
+    // Rows that need new pages of the database, which the full disk cannot
+    // give: the insert or its commit fails with the engine's error.
+    QString write = peer.Send(QStringLiteral("exec execute block as declare i integer = 0; begin while (i < 200000) do "
+                                             "begin insert into getal values (:i, :i); i = i + 1; end end"));
+    if (write == QLatin1String("ok")) write = peer.Send(QStringLiteral("commit"));
+    EXPECT_TRUE(write.startsWith(QStringLiteral("error ")) && write.contains(QStringLiteral("I/O error")))
+        << write.toStdString();
+  }
+
+  disk.Empty();
+  {
+    TPeer peer;
+    ASSERT_EQ(peer.Send(connect).toStdString(), "ok");
+    EXPECT_EQ(peer.Send(QStringLiteral("int ") + count).toStdString(), "ok " + std::to_string(kRows));
+    EXPECT_EQ(peer.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 0");
+  }
+  const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+  if (gfix.isEmpty()) return;  // firebird3.0-utils absent: the counts above must do
+  // The engine's own validation, through the same configuration and lock
+  // folder as the peer.
+  QProcess check;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("FIREBIRD"), data.filePath(QStringLiteral("firebird")));
+  environment.insert(QStringLiteral("FIREBIRD_LOCK"), locks);
+  check.setProcessEnvironment(environment);
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(gfix,
+              {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+  ASSERT_TRUE(check.waitForFinished(120000));
+  EXPECT_EQ(check.exitCode(), 0);
+  EXPECT_EQ(check.readAll().trimmed(), QByteArray()) << "validation found faults";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // A second process on a test database, driven line by line over stdin:
 //   connect <data folder>|<database string>   exec <sql>   int <sql>
 //   commit   refresh   quit
+//   connections <n>|<sql>   n more connections to the same database, each
+//                           reading the integer once; answers the last
+//   each <sql>              every connection reads the integer; answers the last
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -8,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -23,6 +27,7 @@ void Answer(const QString& text) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::unique_ptr<TFbBaseDatabase> db;
+  std::vector<std::unique_ptr<TFbBaseDatabase>> more;
   std::string input;
   while (std::getline(std::cin, input)) {
     const QString line = QString::fromStdString(input);
@@ -41,6 +46,23 @@ int main(int argc, char** argv) {
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("int")) {
         Answer(QStringLiteral("ok %1").arg(db->GetInteger(argument, -1)));
+      } else if (command == QLatin1String("connections")) {
+        const int count = argument.section(QLatin1Char('|'), 0, 0).toInt();
+        const QString sql = argument.section(QLatin1Char('|'), 1);
+        int value = -1;
+        for (int i = 0; i < count; ++i) {
+          auto extra = std::make_unique<TFbBaseDatabase>();
+          extra->SetDatabaseName(QStringLiteral("peerDatabase%1").arg(more.size() + 2));
+          extra->SetDatabaseString(db->DatabaseString());
+          extra->Connect();
+          more.push_back(std::move(extra));
+          value = more.back()->GetInteger(sql, -1);
+        }
+        Answer(QStringLiteral("ok %1").arg(value));
+      } else if (command == QLatin1String("each")) {
+        int value = db->GetInteger(argument, -1);
+        for (const auto& extra : more) value = extra->GetInteger(argument, -1);
+        Answer(QStringLiteral("ok %1").arg(value));
       } else if (command == QLatin1String("commit")) {
         db->CommitRetaining();
         Answer(QStringLiteral("ok"));
@@ -56,6 +78,7 @@ int main(int argc, char** argv) {
       Answer(QStringLiteral("error %1|%2").arg(e.ClassName(), e.Message().simplified()));
     }
   }
+  more.clear();
   db.reset();
   ShutdownFirebird();
   Answer(QStringLiteral("bye"));
