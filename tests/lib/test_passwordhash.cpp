@@ -51,4 +51,32 @@ TEST(PasswordHash, EmptyAndClearValuesCompareAsBefore) {
   EXPECT_TRUE(PasswordMatches(upgraded, QStringLiteral("GEHEIM")));
 }
 
+TEST(PasswordHash, AStoredHashKeepsMatchingOnlyUnderTheSameWorkFactor) {
+  // Made outside the program: PBKDF2-HMAC-SHA512 of the case-folded UTF-8
+  // password, salt 01..10 (hex), 16 bytes of key. Every hash already in a
+  // database depends on these rounds: a change would lock out every user.
+  const QString password = QStringLiteral("Ëén-Geheim_Wachtwoord");
+  const QString stored = QStringLiteral("$p1$AQIDBAUGBwgJCgsMDQ4PEA$Bfxnvd30p7OZpoubAyHDCg");
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_TRUE(PasswordMatches(stored, password));
+  EXPECT_TRUE(PasswordMatches(stored, password.toUpper()));
+  // The same salt and password under another derivation.
+  struct TCase {
+    const char* how;
+    const char* stored;
+  };
+  const TCase others[] = {
+      {"1 round", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$f2pmrnr6+OwNYx+dJMPz1Q"},
+      {"100000 rounds", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$qRf5ut7TfsQOQI7rTAogqg"},
+      {"209999 rounds", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$oyXfuJSJfcXSc4yW+RV2yg"},
+      {"210001 rounds", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$gxyR4iajJ7b/Sb7P23sDhg"},
+      {"SHA-256", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$I8IZNUISh1M4kWq1S206CA"},
+      {"case not folded", "$p1$AQIDBAUGBwgJCgsMDQ4PEA$mVHXEIo/xoBdln9uTMgaxg"},
+  };
+  for (const TCase& c : others) {
+    ASSERT_TRUE(IsPasswordHash(QString::fromLatin1(c.stored))) << c.how;
+    EXPECT_FALSE(PasswordMatches(QString::fromLatin1(c.stored), password)) << c.how;
+  }
+}
+
 }  // namespace

@@ -138,3 +138,67 @@ TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
   frmMain->ToggleDebugMode();
   EXPECT_FALSE(Visible(frmMain->acInsertState));
 }
+
+TEST_F(ActionStateTest, AnotherDepartmentsRoleAndASettingSavedBeforeClosingWithoutOkCountAtOnce) {
+  // Two departments, only the first with role 9.
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (8, 2)"));
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+  AddUser(2, QStringLiteral("Roos"), QStringLiteral("roos"));
+  AddUser(3, QStringLiteral("Anton"), QStringLiteral("anton"));
+  Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid = 2"));
+  Exec(QStringLiteral("update gebruiker set instantienr = 8 where gebruikerid = 3"));
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddProces(200, 100, 1, 3);
+  AddProces(201, 100, 1, 2);
+  Exec(QStringLiteral("update subject set org_naam = naam where subjectid = 100"));
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("ja"));
+
+  FLogin->Login(QStringLiteral("anton"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+  EXPECT_FALSE(Enabled(frmMain->acReset));
+
+  // The user: the department's role 9 comes and goes with the user (the
+  // list is filled anew for the user, the row chosen again).
+  struct TUser {
+    const char* Naam;
+    bool Rol9;
+  };
+  for (const TUser& u : {TUser{"Roos", true}, TUser{"Anton", false}}) {
+    SCOPED_TRACE(u.Naam);
+    frmMain->cbxGebruiker->setCurrentText(QLatin1String(u.Naam));
+    frmMain->cbxGebruikerCloseUp();
+    ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+    EXPECT_EQ(Enabled(frmMain->acReset), u.Rol9);
+  }
+
+  // A setting saved in the settings screen ("Opslaan") counts when the
+  // screen closes, also when it closes without OK.
+  struct TClose {
+    const char* Hoe;
+    int Rij;  // of the value list: 0 "ja", 1 "nee"
+    bool Verwijderen;
+    std::function<void()> Sluit;
+  };
+  const TClose sluiten[] = {
+      {"Sluiten", 1, true, [] { frmInstellingen->cmdCancel->click(); }},
+      {"the close box", 0, false, [] { frmInstellingen->close(); }},
+  };
+  for (const TClose& c : sluiten) {
+    SCOPED_TRACE(c.Hoe);
+    TWhenModal screen([&c](QWidget*) {
+      SelectSetting(QStringLiteral("alleen vegen adm"));
+      frmInstellingen->lbxWaarde->setCurrentRow(c.Rij);
+      frmInstellingen->cmdOK->click();
+      c.Sluit();
+    });
+    frmMain->acInstellingenExecute();
+    ASSERT_TRUE(screen.Done());
+    ASSERT_EQ(Text(QStringLiteral("select g.waarde from gebiedinst g join instelling i on i.instellingid = "
+                                  "g.instellingnr where i.naam = 'alleen_vegen_adm' and g.gebiednr = 1")),
+              c.Verwijderen ? QStringLiteral("nee") : QStringLiteral("ja"));
+    EXPECT_EQ(Enabled(frmMain->acVerwijderen), c.Verwijderen);
+  }
+}

@@ -13,6 +13,7 @@
 #include "TLogCapture.h"
 #include "TSoapStub.h"
 #include "TTestCa.h"
+#include "dmZAVIniFile.h"
 #include "uQvSoapClient.h"
 #include "uZavAssert.h"
 
@@ -481,4 +482,89 @@ TEST_F(SoapClientTest, AnAnswerPastTheCapOrACallPastTheTimeOutFailsAtOnceWithIts
     // One attempt each: a second would only repeat it.
     EXPECT_EQ(FStub.RequestCount(), 2);
   }
+}
+
+namespace {
+
+// The limits a new database's settings give every coupling, against peers
+// whose answer no Content-Length announces.
+class SoapLimitSettingsTest : public CouplingDbTest {
+ protected:
+  void TearDown() override {
+    // The limits are read once for every client: this test's settings must
+    // not outlive it.
+    TmodZavIniFile::InstellingenGewijzigd();
+    CouplingDbTest::TearDown();
+  }
+  void Set(const QString& Name, const QString& Value) {
+    SetSetting(Name, Value);
+    TmodZavIniFile::InstellingenGewijzigd();
+  }
+
+  TSoapStub FStub;
+};
+
+}  // namespace
+
+TEST_F(SoapLimitSettingsTest, AnAnswerInChunksIsRefusedOnceItPassesTheSettingsCap) {
+  Set(SoapMaxAntwoordMbSetting, QStringLiteral("1"));
+  const qint64 mb = 1024 * 1024;
+  struct Case {
+    const char* Name;
+    qint64 Size;
+    bool Refused;
+  };
+  for (const Case& c : {Case{"at the cap", mb, false}, Case{"one byte past", mb + 1, true},
+                        Case{"far past", 3 * mb, true}}) {
+    for (const bool toSink : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (toSink ? ", to a sink" : ", in memory"));
+      FStub.ClearRequests();
+      TStubAnswer answer;
+      answer.StreamSize = c.Size;
+      answer.Chunked = true;
+      FStub.Queue(answer);
+      TKeepingSink sink;
+      QByteArray bytes;
+      try {
+        if (toSink)
+          TQvSoapClient::SimplySendRequestToSink(FStub.Url(), kAction, kEnvelope, sink);
+        else
+          TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope, bytes);
+        EXPECT_FALSE(c.Refused) << "taken";
+        EXPECT_EQ((toSink ? sink.Bytes : bytes).size(), c.Size);
+      } catch (const ESoapTransportError& e) {
+        EXPECT_TRUE(c.Refused) << e.Reason().toStdString();
+        EXPECT_TRUE(e.Reason().startsWith(QLatin1String("Het antwoord is groter dan "))) << e.Reason().toStdString();
+        EXPECT_TRUE(e.Reason().contains(QLatin1String("(instelling koppeling_max_antwoord_mb)")))
+            << e.Reason().toStdString();
+        // Refused while it arrives: no more than the cap was taken.
+        EXPECT_LE(sink.Bytes.size(), mb);
+      }
+      // A refused answer is not asked for again.
+      EXPECT_EQ(FStub.RequestCount(), 1);
+    }
+  }
+}
+
+TEST_F(SoapLimitSettingsTest, APeerThatTricklesWithinTheIdleLimitIsStoppedAtTheSettingsDuration) {
+  // The idle limit never fires here: only the overall one can end the call.
+  TSoapDefaults limits = TQvSoapClient::Defaults();
+  limits.IdleTimeoutSecs = 30;
+  TQvSoapClient::SetDefaults(limits);
+  Set(SoapMaxDuurSecondenSetting, QStringLiteral("1"));
+  TStubAnswer trickle;
+  trickle.StreamSize = 40;
+  trickle.TrickleMs = 200;  // 8 seconds in all
+  FStub.Queue(trickle);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    QByteArray bytes;
+    TQvSoapClient::SimplySendRequest(FStub.Url(), kAction, kEnvelope, bytes);
+    ADD_FAILURE() << "taken after " << bytes.size() << " bytes";
+  } catch (const ESoapTransportError& e) {
+    EXPECT_EQ(e.Reason(),
+              QStringLiteral("Geen volledig antwoord binnen 1 seconden (instelling koppeling_max_duur_seconden)"));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(FStub.RequestCount(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace firstday {
@@ -69,8 +70,9 @@ qsizetype Closing(const QString& Code, qsizetype Open) {
   return Code.size();
 }
 
+// Names compare without regard to case: a read may write one with a capital.
 bool IsName(const QString& Text) {
-  static const QRegularExpression name(QStringLiteral("^[a-z][a-z0-9_.-]*$"));
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_.-]*$"));
   return name.match(Text).hasMatch();
 }
 
@@ -95,7 +97,48 @@ bool IsSuffix(const TScanned& S, qsizetype Pos) {
 QStringList LiteralsIn(const TScanned& S, qsizetype From, qsizetype To) {
   QStringList names;
   for (const TLiteral& l : S.Literals)
-    if (l.Pos >= From && l.Pos < To && IsName(l.Text) && !IsSuffix(S, l.Pos)) names << l.Text;
+    if (l.Pos >= From && l.Pos < To && IsName(l.Text) && !IsSuffix(S, l.Pos)) names << l.Text.toLower();
+  return names;
+}
+
+// Named constants holding a name ("const QString SoapMaxDuurSecondenSetting =
+// QStringLiteral("koppeling_max_duur_seconden");"), by the constant's name.
+// Only names in the style of a constant (a capital, or "k" and a capital)
+// count: a local variable of the same name elsewhere is no such constant.
+using TConstants = QHash<QString, QSet<QString>>;
+
+void AddConstants(const TScanned& S, TConstants& Constants) {
+  // A declaration of its own (no default argument of a parameter).
+  static const QRegularExpression constant(
+      QStringLiteral(
+          "(?:^|[;{}])\\s*(?:(?:static|inline|extern)\\s+)*(?:const|constexpr)\\s+[A-Za-z_:<>\\s\\*]*?\\b((?:k)?[A-Z]\\w*)\\s*(?:\\[\\s*\\])?\\s*=\\s*"
+          "(?:(?:QStringLiteral|QLatin1String|QLatin1StringView)\\s*\\(\\s*)?\""),
+      QRegularExpression::MultilineOption);
+  for (auto m = constant.globalMatch(S.Code); m.hasNext();) {
+    const auto match = m.next();
+    const qsizetype quote = match.capturedEnd() - 1;
+    for (const TLiteral& l : S.Literals)
+      if (l.Pos == quote && IsName(l.Text)) Constants[match.captured(1)].insert(l.Text.toLower());
+  }
+}
+
+// The names held by the constants named between From and To; a constant
+// added to (or added to by) another text is a prefix or a suffix, no name.
+QStringList ConstantsIn(const TScanned& S, qsizetype From, qsizetype To, const TConstants& Constants) {
+  static const QRegularExpression identifier(QStringLiteral("\\b[A-Za-z_]\\w*\\b"));
+  QStringList names;
+  for (auto m = identifier.globalMatch(S.Code.mid(From, To - From)); m.hasNext();) {
+    const auto match = m.next();
+    const auto it = Constants.constFind(match.captured(0));
+    if (it == Constants.cend()) continue;
+    qsizetype before = From + match.capturedStart() - 1;
+    while (before >= 0 && S.Code.at(before).isSpace()) --before;
+    qsizetype after = From + match.capturedEnd();
+    while (after < To && S.Code.at(after).isSpace()) ++after;
+    if ((before >= 0 && S.Code.at(before) == QLatin1Char('+')) || (after < To && S.Code.at(after) == QLatin1Char('+')))
+      continue;
+    for (const QString& name : *it) names << name;
+  }
   return names;
 }
 
@@ -113,16 +156,24 @@ TSettingNames CollectSettingNames(const QString& SourceFolder) {
   static const QRegularExpression apvModules(QStringLiteral("\\bkApvModules\\s*=\\s*\\{"));
   static const QRegularExpression regCodes(QStringLiteral("\\bRegNummerCode\\s*\\([^()]*\\)\\s*\\{"));
   TSettingNames result;
+  // A constant may be read in another file than the one defining it: every
+  // file is scanned before any read is followed.
+  QList<TScanned> files;
+  TConstants constants;
   QDirIterator it(SourceFolder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     QFile file(it.next());
     if (!file.open(QIODevice::ReadOnly)) continue;
-    const TScanned s = Scan(QString::fromUtf8(file.readAll()));
+    files.append(Scan(QString::fromUtf8(file.readAll())));
+    AddConstants(files.last(), constants);
+  }
+  for (const TScanned& s : files) {
     for (auto m = reader.globalMatch(s.Code); m.hasNext();) {
       const auto match = m.next();
       const qsizetype end = Closing(s.Code, match.capturedEnd() - 1);
-      const QStringList names = LiteralsIn(s, match.capturedEnd(), end);
+      const QStringList names =
+          LiteralsIn(s, match.capturedEnd(), end) + ConstantsIn(s, match.capturedEnd(), end, constants);
       for (const QString& name : names) result.All.insert(name);
       if (match.captured(1) == QLatin1String("IntInstellingByName"))
         for (const QString& name : names) result.Integers.insert(name);

@@ -1,5 +1,6 @@
 #pragma once
-// The setting names the program's source reads: a literal handed to a
+// The setting names the program's source reads, in lower case (names compare
+// without regard to case): a literal or a named constant handed to a
 // settings read (TmodZavIniFile's reads or one of the local wrappers around
 // them), a literal assigned to a variable "setting", a literal in a function
 // answering a text whose name ends in "Setting", and the names put together at run

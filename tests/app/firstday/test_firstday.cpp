@@ -249,10 +249,12 @@ TEST_F(FirstDay, EveryRightsCodeAndSettingTheProgramReadsHasItsRowInANewDatabase
 
   const firstday::TSettingNames names =
       firstday::CollectSettingNames(QDir(testsupport::SourceDir()).filePath(QStringLiteral("app")));
-  // The collector finds the names however they are read.
+  // The collector finds the names however they are read: through a named
+  // constant, and written with a capital too.
   for (const char* known : {"signaleer_hercontrole", "pdf_viewer", "toon_rechtspersoon", "max_behandeltijd_kap_apv",
                             "dh_leges_bijhouden", "artikelnummer_cv", "thv_slijterij", "documentnummer_ex",
-                            "alleen_beh_subjectsoort_adm", "gba_zender_gebruiker"})
+                            "alleen_beh_subjectsoort_adm", "gba_zender_gebruiker", "koppeling_max_antwoord_mb",
+                            "koppeling_max_duur_seconden", "alleen_vrg_vegen_adm"})
     EXPECT_TRUE(names.All.contains(QLatin1String(known))) << known;
   EXPECT_GT(names.All.size(), 200);
   for (const QString& name : names.All) {

@@ -137,17 +137,30 @@ TSoapStub::TSoapStub(const TTestCa* Ca, const QString& CertName) : FTls(Ca != nu
       const std::string head = answer.StreamHead.toStdString();
       const std::string tail = answer.StreamTail.toStdString();
       const size_t size = size_t(answer.StreamSize);
-      res.set_content_provider(head.size() + size + tail.size(), type,
-                               [head, tail, size](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 static const std::string block(64 * 1024, 'x');
-                                 if (offset < head.size())
-                                   return sink.write(head.data() + offset, std::min(length, head.size() - offset));
-                                 if (offset < head.size() + size)
-                                   return sink.write(block.data(),
-                                                     std::min({length, block.size(), head.size() + size - offset}));
-                                 const size_t at = offset - head.size() - size;
-                                 return sink.write(tail.data() + at, std::min(length, tail.size() - at));
-                               });
+      const size_t total = head.size() + size + tail.size();
+      const int trickleMs = answer.TrickleMs;
+      const auto write = [this, head, tail, size, trickleMs](size_t offset, size_t length, httplib::DataSink& sink) {
+        static const std::string block(64 * 1024, 'x');
+        if (trickleMs > 0) {
+          // A stopping stub ends the answer at once.
+          std::unique_lock l(FLock);
+          if (FStopped.wait_for(l, std::chrono::milliseconds(trickleMs), [this] { return FStopping; })) return false;
+          length = 1;
+        }
+        if (offset < head.size()) return sink.write(head.data() + offset, std::min(length, head.size() - offset));
+        if (offset < head.size() + size)
+          return sink.write(block.data(), std::min({length, block.size(), head.size() + size - offset}));
+        const size_t at = offset - head.size() - size;
+        return sink.write(tail.data() + at, std::min(length, tail.size() - at));
+      };
+      if (answer.Chunked)
+        res.set_chunked_content_provider(type, [write, total](size_t offset, httplib::DataSink& sink) {
+          if (offset < total) return write(offset, total - offset, sink);
+          sink.done();
+          return true;
+        });
+      else
+        res.set_content_provider(total, type, write);
     } else if (type.empty()) {
       res.body = answer.Body.toStdString();
     } else {

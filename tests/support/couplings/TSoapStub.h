@@ -59,6 +59,11 @@ struct TStubAnswer {
   qint64 StreamSize = 0;
   QByteArray StreamHead;
   QByteArray StreamTail;
+  // A streamed body in chunks, without a Content-Length.
+  bool Chunked = false;
+  // Above 0: a streamed body comes one byte after each pause of this many
+  // milliseconds (a peer that is slow but never idle).
+  int TrickleMs = 0;
 
   static TStubAnswer Xml(const QByteArray& Body, int Status = 200);
   static TStubAnswer Text(const QString& Body, int Status = 200);
