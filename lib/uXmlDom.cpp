@@ -1934,10 +1934,15 @@ QByteArray TXmlNode::transformNodeByFile(const QString& stylesheetFile) const {
   } readable(info.absoluteDir().canonicalPath() + QLatin1Char('/'));
   TLibraryCall call;
   const QByteArray url = info.absoluteFilePath().toUtf8();
-  xmlDocPtr styleDoc = xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  // A stylesheet file is read under the same guard as any other XML.
+  QString reason;
+  int line = 0;
+  int column = 0;
+  xmlDocPtr styleDoc = ReadXmlGuarded(bytes, url.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA, false,
+                                      reason, line, column);
   if (!styleDoc)
-    throw EXmlError(QStringLiteral("The stylesheet is not valid: %1").arg(XsltMessages(call.Errors)));
+    throw EXmlError(QStringLiteral("The stylesheet is not valid: %1")
+                        .arg(reason.isEmpty() ? XsltMessages(call.Errors) : reason));
   xsltStylesheetPtr style = ParseStylesheet(styleDoc, call);
   return ApplyStylesheet(source, style, call, true);
 }

@@ -292,7 +292,6 @@ TEST_F(ZsDmsDocumentenTest, AnUnreadableDocumentAnswerLeavesTheTargetAsItWas) {
                                       "<ZKN:antwoord>" + FStub->DocumentObject(Document()) + "</ZKN:antwoord>");
   const qsizetype inhoud = goed.indexOf("</ZKN:inhoud>");
   ASSERT_GT(inhoud, 0);
-  const qsizetype proloog = goed.startsWith("<?xml") ? goed.indexOf("?>") + 2 : 0;
   struct Case {
     const char* Name;
     QByteArray Answer;

@@ -409,6 +409,23 @@ TEST(XmlOutsideInput, TheGuardStopsWhereTheOffenceIsAndLeavesLegitimateMessagesA
   EXPECT_THROW(CheckXmlText(QString::fromUtf8(Nested(100000))), Exception);
 }
 
+TEST_F(THostileFixture, AStylesheetFileIsReadUnderTheSameGuard) {
+  const QString file = dir.filePath("groot.xsl");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<?x > <!-- ?><xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" " +
+            Attributes(kManyAttributes) + "/>");
+  out.close();
+  TXmlDocument source = TXmlDocument::create();
+  ASSERT_TRUE(source.loadXML("<r/>"));
+  try {
+    source.transformNodeByFile(file);
+    ADD_FAILURE() << "the stylesheet was used";
+  } catch (const EXmlError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The stylesheet is not valid: An element has more than 10000 attributes"));
+  }
+}
+
 TEST(XmlOutsideInput, ABareLibraryParseKeepsTheSameGuard) {
   QString reason;
   int line = 0;
