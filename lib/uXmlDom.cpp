@@ -34,6 +34,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "uXmlInputScan.h"
+
 // ============================================================================
 // Ownership
 //
@@ -693,30 +695,59 @@ int OffsetOf(const QString& text, int line, int column) {
 }
 
 // What a parse watches besides the library: a document type declaration
-// where none is allowed and the nesting depth. The library lifts its own
-// depth limit together with the one on text nodes (XML_PARSE_HUGE), so the
-// depth is counted here for every parse.
+// where none is allowed, the nesting depth, the number of nodes and the
+// markup of entities. The library lifts its own depth limit together with
+// the one on text nodes (XML_PARSE_HUGE), so the depth is counted here for
+// every parse.
 struct TParseGuard {
   bool ProhibitDtd = false;
   int Depth = 0;
+  qint64 Nodes = 0;
+  bool InText = false;       // the last node made is a text node
+  qsizetype Defaults = 0;    // attribute defaults declared, as scanned
   QString Reason;  // set when the guard stopped the parse
   int Line = 0;
   int Column = 0;
+  // The library's own handlers that the guarded ones pass on to.
+  charactersSAXFunc Characters = nullptr;
+  ignorableWhitespaceSAXFunc IgnorableWhitespace = nullptr;
+  cdataBlockSAXFunc CData = nullptr;
+  commentSAXFunc Comment = nullptr;
+  processingInstructionSAXFunc Instruction = nullptr;
+  referenceSAXFunc Reference = nullptr;
+  entityDeclSAXFunc EntityDecl = nullptr;
 };
 
 TParseGuard* GuardOf(void* context) {
   return static_cast<TParseGuard*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-void StopParse(void* context, const QString& reason) {
+// Records why the document is refused; the parse goes on until the guard
+// can stop it.
+void Refuse(void* context, const QString& reason) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
   TParseGuard* guard = GuardOf(context);
-  if (guard->Reason.isEmpty()) {
-    guard->Reason = reason;
-    guard->Line = ctxt->input ? ctxt->input->line : 0;
-    guard->Column = ctxt->input ? ctxt->input->col : 0;
-  }
-  xmlStopParser(ctxt);
+  if (!guard->Reason.isEmpty()) return;
+  guard->Reason = reason;
+  guard->Line = ctxt->input ? ctxt->input->line : 0;
+  guard->Column = ctxt->input ? ctxt->input->col : 0;
+}
+
+void StopParse(void* context, const QString& reason) {
+  Refuse(context, reason);
+  xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+// Counts the nodes the tree is given: past kXmlMaxNodes the document is
+// refused (a capped answer of empty elements would otherwise take dozens of
+// times its size in memory).
+bool CountNodes(void* context, qint64 count) {
+  TParseGuard* guard = GuardOf(context);
+  if (!guard->Reason.isEmpty()) return false;
+  guard->Nodes += count;
+  if (guard->Nodes <= kXmlMaxNodes) return true;
+  Refuse(context, QStringLiteral("The document has more than %1 nodes").arg(kXmlMaxNodes));
+  return false;
 }
 
 // Called as soon as "<!DOCTYPE name ..." is read, before any declaration
@@ -729,8 +760,18 @@ void GuardedStartElement(void* context, const xmlChar* localname, const xmlChar*
                          int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
                          const xmlChar** attributes) {
   TParseGuard* guard = GuardOf(context);
+  guard->InText = false;
+  // A refusal recorded in a callback that cannot stop the parse stops it here.
+  if (!guard->Reason.isEmpty()) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return;
+  }
   if (++guard->Depth > kXmlMaxElementDepth) {
     StopParse(context, QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
+    return;
+  }
+  if (!CountNodes(context, 1 + qint64(nbAttributes) + nbNamespaces)) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
     return;
   }
   xmlSAX2StartElementNs(context, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
@@ -738,56 +779,68 @@ void GuardedStartElement(void* context, const xmlChar* localname, const xmlChar*
 }
 
 void GuardedEndElement(void* context, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
-  --GuardOf(context)->Depth;
+  TParseGuard* guard = GuardOf(context);
+  guard->InText = false;
+  --guard->Depth;
   xmlSAX2EndElementNs(context, localname, prefix, uri);
+  if (!guard->Reason.isEmpty()) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
-// The most attributes (namespace declarations included) of one start tag
-// in the bytes, counted as "=" outside quotes. The library checks each new
-// attribute against all earlier ones of its element, so a message with one
-// element of 100,000 attributes takes it many seconds. Markup that holds
-// no attributes (comments, CDATA, processing instructions, declarations)
-// is skipped; a text in an encoding other than an ASCII-based one is
-// counted roughly, which is enough for a limit no real message comes near.
-qsizetype MostAttributesInATag(const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  const char* const end = p + bytes.size();
-  const auto skipPast = [&](const char* from, const char* marker) {
-    const qsizetype length = qsizetype(strlen(marker));
-    for (const char* q = from; q + length <= end; ++q)
-      if (memcmp(q, marker, size_t(length)) == 0) return q + length;
-    return end;
-  };
-  qsizetype most = 0;
-  while (p < end) {
-    p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
-    if (!p) break;
-    ++p;
-    if (end - p >= 3 && memcmp(p, "!--", 3) == 0) {
-      p = skipPast(p + 3, "-->");
-    } else if (end - p >= 8 && memcmp(p, "![CDATA[", 8) == 0) {
-      p = skipPast(p + 8, "]]>");
-    } else if (p < end && (*p == '?' || *p == '!' || *p == '/')) {
-      p = skipPast(p, ">");
-    } else {
-      qsizetype count = 0;
-      char quote = 0;
-      for (; p < end; ++p) {
-        const char c = *p;
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '=') {
-          ++count;
-        } else if (c == '>' || c == '<') {
-          break;
-        }
-      }
-      most = std::max(most, count);
+// Text joins the text node before it; every other node counts. Past the cap
+// nodes are no longer made.
+void GuardedCharacters(void* context, const xmlChar* text, int length) {
+  TParseGuard* guard = GuardOf(context);
+  if (!guard->InText && !CountNodes(context, 1)) return;
+  guard->InText = true;
+  guard->Characters(context, text, length);
+}
+
+void GuardedWhitespace(void* context, const xmlChar* text, int length) {
+  TParseGuard* guard = GuardOf(context);
+  if (!guard->InText && !CountNodes(context, 1)) return;
+  guard->InText = true;
+  guard->IgnorableWhitespace(context, text, length);
+}
+
+void GuardedCData(void* context, const xmlChar* text, int length) {
+  GuardOf(context)->InText = false;
+  if (CountNodes(context, 1)) GuardOf(context)->CData(context, text, length);
+}
+
+void GuardedComment(void* context, const xmlChar* text) {
+  GuardOf(context)->InText = false;
+  if (CountNodes(context, 1)) GuardOf(context)->Comment(context, text);
+}
+
+void GuardedInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+  GuardOf(context)->InText = false;
+  if (CountNodes(context, 1)) GuardOf(context)->Instruction(context, target, data);
+}
+
+void GuardedReference(void* context, const xmlChar* name) {
+  GuardOf(context)->InText = false;
+  if (CountNodes(context, 1)) GuardOf(context)->Reference(context, name);
+}
+
+// An entity's replacement text is parsed as markup where it is referenced,
+// and a parameter entity's as declarations: both are scanned as the
+// document was, with character references already resolved, before the
+// entity exists.
+void GuardedEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId,
+                       const xmlChar* systemId, xmlChar* content) {
+  TParseGuard* guard = GuardOf(context);
+  if (!guard->Reason.isEmpty()) return;
+  if (content) {
+    TXmlInputScan scan("UTF-8", true);
+    scan.SetDeclaredDefaults(guard->Defaults);
+    scan.Feed(reinterpret_cast<const char*>(content), xmlStrlen(content));
+    if (!scan.Finish()) {
+      StopParse(context, scan.Reason());
+      return;
     }
+    guard->Defaults = scan.DeclaredDefaults();
   }
-  return most;
+  guard->EntityDecl(context, name, type, publicId, systemId, content);
 }
 
 }  // namespace
@@ -796,9 +849,14 @@ xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* e
                          bool prohibitDtd, QString& reason, int& line, int& column) {
   reason.clear();
   line = column = 0;
-  if (MostAttributesInATag(bytes) > kXmlMaxAttributes) {
-    reason = QStringLiteral("An element has more than %1 attributes").arg(kXmlMaxAttributes);
-    line = column = 1;
+  // The scan goes first: the library's cost for a tag with many attributes
+  // is spent before any callback could count them.
+  TXmlInputScan scan(encoding, (options & XML_PARSE_IGNORE_ENC) != 0);
+  scan.Feed(bytes);
+  if (!scan.Finish()) {
+    reason = scan.Reason();
+    line = std::max(scan.Line(), 1);
+    column = std::max(scan.Column(), 1);
     return nullptr;
   }
   xmlParserCtxtPtr context = xmlNewParserCtxt();
@@ -807,18 +865,34 @@ xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* e
   // A large text node is allowed only where no DTD can be: the option that
   // allows it also lifts the library's entity amplification check.
   guard.ProhibitDtd = prohibitDtd || (options & XML_PARSE_HUGE);
+  guard.Defaults = scan.DeclaredDefaults();
   context->_private = &guard;
-  context->sax->startElementNs = GuardedStartElement;
-  context->sax->endElementNs = GuardedEndElement;
-  if (guard.ProhibitDtd) context->sax->internalSubset = RefuseDoctype;
+  xmlSAXHandler* sax = context->sax;
+  sax->startElementNs = GuardedStartElement;
+  sax->endElementNs = GuardedEndElement;
+  guard.Characters = sax->characters;
+  guard.IgnorableWhitespace = sax->ignorableWhitespace;
+  guard.CData = sax->cdataBlock;
+  guard.Comment = sax->comment;
+  guard.Instruction = sax->processingInstruction;
+  guard.Reference = sax->reference;
+  guard.EntityDecl = sax->entityDecl;
+  if (guard.Characters) sax->characters = GuardedCharacters;
+  if (guard.IgnorableWhitespace) sax->ignorableWhitespace = GuardedWhitespace;
+  if (guard.CData) sax->cdataBlock = GuardedCData;
+  if (guard.Comment) sax->comment = GuardedComment;
+  if (guard.Instruction) sax->processingInstruction = GuardedInstruction;
+  if (guard.Reference) sax->reference = GuardedReference;
+  if (guard.EntityDecl) sax->entityDecl = GuardedEntityDecl;
+  if (guard.ProhibitDtd) sax->internalSubset = RefuseDoctype;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), url, encoding,
                                     options);
   const bool ok = doc && context->wellFormed && context->nsWellFormed && guard.Reason.isEmpty();
   xmlFreeParserCtxt(context);
   if (!guard.Reason.isEmpty()) {
     reason = guard.Reason;
-    line = guard.Line;
-    column = guard.Column;
+    line = std::max(guard.Line, 1);
+    column = std::max(guard.Column, 1);
   }
   if (!ok && doc) {
     xmlFreeDoc(doc);
@@ -1860,10 +1934,15 @@ QByteArray TXmlNode::transformNodeByFile(const QString& stylesheetFile) const {
   } readable(info.absoluteDir().canonicalPath() + QLatin1Char('/'));
   TLibraryCall call;
   const QByteArray url = info.absoluteFilePath().toUtf8();
-  xmlDocPtr styleDoc = xmlReadMemory(bytes.constData(), int(bytes.size()), url.constData(), nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  // A stylesheet file is read under the same guard as any other XML.
+  QString reason;
+  int line = 0;
+  int column = 0;
+  xmlDocPtr styleDoc = ReadXmlGuarded(bytes, url.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA, false,
+                                      reason, line, column);
   if (!styleDoc)
-    throw EXmlError(QStringLiteral("The stylesheet is not valid: %1").arg(XsltMessages(call.Errors)));
+    throw EXmlError(QStringLiteral("The stylesheet is not valid: %1")
+                        .arg(reason.isEmpty() ? XsltMessages(call.Errors) : reason));
   xsltStylesheetPtr style = ParseStylesheet(styleDoc, call);
   return ApplyStylesheet(source, style, call, true);
 }

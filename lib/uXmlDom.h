@@ -17,7 +17,8 @@
 // - Parsing never touches the network, never loads external entities or DTDs,
 //   and refuses documents whose entities expand beyond a fixed budget,
 //   whose elements nest deeper than kXmlMaxElementDepth or have more than
-//   kXmlMaxAttributes attributes. A document may be
+//   kXmlMaxAttributes attributes (TXmlInputScan), or that have more than
+//   kXmlMaxNodes nodes. A document may be
 //   told to refuse any document type declaration (prohibitDtd); one that
 //   accepts large text nodes always does.
 //   Stylesheets can read or write neither files nor the network (a
@@ -64,9 +65,13 @@ enum TXmlNodeType {
 // The deepest nesting of elements a load accepts, as the library's own
 // default.
 constexpr int kXmlMaxElementDepth = 256;
-// The most attributes one element may have: the library's check for
-// duplicates takes time with the square of their number.
+// The most attributes one element may have, the defaults its document type
+// declares included: the library's check for duplicates takes time with the
+// square of their number.
 constexpr int kXmlMaxAttributes = 10000;
+// The most nodes (elements, attributes, texts, comments and the like) a
+// parse gives: a node takes dozens of times the bytes it is written in.
+constexpr int kXmlMaxNodes = 1000000;
 
 // Why the last load failed. errorCode is 0 after a successful load.
 struct TXmlParseError {
@@ -310,8 +315,8 @@ class TXmlNamedNodeMap {
 };
 
 // Parses outside XML into a bare libxml2 document under the same guard as
-// TXmlDocument's loads: at most kXmlMaxElementDepth levels and
-// kXmlMaxAttributes attributes per element, and no document
+// TXmlDocument's loads: at most kXmlMaxElementDepth levels,
+// kXmlMaxAttributes attributes per element and kXmlMaxNodes nodes, and no document
 // type declaration when prohibitDtd is set or options hold XML_PARSE_HUGE.
 // Entities are left to the options. Null on failure, with reason, line and
 // column set when the guard stopped the parse (else the library's errors

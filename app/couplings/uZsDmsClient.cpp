@@ -19,6 +19,7 @@
 #include "uQvSoapClient.h"
 #include "uStUFbgLib.h"
 #include "uXmlBerichtLaden.h"
+#include "uXmlInputScan.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -137,7 +138,10 @@ QString FirstBelow(const TXmlNode& Node, const QString& Name) {
 // The texts are those a tree would give: the first berichtcode child of a
 // stuurgegevens, the first indicatorVervolgvraag child of a parameters, and
 // within the first object of the first antwoord the first element of each
-// name (trimmed); an answer with a DOCTYPE is refused (SOAP forbids one).
+// name (trimmed). The answer is read under the rules of every coupling's
+// answer: each piece passes the scan of start tags before the parser sees
+// it, and an answer with a DOCTYPE (SOAP forbids one), nested too deep or in
+// bytes its encoding does not allow raises EDamagedAnswer.
 class TDocumentAnswerReader : public TSoapAnswerSink {
  public:
   enum TVeld { Berichtcode, Vervolgvraag, Identificatie, Titel, Beschrijving, Vertrouwelijkheid, Auteur, Link,
@@ -151,9 +155,9 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
     FHandler.characters = &Characters;
     FHandler.cdataBlock = &Characters;
     FHandler.internalSubset = &Doctype;
-    // The answer's faults are reported as an unreadable answer, not on the
-    // console.
-    FHandler.serror = &Quiet;
+    // The answer's faults are reported as an unreadable or damaged answer,
+    // not on the console.
+    FHandler.serror = &Errors;
   }
   ~TDocumentAnswerReader() override { FreeParser(); }
   TDocumentAnswerReader(const TDocumentAnswerReader&) = delete;
@@ -173,6 +177,8 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
     FBegin.clear();
     FTotal = 0;
     FFailed = false;
+    FRefusal.clear();
+    FScan = std::make_unique<TXmlInputScan>();
     FFileError.clear();
     FFile.reset();
     if (!FFileName.isEmpty()) {
@@ -194,15 +200,19 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
       if (FBegin.size() >= kBegin) Unreadable(Begin());
       return;
     }
+    // The library checks a tag's attributes against each other before any
+    // callback sees them: the scan refuses a tag with too many first.
+    if (!FScan->Feed(Data, Size)) throw EDamagedAnswer(ZsDmsServiceName, FScan->Reason());
     if (xmlParseChunk(FParser, Data, int(Size), 0) != 0 || !FParser->wellFormed) FFailed = true;
-    if (!FFileError.isEmpty()) throw Exception(FFileError);
+    CheckRefusal();
   }
 
   // Ends the parse: false when the answer was no well-formed XML.
   bool Finish() {
     if (!FParser) return false;
+    if (!FFailed && !FScan->Finish()) throw EDamagedAnswer(ZsDmsServiceName, FScan->Reason());
     if (!FFailed && (xmlParseChunk(FParser, nullptr, 0, 1) != 0 || !FParser->wellFormed)) FFailed = true;
-    if (!FFileError.isEmpty()) throw Exception(FFileError);
+    CheckRefusal();
     return !FFailed;
   }
 
@@ -243,6 +253,11 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
 
   static QString TrimXml(const QByteArray& Text) { return QString::fromUtf8(Text).trimmed(); }
 
+  void CheckRefusal() {
+    if (!FRefusal.isEmpty()) throw EDamagedAnswer(ZsDmsServiceName, FRefusal);
+    if (!FFileError.isEmpty()) throw Exception(FFileError);
+  }
+
   void FreeParser() {
     if (!FParser) return;
     xmlFreeParserCtxt(FParser);
@@ -259,6 +274,10 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
 
   void OnStart(const QByteArray& Name, const xmlChar** Attributes, int AttributeCount) {
     const QByteArray parent = FStack.isEmpty() ? QByteArray() : FStack.last();
+    if (FDepth >= kXmlMaxElementDepth) {
+      Refuse(QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
+      return;
+    }
     ++FDepth;
     FStack.append(Name);
     if (parent == "stuurgegevens" && Name == "berichtcode") Begin(FVelden[Berichtcode]);
@@ -370,9 +389,32 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
       self->Stop();
     }
   }
-  static void Quiet(void*, xmlErrorPtr) noexcept {}
+  // Bytes the declared encoding does not allow make the answer damaged;
+  // other faults merely unreadable. The parser hands the reader here too.
+  static void Errors(void* Context, xmlErrorPtr Error) noexcept {
+    if (!Error || Error->level < XML_ERR_ERROR) return;
+    const int code = Error->code;
+    if (code != XML_ERR_INVALID_CHAR && code != XML_ERR_INVALID_ENCODING && code != XML_ERR_UNSUPPORTED_ENCODING &&
+        code != XML_ERR_UNKNOWN_ENCODING)
+      return;
+    TDocumentAnswerReader* self = Self(Context);
+    try {
+      if (self->FRefusal.isEmpty())
+        self->FRefusal = QString::fromUtf8(Error->message ? Error->message : "").trimmed();
+    } catch (...) {
+    }
+  }
   static void Doctype(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
-    Self(Context)->Stop();
+    TDocumentAnswerReader* self = Self(Context);
+    try {
+      self->Refuse(QStringLiteral("A document type declaration (DOCTYPE) is not allowed here"));
+    } catch (...) {
+      self->Stop();
+    }
+  }
+  void Refuse(const QString& Reason) {
+    if (FRefusal.isEmpty()) FRefusal = Reason;
+    Stop();
   }
   void Stop() {
     FFailed = true;
@@ -396,6 +438,9 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
   QByteArray FBegin;
   qint64 FTotal = 0;
   bool FFailed = false;
+  // Why the answer is refused as damaged or hostile.
+  QString FRefusal;
+  std::unique_ptr<TXmlInputScan> FScan;
   QString FFileError;
   std::unique_ptr<QSaveFile> FFile;
 };

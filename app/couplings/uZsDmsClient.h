@@ -85,7 +85,9 @@ class TZsDmsClient {
   // Reads one document: fills ExternDoc when given, writes the content to
   // FileName when not empty, and with DocID 0 or more stores the file's MD5
   // in that row of GES_DOCUMENT (IsGesDoc) or DOCUMENT, committed with
-  // DoCommit. True when there is no file to write or it was written.
+  // DoCommit. True when there is no file to write or it was written. An
+  // answer refused under the rules of every coupling's answer raises
+  // EDamagedAnswer "Ongeldig antwoord van ZS-DMS: <reason>" as it arrives.
   bool GetDocument(int DocID, const QString& ExternID, const QString& FileName, TExternDocument* ExternDoc,
                    bool IsGesDoc, bool DoCommit);
   // The document's link in the ZS-DMS; empty when it gives none.

@@ -13,7 +13,8 @@ TXmlDocument LaadXmlBericht(const QString& Bericht, bool LargeText = false);
 
 // An answer of a coupling that is refused as damaged or hostile rather than
 // merely unreadable: it declares a DTD, its bytes are not valid in its
-// encoding, it nests too deep or its entities expand too far. The message
+// encoding, it nests too deep, an element has too many attributes, it has
+// too many nodes or its entities expand too far. The message
 // is "Ongeldig antwoord van <Service>: <Reason>" (the parser's reason).
 class EDamagedAnswer : public Exception {
  public:

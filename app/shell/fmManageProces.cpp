@@ -15,12 +15,14 @@
 #include <algorithm>
 
 #include "dmDataParent.h"
+#include "dmSquitXOCustomClientKoppeling.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
 #include "uShellServices.h"
+#include "uXmlBerichtLaden.h"
 #include "qvxmllib.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -101,8 +103,9 @@ void TsfmManageProces::FetchSquitZaakTypen() {
   try {
     QString answer;
     if (squit->GetReferentieTabel(1, QStringLiteral("ExternZaaktype"), answer)) {
-      TXmlDocument doc = TXmlDocument::create();
-      if (doc.loadXML(answer)) {
+      // The relay's answer, read under the rules of every coupling's answer.
+      const TXmlDocument doc = LaadAntwoord(SquitXOServiceName, answer);
+      if (doc.parseError().errorCode == 0) {
         const TXmlNode tabel = doc.selectSingleNode(QStringLiteral("//antwoord/referentieTabel"));
         for (TXmlNode entry = tabel.firstChild(); entry; entry = entry.nextSibling()) {
           if (entry.nodeType() != ntElement) continue;

@@ -21,6 +21,7 @@
 
 #include "dmData.h"
 #include "dmDataParent.h"
+#include "dmSquitXOCustomClientKoppeling.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "uCompat.h"
@@ -34,6 +35,7 @@
 #include "uSavepointGuard.h"
 #include "uSelecteerGebruiker.h"
 #include "uShellServices.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -321,8 +323,8 @@ void TfrmGebruikers::HaalSquitXOGebruikersOp() {
   } sluiten{squit};
   QString antwoord;
   squit.GetReferentieTabel(1, QStringLiteral("Actor"), antwoord);
-  TXmlDocument doc = TXmlDocument::create();
-  doc.loadXML(antwoord);
+  // The relay's answer, read under the rules of every coupling's answer.
+  const TXmlDocument doc = LaadAntwoord(SquitXOServiceName, antwoord);
   const TXmlNode tabel = doc.selectSingleNode(QStringLiteral("//referentieTabel"));
   if (tabel)
     for (TXmlNode kind = tabel.firstChild(); kind; kind = kind.nextSibling()) {

@@ -387,6 +387,27 @@ TEST_F(GebruikersTest, WithoutADepartmentTheDialogClosesAtOnce) {
   EXPECT_EQ(FDialog->result(), int(mrAbort));
 }
 
+TEST_F(GebruikersTest, TheCaseSystemsUsersAreReadUnderTheAnswerRules) {
+  SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
+  TCouplingRecorder recorder;
+  // An entity once made "Jan" a user the case system knows.
+  recorder.ReferentieTabel = QStringLiteral(
+      "<!DOCTYPE antwoord [<!ENTITY n \"JAN\">]><antwoord><referentieTabel><entry><code>1</code>"
+      "<omschrijving>&n;</omschrijving></entry></referentieTabel></antwoord>");
+  FDialog->show();
+  recorder.Calls.clear();
+  try {
+    FDialog->FormShow();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Ongeldig antwoord van Squit XO: A document type declaration (DOCTYPE) is not allowed here"));
+  }
+  EXPECT_EQ(recorder.Calls.last(), QStringLiteral("SquitXO.CloseWaiting()"));
+  Select(QStringLiteral("Jan"));
+  EXPECT_FALSE(FDialog->imgSquitXO->isVisible());
+}
+
 TEST_F(GebruikersTest, TheCaseSystemsUsersDecideTheIconsAndAFailureClosesTheWaitingWindow) {
   SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
   TCouplingRecorder recorder;

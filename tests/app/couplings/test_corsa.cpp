@@ -211,7 +211,7 @@ TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {
            "<DocumentName>" + Name + "</DocumentName></VersionInfo></GetFileVersionResponse></soap:Body></soap:Envelope>";
   };
   const QString corsa = QStringLiteral("Corsa");
-  const QList<THostileAnswer> cases = {
+  QList<THostileAnswer> cases = {
       // Once saved under the entity's name, with a row.
       {"internal entity in the name", answer(InternalEntity("boos.rtf"), "&n;"), DtdRefused(corsa)},
       {"external entity in the name", answer(ExternalEntity(), "&n;"), DtdRefused(corsa)},
@@ -219,6 +219,8 @@ TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {
        QStringLiteral("Ongeldig antwoord van Corsa: Input is not proper UTF-8")},
       {"100,000-deep nesting", DeepNesting(), NestedTooDeep(corsa)},
   };
+  cases += LimitRows(corsa);
+  cases.append({"attributes named from U+013E in UTF-16", Utf16Attributes(), TooManyAttributes(corsa)});
   for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub.AnswerAction(CorsaNamespace + QStringLiteral("/GetFileVersion"), TStubAnswer::Xml(c.Answer));

@@ -265,7 +265,7 @@ TEST_F(GbaClientTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRegister) {
     return text.insert(text.indexOf("?>") + 2, Dtd);
   };
   const QString register_ = QStringLiteral("Persoonsregister StUF-bg");
-  const QList<THostileAnswer> cases = {
+  QList<THostileAnswer> cases = {
       // Once read as the person's surname.
       {"internal entity in the surname", metDtd(InternalEntity("Boos"), QStringLiteral("&n;")), DtdRefused(register_)},
       {"external entity in the surname", metDtd(ExternalEntity(), QStringLiteral("&n;")), DtdRefused(register_)},
@@ -273,6 +273,7 @@ TEST_F(GbaClientTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRegister) {
        QStringLiteral("Het antwoord van het persoonsregister is geen geldige UTF-8-tekst.")},
       {"100,000-deep nesting", DeepNesting(), NestedTooDeep(register_)},
   };
+  cases += LimitRows(register_);
   for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->SetAnswer(kBsn, c.Answer);

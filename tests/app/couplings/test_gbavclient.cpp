@@ -198,7 +198,7 @@ TEST_F(GbaVClientTest, ADamagedOrHostileAnswerFailsTheCallNamingTheServiceAndThe
               QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
   laughs += "]>";
   const QString gbav = QStringLiteral("Persoonsregister GBA-V");
-  const QList<THostileAnswer> cases = {
+  QList<THostileAnswer> cases = {
       // Once read as success with every identity field empty.
       {"external entity in geslachtsnaam", metDtd(ExternalEntity(), "<waarde>Berg</waarde>", "<waarde>&n;</waarde>"),
        DtdRefused(gbav)},
@@ -209,6 +209,7 @@ TEST_F(GbaVClientTest, ADamagedOrHostileAnswerFailsTheCallNamingTheServiceAndThe
        QStringLiteral("Persoonsregister GBA-V (gebied 1, %1): Ongeldig antwoord: de tekst is geen geldige UTF-8")
            .arg(FStub->Url(QStringLiteral("/gbav")))},
   };
+  cases += LimitRows(gbav);
   for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->SetAnswer(kBsn, c.Answer);

@@ -163,7 +163,7 @@ TEST_F(RelayTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRelay) {
   };
   const QByteArray persoon = "<person><geslachtsnaam>Berg</geslachtsnaam></person>";
   const QString relay = QStringLiteral("VariZid-relay");
-  const QList<THostileAnswer> cases = {
+  QList<THostileAnswer> cases = {
       // Each once returned as the person found.
       {"internal entity carrying the message", envelope(InternalEntity(persoon.toBase64()), "&n;"), DtdRefused(relay)},
       {"external entity in the person",
@@ -177,6 +177,7 @@ TEST_F(RelayTest, ADamagedOrHostileAnswerFailsTheLookUpNamingTheRelay) {
            .arg(FStub->Url(QStringLiteral("/relay/varizid")))},
       {"100,000-deep nesting", DeepNesting(), NestedTooDeep(relay)},
   };
+  cases += LimitRows(relay);
   for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub->Queue(TStubAnswer::Xml(c.Answer));

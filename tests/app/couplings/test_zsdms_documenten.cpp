@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "dmDataParent.h"
@@ -291,7 +292,6 @@ TEST_F(ZsDmsDocumentenTest, AnUnreadableDocumentAnswerLeavesTheTargetAsItWas) {
                                       "<ZKN:antwoord>" + FStub->DocumentObject(Document()) + "</ZKN:antwoord>");
   const qsizetype inhoud = goed.indexOf("</ZKN:inhoud>");
   ASSERT_GT(inhoud, 0);
-  const qsizetype proloog = goed.startsWith("<?xml") ? goed.indexOf("?>") + 2 : 0;
   struct Case {
     const char* Name;
     QByteArray Answer;
@@ -299,7 +299,6 @@ TEST_F(ZsDmsDocumentenTest, AnUnreadableDocumentAnswerLeavesTheTargetAsItWas) {
   const Case cases[] = {
       {"cut off inside the content", goed.left(inhoud - 2)},
       {"not closed", goed.left(goed.lastIndexOf('<'))},
-      {"with a DOCTYPE", goed.left(proloog) + "<!DOCTYPE x [<!ENTITY e \"x\">]>" + goed.mid(proloog)},
       {"no XML", "geen xml"},
   };
   const QString target = WriteFile(QStringLiteral("doel.pdf"), "oud");
@@ -321,6 +320,39 @@ TEST_F(ZsDmsDocumentenTest, AnUnreadableDocumentAnswerLeavesTheTargetAsItWas) {
   FStub->Queue(TStubAnswer::Xml(regels));
   EXPECT_TRUE(client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true));
   EXPECT_EQ(ReadFile(target), QByteArray("%PDF-1.4 inhoud"));
+}
+
+TEST_F(ZsDmsDocumentenTest, AHostileDocumentAnswerIsRefusedAsDamagedWhileItArrives) {
+  const QByteArray goed = FStub->La01(QStringLiteral("edcLa01"), QStringLiteral("EDC"), QString(),
+                                      "<ZKN:antwoord>" + FStub->DocumentObject(Document()) + "</ZKN:antwoord>");
+  const qsizetype proloog = goed.startsWith("<?xml") ? goed.indexOf("?>") + 2 : 0;
+  const qsizetype inhoud = goed.indexOf("<ZKN:inhoud");
+  ASSERT_GT(inhoud, 0);
+  const QString zsdms = QStringLiteral("ZS-DMS");
+  const QList<THostileAnswer> cases = {
+      {"with a DOCTYPE", goed.left(proloog) + "<!DOCTYPE x [<!ENTITY e \"x\">]>" + goed.mid(proloog),
+       DtdRefused(zsdms)},
+      // 300,000 attributes once took 31 s inside one write of the transfer,
+      // where its time limit cannot cut in.
+      {"100,000 attributes before the content", goed.left(inhoud) + ManyAttributes(100000) + goed.mid(inhoud),
+       TooManyAttributes(zsdms)},
+      {"attributes behind a processing instruction", HiddenAttributes(), TooManyAttributes(zsdms)},
+      {"attributes named from U+013E in UTF-16", Utf16Attributes(), TooManyAttributes(zsdms)},
+      {"100,000-deep nesting", DeepNesting(), NestedTooDeep(zsdms)},
+      {"invalid UTF-8", QByteArray(goed).replace("<ZKN:inhoud", "<ZKN:t\xE9st/><ZKN:inhoud"),
+       QStringLiteral("Ongeldig antwoord van ZS-DMS: Input is not proper UTF-8")},
+  };
+  const QString target = WriteFile(QStringLiteral("doel.pdf"), "oud");
+  TZsDmsClient client(kGebied);
+  for (const THostileAnswer& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FStub->Queue(TStubAnswer::Xml(c.Answer));
+    const QString raised =
+        RaisedMessage([&] { client.GetDocument(-1, QStringLiteral("DOC-7"), target, nullptr, false, true); });
+    EXPECT_TRUE(raised.startsWith(c.Raised)) << raised.left(300).toStdString();
+    EXPECT_EQ(ReadFile(target), QByteArray("oud"));
+  }
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doel.pdf")});
 }
 
 TEST_F(ZsDmsDocumentenTest, AnAnswerPastTheSettingsCapFailsAsATransportError) {

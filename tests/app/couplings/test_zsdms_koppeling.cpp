@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 
+#include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "dmData.h"
@@ -186,6 +187,9 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
            QStringLiteral("... (%1 characters)").arg(broken.size())},
       {"GEENOBJECT", QByteArray("<b>").repeated(200) + QByteArray("</b>").repeated(200),
        QStringLiteral("Cannot parse response: <b><b>")},
+      // Hidden from the count of attributes by what came before the tag.
+      {"VERBORGEN", HiddenAttributes(),
+       QStringLiteral("reason: An element has more than 10000 attributes, doc: <?x > <!-- ?><a a0=''")},
   };
   for (const TCase& c : cases) store(QString::fromLatin1(c.Document), c.Bericht);
   AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GOED"), QStringLiteral("goed.pdf"), "goed");
@@ -204,7 +208,7 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
   }
   EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel) from (select externedocsleutel from zsdmszaakhasdoc "
                                 "order by 1)")),
-            QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT"));
+            QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT,VERBORGEN"));
   EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
   qunsetenv("XDG_DATA_HOME");
 }

@@ -325,6 +325,18 @@ TEST_F(ProcessTest, WithTheCaseSystemOnItsCaseTypesAreFetchedShownAndTyped) {
   EXPECT_EQ(TsfmManageProces::RowImage(Row(QStringLiteral("Terras (Intake)"))), 0);
 }
 
+TEST_F(ProcessTest, TheCaseSystemsCaseTypesAreReadUnderTheAnswerRules) {
+  AddSetting(1100, -1, QStringLiteral("squit_koppeling_aan"), QStringLiteral("janee"), QStringLiteral("ja"));
+  TCouplingRecorder coupling;
+  // An entity once gave a case type its description.
+  coupling.ReferentieTabel = QStringLiteral(
+      "<!DOCTYPE antwoord [<!ENTITY n \"Handhaving extern\">]><antwoord><referentieTabel><item><code>HH</code>"
+      "<omschrijving>&n;</omschrijving></item></referentieTabel></antwoord>");
+  ShowPage();
+  EXPECT_TRUE(F->SquitZaakTypenList().isEmpty());
+  EXPECT_EQ(coupling.Calls.last(), QStringLiteral("SquitXO.CloseWaiting()"));
+}
+
 namespace {
 
 class LetterTest : public SettingsTest {

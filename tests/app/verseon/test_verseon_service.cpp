@@ -245,13 +245,14 @@ TEST_F(VerseonServiceTest, ADamagedOrHostileAnswerFailsTheFetchNamingTheServiceA
            "</soapenv:Envelope>";
   };
   const QString verseon = QStringLiteral("Verseon");
-  const QList<THostileAnswer> cases = {
+  QList<THostileAnswer> cases = {
       // Each of the first two once saved the file with a row.
       {"internal entity", answer(InternalEntity("brief"), "&n;"), DtdRefused(verseon)},
       {"external entity", answer(ExternalEntity(), "&n;"), DtdRefused(verseon)},
       {"invalid UTF-8", answer(QByteArray(), "caf\xE9"), QStringLiteral("Ongeldig antwoord van Verseon: Input is not proper UTF-8")},
       {"100,000-deep nesting", DeepNesting(), NestedTooDeep(verseon)},
   };
+  cases += LimitRows(verseon);
   for (const THostileAnswer& c : cases) {
     SCOPED_TRACE(c.Name);
     FStub.Queue(TStubAnswer::Xml(c.Answer));

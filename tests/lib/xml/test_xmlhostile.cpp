@@ -22,6 +22,7 @@
 #include "XmlTestUtil.h"
 #include "qvxmllib.h"
 #include "uXmlDom.h"
+#include "uXmlInputScan.h"
 
 namespace {
 
@@ -237,6 +238,48 @@ QByteArray Attributes(int count) {
   return text;
 }
 
+// Twice the limit: unguarded, the library takes most of a second over such
+// a tag and then loads it, so the refusal is what an assertion sees.
+constexpr int kManyAttributes = 2 * kXmlMaxAttributes;
+
+// Attribute defaults as an ATTLIST declares them.
+QByteArray Defaults(int count) {
+  QByteArray text;
+  for (int i = 0; i < count; ++i) text += " d" + QByteArray::number(i) + " CDATA 'x'";
+  return text;
+}
+
+// A text in UTF-16LE with its byte order mark.
+QByteArray Utf16(const QString& text) {
+  return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// A tag whose attribute names start with U+013E, whose low byte is ">".
+QByteArray Utf16Attributes(int count) {
+  QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a");
+  for (int i = 0; i < count; ++i) text += QStringLiteral(" \u013E%1=''").arg(i);
+  return Utf16(text + QStringLiteral("/>"));
+}
+
+// A tag in UTF-7 whose "=" are written "+AD0-": not one "=" as it stands.
+QByteArray Utf7Attributes(int count) {
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a";
+  for (int i = 0; i < count; ++i) text += " a" + QByteArray::number(i) + "+AD0-''";
+  return text + "/>";
+}
+
+// Markup an entity declares in character references: no "<" as it stands.
+QByteArray EntityAttributes(int count) {
+  QByteArray value = "&#60;b";
+  for (int i = 0; i < count; ++i) value += " a" + QByteArray::number(i) + "=&#39;&#39;";
+  return "<!DOCTYPE a [<!ENTITY e \"" + value + "/>\">]><a>&e;</a>";
+}
+QByteArray EntityDefaults(int count) {
+  QByteArray value = "&#60;!ATTLIST a";
+  for (int i = 0; i < count; ++i) value += " d" + QByteArray::number(i) + " CDATA &#39;x&#39;";
+  return "<!DOCTYPE a [<!ENTITY % p \"" + value + ">\"> %p; ]><a/>";
+}
+
 // Ten to the power Levels copies of a 100-character entity, in an element
 // or in an attribute. Small enough to stay quick when nothing holds.
 QByteArray Bomb(int levels, bool inAttribute) {
@@ -269,6 +312,11 @@ TEST_F(THostileFixture, EveryAttackIsRefusedWithItsReasonOrLoadsHarmlessly) {
   const char* const kDtd = "document type declaration";
   const char* const kDepth = "nested deeper than 256";
   const char* const kAttributes = "more than 10000 attributes";
+  const char* const kNodes = "more than 1000000 nodes";
+  // Unguarded, every row of many attributes costs the library most of a
+  // second, the hidden ones minutes at a hundred thousand.
+  const TDeadline deadline(45);
+  const QByteArray many = Attributes(kManyAttributes);
   const std::vector<TAttack> attacks = {
       {"100,000-deep nesting", Nested(100000), false, kDepth, kDepth, true},
       {"257-deep nesting", Nested(257), false, kDepth, kDepth, true},
@@ -279,10 +327,28 @@ TEST_F(THostileFixture, EveryAttackIsRefusedWithItsReasonOrLoadsHarmlessly) {
       {"external DTD", "<!DOCTYPE a SYSTEM \"" + listener.Url("dtd").toUtf8() + "\"><a/>", false, nullptr, kDtd, true},
       {"parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + secret.toUtf8() + "\"> %p;]><a/>", false, nullptr,
        kDtd, true},
-      // Each attribute is checked against all earlier ones: 20 s unguarded.
-      {"100,000 attributes", "<a " + Attributes(100000) + "/>", false, kAttributes, kAttributes, true},
-      {"100,000 attributes after a comment and a quoted \">\"",
-       "<!-- <x --><a b=\">'\" " + Attributes(100000) + "/>", false, kAttributes, kAttributes, true},
+      // Each attribute is checked against all earlier ones: 20 s unguarded
+      // at a hundred thousand.
+      {"20,000 attributes", "<a " + many + "/>", false, kAttributes, kAttributes, true},
+      {"20,000 attributes after a comment and a quoted \">\"", "<!-- <x --><a b=\">'\" " + many + "/>", false,
+       kAttributes, kAttributes, true},
+      // Once hidden from the count by what came before the tag.
+      {"attributes behind a processing instruction", "<?x > <!-- ?><a " + many + "/>", false, kAttributes,
+       kAttributes, true},
+      {"attributes behind an entity value", "<!DOCTYPE a [<!ENTITY e \"x><!--\">]><a " + many + "/>", false,
+       kAttributes, kAttributes, true},
+      {"attributes named from U+013E in UTF-16", Utf16Attributes(kManyAttributes), true, kAttributes, kAttributes,
+       true},
+      {"attributes in UTF-7", Utf7Attributes(kManyAttributes), true, kAttributes, kAttributes, true},
+      {"declared attribute defaults", "<!DOCTYPE a [<!ATTLIST a" + Defaults(kManyAttributes) + ">]><a/>", false,
+       kAttributes, kAttributes, true},
+      {"attributes of an entity in character references", EntityAttributes(kManyAttributes), false, kAttributes,
+       kDtd, true},
+      {"attribute defaults of a parameter entity in character references", EntityDefaults(kManyAttributes), false,
+       kAttributes, kDtd, true},
+      // A node takes dozens of times its bytes: 64 MB of these took 2.7 GB.
+      {"1,000,001 empty elements", "<a>" + QByteArray("<b/>").repeated(kXmlMaxNodes) + "</a>", false, kNodes,
+       kNodes, true},
       {"bare DOCTYPE", "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a/>", false, nullptr, kDtd, true},
       {"invalid UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\x28</a>", true, "UTF-8", "UTF-8", true},
       {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-onbekend\"?><a/>", true, "", "", true},
@@ -343,6 +409,23 @@ TEST(XmlOutsideInput, TheGuardStopsWhereTheOffenceIsAndLeavesLegitimateMessagesA
   EXPECT_THROW(CheckXmlText(QString::fromUtf8(Nested(100000))), Exception);
 }
 
+TEST_F(THostileFixture, AStylesheetFileIsReadUnderTheSameGuard) {
+  const QString file = dir.filePath("groot.xsl");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<?x > <!-- ?><xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" " +
+            Attributes(kManyAttributes) + "/>");
+  out.close();
+  TXmlDocument source = TXmlDocument::create();
+  ASSERT_TRUE(source.loadXML("<r/>"));
+  try {
+    source.transformNodeByFile(file);
+    ADD_FAILURE() << "the stylesheet was used";
+  } catch (const EXmlError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The stylesheet is not valid: An element has more than 10000 attributes"));
+  }
+}
+
 TEST(XmlOutsideInput, ABareLibraryParseKeepsTheSameGuard) {
   QString reason;
   int line = 0;
@@ -365,4 +448,45 @@ TEST(XmlOutsideInput, AnExcerptNamesTheStartAndTheLength) {
   const QString text = QString(199, QLatin1Char('x')) + QStringLiteral("\U0001F600") + QString(5000, QLatin1Char('y'));
   EXPECT_EQ(TextExcerpt(text), QString(199, QLatin1Char('x')) + QStringLiteral("... (5201 characters)"));
   EXPECT_EQ(TextExcerpt(text, 201), QString(199, QLatin1Char('x')) + QStringLiteral("\U0001F600... (5201 characters)"));
+}
+
+TEST(XmlOutsideInput, TheScanRefusesATagAsSoonAsItsPiecesPassTheLimit) {
+  const TDeadline deadline(45);
+  const QByteArray hidden = "<?x > <!-- ?><a " + Attributes(kManyAttributes) + "/>";
+  const qsizetype limitReached = hidden.indexOf("a10000=");
+  for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(16 * 1024)}) {
+    SCOPED_TRACE(piece);
+    TXmlInputScan scan;
+    qsizetype fed = 0;
+    while (fed < hidden.size() && scan.Feed(hidden.mid(fed, piece))) fed += piece;
+    EXPECT_TRUE(scan.Refused());
+    // Refused with the piece that holds the attribute past the limit.
+    EXPECT_LE(fed, limitReached + 7);
+    EXPECT_EQ(scan.Reason(), QStringLiteral("An element has more than 10000 attributes"));
+    EXPECT_EQ(scan.Line(), 1);
+  }
+
+  // Messages in the encodings the parser reads pass in any pieces.
+  const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b='1' c=\"x > y\">caf\xE9 = 1</a>";
+  const QByteArray utf16 = Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a b='\u013E'/>"));
+  for (const QByteArray& text : {latin1, utf16, Utf16(QStringLiteral("<a b='1'/>"))}) {
+    TXmlInputScan scan;
+    for (qsizetype at = 0; at < text.size(); ++at) EXPECT_TRUE(scan.Feed(text.mid(at, 1)));
+    EXPECT_TRUE(scan.Finish()) << scan.Reason().toStdString();
+    TXmlDocument doc = TXmlDocument::create();
+    EXPECT_TRUE(doc.loadBytes(text)) << doc.parseError().reason.toStdString();
+  }
+
+  // UTF-16 whose declaration would switch the parser to another encoding
+  // part way is refused, and so are encodings the parser would not read.
+  for (const QByteArray& text :
+       {Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>")),
+        QByteArray("\x00\x00\x00<\x00\x00\x00?", 8), QByteArray("\x4C\x6F\xA7\x94", 4)}) {
+    TXmlInputScan scan;
+    scan.Feed(text);
+    EXPECT_FALSE(scan.Finish());
+    TXmlDocument doc = TXmlDocument::create();
+    EXPECT_FALSE(doc.loadBytes(text));
+    EXPECT_TRUE(doc.parseError().refused);
+  }
 }
