@@ -123,7 +123,7 @@ TEST_F(ProcessSwitchTest, SwitchingOnWritesTheRowsOfTheStatementPerProcess) {
   rows.first()->setCheckState(0, Qt::Checked);
   from = Generator();
   frame.Write();
-  EXPECT_EQ(StatesSince(from), expected);
+  EXPECT_EQ(StatesSince(from).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
   EXPECT_EQ(Count(QStringLiteral("select count(distinct set_ts) from state where edgenr = %1").arg(kStart)), 1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from edge where edgeid = %1 and startstepnr is null").arg(kStart)), 1);
 

@@ -55,7 +55,7 @@ TEST_F(ShellTest, StartMovesTheDeadlinesOfTheStatesTheFormerStatementMoved) {
 
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
-  EXPECT_EQ(Text(moved), former);
+  EXPECT_EQ(Text(moved).toStdString(), former.toStdString());
   EXPECT_EQ(Int(QStringLiteral("select count(*) from state where deadline > '2001-01-01' and cast(deadline as date) "
                                "<> cast(dateadd(365 day to current_date) as date)")),
             0);
