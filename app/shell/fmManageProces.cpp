@@ -296,30 +296,20 @@ void TsfmManageProces::Write() {
       groep = FieldIntDef(*q, QStringLiteral("GROEP"), 0);
       procesType = FieldIntDef(*q, QStringLiteral("PROCESTYPENR"), 0);
     }
-    // The processes running in the group, read at once instead of one count
-    // per process.
-    QSet<int> lopend;
-    {
-      TDataSetPtr q = db.OpenQuery(Fmt(QStringLiteral("select distinct procesnr from state where edgenr in (select edgeid "
-                                                      "from edge where groep = %d and procestypenr = %d and not "
-                                                      "(startstepnr is null))"),
-                                       groep, procesType));
-      for (; !q->Eof(); q->Next()) lopend.insert(FieldIntDef(*q, QStringLiteral("PROCESNR"), 0));
-    }
-    QList<QPair<int, int>> processen;
-    {
-      TDataSetPtr q = db.OpenQuery(Fmt(QStringLiteral("select procesid, subjectnr from proces where produkttypenr = %d"), procesType));
-      for (; !q->Eof(); q->Next())
-        processen.append({FieldIntDef(*q, QStringLiteral("PROCESID"), 0), FieldIntDef(*q, QStringLiteral("SUBJECTNR"), 0)});
-    }
-    const QString nu = SqlDateTimeLiteral(dtInterbase, Now());
-    const QString nextID = SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase);
-    for (const auto& [proces, subject] : processen) {
-      if (lopend.contains(proces)) continue;
-      db.ExecuteSQLStatement(Fmt(QStringLiteral("insert into state (stateid, edgenr, set_ts, entity, procesnr, edgecondition, "
-                                                "lastresult) values (%s, %d, %s, %d, %d, 'ok', 'ok')"),
-                                 nextID, edge, nu, subject, proces));
-    }
+    // Every process of the product type that is not running in the group (it
+    // has no state on an ordinary edge of the group) gets its start state, in
+    // one statement: one insert per process took minutes on a large
+    // municipality. The subject of a process without one is written as 0, as
+    // a read of the row gives it. "edgenr+0" keeps the look-up on the
+    // process's few states instead of every state of the group's edges.
+    db.ExecuteSQLStatement(Fmt(
+        QStringLiteral("insert into state (stateid, edgenr, set_ts, entity, procesnr, edgecondition, lastresult) "
+                       "select %s, %d, %s, coalesce(proces.subjectnr, 0), proces.procesid, 'ok', 'ok' from proces "
+                       "where proces.produkttypenr = %d and not exists (select 1 from state lopend join edge on "
+                       "edge.edgeid = lopend.edgenr+0 where lopend.procesnr = proces.procesid and edge.groep = %d "
+                       "and edge.procestypenr = %d and not (edge.startstepnr is null))"),
+        SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase), edge, SqlDateTimeLiteral(dtInterbase, Now()),
+        procesType, groep, procesType));
   }
   // What is written now is what a later save compares with.
   for (int i = 0; i < count; ++i) FOriginalList[i] = checked(i) ? 1 : 0;

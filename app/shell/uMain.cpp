@@ -1017,12 +1017,16 @@ void TfrmMain::Initialize() {
 }
 
 void TfrmMain::UpdateStartDeadlines() {
+  // The waiting start states are found from the start edges, a handful,
+  // through the state's edge index: the former IN lists were tested on every
+  // state row at every start, also when no state qualified.
   ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("update state set deadline=%s where edgenr in (select edgeid from edge where startstepnr is "
-                         "null )"),
-          SqlDateTimeLiteral(dtInterbase, Now() + 365)) +
-      QStringLiteral(" and procesnr in (select procesid from proces where locked_by=-1 and subjectnr in ") +
-      QStringLiteral(" (select subjectnr from bedrijf where hercontrole=0) )"));
+      Fmt(QStringLiteral("merge into state using (select state.stateid from edge join state on state.edgenr = "
+                         "edge.edgeid join proces on proces.procesid = state.procesnr where edge.startstepnr is null "
+                         "and proces.locked_by = -1 and exists (select 1 from bedrijf where bedrijf.subjectnr = "
+                         "proces.subjectnr and bedrijf.hercontrole = 0)) wachtend on wachtend.stateid = "
+                         "state.stateid when matched then update set deadline = %s"),
+          SqlDateTimeLiteral(dtInterbase, Now() + 365)));
   ZavDatabase->CommitRetaining();
 }
 

@@ -44,6 +44,7 @@ void Voorbereiden() {
 }
 
 void BM_PersoonZesSoorten(benchmark::State& state) {
+  state.counters["goal_ms"] = 300;
   // The edges and the persons saved go when the call ends.
   TBenchRows rows;
   TAppModules modules(TAppModules::amProcesControl | TAppModules::amPersoonLib);

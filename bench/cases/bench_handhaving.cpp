@@ -57,6 +57,7 @@ void Vullen() {
 }
 
 void BM_HandhavingFeedTweedeRonde(benchmark::State& state) {
+  state.counters["goal_ms"] = 200 * 50;  // per iteration: 50 ms for each of the 200 inspections
   // The inspections and what the feed makes of them go when the call ends.
   TBenchRows rows;
   Vullen();
@@ -72,6 +73,7 @@ void BM_HandhavingFeedTweedeRonde(benchmark::State& state) {
 BENCHMARK(BM_HandhavingFeedTweedeRonde)->Unit(benchmark::kMillisecond);
 
 void BM_HandhavingBevindingen(benchmark::State& state) {
+  state.counters["goal_ms"] = 500;
   // Google Benchmark calls this more than once: the rows are made for each
   // call and go when it ends.
   TBenchRows rows;
@@ -110,6 +112,7 @@ void BM_HandhavingBevindingen(benchmark::State& state) {
 BENCHMARK(BM_HandhavingBevindingen)->Unit(benchmark::kMillisecond);
 
 void BM_TapOntheffingVoorbereiden(benchmark::State& state) {
+  state.counters["goal_ms"] = 300;
   // Google Benchmark calls this more than once: the rows are made for each
   // call and go when it ends.
   TBenchRows rows;

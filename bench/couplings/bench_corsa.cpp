@@ -58,6 +58,8 @@ struct TCorsaBench {
 };
 
 void BM_CorsaStoreOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 5 * 20;
   TCorsaBench bench;
   const QString file = bench.Dir.filePath(QStringLiteral("groot.pdf"));
   {
@@ -86,6 +88,8 @@ void BM_CorsaStoreOf20MB(benchmark::State& state) {
 BENCHMARK(BM_CorsaStoreOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CorsaFetchOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 5 * 20;
   TCorsaBench bench;
   // 20 MB in base64.
   bench.Stub.AnswerAction(CorsaNamespace + QStringLiteral("/GetFileVersion"),

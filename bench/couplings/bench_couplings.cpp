@@ -37,6 +37,8 @@ constexpr qint64 kBig = 20 * 1024 * 1024;
 const QString kAction = QStringLiteral("urn:bench/Action");
 
 void BM_MtomUploadOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
+  state.counters["goal_rss_up_MB"] = 5;
   TSoapStub stub;
   stub.SetStreaming(true);
   QTemporaryDir dir;
@@ -61,6 +63,7 @@ void BM_MtomUploadOf20MB(benchmark::State& state) {
 BENCHMARK(BM_MtomUploadOf20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StreamFormAnswerOf20MB(benchmark::State& state) {
+  state.counters["goal_rss_up_MB"] = 30;
   TSoapStub stub;
   TStubAnswer answer;
   answer.StreamSize = kBig;
@@ -81,6 +84,7 @@ void BM_StreamFormAnswerOf20MB(benchmark::State& state) {
 BENCHMARK(BM_StreamFormAnswerOf20MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_1000KeyOnlyNotifications(benchmark::State& state) {
+  state.counters["goal_ms"] = 1500;
   TStufBgStub stub{QString()};
   SetSetting(QStringLiteral("gba_server_adres_asynchroon"), stub.Url());
   for (auto _ : state) {
@@ -95,6 +99,7 @@ void BM_1000KeyOnlyNotifications(benchmark::State& state) {
 BENCHMARK(BM_1000KeyOnlyNotifications)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_1000RelaySubscriptionCalls(benchmark::State& state) {
+  state.counters["goal_ms"] = 4000;
   TBenchScope scope;
   TRelayStub stub;
   scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());

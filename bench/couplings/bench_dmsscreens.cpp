@@ -38,6 +38,7 @@ constexpr int kFiles = 200;
 constexpr int kFileSize = 100 * 1024;
 
 void BM_FailedRequestsListOf1000(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TBenchScope scope;
   TZavDatabase& db = *ZavDatabase;
   db.ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
@@ -133,6 +134,7 @@ void RunUploads(benchmark::State& state, TUploadBench& bench) {
 }
 
 void BM_MoveOf200FilesToTheStore(benchmark::State& state) {
+  state.counters["goal_ms"] = 10000;
   TBenchScope scope;
   TEDocsStub stub;
   stub.SetStreaming(true);
@@ -146,6 +148,7 @@ void BM_MoveOf200FilesToTheStore(benchmark::State& state) {
 BENCHMARK(BM_MoveOf200FilesToTheStore)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_MoveOf200FilesToTheZsDms(benchmark::State& state) {
+  state.counters["goal_ms"] = 10000;
   TBenchScope scope;
   TZsDmsStub stub(QStringLiteral(CALVANE_ZSDMS_FIXTURES));
   scope.Set(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
@@ -183,6 +186,7 @@ QString Notice(int Nummer) {
 }
 
 void BM_100ParkedNoticesProcessedAgain(benchmark::State& state) {
+  state.counters["goal_ms"] = 20000;
   // The service user, edges, case type and settings of this run, and the
   // companies, cases and persons the notices make, go when it ends.
   TBenchScope scope;

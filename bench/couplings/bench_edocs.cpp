@@ -46,6 +46,8 @@ struct TEDocsBench {
 };
 
 void BM_EDocsUploadOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 45;
   TEDocsBench bench(true);
   const QString file = bench.Dir.filePath(QStringLiteral("groot.pdf"));
   {
@@ -77,6 +79,8 @@ void BM_EDocsUploadOf20MB(benchmark::State& state) {
 BENCHMARK(BM_EDocsUploadOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EDocsAttachmentOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
+  state.counters["goal_peak_MB"] = 45;
   TEDocsBench bench(true);
   TEDocsStub::TDocument d;
   d.Id = QStringLiteral("G1");
@@ -99,6 +103,7 @@ void BM_EDocsAttachmentOf20MB(benchmark::State& state) {
 BENCHMARK(BM_EDocsAttachmentOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DocumentListWithTheStore(benchmark::State& state) {
+  state.counters["goal_ms"] = 300;
   TEDocsBench bench(false);
   TZavDatabase& db = *ZavDatabase;
   const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));

@@ -192,10 +192,16 @@ void Verwerk(benchmark::State& state, bool Lopend) {
   state.counters["registry_calls"] = double(bench.RegistryCalls());
 }
 
-void BM_FrontOffice100HospitalityRequestsAccepted(benchmark::State& state) { Verwerk(state, false); }
+void BM_FrontOffice100HospitalityRequestsAccepted(benchmark::State& state) {
+  state.counters["goal_ms"] = 30000;
+  Verwerk(state, false);
+}
 BENCHMARK(BM_FrontOffice100HospitalityRequestsAccepted)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FrontOffice100RequestsParkedForARunningApplication(benchmark::State& state) { Verwerk(state, true); }
+void BM_FrontOffice100RequestsParkedForARunningApplication(benchmark::State& state) {
+  state.counters["goal_ms"] = 10000;
+  Verwerk(state, true);
+}
 BENCHMARK(BM_FrontOffice100RequestsParkedForARunningApplication)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

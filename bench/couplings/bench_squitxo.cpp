@@ -49,6 +49,7 @@ QString GrootDossier() {
 }
 
 void BM_LocatieDossierOpBestaandBedrijf(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
   benchcouplings::TBenchScope scope;
   TZavDatabase& db = *ZavDatabase;
   const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
@@ -175,6 +176,7 @@ class TSyncBank {
 };
 
 void BM_Synchroniseer100NieuweZaken(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
   TSyncBank bank;
   for (auto _ : state) {
     state.PauseTiming();
@@ -191,6 +193,7 @@ void BM_Synchroniseer100NieuweZaken(benchmark::State& state) {
 BENCHMARK(BM_Synchroniseer100NieuweZaken)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Synchroniseer100BekendeZaken(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
   TSyncBank bank;
   bank.NieuweZaken();
   try {

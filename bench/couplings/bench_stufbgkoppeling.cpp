@@ -20,6 +20,7 @@ void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
 
 
 void BM_1000ChangeNotifications(benchmark::State& state) {
+  state.counters["goal_ms"] = 10000;
   benchcouplings::TBenchScope scope;
   TRelayStub stub;
   scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());
@@ -60,6 +61,7 @@ void BM_1000ChangeNotifications(benchmark::State& state) {
 BENCHMARK(BM_1000ChangeNotifications)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_1000PendingAddRows(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
   benchcouplings::TBenchScope scope;
   TRelayStub stub;
   scope.Set(QStringLiteral("gba_varizidservice_address"), stub.Url());

@@ -57,6 +57,8 @@ struct TVerseonBench {
 };
 
 void BM_VerseonStoreOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 5 * 20;
   TVerseonBench bench;
   const QString file = bench.Dir.filePath(QStringLiteral("groot.pdf"));
   {
@@ -83,6 +85,8 @@ void BM_VerseonStoreOf20MB(benchmark::State& state) {
 BENCHMARK(BM_VerseonStoreOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_VerseonFetchOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 5 * 20;
   TVerseonBench bench;
   // 20 MB in base64.
   bench.Stub.AnswerAction(VerseonNamespace + QStringLiteral("/OpvragenDocument"),

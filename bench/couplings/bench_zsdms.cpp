@@ -89,6 +89,8 @@ struct TZsDmsBench {
 };
 
 void BM_ZsDmsUploadOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 60;
   TZsDmsBench bench;
   // The peer hashes the document instead of keeping it, so that the counter
   // shows the client's memory and not that of the peer, which shares the
@@ -118,6 +120,8 @@ void BM_ZsDmsUploadOf20MB(benchmark::State& state) {
 BENCHMARK(BM_ZsDmsUploadOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ZsDmsReadOf20MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
+  state.counters["goal_peak_MB"] = 60;
   TZsDmsBench bench;
   // The peer streams its answer: the document's base64 is generated while
   // it is sent, so that the counter shows the client's memory and not that
@@ -152,6 +156,7 @@ void BM_ZsDmsReadOf20MB(benchmark::State& state) {
 BENCHMARK(BM_ZsDmsReadOf20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ZsDmsListOf25DocumentsOf1MB(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TZsDmsBench bench;
   for (int i = 0; i < 25; ++i)
     bench.Stub.AddDocument(bench.Document(QStringLiteral("DOC-%1").arg(i), QStringLiteral("ZK-B"), 1024 * 1024));
@@ -163,6 +168,7 @@ void BM_ZsDmsListOf25DocumentsOf1MB(benchmark::State& state) {
 BENCHMARK(BM_ZsDmsListOf25DocumentsOf1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Import100ReportedDocumentsOf200KB(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
   TZsDmsBench bench;
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));

@@ -110,6 +110,7 @@ std::unique_ptr<TTekstProduktie> Produktie() {
 }
 
 void BM_DocxLetter(benchmark::State& state) {
+  state.counters["goal_ms"] = 2000;
   const QString bron = gDir->filePath(QStringLiteral("bron/brief.docx"));
   WriteDocx(bron, LetterBody());
   auto prod = Produktie();

@@ -31,6 +31,7 @@ QByteArray Paragraph(const QString& Text) {
 }
 
 void BM_DocxTemplateWithALongLoop(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
   QTemporaryDir dir;
   TDocxPackage package;
   package.SetPart(QStringLiteral("[Content_Types].xml"), kContentTypes);

@@ -22,6 +22,7 @@ std::unique_ptr<TVarModel> BigDataset() {
 }
 
 void BM_VarModelToText(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
   const auto model = BigDataset();
   size_t length = 0;
   for (auto _ : state) {
@@ -34,6 +35,7 @@ void BM_VarModelToText(benchmark::State& state) {
 }
 
 void BM_TextToVarModel(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
   const auto model = BigDataset();
   const QString text = VarModelToText(model.get());
   for (auto _ : state) {

@@ -48,12 +48,14 @@ struct TBigRegistry {
 };
 
 void BM_OpenXML(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TBigRegistry big;
   for (auto _ : state) big.Registry.OpenXML(true);
   state.counters["users"] = big.Registry.UserCount();
 }
 
 void BM_Writexml(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TBigRegistry big;
   big.Registry.OpenXML(true);
   for (auto _ : state) big.Registry.Writexml();

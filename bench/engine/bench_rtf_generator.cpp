@@ -25,6 +25,7 @@ QStringList Template() {
 }
 
 void BM_RtfTemplateWithALongLoop(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
   TDocumentBenchCase bench;
   bench.AddRows(kRows, {{QStringLiteral("tekst"), QStringLiteral("Leges voor de beoordeling van de aanvraag")},
                         {QStringLiteral("bedrag"), QStringLiteral("123,45")}});

@@ -138,6 +138,7 @@ void BM_DefaultAnswerRun(benchmark::State& state) {
 BENCHMARK(BM_DefaultAnswerRun)->Unit(benchmark::kMillisecond);
 
 void BM_StartWithUpgrade(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   QuietLog();
   static TUpgradeFolder folder;
   auto script = std::make_shared<TScriptedAnswers>();

@@ -34,6 +34,7 @@ const QString Message = QStringLiteral("TmodDataParent.GetProcesID(SubjectNr: 12
 // Every call timed on its own, so the counters show the distribution the
 // caller sees while the writer thread is busy with the disk.
 void BM_AddLogCaller(benchmark::State& state) {
+  state.counters["goal_median_ns"] = 2000;
   QTemporaryDir dir;
   auto log = MakeLog(dir);
   std::vector<std::int64_t> nanos;
@@ -58,6 +59,7 @@ BENCHMARK(BM_AddLogCaller)->Iterations(1000000)->Unit(benchmark::kNanosecond);
 // 200,000 lines logged as fast as the caller can, timed until every line is
 // on disk (the log's shutdown writes what the writer still holds).
 void BM_WriterThroughput(benchmark::State& state) {
+  state.counters["goal_min_lines_per_second"] = 200000;
   const int lines = int(state.range(0));
   qint64 bytes = 0;
   for (auto _ : state) {

@@ -21,6 +21,8 @@ double PeakMB() {
 }
 
 void BM_SendThreeLargeAttachments(benchmark::State& state) {
+  state.counters["goal_ms"] = 5000;
+  state.counters["goal_PeakRiseMB"] = 50;
   QTemporaryDir dir;
   QStringList attachments;
   QByteArray block(1 << 20, '\0');

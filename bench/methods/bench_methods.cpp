@@ -28,6 +28,7 @@ QString People(int Rows) {
 }
 
 void BM_Sort1000(benchmark::State& state, const char* Field) {
+  state.counters["goal_ms"] = 300;
   TQvExternalMethods methods;
   AddBuiltInMethods(methods);
   TDataCase dataCase;
@@ -43,6 +44,7 @@ BENCHMARK_CAPTURE(BM_Sort1000, on_texts, "naam")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Sort1000, on_numbers, "bedrag")->Unit(benchmark::kMillisecond);
 
 void BM_HtmlDatasetLoop5000(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   constexpr int kRows = 5000;
   TDataCase dataCase;
   TGraph* g = dataCase.AddGraph();

@@ -62,6 +62,7 @@ TRijen::~TRijen() {
 }
 
 void BM_PandeigenaarsLijst(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
   TRijen rijen;
   const bool filter = state.range(0) == 1;
   frmFilterPandeigenaars->txtFilter->setText(QStringLiteral("12"));
@@ -73,6 +74,7 @@ void BM_PandeigenaarsLijst(benchmark::State& state) {
 BENCHMARK(BM_PandeigenaarsLijst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GebruikerOpslaan(benchmark::State& state) {
+  state.counters["goal_ms"] = 300;
   TRijen rijen;
   frmGebruikers->FormShow();
   const auto found = frmGebruikers->lbxOverzicht->findItems(QStringLiteral("Bench"), Qt::MatchExactly);

@@ -42,6 +42,7 @@ TEvenementen::~TEvenementen() {
 }
 
 void BM_EvenementenKalenderGevuld(benchmark::State& state) {
+  state.counters["goal_ms"] = 150;
   TEvenementen evenementen;
   for (auto _ : state) {
     frmEvenementLijst->VulKalender();

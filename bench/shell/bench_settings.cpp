@@ -4,9 +4,13 @@
 //   rebuilds it: under 200 ms each;
 // - the fees of an area (2,000 rows) copied to the 9 other areas: under 3 s;
 // - a process type switched on while 10,000 processes of its product type
-//   are idle (10,000 start states written): under 3 s.
+//   are idle (10,000 start states written): under 1 s; with 100,000: under
+//   5 s. Each on a database of its own holding just those processes.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "fmLeges.h"
@@ -14,7 +18,10 @@
 #include "uInstellingen.h"
 #include "uNotify.h"
 #include "BenchDatabase.h"
+#include "uExceptions.h"
+#include "uFbEmbedded.h"
 #include "uZavDatabase.h"
+#include "uZavFirstStart.h"
 
 namespace {
 
@@ -82,6 +89,7 @@ TSettingsRows::~TSettingsRows() {
 }
 
 void BM_SettingsTreeBuilt(benchmark::State& state) {
+  state.counters["goal_ms"] = 200;
   TSettingsRows rows;
   for (auto _ : state) {
     frmInstellingen->BuildTree();
@@ -91,6 +99,7 @@ void BM_SettingsTreeBuilt(benchmark::State& state) {
 BENCHMARK(BM_SettingsTreeBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsAreaSwitch(benchmark::State& state) {
+  state.counters["goal_ms"] = 200;
   TSettingsRows rows;
   int gebied = 1;
   for (auto _ : state) {
@@ -102,6 +111,7 @@ void BM_SettingsAreaSwitch(benchmark::State& state) {
 BENCHMARK(BM_SettingsAreaSwitch)->Unit(benchmark::kMillisecond);
 
 void BM_FeesCopiedToNineAreas(benchmark::State& state) {
+  state.counters["goal_ms"] = 3000;
   TSettingsRows rows;
   frmInstellingen->BuildTree();
   frmInstellingen->SelectNodeByID(-112);
@@ -115,8 +125,68 @@ void BM_FeesCopiedToNineAreas(benchmark::State& state) {
 }
 BENCHMARK(BM_FeesCopiedToNineAreas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ProcessTypeSwitchedOnForTenThousandProcesses(benchmark::State& state) {
-  TSettingsRows rows;
+// A database of its own for the process-type switch, ZavDatabase on it
+// while the object lives: Processes processes of product type 1, each
+// running in another group (a state on an ordinary edge), and the start
+// edge of group 77 switched off. The shared database holds the trays'
+// 141,000 processes of that type, more than the benchmark names.
+class TProcessDatabase {
+ public:
+  explicit TProcessDatabase(int Processes);
+  ~TProcessDatabase();
+  TProcessDatabase(const TProcessDatabase&) = delete;
+  TProcessDatabase& operator=(const TProcessDatabase&) = delete;
+
+ private:
+  QTemporaryDir FFolder;
+  QString FShared;
+};
+
+TProcessDatabase::TProcessDatabase(int Processes) : FShared(ZavDatabase->DatabaseString()) {
+  const QString path = FFolder.filePath(QStringLiteral("processen.fdb"));
+  CreateFirebirdDatabase(path, QString(), QString(), false);
+  ZavDatabase->CommitRetaining();
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(path);
+  ZavDatabase->Connect();
+  auto script = [](const QString& name) {
+    QFile file(QDir(DatabaseScriptFolder()).filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+  };
+  ExecuteSqlScript(*ZavDatabase, script(QStringLiteral("schema.sql")) + QStringLiteral("\nCOMMIT;\n") +
+                                     script(QStringLiteral("initial-data.sql")) + QStringLiteral("\nCOMMIT;\n"));
+  Exec(QStringLiteral("insert into step (stepid, description) values (900, 'Start')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code, dlmessage, groep) values "
+                      "(900, 1, 0, 900, 'bench_start', 'Bench (Standaard)', 77)"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code, groep) values (901, 1, "
+                      "900, 900, 'bench_1', 77)"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code, groep) values (20, 1, 1, "
+                      "1, 'dh1_1a-1b', 1)"));
+  Exec(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                      "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (:i, :i, "
+                      "1, 1, -1); "
+                      "insert into state (stateid, procesnr, edgenr, entity) values (:i, :i, 20, :i); "
+                      "i = i + 1; end end")
+           .arg(Processes));
+  ZavDatabase->GetInteger(QStringLiteral("select gen_id(gen_stateid, %1) from rdb$database").arg(Processes), 0);
+  ZavDatabase->CommitRetaining();
+}
+
+TProcessDatabase::~TProcessDatabase() {
+  try {
+    ZavDatabase->RollbackRetaining();
+    ZavDatabase->DisConnect();
+  } catch (const std::exception&) {
+  }
+  ZavDatabase->SetDatabaseString(FShared);
+  ZavDatabase->Connect();
+}
+
+// Goals: 10,000 start states under 1 s, 100,000 under 5 s.
+void BM_ProcessTypeSwitchedOnForIdleProcesses(benchmark::State& state) {
+  const int processes = int(state.range(0));
+  TProcessDatabase database(processes);
   TsfmManageProces* frame = frmInstellingen->sfmManageProces1;
   for (auto _ : state) {
     state.PauseTiming();
@@ -127,12 +197,18 @@ void BM_ProcessTypeSwitchedOnForTenThousandProcesses(benchmark::State& state) {
     state.ResumeTiming();
     frame->Write();
     state.PauseTiming();
-    state.counters["states"] = ZavDatabase->CountRecord(QStringLiteral("select count(*) from state where edgenr = 900"), ltDebug);
+    const int states = ZavDatabase->CountRecord(QStringLiteral("select count(*) from state where edgenr = 900"), ltDebug);
+    state.counters["states"] = states;
+    if (states != processes) state.SkipWithError("wrong number of start states");
     ZavDatabase->RollbackRetaining();
+    // A rollback this large leaves the written versions behind: without
+    // their removal each later iteration would step over them.
+    CollectGarbage({QStringLiteral("state")});
     state.ResumeTiming();
   }
+  state.counters["goal_ms"] = processes <= 10000 ? 1000 : 5000;
 }
-BENCHMARK(BM_ProcessTypeSwitchedOnForTenThousandProcesses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProcessTypeSwitchedOnForIdleProcesses)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -141,6 +217,7 @@ namespace {
 // "Nieuwe periode" over 20 areas, 33 product types and 150 bye-law modules:
 // 3,660 amounts of 0. Target: under 1 s.
 void BM_NewFeePeriodForTwentyAreas(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TSettingsRows rows;
   Exec(QStringLiteral("execute block as declare a integer = 11; begin while (a <= 20) do begin insert into gebied "
                       "(gebiedid, beschrijving) values (:a, 'Gebied ' || :a); a = a + 1; end end"));

@@ -231,6 +231,8 @@ void SetUser(int Size) {
 
 void BM_ClickTrayFillsList(benchmark::State& state) {
   const int size = int(state.range(0));
+  if (size == 30000) state.counters["goal_ms"] = 300;
+  if (size == 100000) state.counters["goal_ms"] = 1000;
   SetUser(size);
   TTrayButton* tray = frmMain->TrayButton(1);
   long peak = 0;
@@ -298,6 +300,7 @@ BENCHMARK(BM_FillFromDataset)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->U
 // actions released and the window painted. "tray_ms": until the first tray
 // is filled.
 void BM_LoginToWindow(benchmark::State& state) {
+  if (state.range(0) == 100000) state.counters["goal_ms"] = 1000;
   const int size = int(state.range(0));
   double trayMs = 0;
   long peak = 0;
@@ -347,11 +350,13 @@ void Search(benchmark::State& state, const std::function<void(TsfmZoekScherm&)>&
 }
 
 void BM_SearchByName(benchmark::State& state) {
+  state.counters["goal_ms"] = 500;
   Search(state, [](TsfmZoekScherm& f) { f.txtNaam->setText(QStringLiteral("Bedrijf 04711")); }, 1);
 }
 BENCHMARK(BM_SearchByName)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SearchByStreetAndBsn(benchmark::State& state) {
+  state.counters["goal_ms"] = 500;
   Search(
       state,
       [](TsfmZoekScherm& f) {
@@ -376,6 +381,7 @@ void BM_SearchByStreetAndBsn(benchmark::State& state) {
 BENCHMARK(BM_SearchByStreetAndBsn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StreetListOfEveryStreet(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
   TfrmStratenTabel tabel;
   for (auto _ : state) {
     tabel.SetFilter(QString(), 0, false);
@@ -385,6 +391,7 @@ void BM_StreetListOfEveryStreet(benchmark::State& state) {
 BENCHMARK(BM_StreetListOfEveryStreet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_UpdateActions(benchmark::State& state) {
+  state.counters["goal_ms"] = 5;
   SetUser(kSubjects);
   frmMain->TrayButton(1)->click();
   frmMain->lstvBak->SetSelected(0);

@@ -78,6 +78,7 @@ void FillDatabase(const QString& Map) {
 }
 
 void BM_ExportXML1000Bedrijven(benchmark::State& state) {
+  state.counters["goal_ms"] = 10000;
   for (auto _ : state) frmExportXML->ExportHandhaving(1);
   state.SetItemsProcessed(state.iterations() * kBedrijven);
 }
