@@ -37,6 +37,7 @@ constexpr unsigned long kPauseMs = 250;
 constexpr qint64 kErrorContentBytes = 1024 * 1024;
 // Enough for a whole StUF fault envelope, whose reason sits deep inside it.
 constexpr qsizetype kQuoteChars = 2000;
+constexpr qint64 kClockSlackMs = 100;
 const QString kCrLf = QStringLiteral("\r\n");
 
 std::mutex gDefaultsLock;
@@ -803,7 +804,9 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
       GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + error.Reason()));
       throw error;
     }
-    if (code == CURLE_OPERATION_TIMEDOUT && call.elapsed() >= budgetMs) {
+    // libcurl may end the transfer a millisecond before our clock reaches
+    // the budget.
+    if (code == CURLE_OPERATION_TIMEDOUT && call.elapsed() + kClockSlackMs >= budgetMs) {
       GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + overTime().Reason()));
       throw overTime();
     }

@@ -54,6 +54,8 @@ TFloodStub::TFloodStub() : FState(std::make_shared<TState>()), FServer(std::make
       return state->Sent.size() - 1;
     }();
     res.status = answer.Status;
+    // No connection waits for a next request when the stub stops.
+    res.set_header("Connection", "close");
     // One provider for both forms: it hands out the next piece from the
     // offset it keeps itself.
     auto offset = std::make_shared<qint64>(0);
