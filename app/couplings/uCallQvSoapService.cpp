@@ -96,5 +96,6 @@ void TCallQvSoapService::CallService(const QString& Request, const QString& Acti
         QStringLiteral("//*[local-name()='fault']/*[local-name()='msg']")));
     if (!msg.isEmpty()) throw Exception(msg);
   }
-  throw Exception(Success);
+  // An error answer is quoted by its start.
+  throw Exception(errorCode >= 1 ? QuoteErrorContent(Success, ErrorSize()) : Success);
 }

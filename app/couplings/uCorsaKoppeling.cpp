@@ -110,7 +110,7 @@ void TcorsaKoppeling::Post(const QString& Operation, const QByteArray& Message, 
       throw ESoapTransportError(Fmt(QStringLiteral("Corsa (gebied %d, %s): HTTP-fout %d zonder inhoud"), FGebied,
                                     TQvSoapClient::MaskAddressPassword(FURL), code),
                                 TQvSoapClient::MaskAddressPassword(FURL), Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), code));
-    throw Exception(text.isEmpty() ? error : text);
+    throw Exception(text.isEmpty() ? QuoteErrorContent(error, FClient->ErrorSize()) : text);
   }
 }
 

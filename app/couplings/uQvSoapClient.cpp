@@ -31,8 +31,13 @@ const QString SoapMaxDuurSecondenSetting = QStringLiteral("koppeling_max_duur_se
 
 namespace {
 
-constexpr int kAttempts = 3;
 constexpr unsigned long kPauseMs = 250;
+// Of an error answer only this much is read: the callers parse a fault from
+// it, and a fault is far shorter; messages quote only its start.
+constexpr qint64 kErrorContentBytes = 1024 * 1024;
+// Enough for a whole StUF fault envelope, whose reason sits deep inside it.
+constexpr qsizetype kQuoteChars = 2000;
+constexpr qint64 kClockSlackMs = 100;
 const QString kCrLf = QStringLiteral("\r\n");
 
 std::mutex gDefaultsLock;
@@ -139,7 +144,11 @@ struct TAnswer {
   TSoapAnswerSink* Sink = nullptr;
   qint64 Max = 0;
   qint64 Received = 0;
+  // The Content-Length of the answer; -1 when not announced.
+  qint64 Announced = -1;
   bool TooLarge = false;
+  // Reading stopped at the error content's limit.
+  bool Cut = false;
   std::exception_ptr Error;
 
   void Restart() {
@@ -147,10 +156,13 @@ struct TAnswer {
     Status = 0;
     Body.clear();
     Received = 0;
+    Announced = -1;
     TooLarge = false;
+    Cut = false;
     Error = nullptr;
   }
-  bool ToSink() const { return Sink && Status >= 200 && Status < 300; }
+  bool Success() const { return Status >= 200 && Status < 300; }
+  bool ToSink() const { return Sink && Success(); }
 };
 
 size_t TakeAnswerBytes(char* Data, size_t Size, size_t Count, void* Target) noexcept {
@@ -162,10 +174,16 @@ size_t TakeAnswerBytes(char* Data, size_t Size, size_t Count, void* Target) noex
     return 0;
   }
   try {
-    if (answer->ToSink())
+    if (answer->ToSink()) {
       answer->Sink->Write(Data, qsizetype(n));
-    else
+    } else if (!answer->Success() && answer->Received > kErrorContentBytes) {
+      // The rest of an error answer is not read.
+      answer->Body.append(Data, qsizetype(qint64(n) - (answer->Received - kErrorContentBytes)));
+      answer->Cut = true;
+      return 0;
+    } else {
       answer->Body.append(Data, qsizetype(n));
+    }
   } catch (...) {
     answer->Error = std::current_exception();
     return 0;
@@ -178,8 +196,10 @@ size_t ReadHeaderLine(char* Data, size_t Size, size_t Count, void* Target) noexc
   try {
     const QByteArray line = QByteArray(Data, qsizetype(Size * Count)).trimmed();
     if (line.startsWith("HTTP/")) {
+      // Each answer of a redirect has its own head.
       answer->StatusLine = line;
       answer->Status = line.split(' ').value(1).toInt();
+      answer->Announced = -1;
     } else if (line.toLower().startsWith("content-length:")) {
       bool ok = false;
       const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
@@ -187,9 +207,11 @@ size_t ReadHeaderLine(char* Data, size_t Size, size_t Count, void* Target) noexc
         answer->TooLarge = true;
         return 0;
       }
+      if (ok) answer->Announced = length;
       // Room for the whole answer at once, so a large one is not copied
-      // while it grows.
-      if (ok && length > 0 && !answer->ToSink()) answer->Body.reserve(qsizetype(length));
+      // while it grows; of an error answer only what is read.
+      if (ok && length > 0 && !answer->ToSink())
+        answer->Body.reserve(qsizetype(answer->Success() ? length : std::min(length, kErrorContentBytes)));
     }
   } catch (...) {
     answer->Error = std::current_exception();
@@ -263,6 +285,16 @@ ESoapTransportError::ESoapTransportError(const QString& Address, const QString& 
 
 ESoapTransportError::ESoapTransportError(const QString& Message, const QString& Address, const QString& Reason)
     : Exception(Message), FAddress(Address), FReason(Reason) {}
+
+QString QuoteErrorContent(const QString& Content, qint64 Size) {
+  if (Size >= 0 && Content.size() <= kQuoteChars) return Content;
+  qsizetype n = std::min(kQuoteChars, Content.size());
+  // A character outside the basic plane is not split.
+  if (n > 0 && n < Content.size() && Content.at(n - 1).isHighSurrogate()) --n;
+  const QString size = Size >= 0 ? Fmt(QStringLiteral("%d bytes"), Size)
+                                 : Fmt(QStringLiteral("meer dan %d bytes"), kErrorContentBytes);
+  return Content.left(n) + Fmt(QStringLiteral("... (foutantwoord van %s, ingekort)"), size);
+}
 
 void RaiseServiceError(const QString& Service, int Gebied, const std::exception_ptr& Error) {
   try {
@@ -573,18 +605,22 @@ void TQvSoapClient::SendRequestUtf8(const QByteArray& Request, QByteArray& Respo
   Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
-QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
-                                                 int& ErrorCode, QString& ErrorMessage) {
-  LogDebug(QStringLiteral("TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ErrorCode, ErrorMessage)"));
+void TQvSoapClient::PrepareBase64Body(TBody& Body, const QString& Head, const QString& Tail) {
   // The message's line ends as the text form makes them: the file's base64
   // has none, so Head's last line runs on into it.
-  TBody body;
   if (!Head.isEmpty()) {
     QString head = WithCrLfLines(Head);
     if (!Head.endsWith(QLatin1Char('\n')) && !Head.endsWith(QLatin1Char('\r'))) head.chop(2);
-    body.Head = head.toUtf8();
+    Body.Head = head.toUtf8();
   }
-  body.Tail = Tail.isEmpty() ? kCrLf.toUtf8() : WithCrLfLines(Tail).toUtf8();
+  Body.Tail = Tail.isEmpty() ? kCrLf.toUtf8() : WithCrLfLines(Tail).toUtf8();
+}
+
+QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                                 int& ErrorCode, QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ErrorCode, ErrorMessage)"));
+  TBody body;
+  PrepareBase64Body(body, Head, Tail);
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
@@ -597,6 +633,22 @@ QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QStr
   return text;
 }
 
+void TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                              QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage) {
+  LogDebug(QStringLiteral(
+      "TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ResponseStream, ErrorCode, ErrorMessage)"));
+  TBody body;
+  PrepareBase64Body(body, Head, Tail);
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
+  body.File = &file;
+  body.FileSize = file.size();
+  body.Base64 = true;
+  QString text;
+  Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
+}
+
 void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
                          QString& ErrorMessage) {
   const QString id = NewGuidHex();
@@ -606,6 +658,7 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
   Bytes.clear();
   ErrorCode = 0;
   ErrorMessage.clear();
+  FErrorSize = 0;
 
   const QString address = MaskAddressPassword(FServerAddress);
   if (FServerAddress.isEmpty()) throw EAssertionFailed(QStringLiteral("ServerAddress not set."));
@@ -650,7 +703,17 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
 
   QString host;
   QString destination;
-  if (SecureHostAndDestination(FServerAddress, host, destination)) {
+  const bool secure = SecureHostAndDestination(FServerAddress, host, destination);
+  if (FOptions.FollowRedirects) {
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    // A secure address is never left for a plain one: the message (and a
+    // session's cookie) would go over the line unprotected.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    // A service that moved takes the same message at its new address.
+    curl_easy_setopt(h, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
+  }
+  if (secure) {
     // libcurl takes host and port for TLS from the address itself.
     LogDebug(QStringLiteral("connecting IO handler"));
     LogDebug(QStringLiteral("setting host"));
@@ -697,7 +760,8 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
                                             FLimits.TotalTimeoutSecs, SoapMaxDuurSecondenSetting));
   };
 
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+  const int attempts = std::max(FOptions.Attempts, 1);
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
     LogDebug(Fmt(QStringLiteral("Sending request (%d) - %s"), attempt, id));
     answer.Restart();
     if (FSink) FSink->Restart();
@@ -740,13 +804,16 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
       GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + error.Reason()));
       throw error;
     }
-    if (code == CURLE_OPERATION_TIMEDOUT && call.elapsed() >= budgetMs) {
+    // libcurl may end the transfer a millisecond before our clock reaches
+    // the budget.
+    if (code == CURLE_OPERATION_TIMEDOUT && call.elapsed() + kClockSlackMs >= budgetMs) {
       GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + overTime().Reason()));
       throw overTime();
     }
     if (code == CURLE_ABORTED_BY_CALLBACK && body.ReadFailed)
       throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\"."), bodyFile));
-    if (code == CURLE_OK) {
+    // An error answer cut short is an answer all the same.
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && answer.Cut)) {
       long status = 0;
       curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
       char* contentType = nullptr;
@@ -771,18 +838,32 @@ void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArr
       }
       ErrorCode = int(status);
       ErrorMessage = DecodeAnswer(received, type);
+      FErrorSize = answer.Cut ? answer.Announced : answer.Received;
+      if (FOptions.HttpErrorReason) {
+        const QString reason = FOptions.HttpErrorReason(ErrorCode, received);
+        GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + reason));
+        QThread::msleep(kPauseMs);
+        if (attempt == attempts) throw ESoapTransportError(address, reason);
+        continue;
+      }
       GlobalLog->AddLog(ltError, Masked(Fmt(QStringLiteral("HTTP error %d: %s%s%s"), ErrorCode,
-                                            QString::fromLatin1(answer.StatusLine), kCrLf, ErrorMessage)));
+                                            QString::fromLatin1(answer.StatusLine), kCrLf,
+                                            QuoteErrorContent(ErrorMessage, FErrorSize))));
       if (status == 500 || status == 400 || status == 404) return;
       QThread::msleep(kPauseMs);
       continue;
     }
-    const QString reason = code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
-                           : errorBuffer[0]                                    ? QString::fromUtf8(errorBuffer)
-                                                                               : QString::fromUtf8(curl_easy_strerror(code));
+    // From an https address only a redirect can bring another protocol.
+    const QString reason =
+        QStringLiteral("Geen verbinding: ") +
+        (FOptions.FollowRedirects && secure && code == CURLE_UNSUPPORTED_PROTOCOL
+             ? QStringLiteral("doorverwijzing van een https-adres naar een onbeveiligd adres geweigerd")
+         : code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
+         : errorBuffer[0]                                    ? QString::fromUtf8(errorBuffer)
+                                                             : QString::fromUtf8(curl_easy_strerror(code)));
     GlobalLog->AddLog(ltError, Masked(QStringLiteral("Exception: ") + reason));
     QThread::msleep(kPauseMs);
-    if (attempt == kAttempts) throw ESoapTransportError(address, QStringLiteral("Geen verbinding: ") + reason);
+    if (attempt == attempts) throw ESoapTransportError(address, reason);
   }
 }
 
@@ -790,12 +871,12 @@ namespace {
 
 // The one-shot calls' answer to an HTTP error: callers parse the content as
 // a fault; without one there is nothing to report but the status.
-void RaiseHttpError(const QString& ServerAddress, int ErrorCode, const QString& ErrorMessage) {
+void RaiseHttpError(const TQvSoapClient& Client, int ErrorCode, const QString& ErrorMessage) {
   if (ErrorCode <= 0) return;
   if (ErrorMessage.isEmpty())
-    throw ESoapTransportError(TQvSoapClient::MaskAddressPassword(ServerAddress),
+    throw ESoapTransportError(TQvSoapClient::MaskAddressPassword(Client.ServerAddress()),
                               Fmt(QStringLiteral("HTTP-fout %d zonder inhoud"), ErrorCode));
-  throw Exception(ErrorMessage);
+  throw EHttpError(QuoteErrorContent(ErrorMessage, Client.ErrorSize()), ErrorCode, ErrorMessage);
 }
 
 // One request through a client of its own for the address, action and
@@ -809,7 +890,7 @@ QString SendThroughOwnClient(const QString& ServerAddress, const QString& SoapAc
   int errorCode = 0;
   QString errorMessage;
   const QString result = Send(client, errorCode, errorMessage);
-  RaiseHttpError(ServerAddress, errorCode, errorMessage);
+  RaiseHttpError(client, errorCode, errorMessage);
   return result;
 }
 
@@ -880,6 +961,9 @@ QString TQvSoapClient::SimplySendMtomRequest(const QString& ServerAddress, const
   int errorCode = 0;
   QString errorMessage;
   const QString result = client.SendRequest(SoapMessage, errorCode, errorMessage);
-  if (errorCode > 0) throw Exception(Fmt(QStringLiteral("Error %d: %s"), errorCode, errorMessage));
+  if (errorCode > 0)
+    throw EHttpError(
+        Fmt(QStringLiteral("Error %d: %s"), errorCode, QuoteErrorContent(errorMessage, client.ErrorSize())),
+        errorCode, errorMessage);
   return result;
 }

@@ -8,14 +8,17 @@
 // Failures:
 // - an HTTP error status never raises from SendRequest: it comes back in
 //   ErrorCode and ErrorMessage (500, 400 and 404 after one attempt, any
-//   other after three attempts 250 ms apart);
+//   other after three attempts 250 ms apart), unless the options make it a
+//   failure (TSoapOptions::HttpErrorReason);
 // - a missing address or action raises EAssertionFailed before anything is
 //   sent; a missing attachment file raises before the first attempt;
 // - a failure below HTTP (refused, name, TLS, no traffic) is tried three
-//   times and then raises ESoapTransportError;
+//   times (TSoapOptions::Attempts) and then raises ESoapTransportError;
 // - an answer larger than the cap, or a call that outlasts the overall
 //   time-out, raises ESoapTransportError at once (a second attempt would
 //   only repeat it).
+// Of an error answer only the first megabyte is read (more than any fault
+// needs); messages and the log quote it by its start and its size.
 // No exception crosses a libcurl callback: a callback that fails ends the
 // transfer and its exception is raised after it.
 #include <QByteArray>
@@ -89,7 +92,39 @@ struct TSoapOptions {
   // Texts (passwords) logged as "***" wherever they appear, as given and
   // XML-escaped.
   QStringList LogSecrets;
+  // The attempts of one call (at least one); the overall time-out counts
+  // them all, with their pauses.
+  int Attempts = 3;
+  // Redirects are followed (at most ten; a POST is posted again with the
+  // same message), from an https address only to another https address.
+  bool FollowRedirects = false;
+  // Set: every HTTP error status is a failed attempt like a failure below
+  // HTTP: logged as "Exception: " and this reason for the status and the
+  // error content read, tried again, and after the last attempt raised as
+  // ESoapTransportError with that reason. Runs outside libcurl.
+  std::function<QString(int Status, const QByteArray& Content)> HttpErrorReason;
 };
+
+// The one-shot calls' HTTP error. The message quotes the error content
+// (QuoteErrorContent); Content holds what was read of it (a fault to
+// parse). Reports name it as the plain Exception it always was.
+class EHttpError : public Exception {
+ public:
+  EHttpError(const QString& Message, int Status, const QString& Content)
+      : Exception(Message), FStatus(Status), FContent(Content) {}
+  int Status() const { return FStatus; }
+  const QString& Content() const { return FContent; }
+
+ private:
+  int FStatus;
+  QString FContent;
+};
+
+// An error answer's content as a message or the log shows it: whole when
+// short, else its first 2000 characters and its size in bytes
+// (Size below 0: reading stopped at the first megabyte and the peer did not
+// announce more).
+QString QuoteErrorContent(const QString& Content, qint64 Size);
 
 // Ends a libcurl transfer that moved no byte in either direction for the
 // idle limit. libcurl's own speed check averages over several seconds, so
@@ -162,10 +197,17 @@ class TQvSoapClient {
   // form. A missing file raises before anything is sent.
   QString SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
                                     int& ErrorCode, QString& ErrorMessage);
+  // The same with the answer's bytes unconverted and unlogged.
+  void SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                 QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage);
+  // The size in bytes of the last call's error answer, whose content
+  // ErrorMessage holds only up to the first megabyte; -1 when reading
+  // stopped there and the peer did not announce the size.
+  qint64 ErrorSize() const { return FErrorSize; }
 
   // One-shot calls on a client of their own. The text form first checks that
-  // SoapMessage is well-formed XML; every HTTP error raises an Exception
-  // whose message is the error content (an empty content raises
+  // SoapMessage is well-formed XML; every HTTP error raises EHttpError whose
+  // message quotes the error content (an empty content raises
   // ESoapTransportError "HTTP-fout %d zonder inhoud").
   static QString SimplySendRequest(const QString& ServerAddress, const QString& SoapAction,
                                    const QString& SoapMessage, const TSoapOptions& Options = TSoapOptions());
@@ -184,7 +226,7 @@ class TQvSoapClient {
                                       const QString& SoapMessage, TSoapAnswerSink& Sink,
                                       const TSoapOptions& Options = TSoapOptions());
   // SoapMessage holds every part before the attachment's bytes; an HTTP
-  // error raises "Error %d: %s".
+  // error raises EHttpError "Error %d: %s" with the quoted content.
   static QString SimplySendMtomRequest(const QString& ServerAddress, const QString& SoapAction,
                                        const QString& SoapMessage, const QString& MIMEBoundary,
                                        const QString& FileName, const TSoapOptions& Options = TSoapOptions());
@@ -216,6 +258,8 @@ class TQvSoapClient {
   struct TBody;
   // Body.Head: the message's UTF-8 bytes in lines ended by CR LF.
   void Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode, QString& ErrorMessage);
+  // Head and Tail of a message that carries a file as base64 between them.
+  static void PrepareBase64Body(TBody& Body, const QString& Head, const QString& Tail);
   QString Masked(const QString& Text) const;
   static QString SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
                             bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options);
@@ -229,6 +273,7 @@ class TQvSoapClient {
   TSoapDefaults FLimits;
   bool FKeepCookies = false;
   bool FCookiesOn = false;
+  qint64 FErrorSize = 0;
   TSoapAnswerSink* FSink = nullptr;
   void* FCurl = nullptr;
 };

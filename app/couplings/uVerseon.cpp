@@ -1,7 +1,5 @@
 #include "uVerseon.h"
 
-#include <curl/curl.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "dmData.h"
@@ -24,7 +21,6 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
-#include "uCurlGlobal.h"
 #include "uDataSet.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -44,10 +40,8 @@ const QString VerseonNamespace = QStringLiteral("http://www.calvane.nl/verseonws
 namespace {
 
 const QString kServiceName = QStringLiteral("Verseon");
+// Attempts of a call; the transport pauses 250 ms after each failure.
 constexpr int kAttempts = 2;
-constexpr unsigned long kPauseMs = 250;
-// Bytes of a file encoded at a time (a multiple of 3, so the pieces join).
-constexpr qint64 kBase64Chunk = 3 * 256 * 1024;
 
 const QString kNaw = QStringLiteral(
     "//soapenv:Envelope/soapenv:Body/ns:OpvragenZaakResponse/ns:OpvragenZaakResult/ns:RolNamens/ns:NAW");
@@ -73,27 +67,6 @@ QString Text(const TXmlDocument& Doc, const QString& Path) { return XmlNodeText(
 
 // "1"-"9999..." as a number; Default when empty or no number.
 int HuisNummer(const QString& Text, int Default) { return StrToIntDef(Text.trimmed(), Default); }
-
-// Runs inside libcurl: a failure to grow ends the transfer instead of
-// raising through C code.
-size_t AppendBytes(char* Data, size_t Size, size_t Count, void* Target) noexcept {
-  try {
-    static_cast<QByteArray*>(Target)->append(Data, qsizetype(Size * Count));
-  } catch (...) {
-    return 0;
-  }
-  return Size * Count;
-}
-
-int IdleProgress(void* Watch, curl_off_t, curl_off_t Received, curl_off_t, curl_off_t Sent) noexcept {
-  return static_cast<TCurlIdleWatch*>(Watch)->Progress(qint64(Received + Sent)) ? 0 : 1;
-}
-
-struct TCurlList {
-  curl_slist* List = nullptr;
-  ~TCurlList() { curl_slist_free_all(List); }
-  void Add(const QString& Line) { List = curl_slist_append(List, Line.toUtf8().constData()); }
-};
 
 // Writes the bytes to the file through a temporary file beside it, so a
 // failed write keeps the old file; a read-only old file is replaced.
@@ -141,114 +114,77 @@ TListRow ListItem(const TXmlDocument& Doc, const QString& Path) {
 
 // --- the transport ----------------------------------------------------------------------------
 
-// The form's libcurl handle: its cookie store lives as long as the form.
-struct TfrmVerseon::TTransport {
-  TTransport() {
-    CurlGlobalInit();
-    Curl = curl_easy_init();
-    if (!Curl) throw Exception(QStringLiteral("TfrmVerseon: libcurl kan geen verbinding aanmaken."));
-    curl_easy_setopt(Curl, CURLOPT_COOKIEFILE, "");
+namespace {
+
+// Why an HTTP error answer failed the attempt: its status and, when it is a
+// SOAP fault, the fault's text (a damaged answer says that instead).
+QString HttpErrorReason(int Status, const QByteArray& Content) {
+  QString reason = Fmt(QStringLiteral("HTTP-fout %d"), Status);
+  QString text;
+  try {
+    const TXmlDocument fault = LaadAntwoord(kServiceName, Content);
+    text = XmlNodeText(fault.selectSingleNode(QStringLiteral("//*[local-name()='faultstring']")));
+  } catch (const EDamagedAnswer& e) {
+    text = e.Message();
   }
-  ~TTransport() { curl_easy_cleanup(Curl); }
-  TTransport(const TTransport&) = delete;
-  TTransport& operator=(const TTransport&) = delete;
-
-  // One attempt; empty Reason on success (a 2xx status).
-  void Post(const QByteArray& Url, const QString& Action, const QByteArray& Body, QByteArray& Answer,
-            QString& Reason) {
-    Answer.clear();
-    Reason.clear();
-    const TSoapDefaults limits = TQvSoapClient::Defaults();
-    TCurlIdleWatch watch(limits.IdleTimeoutSecs);
-    TQvSoapClient::PrepareCurlHandle(Curl, limits, &watch);
-    curl_easy_setopt(Curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(Curl, CURLOPT_MAXREDIRS, 10L);
-    // A secure address is never left for a plain one: the message (and the
-    // session's cookie) would go over the line unprotected.
-    const bool secure = Url.trimmed().toLower().startsWith("https://");
-    curl_easy_setopt(Curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    // A service that moved takes the same message at its new address.
-    curl_easy_setopt(Curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
-    TCurlList headers;
-    headers.Add(QStringLiteral("Content-Type: text/xml; charset=UTF-8"));
-    headers.Add(QStringLiteral("SOAPAction: \"") + Action + QLatin1Char('"'));
-    headers.Add(QStringLiteral("Expect:"));
-    char errorBuffer[CURL_ERROR_SIZE];
-    errorBuffer[0] = 0;
-    curl_easy_setopt(Curl, CURLOPT_URL, Url.constData());
-    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, headers.List);
-    curl_easy_setopt(Curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(Curl, CURLOPT_POSTFIELDS, Body.constData());
-    curl_easy_setopt(Curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Body.size()));
-    curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, &AppendBytes);
-    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Answer);
-    curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(Curl, CURLOPT_XFERINFOFUNCTION, &IdleProgress);
-    curl_easy_setopt(Curl, CURLOPT_XFERINFODATA, &watch);
-    watch.Start();
-    const CURLcode code = curl_easy_perform(Curl);
-    // Nothing on the handle points into this call's memory afterwards.
-    curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(Curl, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(Curl, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(Curl, CURLOPT_XFERINFODATA, nullptr);
-    if (code != CURLE_OK) {
-      // From an https address only a redirect can bring another protocol.
-      Reason = QStringLiteral("Geen verbinding: ") +
-               (secure && code == CURLE_UNSUPPORTED_PROTOCOL
-                    ? QStringLiteral("doorverwijzing van een https-adres naar een onbeveiligd adres geweigerd")
-                : code == CURLE_ABORTED_BY_CALLBACK && watch.Fired() ? watch.Reason()
-                : errorBuffer[0]                                    ? QString::fromUtf8(errorBuffer)
-                                                                    : QString::fromUtf8(curl_easy_strerror(code)));
-      return;
-    }
-    long status = 0;
-    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 200 && status < 300) return;
-    Reason = Fmt(QStringLiteral("HTTP-fout %d"), int(status));
-    // A SOAP fault says why; a damaged one says that instead.
-    QString text;
-    try {
-      const TXmlDocument fault = TfrmVerseon::LoadAnswer(Answer);
-      text = XmlNodeText(fault.selectSingleNode(QStringLiteral("//*[local-name()='faultstring']")));
-    } catch (const EDamagedAnswer& e) {
-      text = e.Message();
-    }
-    if (!text.isEmpty()) Reason += QStringLiteral(": ") + text;
-  }
-
-  CURL* Curl = nullptr;
-};
-
-QByteArray TfrmVerseon::SendSoapRequest(const QString& Envelope, const QString& Operation) {
-  return SendSoapRequest(Envelope.toUtf8() + "\r\n", Operation);
+  if (!text.isEmpty()) reason += QStringLiteral(": ") + QuoteErrorContent(text, text.toUtf8().size());
+  return reason;
 }
 
-QByteArray TfrmVerseon::SendSoapRequest(const QByteArray& Body, const QString& Operation) {
+}  // namespace
+
+QByteArray TfrmVerseon::SendSoapRequest(const QString& Envelope, const QString& Operation) {
+  const QByteArray body = Envelope.toUtf8() + "\r\n";
+  return Post(Operation, [&](TQvSoapClient& Client, QByteArray& Answer, int& Code, QString& Error) {
+    Client.SendRequestUtf8(body, Answer, Code, Error);
+  });
+}
+
+QByteArray TfrmVerseon::SendDocumentRequest(const QString& Operation, const QString& KenmerkElement,
+                                            const QString& Kenmerk, const QString& FileName) {
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Loading file %s into soapxml"), FileName));
+  const QString whole = Envelope(Operation, QStringLiteral("<ns:doc>") + Element(KenmerkElement, Kenmerk) +
+                                                QStringLiteral("<ns:ProductBestand><ns:FileData>|</ns:FileData>"
+                                                               "</ns:ProductBestand></ns:doc>"));
+  const qsizetype bar = whole.lastIndexOf(QLatin1Char('|'));
+  const QString head = whole.left(bar);
+  const QString tail = whole.mid(bar + 1);
+  // The file goes into the message as base64 made while it is sent, never
+  // held whole, and is not logged.
+  return Post(Operation, [&](TQvSoapClient& Client, QByteArray& Answer, int& Code, QString& Error) {
+    Client.SendRequestWithBase64File(head, FileName, tail, Answer, Code, Error);
+  });
+}
+
+QByteArray TfrmVerseon::Post(const QString& Operation,
+                             const std::function<void(TQvSoapClient&, QByteArray&, int&, QString&)>& Send) {
   return CallSoapService(kServiceName, FHuidigGebied, [&] {
     const QString address = Setting(QStringLiteral("verseon_serveradres"));
-    const QString masked = TQvSoapClient::MaskAddressPassword(address);
-    GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("Stuur SOAP bericht naar %s"), masked));
+    GlobalLog->AddLog(ltStandard,
+                      Fmt(QStringLiteral("Stuur SOAP bericht naar %s"), TQvSoapClient::MaskAddressPassword(address)));
     if (address.isEmpty()) throw EAssertionFailed(QStringLiteral("ServerAddress not set."));
-    if (!FTransport) FTransport = std::make_unique<TTransport>();
-    const QByteArray url = address.toUtf8();
-    const QString action = VerseonNamespace + QLatin1Char('/') + Operation;
-    QByteArray answer;
-    for (int attempt = 1;; ++attempt) {
-      LogDebug(Fmt(QStringLiteral("Sending request (%d)"), attempt));
-      QString reason;
-      FTransport->Post(url, action, Body, answer, reason);
-      if (reason.isEmpty()) {
-        // An answer may hold a whole file: it is made text only for a log
-        // that takes it.
-        if (DebugLogged()) LogDebug(QStringLiteral("Answer:") + QString::fromUtf8(answer));
-        return answer;
-      }
-      GlobalLog->AddLog(ltError, QStringLiteral("Exception: ") + reason);
-      QThread::msleep(kPauseMs);
-      if (attempt >= kAttempts) throw ESoapTransportError(masked, reason);
+    if (!FClient) {
+      FClient = std::make_unique<TQvSoapClient>();
+      // The session's cookie is kept as long as the form lives.
+      FClient->SetKeepCookies(true);
+      TSoapOptions options;
+      options.Attempts = kAttempts;
+      options.FollowRedirects = true;
+      options.HttpErrorReason = &HttpErrorReason;
+      FClient->SetOptions(options);
     }
+    // The settings' cap and overall time-out as they are now.
+    FClient->SetLimits(TQvSoapClient::CurrentLimits());
+    FClient->SetServerAddress(address);
+    FClient->SetSoapAction(VerseonNamespace + QLatin1Char('/') + Operation);
+    QByteArray answer;
+    int code = 0;
+    QString error;
+    Send(*FClient, answer, code, error);
+    // An answer may hold a whole file: it is made text only for a log that
+    // takes it.
+    if (DebugLogged()) LogDebug(QStringLiteral("Answer:") + QString::fromUtf8(answer));
+    return answer;
   });
 }
 
@@ -279,32 +215,6 @@ QString TfrmVerseon::Envelope(const QString& Operation, const QString& Content) 
              "<soapenv:Envelope xmlns:soapenv=\"%1\" xmlns:ns=\"%2\"><soapenv:Header/><soapenv:Body><ns:%3>%4</ns:%3>"
              "</soapenv:Body></soapenv:Envelope>")
       .arg(SoapEnvelopeNamespace, VerseonNamespace, Operation, Content);
-}
-
-QByteArray TfrmVerseon::DocumentEnvelope(const QString& Operation, const QString& KenmerkElement,
-                                         const QString& Kenmerk, const QString& FileName) {
-  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Loading file %s into soapxml"), FileName));
-  const QString whole = Envelope(Operation, QStringLiteral("<ns:doc>") + Element(KenmerkElement, Kenmerk) +
-                                                QStringLiteral("<ns:ProductBestand><ns:FileData>|</ns:FileData>"
-                                                               "</ns:ProductBestand></ns:doc>"));
-  const qsizetype bar = whole.lastIndexOf(QLatin1Char('|'));
-  const QByteArray head = whole.left(bar).toUtf8();
-  const QByteArray tail = whole.mid(bar + 1).toUtf8() + "\r\n";
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
-  // The file goes into the message once, encoded piece by piece.
-  QByteArray body;
-  body.reserve(head.size() + (file.size() + 2) / 3 * 4 + tail.size());
-  body += head;
-  while (!file.atEnd()) {
-    const QByteArray chunk = file.read(kBase64Chunk);
-    if (chunk.isEmpty() && file.error() != QFileDevice::NoError)
-      throw Exception(Fmt(QStringLiteral("Cannot read file \"%s\". %s"), FileName, file.errorString()));
-    body += chunk.toBase64();
-  }
-  body += tail;
-  return body;
 }
 
 QString TfrmVerseon::Setting(const QString& Name) const { return TmodZavIniFile::InstellingByName(Name, FHuidigGebied); }
@@ -791,9 +701,8 @@ bool TfrmVerseon::AddDocument(QString& ExternID, const QString& FileName, int Za
     q.reset();
     // A case made here serves this document only.
     if (sleutel.isEmpty()) sleutel = CreateVerseonZaak(FSubjectID);
-    const QByteArray body = DocumentEnvelope(QStringLiteral("BewaarDocument"), QStringLiteral("DocKenmerkProduct"),
-                                             sleutel, FileName);
-    const TXmlDocument doc = LoadAnswer(SendSoapRequest(body, QStringLiteral("BewaarDocument")));
+    const TXmlDocument doc = LoadAnswer(SendDocumentRequest(QStringLiteral("BewaarDocument"),
+                                                            QStringLiteral("DocKenmerkProduct"), sleutel, FileName));
     ExternID = Text(doc, QStringLiteral("//ns:BewaarDocumentResponse/ns:BewaarDocumentResult/ns:Productkenmerk"));
     return !ExternID.isEmpty();
   } catch (const std::exception& e) {
@@ -812,9 +721,10 @@ bool TfrmVerseon::UpdateDocument(const QString& ExternID, const QString& FileNam
     return false;
   }
   try {
-    const QByteArray body = DocumentEnvelope(QStringLiteral("WijzigDocument"), QStringLiteral("DocKenmerkProduc"),
-                                             ExternID, FileName);
-    return !SendSoapRequest(body, QStringLiteral("WijzigDocument")).trimmed().isEmpty();
+    return !SendDocumentRequest(QStringLiteral("WijzigDocument"), QStringLiteral("DocKenmerkProduc"), ExternID,
+                                FileName)
+                .trimmed()
+                .isEmpty();
   } catch (const std::exception& e) {
     GlobalLog->AddLog(ltError, QStringLiteral("TfrmVerseon.UpdateDocument: ") + ExceptionMessage(e));
     ShowError(ExceptionMessage(e));

@@ -6,14 +6,17 @@
 //   them in the main window's subject list; OpenZaak shows one modally, finds
 //   or makes its subject, starts the chosen process and case and links the
 //   case to the Verseon case.
-// - The Verseon web service: SOAP 1.1 envelopes built as text and posted by
-//   the form's own libcurl handle (two attempts 250 ms apart for any
-//   failure, an HTTP status of 400 or more included; redirects followed;
-//   cookies kept for the form's life; the program's proxy, time-out and TLS
-//   rules of TQvSoapClient::PrepareCurlHandle). A failure that survives both
-//   attempts raises ESoapTransportError "Verseon (gebied %d, <address>):
-//   <reason>"; an empty "verseon_serveradres" raises "Verseon (gebied %d):
-//   ServerAddress not set." before anything is sent.
+// - The Verseon web service: SOAP 1.1 envelopes built as text and posted
+//   through the form's own TQvSoapClient, under the limits every coupling
+//   has (the answer cap and the overall time-out of the settings, the
+//   latter over all attempts together): two attempts 250 ms apart for any
+//   failure, an HTTP error status included; redirects followed, from an
+//   https address only to another https address; cookies kept for the
+//   form's life. A failure that survives both attempts, an answer past the
+//   cap or a call past the time-out raises ESoapTransportError "Verseon
+//   (gebied %d, <address>): <reason>"; an empty "verseon_serveradres"
+//   raises "Verseon (gebied %d): ServerAddress not set." before anything is
+//   sent.
 //
 // Every caller sets HuidigGebied first; the documents list also sets the
 // subject (SetSubjectID) before GetNewFile and AddDocument.
@@ -37,6 +40,7 @@ class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
 class TPdfPreview;
+class TQvSoapClient;
 class TSubjectListView;
 
 // The service's namespace, shared with the loopback service of the tests.
@@ -120,14 +124,18 @@ class TfrmVerseon : public QDialog, public IVerseon, public IVerseonDocumenten {
   static QString Envelope(const QString& Operation, const QString& Content);
 
  private:
-  struct TTransport;
-
   // Runs an event handler; a failure reaches the program's error handler.
   static void RunHandlerInForm(const std::function<void()>& Handler);
   QListWidgetItem* SelectedProcess() const;
   // Posts the envelope of the operation; the answer's bytes.
   QByteArray SendSoapRequest(const QString& Envelope, const QString& Operation);
-  QByteArray SendSoapRequest(const QByteArray& Body, const QString& Operation);
+  // Posts the envelope of "BewaarDocument" or "WijzigDocument" with the
+  // file in base64; the answer's bytes.
+  QByteArray SendDocumentRequest(const QString& Operation, const QString& KenmerkElement, const QString& Kenmerk,
+                                 const QString& FileName);
+  // One call of the operation through the form's client; Send posts.
+  QByteArray Post(const QString& Operation,
+                  const std::function<void(TQvSoapClient&, QByteArray&, int&, QString&)>& Send);
   // Loads an answer for reading with the "soapenv" and "ns" prefixes. A
   // damaged or hostile answer raises EDamagedAnswer; one that is no XML
   // gives an empty document.
@@ -145,10 +153,6 @@ class TfrmVerseon : public QDialog, public IVerseon, public IVerseonDocumenten {
   void FillDocumentList(const TXmlDocument& Doc);
   void FillProcessList();
   QString CreateVerseonZaak(int ASubjectID);
-  // The bytes of the envelope of "BewaarDocument" or "WijzigDocument" with
-  // the file in base64, encoded straight into the message.
-  QByteArray DocumentEnvelope(const QString& Operation, const QString& KenmerkElement, const QString& Kenmerk,
-                              const QString& FileName);
   QString VerseonZaakSleutel(int ZaakID);
   QString Setting(const QString& Name) const;
 
@@ -158,7 +162,8 @@ class TfrmVerseon : public QDialog, public IVerseon, public IVerseonDocumenten {
   int FProcesID = -1;
   int FZaakID = -1;
   int FHuidigGebied = 1;
-  std::unique_ptr<TTransport> FTransport;
+  // Made at the first call; its cookie store keeps the session.
+  std::unique_ptr<TQvSoapClient> FClient;
 };
 
 extern TfrmVerseon* frmVerseon;

@@ -255,7 +255,9 @@ void TeDocsClient::RegistreerZaak(const QString& EDocsZaaknummer) {
   try {
     SendEDocsRequest(EDocsWsdlNamespace + QStringLiteral("zaakRegistreren"), message, QString(), QString());
   } catch (const Exception& e) {
-    const TXmlDocument fault = LoadAnswer(GetSoapMessageFromMultipart(e.Message()));
+    // The fault is read from the error content: the message quotes only its start.
+    const auto* http = dynamic_cast<const EHttpError*>(&e);
+    const TXmlDocument fault = LoadAnswer(GetSoapMessageFromMultipart(http ? http->Content() : e.Message()));
     if (fault.documentElement().isNull() || ElementText(fault, QStringLiteral("foutCode")) != QLatin1String("BESTAANDE ZAAK"))
       throw;
     LogDebug(Fmt(QStringLiteral("eDocs: zaak %s bestaat al."), EDocsZaaknummer));

@@ -136,6 +136,19 @@ TEST_F(EDocsTest, ACaseIsRegisteredWithEscapedCredentialsAndAnExistingOneIsAccep
   EXPECT_TRUE(FStub->Body(QStringLiteral("zaakSluiten")).contains(QLatin1String("<einddatum>2024-03-05</einddatum>")));
 }
 
+// A fault longer than an error message quotes is read from the error
+// content all the same.
+TEST_F(EDocsTest, AnExistingCaseIsRecognisedAlsoInALongFault) {
+  const QByteArray fault = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+                           "<faultstring>" + QByteArray(3000, 'z') + "</faultstring><detail><eDocsFout xmlns=\"" +
+                           EDocsNamespace.toUtf8() + "\"><foutCode>BESTAANDE ZAAK</foutCode></eDocsFout></detail>"
+                           "</s:Fault></s:Body></s:Envelope>";
+  FStub->AnswerAction(EDocsWsdlNamespace + QStringLiteral("zaakRegistreren"), TStubAnswer::Xml(fault, 500));
+  TeDocsClient client(1, QStringLiteral("ZAV"));
+  client.RegistreerZaak(QStringLiteral("ZAV.2024.001"));
+  EXPECT_EQ(FLog->Count(QStringLiteral("eDocs: zaak ZAV.2024.001 bestaat al.")), 1);
+}
+
 TEST_F(EDocsTest, AnUploadIsAnMtomMessageWithTheFileAsAttachmentAndIsReadBack) {
   const QString file = File(QStringLiteral("besluit.pdf"), Binary());
   TeDocsClient client(1, QStringLiteral("ZAV"));

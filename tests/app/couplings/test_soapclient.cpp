@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include "CouplingDbTest.h"
 #include "RaisedMessage.h"
+#include "TFloodStub.h"
 #include "TLogCapture.h"
 #include "TSoapStub.h"
 #include "TTestCa.h"
@@ -274,6 +276,97 @@ TEST_F(SoapClientTest, MtomSendsTheFileBytesUnchangedAndTheClosingDelimiter) {
                                                      FDir.filePath(QStringLiteral("weg.bin")));
               }).startsWith(QStringLiteral("Cannot open file")));
   EXPECT_EQ(FStub.RequestCount(), 0);
+}
+
+namespace {
+
+constexpr qint64 kMb = 1024 * 1024;
+
+// An error answer of 100 MB, its body made while it is sent.
+TFloodAnswer HugeErrorAnswer(int Status, bool Chunked) {
+  TFloodAnswer answer;
+  answer.Status = Status;
+  answer.Head = "<fault>" + QByteArray(2100, 'f');
+  answer.Size = 100 * kMb;
+  answer.Chunked = Chunked;
+  return answer;
+}
+
+}  // namespace
+
+// An error answer is read at most to its first megabyte (the callers' fault
+// is in there); the message quotes its start and its size.
+TEST_F(SoapClientTest, AnErrorAnswerIsReadOnlyAtItsStartAndQuotedByStartAndSize) {
+  const QString file = WriteFile(QStringLiteral("a.bin"), "x");
+  const QString start = QStringLiteral("<fault>") + QString(1993, QLatin1Char('f'));
+  const QString cut = QStringLiteral("... (foutantwoord van meer dan 1048576 bytes, ingekort)");
+  TFloodAnswer whole = HugeErrorAnswer(500, false);
+  whole.Size = whole.Head.size();
+  struct Case {
+    const char* Name;
+    TFloodAnswer Answer;
+    std::function<void(const QString&)> Send;
+    QString Message;
+    qsizetype ContentSize;
+  };
+  const auto text = [](const QString& Url) { TQvSoapClient::SimplySendRequest(Url, kAction, kEnvelope); };
+  const auto stream = [](const QString& Url) {
+    QByteArray bytes;
+    TQvSoapClient::SimplySendRequest(Url, kAction, kEnvelope, bytes);
+  };
+  const Case cases[] = {
+      {"text form, no length", HugeErrorAnswer(500, true), text, start + cut, kMb},
+      {"stream form, length announced", HugeErrorAnswer(500, false), stream,
+       start + QStringLiteral("... (foutantwoord van 104857600 bytes, ingekort)"), kMb},
+      {"mtom form", HugeErrorAnswer(500, true),
+       [&](const QString& Url) {
+         TQvSoapClient::SimplySendMtomRequest(Url, kAction, QStringLiteral("--B"), QStringLiteral("B"), file);
+       },
+       QStringLiteral("Error 500: ") + start + cut, kMb},
+      {"read whole, longer than the quote", whole, text,
+       start + QStringLiteral("... (foutantwoord van 2107 bytes, ingekort)"), 2107},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFloodStub peer;
+    peer.Queue(c.Answer);
+    const int logged = FLog.Lines().size();
+    try {
+      c.Send(peer.Url());
+      ADD_FAILURE() << "no error";
+    } catch (const EHttpError& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+      EXPECT_EQ(e.Status(), 500);
+      EXPECT_EQ(e.Content().size(), c.ContentSize);
+      EXPECT_TRUE(e.Content().startsWith(QString::fromLatin1(c.Answer.Head)));
+    }
+    ASSERT_EQ(peer.RequestCount(), 1);
+    EXPECT_LT(peer.Sent()[0], 50 * kMb);
+    // The log quotes it as the message does.
+    const QStringList lines = FLog.Lines().mid(logged);
+    for (const QString& line : lines) EXPECT_LT(line.size(), 3000) << line.left(80).toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("HTTP error 500: HTTP/1.1 500 Internal Server Error\r\n") + start).size(), 1);
+  }
+}
+
+// A 503 is tried three times, and each time only the start of the error
+// answer is read.
+TEST_F(SoapClientTest, A503IsTriedThreeTimesReadingOnlyTheStartOfEachErrorAnswer) {
+  TFloodStub peer;
+  peer.Queue(HugeErrorAnswer(503, true));
+  TQvSoapClient client;
+  client.SetServerAddress(peer.Url());
+  client.SetSoapAction(kAction);
+  int code = 0;
+  QString message;
+  client.SendRequest(kEnvelope, code, message);
+  EXPECT_EQ(code, 503);
+  EXPECT_EQ(message.size(), kMb);
+  EXPECT_EQ(client.ErrorSize(), -1);
+  ASSERT_EQ(peer.RequestCount(), 3);
+  for (const qint64 sent : peer.Sent()) EXPECT_LT(sent, 50 * kMb);
+  EXPECT_EQ(FLog.Count(QStringLiteral("HTTP error 503: ")), 3);
+  for (const QString& line : FLog.Lines()) EXPECT_LT(line.size(), 3000) << line.left(80).toStdString();
 }
 
 TEST(SoapAddressTest, TheSecureHostAndDestinationComeFromTheAddress) {

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "TFloodStub.h"
 #include "TTestCa.h"
 #include "VerseonTest.h"
 #include "dmDataParent.h"
+#include "dmZAVIniFile.h"
 #include "uQvSoapClient.h"
 #include "uZavDatabase.h"
 #include "HostileAnswers.h"
@@ -332,3 +334,103 @@ TEST_F(VerseonServiceTest, ClosingSendsTheRunningCaseAsDone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limits every coupling has, applied to Verseon: read from the settings
+// and forgotten again when the test ends.
+class VerseonLimitsTest : public VerseonServiceTest {
+ protected:
+  void SetLimit(const QString& Name, const QString& Value) {
+    SetSetting(Name, Value);
+    TmodZavIniFile::InstellingenGewijzigd();
+  }
+  void TearDown() override {
+    VerseonServiceTest::TearDown();
+    TmodZavIniFile::InstellingenGewijzigd();
+  }
+  // GetFileList of a linked case against the peer; the message it raised.
+  QString FileListFrom(const TFloodStub& Peer) {
+    SetSetting(QStringLiteral("verseon_serveradres"), Peer.Url());
+    QStringList ids;
+    QStringList namen;
+    return RaisedMessage([&] { FForm->GetFileList(FZaak, ids, namen); });
+  }
+  void SetUp() override {
+    VerseonServiceTest::SetUp();
+    FZaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
+  }
+
+  int FZaak = 0;
+};
+
+constexpr qint64 kMb = 1024 * 1024;
+
+}  // namespace
+
+// An answer without a length, endless or merely past the cap, is refused
+// at the cap of the setting after one request; nothing past it is read.
+TEST_F(VerseonLimitsTest, AnAnswerPastTheSettingsCapIsRefusedAfterOneRequest) {
+  struct Case {
+    const char* Name;
+    QString CapMb;
+    qint64 Size;  // -1: no end
+  };
+  for (const Case& c : {Case{"endless", QStringLiteral("1"), -1}, Case{"chunked 3 MB", QStringLiteral("2"), 3 * kMb}}) {
+    SCOPED_TRACE(c.Name);
+    SetLimit(QStringLiteral("koppeling_max_antwoord_mb"), c.CapMb);
+    TFloodStub peer;
+    TFloodAnswer answer;
+    answer.Size = c.Size;
+    peer.Queue(answer);
+    EXPECT_EQ(FileListFrom(peer),
+              QStringLiteral("Verseon (gebied 1, %1): Het antwoord is groter dan %2 MB (instelling "
+                             "koppeling_max_antwoord_mb)")
+                  .arg(peer.Url(), c.CapMb));
+    ASSERT_EQ(peer.RequestCount(), 1);
+    EXPECT_LT(peer.Sent()[0], 50 * kMb);
+  }
+}
+
+// The overall time-out of the setting holds for both attempts together: a
+// second attempt that would end within it on its own is cut off.
+TEST_F(VerseonLimitsTest, TheOverallTimeOutCountsBothAttempts) {
+  SetLimit(QStringLiteral("koppeling_max_duur_seconden"), QStringLiteral("2"));
+  TFloodStub peer;
+  // Each answer takes 1.2 s, a piece every 100 ms (inside the idle limit).
+  TFloodAnswer bezet;
+  bezet.Status = 503;
+  bezet.Size = 12;
+  bezet.TrickleMs = 100;
+  peer.Queue(bezet);
+  TFloodAnswer lijst;
+  lijst.Head = "<soapenv:Envelope xmlns:soapenv=\"" + SoapEnvelopeNamespace.toUtf8() + "\" xmlns:ns=\"" +
+               VerseonNamespace.toUtf8() +
+               "\"><soapenv:Body><ns:OpvragenZaakResponse><ns:OpvragenZaakResult><ns:RolDocumenten><ns:Document>"
+               "<ns:Productkenmerk>VD-1</ns:Productkenmerk><ns:ProductOmschrijving>a.pdf</ns:ProductOmschrijving>"
+               "</ns:Document></ns:RolDocumenten></ns:OpvragenZaakResult></ns:OpvragenZaakResponse></soapenv:Body>"
+               "</soapenv:Envelope>";
+  lijst.Size = lijst.Head.size();
+  lijst.TrickleMs = 100;
+  lijst.PieceBytes = (lijst.Size + 11) / 12;
+  peer.Queue(lijst);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(FileListFrom(peer), QStringLiteral("Verseon (gebied 1, %1): Geen volledig antwoord binnen 2 seconden "
+                                               "(instelling koppeling_max_duur_seconden)")
+                                    .arg(peer.Url()));
+  EXPECT_EQ(peer.RequestCount(), 2);
+  EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// An error answer of 100 MB: each attempt reads only its start.
+TEST_F(VerseonLimitsTest, AHugeErrorAnswerIsReadOnlyAtItsStart) {
+  TFloodStub peer;
+  TFloodAnswer fout;
+  fout.Status = 500;
+  fout.Size = 100 * kMb;
+  peer.Queue(fout);
+  EXPECT_EQ(FileListFrom(peer), QStringLiteral("Verseon (gebied 1, %1): HTTP-fout 500").arg(peer.Url()));
+  ASSERT_EQ(peer.RequestCount(), 2);
+  for (const qint64 sent : peer.Sent()) EXPECT_LT(sent, 50 * kMb);
+}
