@@ -1,6 +1,8 @@
 // Users and their rights.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -247,15 +249,17 @@ TEST_F(GebruikersTest, TypingIntoTheStandInGivesExactlyTheTypedPassword) {
     const char* Name;
     bool AtStart;      // the click puts the cursor before the stand-in
     bool Backspace;    // a backspace before the typing
+    bool Pasted;       // the text pasted at once (Ctrl+V), not typed
     QString Typed;
     QString Password;  // what the login takes
   };
   const QString lang = QStringLiteral("Abcdefghij-klmnopqrstuvwxyz");
   const TCase cases[] = {
-      {"after it", false, false, QStringLiteral("Nieuw-Geheim1"), QStringLiteral("Nieuw-Geheim1")},
-      {"before it", true, false, QStringLiteral("Voor's"), QStringLiteral("Voor's")},
-      {"after a backspace", false, true, QStringLiteral("abc"), QStringLiteral("abc")},
-      {"longer than the edit takes", false, false, lang, lang.left(20)},
+      {"after it", false, false, false, QStringLiteral("Nieuw-Geheim1"), QStringLiteral("Nieuw-Geheim1")},
+      {"before it", true, false, false, QStringLiteral("Voor's"), QStringLiteral("Voor's")},
+      {"after a backspace", false, true, false, QStringLiteral("abc"), QStringLiteral("abc")},
+      {"longer than the edit takes", false, false, false, lang, lang.left(20)},
+      {"pasted after it, 20 characters", false, false, true, lang.left(20), lang.left(20)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -267,7 +271,12 @@ TEST_F(GebruikersTest, TypingIntoTheStandInGivesExactlyTheTypedPassword) {
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, plek);
     ASSERT_FALSE(edit->hasSelectedText());
     if (c.Backspace) QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, c.Typed);
+    if (c.Pasted) {
+      QGuiApplication::clipboard()->setText(c.Typed);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(edit, c.Typed);
+    }
     FDialog->cmdOKClick();
     const QString stored = Text(QStringLiteral("select paswoord from gebruiker where gebruikerid = 5"));
     EXPECT_TRUE(PasswordMatches(stored, c.Password));
