@@ -319,7 +319,6 @@ void TExternAanvraagRequest::AfrondenVerwerking() {
     FSubjectGelockt = false;
   }
   if (parkeerFout) std::rethrow_exception(parkeerFout);
-  TestPoint("AfrondenVerwerking.VoorCommit");
   db.CommitRetaining();
   if (FParkeerRedenen.empty() && TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), FHuidigGebied)) {
     // The pending changes stay in their table when the register cannot
