@@ -48,13 +48,14 @@ class TZsDmsZaakClient : public IZsDmsZaakClient {
 // dossier of the case.
 class TExternDocumenten : public IExternDocumenten {
  public:
-  void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override {
+  QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override {
     TExternDocument document;
     ZsDmsObjectToExternDocument(DocumentObject, TempFile, &document, false);
     document.TempFilePath = TempFile;
     document.LokaalOpslaan = true;
     document.RegistratieDatum = Toegevoegd;
-    document.AddToDb(-1, -1, -1);
+    document.AddToDb(-1, -1, -1, false);
+    return document.OpgeslagenBestand();
   }
 };
 

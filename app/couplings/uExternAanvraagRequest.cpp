@@ -6,8 +6,11 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "qvlibFiles.h"
 #include "uLog.h"
 #include "uOstvFoRequestCodes.h"
+#include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -20,6 +23,12 @@ constexpr TDatabaseType kDialect = dtInterbase;
 void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
 QString TF(bool Value) { return BooleanToTrueFalse(Value); }
+
+// The reason a request is parked with from the moment its message is stored
+// until its outcome replaces it.
+const QString kOnderbroken = QStringLiteral(
+    "Verwerking onderbroken: het programma stopte voordat de aanvraag verwerkt of geparkeerd was. Verwerk het bericht "
+    "opnieuw.");
 
 QString Tekst(const TXmlNode& Doc, const QString& Name) {
   QString text;
@@ -91,9 +100,33 @@ void TExternAanvraagRequest::BewaarBericht(const QString& SoapMsg) {
     db.UpdateBlob(Fmt(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%d, :bericht)"), id),
                   QStringLiteral("bericht"), SoapMsg);
   }
+  // Parked with the message at once: when the program stops before the
+  // request is processed or parked with its own reasons, it still stands
+  // among the unprocessed requests. The end of the request removes this row
+  // in the commit of its outcome. Without it the message is only stored, as
+  // before.
+  try {
+    TSavepointGuard guard(db);
+    TParkeerRedenen onderbroken;
+    onderbroken.push_back(std::make_unique<TParkeerReden>(kOnderbroken, cPrkException));
+    FVoorlopigFoutBerichtID = SchrijfParkering(FExterneZaaksleutel, QString(), id, onderbroken, FAanvraagDatum);
+    guard.Release();
+  } catch (const std::exception& e) {
+    FVoorlopigFoutBerichtID = -1;
+    GlobalLog->AddLog(ltError, QStringLiteral("Bericht niet voorlopig geparkeerd: ") + ExceptionMessage(e));
+  }
   db.CommitRetaining();
   FOpgeslagenFoBerichtID = id;
+  TestPoint("BewaarBericht.NaCommit");
   LogDebug(Fmt(QStringLiteral("Bericht opgeslagen in FOBERICHT: %d"), id));
+}
+
+void TExternAanvraagRequest::VerwijderVervangenParkeringen() {
+  for (const int id : {FVoorlopigFoutBerichtID, FFoutBerichtID}) {
+    if (id < 1) continue;
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM FOFOUTREDEN WHERE FOFOUTBERICHTNR=%d"), id));
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM FOFOUTBERICHT WHERE FOFOUTBERICHTID=%d"), id));
+  }
 }
 
 int TExternAanvraagRequest::PersoonXmlToDb(const QString& BSN, const QString& Email, const QString& Telefoonnummer,
@@ -249,16 +282,34 @@ void TExternAanvraagRequest::AfrondenVerwerking() {
       VoegParkeerRedenToe(ExceptionMessage(e), cPrkException);
     }
   }
+  // The rows that stood for this request while it ran go in the commit of
+  // its outcome, so that a stop never leaves a processed request parked, or
+  // a parked one twice.
+  if (FParkeerRedenen.empty()) {
+    try {
+      VerwijderVervangenParkeringen();
+    } catch (const std::exception& e) {
+      VoegParkeerRedenToe(ExceptionMessage(e), cPrkException);
+    }
+  }
   std::exception_ptr parkeerFout;
   if (!FParkeerRedenen.empty()) {
     LogDebug(QStringLiteral("Moet aanvraag parkeren."));
     db.RollbackRetaining();
+    // The attachments' rows are gone: their copies must not stay behind in
+    // the subject's folder.
+    for (const auto& [naam, document] : FBijlages)
+      if (!document->OpgeslagenBestand().isEmpty() && !TryDeleteFile(document->OpgeslagenBestand()))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), document->OpgeslagenBestand()));
     // Without a document id the screen reads the message from the row
     // stored at the start; with one it fetches it from the document system.
     const int berichtNr =
         FSoapExternDocID.isEmpty() && FOpgeslagenFoBerichtID > 0 ? FOpgeslagenFoBerichtID : FFoBerichtID;
     try {
+      TSavepointGuard guard(db);
       ParkeerAanvraag(FExterneZaaksleutel, FSoapExternDocID, berichtNr, FParkeerRedenen, FAanvraagDatum);
+      VerwijderVervangenParkeringen();
+      guard.Release();
     } catch (...) {
       parkeerFout = std::current_exception();
     }

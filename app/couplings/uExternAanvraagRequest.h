@@ -54,6 +54,9 @@ class TExternAanvraagRequest {
   // The FOBERICHT row this request stored the message in; -1 when it stored
   // none (a retry, or a message that already had a row).
   int OpgeslagenFoBerichtID() const { return FOpgeslagenFoBerichtID; }
+  // The parked request (FOFOUTBERICHT) this request processes again; -1
+  // (the default) for none. It is removed in the commit of the outcome.
+  void SetFoutBerichtID(int Value) { FFoutBerichtID = Value; }
 
   // Read back after processing.
   int SubjectID() const { return FSubjectID; }
@@ -76,7 +79,8 @@ class TExternAanvraagRequest {
   // read (identificatie under object for the case system, else the first
   // zaakid); then, unless a retry: a message without FOBERICHT row is
   // stored there and committed (retaining) before RegistreerSoapMsg, so it
-  // can always be processed again from the failed-requests screen.
+  // can always be processed again from the failed-requests screen; in the
+  // same commit it is parked as interrupted, which the outcome replaces.
   virtual void VerwerkAanvraagAlgemeen(const TXmlDocument& Request, const QString& SoapMsg, bool IsZsDmsAanvraag,
                                        TDateTime Aanvraagdatum);
 
@@ -105,8 +109,10 @@ class TExternAanvraagRequest {
   [[noreturn]] void RaiseSubjectLockedException(const QString& AndereGebruiker);
   // Ends every request: with park reasons the work since the last commit is
   // rolled back and the request parked; the subject is released when this
-  // request locked it; the outcome is committed (retaining). A park that
-  // fails is raised after the own lock is released.
+  // request locked it; the outcome is committed (retaining), together with
+  // the removal of the park rows that stood for the request while it ran
+  // (its own interrupted-park and the caller's SetFoutBerichtID). A park
+  // that fails is raised after the own lock is released; those rows stay.
   void AfrondenVerwerking();
 
   void VoegParkeerRedenToe(const QString& Melding, TParkeerCategorie Categorie);
@@ -167,8 +173,12 @@ class TExternAanvraagRequest {
 
  private:
   void BewaarBericht(const QString& SoapMsg);
+  // Deletes the park rows that stood for this request; no commit.
+  void VerwijderVervangenParkeringen();
 
   int FOpgeslagenFoBerichtID = -1;
+  int FVoorlopigFoutBerichtID = -1;
+  int FFoutBerichtID = -1;
   bool FSubjectGelockt = false;
   std::unique_ptr<TmodStUFbgKoppeling> FEigenStUFbgKoppeling;
 };

@@ -9,6 +9,8 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 
@@ -117,6 +119,7 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
                GebiedID, ProduktTypeNR));
   FSubjectID = SubjectID;
   FGebiedID = GebiedID;
+  FOpgeslagenBestand.clear();
   FProduktTypeNR = ProduktTypeNR;
   LogDebug(Fmt(QStringLiteral("FZaakIdentificatie: %s; FLokaalOpslaan: %s"), ZaakIdentificatie,
                BooleanToTrueFalse(LokaalOpslaan)));
@@ -137,16 +140,9 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   // subject's folder.
   const QString folder = modDataParent->GetSubjectPath(FSubjectID);
   QString path = modDataParent->GetSubjectFileName(FSubjectID, ExternBestandsnaam(Bestandsnaam));
-  if (LokaalOpslaan) {
-    if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
-    path = UniqueFileName(path);
-    QString error;
-    if (!CopyFileChecked(TempFilePath, path, error)) throw Exception(error);
-    if (!TryDeleteFile(TempFilePath))
-      GlobalLog->AddLog(ltError,
-                        Fmt(QStringLiteral("TExternDocument.AddToDb: Could not delete temp file '%s'."), TempFilePath));
-    LogDebug(Fmt(QStringLiteral("saved: %s"), path));
-  }
+  // The name is chosen now, the file copied only after the row: a stop
+  // before the caller's commit leaves the subject's folder as it was.
+  if (LokaalOpslaan) path = UniqueFileName(path);
 
   const QString key = SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, kDialect);
   const QString datum = SqlDateTimeLiteral(kDialect, RegistratieDatum);
@@ -158,12 +154,15 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("edocs_koppeling"), FGebiedID)) {
     const int procesID = modDataParent->GetProcesID(FSubjectID, FProduktTypeNR, 0, false);
     LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
+    TSavepointGuard guard(db);
     db.ExecuteSQLStatement(Fmt(
         QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, DOCUMENTNUMMER, BESCHRIJVING, PAD   "
                        ", NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , %d       , %s            "
                        ", '%s'      , '%s', '%s', %s   , '%s'     , %s)"),
         key, procesID, FSubjectID, QStringLiteral("NULL"), beschrijving, SqlEscape(path), naam, datum,
         QStringLiteral("99"), externID));
+    if (LokaalOpslaan) BewaarLokaal(folder, path);
+    guard.Release();
     return;
   }
 
@@ -173,12 +172,31 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   const int volgnummer = modDataParent->GetDocumentvolgnummer(procesID);
   const QString nummer = modDataParent->GetDocumentvolgnummer(FProduktTypeNR, volgnummer, FGebiedID);
   modDataParent->UpdateDocumentVolgnummer(procesID, CommitVolgnummer);
+  TestPoint("TExternDocument.AddToDb.NaVolgnummer");
+  TSavepointGuard guard(db);
   db.ExecuteSQLStatement(
       Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, PRODUKTTYPENR, DOCUMENTNUMMER, "
                          "BESCHRIJVING, PAD   , NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , "
                          "%d       , %d           , %s            , '%s'      , '%s', '%s', %s   , NULL       , %s)"),
           key, procesID, FSubjectID, FProduktTypeNR, Quoted(nummer), beschrijving, SqlEscape(path), naam, datum,
           externID));
+  if (LokaalOpslaan) BewaarLokaal(folder, path);
+  guard.Release();
+}
+
+void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
+  if (!QDir().mkpath(Folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), Folder));
+  QString error;
+  if (!CopyFileChecked(TempFilePath, Path, error)) {
+    // A copy that broke off must not stay behind as a document of nobody.
+    if (QFileInfo::exists(Path)) TryDeleteFile(Path);
+    throw Exception(error);
+  }
+  FOpgeslagenBestand = Path;
+  if (!TryDeleteFile(TempFilePath))
+    GlobalLog->AddLog(ltError,
+                      Fmt(QStringLiteral("TExternDocument.AddToDb: Could not delete temp file '%s'."), TempFilePath));
+  LogDebug(Fmt(QStringLiteral("saved: %s"), Path));
 }
 
 void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit) {

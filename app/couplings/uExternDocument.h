@@ -107,7 +107,13 @@ class TExternDocument {
   // not create path %s." or the copy's Dutch text; the database's errors.
   // CommitVolgnummer false leaves the raised document counter uncommitted
   // too, for a caller that writes the whole dossier as one unit.
+  // The local copy is made after the row (a stop before the caller's commit
+  // leaves no file); when the copy fails the row is undone, a partly
+  // written file removed, and the error raised.
   void AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bool CommitVolgnummer = true);
+  // The file the last AddToDb put in the subject's folder; empty when it
+  // made none. A caller whose unit fails after AddToDb removes it.
+  const QString& OpgeslagenBestand() const { return FOpgeslagenBestand; }
 
   // What AddToDb used (-1 before).
   int SubjectID() const { return FSubjectID; }
@@ -138,9 +144,14 @@ class TExternDocument {
   QString ZaakIdentificatie;
 
  private:
+  // Copies TempFilePath to Path (making Folder), removes the temporary
+  // file; raises "Could not create path %s." or the copy's text.
+  void BewaarLokaal(const QString& Folder, const QString& Path);
+
   int FSubjectID = -1;
   int FGebiedID = -1;
   int FProduktTypeNR = -1;
+  QString FOpgeslagenBestand;
 };
 
 // Stores the MD5 of the fetched file in the document's row of GES_DOCUMENT

@@ -302,7 +302,7 @@ QString TfrmFailedFORequests::ExtractAction(const QString& SoapMsg, TXmlDocument
 }
 
 bool TfrmFailedFORequests::VerwerkSoapBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
-                                              int FoBerichtID) {
+                                              int FoBerichtID, int FoutBerichtID) {
   LogDebug(Fmt(QStringLiteral("TfrmFailedFORequests.VerwerkSoapBericht(SoapMsg: ...; Aanvraagdatum: %s; EDocsID: %s; "
                               "FoBerichtID: %d)"),
                FormatDateTime(QStringLiteral("yyyy-mm-dd"), Aanvraagdatum), EDocsID, FoBerichtID));
@@ -313,9 +313,9 @@ bool TfrmFailedFORequests::VerwerkSoapBericht(const QString& SoapMsg, TDateTime 
   {
     TServiceGebruiker service;
     if (TmodZavIniFile::InstellingIsJa(QStringLiteral("front_office_koppeling"), 1))
-      ok = VerwerkFoBericht(SoapMsg, Aanvraagdatum, EDocsID, FoBerichtID, isRetry);
+      ok = VerwerkFoBericht(SoapMsg, Aanvraagdatum, EDocsID, FoBerichtID, isRetry, FoutBerichtID);
     else if (TmodZavIniFile::InstellingIsJa(QStringLiteral("zsdms_service_aan"), 1))
-      ok = VerwerkZsDmsBericht(SoapMsg, Aanvraagdatum, EDocsID, FoBerichtID, isRetry);
+      ok = VerwerkZsDmsBericht(SoapMsg, Aanvraagdatum, EDocsID, FoBerichtID, isRetry, FoutBerichtID);
     else
       intake = false;
   }
@@ -354,9 +354,10 @@ void TfrmFailedFORequests::cmdVerwerkenClick() {
   LogDebug(Fmt(QStringLiteral("Bericht %d (extern id %s) dd %s verwerken."), foBerichtNr, externID,
                FormatDateTime(QStringLiteral("yyyy-mm-dd"), datum)));
   const QString bericht = GetSoapBericht(foBerichtNr, externID);
-  // A message that failed again was parked anew by the intake; without an
-  // intake nothing was, so the row stays.
-  if (VerwerkSoapBericht(bericht, datum, externID, foBerichtNr)) VerwijderFoutBericht(id);
+  // The intake removes the row in the commit of its outcome (a message that
+  // failed again is parked anew); without an intake nothing was done, so the
+  // row stays.
+  if (VerwerkSoapBericht(bericht, datum, externID, foBerichtNr, id)) VerwijderFoutBericht(id);
   RefreshList();
 }
 
@@ -420,10 +421,11 @@ void UnregisterFailedFORequests() { ShellServices().Screens.erase(TShellScreen::
 // --- the intakes -----------------------------------------------------------------------
 
 bool TfrmFailedFORequests::VerwerkFoBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
-                                            int FoBerichtID, bool IsRetry) {
+                                            int FoBerichtID, bool IsRetry, int FoutBerichtID) {
   TOstvFoRequest request;
   request.SetIsService(false);
   request.SetFoBerichtID(FoBerichtID);
+  request.SetFoutBerichtID(FoutBerichtID);
   TXmlDocument doc;
   const QString action = ExtractAction(SoapMsg, doc);
   if (action == QLatin1String("horecaAanvraagRequest"))
@@ -439,10 +441,11 @@ bool TfrmFailedFORequests::VerwerkFoBericht(const QString& SoapMsg, TDateTime Aa
 }
 
 bool TfrmFailedFORequests::VerwerkZsDmsBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
-                                               int FoBerichtID, bool IsRetry) {
+                                               int FoBerichtID, bool IsRetry, int FoutBerichtID) {
   TZsDmsRequest request(1);
   request.SetIsService(false);
   request.SetFoBerichtID(FoBerichtID);
+  request.SetFoutBerichtID(FoutBerichtID);
   TXmlDocument doc;
   const QString action = ExtractAction(SoapMsg, doc);
   if (action != QLatin1String("zakLk01")) throw Exception(QStringLiteral("Unknown request type: ") + action);

@@ -49,11 +49,14 @@ class TfrmFailedFORequests : public QDialog {
   // coupling and tells the user the outcome. False when no intake is
   // switched on (nothing was parked anew). Raises what the intake raises;
   // the user number is restored either way.
-  bool VerwerkSoapBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID, int FoBerichtID);
+  // FoutBerichtID names the parked row being processed again (-1: none);
+  // the intake removes it in the commit of the outcome.
+  bool VerwerkSoapBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID, int FoBerichtID,
+                          int FoutBerichtID = -1);
   static bool VerwerkFoBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
-                               int FoBerichtID, bool IsRetry);
+                               int FoBerichtID, bool IsRetry, int FoutBerichtID = -1);
   static bool VerwerkZsDmsBericht(const QString& SoapMsg, TDateTime Aanvraagdatum, const QString& EDocsID,
-                                  int FoBerichtID, bool IsRetry);
+                                  int FoBerichtID, bool IsRetry, int FoutBerichtID = -1);
   // Deletes the parked message and its reasons; commits.
   static void VerwijderFoutBericht(int FoutBerichtID);
   void ToonZaakDocumenten(const QString& ExterneZaaksleutel);

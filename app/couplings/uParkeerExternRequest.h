@@ -41,3 +41,9 @@ constexpr int kParkeerMeldingLengte = 1000;
 // error goes on to the caller, so the message is never silently lost.
 void ParkeerAanvraag(const QString& Zaaksleutel, const QString& DocID, int FoBerichtNr,
                      const TParkeerRedenen& Redenen, TDateTime Aanvraagdatum);
+
+// The rows of a parked request as ParkeerAanvraag writes them; returns the
+// new FOFOUTBERICHT id. Sets no savepoint, commits and logs nothing (each
+// statement is added to Statements when given): the caller guards it.
+int SchrijfParkering(const QString& Zaaksleutel, const QString& DocID, int FoBerichtNr, const TParkeerRedenen& Redenen,
+                     TDateTime Aanvraagdatum, QString* Statements = nullptr);

@@ -25,6 +25,8 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -200,16 +202,27 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
     const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
     if (GetZaakIDByExterneZaaksleutel(zaakSleutel) <= 0) continue;
+    QString opgeslagen;
     try {
       const QString tempFile = UniqueFileName(
           UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
       // The message holds the document's content in base64.
       TXmlDocument doc = LaadXmlBericht(bericht, true);
-      ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
-      Db().ExecuteSQLStatement(
-          Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
+      // One unit: the document number, the DOCUMENT row and the message's
+      // removal are committed together, the file copied just before. A
+      // failure or a stop before the commit leaves the message to be
+      // processed again, without a number used up or a copy left behind.
+      CommitAsOneUnit(Db(), [&] {
+        opgeslagen =
+            ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
+        Db().ExecuteSQLStatement(
+            Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
+        TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
+      });
     } catch (const std::exception& e) {
+      if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
                                      ExceptionChainText(e)));
     }

@@ -8,11 +8,10 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 TmodProcesControl* modProcesControl = nullptr;
-
-void (*ProcesControlTestHook)(const char* Point) = nullptr;
 
 namespace {
 
@@ -24,10 +23,6 @@ TFbBaseDatabase& Db() { return *ZavDatabase; }
 void LogDebug(const QString& text) { GlobalLog->AddLog(ltDebug, text); }
 
 QString TF(bool value) { return BooleanToTrueFalse(value); }
-
-void ProcesControlTestPoint(const char* point) {
-  if (ProcesControlTestHook) ProcesControlTestHook(point);
-}
 
 }  // namespace
 
@@ -91,7 +86,7 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
 
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
       if (!ProcesDone && !IsRestart) data.DeleteZaak(data.GetLopendZaakID(ProcesNR), false);
-      ProcesControlTestPoint("ResetProces.NaDeleteZaak");
+      TestPoint("ResetProces.NaDeleteZaak");
 
       TDateTime deadline = 0;
       const int bedrijfID = data.GetBedrijfIDFromSubjectID(SubjectNR);

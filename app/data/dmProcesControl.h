@@ -83,8 +83,3 @@ class TmodProcesControl {
 
 // The one process-control module; set by the main block, which owns it.
 extern TmodProcesControl* modProcesControl;
-
-// For tests only: when set, called with the name of each named point inside
-// a multi-statement write ("ResetProces.NaDeleteZaak"), so that a test can
-// stop the process there. The program never sets it.
-extern void (*ProcesControlTestHook)(const char* Point);

@@ -324,8 +324,9 @@ bool TCouplingRecorder::SluitZaak(int ZaakID, TDateTime) {
 
 void TCouplingRecorder::MoveAllToDms(int SubjectID) { Record(Fmt(QStringLiteral("MoveAllToDms(%d)"), SubjectID)); }
 
-void TCouplingRecorder::AddZsDmsDocument(const TXmlNode&, const QString& TempFile, TDateTime) {
+QString TCouplingRecorder::AddZsDmsDocument(const TXmlNode&, const QString& TempFile, TDateTime) {
   Record(Fmt(QStringLiteral("AddZsDmsDocument(%s)"), TempFile));
+  return QString();
 }
 
 void TCouplingRecorder::UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) {

@@ -184,8 +184,11 @@ class IExternDocumenten {
   virtual ~IExternDocumenten() = default;
   // Reads the StUF-ZKN document object (its content goes to TempFile) and
   // stores it with the subject, product type and area of the case it names,
-  // registered at Toegevoegd. Raises on failure.
-  virtual void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
+  // registered at Toegevoegd, as a local copy in the subject's folder.
+  // Commits nothing (the document counter neither); returns the copy's
+  // path, for a caller whose unit fails later to remove it. Raises on
+  // failure, leaving neither its rows nor the copy.
+  virtual QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
 };
 
 // The document store as a client for one area, used to fetch one
@@ -263,7 +266,7 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void FixVoorloopnulDubbelingen() override;
   bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
   void MoveAllToDms(int SubjectID) override;
-  void AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
+  QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
   void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override;
   QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override;
   bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,

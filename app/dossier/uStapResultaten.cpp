@@ -14,7 +14,9 @@
 #include "uKiesItem.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uStapLijst.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -301,6 +303,10 @@ void TStapVerwerker::ExecuteAssignmentSP(const QString& T, const TStapUitkomst& 
     GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Assignment SP%s: geen startstap bekend voor dit produkttype."), T));
     return;
   }
+  // One unit: a case that cannot be made (the Squit XO coupling wants a
+  // case type) leaves the target on its start edges, not started without a
+  // case; the step's final commit would otherwise keep the half.
+  TSavepointGuard guard(*ZavDatabase);
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("delete from STATE where PROCESNR=%d and EDGENR IN (select edgeid from edge where startstepnr "
                          "is null and procestypenr = %d)"),
@@ -321,18 +327,24 @@ void TStapVerwerker::ExecuteAssignmentSP(const QString& T, const TStapUitkomst& 
                          "STARTTERMIJN=%s, EINDTERMIJN=%s WHERE PROCESID=%d"),
           Ts(aanvraag), SqlEscape(contact), SqlEscape(naam), zaak, SqlDateTimeOrNull(dtInterbase, start),
           SqlDateTimeOrNull(dtInterbase, eind), target));
+  guard.Release();
 }
 
 void TStapVerwerker::ExecuteAssignmentHPRC(int P) {
   Debug(QStringLiteral("TsfmBedrijfStappen.ExecuteAssignmentHPRC"));
   const QString d = modDataParent->GetProcesBeschrijving(P, true);
   const int t = modDataParent->GetProduktTypeNrFromProcesID(P);
-  modProcesControl->ResetProces(SubjectID, P, true, true, false, false, true);
-  const int m = modDataParent->GetProcesID(SubjectID, t, 0, false);
-  History(m, Now(),
-          Fmt(QStringLiteral("Proces (%s; %s) is gereset vanuit model! (%s)"), modDataParent->GetProduktType(t), d,
-              Gebruiker()));
-  modProcesControl->ResetProces(SubjectID, m, true, false, false, false, true);
+  // Both resets and the line between them are one unit: a stop half-way
+  // never leaves the named process reset and the main process running on.
+  CommitAsOneUnit(*ZavDatabase, [&] {
+    modProcesControl->ResetProces(SubjectID, P, true, true, false, false, false);
+    TestPoint("ExecuteAssignmentHPRC.NaEersteReset");
+    const int m = modDataParent->GetProcesID(SubjectID, t, 0, false);
+    History(m, Now(),
+            Fmt(QStringLiteral("Proces (%s; %s) is gereset vanuit model! (%s)"), modDataParent->GetProduktType(t), d,
+                Gebruiker()));
+    modProcesControl->ResetProces(SubjectID, m, true, false, false, false, false);
+  });
 }
 
 void TStapVerwerker::ExecuteAssignmentHP(int T) {
@@ -355,12 +367,19 @@ void TStapVerwerker::ExecuteAssignmentIP(int T) {
   Debug(QStringLiteral("TsfmBedrijfStappen.ExecuteAssignmentIP"));
   int bestaand = -1;
   if (modData->ExistsProces(SubjectID, T, bestaand, 0)) return;
-  const int nieuw = modData->InsertProces(true, SubjectID, modData->Gebruikernummer(), T, false, 0, true);
-  if (nieuw < 0) return;
-  QString regnr;
-  const int zaak = modData->InsertZaak(SubjectID, nieuw, regnr, Now(), Now() + 1344.0 / 24, QString());
-  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr=%d where procesid = %d"), zaak, ProcesID));
-  modProcesControl->RestartProces(SubjectID, nieuw, Now(), modData->GetF2Code(T, false, false), true);
+  // One unit: the new process, its case, the move of the current process
+  // into that case and the restart are committed together, so a failure or
+  // a stop half-way never leaves a process without its case.
+  CommitAsOneUnit(*ZavDatabase, [&] {
+    const int nieuw = modData->InsertProces(true, SubjectID, modData->Gebruikernummer(), T, false, 0, false);
+    if (nieuw < 0) return;
+    TestPoint("ExecuteAssignmentIP.NaInsertProces");
+    QString regnr;
+    const int zaak = modData->InsertZaak(SubjectID, nieuw, regnr, Now(), Now() + 1344.0 / 24, QString());
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt(QStringLiteral("update proces set zaaknr=%d where procesid = %d"), zaak, ProcesID));
+    modProcesControl->RestartProces(SubjectID, nieuw, Now(), modData->GetF2Code(T, false, false), false);
+  });
 }
 
 void TStapVerwerker::ExecuteAssignmentEdocs(const TStapUitkomst& U) {

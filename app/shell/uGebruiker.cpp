@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -56,6 +57,8 @@ const TLijst kRechtenLijsten[] = {
 // The stand-in the password edit shows for a stored password (masked, as
 // dots): characters of the private use area, which nobody types.
 const QString kPaswoordOngewijzigd(8, QChar(0xE000));
+// The longest password the edit takes.
+constexpr int kPaswoordLengte = 20;
 
 // Characters of the per-user settings string that hold the work fields.
 constexpr int kEvenementen = 53;
@@ -149,7 +152,7 @@ TfrmGebruikers::TfrmGebruikers(QWidget* parent) : QDialog(parent) {
   txtInlogNaam = new QLineEdit(tsEdit);
   txtPaswoord = new QLineEdit(tsEdit);
   txtPaswoord->setEchoMode(QLineEdit::Password);
-  txtPaswoord->setMaxLength(20);
+  txtPaswoord->setMaxLength(kPaswoordLengte);
   txtInitialen = new QLineEdit(tsEdit);
   cbxGeslacht = new QComboBox(tsEdit);
   cbxGeslacht->addItems({QStringLiteral("Vrouw"), QStringLiteral("Man")});
@@ -245,6 +248,17 @@ TfrmGebruikers::TfrmGebruikers(QWidget* parent) : QDialog(parent) {
   connect(cmdAanpassen, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdAanpassenClick(); }); });
   connect(cmdVerwijderen, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdVerwijderenClick(); }); });
   connect(cmdSluiten, &QPushButton::clicked, this, &QDialog::accept);
+  // Any change to the stand-in starts a new password typed in full: what
+  // the user typed or pasted stays, the stand-in's characters go, so they
+  // never become part of a password nobody can type at the login.
+  connect(txtPaswoord, &QLineEdit::textChanged, this, [this](const QString& Text) {
+    if (Text == kPaswoordOngewijzigd) return;
+    const QString getypt = QString(Text).remove(kPaswoordOngewijzigd.at(0));
+    if (getypt == Text && txtPaswoord->maxLength() == kPaswoordLengte) return;
+    const QSignalBlocker stil(txtPaswoord);
+    txtPaswoord->setMaxLength(kPaswoordLengte);
+    txtPaswoord->setText(getypt);
+  });
   connect(cmdOK, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdOKClick(); }); });
   connect(cmdAnnuleren, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdAnnulerenClick(); }); });
 
@@ -450,6 +464,7 @@ void TfrmGebruikers::cmdToevoegenClick() {
                     QStringLiteral("Voeg eerst een of meerdere afdelingen toe"));
   for (QLineEdit* e : {txtNaam, txtInlogNaam, txtInitialen, txtTelefoon, txtEmail, txtFax, txtKantooruren, txtPaswoord})
     e->clear();
+  txtPaswoord->setMaxLength(kPaswoordLengte);
   FStoredPaswoord.clear();
   chkBeheerder->setChecked(false);
   chkHoreca->setChecked(false);
@@ -476,7 +491,11 @@ void TfrmGebruikers::cmdAanpassenClick() {
   // The stored password never comes into the edit: a stand-in shows that
   // there is one, and stays unless the edit is changed.
   FStoredPaswoord = FieldText(*q, QStringLiteral("PASWOORD"));
-  txtPaswoord->setText(FStoredPaswoord.isEmpty() ? QString() : kPaswoordOngewijzigd);
+  // Room for the stand-in besides a whole new password, so that typing or
+  // pasting next to it is never cut short.
+  const bool standIn = !FStoredPaswoord.isEmpty();
+  txtPaswoord->setMaxLength(kPaswoordLengte + (standIn ? int(kPaswoordOngewijzigd.size()) : 0));
+  txtPaswoord->setText(standIn ? kPaswoordOngewijzigd : QString());
   txtInitialen->setText(FieldText(*q, QStringLiteral("INITIAAL")));
   txtTelefoon->setText(FieldText(*q, QStringLiteral("TELEFOONNUMMER")));
   txtEmail->setText(FieldText(*q, QStringLiteral("EMAILADRES")));

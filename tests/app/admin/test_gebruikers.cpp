@@ -1,11 +1,14 @@
 // Users and their rights.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "AdminFixture.h"
 #include "dmDataParent.h"
@@ -233,6 +236,51 @@ TEST_F(GebruikersTest, ThePasswordIsShownAsAStandInAndKeptUnlessChanged) {
     if (!c.before) {
       EXPECT_EQ(now, hash);
     }
+  }
+}
+
+// An administrator who clicks into the stand-in and types, without selecting
+// it, types a new password in full: the login takes exactly what was typed,
+// never the stand-in's characters in front of it; at most 20 characters,
+// also when the typing started next to the stand-in.
+TEST_F(GebruikersTest, TypingIntoTheStandInGivesExactlyTheTypedPassword) {
+  FDialog->show();
+  struct TCase {
+    const char* Name;
+    bool AtStart;      // the click puts the cursor before the stand-in
+    bool Backspace;    // a backspace before the typing
+    bool Pasted;       // the text pasted at once (Ctrl+V), not typed
+    QString Typed;
+    QString Password;  // what the login takes
+  };
+  const QString lang = QStringLiteral("Abcdefghij-klmnopqrstuvwxyz");
+  const TCase cases[] = {
+      {"after it", false, false, false, QStringLiteral("Nieuw-Geheim1"), QStringLiteral("Nieuw-Geheim1")},
+      {"before it", true, false, false, QStringLiteral("Voor's"), QStringLiteral("Voor's")},
+      {"after a backspace", false, true, false, QStringLiteral("abc"), QStringLiteral("abc")},
+      {"longer than the edit takes", false, false, false, lang, lang.left(20)},
+      {"pasted after it, 20 characters", false, false, true, lang.left(20), lang.left(20)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec(QStringLiteral("update gebruiker set paswoord = '%1' where gebruikerid = 5").arg(HashPassword(QStringLiteral("oud"))));
+    Select(QStringLiteral("Jan"));
+    FDialog->cmdAanpassenClick();
+    QLineEdit* edit = FDialog->txtPaswoord;
+    const QPoint plek = c.AtStart ? QPoint(2, edit->height() / 2) : QPoint(edit->width() - 2, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, plek);
+    ASSERT_FALSE(edit->hasSelectedText());
+    if (c.Backspace) QTest::keyClick(edit, Qt::Key_Backspace);
+    if (c.Pasted) {
+      QGuiApplication::clipboard()->setText(c.Typed);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(edit, c.Typed);
+    }
+    FDialog->cmdOKClick();
+    const QString stored = Text(QStringLiteral("select paswoord from gebruiker where gebruikerid = 5"));
+    EXPECT_TRUE(PasswordMatches(stored, c.Password));
+    EXPECT_FALSE(PasswordMatches(stored, QString(8, QChar(0xE000)) + c.Password));
   }
 }
 

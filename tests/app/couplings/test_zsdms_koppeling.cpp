@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
 
+#include "DbFixture.h"
 #include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "dmData.h"
 #include "uCouplingRegistration.h"
 #include "uCouplingServices.h"
+#include "uTestPoint.h"
 #include "uXmlDom.h"
 
 using namespace couplingtest;
@@ -39,6 +43,46 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
                                            "toegevoegddd, bericht) values (%1, %2, '2024-03-04 08:15:00', :BERICHT)")
                                 .arg(apptest::Lit(Zaak), apptest::Lit(Document)),
                             QStringLiteral("BERICHT"), QString::fromUtf8(bericht));
+  }
+
+  // A subject with the case "ZK-1" and the message of its document
+  // "brief.pdf", committed; the documents' counter of the case's process.
+  struct TBrief {
+    int Subject;
+    QString Teller;
+  };
+  TBrief BriefKlaar() {
+    const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+    const int zaak = AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+    AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("brief.pdf"), "inhoud");
+    ZavDatabase->CommitRetaining();
+    return {subject, QStringLiteral("select coalesce(documentvlgnr, 0) from proces where procesid = (select procesnr "
+                                    "from zaak where zaakid = %1)")
+                         .arg(zaak)};
+  }
+  // Every file below the documents folder, relative to it.
+  QStringList Bestanden() const {
+    QStringList files;
+    for (QDirIterator it(FDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      files << QDir(FDir.path()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+  }
+  // What stands committed after a run that did not finish: all as before.
+  void ExpectNietsVeranderd(const TBrief& Brief) {
+    EXPECT_EQ(CommittedInt(Brief.Teller), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+    EXPECT_EQ(Bestanden(), QStringList());
+  }
+  // The next run stores the document once, with the first number.
+  void ExpectEenmaalVerwerkt(const TBrief& Brief) {
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    EXPECT_EQ(CommittedInt(Brief.Teller), 1);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+    EXPECT_EQ(Text(QStringLiteral("select list(documentnummer) from document")),
+              FParent->GetDocumentvolgnummer(1, 0, kGebied));
+    EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(Brief.Subject)));
   }
 };
 
@@ -210,6 +254,53 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
                                 "order by 1)")),
             QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT,VERBORGEN"));
   EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A stored message whose processing fails after the document's number (the
+// row, the copy or the message's removal) leaves no number used, no row and
+// no file; the message stays and the next run stores it once.
+TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStoredOnceLater) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  int runs = 0;
+  for (const char* point : {"TExternDocument.AddToDb.NaVolgnummer", "ProcessTabelZsDmsZaakHasDoc.VoorCommit"}) {
+    SCOPED_TRACE(point);
+    static const char* stopAt = nullptr;
+    stopAt = point;
+    TestPointHook = [](const char* Point) {
+      if (qstrcmp(Point, stopAt) == 0) throw Exception(QStringLiteral("onderbroken"));
+    };
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    TestPointHook = nullptr;
+    EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DOC-1 to ZAV. Error: onderbroken")), ++runs);
+    EXPECT_EQ(Int(brief.Teller), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+    ExpectNietsVeranderd(brief);
+  }
+  ExpectEenmaalVerwerkt(brief);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// Another copy of the program processes the stored message and is stopped
+// dead right after the document's number: the database and the documents
+// folder are as before, and the next run stores the document once.
+TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledAfterTheNumberIsStoredOnceByTheNextRun) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  QProcess peer;
+  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("TExternDocument.AddToDb.NaVolgnummer"),
+              QStringLiteral("zsdms"), QString::number(kGebied)});
+  ASSERT_TRUE(peer.waitForFinished(120000));
+  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  ExpectNietsVeranderd(brief);
+  ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -26,6 +26,7 @@ class TTestRequest : public TExternAanvraagRequest {
   using TExternAanvraagRequest::FAanvraagDatum;
   using TExternAanvraagRequest::FBedrijfID;
   using TExternAanvraagRequest::FBetrokkenen;
+  using TExternAanvraagRequest::FBijlages;
   using TExternAanvraagRequest::FExploitantID;
   using TExternAanvraagRequest::FExterneZaaksleutel;
   using TExternAanvraagRequest::FIsRetry;
@@ -36,6 +37,7 @@ class TTestRequest : public TExternAanvraagRequest {
   using TExternAanvraagRequest::PersoonXmlToDb;
   using TExternAanvraagRequest::SetRol;
   using TExternAanvraagRequest::VerwerkAanvraagAlgemeen;
+  using TExternAanvraagRequest::VerwerkBijlages;
   using TExternAanvraagRequest::VoegParkeerRedenToe;
   using TExternAanvraagRequest::VraagAan;
 

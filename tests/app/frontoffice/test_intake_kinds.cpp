@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <functional>
 
+#include "DbFixture.h"
 #include "FrontOfficeTest.h"
 #include "RaisedMessage.h"
 #include "TSoapStub.h"
@@ -421,4 +423,67 @@ TEST_F(FrontOfficeKindsTest, APersonApplyingForPublicGroundKeepsTheNewPersonSubj
                              .arg(request.SubjectID())),
             1);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(request.SubjectID())), 0);
+}
+
+// A parked request processed again gives up its park row in the commit of
+// its outcome: accepted, no row is left; parked anew, only the new one.
+TEST_F(FrontOfficeKindsTest, AParkedRequestProcessedAgainLeavesOnlyItsOutcome) {
+  const QString volledig = Bericht(QStringLiteral("horeca-volledig.xml"));
+  for (const bool geaccepteerd : {false, true}) {
+    SCOPED_TRACE(geaccepteerd ? "accepted" : "parked anew");
+    Exec(QStringLiteral("delete from fofoutreden"));
+    Exec(QStringLiteral("delete from fofoutbericht"));
+    TParkeerRedenen redenen;
+    redenen.push_back(std::make_unique<TParkeerReden>(QStringLiteral("eerder"), cPrkInhoudelijk));
+    ParkeerAanvraag(QStringLiteral("HOR.2024.0002"), QString(), 7, redenen, EncodeDate(2024, 3, 14));
+    const int oud = Int(QStringLiteral("select max(fofoutberichtid) from fofoutbericht"));
+    ZavDatabase->CommitRetaining();
+    const QString bericht = geaccepteerd ? volledig : MetKostRegel(volledig, QStringLiteral("ONBEKEND"));
+    TOstvFoRequest request;
+    request.SetFoBerichtID(7);
+    request.SetFoutBerichtID(oud);
+    EXPECT_EQ(Horeca(bericht, &request), geaccepteerd);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht where fofoutberichtid = %1").arg(oud)), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden where fofoutberichtnr = %1").arg(oud)), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), geaccepteerd ? 0 : 1);
+  }
+}
+
+// Another copy of the program takes in a message from a file and is stopped
+// dead right after storing it: the message stands parked as interrupted, and
+// processing it from there takes it in once and leaves no park row.
+TEST_F(FrontOfficeKindsTest, ARequestKilledAfterItsMessageWasStoredIsParkedAndTakenInLater) {
+  const QString bericht = Bericht(QStringLiteral("horeca-volledig.xml"));
+  const QString bestand = WriteTestFile(FDir.filePath(QStringLiteral("bericht.xml")), bericht.toUtf8());
+  QProcess peer;
+  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("BewaarBericht.NaCommit"),
+              QStringLiteral("fo"), QString::number(kFrontOffice), bestand});
+  ASSERT_TRUE(peer.waitForFinished(120000));
+  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+
+  ZavDatabase->CommitRetaining();
+  const int opgeslagen = Int(QStringLiteral("select max(foberichtid) from fobericht"));
+  EXPECT_EQ(Text(QStringLiteral("select bericht from fobericht where foberichtid = %1").arg(opgeslagen)), bericht);
+  const int geparkeerd = Int(QStringLiteral("select fofoutberichtid from fofoutbericht where foberichtnr = %1 and "
+                                            "externezaaksleutel = 'HOR.2024.0002' and soapexterndocnr = ''")
+                                 .arg(opgeslagen));
+  EXPECT_EQ(Geparkeerd(QStringLiteral("HOR.2024.0002")),
+            QStringLiteral("0:Verwerking onderbroken: het programma stopte voordat de aanvraag verwerkt of geparkeerd "
+                           "was. Verwerk het bericht opnieuw."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)), 0);
+
+  // What the failed-requests screen does with the row.
+  TOstvFoRequest request;
+  request.SetIsService(false);
+  request.SetFoBerichtID(opgeslagen);
+  request.SetFoutBerichtID(geparkeerd);
+  EXPECT_TRUE(Horeca(bericht, &request)) << Geparkeerd(QStringLiteral("HOR.2024.0002")).toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces p join zaak z on z.zaakid = p.zaaknr where "
+                                        "p.subjectnr = %1 and z.externezaaksleutel = 'HOR.2024.0002'")
+                             .arg(FSubject)),
+            7);
 }

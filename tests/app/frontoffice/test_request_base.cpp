@@ -4,6 +4,8 @@
 // database, roles, gaming machines and the engine's day node.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "FrontOfficeTest.h"
 #include "RaisedMessage.h"
 #include "TSoapStub.h"
@@ -132,6 +134,37 @@ TEST_F(FrontOfficeTest, TheOutcomeIsCommittedAlsoWithoutALock) {
   ZavDatabase->RollbackRetaining();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht where externezaaksleutel = 'FO.2'")), 1);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Weg'")), 0);
+}
+
+// An attachment stored as a local copy goes again when the request is
+// parked: its row is rolled back, so its file must not stay in the folder.
+TEST_F(FrontOfficeTest, AParkedRequestLeavesNoCopyOfItsAttachments) {
+  const QString documenten = FDir.filePath(QStringLiteral("documenten"));
+  SetSetting(QStringLiteral("doelbestanden"), documenten);
+  const QString bron = WriteTestFile(FDir.filePath(QStringLiteral("bijlage.tmp")), "%PDF-1.4");
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int zaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, externezaaksleutel) values (%1, %2, "
+                      "%3, 1, 'FO.9')")
+           .arg(zaak)
+           .arg(subject)
+           .arg(AddProces(subject, 1, 0, zaak)));
+  ZavDatabase->CommitRetaining();
+  TTestRequest request;
+  request.FSubjectID = subject;
+  auto bijlage = std::make_unique<TExternDocument>();
+  bijlage->ZaakIdentificatie = QStringLiteral("FO.9");
+  bijlage->Bestandsnaam = QStringLiteral("tekening.pdf");
+  bijlage->LokaalOpslaan = true;
+  bijlage->TempFilePath = bron;
+  request.FBijlages.emplace_back(QStringLiteral("Tekening"), std::move(bijlage));
+  request.VerwerkBijlages();
+  const QString kopie = request.FBijlages.front().second->OpgeslagenBestand();
+  EXPECT_TRUE(QFileInfo::exists(kopie)) << kopie.toStdString();
+  request.VoegParkeerRedenToe(QStringLiteral("inhoud"), cPrkInhoudelijk);
+  request.AfrondenVerwerking();
+  EXPECT_FALSE(QFileInfo::exists(kopie));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
 }
 
 TEST_F(FrontOfficeTest, TheReceivedMessageIsStoredAndCommittedBeforeItIsRegistered) {

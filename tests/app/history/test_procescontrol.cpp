@@ -8,6 +8,7 @@
 #include "OtherWorkstation.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
+#include "uTestPoint.h"
 
 namespace {
 
@@ -192,8 +193,9 @@ TEST_F(ProcesControlTest, ResetKilledHalfWayLeavesTheProcessAsItWas) {
     SCOPED_TRACE(c.point);
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(CALVANE_RESET_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(), N(FSubject),
-                                                    N(proces), QString::fromLatin1(c.point)});
+    peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
+                                                    QString::fromLatin1(c.point), QStringLiteral("reset"), N(FSubject),
+                                                    N(proces)});
     ASSERT_TRUE(peer.waitForFinished(120000));
     if (c.killed) {
       EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
@@ -219,11 +221,11 @@ TEST_F(ProcesControlTest, ResetThatFailsHalfWayUndoesOnlyItsOwnWork) {
   AddState(proces, 2);
   ZavDatabase->CommitRetaining();
   Exec(QStringLiteral("update subject set melding = 'voor de reset' where subjectid = ") + N(FSubject));
-  ProcesControlTestHook = [](const char* point) {
+  TestPointHook = [](const char* point) {
     if (QLatin1String(point) == QLatin1String("ResetProces.NaDeleteZaak")) throw Exception(QStringLiteral("onderbroken"));
   };
   EXPECT_THROW(FControl->ResetProces(FSubject, proces, true, false, false, false, true), Exception);
-  ProcesControlTestHook = nullptr;
+  TestPointHook = nullptr;
   EXPECT_EQ(States(proces), QStringList(QStringLiteral("EDGENR=2|DEADLINE=<null>|EDGECONDITION=<null>")));
   EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 1);
   EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = ") + N(FSubject)),

@@ -2,9 +2,13 @@
 // and suspension, without a window.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include "DbFixture.h"
 #include "StepsFixture.h"
 #include "uCouplingServices.h"
 #include "uStapResultaten.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -261,6 +265,99 @@ TEST_F(ResultsTest, ResetDeleteAndNewProcessCodes) {
   EXPECT_EQ(OpenEdges(nieuw), (QList<int>{302}));
   EXPECT_EQ(Text(QStringLiteral("select cast(eindtermijn as date) from zaak where zaakid = %1").arg(zaak)),
             QStringLiteral("10-05-2024"));
+}
+
+// A code that fails half-way keeps none of its own work, also after the
+// step's final commit: IP and SP when the case cannot be made (the Squit XO
+// coupling wants a case type), HPRC when the second reset fails.
+TEST_F(ResultsTest, ACodeThatFailsHalfWayKeepsNoneOfItsWork) {
+  const int group = AddProces(FSubject, 1, 1);
+  AddState(group, 111);
+  AddState(FProces, 104);
+  ZavDatabase->CommitRetaining();
+  const QString melding = QStringLiteral(
+      "Er wordt een zaak zonder zaaktype aangemaakt, terwijl de SXO-koppeling aan staat. Dat mag niet.");
+  struct TCase {
+    const char* Codes;
+    const char* StopAt;  // a point that fails, else the Squit XO coupling is on
+    QString Error;
+  };
+  const TCase cases[] = {
+      {"ip3:", nullptr, melding},
+      {"hprc%1:", "ExecuteAssignmentHPRC.NaEersteReset", QStringLiteral("onderbroken")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Codes);
+    SetSetting(QStringLiteral("squit_koppeling_aan"), c.StopAt ? QStringLiteral("nee") : QStringLiteral("ja"));
+    ZavDatabase->CommitRetaining();
+    static const char* stopAt = nullptr;
+    stopAt = c.StopAt;
+    TestPointHook = [](const char* Point) {
+      if (stopAt && qstrcmp(Point, stopAt) == 0) throw Exception(QStringLiteral("onderbroken"));
+    };
+    TStapUitkomst u = Stap(QStringLiteral("cancel"));
+    u.Assignment = QString::fromLatin1(c.Codes).arg(group);
+    EXPECT_EQ(Error([&] { FVerwerker.ApplyStepResults(u); }), c.Error);
+    TestPointHook = nullptr;
+    for (const bool committed : {false, true}) {
+      SCOPED_TRACE(committed ? "committed" : "in the transaction");
+      const auto read = [&](const QString& sql) { return committed ? CommittedInt(sql) : Int(sql); };
+      EXPECT_EQ(read(QStringLiteral("select count(*) from proces where produkttypenr = 3")), 0);
+      EXPECT_EQ(read(QStringLiteral("select count(*) from zaak")), 0);
+      EXPECT_EQ(read(QStringLiteral("select coalesce(zaaknr, 0) from proces where procesid = %1").arg(FProces)), 0);
+      EXPECT_EQ(read(QStringLiteral("select count(*) from state where procesnr = %1 and edgenr = 104").arg(FProces)), 1);
+      EXPECT_EQ(read(QStringLiteral("select count(*) from state where procesnr = %1 and edgenr = 111").arg(group)), 1);
+    }
+  }
+}
+
+// SP on a target whose case cannot be made leaves the target on its start
+// edge, not started without a case.
+TEST_F(ResultsTest, SpWhoseCaseCannotBeMadeLeavesTheTargetAtItsStart) {
+  const int target = AddProces(FSubject, 3);
+  AddState(target, 300);
+  SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
+  ZavDatabase->CommitRetaining();
+  TStapUitkomst u = Stap(QStringLiteral("cancel"));
+  u.Assignment = QStringLiteral("sp3:");
+  EXPECT_TRUE(Error([&] { FVerwerker.ApplyStepResults(u); }).startsWith(QStringLiteral("Er wordt een zaak zonder zaaktype")));
+  EXPECT_EQ(OpenEdges(target), (QList<int>{300}));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr = %1 and edgenr = 300").arg(target)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
+}
+
+// Another copy of the program runs IP; stopped dead right after the new
+// process (before its case), it leaves the database as it was. Run to its
+// end, the new process has its case with the current process in it.
+TEST_F(ResultsTest, IpKilledHalfWayLeavesTheDatabaseAsItWas) {
+  AddEdge(302, 3, 30, 31, QStringLiteral("iaex1_0-1a"));
+  ZavDatabase->CommitRetaining();
+  for (const char* point : {"ExecuteAssignmentIP.NaInsertProces", "-"}) {
+    SCOPED_TRACE(point);
+    const bool killed = qstrcmp(point, "-") != 0;
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+               {testsupport::FirebirdDataFolder(), FDb->FilePath(), QString::fromLatin1(point), QStringLiteral("step"),
+                QString::number(FSubject), QString::number(FProces), QStringLiteral("3"), QStringLiteral("ip3:")});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
+    const int nieuw = CommittedInt(QStringLiteral("select coalesce(max(procesid), 0) from proces where produkttypenr = 3"));
+    const int zaak = CommittedInt(QStringLiteral("select coalesce(zaaknr, 0) from proces where procesid = %1").arg(FProces));
+    if (killed) {
+      EXPECT_EQ(nieuw, 0);
+      EXPECT_EQ(zaak, 0);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr <> %1").arg(FProces)), 0);
+    } else {
+      EXPECT_EQ(peer.readAllStandardOutput().trimmed(), QByteArray("done"));
+      EXPECT_GT(zaak, 0);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select zaaknr from proces where procesid = %1").arg(nieuw)), zaak);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select procesnr from zaak where zaakid = %1").arg(zaak)), nieuw);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr = %1").arg(nieuw)), 1);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select max(edgenr) from state where procesnr = %1").arg(nieuw)), 302);
+    }
+  }
 }
 
 TEST_F(ResultsTest, Verdaging) {

@@ -1,0 +1,127 @@
+// Another copy of the program on a test's database that runs one write and
+// may stop dead at a named point inside it (uTestPoint):
+//   calvane_test_write_peer <firebird data folder> <database> <point or -> <write> <arguments...>
+// The writes:
+//   reset <subject> <process>                 ResetProces of the process
+//   step <subject> <process> <user> <codes>   a cancelled step's assignment codes ("ip3:")
+//   zsdms <area>                              the stored ZS-DMS document messages
+//   fo <user> <message file>                  a front-office hospitality request from a file
+// Prints "done" after a write that ran to its end; at the point it kills
+// itself (SIGKILL), as a power cut or a killed program would end it.
+#include <QApplication>
+#include <QFile>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
+#include "AppModules.h"
+#include "dmData.h"
+#include "dmProcesControl.h"
+#include "uCouplingRegistration.h"
+#include "uExceptions.h"
+#include "uFbEmbedded.h"
+#include "uOstvFoRequest.h"
+#include "uStapResultaten.h"
+#include "uTestPoint.h"
+#include "uXmlDom.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+const char* gStopAt = "";
+
+void StopHere(const char* point) {
+  if (std::strcmp(point, gStopAt) == 0) ::kill(::getpid(), SIGKILL);
+}
+
+int Arg(char** argv, int i) { return std::atoi(argv[i]); }
+
+void SetUser(int Gebruiker) {
+  for (TmodInstance* m : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)})
+    m->SetGebruikernummer(Gebruiker);
+}
+
+// The write the arguments name; false when they name none.
+bool Write(int argc, char** argv) {
+  const QByteArray write = argv[4];
+  if (write == "reset" && argc == 7) {
+    modProcesControl->ResetProces(Arg(argv, 5), Arg(argv, 6), true, false, false, false, true);
+  } else if (write == "step" && argc == 9) {
+    SetUser(Arg(argv, 7));
+    TStapVerwerker verwerker;
+    verwerker.SubjectID = Arg(argv, 5);
+    verwerker.ProcesID = Arg(argv, 6);
+    verwerker.ProduktTypeNr = modDataParent->GetProduktTypeNrFromProcesID(verwerker.ProcesID);
+    verwerker.Gebied = 1;
+    TStapUitkomst uitkomst;
+    uitkomst.WorkFlowResult = QStringLiteral("cancel");
+    uitkomst.Assignment = QString::fromLocal8Bit(argv[8]);
+    uitkomst.ProcesId = verwerker.ProcesID;
+    verwerker.ApplyStepResults(uitkomst);
+  } else if (write == "zsdms" && argc == 6) {
+    RegisterCouplings();
+    modData->ProcessTabelZsDmsZaakHasDoc(Arg(argv, 5));
+    UnregisterCouplings();
+  } else if (write == "fo" && argc == 7) {
+    SetUser(Arg(argv, 5));
+    QFile file(QString::fromLocal8Bit(argv[6]));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString bericht = QString::fromUtf8(file.readAll());
+    TXmlDocument doc = TXmlDocument::create();
+    doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
+    doc.loadXML(bericht);
+    TOstvFoRequest request;
+    request.SetFoBerichtID(-1);
+    request.VerwerkHorecaAanvraag(doc, bericht, Now());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s <data folder> <database> <point> <write> <arguments...>\n", argv[0]);
+    return 2;
+  }
+  gStopAt = argv[3];
+  bool known = false;
+  try {
+    PrepareEmbeddedFirebird(QString::fromLocal8Bit(argv[1]));
+    ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
+    ZavDatabase->SetDatabaseString(QString::fromLocal8Bit(argv[2]));
+    ZavDatabase->Connect();
+    {
+      auto parent = TmodInstance::Create<TmodDataParent>();
+      auto data = TmodInstance::Create<TmodData>();
+      modDataParent = parent.get();
+      modData = data.get();
+      {
+        TAppModules modules(TAppModules::amCaseModules);
+        TestPointHook = &StopHere;
+        known = Write(argc, argv);
+        TestPointHook = nullptr;
+      }
+      modDataParent = nullptr;
+      modData = nullptr;
+    }
+    ZavDatabase->DisConnect();
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+    return 1;
+  }
+  ShutdownFirebird();
+  if (!known) {
+    std::fprintf(stderr, "unknown write or arguments\n");
+    return 2;
+  }
+  std::printf("done\n");
+  return 0;
+}
