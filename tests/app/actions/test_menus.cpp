@@ -449,7 +449,7 @@ TEST_F(AltKeysTest, EveryAltKeyOfTheMainWindowRunsItsActionAndNoMenu) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
-  EXPECT_EQ(warnings.Messages, QStringList());
+  EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
 }
 
 TEST_F(AltKeysTest, AltEEditsTheSelectedSubjectAndWithoutOneOpensTheMenuBestand) {
@@ -472,5 +472,5 @@ TEST_F(AltKeysTest, AltEEditsTheSelectedSubjectAndWithoutOneOpensTheMenuBestand)
   bestand->close();
   ShellServices().EditBedrijf = nullptr;
   EXPECT_EQ(edited, QList<int>{100});
-  EXPECT_EQ(warnings.Messages, QStringList());
+  EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
 }
