@@ -271,7 +271,7 @@ void TQvInformationSource::ExecuteLink(const TISLink* ALink) {
     case stInternet:
     case stCDRom:
     case stInternetEmbedded:
-      Opener().OpenDocument(ALink->TranslatedLinkParameter());
+      ShellOpen(ALink->TranslatedLinkParameter());
       return;
     case stFreeText:
       EngineUI().ShowMessageLines(QStringLiteral("Information"),

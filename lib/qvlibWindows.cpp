@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "uClock.h"
+#include "uCompat.h"
 #include "uExceptions.h"
+#include "uNotify.h"
 #include "uOpener.h"
 
 QString ProgramFileName() {
@@ -122,7 +124,15 @@ QString NewGuidHex() { return NewRandomGuid().toString(QUuid::Id128); }
 
 QString NewGuidNoBraces() { return NewRandomGuid().toString(QUuid::WithoutBraces).toUpper(); }
 
-void ShellOpen(const QString& FileName) { Opener().OpenDocument(FileName); }
+bool ShellOpen(const QString& FileName) {
+  if (Opener().OpenDocument(FileName)) return true;
+  // Without a desktop opener nothing would happen at all: say so.
+  static const QRegularExpression address(QStringLiteral("^(https?|mailto):"), QRegularExpression::CaseInsensitiveOption);
+  ShowError(Fmt(address.match(FileName).hasMatch() ? QStringLiteral("Het adres '%s' kon niet geopend worden.")
+                                                   : QStringLiteral("Het bestand '%s' kon niet geopend worden."),
+                FileName));
+  return false;
+}
 
 bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,
                          bool /*Hidden*/, bool /*Maximized*/) {

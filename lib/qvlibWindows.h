@@ -35,8 +35,11 @@ QString NewGuidHex();
 // A new random GUID as upper-case 8-4-4-4-12 groups without braces.
 QString NewGuidNoBraces();
 
-// Opens a file or address with the desktop's associated program; no result.
-void ShellOpen(const QString& FileName);
+// Opens a file or address with the desktop's associated program, without
+// waiting. When it cannot be handed to the desktop's opener, shows the error
+// "Het bestand '%s' kon niet geopend worden." (for an http, https or mailto
+// address "Het adres '%s' ...") and returns false.
+bool ShellOpen(const QString& FileName);
 // Starts a program with its parameters (split as a command line); with Wait
 // the call returns when the program has ended. A file that is not a program,
 // and an address with the scheme http, https, mailto or file, is opened with

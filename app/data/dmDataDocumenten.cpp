@@ -91,8 +91,9 @@ void TmodDataParent::OpenDocument(int GebiedID, quintptr /*AHandle*/, const QStr
     ShellOpen(Filename);
     return;
   }
-  ShellExecuteAndWait(TmodZavIniFile::InstellingByName(viewer, GebiedID), QLatin1Char('"') + Filename + QLatin1Char('"'),
-                      false);
+  const QString program = TmodZavIniFile::InstellingByName(viewer, GebiedID);
+  if (!ShellExecuteAndWait(program, QLatin1Char('"') + Filename + QLatin1Char('"'), false))
+    ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), program));
 }
 
 bool TmodDataParent::DocIsAccessible(const QString& FileName) {

@@ -475,7 +475,8 @@ class TmodDataParent : public TmodInstance {
   // Opens the file with the desktop's program, or with the area's viewer
   // ("pdf_viewer", "tif_viewer", "msg_viewer") when the area's
   // "forceer_openen_pdf", "_tif" or "_msg" is exactly "ja" for its kind. A
-  // viewer that cannot start is reported by the starter; nothing raises.
+  // file that cannot be handed to the desktop, or a viewer that cannot
+  // start, is shown as an error; nothing raises.
   // AHandle (the owner window) is not needed on this platform.
   void OpenDocument(int GebiedID, quintptr AHandle, const QString& Filename);
   // True when the file exists and can be read while no other program holds

@@ -33,7 +33,7 @@
 #include "uNotify.h"
 #include "uKeyValue.h"
 #include "uOpenPreviewDialog.h"
-#include "uOpener.h"
+#include "qvlibWindows.h"
 #include "uPDFCreator.h"
 #include "uSavepointGuard.h"
 #include "uStatusMail.h"
@@ -909,7 +909,7 @@ void TsfmDocumentenLijst::pmnuFolderClick() {
     ShowError(QStringLiteral("Alleen als u administrator rechten heeft kan de folder worden getoond."));
     return;
   }
-  Opener().OpenDocument(FLocalDir);
+  ShellOpen(FLocalDir);
 }
 
 void TsfmDocumentenLijst::pmnuDitDocTerugzettenClick() {
@@ -961,7 +961,7 @@ void TsfmDocumentenLijst::cmdOpenZaakClick() {
   }
   QString address = url;
   address.replace(QLatin1String("{eZaakID}"), FExternZaakNr);
-  Opener().OpenDocument(address);
+  ShellOpen(address);
 }
 
 void TsfmDocumentenLijst::cmd2PdfClick() {

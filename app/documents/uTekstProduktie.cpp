@@ -12,6 +12,7 @@
 #include "qvlibFiles.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "qvlibWindows.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
 #include "uSelecteerGebruiker.h"
@@ -136,7 +137,7 @@ void TTekstProduktie::WordRoute(const QString& Document) {
     if (!group.isEmpty()) {
       Series(Document, group);
     } else if (ProduceDocument()) {
-      Opener().OpenDocument(DoelDocument());
+      ShellOpen(DoelDocument());
       if (DoSave()) Registreer(Document);
     }
     TryDeleteFile(lostFile);
@@ -163,7 +164,7 @@ void TTekstProduktie::Series(const QString& Document, const QString& Group) {
     SetStatus(Fmt("Starten tekstproduktie (%d van %d)", k, n));
     if (OnCaption) OnCaption(Fmt("Starten tekstproduktie (%d van %d)", k, n));
     if (ProduceDocument()) {
-      Opener().OpenDocument(DoelDocument());
+      ShellOpen(DoelDocument());
       if (DoSave()) Registreer(Document);
     }
     records.appendChild(record);

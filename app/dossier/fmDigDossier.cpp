@@ -40,7 +40,7 @@
 #include "uInstellingen.h"
 #include "uLog.h"
 #include "uNotify.h"
-#include "uOpener.h"
+#include "qvlibWindows.h"
 #include "uSavepointGuard.h"
 #include "uAPVInfo.h"
 #include "uBedrijfHistory.h"
@@ -1201,7 +1201,7 @@ void TsfmBedrijfOverzicht::sgrdBibobDblClick(int Row) {
     throw Exception(QStringLiteral("Het word-bestand is '") + QFileInfo(bestand).fileName() +
                     QStringLiteral("' niet gevonden!") + QLatin1Char('\r') + QStringLiteral("Het pad is'") + bestand +
                     QStringLiteral("'"));
-  Opener().OpenDocument(bestand);
+  ShellOpen(bestand);
 }
 
 // --- history and snapshots -----------------------------------------------------------------

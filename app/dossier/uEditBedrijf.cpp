@@ -73,6 +73,12 @@ void SelectObject(QComboBox* Box, int ID) { Box->setCurrentIndex(Box->findData(I
 // Every occurrence of the text removed.
 QString Zonder(QString Text, const QString& Weg) { return Text.remove(Weg); }
 
+// The contact person as an SQL value: the text as a literal, or the column
+// itself (keeping what is stored) when there is none.
+QString ContactOfKolom(const QString& Contact, const QString& Kolom) {
+  return Contact.isEmpty() ? Kolom : QLatin1Char('\'') + SqlEscape(Contact) + QLatin1Char('\'');
+}
+
 }  // namespace
 
 TfrmEditBedrijf::TfrmEditBedrijf(QWidget* parent) : QDialog(parent) {
@@ -197,6 +203,7 @@ void TfrmEditBedrijf::FormShow() {
   f->OnAanvraagInfoBevestigenClick = [this](QObject*) { DoAanvraagInfoBevestigen(); };
   f->OnAanvraagInfoVerwijderenClick = [this](QObject*) { DoAanvraagInfoVerwijderen(); };
   UpdateButtons();
+  FKvKDatumLeeg = true;
   if (FEditing) {
     LoadBedrijf();
   } else {
@@ -207,6 +214,7 @@ void TfrmEditBedrijf::FormShow() {
   LoadProcessen();
   LoadAutomaten();
   InitVergunningenLijst();
+  FKvKDatumGetoond = f->dtpKvKInschrijfdatum->date();
 }
 
 void TfrmEditBedrijf::LoadAutomaten() {
@@ -352,7 +360,8 @@ void TfrmEditBedrijf::LoadBedrijf() {
       f->dtpHerControle->setDate(DateTimeToQDate(r.FieldByName(QStringLiteral("HERCONTROLEDD")).AsDateTime()));
       f->chkHerControle->setChecked(FieldIntDef(r, QStringLiteral("HERCONTROLE"), 0) == 1);
       const TDateTime kvk = r.FieldByName(QStringLiteral("KVKINSCHRIJFDATUM")).AsDateTime();
-      f->dtpKvKInschrijfdatum->setDate(DateTimeToQDate(kvk < 100 ? Date() : kvk));
+      FKvKDatumLeeg = kvk < 100;
+      f->dtpKvKInschrijfdatum->setDate(DateTimeToQDate(FKvKDatumLeeg ? Date() : kvk));
       f->SetPrefAdres(FieldIntDef(r, QStringLiteral("PREF_ADRES"), 0));
     } else {
       f->SetPrefAdres(0);
@@ -447,17 +456,22 @@ bool TfrmEditBedrijf::SaveAll() {
   LogDebug(QStringLiteral("Check OK"));
   LogDebug(QStringLiteral("ProcesID = ") + QString::number(FProcesID));
   f->SetProcesID(FProcesID);
+  // A salutation without a surname names nobody: without a surname (as
+  // for a company stored without applicant's name) the stored contact
+  // person stays.
   QString aanhefMetDe, aanhef;
-  FormatAanhef(QString(), f->txtAanvrager->text(), f->cbxGeslacht->currentText(), aanhefMetDe, aanhef);
+  if (!f->txtAanvrager->text().trimmed().isEmpty())
+    FormatAanhef(QString(), f->txtAanvrager->text(), f->cbxGeslacht->currentText(), aanhefMetDe, aanhef);
   const TIdStand stand = BewaarIds();
   try {
     // All of it or nothing: a failing statement must not leave earlier
     // steps for the next commit. Nothing inside may commit.
     TSavepointGuard guard(*ZavDatabase);
     SaveBedrijf(aanhefMetDe);
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("UPDATE PROCES SET CONTACTPERSOON='%s', AANVRAAGNAAM='%s' WHERE SUBJECTNR=%d"),
-            SqlEscape(aanhef), SqlEscape(aanhef), FSubjectID));
+    if (!aanhef.isEmpty())
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("UPDATE PROCES SET CONTACTPERSOON='%s', AANVRAAGNAAM='%s' WHERE SUBJECTNR=%d"),
+              SqlEscape(aanhef), SqlEscape(aanhef), FSubjectID));
     SaveSubject(aanhefMetDe);
     LogDebug(QStringLiteral("politieteams?"));
     SavePolitieTeam();
@@ -497,17 +511,19 @@ void TfrmEditBedrijf::SaveBedrijf(const QString& AanhefMetDe) {
   auto e = [](const QLineEdit* edit) { return SqlEscape(edit->text()); };
   const bool hercontrole = f->chkHerControle->isChecked();
   const TDateTime hercontroleDD = hercontrole ? QDateToDateTime(f->dtpHerControle->date()) : Now() + 3650;
+  const QDate kvk = f->dtpKvKInschrijfdatum->date();
   exec(Fmt(QStringLiteral("UPDATE BEDRIJF SET NAAM = '%s', HANDELSNAAM = '%s', KVKINSCHRIJFDATUM = %s, HERCONTROLE = "
                           "%d, HERCONTROLEDD = %s WHERE BEDRIJFID = %d"),
            e(f->txtNaam), e(f->txtHandelsnaam),
-           SqlDateTimeLiteral(dtInterbase, QDateToDateTime(f->dtpKvKInschrijfdatum->date())), hercontrole ? 1 : 0,
-           SqlDateTimeLiteral(dtInterbase, hercontroleDD), FBedrijfID));
+           FKvKDatumLeeg && kvk == FKvKDatumGetoond ? QStringLiteral("NULL")
+                                                    : SqlDateTimeLiteral(dtInterbase, QDateToDateTime(kvk)),
+           hercontrole ? 1 : 0, SqlDateTimeLiteral(dtInterbase, hercontroleDD), FBedrijfID));
   auto idOfNull = [](const QComboBox* box) {
     return box->currentIndex() < 0 ? QStringLiteral("NULL") : QString::number(box->currentData().toInt());
   };
-  exec(Fmt(QStringLiteral("UPDATE BEDRIJF SET AANVRAAGNAAM = '%s', KVKNUMMER = '%s', RECHTSVORMNR=%d, "
+  exec(Fmt(QStringLiteral("UPDATE BEDRIJF SET AANVRAAGNAAM = %s, KVKNUMMER = '%s', RECHTSVORMNR=%d, "
                           "ONDERNEMINGSVORMNR=%s, ONDERNEMINGSTYPENR = %s WHERE BEDRIJFID = %d"),
-           SqlEscape(AanhefMetDe), e(f->txtKvkNummer),
+           ContactOfKolom(AanhefMetDe, QStringLiteral("AANVRAAGNAAM")), e(f->txtKvkNummer),
            f->cbxRechtsvorm->currentIndex() < 0 ? 1 : f->cbxRechtsvorm->currentData().toInt(),
            idOfNull(f->cbxOndernemingsvorm), idOfNull(f->cbxOndernemingsType), FBedrijfID));
   // Cut before doubling: a cut through a doubled apostrophe would end the
@@ -551,7 +567,7 @@ void TfrmEditBedrijf::SaveSubject(const QString& AanhefMetDe) {
                                                 f->txtStraatLetter->text(), true);
   const QString plaats = SqlEscape(f->cbxPlaats->currentText(), 50);
   const QString telefoon = SqlEscape(f->txtTelefoonnummer->text());
-  const QString contact = SqlEscape(AanhefMetDe);
+  const QString contact = ContactOfKolom(AanhefMetDe, QStringLiteral("CONTACTPERSOON"));
   const QString type = f->cbxOndernemingsvorm->currentText();
   const int typeNr = modDataParent->GetIDSubjectType(type);
   const bool heeftSoort = f->cbxSubjectSoort->currentIndex() >= 0;
@@ -564,17 +580,18 @@ void TfrmEditBedrijf::SaveSubject(const QString& AanhefMetDe) {
                                                            : QStringLiteral("NULL");
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("UPDATE SUBJECT SET NAAM='%s', STRAAT='%s', PLAATS = '%s', TELEFOONNUMMER='%s', "
-                         "CONTACTPERSOON='%s', SUBJECTTYPE='%s', SUBJECTTYPENR=%d, SUBJECTSOORT='%s', SUBJECTSOORTNR=%d, "
+                         "CONTACTPERSOON=%s, SUBJECTTYPE='%s', SUBJECTTYPENR=%d, SUBJECTSOORT='%s', SUBJECTSOORTNR=%d, "
                          "STADSDEELNR = %s, GEBIEDNR = %s, DELETED=0 WHERE SUBJECTID=%d"),
           naam, straat, plaats, telefoon, contact, SqlEscape(type), typeNr, SqlEscape(soort), soortNr, stadsdeel,
           gebied, FSubjectID));
   // While an application runs the ORG_ columns keep what stood before it.
   if (!FHeeftLopendeAanvraag)
     ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("UPDATE SUBJECT SET ORG_NAAM='%s', ORG_TELEFOON='%s', ORG_CONTACTPERSOON='%s', "
+        Fmt(QStringLiteral("UPDATE SUBJECT SET ORG_NAAM='%s', ORG_TELEFOON='%s', ORG_CONTACTPERSOON=%s, "
                            "ORG_SUBJECTSOORT='%s', ORG_SUBJECTSOORTNR=%d, ISINAANVRAAG = 0, STADSDEELNR = %s, GEBIEDNR = "
                            "%s WHERE SUBJECTID=%d"),
-            naam, telefoon, contact, SqlEscape(soort), soortNr, stadsdeel, gebied, FSubjectID));
+            naam, telefoon, ContactOfKolom(AanhefMetDe, QStringLiteral("ORG_CONTACTPERSOON")), SqlEscape(soort),
+            soortNr, stadsdeel, gebied, FSubjectID));
 }
 
 void TfrmEditBedrijf::SavePolitieTeam() {

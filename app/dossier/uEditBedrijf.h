@@ -5,6 +5,7 @@
 // and commits once: a failure leaves nothing of the save and the dialog
 // open. Cancel rolls back (and removes a company being added); the status
 // page's three snapshot actions go back to the caller as a retry.
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -101,6 +102,7 @@ class TfrmEditBedrijf : public QDialog {
   void SaveAutomaten();
   void LoadBijzonderheden();
   bool CheckInvoer();
+  // An empty AanhefMetDe (no surname given) keeps the stored contact person.
   void SaveBedrijf(const QString& AanhefMetDe);
   void SaveSubject(const QString& AanhefMetDe);
   void SaveMemo();
@@ -135,6 +137,10 @@ class TfrmEditBedrijf : public QDialog {
   bool FGefinaliseerd = true;
   // SaveAll committed during this show: the dialog closes with OK.
   bool FOpgeslagen = false;
+  // The company had no KvK date; the edit shows today in its place, which
+  // is stored only when the user chose another date.
+  bool FKvKDatumLeeg = true;
+  QDate FKvKDatumGetoond;
 };
 
 // The program's single company edit dialog; nullptr until the subject

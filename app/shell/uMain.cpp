@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
@@ -326,6 +327,47 @@ TfrmMain::~TfrmMain() {
   if (GlobalLog->OnError()) GlobalLog->SetOnError(nullptr);
 }
 
+namespace {
+
+// The menu bar claims Alt with the letter of each title ("B&estand": Alt+E).
+// An action whose own key is such a combination ("&Aanpassen...", Alt+E)
+// makes the key ambiguous, and the toolkit then runs neither. On the
+// platform the design came from the action's key comes first: an available
+// action with the key runs; while it is not available the key opens the menu.
+class TActionKeysFirst : public QObject {
+ public:
+  TActionKeysFirst(QMenuBar* Bar, QList<QAction*> Actions)
+      : QObject(Bar), FBar(Bar), FActions(std::move(Actions)) {
+    Bar->installEventFilter(this);
+    for (QAction* a : FActions) a->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+    if (Event->type() != QEvent::Shortcut) return false;
+    const auto* shortcut = static_cast<const QShortcutEvent*>(Event);
+    if (!shortcut->isAmbiguous() || !IsMenuKey(shortcut->key())) return false;
+    for (QAction* a : FActions)
+      if (a->isEnabled() && a->isVisible() && a->shortcuts().contains(shortcut->key())) {
+        a->trigger();
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  bool IsMenuKey(const QKeySequence& Key) const {
+    for (const QAction* title : FBar->actions())
+      if (title->isVisible() && QKeySequence::mnemonic(title->text()) == Key) return true;
+    return false;
+  }
+
+  QMenuBar* FBar;
+  QList<QAction*> FActions;
+};
+
+}  // namespace
+
 void TfrmMain::CreateActions() {
   // Every action runs its handler through RunHandler, so an error reaches the
   // error dialog instead of the toolkit.
@@ -543,6 +585,8 @@ void TfrmMain::CreateActions() {
   // Every menu shows the actions as they stand when it opens.
   for (QMenu* menu : {bestand, lijst, subject, opties})
     connect(menu, &QMenu::aboutToShow, this, [this] { RunHandler([this] { UpdateActions(); }); });
+
+  new TActionKeysFirst(menuBar(), FActionsByName.values());
 
   // F1 asks for the help the way the application's help request does.
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, nullptr, nullptr, Qt::ApplicationShortcut);

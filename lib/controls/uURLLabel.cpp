@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 #include "qvlib.h"
-#include "uOpener.h"
+#include "qvlibWindows.h"
 
 QString OpenURL(const QString& URL, const QString& DefaultDir) {
   QString target = URL;
@@ -13,7 +13,7 @@ QString OpenURL(const QString& URL, const QString& DefaultDir) {
                          QString(URL).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QFileInfo(file).isFile()) target = file;
   }
-  Opener().OpenDocument(target);
+  ShellOpen(target);
   return target;
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <cstdlib>
 #include <mutex>
 
@@ -133,6 +134,12 @@ QString SharedTemplate(const QString& folder, const QString& key, const QByteArr
   const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return QString();
   ::flock(fd, LOCK_EX);
+  // Also when the script fails: the next fixture then reports the failure
+  // again instead of waiting for a lock this process still holds.
+  const auto unlock = qScopeGuard([fd] {
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+  });
   if (!QFileInfo::exists(path)) {
     CreateTemplate(scratch, script);
     const QString partial = path + QStringLiteral(".%1").arg(::getpid());
@@ -140,8 +147,6 @@ QString SharedTemplate(const QString& folder, const QString& key, const QByteArr
     if (QFile::copy(scratch, partial)) ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData());
     QFile::remove(partial);
   }
-  ::flock(fd, LOCK_UN);
-  ::close(fd);
   return QFileInfo::exists(path) ? path : QString();
 }
 

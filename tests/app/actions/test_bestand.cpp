@@ -238,6 +238,44 @@ TEST_F(BestandTest, HelpIsCopiedBesideTheTemporaryFilesAndOpenedTheMenuAlwaysCop
   EXPECT_EQ(opener.Opened.last(), QDir(temp).filePath(ZavExtern::HelpFileBeside));
 }
 
+TEST_F(BestandTest, HelpWebPagesAndTheSourceFolderSayWhenTheDesktopCannotOpenThem) {
+  TOpenerRecorder opener;
+  opener.Succeed = false;
+  SetSetting(QStringLiteral("bronbestanden"), FProgramFolder.path());
+  const QString temp = QDir(FProgramFolder.path()).filePath(QStringLiteral("temp"));
+  SetSetting(QStringLiteral("temp_directory"), temp);
+  WriteFile(ProgramFile(ZavExtern::HelpFile), "een");
+  const QString kopie = QDir(temp).filePath(ZavExtern::HelpFile);
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  const auto bestand = [](const QString& naam) { return QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(naam); };
+  const auto adres = [](const QString& naam) { return QStringLiteral("Het adres '%1' kon niet geopend worden.").arg(naam); };
+  const QList<QPair<std::function<void()>, QString>> cases = {
+      {[] { frmMain->acHelp->trigger(); }, bestand(kopie)},
+      // F1
+      {[] { RunHandler([] { frmMain->ApplicationEvents1Help(); }); }, bestand(kopie)},
+      {[] { frmMain->acOpenMapBronbestanden->trigger(); }, bestand(FProgramFolder.path())},
+      {[] { frmMain->acWebsite->trigger(); }, adres(ZavExtern::WebsiteInfo)},
+      {[] { frmMain->acDHInformatieBank->trigger(); }, adres(ZavExtern::WebsiteProduct)},
+      {[] { frmMain->cmdUpdates->trigger(); }, adres(ZavExtern::WebsiteDownload)},
+  };
+  for (const auto& [run, message] : cases) {
+    SCOPED_TRACE(message.toStdString());
+    FNotes->Clear();
+    const qsizetype voor = opener.Opened.size();
+    run();
+    // Said once, as an error, and nothing else.
+    ASSERT_EQ(FNotes->Messages.size(), 1);
+    EXPECT_EQ(FNotes->Messages[0].Text, message);
+    EXPECT_EQ(FNotes->Messages[0].Type, mtError);
+    EXPECT_EQ(opener.Opened.size(), voor + 1);
+  }
+  // The manual's copy was made and handed over.
+  EXPECT_EQ(opener.Opened.first(), kopie);
+  EXPECT_EQ(Read(kopie), QByteArray("een"));
+  EXPECT_FALSE(frmMain->Closing());
+}
+
 TEST_F(BestandTest, WebPagesAndTheSourceFolderOpenWithTheDesktop) {
   TOpenerRecorder opener;
   SetSetting(QStringLiteral("bronbestanden"), FProgramFolder.path());

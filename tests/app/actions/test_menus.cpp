@@ -17,6 +17,7 @@
 #include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uMain.h"
+#include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uZoeken.h"
 
@@ -371,4 +372,105 @@ TEST_F(ActionsTest, DebugKeyTogglesDebugModeAlsoWhileItsActionIsHidden) {
   EXPECT_FALSE(frmMain->acDebugMode->isVisible());
   EXPECT_FALSE(frmMain->acInsertState->isVisible());
   EXPECT_TRUE(frmMain->acLogging->isChecked());
+}
+
+namespace {
+
+// Records the toolkit's complaints about ambiguous keys while it lives.
+class TAmbiguousKeys {
+ public:
+  TAmbiguousKeys() : FPrevious(qInstallMessageHandler(&Handler)) { FActive = this; }
+  ~TAmbiguousKeys() {
+    qInstallMessageHandler(FPrevious);
+    FActive = nullptr;
+  }
+  QStringList Messages;
+
+ private:
+  static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("mbiguous"))) FActive->Messages << message;
+    if (FActive->FPrevious) FActive->FPrevious(type, context, message);
+  }
+  static inline TAmbiguousKeys* FActive = nullptr;
+  QtMessageHandler FPrevious;
+};
+
+class AltKeysTest : public ActionsTest {
+ protected:
+  // The main window shown and active with "Cafe De Kroon" selected.
+  void StartWithSelection() {
+    AddBedrijf(100, QStringLiteral("Cafe De Kroon"));
+    Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort"));
+    AddProces(200, 100, 1);
+    StartProgram();
+    ASSERT_FALSE(frmMain->Closing());
+    frmMain->show();
+    QApplication::setActiveWindow(frmMain);
+    ASSERT_TRUE(SelectRow(QStringLiteral("Cafe De Kroon")));
+  }
+  static void Press(const QKeySequence& key) {
+    QTest::keyClick(frmMain->lstvBak, key[0].key(), key[0].keyboardModifiers());
+  }
+};
+
+}  // namespace
+
+// Alt with a letter is also the key of a menu title ("B&estand", "&Lijst",
+// "&Opties", "&Venster"); the action's own key comes first.
+TEST_F(AltKeysTest, EveryAltKeyOfTheMainWindowRunsItsActionAndNoMenu) {
+  StartWithSelection();
+  QList<QAction*> altActions;
+  for (QAction* a : frmMain->actions())
+    if (a->shortcut().count() == 1 && a->shortcut()[0].keyboardModifiers() == Qt::AltModifier) altActions << a;
+  QStringList keys;
+  for (QAction* a : altActions) keys << a->shortcut().toString(QKeySequence::PortableText);
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{"Alt+0", "Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Alt+6", "Alt+7", "Alt+8",
+                               "Alt+9", "Alt+A", "Alt+D", "Alt+E", "Alt+F1", "Alt+F4", "Alt+I", "Alt+L", "Alt+O",
+                               "Alt+P", "Alt+R", "Alt+T", "Alt+V"}));
+
+  // Only the key is under test here: every action counts instead of running.
+  QHash<QAction*, int> runs;
+  for (QAction* a : altActions) {
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(a, &QAction::triggered, frmMain, [&runs, a] { ++runs[a]; });
+  }
+  TAmbiguousKeys warnings;
+  for (QAction* a : altActions) {
+    SCOPED_TRACE(a->objectName().toStdString());
+    a->setEnabled(true);
+    a->setVisible(true);
+    runs.clear();
+    // Twice: the toolkit takes turns between the holders of one key.
+    Press(a->shortcut());
+    Press(a->shortcut());
+    EXPECT_EQ(runs.value(a), 2);
+    EXPECT_EQ(runs.size(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
+  EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
+}
+
+TEST_F(AltKeysTest, AltEEditsTheSelectedSubjectAndWithoutOneOpensTheMenuBestand) {
+  QList<int> edited;
+  ShellServices().EditBedrijf = [&](const TEditBedrijfParams& p, int&) {
+    edited << p.SubjectID;
+    return int(mrOk);
+  };
+  StartWithSelection();
+  TAmbiguousKeys warnings;
+  ASSERT_TRUE(frmMain->acAanpassen->isEnabled());
+  Press(QKeySequence(Qt::ALT | Qt::Key_E));
+  EXPECT_EQ(edited, QList<int>{100});
+
+  frmMain->lstvBak->ClearSelection();
+  ASSERT_FALSE(frmMain->acAanpassen->isEnabled());
+  Press(QKeySequence(Qt::ALT | Qt::Key_E));
+  QMenu* bestand = Menu(QStringLiteral("B&estand"));
+  EXPECT_TRUE(bestand->isVisible());
+  bestand->close();
+  ShellServices().EditBedrijf = nullptr;
+  EXPECT_EQ(edited, QList<int>{100});
+  EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
 }

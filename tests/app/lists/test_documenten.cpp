@@ -101,6 +101,15 @@ TEST_F(DocumentenTest, OpenDocumentUsesTheForcedViewer) {
       EXPECT_EQ(opener.Opened, QStringList{file});
       EXPECT_TRUE(opener.Programs.isEmpty());
     }
+    EXPECT_TRUE(FNotes->Messages.isEmpty());
+    // A viewer that does not start, or a desktop that cannot open it, is
+    // said.
+    opener.Succeed = false;
+    FParent->OpenDocument(1, 0, file);
+    EXPECT_EQ(FNotes->Texts(),
+              QStringList{c.viewer ? QStringLiteral("Het programma '%1' kon niet gestart worden.").arg(c.viewer)
+                                   : QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(file)});
+    FNotes->Clear();
   }
 }
 

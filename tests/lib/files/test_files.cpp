@@ -310,9 +310,11 @@ TEST(SystemInfo, GuidsUserAndMemory) {
 
 TEST_F(FilesTest, ShellGoesThroughTheOpener) {
   TOpenerRecorder opener;
+  TNotificationRecorder notes;
   Touch(InDir("brief.pdf"));
-  ShellOpen(InDir("brief.pdf"));
+  EXPECT_TRUE(ShellOpen(InDir("brief.pdf")));
   EXPECT_EQ(opener.Opened, QStringList{InDir("brief.pdf")});
+  EXPECT_TRUE(notes.Messages.isEmpty());
 
   EXPECT_TRUE(ShellExecuteAndWait("/bin/sh", "-c \"exit 0\"", true));
   ASSERT_EQ(opener.Programs.size(), 1);
@@ -325,4 +327,26 @@ TEST_F(FilesTest, ShellGoesThroughTheOpener) {
   EXPECT_EQ(opener.Opened.size(), 2);
   opener.Succeed = false;
   EXPECT_FALSE(ShellExecuteAndWait("/bin/sh", "", false));
+}
+
+TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
+  TOpenerRecorder opener;
+  opener.Succeed = false;
+  TNotificationRecorder notes;
+  Touch(InDir("brief.pdf"));
+  const QList<QPair<QString, QString>> cases = {
+      {InDir("brief.pdf"), "Het bestand '" + InDir("brief.pdf") + "' kon niet geopend worden."},
+      {FDir.path(), "Het bestand '" + FDir.path() + "' kon niet geopend worden."},
+      {"https://example.org/zav", "Het adres 'https://example.org/zav' kon niet geopend worden."},
+      {"mailto:loket@example.org", "Het adres 'mailto:loket@example.org' kon niet geopend worden."},
+  };
+  for (const auto& [target, message] : cases) {
+    SCOPED_TRACE(target.toStdString());
+    notes.Clear();
+    EXPECT_FALSE(ShellOpen(target));
+    ASSERT_EQ(notes.Messages.size(), 1);
+    EXPECT_EQ(notes.Messages[0].Text, message);
+    EXPECT_EQ(notes.Messages[0].Type, mtError);
+  }
+  EXPECT_EQ(opener.Opened.size(), cases.size());
 }
