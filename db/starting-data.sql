@@ -1,9 +1,9 @@
 /*
   What a new Calvane installation starts from besides the program's own rows
-  (initial-data.sql): the workflow roles, the business forms, company types
-  and legal forms of the company entry, and the process models of four
-  product types with their trays and rights. The first start runs it on
-  every new database, with or without the sample; the municipality adapts
+  (initial-data.sql): the workflow roles, the business forms, subject types,
+  company types and legal forms of the company entry, and the process models
+  of four product types with their trays and rights. The first start runs it
+  on every new database, with or without the sample; the municipality adapts
   these rows to its own practice afterwards.
 
   A process model is data: its steps (STEP, each naming the step model in
@@ -39,6 +39,17 @@ INSERT INTO ONDERNEMINGSVORM (ONDERNEMINGSVORMID, BESCHRIJVING) VALUES (2, 'Slij
 INSERT INTO ONDERNEMINGSVORM (ONDERNEMINGSVORMID, BESCHRIJVING) VALUES (3, 'Paracommerciele instelling');
 INSERT INTO ONDERNEMINGSVORM (ONDERNEMINGSVORMID, BESCHRIJVING) VALUES (4, 'Alcoholvrij');
 ALTER SEQUENCE GEN_ONDERNEMINGSVORMID RESTART WITH 4;
+
+/*
+  Subject types: a company subject's type is its business form, by number
+  and name; a person subject is of type 5.
+*/
+INSERT INTO SUBJECTTYPE (SUBJECTTYPEID, BESCHRIJVING) VALUES (1, 'Commerciele horecaonderneming');
+INSERT INTO SUBJECTTYPE (SUBJECTTYPEID, BESCHRIJVING) VALUES (2, 'Slijterij');
+INSERT INTO SUBJECTTYPE (SUBJECTTYPEID, BESCHRIJVING) VALUES (3, 'Paracommerciele instelling');
+INSERT INTO SUBJECTTYPE (SUBJECTTYPEID, BESCHRIJVING) VALUES (4, 'Alcoholvrij');
+INSERT INTO SUBJECTTYPE (SUBJECTTYPEID, BESCHRIJVING) VALUES (5, 'Persoon');
+ALTER SEQUENCE GEN_SUBJECTTYPEID RESTART WITH 5;
 
 /* Company types; 4 is what the program takes when it knows none. */
 INSERT INTO ONDERNEMINGSTYPE (ONDERNEMINGSTYPEID, BESCHRIJVING) VALUES (1, 'Café');

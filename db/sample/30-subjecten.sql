@@ -14,11 +14,11 @@
 INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, ORG_SUBJECTSOORT)
   VALUES (1, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Café ''t Hoekje', 'Markt 12', '''s-Hertogenbosch', '073-1234567', 'mevrouw A. van ''t Hek', '', 0, 1, 'Beheerder', 'Café ''t Hoekje', '073-1234567', 'mevrouw A. van ''t Hek', 'Horeca');
 INSERT INTO BEDRIJF (BEDRIJFID, SUBJECTNR, NAAM, HANDELSNAAM, AANVRAAGNAAM, STRAATNAAM, STRAATNUMMER, STRAAT, POSTCODECIJFER, POSTCODELETTER, POSTCODE, PLAATS, TELEFOONNUMMER, EMAILADRES, PREF_ADRES, HERCONTROLE, ONDERNEMINGSVORMNR)
-  VALUES (1, 1, 'Café ''t Hoekje', 'Café ''t Hoekje', 'mevrouw A. van ''t Hek', 'Markt', 12, 'Markt 12', '5211', 'JX', '5211 JX', '''s-Hertogenbosch', '073-1234567', 'info@hoekje.example', 0, 0, 1);
+  VALUES (1, 1, 'Café ''t Hoekje', 'Café ''t Hoekje', 'mevrouw A. van ''t Hek', 'Markt', 12, 'Markt 12', '5211', 'JX', '5211JX', '''s-Hertogenbosch', '073-1234567', 'info@hoekje.example', 0, 0, 1);
 INSERT INTO SUBJECT (SUBJECTID, GEBIEDNR, SUBJECTTYPENR, SUBJECTTYPE, SUBJECTSOORT, NAAM, STRAAT, PLAATS, TELEFOONNUMMER, CONTACTPERSOON, MELDING, DELETED, ROLGELIJK, EIGENAAR, ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, ORG_SUBJECTSOORT)
   VALUES (2, 1, 1, 'Commerciele horecaonderneming', 'Horeca', 'Eetcafé De Kade', 'Havenkade 3', '''s-Hertogenbosch', '073-7654321', 'de heer M. de Wit', '', 0, 1, 'Beheerder', 'Eetcafé De Kade', '073-7654321', 'de heer M. de Wit', 'Horeca');
 INSERT INTO BEDRIJF (BEDRIJFID, SUBJECTNR, NAAM, HANDELSNAAM, AANVRAAGNAAM, STRAATNAAM, STRAATNUMMER, STRAAT, POSTCODECIJFER, POSTCODELETTER, POSTCODE, PLAATS, TELEFOONNUMMER, EMAILADRES, PREF_ADRES, HERCONTROLE, ONDERNEMINGSVORMNR)
-  VALUES (2, 2, 'Eetcafé De Kade', 'Eetcafé De Kade', 'de heer M. de Wit', 'Havenkade', 3, 'Havenkade 3', '5211', 'AB', '5211 AB', '''s-Hertogenbosch', '073-7654321', 'info@dekade.example', 0, 0, 1);
+  VALUES (2, 2, 'Eetcafé De Kade', 'Eetcafé De Kade', 'de heer M. de Wit', 'Havenkade', 3, 'Havenkade 3', '5211', 'AB', '5211AB', '''s-Hertogenbosch', '073-7654321', 'info@dekade.example', 0, 0, 1);
 ALTER SEQUENCE GEN_SUBJECTID RESTART WITH 2;
 /* Both are of the subject kind "Horeca" that every database starts with. */
 UPDATE SUBJECT SET SUBJECTSOORTNR = 1, ORG_SUBJECTSOORTNR = 1 WHERE SUBJECTSOORT = 'Horeca';
