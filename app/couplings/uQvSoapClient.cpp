@@ -605,31 +605,33 @@ void TQvSoapClient::SendRequestUtf8(const QByteArray& Request, QByteArray& Respo
   Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
-void TQvSoapClient::PrepareBase64Body(TBody& Body, const QString& Head, const QString& Tail) {
+void TQvSoapClient::SendBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                   bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,
+                                   QString& ErrorMessage) {
+  TBody body;
   // The message's line ends as the text form makes them: the file's base64
   // has none, so Head's last line runs on into it.
   if (!Head.isEmpty()) {
     QString head = WithCrLfLines(Head);
     if (!Head.endsWith(QLatin1Char('\n')) && !Head.endsWith(QLatin1Char('\r'))) head.chop(2);
-    Body.Head = head.toUtf8();
+    body.Head = head.toUtf8();
   }
-  Body.Tail = Tail.isEmpty() ? kCrLf.toUtf8() : WithCrLfLines(Tail).toUtf8();
-}
-
-QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
-                                                 int& ErrorCode, QString& ErrorMessage) {
-  LogDebug(QStringLiteral("TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ErrorCode, ErrorMessage)"));
-  TBody body;
-  PrepareBase64Body(body, Head, Tail);
+  body.Tail = Tail.isEmpty() ? kCrLf.toUtf8() : WithCrLfLines(Tail).toUtf8();
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
   body.File = &file;
   body.FileSize = file.size();
   body.Base64 = true;
+  Send(body, ReturnStream, Text, Bytes, ErrorCode, ErrorMessage);
+}
+
+QString TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString& FileName, const QString& Tail,
+                                                 int& ErrorCode, QString& ErrorMessage) {
+  LogDebug(QStringLiteral("TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ErrorCode, ErrorMessage)"));
   QString text;
   QByteArray bytes;
-  Send(body, false, text, bytes, ErrorCode, ErrorMessage);
+  SendBase64File(Head, FileName, Tail, false, text, bytes, ErrorCode, ErrorMessage);
   return text;
 }
 
@@ -637,16 +639,8 @@ void TQvSoapClient::SendRequestWithBase64File(const QString& Head, const QString
                                               QByteArray& ResponseStream, int& ErrorCode, QString& ErrorMessage) {
   LogDebug(QStringLiteral(
       "TQvSoapClient.SendRequestWithBase64File(Head, FileName, Tail, ResponseStream, ErrorCode, ErrorMessage)"));
-  TBody body;
-  PrepareBase64Body(body, Head, Tail);
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Fmt(QStringLiteral("Cannot open file \"%s\". %s"), FileName, file.errorString()));
-  body.File = &file;
-  body.FileSize = file.size();
-  body.Base64 = true;
   QString text;
-  Send(body, true, text, ResponseStream, ErrorCode, ErrorMessage);
+  SendBase64File(Head, FileName, Tail, true, text, ResponseStream, ErrorCode, ErrorMessage);
 }
 
 void TQvSoapClient::Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode,

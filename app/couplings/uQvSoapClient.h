@@ -258,8 +258,10 @@ class TQvSoapClient {
   struct TBody;
   // Body.Head: the message's UTF-8 bytes in lines ended by CR LF.
   void Send(TBody& Body, bool ReturnStream, QString& Text, QByteArray& Bytes, int& ErrorCode, QString& ErrorMessage);
-  // Head and Tail of a message that carries a file as base64 between them.
-  static void PrepareBase64Body(TBody& Body, const QString& Head, const QString& Tail);
+  // Sends a message that carries the file as base64 between Head and Tail,
+  // made while it is sent; raises when the file cannot be opened.
+  void SendBase64File(const QString& Head, const QString& FileName, const QString& Tail, bool ReturnStream,
+                      QString& Text, QByteArray& Bytes, int& ErrorCode, QString& ErrorMessage);
   QString Masked(const QString& Text) const;
   static QString SimplySend(const QString& ServerAddress, const QString& SoapAction, const QString& SoapMessage,
                             bool ReturnStream, QByteArray& ResponseStream, const TSoapOptions& Options);
