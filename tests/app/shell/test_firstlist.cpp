@@ -124,7 +124,9 @@ class FirstListTest : public ShellTest {
     ASSERT_TRUE(frmMain->FirstListLoading());
   }
 
+  // Members, so that they outlive every worker that may pass them.
   TGate FGate;
+  TGate FSecondGate;
 };
 
 TEST_F(FirstListTest, WindowTakesInputWhileTheFirstListIsReadThenShowsItWhole) {
@@ -216,13 +218,12 @@ TEST_F(FirstListTest, AnotherTrayOrTheShutdownStopsTheReadingOfTheFirstList) {
   // Closing the window while the first list is read stops the worker and
   // lets go of its connection.
   Restart();
-  TGate second;
-  second.Arm();
+  FSecondGate.Arm();
   StartWithoutWaiting();
-  ASSERT_TRUE(ProcessUntil([&second] { return second.Arrived() == 1; }));
+  ASSERT_TRUE(ProcessUntil([this] { return FSecondGate.Arrived() == 1; }));
   frmMain->close();
   EXPECT_TRUE(WaitForClose());
-  EXPECT_EQ(second.Stopped(), 1);
+  EXPECT_EQ(FSecondGate.Stopped(), 1);
   EXPECT_FALSE(frmMain->FirstListLoading());
   EXPECT_EQ(frmMain->lstvBak->Count(), 0);
   EXPECT_EQ(Attachments(), withoutProgram);

@@ -562,7 +562,7 @@ TEST_P(TwoUsers, ReadOnlyConnectionReadsWhatOthersCommittedAndWritesNothing) {
 TEST_P(TwoUsers, CancelOperationFromAnotherThreadStopsTheRunningStatement) {
   // Minutes of work unless it is stopped.
   const QString endless = QStringLiteral(
-      "execute block returns (n integer) as begin n = 0; while (n < 2000000000) do n = n + 1; suspend; end");
+      "execute block returns (n integer) as begin n = 0; while (n < 1000000000) do n = n + 1; suspend; end");
   std::atomic<bool> ended{false};
   std::exception_ptr error;
   std::thread worker([&] {
