@@ -146,6 +146,8 @@ TEST_F(FirstListTest, WindowTakesInputWhileTheFirstListIsReadThenShowsItWhole) {
   EXPECT_TRUE(frmMain->StatusText(0).isEmpty());
   EXPECT_TRUE(frmMain->menuBar()->isEnabled());
   EXPECT_TRUE(frmMain->acZoeken->isEnabled());
+  // The pointer over the list says that it is coming.
+  EXPECT_EQ(frmMain->lstvBak->cursor().shape(), Qt::BusyCursor);
 
   FGate.Open();
   ASSERT_TRUE(ProcessUntil([] { return !frmMain->FirstListLoading(); }));
@@ -155,6 +157,7 @@ TEST_F(FirstListTest, WindowTakesInputWhileTheFirstListIsReadThenShowsItWhole) {
   // The worker's connection is gone.
   EXPECT_EQ(Attachments(), withWorker - 1);
   EXPECT_EQ(FGate.Stopped(), 0);
+  EXPECT_EQ(frmMain->lstvBak->cursor().shape(), Qt::ArrowCursor);
 
   frmMain->VulLijst(1);
   EXPECT_EQ(Listed(), background);
@@ -206,6 +209,7 @@ TEST_F(FirstListTest, AnotherTrayOrTheShutdownStopsTheReadingOfTheFirstList) {
   frmMain->TrayButton(2)->click();
   EXPECT_FALSE(frmMain->FirstListLoading());
   EXPECT_EQ(FGate.Stopped(), 1);
+  EXPECT_EQ(frmMain->lstvBak->cursor().shape(), Qt::ArrowCursor);
   const QStringList tray2 = Listed();
   EXPECT_EQ(tray2.size(), kTray2);
   FGate.Open();
