@@ -318,6 +318,18 @@ void TFbBaseDatabase::Connect() {
                             .join(kCrLf)));
 }
 
+void TFbBaseDatabase::CancelOperation() {
+  // No lock: the thread that runs the statement holds it.
+  IAttachment* attachment = FAttachment;
+  if (!attachment) return;
+  try {
+    TFbStatus holder;
+    attachment->cancelOperation(holder.get(), fb_cancel_raise);
+  } catch (...) {
+    // Nothing running, or the connection going: nothing to stop.
+  }
+}
+
 void TFbBaseDatabase::DisConnect() {
   QMutexLocker locker(&FCriticalSection);
   // qryExecute never stays open: statements run and finish in one call.
@@ -343,8 +355,8 @@ void TFbBaseDatabase::DetachDataSets() {
 void TFbBaseDatabase::StartTransaction() {
   if (!FAttachment)
     throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(FDatabaseName));
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                      isc_tpb_rec_version, isc_tpb_nowait};
+  const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(FReadOnly ? isc_tpb_read : isc_tpb_write),
+                               isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
   FbCall([&](ThrowStatusWrapper* status) {
     FTransaction = FAttachment->startTransaction(status, sizeof tpb, tpb);
   });

@@ -117,6 +117,10 @@ class TFbBaseDatabase {
   void SetUseUnicode(bool value) { FUseUnicode = value; }
   const QString& UserName() const { return FUserName; }
   void SetUserName(const QString& value) { FUserName = value; }
+  // A read-only transaction (set before the first data access): for a
+  // connection that only reads, beside the program's own.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool value) { FReadOnly = value; }
 
   bool Connected() const;
   void SetConnected(bool value);
@@ -128,6 +132,12 @@ class TFbBaseDatabase {
 
   // Connects; errors reach the caller unchanged.
   void Connect();
+  // Asks the server to stop the statement running on this connection, which
+  // then fails with an error; one that starts afterwards may fail as well.
+  // The only call that may come from another thread than the one using the
+  // connection; the caller makes sure the connection stays until it returns.
+  // Does nothing when not connected; never raises.
+  void CancelOperation();
   // Closes the datasets still open (logging each), rolls back uncommitted
   // work and disconnects.
   void DisConnect();
@@ -251,6 +261,7 @@ class TFbBaseDatabase {
   bool FUseInterbase6 = false;
   bool FUseUnicode = true;
   QString FUserName;
+  bool FReadOnly = false;
   void RunAfterCommitActions();
   void DropAfterCommitActions(size_t Keep = 0);
   std::vector<std::function<void()>> FAfterCommit;

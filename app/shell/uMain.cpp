@@ -74,6 +74,16 @@ namespace {
 // "Debug mode": its own key combination.
 const QKeySequence kDebugModeKey(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D);
 
+// The order of the subject list by sub-item Kolom (the caption when below 0).
+int CompareOnKolom(int Kolom, const TListRow& Item1, const TListRow& Item2) {
+  const QString a = (Kolom < 0 ? Item1.Caption : Item1.SubItem(Kolom)).toLower();
+  const QString b = (Kolom < 0 ? Item2.Caption : Item2.SubItem(Kolom)).toLower();
+  // The text comparison takes "" as the beginning of every text, so equal
+  // to all of them: no order. Empty cells go together, before the rest.
+  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+  return CompareTextValues(a, b, FormatSettings());
+}
+
 struct TTrayDef {
   const char* Name;
   int Tag;
@@ -321,9 +331,12 @@ TfrmMain::TfrmMain(QWidget* parent)
   lstvBak->addAction(mnuStartAanvraag);
 
   ShowWerkbakken(false);
+  FLijstLader = new TLijstLader(this);
 }
 
 TfrmMain::~TfrmMain() {
+  // The worker ends before the window it reports to.
+  StopFirstList();
   if (GlobalLog->OnError()) GlobalLog->SetOnError(nullptr);
 }
 
@@ -851,7 +864,61 @@ void TfrmMain::FillFirstList() {
   FFirstListPending = false;
   // The window is on screen, with its menus, before the list is filled.
   repaint();
-  VulLijst(FLastStatus);
+  const int status = FLastStatus;
+  bool doeOrg = false;
+  const QString sql = LijstSql(status, doeOrg);
+  if (sql.isEmpty()) {
+    VulLijst(status);
+    return;
+  }
+  // A long list takes seconds to read: it is read in the background while
+  // the window takes input, and shown when it is complete.
+  TLijstLader::TVerzoek verzoek;
+  verzoek.SQL = sql;
+  verzoek.DatabaseString = ZavDatabase->DatabaseString();
+  verzoek.UserName = ZavDatabase->UserName();
+  verzoek.Password = ZavDatabase->Password();
+  verzoek.UseInterbase6 = ZavDatabase->UseInterbase6();
+  verzoek.Opties = TfrmZoeken::BedrijfRijOpties(doeOrg);
+  verzoek.SortType = lstvBak->SortType();
+  // The column as it is now; a click on a column stops the reading.
+  verzoek.Compare = [kolom = FKolom](const TListRow& a, const TListRow& b) { return CompareOnKolom(kolom, a, b); };
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Eerste lijst lezen op de achtergrond: ") + sql);
+  lstvBak->setCursor(Qt::BusyCursor);
+  FLijstLader->Start(verzoek, [this, status, opties = verzoek.Opties](TLijstLader::TResultaat& resultaat) {
+    RunHandler([&] { FirstListRead(status, opties, resultaat); });
+  });
+}
+
+bool TfrmMain::FirstListLoading() const { return FLijstLader->Bezig(); }
+
+bool TfrmMain::WaitForFirstList() { return FLijstLader->Wacht(); }
+
+void TfrmMain::StopFirstList() {
+  if (!FLijstLader || !FLijstLader->Bezig()) return;
+  FLijstLader->Stop();
+  lstvBak->unsetCursor();
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Eerste lijst: lezen gestopt"));
+}
+
+void TfrmMain::FirstListRead(int Status, const TfrmZoeken::TBedrijfRijOpties& Opties,
+                             TLijstLader::TResultaat& Resultaat) {
+  lstvBak->unsetCursor();
+  if (Resultaat.Fout) {
+    // A second connection may be refused where the program's own works.
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Eerste lijst: lezen op de achtergrond mislukt, opnieuw: ") +
+                                   ExceptionMessage(Resultaat.Fout));
+    VulLijst(Status);
+    return;
+  }
+  TfrmZoeken::TBedrijfRijen& rijen = Resultaat.Rijen;
+  if (!rijen.PlaatsNummers.empty()) {
+    TfrmZoeken::ZetPlaatsNamen(rijen, Opties);
+    Resultaat.Geordend = TSubjectListView::OrderRows(std::move(rijen.Rows), lstvBak->SortType(), lstvBak->OnCompare);
+  }
+  GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Eerste lijst: %d rijen"), {int(Resultaat.Geordend.Rows.size())});
+  TfrmZoeken::ToonBedrijfRijen(*lstvBak, std::move(Resultaat.Geordend), Opties, TfrmZoeken::SelectedSubject(*lstvBak));
+  LijstGevuld();
 }
 
 void TfrmMain::CheckAndLogin() {
@@ -1133,6 +1200,7 @@ void TfrmMain::Finalize() {
   };
 
   tmrFreeBedrijfForm->stop();
+  StopFirstList();
   // Each window releases its subject as it closes.
   for (size_t i = 0; i < FBedrijfFormList.size(); ++i) {
     ISubjectWindow* window = FBedrijfFormList[i].get();
@@ -1227,6 +1295,8 @@ void TfrmMain::ShowList(int Code) {
 
 void TfrmMain::VulLijst(int Status) {
   FLastStatus = Status;
+  // The first list, still being read, gives way to this one.
+  StopFirstList();
   if (FDeferList) {
     // Until then the list shows nothing and claims no count.
     FFirstListPending = true;
@@ -1236,28 +1306,35 @@ void TfrmMain::VulLijst(int Status) {
   }
   FFirstListPending = false;
   THourglass hourglass;
-  QString sql;
-  bool doeOrg = false;
   if (Status == 13) {
     if (frmVerseon)
       frmVerseon->VulLijst(*lstvBak, 1);
     else
       lstvBak->Clear();
-  } else if (Status == 991 || Status == 992) {
-    sql = modData->ActivateSubjectLijst(Status == 992);
-    doeOrg = true;
-  } else if (Status == 993) {
-    sql = modData->ActivateLopendeZakenLijst();
-  } else if (Status == 994) {
-    sql = modData->ActivateExterneBron();
-  } else if (Status >= 0) {
-    sql = modData->ActivateBedrijfStatusList(Status);
+  } else {
+    bool doeOrg = false;
+    const QString sql = LijstSql(Status, doeOrg);
+    if (!sql.isEmpty()) {
+      TDataSetPtr query = ZavDatabase->OpenQuery(sql);
+      TfrmZoeken::VulLijstMetBedrijven(*query, *lstvBak, true, doeOrg);
+    }
   }
-  if (!sql.isEmpty()) {
-    TDataSetPtr query = ZavDatabase->OpenQuery(sql);
-    TfrmZoeken::VulLijstMetBedrijven(*query, *lstvBak, true, doeOrg);
-  }
+  LijstGevuld();
+}
 
+QString TfrmMain::LijstSql(int Status, bool& DoeOrg) {
+  DoeOrg = false;
+  if (Status == 991 || Status == 992) {
+    DoeOrg = true;
+    return modData->ActivateSubjectLijst(Status == 992);
+  }
+  if (Status == 993) return modData->ActivateLopendeZakenLijst();
+  if (Status == 994) return modData->ActivateExterneBron();
+  if (Status >= 0 && Status != 13) return modData->ActivateBedrijfStatusList(Status);
+  return QString();
+}
+
+void TfrmMain::LijstGevuld() {
   const int selected = lstvBak->Selected();
   if (selected >= 0) {
     const int top = lstvBak->ItemTop(selected);
@@ -1301,12 +1378,7 @@ void TfrmMain::lstvBakColumnClick(int Column) {
 }
 
 int TfrmMain::lstvBakCompare(const TListRow& Item1, const TListRow& Item2) const {
-  const QString a = (FKolom < 0 ? Item1.Caption : Item1.SubItem(FKolom)).toLower();
-  const QString b = (FKolom < 0 ? Item2.Caption : Item2.SubItem(FKolom)).toLower();
-  // The text comparison takes "" as the beginning of every text, so equal
-  // to all of them: no order. Empty cells go together, before the rest.
-  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
-  return CompareTextValues(a, b, FormatSettings());
+  return CompareOnKolom(FKolom, Item1, Item2);
 }
 
 // --- subject windows ------------------------------------------------------------------

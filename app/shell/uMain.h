@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "uLijstLader.h"
 #include "uZoeken.h"
 
 class ISubjectWindow;
@@ -120,9 +121,17 @@ class TfrmMain : public QMainWindow {
   // kept settings of the actions and the tray icons.
   void ApplyLogin();
   // Fills the list the login chose, when its filling waits for the window
-  // to be up; the start sequence calls it last.
+  // to be up; the start sequence calls it last. A list from a statement is
+  // read in the background and shown whole when it is complete, so the
+  // window takes input at once; filling another list before then (a tray,
+  // a list, a column, the user) stops that reading, as does the shutdown.
   void FillFirstList();
   bool FirstListPending() const { return FFirstListPending; }
+  // The first list is being read in the background.
+  bool FirstListLoading() const;
+  // Waits until the first list is read and shows it now; false when none
+  // was being read.
+  bool WaitForFirstList();
   // Moves the deadline of every waiting start state of an unlocked process
   // of a company without ten-year control one year ahead; commits.
   void UpdateStartDeadlines();
@@ -420,6 +429,17 @@ class TfrmMain : public QMainWindow {
   const TListRow* SelectedRow() const;
   // Reloads the current list and the tray icons.
   void Herlaad();
+  // The statement of the tray or list Status (its rows with the ORG_
+  // columns when DoeOrg); "" for the mail room (13) and for no list.
+  QString LijstSql(int Status, bool& DoeOrg);
+  // What follows each fill: the selected row in view, the count in the
+  // status bar, the actions.
+  void LijstGevuld();
+  // Shows the first list read in the background; a reading that failed is
+  // done once more on the program's own connection.
+  void FirstListRead(int Status, const TfrmZoeken::TBedrijfRijOpties& Opties, TLijstLader::TResultaat& Resultaat);
+  // Stops reading the first list in the background.
+  void StopFirstList();
   // Starts a program beside the executable, or says that it is missing.
   void StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing);
   // A master-data dialog that writes into the open transaction: OK keeps
@@ -459,6 +479,7 @@ class TfrmMain : public QMainWindow {
   // chosen (FDeferList); FFirstListPending: it still has to be filled.
   bool FDeferList = false;
   bool FFirstListPending = false;
+  TLijstLader* FLijstLader = nullptr;
   TActieStaat FActieInstellingen;
   bool FActieInstellingenGelezen = false;
 };

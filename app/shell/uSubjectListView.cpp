@@ -181,26 +181,34 @@ std::vector<TListRow> Reordered(std::vector<TListRow>& Rows, const std::vector<i
 
 }  // namespace
 
-void TSubjectListView::SetRows(std::vector<TListRow> rows) {
-  if (FSortType == stText) {
-    std::vector<int> order = CaptionOrder(rows);
-    rows = Reordered(rows, order);
-    FModel->SetRows(std::move(rows), std::move(order));
-    return;
+TSubjectListView::TOrderedRows TSubjectListView::OrderRows(std::vector<TListRow> rows, TSortType SortType,
+                                                          const TCompare& Compare) {
+  TOrderedRows result;
+  if (SortType == stText) {
+    result.MadeOrder = CaptionOrder(rows);
+    result.Rows = Reordered(rows, result.MadeOrder);
+    return result;
   }
-  SortRows(rows);
-  FModel->SetRows(std::move(rows));
-}
-
-void TSubjectListView::SortRows(std::vector<TListRow>& rows) const {
-  if (FSortType == stText) {
-    rows = Reordered(rows, CaptionOrder(rows));
-  } else if (FSortType == stData && OnCompare) {
+  if (SortType == stData && Compare) {
     // The compare is no strict ordering for texts that begin one another,
     // so only a stable sort is safe with it.
     std::stable_sort(rows.begin(), rows.end(),
-                     [this](const TListRow& a, const TListRow& b) { return OnCompare(a, b) < 0; });
+                     [&Compare](const TListRow& a, const TListRow& b) { return Compare(a, b) < 0; });
   }
+  result.Rows = std::move(rows);
+  return result;
+}
+
+void TSubjectListView::SetRows(std::vector<TListRow> rows) {
+  SetOrderedRows(OrderRows(std::move(rows), FSortType, OnCompare));
+}
+
+void TSubjectListView::SetOrderedRows(TOrderedRows rows) {
+  FModel->SetRows(std::move(rows.Rows), std::move(rows.MadeOrder));
+}
+
+void TSubjectListView::SortRows(std::vector<TListRow>& rows) const {
+  rows = OrderRows(std::move(rows), FSortType, OnCompare).Rows;
 }
 
 void TSubjectListView::Sort() {

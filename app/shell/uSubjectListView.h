@@ -63,6 +63,17 @@ class TSubjectListView : public QTreeView {
   // How the rows are ordered after each fill: not at all, by caption text
   // (case ignored) or by the owner's compare function.
   enum TSortType { stNone, stText, stData };
+  using TCompare = std::function<int(const TListRow&, const TListRow&)>;
+
+  // Rows in the order a list shows them; MadeOrder, when not empty, holds
+  // for each row the position it was made at.
+  struct TOrderedRows {
+    std::vector<TListRow> Rows;
+    std::vector<int> MadeOrder;
+  };
+  // Orders the rows as a list of the sort type does with the compare
+  // (stData). Touches no widget, so it may run on any thread.
+  static TOrderedRows OrderRows(std::vector<TListRow> rows, TSortType SortType, const TCompare& Compare);
 
   explicit TSubjectListView(QWidget* parent = nullptr);
 
@@ -84,6 +95,8 @@ class TSubjectListView : public QTreeView {
   // orders them by the sort type.
   void AddRows(std::vector<TListRow> rows);
   void SetRows(std::vector<TListRow> rows);
+  // Replaces every row by rows that OrderRows ordered as this list orders.
+  void SetOrderedRows(TOrderedRows rows);
   // Orders the rows again (keeping the selected one selected).
   void Sort();
 
@@ -100,7 +113,7 @@ class TSubjectListView : public QTreeView {
   TSortType SortType() const { return FSortType; }
   void SetSortType(TSortType value) { FSortType = value; }
   // Compares two rows for stData: below 0 when the first goes first.
-  std::function<int(const TListRow&, const TListRow&)> OnCompare;
+  TCompare OnCompare;
 
   void SetImages(std::function<QIcon(int)> image) { FModel->Image = std::move(image); }
   void SetRowColor(std::function<QColor(const TListRow&)> color) { FModel->RowColor = std::move(color); }

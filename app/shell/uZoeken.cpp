@@ -300,27 +300,48 @@ TSortOrder TfrmZoeken::CaptionToSortOrder(const QString& Caption) {
 }
 
 void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst, bool ClearLijst, bool DoeOrg) {
+  THourglass hourglass;
+  const QString selectedSubject = SelectedSubject(Lijst);
+  const TBedrijfRijOpties opties = BedrijfRijOpties(DoeOrg);
+  // The old rows go before the new ones are made: two long lists at once
+  // would raise the peak.
+  if (ClearLijst) Lijst.Clear();
+  TBedrijfRijen rijen = MaakBedrijfRijen(Subject, opties);
+  ZetPlaatsNamen(rijen, opties);
+  if (!ClearLijst) {
+    // The new rows after the ones listed, all ordered together.
+    std::vector<TListRow> all = Lijst.Rows();
+    all.insert(all.end(), std::make_move_iterator(rijen.Rows.begin()), std::make_move_iterator(rijen.Rows.end()));
+    rijen.Rows = std::move(all);
+  }
+  ToonBedrijfRijen(Lijst, TSubjectListView::OrderRows(std::move(rijen.Rows), Lijst.SortType(), Lijst.OnCompare), opties,
+                   selectedSubject);
+}
+
+QString TfrmZoeken::SelectedSubject(const TSubjectListView& Lijst) {
+  const int selected = Lijst.Selected();
+  return selected >= 0 ? Lijst.Item(selected).SubItem(4) : QString();
+}
+
+TfrmZoeken::TBedrijfRijOpties TfrmZoeken::BedrijfRijOpties(bool DoeOrg) {
+  TBedrijfRijOpties opties;
+  opties.DoeOrg = DoeOrg;
+  opties.ToonStadsdeel = TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_stadsdeel_ipv_plaats"), 1);
+  opties.ToonGebied = TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_gebied_ipv_plaats"), 1);
+  const TUserSetting& userSetting = modZavIniFile->UserSetting();
+  opties.StartDatumModus =
+      userSetting.Evenementen() && !userSetting.DrankEnHoreca() && modDataParent->DitIsOstvoorn();
+  opties.Nu = Now();
+  return opties;
+}
+
+TfrmZoeken::TBedrijfRijen TfrmZoeken::MaakBedrijfRijen(TDataSet& Subject, const TBedrijfRijOpties& Opties,
+                                                       const std::atomic<bool>* Stop) {
+  const bool DoeOrg = Opties.DoeOrg;
   const QString naamVeld = DoeOrg ? QStringLiteral("ORG_NAAM") : QStringLiteral("NAAM");
   const QString telefoonVeld = DoeOrg ? QStringLiteral("ORG_TELEFOON") : QStringLiteral("TELEFOONNUMMER");
   const QString contactVeld = DoeOrg ? QStringLiteral("ORG_CONTACTPERSOON") : QStringLiteral("CONTACTPERSOON");
   const QString soortVeld = DoeOrg ? QStringLiteral("ORG_SUBJECTSOORT") : QStringLiteral("SUBJECTSOORT");
-
-  THourglass hourglass;
-  const int selected = Lijst.Selected();
-  const QString selectedSubject = selected >= 0 ? Lijst.Item(selected).SubItem(4) : QString();
-
-  const bool toonStadsdeel = TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_stadsdeel_ipv_plaats"), 1);
-  const bool toonGebied = TmodZavIniFile::InstellingIsJa(QStringLiteral("toon_gebied_ipv_plaats"), 1);
-  const TUserSetting& userSetting = modZavIniFile->UserSetting();
-  const bool startDatumModus =
-      userSetting.Evenementen() && !userSetting.DrankEnHoreca() && modDataParent->DitIsOstvoorn();
-
-  if (ClearLijst) Lijst.Clear();
-  if (toonGebied)
-    Lijst.SetColumnCaption(2, QStringLiteral("Gebied"));
-  else if (toonStadsdeel)
-    Lijst.SetColumnCaption(2, QStringLiteral("Stadsdeel"));
-  Lijst.SetColumnCaption(8, startDatumModus ? QStringLiteral("Begindatum") : QStringLiteral("Deadline stap"));
 
   // Field positions once, not per row.
   const TField& fNaam = Subject.FieldByName(naamVeld);
@@ -329,7 +350,8 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
   const TField& fContact = Subject.FieldByName(contactVeld);
   const TField& fSubjectID = Subject.FieldByName(QStringLiteral("SUBJECTID"));
   const TField& fSoort = Subject.FieldByName(soortVeld);
-  const TField& fStep = Subject.FieldByName(startDatumModus ? QStringLiteral("MISCDD") : QStringLiteral("DDDEADLINESTEP"));
+  const TField& fStep =
+      Subject.FieldByName(Opties.StartDatumModus ? QStringLiteral("MISCDD") : QStringLiteral("DDDEADLINESTEP"));
   const TField& fEnd = Subject.FieldByName(QStringLiteral("DDDEADLINEEND"));
   const TField& fDeleted = Subject.FieldByName(QStringLiteral("DELETED"));
   const TField* fMelding = Subject.FindField(QStringLiteral("MELDING"));
@@ -337,11 +359,12 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
   const TField& fAanvraag = Subject.FieldByName(QStringLiteral("ISINAANVRAAG"));
   const TField& fType = Subject.FieldByName(QStringLiteral("SUBJECTTYPENR"));
   const TField* fPlaats = Subject.FindField(QStringLiteral("PLAATS"));
-  const TField* fGebied = toonGebied ? &Subject.FieldByName(QStringLiteral("GEBIEDNR")) : nullptr;
-  const TField* fStadsdeel = !toonGebied && toonStadsdeel ? &Subject.FieldByName(QStringLiteral("STADSDEELNR")) : nullptr;
+  // The area or district by number; its name is looked up afterwards.
+  const TField* fPlaatsNummer = Opties.ToonGebied      ? &Subject.FieldByName(QStringLiteral("GEBIEDNR"))
+                                : Opties.ToonStadsdeel ? &Subject.FieldByName(QStringLiteral("STADSDEELNR"))
+                                                       : nullptr;
 
-  QHash<int, QString> plaatsNamen;
-  const TDateTime now = Now();
+  const TDateTime now = Opties.Nu;
   // The text of a day is made once per day, not per row.
   QHash<qint64, QString> dagTeksten;
   auto dayText = [&dagTeksten](TDateTime value) {
@@ -370,9 +393,12 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
   };
   static const QString fases[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
 
-  std::vector<TListRow> rows;
+  TBedrijfRijen result;
+  std::vector<TListRow>& rows = result.Rows;
   rows.reserve(size_t(Subject.RecordCount()));
+  if (fPlaatsNummer) result.PlaatsNummers.reserve(size_t(Subject.RecordCount()));
   for (Subject.First(); !Subject.Eof(); Subject.Next()) {
+    if (Stop && (rows.size() & 1023) == 0 && Stop->load(std::memory_order_relaxed)) break;
     const TDateTime S = fStep.IsNull() ? 0 : fStep.AsDateTime();
     const TDateTime E = fEnd.IsNull() ? 0 : fEnd.AsDateTime();
     const TAlarmFase fase = PhaseOf(S, E, now);
@@ -385,23 +411,10 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
       row.ImageIndex = (fType.AsInteger() - 1) * 2 + (fase > afNul ? 1 : 0);
 
     QString plaats;
-    if (fGebied) {
-      const int gebied = fGebied->AsInteger();
-      auto it = plaatsNamen.find(gebied);
-      if (it == plaatsNamen.end()) it = plaatsNamen.insert(gebied, modDataParent->GetGebiedsNaam(gebied));
-      plaats = it.value();
-    } else if (fStadsdeel) {
-      const int stadsdeel = fStadsdeel->AsInteger();
-      auto it = plaatsNamen.find(stadsdeel);
-      if (it == plaatsNamen.end()) {
-        QString naam = modDataParent->GetStadsdeel(stadsdeel);
-        naam.remove(QStringLiteral("deelgemeente "), Qt::CaseInsensitive);
-        it = plaatsNamen.insert(stadsdeel, naam);
-      }
-      plaats = it.value();
-    } else if (fPlaats) {
+    if (fPlaatsNummer)
+      result.PlaatsNummers.push_back(fPlaatsNummer->AsInteger());
+    else if (fPlaats)
       plaats = shared(fPlaats->AsString());
-    }
 
     QString melding;
     if (fDeleted.AsInteger() == 1)
@@ -426,17 +439,42 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
                     fases[int(fase)]};
     rows.push_back(std::move(row));
   }
+  return result;
+}
 
-  if (ClearLijst) {
-    Lijst.SetRows(std::move(rows));
-  } else {
-    Lijst.AddRows(std::move(rows));
+void TfrmZoeken::ZetPlaatsNamen(TBedrijfRijen& Rijen, const TBedrijfRijOpties& Opties) {
+  QHash<int, QString> plaatsNamen;
+  for (size_t i = 0; i < Rijen.PlaatsNummers.size() && i < Rijen.Rows.size(); ++i) {
+    const int nummer = Rijen.PlaatsNummers[i];
+    auto it = plaatsNamen.find(nummer);
+    if (it == plaatsNamen.end()) {
+      QString naam;
+      if (Opties.ToonGebied) {
+        naam = modDataParent->GetGebiedsNaam(nummer);
+      } else {
+        naam = modDataParent->GetStadsdeel(nummer);
+        naam.remove(QStringLiteral("deelgemeente "), Qt::CaseInsensitive);
+      }
+      it = plaatsNamen.insert(nummer, naam);
+    }
+    Rijen.Rows[i].SubItems[1] = it.value();
   }
+  Rijen.PlaatsNummers.clear();
+}
+
+void TfrmZoeken::ToonBedrijfRijen(TSubjectListView& Lijst, TSubjectListView::TOrderedRows Rows,
+                                  const TBedrijfRijOpties& Opties, const QString& SelectedSubject) {
+  if (Opties.ToonGebied)
+    Lijst.SetColumnCaption(2, QStringLiteral("Gebied"));
+  else if (Opties.ToonStadsdeel)
+    Lijst.SetColumnCaption(2, QStringLiteral("Stadsdeel"));
+  Lijst.SetColumnCaption(8, Opties.StartDatumModus ? QStringLiteral("Begindatum") : QStringLiteral("Deadline stap"));
+  Lijst.SetOrderedRows(std::move(Rows));
   // Sorting may have moved the rows: find the subject again.
   int newSelected = -1;
-  if (!selectedSubject.isEmpty())
+  if (!SelectedSubject.isEmpty())
     for (int i = 0; i < Lijst.Count(); ++i)
-      if (Lijst.Item(i).SubItem(4) == selectedSubject) {
+      if (Lijst.Item(i).SubItem(4) == SelectedSubject) {
         newSelected = i;
         break;
       }

@@ -8,9 +8,12 @@
 #include <QColor>
 #include <QIcon>
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <vector>
 
 #include "uCompat.h"
+#include "uSubjectListView.h"
 
 class QAction;
 class QCheckBox;
@@ -19,10 +22,8 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 class TDataSet;
-class TSubjectListView;
 class TsfmZoekScherm;
 struct TEditBedrijfParams;
-struct TListRow;
 
 // How close a deadline is.
 enum TAlarmFase { afNul, afLaag, afMiddel, afHoog };
@@ -69,8 +70,43 @@ class TfrmZoeken : public QWidget {
   // names, addresses, deadlines, notice and alarm phase in the subject-list
   // layout. ClearLijst empties the list first; DoeOrg takes name, telephone,
   // contact and kind from the ORG_ columns. The selected subject stays
-  // selected when it is still listed.
+  // selected when it is still listed. Runs the steps below one after the
+  // other on the user-interface thread.
   static void VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst, bool ClearLijst, bool DoeOrg);
+
+  // What the subject rows take besides the dataset: the settings and the
+  // user's kind of work, read on the user-interface thread, and the moment
+  // of the fill that the alarm phases count from.
+  struct TBedrijfRijOpties {
+    bool DoeOrg = false;
+    bool ToonGebied = false;
+    bool ToonStadsdeel = false;
+    bool StartDatumModus = false;
+    TDateTime Nu = 0;
+  };
+  static TBedrijfRijOpties BedrijfRijOpties(bool DoeOrg);
+  // The rows of a subject list, on their way from the dataset to the list.
+  struct TBedrijfRijen {
+    std::vector<TListRow> Rows;
+    // Shown as area or district, the place of each row is looked up by
+    // ZetPlaatsNamen: the number of each row, empty when nothing is to look up.
+    std::vector<int> PlaatsNummers;
+  };
+  // The list rows of every row of the dataset (from its first row). Reads no
+  // setting, no connection and no widget, so it may run on any thread; when
+  // Stop is set it stops early with the rows made so far.
+  static TBedrijfRijen MaakBedrijfRijen(TDataSet& Subject, const TBedrijfRijOpties& Opties,
+                                        const std::atomic<bool>* Stop = nullptr);
+  // Puts the names of the rows' areas or districts in (one look-up each), on
+  // the user-interface thread.
+  static void ZetPlaatsNamen(TBedrijfRijen& Rijen, const TBedrijfRijOpties& Opties);
+  // Puts the ordered rows in the list in place of its rows, with the column
+  // captions of the options; the subject SelectedSubject (sub-item 4) is
+  // selected again when it is listed.
+  static void ToonBedrijfRijen(TSubjectListView& Lijst, TSubjectListView::TOrderedRows Rows,
+                               const TBedrijfRijOpties& Opties, const QString& SelectedSubject);
+  // The subject (sub-item 4) of the list's selected row, or "".
+  static QString SelectedSubject(const TSubjectListView& Lijst);
 
   // The warning level of a number of days left; the short term warns from
   // two days, the normal term from thirteen.

@@ -5,9 +5,11 @@
 // at 1,000. Its parts: the tray's statement alone and the filling from a
 // fetched set. The 100,000 list is checked against the statement's rows.
 //
-// The login of a user with such a tray, from the login dialog's OK to the
-// usable main window: under 1 s at 100,000. The first tray may fill after
-// the window is up; "tray_ms" is the time until it has.
+// The login of a user with such a tray, through the start sequence and its
+// login dialog: from the dialog's OK to the first turn of the event loop
+// after the start sequence, when the window takes input: under 1 s at
+// 100,000. "menu_ms": until a menu opened then is shown; "tray_ms": until
+// the first tray, read in the background, is in the list.
 //
 // The "peak_MB" counters are the highest resident size during an iteration
 // less the size before it; "hwm_MB" is the process's highest resident size
@@ -26,6 +28,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,34 +301,78 @@ void BM_FillFromDataset(benchmark::State& state) {
 }
 BENCHMARK(BM_FillFromDataset)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// From the login dialog's OK to the usable main window: the user's rights,
-// settings string and first tray, the tray icons, the template check, the
-// actions released and the window painted. "tray_ms": until the first tray
-// is filled.
+// The start sequence with the login of the user of the tray of Size: the
+// login dialog is answered as soon as it shows. Returns the times from its OK
+// to the first turn of the event loop afterwards, to a menu shown then, and
+// to the complete first tray, in ms.
+struct TLoginTimes {
+  double Turn = 0;
+  double Menu = 0;
+  double Tray = 0;
+};
+
+TLoginTimes LoginToWindow(int Size) {
+  const QString naam = UserOf(Size) == 1 ? QStringLiteral("beheer") : QStringLiteral("beh%1").arg(UserOf(Size));
+  QElapsedTimer clock;
+  bool formShowEnded = false;
+  TLoginTimes times;
+  QMenu* bestand = frmMain->findChild<QMenu*>(QStringLiteral("mnuBestand"));
+  const QMetaObject::Connection shown =
+      QObject::connect(bestand, &QMenu::aboutToShow, [&] { times.Menu = double(clock.nsecsElapsed()) / 1e6; });
+  // The first event-loop turn after the start sequence: a timer set at OK
+  // that fires inside the dialog's own loop is set again.
+  std::function<void()> turn = [&] {
+    if (!formShowEnded) {
+      QTimer::singleShot(0, frmMain, turn);
+      return;
+    }
+    times.Turn = double(clock.nsecsElapsed()) / 1e6;
+    // A click on the menu "Bestand" at that moment.
+    frmMain->menuBar()->setActiveAction(bestand->menuAction());
+  };
+  QTimer driver;
+  driver.setInterval(5);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (!frmInlog->isVisible()) return;
+    driver.stop();
+    frmInlog->txtNaam->setEditText(naam);
+    clock.start();
+    QTimer::singleShot(0, frmMain, turn);
+    frmInlog->cmdOK->click();
+  });
+  driver.start();
+  frmMain->FormShow();
+  formShowEnded = true;
+  // The program's event loop, until the first tray is in the list.
+  QTimer wake;
+  wake.start(50);
+  // (Without a login, nothing is waited for.)
+  while ((clock.isValid() && times.Turn == 0) || frmMain->FirstListLoading())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  times.Tray = double(clock.nsecsElapsed()) / 1e6;
+  bestand->close();
+  QObject::disconnect(shown);
+  return times;
+}
+
 void BM_LoginToWindow(benchmark::State& state) {
   if (state.range(0) == 100000) state.counters["goal_ms"] = 1000;
   const int size = int(state.range(0));
+  double menuMs = 0;
   double trayMs = 0;
   long peak = 0;
   for (auto _ : state) {
-    frmMain->SetActionsSuspended(true);
     frmMain->lstvBak->Clear();
     const long before = ResetPeak();
-    QElapsedTimer clock;
-    clock.start();
-    frmInlog->SetID(UserOf(size));
-    frmInlog->CheckRights();
-    frmMain->ApplyLogin();
-    if (!frmMain->CheckDocVersie()) state.SkipWithError("template check failed");
-    frmMain->SetActionsSuspended(false);
-    QCoreApplication::processEvents();
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    // The rest of the start sequence: the first tray.
-    frmMain->FillFirstList();
-    trayMs += double(clock.nsecsElapsed()) / 1e6;
+    const TLoginTimes times = LoginToWindow(size);
+    state.SetIterationTime(times.Turn / 1e3);
+    menuMs += times.Menu;
+    trayMs += times.Tray;
     peak = std::max(peak, StatusKb("VmHWM") - before);
+    if (frmMain->Closing()) state.SkipWithError("the start failed");
     if (frmMain->lstvBak->Count() != size) state.SkipWithError("wrong row count");
   }
+  state.counters["menu_ms"] = benchmark::Counter(menuMs, benchmark::Counter::kAvgIterations);
   state.counters["tray_ms"] = benchmark::Counter(trayMs, benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = double(peak) / 1024.0;
 }

@@ -101,6 +101,8 @@ void ShellTest::Restart() {
 void ShellTest::StartProgram(bool LoginBeheer) {
   if (LoginBeheer) FLogin->Login(QStringLiteral("beheer"));
   frmMain->FormShow();
+  // The first list is read in the background; the tests look at it whole.
+  frmMain->WaitForFirstList();
 }
 
 bool ShellTest::WaitForClose(int maxMsecs) {

@@ -58,8 +58,8 @@ class ShellTest : public ::testing::Test {
   void UseDatabase(const QString& scriptFile);
   void TearDown() override;
 
-  // Runs the main window's start sequence; by default the administrator
-  // "beheer" logs in.
+  // Runs the main window's start sequence and waits for the first list; by
+  // default the administrator "beheer" logs in.
   void StartProgram(bool LoginBeheer = true);
   // Closes the main window (when still open), frees every instance and
   // makes them anew, as a new run of the program would.

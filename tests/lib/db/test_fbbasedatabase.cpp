@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <ibase.h>
+#include <thread>
 
 #include "DbFixture.h"
 #include "DbPeer.h"
@@ -545,6 +548,51 @@ TEST_P(TwoUsers, DisconnectingOrDestroyingTheObjectRollsBackWhatWasNotCommitted)
     third->ExecuteSQLStatement(QStringLiteral("insert into getal values (3, 3)"));
   }
   EXPECT_EQ(other->CountRecord(count, ltDebug), 1);
+}
+
+TEST_P(TwoUsers, ReadOnlyConnectionReadsWhatOthersCommittedAndWritesNothing) {
+  other->SetReadOnly(true);
+  first().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  first().CommitRetaining();
+  EXPECT_EQ(other->CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
+  EXPECT_THROW(other->ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)")), EDatabaseError);
+  EXPECT_EQ(first().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
+}
+
+TEST_P(TwoUsers, CancelOperationFromAnotherThreadStopsTheRunningStatement) {
+  // Minutes of work unless it is stopped.
+  const QString endless = QStringLiteral(
+      "execute block returns (n integer) as begin n = 0; while (n < 1000000000) do n = n + 1; suspend; end");
+  std::atomic<bool> ended{false};
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      other->OpenQuery(endless);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    ended = true;
+  });
+  // Until it ends: a cancel that comes before the statement runs may be lost.
+  QElapsedTimer clock;
+  clock.start();
+  while (!ended && clock.elapsed() < 60000) {
+    other->CancelOperation();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  worker.join();
+  ASSERT_TRUE(error) << "the statement ran to its end";
+  try {
+    std::rethrow_exception(Innermost(error));
+  } catch (const EFbError& raw) {
+    EXPECT_TRUE(raw.HasErrorCode(isc_cancelled)) << raw.Message().toStdString();
+  }
+  // The connection goes on, also for the next statement; a connection that
+  // is not connected has nothing to cancel.
+  other->CancelOperation();
+  EXPECT_EQ(other->GetInteger(QStringLiteral("select 7 from rdb$database"), 0), 7);
+  TFbBaseDatabase unconnected;
+  unconnected.CancelOperation();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(false, true),
