@@ -486,7 +486,7 @@ void TfrmZoeken::VulLijstMetBedrijven(TDataSet& Subject, TSubjectListView& Lijst
 
     // Built in place: a list from braces would copy every text once more.
     QStringList& items = row.SubItems;
-    items.reserve(16);
+    items.reserve(15);
     items.emplaceBack(fStraat.AsString());
     items.emplaceBack(std::move(plaats));
     items.emplaceBack(fTelefoon.AsString());
