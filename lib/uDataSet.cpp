@@ -180,6 +180,11 @@ QByteArray TField::AsBytes() const {
   return AsString().toUtf8();
 }
 
+QByteArrayView TField::BytesView() const {
+  if (IsNull() || TDataSet::StorageOf(FDataType) != TDataSet::stText) return QByteArrayView();
+  return FOwner->TextOf(FOwner->CurrentCell(FIndex));
+}
+
 QVariant TField::Value() const {
   if (IsNull()) return QVariant();
   switch (FDataType) {

@@ -78,6 +78,10 @@ class TField {
   bool AsBoolean() const;
   // The raw bytes of a binary value, the UTF-8 bytes of a text.
   QByteArray AsBytes() const;
+  // The same bytes without a copy, for readers that keep texts once per
+  // value: valid while the set stays open. Empty when NULL and for numbers
+  // and dates.
+  QByteArrayView BytesView() const;
   // The value as a QVariant (invalid when NULL): qint64, double, bool,
   // QString, QByteArray, or QDateTime for date and time fields.
   QVariant Value() const;

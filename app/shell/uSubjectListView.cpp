@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <string_view>
 
 #include <malloc.h>
 
@@ -131,20 +132,34 @@ namespace {
 // captions in their present order: the order of a stable sort with
 // QString::compare(..., Qt::CaseInsensitive), which folds the case of each
 // UTF-16 unit and compares the results. Each caption is folded once here,
-// and the positions are sorted on the folded texts, which compare plainly.
-// A caption with a surrogate pair (folded by the pair) keeps the original
-// comparison.
+// into one buffer for all rows, and the positions are sorted on the folded
+// texts, which compare plainly. A caption with a surrogate pair (folded by
+// the pair) keeps the original comparison.
 std::vector<int> CaptionOrder(const std::vector<TListRow>& Rows) {
+  // The first folded units of a caption stand packed in Head, most
+  // significant first and padded with zeros, so that most comparisons are
+  // one comparison of two numbers: when the heads differ they order the
+  // captions as the units would (a caption that ends early is a beginning
+  // of the other, and goes first); when they are equal the texts decide.
+  // Narrow: the head's units all fit in a byte, eight to a head; otherwise
+  // it holds four units.
   struct TKey {
-    QString Folded;
+    quint64 Head = 0;
+    int Row = 0;
+    bool Narrow = true;
     bool Plain = true;
   };
+  qsizetype total = 0;
+  for (const TListRow& row : Rows) total += row.Caption.size();
+  std::vector<char16_t> folded(size_t(total) + 1);
+  std::vector<qsizetype> start(Rows.size() + 1);
   std::vector<TKey> keys(Rows.size());
+  qsizetype at = 0;
   for (size_t i = 0; i < Rows.size(); ++i) {
     const QString& caption = Rows[i].Caption;
     TKey& key = keys[i];
-    key.Folded.resize(caption.size());
-    QChar* out = key.Folded.data();
+    key.Row = int(i);
+    start[i] = at;
     const QChar* in = caption.constData();
     for (qsizetype c = 0; c < caption.size(); ++c) {
       const char16_t unit = in[c].unicode();
@@ -152,22 +167,38 @@ std::vector<int> CaptionOrder(const std::vector<TListRow>& Rows) {
         key.Plain = false;
         break;
       }
-      const char32_t folded = QChar::toCaseFolded(char32_t(unit));
-      if (folded > 0xFFFF) {
+      const char32_t f = unit < 0x80 ? char32_t(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit)
+                                     : QChar::toCaseFolded(char32_t(unit));
+      if (f > 0xFFFF) {
         key.Plain = false;
         break;
       }
-      out[c] = QChar(char16_t(folded));
+      folded[size_t(at + c)] = char16_t(f);
+    }
+    if (key.Plain) {
+      at += caption.size();
+      const qsizetype length = at - start[i];
+      const char16_t* text = folded.data() + start[i];
+      for (int u = 0; u < 8 && u < length; ++u) key.Narrow = key.Narrow && text[u] < 0x100;
+      const int units = key.Narrow ? 8 : 4;
+      const int bits = key.Narrow ? 8 : 16;
+      for (int u = 0; u < units; ++u) key.Head = (key.Head << bits) | (u < length ? text[u] : 0u);
     }
   }
-  std::vector<int> order(Rows.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    const TKey& ka = keys[size_t(a)];
-    const TKey& kb = keys[size_t(b)];
-    if (ka.Plain && kb.Plain) return ka.Folded < kb.Folded;
-    return QString::compare(Rows[size_t(a)].Caption, Rows[size_t(b)].Caption, Qt::CaseInsensitive) < 0;
+  start[Rows.size()] = at;
+  auto text = [&](const TKey& key) {
+    const size_t row = size_t(key.Row);
+    return std::u16string_view(folded.data() + start[row], size_t(start[row + 1] - start[row]));
+  };
+  std::stable_sort(keys.begin(), keys.end(), [&](const TKey& a, const TKey& b) {
+    if (a.Plain && b.Plain) {
+      if (a.Narrow == b.Narrow && a.Head != b.Head) return a.Head < b.Head;
+      return text(a) < text(b);
+    }
+    return QString::compare(Rows[size_t(a.Row)].Caption, Rows[size_t(b.Row)].Caption, Qt::CaseInsensitive) < 0;
   });
+  std::vector<int> order(Rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = keys[i].Row;
   return order;
 }
 

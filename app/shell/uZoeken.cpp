@@ -15,6 +15,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "QvIntlist.h"
 #include "dmData.h"
@@ -61,6 +65,78 @@ constexpr TSortColumn SortColumns[] = {
     {soEigenaar, "Beh. ambtenaar", 10},
     {soDeadLineStep, "Deadline stap", 12},
     {soDeadlineEnd, "Deadline einde", 13},
+};
+
+// The texts of one column that many rows share (place, kind, official, the
+// pending flag), each value made once and kept, found again by the value as
+// stored so that a repeated value costs no conversion. An empty value reads
+// as the null text.
+class TSharedColumn {
+ public:
+  explicit TSharedColumn(const TField& Field) : FField(Field) {
+    switch (Field.DataType()) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftAutoInc:
+      case ftLargeint:
+        FKind = kNumber;
+        break;
+      case ftString:
+      case ftWideString:
+      case ftMemo:
+      case ftBytes:
+      case ftVarBytes:
+      case ftBlob:
+        FKind = kText;
+        break;
+      default:
+        FKind = kOther;
+        break;
+    }
+  }
+
+  QString Value() {
+    if (FField.IsNull()) return QString();
+    switch (FKind) {
+      case kNumber: {
+        const qint64 value = FField.AsLargeInt();
+        auto it = FNumbers.constFind(value);
+        if (it == FNumbers.cend()) it = FNumbers.insert(value, FField.AsString());
+        return it.value();
+      }
+      case kText: {
+        const QByteArrayView bytes = FField.BytesView();
+        if (bytes.isEmpty()) return QString();
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        auto it = FTexts.find(key);
+        if (it == FTexts.end()) {
+          QString text = FField.AsString();
+          if (text.isEmpty()) text = QString();
+          it = FTexts.emplace(std::string(key), std::move(text)).first;
+        }
+        return it->second;
+      }
+      case kOther:
+        break;
+    }
+    const QString value = FField.AsString();
+    if (value.isEmpty()) return QString();
+    auto it = FOthers.constFind(value);
+    if (it == FOthers.cend()) it = FOthers.insert(value);
+    return *it;
+  }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  enum { kNumber, kText, kOther } FKind;
+  const TField& FField;
+  QHash<qint64, QString> FNumbers;
+  std::unordered_map<std::string, QString, THash, std::equal_to<>> FTexts;
+  QSet<QString> FOthers;
 };
 
 // Whole days from today to the date (integer parts only).
@@ -384,14 +460,13 @@ TfrmZoeken::TBedrijfRijen TfrmZoeken::MaakBedrijfRijen(TDataSet& Subject, const 
   };
   // Texts that many rows share (place, kind, official, the pending flag)
   // are kept once.
-  QSet<QString> gedeeld;
-  auto shared = [&gedeeld](QString value) {
-    if (value.isEmpty()) return QString();
-    auto it = gedeeld.constFind(value);
-    if (it == gedeeld.cend()) it = gedeeld.insert(value);
-    return *it;
-  };
+  std::optional<TSharedColumn> plaatsTekst;
+  if (fPlaats) plaatsTekst.emplace(*fPlaats);
+  TSharedColumn soortTekst(fSoort);
+  TSharedColumn eigenaarTekst(fEigenaar);
+  TSharedColumn aanvraagTekst(fAanvraag);
   static const QString fases[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+  static const QString minEen = QStringLiteral("-1");
 
   TBedrijfRijen result;
   std::vector<TListRow>& rows = result.Rows;
@@ -413,8 +488,8 @@ TfrmZoeken::TBedrijfRijen TfrmZoeken::MaakBedrijfRijen(TDataSet& Subject, const 
     QString plaats;
     if (fPlaatsNummer)
       result.PlaatsNummers.push_back(fPlaatsNummer->AsInteger());
-    else if (fPlaats)
-      plaats = shared(fPlaats->AsString());
+    else if (plaatsTekst)
+      plaats = plaatsTekst->Value();
 
     QString melding;
     if (fDeleted.AsInteger() == 1)
@@ -422,21 +497,24 @@ TfrmZoeken::TBedrijfRijen TfrmZoeken::MaakBedrijfRijen(TDataSet& Subject, const 
     else if (fMelding)
       melding = fMelding->AsString();
 
-    row.SubItems = {fStraat.AsString(),
-                    plaats,
-                    fTelefoon.AsString(),
-                    fContact.AsString(),
-                    fSubjectID.AsString(),
-                    QStringLiteral("-1"),
-                    shared(fSoort.AsString()),
-                    dayText(S),
-                    dayText(E),
-                    melding,
-                    shared(fEigenaar.AsString()),
-                    shared(fAanvraag.AsString()),
-                    dayNumber(S),
-                    dayNumber(E),
-                    fases[int(fase)]};
+    // Built in place: a list from braces would copy every text once more.
+    QStringList& items = row.SubItems;
+    items.reserve(15);
+    items.emplaceBack(fStraat.AsString());
+    items.emplaceBack(std::move(plaats));
+    items.emplaceBack(fTelefoon.AsString());
+    items.emplaceBack(fContact.AsString());
+    items.emplaceBack(fSubjectID.AsString());
+    items.emplaceBack(minEen);
+    items.emplaceBack(soortTekst.Value());
+    items.emplaceBack(dayText(S));
+    items.emplaceBack(dayText(E));
+    items.emplaceBack(std::move(melding));
+    items.emplaceBack(eigenaarTekst.Value());
+    items.emplaceBack(aanvraagTekst.Value());
+    items.emplaceBack(dayNumber(S));
+    items.emplaceBack(dayNumber(E));
+    items.emplaceBack(fases[int(fase)]);
     rows.push_back(std::move(row));
   }
   return result;

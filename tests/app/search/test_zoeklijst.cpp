@@ -124,6 +124,44 @@ TEST_F(ZoekLijstTest, RowsCarryTheSubjectListLayout) {
   EXPECT_EQ(lijst.Item(0).SubItem(6), QStringLiteral("Slijterij"));
 }
 
+TEST_F(ZoekLijstTest, SharedColumnsShowEachRowsOwnValue) {
+  // Place, kind, official and the pending flag are made once per value:
+  // values that differ only in case, accents or a trailing blank stay
+  // apart, NULL and the empty text both read as empty, and a value met
+  // again reads as the first time.
+  struct TCase {
+    const char* Plaats;
+    const char* Soort;
+    const char* Eigenaar;
+    const char* Aanvraag;
+  };
+  const TCase cases[] = {
+      {"Dorp", "Horeca", "Beheerder", "1"},   {"dorp", "horeca", "beheerder", "0"}, {nullptr, nullptr, nullptr, nullptr},
+      {"Dorp ", "Horeca ", "Beheerder ", "1"}, {"", "", "", "0"},                     {"Dörp", "Hóreca", "Behéerder", "2"},
+      {"Dorp", "Horeca", "Beheerder", "1"},   {nullptr, "", nullptr, nullptr},       {"dorp", "horeca", "beheerder", "0"},
+  };
+  auto literal = [](const char* value) { return value ? Lit(QString::fromUtf8(value)) : QStringLiteral("null"); };
+  int id = 500;
+  for (const TCase& c : cases) {
+    Exec(QStringLiteral("insert into subject (subjectid, naam, plaats, subjectsoort, eigenaar, isinaanvraag, deleted) "
+                        "values (%1, 'S%1', %2, %3, %4, %5, 0)")
+             .arg(id++)
+             .arg(literal(c.Plaats), literal(c.Soort), literal(c.Eigenaar),
+                  c.Aanvraag ? QString::fromLatin1(c.Aanvraag) : QStringLiteral("null")));
+  }
+  Fill(lijst);
+  ASSERT_EQ(lijst.Count(), int(std::size(cases)));
+  for (int i = 0; i < lijst.Count(); ++i) {
+    const TCase& c = cases[i];
+    const TListRow& row = lijst.Item(i);
+    SCOPED_TRACE(row.Caption.toStdString());
+    EXPECT_EQ(row.SubItem(1), QString::fromUtf8(c.Plaats));
+    EXPECT_EQ(row.SubItem(6), QString::fromUtf8(c.Soort));
+    EXPECT_EQ(row.SubItem(10), QString::fromUtf8(c.Eigenaar));
+    EXPECT_EQ(row.SubItem(11), QString::fromLatin1(c.Aanvraag));
+  }
+}
+
 TEST_F(ZoekLijstTest, PlaceColumnShowsTheDistrictOrTheAreaWhenTheSettingsSaySo) {
   const int kroon = Bedrijf(QStringLiteral("Cafe De Kroon"), QStringLiteral("Kerkstraat 1"), QStringLiteral("Dorp"));
   Exec(QStringLiteral("insert into stadsdeel (stadsdeelid, naam, code) values (4, 'Deelgemeente Noord', 'N')"));

@@ -2,7 +2,8 @@
 // compares the captions with QString::compare without regard to case, for
 // 1,000 and 30,000 rows of captions that differ in case, accents, letters
 // whose case folds oddly (ß, the Turkish i's, final sigma), letters beyond
-// the first plane, empty captions and captions that begin one another;
+// the first plane, empty captions, captions that begin one another or
+// share their first eight letters, and the character 0;
 // equal captions keep their order, also when the list is sorted again.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ const QStringList kParts = {QStringLiteral("Café"),     QStringLiteral("CAFE"),
                             QStringLiteral("Z"),        QStringLiteral("ǅ"),          QStringLiteral("ǆ"),
                             QStringLiteral("Ǆ"),        QStringLiteral(" "),          QStringLiteral("0"),
                             QStringLiteral("ﬁ"),        QStringLiteral("FI"),         QStringLiteral("K"),
-                            QStringLiteral("k")};
+                            QStringLiteral("k"),        QStringLiteral("Bedrijf 0001"), QStringLiteral("bedrijf 00010"),
+                            QString(QChar(0)),          QStringLiteral("ÿ"),          QStringLiteral("Ā")};
 
 std::vector<TListRow> Rows(int Count) {
   QRandomGenerator random(Count);

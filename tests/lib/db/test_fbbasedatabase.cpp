@@ -277,6 +277,14 @@ TEST_F(FbBaseDatabase, ColumnTypesMapToFieldValues) {
   for (const auto& [name, type] : types) EXPECT_EQ(r.FieldByName(QString::fromLatin1(name)).DataType(), type) << name;
   EXPECT_EQ(r.FieldByName(QStringLiteral("NAAM")).Size(), 100);
   EXPECT_EQ(r.FieldByName(QStringLiteral("BEDRAG")).Scale(), 2);
+
+  // The stored bytes without a copy: those of AsBytes for texts and blobs,
+  // nothing for NULL, numbers and dates.
+  for (const char* name : {"NAAM", "CODE", "NOTITIE"})
+    EXPECT_EQ(r.FieldByName(QString::fromLatin1(name)).BytesView(), r.FieldByName(QString::fromLatin1(name)).AsBytes())
+        << name;
+  for (const char* name : {"DATA", "PERSOONID", "BEDRAG", "GEBOREN"})
+    EXPECT_TRUE(r.FieldByName(QString::fromLatin1(name)).BytesView().isEmpty()) << name;
 }
 
 TEST_F(FbBaseDatabase, StatementsThatAreNoSelectGiveAtMostOneRow) {
