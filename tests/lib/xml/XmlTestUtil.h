@@ -20,6 +20,10 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 class TDeadline {
  public:
   explicit TDeadline(int Seconds) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitized code runs several times slower; ctest's time-out grows alike.
+    Seconds *= 4;
+#endif
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("test");
     FThread = std::thread([this, Seconds, name] {
