@@ -60,6 +60,10 @@ TEST(PasswordHash, AStoredHashKeepsMatchingOnlyUnderTheSameWorkFactor) {
   EXPECT_TRUE(IsPasswordHash(stored));
   EXPECT_TRUE(PasswordMatches(stored, password));
   EXPECT_TRUE(PasswordMatches(stored, password.toUpper()));
+  // A password of more UTF-8 bytes than the hash's block (150 > 128): HMAC
+  // takes the password's own hash as its key.
+  const QString lang = QStringLiteral("ËÉÖ").repeated(25);
+  EXPECT_TRUE(PasswordMatches(QStringLiteral("$p1$AQIDBAUGBwgJCgsMDQ4PEA$JVKS+QwGDHoKfX1s4Idxsg"), lang));
   // The same salt and password under another derivation.
   struct TCase {
     const char* how;
