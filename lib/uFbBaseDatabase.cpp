@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSet>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -312,6 +313,8 @@ void TFbBaseDatabase::Connect() {
     DropConnection();
     throw;
   }
+  static std::atomic<quint64> connections{0};
+  FConnectionSerial = ++connections;
   Log(ltDebug, QStringLiteral("transDH parameters: %1")
                    .arg(QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                     QStringLiteral("nowait")}

@@ -132,6 +132,10 @@ class TFbBaseDatabase {
 
   // Connects; errors reach the caller unchanged.
   void Connect();
+  // Differs for every connection made in this process (0: never connected),
+  // so that what is known of one connection's database is not taken for the
+  // next one's.
+  quint64 ConnectionSerial() const { return FConnectionSerial; }
   // Asks the server to stop the statement running on this connection, which
   // then fails with an error; one that starts afterwards may fail as well.
   // The only call that may come from another thread than the one using the
@@ -266,5 +270,6 @@ class TFbBaseDatabase {
   void DropAfterCommitActions(size_t Keep = 0);
   std::vector<std::function<void()>> FAfterCommit;
   quint64 FTransactionEnds = 0;
+  quint64 FConnectionSerial = 0;
   int FSavepointDepth = 0;
 };
