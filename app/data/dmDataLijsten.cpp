@@ -150,13 +150,18 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
       IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status));
   const bool ownProcesses = Gebruikernummer() != 0 && !ShowAllBedrijven();
   QString processes;
-  if (!FilterInStatusBak() && StateKentProces(Db())) {
-    // The states carry their process's user and subject: the wide process
-    // rows are not read at all, a third of a long tray's time.
-    processes = QStringLiteral("SELECT DISTINCT STATE.SUBJECTNR FROM STATE WHERE (") + edgeCondition + QLatin1Char(')');
+  if (StateKentProces(Db())) {
+    // The states carry their process's user, subject and product type: the
+    // wide process rows are not read at all, a third of a long tray's time.
+    processes = QStringLiteral("SELECT DISTINCT STATE.PROCES_SUBJECTNR AS SUBJECTNR FROM STATE WHERE (") +
+                edgeCondition + QLatin1Char(')');
+    if (FilterInStatusBak())
+      processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType().replace(
+                                                 QStringLiteral("PRODUKTTYPENR"), QStringLiteral("STATE.PROCES_PRODUKTTYPENR"));
     if (ownProcesses)
-      processes += Fmt(QStringLiteral(" AND STATE.GEBRUIKERNR=%d PLAN SORT (STATE INDEX (IDX_STATE_GEBRUIKER_EDGE))"),
-                       Gebruikernummer());
+      processes += Fmt(
+          QStringLiteral(" AND STATE.PROCES_GEBRUIKERNR=%d PLAN SORT (STATE INDEX (IDX_STATE_GEBRUIKER_EDGE))"),
+          Gebruikernummer());
   } else {
     processes = QStringLiteral(
                     "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "

@@ -293,7 +293,7 @@ QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
   // A state that carries the user's number belongs to one of the user's
   // processes: one index look-up per edge instead of a walk over its states.
   if (StateKentProces(Db()))
-    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where gebruikernr=%d) "), GebruikerID),
+    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where proces_gebruikernr=%d) "), GebruikerID),
                         GebruikerID);
   return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where PROCESNR IN (SELECT PROCESID FROM "
                                          "PROCES WHERE GEBRUIKERNR=%d)) "),
@@ -303,7 +303,7 @@ QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
 
 QString TmodProcesControl::GetSQLStateListDeadline(int GebruikerID) {
   if (StateKentProces(Db()))
-    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND gebruikernr=%d) "),
+    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND proces_gebruikernr=%d) "),
                             SqlDateTimeLiteral(kDialect, Now()), GebruikerID),
                         GebruikerID);
   return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND PROCESNR IN (SELECT "

@@ -58,8 +58,9 @@ TDefinities Definities(const QString& SchemaFile) {
 
 void Bijwerken(TFbBaseDatabase& Db, const QString& SchemaFile) {
   const TDefinities definities = Definities(SchemaFile);
-  Db.VoegVeldAanTabelToe(QStringLiteral("GEBRUIKERNR"), QStringLiteral("INTEGER"), QStringLiteral("STATE"));
-  Db.VoegVeldAanTabelToe(QStringLiteral("SUBJECTNR"), QStringLiteral("INTEGER"), QStringLiteral("STATE"));
+  Db.VoegVeldAanTabelToe(QStringLiteral("PROCES_GEBRUIKERNR"), QStringLiteral("INTEGER"), QStringLiteral("STATE"));
+  Db.VoegVeldAanTabelToe(QStringLiteral("PROCES_SUBJECTNR"), QStringLiteral("INTEGER"), QStringLiteral("STATE"));
+  Db.VoegVeldAanTabelToe(QStringLiteral("PROCES_PRODUKTTYPENR"), QStringLiteral("INTEGER"), QStringLiteral("STATE"));
   Db.CommitRetaining();
   TestPoint("BijwerkenStateProces.NaKolommen");
   // The triggers first: a state written by another copy of the program
@@ -71,10 +72,12 @@ void Bijwerken(TFbBaseDatabase& Db, const QString& SchemaFile) {
   TestPoint("BijwerkenStateProces.NaTriggers");
   // What differs is written; the state's trigger looks the values up again.
   Db.ExecuteSQLStatement(QStringLiteral(
-      "MERGE INTO STATE USING (SELECT STATE.STATEID, PROCES.GEBRUIKERNR, PROCES.SUBJECTNR FROM STATE LEFT JOIN PROCES "
-      "ON PROCES.PROCESID = STATE.PROCESNR WHERE STATE.GEBRUIKERNR IS DISTINCT FROM PROCES.GEBRUIKERNR OR "
-      "STATE.SUBJECTNR IS DISTINCT FROM PROCES.SUBJECTNR) P ON STATE.STATEID = P.STATEID WHEN MATCHED THEN UPDATE "
-      "SET GEBRUIKERNR = P.GEBRUIKERNR, SUBJECTNR = P.SUBJECTNR"));
+      "MERGE INTO STATE USING (SELECT STATE.STATEID, PROCES.GEBRUIKERNR, PROCES.SUBJECTNR, PROCES.PRODUKTTYPENR FROM "
+      "STATE LEFT JOIN PROCES ON PROCES.PROCESID = STATE.PROCESNR WHERE STATE.PROCES_GEBRUIKERNR IS DISTINCT FROM "
+      "PROCES.GEBRUIKERNR OR STATE.PROCES_SUBJECTNR IS DISTINCT FROM PROCES.SUBJECTNR OR "
+      "STATE.PROCES_PRODUKTTYPENR IS DISTINCT FROM PROCES.PRODUKTTYPENR) P ON STATE.STATEID = P.STATEID WHEN "
+      "MATCHED THEN UPDATE SET PROCES_GEBRUIKERNR = P.GEBRUIKERNR, PROCES_SUBJECTNR = P.SUBJECTNR, "
+      "PROCES_PRODUKTTYPENR = P.PRODUKTTYPENR"));
   Db.CommitRetaining();
   TestPoint("BijwerkenStateProces.NaVullen");
   // The index last: its presence says the columns were filled.

@@ -1,6 +1,7 @@
 #pragma once
-// A state row carries the user and the subject of its process
-// (STATE.GEBRUIKERNR and STATE.SUBJECTNR, NULL without a process), kept by
+// A state row carries the user, the subject and the product type of its
+// process (STATE.PROCES_GEBRUIKERNR, PROCES_SUBJECTNR and
+// PROCES_PRODUKTTYPENR, NULL without a process), kept by
 // triggers whoever writes, so that a user's trays are read from the narrow
 // state rows through one index instead of from the wide process rows. A new
 // database has them from its schema; a database made before gets them at the

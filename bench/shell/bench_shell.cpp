@@ -238,7 +238,7 @@ void SetUser(int Size) {
 void BM_ClickTrayFillsList(benchmark::State& state) {
   const int size = int(state.range(0));
   if (size == 30000) state.counters["goal_ms"] = 300;
-  if (size == 100000) state.counters["goal_ms"] = 1000;
+  if (size == 100000) state.counters["goal_ms"] = 700;
   SetUser(size);
   TTrayButton* tray = frmMain->TrayButton(1);
   long peak = 0;

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "dmProcesControl.h"
 #include "uFbBaseDatabase.h"
+#include "uProduktType.h"
 #include "uStateProces.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
@@ -28,15 +29,16 @@ class StateProcesTest : public AppDbTest {
   // States whose columns differ from their process's (or from NULL without one).
   static int Afwijkend() {
     return Int(QStringLiteral("select count(*) from state s left join proces p on p.procesid = s.procesnr "
-                              "where s.gebruikernr is distinct from p.gebruikernr or s.subjectnr is distinct from "
-                              "p.subjectnr"));
+                              "where s.proces_gebruikernr is distinct from p.gebruikernr or s.proces_subjectnr is "
+                              "distinct from p.subjectnr or s.proces_produkttypenr is distinct from p.produkttypenr"));
   }
 
-  static void Proces(int id, int subject, const QString& gebruiker) {
+  static void Proces(int id, int subject, const QString& gebruiker, int produkt = 1) {
     Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr) values "
-                        "(%1, %2, 1, 0, %3)")
+                        "(%1, %2, %3, 0, %4)")
              .arg(id)
              .arg(subject)
+             .arg(produkt)
              .arg(gebruiker));
   }
   // Every third state's deadline still to come.
@@ -52,7 +54,7 @@ class StateProcesTest : public AppDbTest {
   static void OudeVorm() {
     for (const char* sql : {"drop trigger STATE_PROCES_BIU", "drop trigger PROCES_STATE_AIU",
                             "drop trigger PROCES_STATE_AD", "drop index IDX_STATE_GEBRUIKER_EDGE",
-                            "alter table state drop gebruikernr, drop subjectnr"}) {
+                            "alter table state drop proces_gebruikernr, drop proces_subjectnr, drop proces_produkttypenr"}) {
       Exec(QString::fromLatin1(sql));
       ZavDatabase->CommitRetaining();
     }
@@ -70,33 +72,43 @@ class StateProcesTest : public AppDbTest {
     }
     for (int i = 0; i < 40; ++i) {
       const int subject = AddSubject(QStringLiteral("Bedrijf %1").arg(i), 1, i % 9 == 4 ? 1 : 0);
-      Proces(100 + i, subject, i % 10 == 3 ? QStringLiteral("null") : QString::number(5 + i % 2));
+      Proces(100 + i, subject, i % 10 == 3 ? QStringLiteral("null") : QString::number(5 + i % 2), i % 5 == 2 ? 3 : 1);
       State(100 + i, 100 + i, i % 4 == 1 ? kOtherEdge : kTrayEdge);
     }
     State(999, 9999, kTrayEdge);
     ZavDatabase->CommitRetaining();
+    FParent->SetCurrentProduktType(TCurrentProduktTypes{cpDrankHoreca});
   }
 
-  // The rows of user 5's tray 1 and of the tray icons of users 5 and 6 as
-  // the program reads them, and as statements joining the processes give
-  // them.
+  // The rows of user 5's tray 1, without and with the product filter, and
+  // of the tray icons of users 5 and 6 as the program reads them, and as
+  // statements joining the processes give them.
   QStringList Werkbakken() {
     QStringList rows;
     FData->SetGebruikernummer(5);
-    rows << apptest::QueryRows(FData->ActivateBedrijfStatusList(1));
+    for (const bool filter : {false, true}) {
+      FData->SetFilterInStatusBak(filter);
+      rows << apptest::QueryRows(FData->ActivateBedrijfStatusList(1));
+    }
+    FData->SetFilterInStatusBak(false);
     TmodProcesControl control;
     for (const int user : {5, 6})
       rows << apptest::QueryRows(control.GetSQLStateList(user))
            << apptest::QueryRows(control.GetSQLStateListDeadline(user));
     return rows;
   }
-  static QStringList Verwacht() {
-    QStringList rows = apptest::QueryRows(QStringLiteral(
-        "SELECT SUBJECT.SUBJECTID, NAAM, STRAAT, TELEFOONNUMMER, CONTACTPERSOON, MELDING, EIGENAAR, PLAATS, DELETED, "
-        "EIGENAAR, DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, ORG_NAAM, ORG_TELEFOON, "
-        "ORG_CONTACTPERSOON, ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, ISINAANVRAAG FROM SUBJECT JOIN (SELECT "
-        "DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID WHERE STATE.EDGENR = 20 "
-        "AND PROCES.GEBRUIKERNR = 5) T ON T.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED <> 1"));
+  QStringList Verwacht() {
+    QStringList rows;
+    for (const QString& filter : {QString(), QStringLiteral(" AND ") + FParent->SQLStringProduktType().replace(
+                                                          QStringLiteral("PRODUKTTYPENR"), QStringLiteral("PROCES.PRODUKTTYPENR"))})
+      rows << apptest::QueryRows(
+          QStringLiteral("SELECT SUBJECT.SUBJECTID, NAAM, STRAAT, TELEFOONNUMMER, CONTACTPERSOON, MELDING, EIGENAAR, "
+                         "PLAATS, DELETED, EIGENAAR, DDDEADLINESTEP, DDDEADLINEEND, GEBIEDNR, STADSDEELNR, MISCDD, "
+                         "ORG_NAAM, ORG_TELEFOON, ORG_CONTACTPERSOON, ORG_SUBJECTSOORT, SUBJECTSOORT, SUBJECTTYPENR, "
+                         "ISINAANVRAAG FROM SUBJECT JOIN (SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON "
+                         "STATE.PROCESNR = PROCES.PROCESID WHERE STATE.EDGENR = 20 AND PROCES.GEBRUIKERNR = 5%1) T ON "
+                         "T.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED <> 1")
+              .arg(filter));
     for (const int user : {5, 6})
       for (const char* deadline : {"", "deadline >= '2024-03-15 09:00' and "})
         rows << apptest::QueryRows(
@@ -132,9 +144,11 @@ TEST_F(StateProcesTest, EveryWriteLeavesTheStatesWithTheirProcesssUserAndSubject
       {"", QStringLiteral("insert into proces (procesid, subjectnr, gebruikernr) values (2, %1, 6)").arg(b)},
       {"process to another user", QStringLiteral("update proces set gebruikernr = 7 where procesid = 1")},
       {"process to another subject", QStringLiteral("update proces set subjectnr = %1 where procesid = 1").arg(b)},
+      {"process of another product", QStringLiteral("update proces set produkttypenr = 3 where procesid = 1")},
       {"process without user", QStringLiteral("update proces set gebruikernr = null where procesid = 2")},
       {"state to another process", QStringLiteral("update state set procesnr = 1 where stateid = 2")},
-      {"state's columns written", QStringLiteral("update state set gebruikernr = 99, subjectnr = 99")},
+      {"state's columns written", QStringLiteral("update state set proces_gebruikernr = 99, proces_subjectnr = 99")},
+      {"", QStringLiteral("update state set proces_produkttypenr = 99")},
       {"other columns of a process", QStringLiteral("update proces set locked_by = 5")},
       {"process renumbered", QStringLiteral("update proces set procesid = 3 where procesid = 1")},
       {"", QStringLiteral("update state set procesnr = 3 where stateid = 1")},
@@ -148,8 +162,8 @@ TEST_F(StateProcesTest, EveryWriteLeavesTheStatesWithTheirProcesssUserAndSubject
     EXPECT_EQ(Afwijkend(), 0);
   }
   ZavDatabase->CommitRetaining();
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where gebruikernr is null and subjectnr is null")), 3);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where gebruikernr is null and subjectnr = %1").arg(b)), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where proces_gebruikernr is null and proces_subjectnr is null")), 3);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where proces_gebruikernr is null and proces_subjectnr = %1").arg(b)), 1);
 }
 
 // Each step of the work is stopped dead in another copy of the program: the
@@ -187,7 +201,7 @@ TEST_F(StateProcesTest, AnEarlierDatabaseIsBroughtUpAtTheStartAndAKillAtEachStep
     EXPECT_EQ(Werkbakken(), Verwacht());
   }
   ASSERT_TRUE(StateKentProces(*ZavDatabase));
-  EXPECT_TRUE(FData->ActivateBedrijfStatusList(1).contains(QLatin1String("STATE.GEBRUIKERNR")));
+  EXPECT_TRUE(FData->ActivateBedrijfStatusList(1).contains(QLatin1String("STATE.PROCES_GEBRUIKERNR")));
   EXPECT_EQ(Afwijkend(), 0);
   // Once done, a start asks and changes nothing.
   const int eind = Int(QStringLiteral("select max(rdb$record_version) from state"), 0);
