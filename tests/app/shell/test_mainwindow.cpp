@@ -103,6 +103,29 @@ TEST_F(MainWindowTest, TrayIconsShowWhetherTheUsersStatesAreOverdueOrNotYetDue) 
   EXPECT_EQ(frmMain->TrayButton(1)->ImageIndex(), 0);
 }
 
+// A database made by an earlier version, without what the trays are now read
+// by: its first start adds it, and its trays and icons show as on a new one.
+TEST_F(MainWindowTest, AnEarlierDatabaseGetsWhatTheTraysAreReadByAtItsFirstStart) {
+  for (const char* sql : {"drop trigger STATE_PROCES_BIU", "drop trigger PROCES_STATE_AIU", "drop trigger PROCES_STATE_AD",
+                          "drop index IDX_STATE_GEBRUIKER_EDGE",
+                          "alter table state drop proces_gebruikernr, drop proces_subjectnr, drop proces_produkttypenr"})
+    Exec(QString::fromLatin1(sql));
+  AddTrayFixture();
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IDX_STATE_GEBRUIKER_EDGE'")),
+            1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from state s join proces p on p.procesid = s.procesnr where "
+                               "s.proces_gebruikernr = p.gebruikernr and s.proces_subjectnr = p.subjectnr and "
+                               "s.proces_produkttypenr = p.produkttypenr")),
+            3);
+  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Feest op het Plein")}));
+  frmMain->acEvenementen->trigger();
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Cafe Het Hoekje")});
+  for (const auto& [tag, image] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{5, 6}})
+    EXPECT_EQ(frmMain->TrayButton(tag)->ImageIndex(), image) << "tray " << tag;
+}
+
 TEST_F(MainWindowTest, TrayListFollowsTheProductFiltersAndTheFastFilter) {
   AddTrayFixture();
   StartProgram();
