@@ -148,6 +148,11 @@ TEST_F(SampleProgram, AnOfficialTakesTheCafesApplicationThroughAStepAndStartsThe
   ASSERT_EQ(Steps(frame, 1003).size(), 1);
   EXPECT_TRUE(Steps(frame, 1003)[0].startsWith(QStringLiteral("Besluit drank- en horecavergunning")));
   Picture(cafe, QStringLiteral("4-stappen-na-resultaat"));
+  // The café has left tray "Aanvraag" for the tray of its decision step.
+  frmMain->TrayButton(1)->click();
+  EXPECT_TRUE(Captions().isEmpty()) << Captions().join(QLatin1Char(',')).toStdString();
+  frmMain->TrayButton(2)->click();
+  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Café 't Hoekje")});
 
   // The restaurant, from the list of subjects without a licence: its first
   // step makes a case, and a stop takes it away again.
