@@ -174,7 +174,7 @@ TEST_F(SettingsTest, HasUserSettingReadsOnePosition) {
 
 // The batch read goes through ZavDatabase: here on the test's database, its
 // rows committed for it. Two more settings have names that differ only in
-// case: the one stored first counts.
+// case: the one stored first counts; one more has letters beyond ASCII.
 class SettingsByNameTest : public SettingsTest {
  protected:
   void SetUp() override {
@@ -183,6 +183,8 @@ class SettingsByNameTest : public SettingsTest {
         "insert into instelling (instellingid, naam, waarde) values (30, 'dubbel', '')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (31, 1, 31, 'hoog')",
         "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (30, 1, 30, 'laag')",
+        "insert into instelling (instellingid, naam, waarde) values (32, 'Één_keer', '')",
+        "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (32, 1, 32, 'accent')",
     };
     for (const char* sql : statements) FDb->ExecuteSQLStatement(QString::fromUtf8(sql));
     FDb->CommitRetaining();
@@ -204,7 +206,7 @@ TEST_F(SettingsByNameTest, OneAndSeveralNamesReadTheAreaValueByLowerCaseName) {
       {"onbekend", 1, ""},        {"O'Neill", 1, "apostrof"},  {"x' or ''='", 1, ""},
       {"alleen_zuid", 1, ""},     {"alleen_zuid", 3, "ja"},    {"gedeeld", 3, "ja"},
       {"dubbel", 1, "hoog"},      {"DUBBEL", -1, "hoog"},      {"front_office_koppeling", 1, "nee"},
-      {"laatste", 1, "slot"},
+      {"laatste", 1, "slot"},     {"één_keer", 1, "accent"},   {"ÉÉN_KEER", 1, "accent"},
   };
   for (const int gebied : {1, -1, 2, 3, 4}) {
     QStringList names;
