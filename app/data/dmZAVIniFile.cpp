@@ -248,15 +248,40 @@ bool IsSecretSetting(const QString& Naam) {
 
 }  // namespace
 
+namespace {
+
+// The values of the settings with these lower-case names in the area, by
+// lower-case name; a name the area has no row for is absent. The names are
+// found through the index on LOWER(NAAM) and each one's row of the area
+// through the area's index: the "+ 0" keeps the optimiser from walking every
+// row of the area instead and lower-casing the name of each. Where two rows
+// answer one name (settings whose names differ only in case), the first the
+// database gives counts: the one stored first.
+QHash<QString, QString> ReadSettings(TFbBaseDatabase& Database, const QStringList& LowerNames, int Gebied) {
+  QStringList literals;
+  for (const QString& naam : LowerNames) literals << QLatin1Char('\'') + SqlEscape(naam) + QLatin1Char('\'');
+  TDataSetPtr q = Database.OpenQuery(Fmt(
+      QStringLiteral("SELECT LOWER(I.NAAM) AS NAAM, G.WAARDE FROM INSTELLING I JOIN GEBIEDINST G ON "
+                     "G.INSTELLINGNR = I.INSTELLINGID + 0 AND G.GEBIEDNR = %d WHERE LOWER(I.NAAM) IN (%s)"),
+      Gebied, literals.join(QStringLiteral(", "))));
+  QHash<QString, QString> values;
+  for (; !q->Eof(); q->Next()) {
+    // With one name asked for every row is of that name, whatever the
+    // database's LOWER made of a letter beyond ASCII.
+    const QString naam = LowerNames.size() == 1 ? LowerNames.first() : FieldText(*q, QStringLiteral("NAAM"));
+    if (!values.contains(naam)) values.insert(naam, FieldText(*q, QStringLiteral("WAARDE")));
+  }
+  return values;
+}
+
+}  // namespace
+
 QString TmodZavIniFile::InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
   TFbBaseDatabase& database = DatabaseOrDefault(ADatabase);
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("TmodZavIniFile.InstellingByName(%s, %s, %d)"),
                        {database.DatabaseName(), Instelling, GebiedID});
-  const int gebied = GebiedID == -1 ? 1 : GebiedID;
-  const QString result = database.GetTextFmt(
-      QStringLiteral("SELECT WAARDE FROM GEBIEDINST WHERE GEBIEDNR = %d AND INSTELLINGNR IN "
-                     "(SELECT INSTELLINGID FROM INSTELLING WHERE LOWER(NAAM)='%s')"),
-      {gebied, SqlEscape(Instelling.toLower())});
+  const QString naam = Instelling.toLower();
+  const QString result = ReadSettings(database, {naam}, GebiedID == -1 ? 1 : GebiedID).value(naam);
   GlobalLog->AddLog(ltDebug, QStringLiteral("Found: ") +
                                 (IsSecretSetting(Instelling) && !result.isEmpty() ? QStringLiteral("********") : result));
   return result;
@@ -271,19 +296,11 @@ QHash<QString, QString> TmodZavIniFile::InstellingenByName(const QStringList& In
   QStringList names;
   for (const QString& naam : Instellingen) {
     result.insert(naam, QString());
-    names << QLatin1Char('\'') + SqlEscape(naam.toLower()) + QLatin1Char('\'');
+    names << naam.toLower();
   }
   if (names.isEmpty()) return result;
   GlobalLog->AddLog(ltDebug, QStringLiteral("TmodZavIniFile.InstellingenByName(%1, %2)").arg(Instellingen.join(QStringLiteral(", "))).arg(GebiedID));
-  TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(
-      QStringLiteral("SELECT LOWER(I.NAAM) AS NAAM, G.WAARDE FROM GEBIEDINST G JOIN INSTELLING I ON I.INSTELLINGID = "
-                     "G.INSTELLINGNR WHERE G.GEBIEDNR = %d AND LOWER(I.NAAM) IN (%s)"),
-      GebiedID == -1 ? 1 : GebiedID, names.join(QStringLiteral(", "))));
-  QHash<QString, QString> found;
-  for (; !q->Eof(); q->Next()) {
-    const QString naam = FieldText(*q, QStringLiteral("NAAM"));
-    if (!found.contains(naam)) found.insert(naam, FieldText(*q, QStringLiteral("WAARDE")));
-  }
+  const QHash<QString, QString> found = ReadSettings(*ZavDatabase, names, GebiedID == -1 ? 1 : GebiedID);
   for (auto it = result.begin(); it != result.end(); ++it) it.value() = found.value(it.key().toLower());
   return result;
 }

@@ -42,6 +42,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uAbout.h"
+#include "uClock.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
@@ -380,6 +381,28 @@ class TActionKeysFirst : public QObject {
   QList<QAction*> FActions;
 };
 
+// A key pressed in the main window may be an action's shortcut: before it
+// is matched, the actions are brought up to date when their settings and
+// role may be out of date, for a disabled action's key does nothing. Menus,
+// the list's pop-up and the selection update them by themselves.
+class TActionKeysCurrent : public QObject {
+ public:
+  explicit TActionKeysCurrent(TfrmMain* Window) : QObject(Window), FWindow(Window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::ShortcutOverride && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == FWindow && FWindow->ActieInstellingenVerouderd())
+      RunHandler([this] { FWindow->UpdateActions(); });
+    return false;
+  }
+
+ private:
+  TfrmMain* FWindow;
+};
+
 }  // namespace
 
 void TfrmMain::CreateActions() {
@@ -601,6 +624,7 @@ void TfrmMain::CreateActions() {
     connect(menu, &QMenu::aboutToShow, this, [this] { RunHandler([this] { UpdateActions(); }); });
 
   new TActionKeysFirst(menuBar(), FActionsByName.values());
+  new TActionKeysCurrent(this);
 
   // F1 asks for the help the way the application's help request does.
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, nullptr, nullptr, Qt::ApplicationShortcut);
@@ -1670,10 +1694,10 @@ void TfrmMain::ShowWerkbakken(bool Value) {
 }
 
 void TfrmMain::tmrFreeBedrijfFormTimer() {
+  // The actions are left alone: their settings and role are read again when
+  // they are used, so a window nobody uses reads nothing.
   FreeClosedSubjectForms(false);
   UpdateFOCount();
-  // A setting or role changed on another workstation shows within seconds.
-  if (!FActionsSuspended && !FFinalized && ZavDatabase->Connected()) RefreshActions();
 }
 
 // --- the user's settings string ------------------------------------------------------
@@ -1947,6 +1971,11 @@ QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat)
 
 namespace {
 
+// How long the actions' settings and role count without a change in this
+// program: as long as the couplings keep their limit settings, so a change
+// made on another workstation counts as soon for both.
+constexpr qint64 ActieInstellingenGeldigMs = 60000;
+
 // The area-1 settings the actions depend on, in one statement.
 const char* const ActieInstellingNamen[] = {"bronbestanden_als_gebruiker", "alleen_vegen_adm",
                                             "alleen_vrijgeven_adm",        "alleen_beh_instantie_adm",
@@ -1956,6 +1985,7 @@ const char* const ActieInstellingNamen[] = {"bronbestanden_als_gebruiker", "alle
 }  // namespace
 
 void TfrmMain::ReadActieInstellingen() {
+  const int generatie = TmodZavIniFile::InstellingenGeneratie();
   QStringList namen;
   for (const char* naam : ActieInstellingNamen) namen << QLatin1String(naam);
   const QHash<QString, QString> waarden = TmodZavIniFile::InstellingenByName(namen, 1);
@@ -1972,6 +2002,15 @@ void TfrmMain::ReadActieInstellingen() {
   gelezen.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
   FActieInstellingen = gelezen;
   FActieInstellingenGelezen = true;
+  FActieInstellingenGeneratie = generatie;
+  FActieInstellingenGelezenOp = Clock().Now().toMSecsSinceEpoch();
+}
+
+bool TfrmMain::ActieInstellingenVerouderd() const {
+  if (!FActieInstellingenGelezen || FActieInstellingenGeneratie != TmodZavIniFile::InstellingenGeneratie()) return true;
+  // A clock set back counts as time gone by.
+  const qint64 leeftijd = Clock().Now().toMSecsSinceEpoch() - FActieInstellingenGelezenOp;
+  return leeftijd < 0 || leeftijd >= ActieInstellingenGeldigMs;
 }
 
 void TfrmMain::RefreshActions() {
@@ -1981,7 +2020,7 @@ void TfrmMain::RefreshActions() {
 }
 
 TActieStaat TfrmMain::ActieStaat() {
-  if (!FActieInstellingenGelezen) ReadActieInstellingen();
+  if (ActieInstellingenVerouderd()) ReadActieInstellingen();
   TActieStaat staat = FActieInstellingen;
   staat.IsAdmin = frmInlog->IsAdmin();
   staat.IsInkijk = frmInlog->IsInkijk();

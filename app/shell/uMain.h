@@ -214,16 +214,23 @@ class TfrmMain : public QMainWindow {
 
   // --- actions of the menus ----------------------------------------------------------
   // Sets the availability of the actions from the user, the selection, the
-  // debug mode and the kept settings and role; no statement runs. Nothing
-  // while the start holds the actions.
+  // debug mode and the kept settings and role; no statement runs unless
+  // those are out of date (ActieInstellingenVerouderd). Nothing while the
+  // start holds the actions.
   void UpdateActions();
   TActieStaat ActieStaat();
   // Reads the area-1 settings and the department's role that the actions
   // depend on again (two statements) and keeps them: at login and user
   // change, when the settings, users or departments screen closes, on F5
-  // and the window's other refreshes of the connection, and on the
-  // 10-second timer.
+  // and the window's other refreshes of the connection, and when the
+  // actions are used while the kept ones are out of date.
   void ReadActieInstellingen();
+  // The kept settings and role are out of date: never read, or the
+  // settings were saved in this program since (InstellingenGeneratie), or
+  // they were read a minute ago or more. The 10-second timer does not use
+  // them; a menu, the list's pop-up, the selection and a key pressed in the
+  // window do.
+  bool ActieInstellingenVerouderd() const;
   // Reads them again and updates the actions.
   void RefreshActions();
   // The start holds the actions until the login and the checks passed.
@@ -482,6 +489,8 @@ class TfrmMain : public QMainWindow {
   TLijstLader* FLijstLader = nullptr;
   TActieStaat FActieInstellingen;
   bool FActieInstellingenGelezen = false;
+  int FActieInstellingenGeneratie = 0;
+  qint64 FActieInstellingenGelezenOp = 0;  // Clock() in ms since the epoch
 };
 
 // The main window; set by the main block, which owns it.

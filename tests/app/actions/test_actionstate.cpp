@@ -1,17 +1,22 @@
 // The main window's actions follow each of their inputs as it changes, with
 // nothing polling: a setting saved in the settings screen, a setting changed
-// on another connection (after F5, or the 10-second timer), the selection,
-// the user, the department's role 9 and debug mode.
+// on another connection (after F5, or at the first use of the actions a
+// minute after they were read), the selection, the user, the department's
+// role 9 and debug mode. An idle window reads nothing.
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "ActionsFixture.h"
+#include "DbWorkMonitor.h"
 #include "dmData.h"
 #include "uInlog.h"
+#include "uClock.h"
 #include "uInstellingen.h"
 #include "uMain.h"
 #include "uShellServices.h"
@@ -96,9 +101,17 @@ TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
   EXPECT_FALSE(Enabled(frmMain->acToevoegen));
   EXPECT_FALSE(Enabled(frmMain->acToevoegenPersoon));
   EXPECT_TRUE(Visible(frmMain->acSynchronizeSquitXO));
-  // ... and from the 10-second timer on.
+  // ... and from the first use of the actions a minute after they were
+  // read on; the 10-second timer is no use.
+  TFixedClock clock(QDateTime::currentDateTime());
   SetSetting(QStringLiteral("toon_alle_bedrijven"), QStringLiteral("ja"));
+  clock.AdvanceMSecs(59000);
+  frmMain->UpdateActions();
+  EXPECT_FALSE(Visible(frmMain->acShowAlleBedrijven));
+  clock.AdvanceMSecs(1000);
   frmMain->tmrFreeBedrijfFormTimer();
+  EXPECT_FALSE(Visible(frmMain->acShowAlleBedrijven));
+  frmMain->UpdateActions();
   EXPECT_TRUE(Visible(frmMain->acShowAlleBedrijven));
   EXPECT_TRUE(Enabled(frmMain->acShowAlleBedrijven));
 
@@ -201,4 +214,49 @@ TEST_F(ActionStateTest, AnotherDepartmentsRoleAndASettingSavedBeforeClosingWitho
               c.Verwijderen ? QStringLiteral("nee") : QStringLiteral("ja"));
     EXPECT_EQ(Enabled(frmMain->acVerwijderen), c.Verwijderen);
   }
+}
+
+// An idle main window over a tray of 30,000 subjects: a minute of its
+// 10-second timer reads nothing, on any connection. A setting saved on
+// another workstation meanwhile counts from the first key pressed in the
+// window once the actions' settings are a minute old: here the key of the
+// action the setting shows.
+TEST_F(ActionStateTest, AnIdleWindowReadsNothingAndASettingFromElsewhereCountsAtAKeyAMinuteLater) {
+  AddEdge(20, 1, 1);
+  Exec(QStringLiteral(
+      "execute block as declare i integer = 1; begin while (i <= 30000) do begin "
+      "insert into subject (subjectid, gebiednr, naam, deleted) values (:i, 1, 'Bedrijf ' || :i, 0); "
+      "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (:i, :i, 1, 1, -1); "
+      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (:i, :i, 20, :i, current_timestamp); "
+      "i = i + 1; end end"));
+  // The administrator's settings open tray 1.
+  Exec(QStringLiteral("update gebruiker set instelling = '636307FN0OI0591201000951051020900902000011000000000000' "
+                      "where gebruikerid = 1"));
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_EQ(frmMain->lstvBak->Count(), 30000);
+  frmMain->show();
+  QApplication::setActiveWindow(frmMain);
+  frmMain->lstvBak->setFocus();
+  TFixedClock clock(QDateTime::currentDateTime());
+
+  SetSetting(QStringLiteral("toon_alle_bedrijven"), QStringLiteral("ja"));
+  QTest::keyClick(frmMain->lstvBak, Qt::Key_F8);
+  EXPECT_FALSE(frmMain->acShowAlleBedrijven->isChecked());
+
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  for (int tick = 0; tick < 6; ++tick) {
+    clock.AdvanceMSecs(10000);
+    frmMain->tmrFreeBedrijfFormTimer();
+    QCoreApplication::processEvents();
+  }
+  const testsupport::TDbWorkMonitor::TWork after = monitor.Work();
+  EXPECT_EQ(after.Reads - before.Reads, 0);
+  EXPECT_EQ(after.Fetches - before.Fetches, 0);
+  EXPECT_FALSE(frmMain->acShowAlleBedrijven->isVisible());
+
+  QTest::keyClick(frmMain->lstvBak, Qt::Key_F8);
+  EXPECT_TRUE(frmMain->acShowAlleBedrijven->isVisible());
+  EXPECT_TRUE(frmMain->acShowAlleBedrijven->isChecked());
 }

@@ -2,9 +2,11 @@
 // schema and first rows.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <algorithm>
 
 #include "DbFixture.h"
+#include "DbWorkMonitor.h"
 #include "QvIntlist.h"
 #include "dmZAVIniFile.h"
 #include "uZavAssert.h"
@@ -168,6 +170,85 @@ TEST_F(SettingsTest, HasUserSettingReadsOnePosition) {
   } cases[] = {{1, true}, {42, true}, {43, false}, {52, false}, {53, false}, {54, false}, {55, false}, {0, false}};
   for (const auto& c : cases)
     EXPECT_EQ(TmodZavIniFile::HasUserSetting(FDb, 1, c.Position), c.Expected) << c.Position;
+}
+
+// The batch read goes through ZavDatabase: here on the test's database, its
+// rows committed for it. Two more settings have names that differ only in
+// case: the one stored first counts; one more has letters beyond ASCII.
+class SettingsByNameTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    const char* statements[] = {
+        "insert into instelling (instellingid, naam, waarde) values (31, 'Dubbel', '')",
+        "insert into instelling (instellingid, naam, waarde) values (30, 'dubbel', '')",
+        "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (31, 1, 31, 'hoog')",
+        "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (30, 1, 30, 'laag')",
+        "insert into instelling (instellingid, naam, waarde) values (32, 'Één_keer', '')",
+        "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (32, 1, 32, 'accent')",
+    };
+    for (const char* sql : statements) FDb->ExecuteSQLStatement(QString::fromUtf8(sql));
+    FDb->CommitRetaining();
+    ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
+    ZavDatabase->SetDatabaseString(FFixture.DatabaseString());
+    ZavDatabase->Connect();
+  }
+  void TearDown() override { ZavDatabase->DisConnect(); }
+};
+
+TEST_F(SettingsByNameTest, OneAndSeveralNamesReadTheAreaValueByLowerCaseName) {
+  struct {
+    const char* Name;
+    int Gebied;
+    const char* Expected;
+  } cases[] = {
+      {"test_switch", 1, "ja"},   {"TEST_SWITCH", 1, "ja"},    {"Test_Switch", -1, "ja"},
+      {"test_switch", 2, "Ja"},   {"test_switch", 4, ""},      {"getal", 2, "-7"},
+      {"onbekend", 1, ""},        {"O'Neill", 1, "apostrof"},  {"x' or ''='", 1, ""},
+      {"alleen_zuid", 1, ""},     {"alleen_zuid", 3, "ja"},    {"gedeeld", 3, "ja"},
+      {"dubbel", 1, "hoog"},      {"DUBBEL", -1, "hoog"},      {"front_office_koppeling", 1, "nee"},
+      {"laatste", 1, "slot"},     {"één_keer", 1, "accent"},   {"ÉÉN_KEER", 1, "accent"},
+  };
+  for (const int gebied : {1, -1, 2, 3, 4}) {
+    QStringList names;
+    for (const auto& c : cases) names << QString::fromUtf8(c.Name);
+    const QHash<QString, QString> values = TmodZavIniFile::InstellingenByName(names, gebied);
+    EXPECT_EQ(values.size(), QSet<QString>(names.begin(), names.end()).size()) << gebied;
+    for (const auto& c : cases) {
+      if (c.Gebied != gebied) continue;
+      const QString naam = QString::fromUtf8(c.Name);
+      EXPECT_EQ(values.value(naam, QStringLiteral("<ontbreekt>")).toStdString(), c.Expected) << c.Name << " " << gebied;
+      EXPECT_EQ(TmodZavIniFile::InstellingByName(naam, gebied).toStdString(), c.Expected) << c.Name << " " << gebied;
+    }
+  }
+  EXPECT_TRUE(TmodZavIniFile::InstellingenByName({}, 1).isEmpty());
+}
+
+TEST_F(SettingsByNameTest, ASettingSavedOnAnotherConnectionIsReadOnceCommitted) {
+  std::unique_ptr<TFbBaseDatabase> other = FFixture.Connect(QStringLiteral("tweedeWerkplek"));
+  other->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = '43' where gebiedinstid = 4"));
+  EXPECT_EQ(TmodZavIniFile::InstellingenByName({QStringLiteral("getal")}, 1).value(QStringLiteral("getal")).toStdString(),
+            "42");
+  other->CommitRetaining();
+  EXPECT_EQ(TmodZavIniFile::InstellingenByName({QStringLiteral("getal")}, 1).value(QStringLiteral("getal")).toStdString(),
+            "43");
+  other->DisConnect();
+}
+
+TEST_F(SettingsByNameTest, ReadsOnlyTheRowsOfTheNamesAskedFor) {
+  testsupport::TDbWorkMonitor monitor(FFixture);
+  const QStringList names{QStringLiteral("getal"), QStringLiteral("O'Neill"), QStringLiteral("gba_use_varizidservice")};
+  // The first reads load the tables' descriptions.
+  TmodZavIniFile::InstellingenByName(names, 1);
+  TmodZavIniFile::InstellingByName(names.first(), 1);
+  // A setting and its area row per name, of the some 280 settings of area 1.
+  testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  EXPECT_EQ(TmodZavIniFile::InstellingenByName(names, 1).value(QStringLiteral("getal")).toStdString(), "42");
+  testsupport::TDbWorkMonitor::TWork after = monitor.Work();
+  EXPECT_LE(after.Reads - before.Reads, 2 * names.size());
+  before = after;
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(QStringLiteral("Getal"), 1).toStdString(), "42");
+  after = monitor.Work();
+  EXPECT_LE(after.Reads - before.Reads, 2);
 }
 
 TEST(SettingsBeforeConnectTest, FailInTheDatabaseObject) {
