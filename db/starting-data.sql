@@ -212,3 +212,11 @@ UPDATE GEBIEDINST SET WAARDE = (SELECT WAARDE FROM INSTELLING WHERE INSTELLINGID
     ('regnummervoorstel', 'regnummervoorstel_ex', 'regnummervoorstel_vt', 'regnummervoorstel_evn',
      'lengte_registratienummer'));
 
+/*
+  The login asks for a password. "beheer" starts with an empty one, which
+  the administrator replaces under "Gebruikers..."; setting "wachtwoord"
+  "nee" lets a name alone log in again.
+*/
+UPDATE INSTELLING SET WAARDE = 'ja' WHERE NAAM = 'wachtwoord';
+UPDATE GEBIEDINST SET WAARDE = 'ja'
+  WHERE GEBIEDNR = 1 AND INSTELLINGNR = (SELECT INSTELLINGID FROM INSTELLING WHERE NAAM = 'wachtwoord');

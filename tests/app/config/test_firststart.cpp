@@ -73,7 +73,7 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.Connect();
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
-  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), -1), QStringLiteral("nee"));
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), 1), QStringLiteral("ja"));
   // The starting process models, whose steps are found in the models folder, and the sample.
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);

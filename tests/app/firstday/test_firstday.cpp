@@ -519,6 +519,39 @@ TEST_F(FirstDay, ANewDatabaseWithoutTheSampleStoresTheFirstCompanyAndPerson) {
   }
 }
 
+// A new database asks for passwords: "beheer" comes in with its empty one
+// on the first day, and once the administrator has given it one under
+// "Gebruikers..." the empty password no longer logs in.
+TEST_F(FirstDay, ANewDatabaseAsksForThePasswordAnAdministratorGives) {
+  Start(false);
+  ASSERT_EQ(FLogin->Showings.size(), 1);
+  EXPECT_TRUE(FLogin->Showings[0].PasswordVisible);
+  {
+    TfrmInstantie instanties;
+    instanties.SetTypeInstantie(2);
+    instanties.FormShow();
+    instanties.cmdToevoegenClick();
+    instanties.dbRegio->setText(QStringLiteral("Vergunningen"));
+    instanties.cmdEditOKClick();
+  }
+  frmGebruikers->FormShow();
+  const auto found = frmGebruikers->lbxOverzicht->findItems(QStringLiteral("Beheerder"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  frmGebruikers->lbxOverzicht->setCurrentItem(found.first());
+  frmGebruikers->cmdAanpassenClick();
+  frmGebruikers->txtPaswoord->setText(QStringLiteral("Geheim"));
+  frmGebruikers->cmdOKClick();
+
+  Restart();
+  FLogin->Login(QStringLiteral("beheer"), QString());
+  FLogin->Login(QStringLiteral("beheer"), QStringLiteral("geheim"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_EQ(FLogin->Showings.size(), 3);
+  EXPECT_EQ(FLogin->Showings[2].Caption, QStringLiteral("Inlogscherm, poging 2"));
+  EXPECT_EQ(modData->Gebruikernummer(), 1);
+}
+
 // The department overview names a department's roles as the role boxes of
 // its dialog do, in a new database and in the sample alike.
 TEST_F(FirstDay, TheDepartmentOverviewNamesTheRolesAsTheDialogsBoxes) {
