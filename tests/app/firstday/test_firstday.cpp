@@ -482,6 +482,10 @@ TEST_F(FirstDay, ANewDatabaseWithoutTheSampleStoresTheFirstCompanyAndPerson) {
   ZavDatabase->Refresh();
   EXPECT_EQ(DbText(QStringLiteral("select list(edgenr) from state where entity = %1").arg(bedrijf)),
             QStringLiteral("1001"));
+  // The subject type is found by the business form's name.
+  EXPECT_EQ(DbText(QStringLiteral("select subjecttypenr || '|' || subjecttype from subject where subjectid = %1")
+                       .arg(bedrijf)),
+            QStringLiteral("3|Paracommerciele instelling"));
 
   int persoon = -1;
   frmEditSubPersoon->GebruikerID = modData->Gebruikernummer();
