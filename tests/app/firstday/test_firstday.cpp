@@ -74,6 +74,8 @@ class FirstDay : public ShellTest {
     testsupport::FirebirdDataFolder();  // the engine's folders before its first use
     sFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/calvane-firstday-XXXXXX"));
     const QByteArray before = qgetenv("CALVANE_NO_SAMPLE");
+    // The first start reads what the build put beside the program.
+    TmodZavIniFile::SetProgramFolder(QDir(testsupport::BuildDir()).filePath(QStringLiteral("app")));
     for (const bool sample : {true, false}) {
       if (sample)
         qunsetenv("CALVANE_NO_SAMPLE");
@@ -88,6 +90,7 @@ class FirstDay : public ShellTest {
         ADD_FAILURE() << ExceptionMessage(e).toStdString();
       }
     }
+    TmodZavIniFile::SetProgramFolder(QString());
     if (before.isNull())
       qunsetenv("CALVANE_NO_SAMPLE");
     else
