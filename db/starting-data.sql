@@ -89,7 +89,8 @@ ALTER SEQUENCE GEN_RECHTSVORMID RESTART WITH 9;
 
     dh1  Drank en Horeca (1)   ex1  Exploitatie (3)
     vt1  Terrasvergunning (4)  ev1  Evenementen (22, for persons too)
-    1a  the application is registered              (model aanvraag, result ja)
+    1a  the application is registered              (model aanvraag, for an
+                                                    event evenement; result ja)
     5a  the application is judged                  (model beoordelen, ja or nee)
     5b  the decision                                (model besluit, done)
     1a -> 5a on ja, 5a -> 5b on ja, 5a -> 5a on nee (a request for more)
@@ -107,7 +108,7 @@ INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (303, 'ex1_
 INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (401, 'vt1_1a', 'Aanvraag terrasvergunning', 'aanvraag', 'vt1.mdlwf');
 INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (402, 'vt1_5a', 'Terrasaanvraag beoordelen', 'beoordelen', 'vt1.mdlwf');
 INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (403, 'vt1_5b', 'Besluit terrasvergunning', 'besluit', 'vt1.mdlwf');
-INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (2201, 'ev1_1a', 'Aanvraag evenementenvergunning', 'aanvraag', 'ev1.mdlwf');
+INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (2201, 'ev1_1a', 'Aanvraag evenementenvergunning', 'evenement', 'ev1.mdlwf');
 INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (2202, 'ev1_5a', 'Evenementaanvraag beoordelen', 'beoordelen', 'ev1.mdlwf');
 INSERT INTO STEP (STEPID, CODE, DESCRIPTION, MODEL, WORKFLOW) VALUES (2203, 'ev1_5b', 'Besluit evenementenvergunning', 'besluit', 'ev1.mdlwf');
 ALTER SEQUENCE GEN_STEPID RESTART WITH 2203;
@@ -194,3 +195,28 @@ INSERT INTO INSTELLING (INSTELLINGID, PAPAID, NAAM, BESCHRIJVING, WAARDE, TYPEWA
   VALUES (9311, 2, 'beslistermijn_weken', 'Termijn voor het besluit op een aanvraag, in weken', '8', 'integer');
 INSERT INTO GEBIEDINST (GEBIEDINSTID, GEBIEDNR, INSTELLINGNR, WAARDE)
   SELECT 10000 + INSTELLINGID, 1, INSTELLINGID, WAARDE FROM INSTELLING WHERE INSTELLINGID = 9311;
+
+/*
+  Registration numbers of the four process models, so that a new process's
+  case and note carry one: the product's letters, the year, the subject
+  number in four digits and a sequence number. The events pattern is
+  "regnummervoorstel_evn".
+*/
+UPDATE INSTELLING SET WAARDE = '<yyyy>/??' WHERE NAAM = 'regnummervoorstel';
+UPDATE INSTELLING SET WAARDE = 'EX<yyyy>/??' WHERE NAAM = 'regnummervoorstel_ex';
+UPDATE INSTELLING SET WAARDE = 'VT<yyyy>/??' WHERE NAAM = 'regnummervoorstel_vt';
+UPDATE INSTELLING SET WAARDE = 'EV<yyyy>/??' WHERE NAAM = 'regnummervoorstel_evn';
+UPDATE INSTELLING SET WAARDE = '4' WHERE NAAM = 'lengte_registratienummer';
+UPDATE GEBIEDINST SET WAARDE = (SELECT WAARDE FROM INSTELLING WHERE INSTELLINGID = INSTELLINGNR)
+  WHERE GEBIEDNR = 1 AND INSTELLINGNR IN (SELECT INSTELLINGID FROM INSTELLING WHERE NAAM IN
+    ('regnummervoorstel', 'regnummervoorstel_ex', 'regnummervoorstel_vt', 'regnummervoorstel_evn',
+     'lengte_registratienummer'));
+
+/*
+  The login asks for a password. "beheer" starts with an empty one, which
+  the administrator replaces under "Gebruikers..."; setting "wachtwoord"
+  "nee" lets a name alone log in again.
+*/
+UPDATE INSTELLING SET WAARDE = 'ja' WHERE NAAM = 'wachtwoord';
+UPDATE GEBIEDINST SET WAARDE = 'ja'
+  WHERE GEBIEDNR = 1 AND INSTELLINGNR = (SELECT INSTELLINGID FROM INSTELLING WHERE NAAM = 'wachtwoord');

@@ -145,16 +145,7 @@ bool CopyTemplate(const QString& templateFile, const QString& building) {
 
 }  // namespace
 
-QString DatabaseTemplateFile() {
-  const QString installed = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db"));
-  if (QFileInfo::exists(installed + QStringLiteral("/schema.sql")))
-    return installed + QStringLiteral("/calvane-template.fdb");
-#ifdef CALVANE_BUILD_DB_TEMPLATE
-  return QStringLiteral(CALVANE_BUILD_DB_TEMPLATE);
-#else
-  return installed + QStringLiteral("/calvane-template.fdb");
-#endif
-}
+QString DatabaseTemplateFile() { return QDir(DatabaseScriptFolder()).filePath(QStringLiteral("calvane-template.fdb")); }
 
 void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileName, const QString& ScriptFolder,
                                bool WithSample) {
@@ -180,15 +171,7 @@ void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileNam
 
 bool SampleWanted() { return qEnvironmentVariableIsEmpty("CALVANE_NO_SAMPLE"); }
 
-QString ModelFolder() {
-  const QString installed = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("models"));
-  if (QFileInfo(installed).isDir()) return installed;
-#ifdef CALVANE_BUILD_MODEL_DIR
-  return QStringLiteral(CALVANE_BUILD_MODEL_DIR);
-#else
-  return installed;
-#endif
-}
+QString ModelFolder() { return QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("models")); }
 
 QString DefaultDatabaseFile(const QString& IniFileName) {
   return QFileInfo(IniFileName).absoluteDir().absoluteFilePath(QStringLiteral("data/calvane.fdb"));
@@ -209,15 +192,7 @@ bool CreateDefaultIniFile(const QString& IniFileName) {
   return true;
 }
 
-QString DatabaseScriptFolder() {
-  const QString installed = QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db"));
-  if (QFileInfo::exists(installed + QStringLiteral("/schema.sql"))) return installed;
-#ifdef CALVANE_SOURCE_DB_DIR
-  return QStringLiteral(CALVANE_SOURCE_DB_DIR);
-#else
-  return installed;
-#endif
-}
+QString DatabaseScriptFolder() { return QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db")); }
 
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {
   if (!Ini.IniByName(QStringLiteral("ipaddress")).isEmpty()) return false;

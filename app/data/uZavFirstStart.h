@@ -20,13 +20,16 @@ QString DefaultDatabaseFile(const QString& IniFileName);
 // Raises Exception when the file cannot be written.
 bool CreateDefaultIniFile(const QString& IniFileName = QString());
 
-// The folder with schema.sql and initial-data.sql: "db" beside the program
-// when it holds the schema (an installed copy), else the source tree's db
-// folder of the build.
+// What a first start reads lies beside the program only, so that the
+// program folder can be copied to another machine as it stands; the build
+// puts it there.
+//
+// The folder "db" beside the program: schema.sql, initial-data.sql,
+// starting-data.sql, the sample installation's scripts and forms in
+// "sample", and the template database.
 QString DatabaseScriptFolder();
 
-// The folder of the compiled step models: "models" beside the program when
-// it is there (an installed copy), else the build's.
+// The folder "models" beside the program, with the compiled step models.
 QString ModelFolder();
 
 // False when the environment variable CALVANE_NO_SAMPLE is set (to anything):
@@ -34,9 +37,8 @@ QString ModelFolder();
 bool SampleWanted();
 
 // The database the build makes from schema.sql and initial-data.sql, which
-// a first start copies rather than running them:
-// "db/calvane-template.fdb" beside the program when that "db" folder holds
-// the schema (an installed copy), else the build's.
+// a first start copies rather than running them: "calvane-template.fdb" in
+// DatabaseScriptFolder().
 QString DatabaseTemplateFile();
 
 // Makes the database FileName (forced writes off) and runs the scripts of

@@ -1,23 +1,45 @@
-// The built program started in a folder holding only its own copy, until
-// its login window is up: the first start (ini file and database made) and
-// the second (both found).
+// The built program started in a folder holding a copy of the program
+// folder, until its login window is up: the first start (ini file and
+// database made) and the second (both found).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-// A folder with a copy of the program, run as a user of its own.
+// Copies what the program folder carries for a workstation: the program,
+// the database scripts with the sample, the step models, the templates and
+// the manual; not the build's own files (make files, generated sources, the
+// library and the template tool) nor this machine's ini and database.
+bool CopyProgramFolder(const QString& From, const QString& To) {
+  const QStringList skipped{QStringLiteral("CMakeFiles"), QStringLiteral("manual-profile"), QStringLiteral("data"),
+                            QStringLiteral("ktrw.ini"), QStringLiteral("cmake_install.cmake"),
+                            QStringLiteral("calvane_dbtemplate")};
+  QDirIterator it(From, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo entry(it.next());
+    const QString relative = QDir(From).relativeFilePath(entry.absoluteFilePath());
+    const QString top = relative.section(QLatin1Char('/'), 0, 0);
+    if (skipped.contains(top) || top.endsWith(QLatin1String("_autogen")) || relative.endsWith(QLatin1String(".a")))
+      continue;
+    const bool copied = entry.isDir() ? QDir().mkpath(QDir(To).filePath(relative))
+                                      : QFile::copy(entry.absoluteFilePath(), QDir(To).filePath(relative));
+    if (!copied) return false;
+  }
+  return true;
+}
+
+// A folder with a copy of the program folder, run as a user of its own.
 class TProgramFolder {
  public:
   TProgramFolder() {
-    const QString program = FDir.filePath(QStringLiteral("calvane"));
-    FReady = QFile::copy(QStringLiteral(CALVANE_PROGRAM), program) &&
-             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+    FReady = CopyProgramFolder(QFileInfo(QStringLiteral(CALVANE_PROGRAM)).absolutePath(), FDir.path()) &&
              QDir().mkpath(FDir.filePath(QStringLiteral("home")));
   }
   bool Ready() const { return FReady; }
@@ -59,7 +81,7 @@ void RunStart(benchmark::State& state, bool first) {
     TProgramFolder folder;
     QString reason;
     if (!folder.Ready()) {
-      state.SkipWithError("the program could not be copied");
+      state.SkipWithError("the program folder could not be copied");
       break;
     }
     if (!first && !folder.RunToLogin(reason)) {

@@ -21,7 +21,6 @@
 #include "uExceptions.h"
 #include "uFbEmbedded.h"
 #include "uZavDatabase.h"
-#include "uZavFirstStart.h"
 
 namespace {
 
@@ -150,7 +149,7 @@ TProcessDatabase::TProcessDatabase(int Processes) : FShared(ZavDatabase->Databas
   ZavDatabase->SetDatabaseString(path);
   ZavDatabase->Connect();
   auto script = [](const QString& name) {
-    QFile file(QDir(DatabaseScriptFolder()).filePath(name));
+    QFile file(QDir(BenchScriptFolder()).filePath(name));
     if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(file.fileName()));
     return QString::fromUtf8(file.readAll());
   };

@@ -57,7 +57,6 @@
 #include "uZoeken.h"
 #include "uSubjectListView.h"
 #include "uZavDatabase.h"
-#include "uZavFirstStart.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ void MakeDatabase(const QString& path) {
   db.SetDatabaseName(QStringLiteral("benchSetup"));
   db.SetDatabaseString(path);
   db.Connect();
-  const QString dbDir = DatabaseScriptFolder();
+  const QString dbDir = BenchScriptFolder();
   ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/schema.sql"))));
   ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/initial-data.sql"))));
   db.ExecuteSQLStatement(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (1, 1, "

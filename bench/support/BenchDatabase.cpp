@@ -21,12 +21,15 @@
 #include "uFbEmbedded.h"
 #include "uZavDatabase.h"
 
+QString BenchScriptFolder() {
+  const QString root = qEnvironmentVariable("CALVANE_SOURCE_DIR");
+  return root.isEmpty() ? QStringLiteral(CALVANE_BENCH_DB_DIR) : QDir(root).filePath(QStringLiteral("db"));
+}
+
 namespace {
 
 QString ReadScript(const QString& name) {
-  QString root = qEnvironmentVariable("CALVANE_SOURCE_DIR");
-  root = root.isEmpty() ? QStringLiteral(CALVANE_BENCH_DB_DIR) : QDir(root).filePath(QStringLiteral("db"));
-  QFile file(QDir(root).filePath(name));
+  QFile file(QDir(BenchScriptFolder()).filePath(name));
   if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("cannot read ") + file.fileName());
   return QString::fromUtf8(file.readAll());
 }

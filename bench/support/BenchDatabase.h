@@ -18,6 +18,10 @@ class TmodDataParent;
 // This process's resident set size ("VmRSS") or its peak ("VmHWM") in kB.
 long StatusKb(const char* Field);
 
+// The source tree's db folder: that of CALVANE_SOURCE_DIR when it is set,
+// else the one the benchmarks were built from.
+QString BenchScriptFolder();
+
 // Prepares embedded Firebird in Folder, creates Folder/FileName from
 // db/schema.sql and db/initial-data.sql and connects ZavDatabase to it.
 // Raises on any failure.

@@ -81,23 +81,36 @@ QString NewDatabaseScript() {
 
 QString SampleModelFolder() { return QDir(BuildDir()).filePath(QStringLiteral("app/models")); }
 
+namespace {
+
+// The first rows, the starting data and, when wanted, the sample, with the
+// model folders the program fills in when it creates a database.
+QString FirstStartScript(const QString& name, bool WithSample) {
+  QStringList parts{QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql"),
+                    QStringLiteral("db/starting-data.sql")};
+  const QDir sample(QDir(SourceDir()).filePath(QStringLiteral("db/sample")));
+  if (WithSample)
+    for (const QString& script : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+      parts << QStringLiteral("db/sample/") + script;
+  QByteArray folders;
+  for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
+    const QByteArray id = QByteArray("(SELECT INSTELLINGID FROM INSTELLING WHERE NAAM = '") + naam + "')";
+    const QByteArray folder = SampleModelFolder().replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8();
+    folders += "UPDATE INSTELLING SET WAARDE = '" + folder + "' WHERE INSTELLINGID = " + id + ";\n";
+    folders += "UPDATE GEBIEDINST SET WAARDE = '" + folder + "' WHERE GEBIEDNR = 1 AND INSTELLINGNR = " + id + ";\n";
+  }
+  return CombinedScript(name, parts, folders + "COMMIT;\n");
+}
+
+}  // namespace
+
 QString SampleDatabaseScript() {
-  static const QString path = [] {
-    QStringList parts{QStringLiteral("db/schema.sql"), QStringLiteral("db/initial-data.sql"),
-                      QStringLiteral("db/starting-data.sql")};
-    const QDir sample(QDir(SourceDir()).filePath(QStringLiteral("db/sample")));
-    for (const QString& name : sample.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-      parts << QStringLiteral("db/sample/") + name;
-    // The model folders as the program fills them in when it creates a database.
-    QByteArray folders;
-    for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
-      const QByteArray id = QByteArray("(SELECT INSTELLINGID FROM INSTELLING WHERE NAAM = '") + naam + "')";
-      const QByteArray folder = SampleModelFolder().replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8();
-      folders += "UPDATE INSTELLING SET WAARDE = '" + folder + "' WHERE INSTELLINGID = " + id + ";\n";
-      folders += "UPDATE GEBIEDINST SET WAARDE = '" + folder + "' WHERE GEBIEDNR = 1 AND INSTELLINGNR = " + id + ";\n";
-    }
-    return CombinedScript(QStringLiteral("sample-database.sql"), parts, folders + "COMMIT;\n");
-  }();
+  static const QString path = FirstStartScript(QStringLiteral("sample-database.sql"), true);
+  return path;
+}
+
+QString StartingDatabaseScript() {
+  static const QString path = FirstStartScript(QStringLiteral("starting-database.sql"), false);
   return path;
 }
 

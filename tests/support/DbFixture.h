@@ -31,6 +31,10 @@ QString NewDatabaseScript();
 // settings naming SampleModelFolder(): as the first start makes it.
 QString SampleDatabaseScript();
 
+// The same without the sample: as the first start makes it with
+// CALVANE_NO_SAMPLE set.
+QString StartingDatabaseScript();
+
 // The build's folder of the compiled step models (app/models; the program
 // target compiles them).
 QString SampleModelFolder();

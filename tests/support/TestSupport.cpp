@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,25 @@ QString BuildDir() {
 
 QString FixturePath(const QString& relative) {
   return QDir(SourceDir()).filePath(QStringLiteral("tests/") + relative);
+}
+
+bool CopyProgramFolder(const QString& Folder, bool WithProgram) {
+  const QString from = QDir(BuildDir()).filePath(QStringLiteral("app"));
+  QStringList skipped{QStringLiteral("CMakeFiles"),         QStringLiteral("manual-profile"),
+                      QStringLiteral("cmake_install.cmake"), QStringLiteral("calvane_dbtemplate"),
+                      QStringLiteral("ktrw.ini"),            QStringLiteral("data")};
+  if (!WithProgram) skipped << QStringLiteral("calvane");
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo entry(it.next());
+    const QString relative = QDir(from).relativeFilePath(entry.absoluteFilePath());
+    const QString top = relative.section(QLatin1Char('/'), 0, 0);
+    if (skipped.contains(top) || top.endsWith(QLatin1String("_autogen")) || relative.endsWith(QLatin1String(".a")))
+      continue;
+    const QString to = QDir(Folder).filePath(relative);
+    if (!(entry.isDir() ? QDir().mkpath(to) : QFile::copy(entry.absoluteFilePath(), to))) return false;
+  }
+  return true;
 }
 
 }  // namespace testsupport

@@ -17,6 +17,13 @@ QString BuildDir();
 // A fixture file below tests/, given relative to tests/.
 QString FixturePath(const QString& relative);
 
+// Copies the build's program folder (app/ of the build tree) into Folder as
+// a workstation gets it: the program and what its first start reads, without
+// the build's own files and without an ini file or database of this machine.
+// Without WithProgram the executable stays out, for a test that plays the
+// program in-process. False when a copy fails.
+bool CopyProgramFolder(const QString& Folder, bool WithProgram = true);
+
 // Ends the whole test program with a message when the scope is not left
 // within the given seconds: a limit test whose guard has gone then fails
 // at once instead of hanging until ctest's time-out.

@@ -15,9 +15,17 @@
 
 namespace {
 
+// The program's first start reads what lies beside it; here that is the
+// build's program folder.
+QString BuildProgramFolder() { return QDir(testsupport::BuildDir()).filePath(QStringLiteral("app")); }
+
 class FirstStartTest : public ::testing::Test {
  protected:
-  FirstStartTest() { testsupport::FirebirdDataFolder(); }
+  FirstStartTest() {
+    testsupport::FirebirdDataFolder();
+    TmodZavIniFile::SetProgramFolder(BuildProgramFolder());
+  }
+  ~FirstStartTest() override { TmodZavIniFile::SetProgramFolder(QString()); }
   QString Path(const QString& name) const { return FDir.filePath(name); }
   QTemporaryDir FDir;
   TmodZavIniFile FIni;
@@ -44,7 +52,7 @@ TEST_F(FirstStartTest, AMissingIniFileNamesAnEmbeddedDatabaseBesideIt) {
   TmodZavIniFile::SetProgramFolder(Path(QStringLiteral("program")));
   QDir().mkpath(Path(QStringLiteral("program")));
   EXPECT_TRUE(CreateDefaultIniFile());
-  TmodZavIniFile::SetProgramFolder(QString());
+  TmodZavIniFile::SetProgramFolder(BuildProgramFolder());
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("program/ktrw.ini"))));
   EXPECT_THROW(CreateDefaultIniFile(Path(QStringLiteral("no/such/folder/ktrw.ini"))), Exception);
 }
@@ -73,7 +81,7 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.Connect();
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
-  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), -1), QStringLiteral("nee"));
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), 1), QStringLiteral("ja"));
   // The starting process models, whose steps are found in the models folder, and the sample.
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);
@@ -330,9 +338,10 @@ TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
   EXPECT_NE(old.Version(), QStringLiteral("sjabloon"));
 }
 
-TEST(FirstStartScriptsTest, TheBuildFindsTheSchema) {
-  EXPECT_TRUE(QFile::exists(QDir(DatabaseScriptFolder()).filePath(QStringLiteral("schema.sql"))));
-  EXPECT_TRUE(QFile::exists(QDir(DatabaseScriptFolder()).filePath(QStringLiteral("initial-data.sql"))));
+TEST_F(FirstStartTest, TheBuildPutsTheScriptsBesideTheProgram) {
+  EXPECT_EQ(DatabaseScriptFolder(), BuildProgramFolder() + QStringLiteral("/db"));
+  for (const char* script : {"schema.sql", "initial-data.sql", "starting-data.sql"})
+    EXPECT_TRUE(QFile::exists(QDir(DatabaseScriptFolder()).filePath(QLatin1String(script)))) << script;
 }
 
 }  // namespace

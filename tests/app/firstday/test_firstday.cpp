@@ -74,6 +74,8 @@ class FirstDay : public ShellTest {
     testsupport::FirebirdDataFolder();  // the engine's folders before its first use
     sFolder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/calvane-firstday-XXXXXX"));
     const QByteArray before = qgetenv("CALVANE_NO_SAMPLE");
+    // The first start reads what the build put beside the program.
+    TmodZavIniFile::SetProgramFolder(QDir(testsupport::BuildDir()).filePath(QStringLiteral("app")));
     for (const bool sample : {true, false}) {
       if (sample)
         qunsetenv("CALVANE_NO_SAMPLE");
@@ -88,6 +90,7 @@ class FirstDay : public ShellTest {
         ADD_FAILURE() << ExceptionMessage(e).toStdString();
       }
     }
+    TmodZavIniFile::SetProgramFolder(QString());
     if (before.isNull())
       qunsetenv("CALVANE_NO_SAMPLE");
     else
@@ -482,6 +485,10 @@ TEST_F(FirstDay, ANewDatabaseWithoutTheSampleStoresTheFirstCompanyAndPerson) {
   ZavDatabase->Refresh();
   EXPECT_EQ(DbText(QStringLiteral("select list(edgenr) from state where entity = %1").arg(bedrijf)),
             QStringLiteral("1001"));
+  // The subject type is found by the business form's name.
+  EXPECT_EQ(DbText(QStringLiteral("select subjecttypenr || '|' || subjecttype from subject where subjectid = %1")
+                       .arg(bedrijf)),
+            QStringLiteral("3|Paracommerciele instelling"));
 
   int persoon = -1;
   frmEditSubPersoon->GebruikerID = modData->Gebruikernummer();
@@ -517,6 +524,39 @@ TEST_F(FirstDay, ANewDatabaseWithoutTheSampleStoresTheFirstCompanyAndPerson) {
     EXPECT_TRUE(captions.contains(QStringLiteral("Sportkantine De Zwaluw"))) << captions.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(captions.contains(QStringLiteral("Ria Bakker"))) << captions.join(QLatin1Char(',')).toStdString();
   }
+}
+
+// A new database asks for passwords: "beheer" comes in with its empty one
+// on the first day, and once the administrator has given it one under
+// "Gebruikers..." the empty password no longer logs in.
+TEST_F(FirstDay, ANewDatabaseAsksForThePasswordAnAdministratorGives) {
+  Start(false);
+  ASSERT_EQ(FLogin->Showings.size(), 1);
+  EXPECT_TRUE(FLogin->Showings[0].PasswordVisible);
+  {
+    TfrmInstantie instanties;
+    instanties.SetTypeInstantie(2);
+    instanties.FormShow();
+    instanties.cmdToevoegenClick();
+    instanties.dbRegio->setText(QStringLiteral("Vergunningen"));
+    instanties.cmdEditOKClick();
+  }
+  frmGebruikers->FormShow();
+  const auto found = frmGebruikers->lbxOverzicht->findItems(QStringLiteral("Beheerder"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  frmGebruikers->lbxOverzicht->setCurrentItem(found.first());
+  frmGebruikers->cmdAanpassenClick();
+  frmGebruikers->txtPaswoord->setText(QStringLiteral("Geheim"));
+  frmGebruikers->cmdOKClick();
+
+  Restart();
+  FLogin->Login(QStringLiteral("beheer"), QString());
+  FLogin->Login(QStringLiteral("beheer"), QStringLiteral("geheim"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_EQ(FLogin->Showings.size(), 3);
+  EXPECT_EQ(FLogin->Showings[2].Caption, QStringLiteral("Inlogscherm, poging 2"));
+  EXPECT_EQ(modData->Gebruikernummer(), 1);
 }
 
 // The department overview names a department's roles as the role boxes of

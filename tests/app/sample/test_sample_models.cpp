@@ -8,12 +8,17 @@
 #include <memory>
 
 #include "SampleDbTest.h"
+#include "dmGroups.h"
 #include "dmInterfacesZAV.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
+#include "uCompat.h"
+#include "uData.h"
+#include "uDataCase.h"
 #include "uEngineUI.h"
 #include "uQvEngine.h"
 #include "uScriptedGenerator.h"
+#include "uStateIOStream.h"
 #include "uUserManagement.h"
 
 namespace {
@@ -97,7 +102,7 @@ class SampleModelRun : public SampleDbTest {
 
 TEST_F(SampleModelRun, TheApplicationIsRegisteredOnTheProcess) {
   Run(101, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Anna van 't Hek", "reden=w"});
-  EXPECT_EQ(Read, (QStringList{"bedrijf", "proces"}));
+  EXPECT_EQ(Read, (QStringList{"bedrijf", "subject persoon", "proces"}));
   EXPECT_EQ(Written, QStringList{"proces"});
   EXPECT_EQ(Result, QStringLiteral("ja"));
   EXPECT_TRUE(OpensAnEdge(101, Result));
@@ -120,7 +125,7 @@ TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
     Written.clear();
     Run(102, {QStringLiteral("compleet=") + QString::fromLatin1(c.Compleet), "opmerking=Stukken 'compleet'",
               "controledatum=14-03-2024"});
-    EXPECT_EQ(Read, QStringList{"bedrijf"});
+    EXPECT_EQ(Read, (QStringList{"bedrijf", "subject persoon"}));
     EXPECT_EQ(Written, QStringList{"proces"});
     EXPECT_EQ(Result, QString::fromLatin1(c.Result));
     EXPECT_TRUE(OpensAnEdge(102, Result));
@@ -131,7 +136,7 @@ TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
 
 TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) {
   Run(103, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"});
-  EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf"}));
+  EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf", "subject persoon"}));
   EXPECT_EQ(Written, QStringList{"proces"});
   EXPECT_EQ(Result, QStringLiteral("done"));
   EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
@@ -140,42 +145,84 @@ TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) 
   EXPECT_TRUE(FUI.Errors().isEmpty());
 }
 
-// The events model runs its steps for a person subject as well: the
-// registration, the judgement and the decision each end with their result.
-TEST_F(SampleModelRun, TheEventsModelTakesAPersonsApplicationThroughItsSteps) {
+// The events model takes a person's application through its steps on a new
+// database, with the sample and without: the case the first step's start
+// makes carries a number of the events pattern, the registration's note
+// names it, and every notice names the person.
+class EventsModelRun : public SampleModelRun, public ::testing::WithParamInterface<bool> {
+ protected:
+  QString DatabaseScript() const override {
+    return GetParam() ? testsupport::SampleDatabaseScript() : testsupport::StartingDatabaseScript();
+  }
+};
+
+// The captions of the choices the step's model declares.
+QStringList DeclaredChoices(const QString& Model) {
+  TStateIOStream stream;
+  stream.SetDirectory(testsupport::SampleModelFolder());
+  stream.SetModuleName(Model);
+  TDataCase model;
+  TmodGroups groups;
+  stream.LoadModel(nullptr, nullptr, &model, &groups);
+  QStringList choices;
+  // The first enumeration is the standard No/Yes.
+  for (qsizetype i = 1; i < stream.Enumerations().size(); ++i)
+    for (int j = 0; j < stream.Enumerations()[i]->Count(); ++j) choices << stream.Enumerations()[i]->GetValue(j);
+  return choices;
+}
+
+TEST_P(EventsModelRun, APersonsApplicationCarriesItsNumberAndTheNoticesNameThePerson) {
+  // The registration offers the reasons an event is applied for.
+  EXPECT_EQ(DeclaredChoices(Text(QStringLiteral("select model from step where stepid = 2201"))),
+            (QStringList{"Eenmalig evenement", "Terugkerend evenement", "Wijziging van het evenement"}));
   const int subject = AddSubject(QStringLiteral("Ria Bakker"));
   Exec(QStringLiteral("update subject set subjecttypenr = 5, subjecttype = 'Persoon' where subjectid = %1").arg(subject));
-  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, achternaam) values "
-                      "(gen_id(gen_subpersoonid, 1), %1, 'Ria', 'Bakker')")
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, tussenvoegsel, achternaam) values "
+                      "(gen_id(gen_subpersoonid, 1), %1, 'Ria', 'de', 'Bakker')")
            .arg(subject));
-  // The case the first step's start makes.
-  FProces = AddProces(subject, 22, 0, 2);
-  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, gebruikernr, registratienummer) "
-                      "values (2, %1, %2, 22, 1, 'EV2024/1')")
-           .arg(subject)
-           .arg(FProces));
+  FProces = AddProces(subject, 22);
+  // As the first step's start makes it: the letters, the year, the subject
+  // number in four digits and a sequence number.
+  const QString nummer = QStringLiteral("EV2024/%1").arg(subject, 4, 10, QLatin1Char('0')) + QLatin1Char('1');
+  QString gemaakt;
+  modData->InsertZaak(subject, FProces, gemaakt, Now(), Now() + 56, QString());
+  EXPECT_EQ(gemaakt, nummer);
   FMotor->SetSubjectID(subject);
   FMotor->SetProcesID(FProces);
   const struct {
     int Step;
     QStringList Answers;
     const char* Result;
+    QString Melding;
   } steps[] = {
-      {2201, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Ria Bakker", "reden=n"}, "ja"},
-      {2202, {"compleet=1", "opmerking=Compleet", "controledatum=14-03-2024"}, "ja"},
-      {2203, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"}, "done"},
+      {2201, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Ria de Bakker", "reden=t"}, "ja",
+       QStringLiteral("Aanvraag van Ria de Bakker in behandeling")},
+      {2202, {"compleet=1", "opmerking=Compleet", "controledatum=14-03-2024"}, "ja",
+       QStringLiteral("Ria de Bakker: aanvraag beoordeeld")},
+      {2203, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"}, "done",
+       QStringLiteral("Ria de Bakker: besluit genomen door Beheerder (ev1_5b, na ja)")},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.Step);
     Run(s.Step, s.Answers);
     EXPECT_EQ(Result, QString::fromLatin1(s.Result));
     EXPECT_TRUE(OpensAnEdge(s.Step, Result));
+    EXPECT_EQ(Melding, s.Melding);
     EXPECT_TRUE(FUI.Errors().isEmpty()) << FUI.Errors().join(QLatin1Char('\n')).toStdString();
+    if (s.Step == 2201) {
+      EXPECT_EQ(Text(QStringLiteral("select opmerkinggebruiker from proces where procesid = %1").arg(FProces)),
+                QStringLiteral("Aanvraag %1 geregistreerd door Beheerder (ev1_1a)").arg(nummer));
+      EXPECT_EQ(Text(QStringLiteral("select redenaanvraag from proces where procesid = %1").arg(FProces)),
+                QStringLiteral("t"));
+    }
   }
-  EXPECT_EQ(Text(QStringLiteral("select aanvraagnaam from proces where procesid = %1").arg(FProces)),
-            QStringLiteral("Ria Bakker"));
   EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = %1").arg(FProces)),
             QStringLiteral("Besluit: v (termijn 8 weken)"));
 }
+
+INSTANTIATE_TEST_SUITE_P(NewDatabase, EventsModelRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithTheSample") : std::string("WithoutTheSample");
+                         });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The program on a fresh machine: started from an empty folder, it writes
-// its ini file, creates its embedded database with area 1 and the
-// administrator, and comes up to its login; two copies started together
-// share one new database; a termination signal ends it the normal way.
+// The program on a fresh machine: started from a copy of its folder, out of
+// reach of the source tree and the build, it writes its ini file, creates
+// its embedded database with area 1 and the administrator from the files
+// beside it, and comes up to its login; two copies started together share
+// one new database; a termination signal ends it the normal way.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,7 +43,12 @@ class TProgramRun {
     env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/share"));
     env.remove(QStringLiteral("FIREBIRD"));
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    // Nothing names the source tree or the build, and the working folder is
+    // another one than the program's.
+    env.remove(QStringLiteral("CALVANE_SOURCE_DIR"));
+    env.remove(QStringLiteral("CALVANE_BUILD_DIR"));
     FProcess.setProcessEnvironment(env);
+    FProcess.setWorkingDirectory(Home);
     FProcess.setProgram(ProgramFolder + QStringLiteral("/calvane"));
     // With logging on, the log tells how far the start has come.
     FProcess.setArguments({QStringLiteral("DoLog=true")});
@@ -75,15 +81,15 @@ class TProgramRun {
   QProcess FProcess;
 };
 
-// A fresh machine: a folder holding only a copy of the program.
+// A fresh machine: a folder holding a copy of the build's program folder as
+// a workstation gets it, without the build's own files and without this
+// machine's ini file and database.
 class TFreshMachine {
  public:
   TFreshMachine() {
     // The test's own Firebird set-up first, so the database can be read after.
     testsupport::FirebirdDataFolder();
-    const QString program = Folder.filePath(QStringLiteral("calvane"));
-    EXPECT_TRUE(QFile::copy(BuiltProgram(), program));
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(testsupport::CopyProgramFolder(Folder.path()));
   }
   QString Home(const QString& user) {
     const QString home = Folder.filePath(QStringLiteral("home-") + user);
@@ -155,14 +161,33 @@ TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
 
 TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
   if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  {
+    // The program names no folder of the tree it was built from.
+    QFile file(BuiltProgram());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Looked for as a byte text and as a Qt text literal (UTF-16).
+    for (const QString& path : {testsupport::SourceDir() + QStringLiteral("/db"),
+                                testsupport::BuildDir() + QStringLiteral("/app/db"),
+                                testsupport::BuildDir() + QStringLiteral("/app/models")}) {
+      EXPECT_FALSE(bytes.contains(path.toUtf8())) << path.toStdString();
+      const QByteArray wide(reinterpret_cast<const char*>(path.utf16()), path.size() * 2);
+      EXPECT_FALSE(bytes.contains(wide)) << path.toStdString();
+    }
+  }
   TFreshMachine machine;
   StartAndEnd(machine, QStringLiteral("a"));
   QString models;
   const QList<int> rows = SampleRows(machine, &models);
   EXPECT_EQ(rows, (QList<int>{12, 18, 2}));
-  for (const char* model : {"aanvraag", "beoordelen", "besluit"})
+  // The step models and the letters' templates and forms from the machine's own folder.
+  EXPECT_EQ(models, machine.Folder.filePath(QStringLiteral("models")));
+  for (const char* model : {"aanvraag", "evenement", "beoordelen", "besluit"})
     EXPECT_TRUE(QFile::exists(QDir(models).filePath(QString::fromLatin1(model) + QStringLiteral(".mdl"))))
         << models.toStdString() << " " << model;
+  const QDir bron(machine.Folder.filePath(QStringLiteral("data/bronbestanden")));
+  EXPECT_TRUE(bron.exists(QStringLiteral("Status.docx")));
+  EXPECT_EQ(bron.entryList({QStringLiteral("inf_*")}, QDir::Files).size(), 4);
   // A second start finds the database and adds nothing.
   StartAndEnd(machine, QStringLiteral("b"));
   EXPECT_EQ(SampleRows(machine), rows);
@@ -172,7 +197,10 @@ TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
   // Without it the process models and their step models are there all the same.
   QString bareModels;
   EXPECT_EQ(SampleRows(bare, &bareModels), (QList<int>{12, 18, 0}));
-  EXPECT_EQ(bareModels, models);
+  EXPECT_EQ(bareModels, bare.Folder.filePath(QStringLiteral("models")));
+  const QDir bareBron(bare.Folder.filePath(QStringLiteral("data/bronbestanden")));
+  EXPECT_TRUE(bareBron.exists(QStringLiteral("Status.docx")));
+  EXPECT_TRUE(bareBron.entryList({QStringLiteral("inf_*")}, QDir::Files).isEmpty());
 }
 
 TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {

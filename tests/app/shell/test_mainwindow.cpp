@@ -3,6 +3,8 @@
 // subject windows with their locks.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QToolButton>
@@ -111,6 +113,9 @@ TEST_F(MainWindowTest, AnEarlierDatabaseGetsWhatTheTraysAreReadByAtItsFirstStart
                           "alter table state drop proces_gebruikernr, drop proces_subjectnr, drop proces_produkttypenr"})
     Exec(QString::fromLatin1(sql));
   AddTrayFixture();
+  // The program reads the definitions from the schema beside it.
+  ASSERT_TRUE(QDir().mkpath(QDir(FProgramFolder.path()).filePath(QStringLiteral("db"))));
+  ASSERT_TRUE(QFile::copy(testsupport::SchemaScript(), QDir(FProgramFolder.path()).filePath(QStringLiteral("db/schema.sql"))));
   StartProgram();
   ASSERT_FALSE(frmMain->Closing());
   EXPECT_EQ(Int(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IDX_STATE_GEBRUIKER_EDGE'")),

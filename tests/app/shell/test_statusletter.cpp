@@ -27,8 +27,9 @@ TEST_F(StatusLetterTest, ANewDatabaseWritesTheStatusLetterIntoTheSubjectsFolder)
   const QString status = testsupport::BuildDir() + QStringLiteral("/app/templates/Status.docx");
   if (!QFile::exists(status)) GTEST_SKIP() << "the status template is not built: " << status.toStdString();
   const QDir program(FProgramFolder.path());
-  program.mkpath(QStringLiteral("templates"));
-  ASSERT_TRUE(QFile::copy(status, program.filePath(QStringLiteral("templates/Status.docx"))));
+  // What the first start reads beside the program, the status letter among it.
+  ASSERT_TRUE(testsupport::CopyProgramFolder(program.path(), false));
+  ASSERT_TRUE(program.exists(QStringLiteral("templates/Status.docx")));
   const QString database = program.filePath(QStringLiteral("data/calvane.fdb"));
   {
     QFile ini(program.filePath(QStringLiteral("ktrw.ini")));
