@@ -10,7 +10,7 @@
 //
 // The first click on the tray of 100,000 after a login, in a program just
 // started (a process of its own per iteration, as a workstation's first
-// login): at most 1.2 times the click after it ("first_to_later"), and the
+// login): at most 1.2 times the clicks after it ("first_to_later"), and the
 // process grown by it no more than by a later click ("rss_up_MB").
 //
 // The login of a user with such a tray, through the start sequence and its
