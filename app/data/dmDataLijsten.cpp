@@ -8,7 +8,6 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uProduktType.h"
-#include "uStateProces.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -146,36 +145,19 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
   // The subject ids of the tray are made unique before the subject rows are
   // joined to them: a DISTINCT over whole subject rows costs more than the
   // rest of the query on a long tray, and gives the same subjects.
-  const QString edgeCondition =
-      IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status));
-  const bool ownProcesses = Gebruikernummer() != 0 && !ShowAllBedrijven();
-  QString processes;
-  if (StateKentProces(Db())) {
-    // The states carry their process's user, subject and product type: the
-    // wide process rows are not read at all, a third of a long tray's time.
-    processes = QStringLiteral("SELECT DISTINCT STATE.PROCES_SUBJECTNR AS SUBJECTNR FROM STATE WHERE (") +
-                edgeCondition + QLatin1Char(')');
-    if (FilterInStatusBak())
-      processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType().replace(
-                                                 QStringLiteral("PRODUKTTYPENR"), QStringLiteral("STATE.PROCES_PRODUKTTYPENR"));
-    if (ownProcesses)
-      processes += Fmt(
-          QStringLiteral(" AND STATE.PROCES_GEBRUIKERNR=%d PLAN SORT (STATE INDEX (IDX_STATE_GEBRUIKER_EDGE))"),
-          Gebruikernummer());
-  } else {
-    processes = QStringLiteral(
-                    "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "
-                    "WHERE (") +
-                edgeCondition + QLatin1Char(')');
-    if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
-    if (ownProcesses) {
-      processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
-      // Index statistics are not refreshed as rows are added, so the
-      // optimiser would walk every process in the tray and only then keep
-      // the user's: start from the user's processes instead.
-      processes +=
-          QStringLiteral(" PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR)))");
-    }
+  QString processes = QStringLiteral(
+                          "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "
+                          "WHERE (") +
+                      IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status)) +
+                      QLatin1Char(')');
+  if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
+  if (Gebruikernummer() != 0 && !ShowAllBedrijven()) {
+    processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
+    // Index statistics are not refreshed as rows are added, so the optimiser
+    // would walk every process in the tray and only then keep the user's:
+    // start from the user's processes instead.
+    processes +=
+        QStringLiteral(" PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR)))");
   }
   return QStringLiteral("SELECT ") + kSubjectColumns + QStringLiteral(" FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");

@@ -8,7 +8,6 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
-#include "uStateProces.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
 
@@ -290,11 +289,6 @@ QString TmodProcesControl::StateListSQL(const QString& userPart, int GebruikerID
 }
 
 QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
-  // A state that carries the user's number belongs to one of the user's
-  // processes: one index look-up per edge instead of a walk over its states.
-  if (StateKentProces(Db()))
-    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where proces_gebruikernr=%d) "), GebruikerID),
-                        GebruikerID);
   return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where PROCESNR IN (SELECT PROCESID FROM "
                                          "PROCES WHERE GEBRUIKERNR=%d)) "),
                           GebruikerID),
@@ -302,10 +296,6 @@ QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
 }
 
 QString TmodProcesControl::GetSQLStateListDeadline(int GebruikerID) {
-  if (StateKentProces(Db()))
-    return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND proces_gebruikernr=%d) "),
-                            SqlDateTimeLiteral(kDialect, Now()), GebruikerID),
-                        GebruikerID);
   return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND PROCESNR IN (SELECT "
                                          "PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
                           SqlDateTimeLiteral(kDialect, Now()), GebruikerID),

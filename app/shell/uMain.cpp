@@ -59,7 +59,6 @@
 #include "uVerseon.h"
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
-#include "uStateProces.h"
 #include "uZavFirstStart.h"
 #include "uZavUtil.h"
 #include "uZaak.h"
@@ -1055,8 +1054,6 @@ void TfrmMain::Initialize() {
   TSignalClose::TakeSignals();
   GlobalLog->AddLog(ltDebug, QStringLiteral("Connected to database"));
   if (frmSplashScreen) frmSplashScreen->SetFase(fsInit);
-  // A database of an earlier version gets what the trays are read by; once.
-  BijwerkenStateProces(*ZavDatabase, QDir(DatabaseScriptFolder()).filePath(QStringLiteral("schema.sql")));
 
   if (FCommandLine.size() > 1 && CommandLineValue(QStringLiteral("DoLog"), FCommandLine) == QLatin1String("true") &&
       !acLogging->isChecked())

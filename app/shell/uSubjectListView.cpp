@@ -316,4 +316,10 @@ void KeepHeapForLongLists() {
   constexpr int kMapFrom = 32 * 1024 * 1024;
   mallopt(M_TRIM_THRESHOLD, kKeepFree);
   mallopt(M_MMAP_THRESHOLD, kMapFrom);
+  // One heap for every thread: the first list after the login is made by a
+  // worker, and in a heap of its own its memory would stay behind when the
+  // window frees it, while the next list grew the main heap afresh (a
+  // first click twice as slow as a later one, and 70 MB more for good). The
+  // threads seldom allocate at the same moment.
+  mallopt(M_ARENA_MAX, 1);
 }

@@ -138,6 +138,7 @@ class TSubjectListView : public QTreeView {
 // blocks; by default the C library hands the freed top of the heap back to
 // the system after each fill and faults it in again for the next one, and
 // maps every block of a few megabytes afresh. Keeping up to 64 MB free in
-// the process makes a refill a fifth faster; the peak stays the same. Called
-// once at start, before any thread of the program's own exists.
+// the process makes a refill a fifth faster; the peak stays the same. All
+// threads share that one heap, so a list made in the background leaves no
+// heap of its own behind. Called once at start, before any thread exists.
 void KeepHeapForLongLists();

@@ -2,8 +2,16 @@
 // subjects: the time from the click on the tray button to the filled, sorted
 // list (query, rows, sorting, status text). Targets: under 300 ms at 30,000,
 // under 1 s at 100,000, and a cost per row at 100,000 within 1.2 times that
-// at 1,000. Its parts: the tray's statement alone and the filling from a
-// fetched set. The 100,000 list is checked against the statement's rows.
+// at 1,000. At 100,000 the click takes at most 1.3 times a bare
+// client-library loop that fetches the same statement's rows
+// ("ratio_to_bare"). Its parts: the tray's statement alone and the filling
+// from a fetched set. The 100,000 list is checked against the statement's
+// rows.
+//
+// The first click on the tray of 100,000 after a login, in a program just
+// started (a process of its own per iteration, as a workstation's first
+// login): at most 1.2 times the clicks after it ("first_to_later"), and the
+// process grown by it no more than by a later click ("rss_up_MB").
 //
 // The login of a user with such a tray, through the start sequence and its
 // login dialog: from the dialog's OK to the first turn of the event loop
@@ -25,6 +33,7 @@
 // the settings and the role come from what was read before. Target: under
 // 5 ms, and no statement (counter "queries").
 #include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,12 +45,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -188,7 +200,10 @@ struct TProgram {
     const QString database = Folder.filePath(QStringLiteral("bench.fdb"));
     // Making the rows takes minutes: BENCH_SHELL_DATABASE names a copy to
     // start from, made there when it is missing. The run works on a copy,
-    // so every run starts from the same rows.
+    // so every run starts from the same rows. Without it the copy is kept
+    // beside the run's database, for the programs this run starts.
+    if (qEnvironmentVariableIsEmpty("BENCH_SHELL_DATABASE"))
+      qputenv("BENCH_SHELL_DATABASE", QFile::encodeName(Folder.filePath(QStringLiteral("kept.fdb"))));
     const QString kept = qEnvironmentVariable("BENCH_SHELL_DATABASE");
     if (kept.isEmpty()) {
       MakeDatabase(database);
@@ -234,18 +249,76 @@ void SetUser(int Size) {
   modDataParent->SetGebruikernummer(UserOf(Size));
 }
 
+// The statement's rows fetched by a bare client-library loop, on a
+// connection of its own with the program's transaction parameters; the mean
+// time of Runs runs in ms, -1 when a run gives another number of rows than
+// Rows.
+double BareFetchMs(const QString& Sql, int Runs, int Rows) {
+  using namespace Firebird;
+  IMaster* master = FbMaster();
+  IStatus* raw = master->getStatus();
+  ThrowStatusWrapper status(raw);
+  IProvider* provider = master->getDispatcher();
+  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+  dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
+  const QByteArray path = ZavDatabase->DatabaseString().toUtf8();
+  IAttachment* attachment =
+      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_nowait};
+  ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+  const QByteArray sql = Sql.toUtf8();
+  double total = 0;
+  bool allRows = true;
+  for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    IStatement* statement = attachment->prepare(&status, transaction, 0, sql.constData(), SQL_DIALECT_V6,
+                                                IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = statement->getOutputMetadata(&status);
+    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
+    IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
+    int rows = 0;
+    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
+    cursor->close(&status);
+    meta->release();
+    statement->free(&status);
+    total += double(clock.nsecsElapsed()) / 1e6;
+    allRows = allRows && rows == Rows;
+  }
+  transaction->commit(&status);
+  attachment->detach(&status);
+  dpb->dispose();
+  provider->release();
+  raw->dispose();
+  return allRows ? total / Runs : -1;
+}
+
 void BM_ClickTrayFillsList(benchmark::State& state) {
   const int size = int(state.range(0));
   if (size == 30000) state.counters["goal_ms"] = 300;
-  if (size == 100000) state.counters["goal_ms"] = 700;
+  if (size == 100000) state.counters["goal_ms"] = 1000;
   SetUser(size);
   TTrayButton* tray = frmMain->TrayButton(1);
   long peak = 0;
+  double clickMs = 0;
   for (auto _ : state) {
     const long before = ResetPeak();
+    QElapsedTimer clock;
+    clock.start();
     tray->click();
+    clickMs += double(clock.nsecsElapsed()) / 1e6;
     peak = std::max(peak, StatusKb("VmHWM") - before);
     if (frmMain->lstvBak->Count() != size) state.SkipWithError("wrong row count");
+  }
+  if (size == 100000) {
+    const double bare = BareFetchMs(modData->ActivateBedrijfStatusList(1), 5, size);
+    if (bare <= 0) state.SkipWithError("the bare loop fetched another number of rows");
+    state.counters["bare_ms"] = bare;
+    state.counters["ratio_to_bare"] = clickMs / double(state.iterations()) / bare;
+    state.counters["goal_ratio_to_bare"] = 1.3;
   }
   state.SetItemsProcessed(state.iterations() * size);
   state.counters["peak_MB"] = double(peak) / 1024.0;
@@ -384,6 +457,77 @@ BENCHMARK(BM_LoginToWindow)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// What a program just started measures of its first clicks after the login
+// (FirstClickProbe): the resident size before the first click in kB, then
+// per click its ms and the resident size after it.
+constexpr char kFirstClickArgument[] = "--first-click-after-login";
+constexpr int kProbeClicks = 3;
+
+// Run as a program of its own: the login of the user of the 100,000, the
+// first list read as after every login, then clicks on the tray. Prints one
+// line "clicks <kB> <ms> <kB> ..." and returns 0, or 1 when a list was wrong.
+int FirstClickProbe() {
+  TProgram program;
+  LoginToWindow(100000);
+  if (frmMain->Closing() || frmMain->lstvBak->Count() != 100000) return 1;
+  TTrayButton* tray = frmMain->TrayButton(1);
+  std::string line = "clicks " + std::to_string(StatusKb("VmRSS"));
+  for (int i = 0; i < kProbeClicks; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    tray->click();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (frmMain->lstvBak->Count() != 100000) return 1;
+    line += " " + std::to_string(ms) + " " + std::to_string(StatusKb("VmRSS"));
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+// The first click against the mean of the probe's later clicks, each
+// iteration a new program; the iteration's time is the first click's.
+// "rss_up_MB": how much the first click raised the resident size, which a
+// later click leaves as it is ("rss_up_later_MB").
+void BM_FirstClickAfterLogin(benchmark::State& state) {
+  state.counters["goal_first_to_later"] = 1.2;
+  state.counters["goal_rss_up_MB"] = 10;
+  double first = 0;
+  double later = 0;
+  double rssUp = 0;
+  double rssUpLater = 0;
+  for (auto _ : state) {
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstClickArgument)});
+    if (!probe.waitForFinished(15 * 60 * 1000) || probe.exitCode() != 0) {
+      state.SkipWithError("the probe failed");
+      break;
+    }
+    QStringList values;
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("clicks "))) values = line.mid(7).split(QLatin1Char(' '));
+    if (values.size() != 1 + 2 * kProbeClicks) {
+      state.SkipWithError("the probe printed no clicks");
+      break;
+    }
+    const auto ms = [&](int click) { return values[1 + 2 * click].toDouble(); };
+    // After click n; after the login for n = -1.
+    const auto kb = [&](int click) { return values[2 + 2 * click].toDouble(); };
+    state.SetIterationTime(ms(0) / 1e3);
+    first += ms(0);
+    for (int click = 1; click < kProbeClicks; ++click) later += ms(click) / (kProbeClicks - 1);
+    rssUp += (kb(0) - kb(-1)) / 1024.0;
+    rssUpLater += (kb(kProbeClicks - 1) - kb(kProbeClicks - 2)) / 1024.0;
+  }
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["later_ms"] = later / n;
+  state.counters["first_to_later"] = later > 0 ? first / later : 0;
+  state.counters["rss_up_MB"] = rssUp / n;
+  state.counters["rss_up_later_MB"] = rssUpLater / n;
+}
+BENCHMARK(BM_FirstClickAfterLogin)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The search screen from the click on "&Zoek" to the filled list.
 void Search(benchmark::State& state, const std::function<void(TsfmZoekScherm&)>& criteria, int expected) {
   SetUser(kSubjects);
@@ -459,6 +603,9 @@ int main(int argc, char** argv) {
   // As the program does.
   KeepHeapForLongLists();
   QApplication app(argc, argv);
+  if (argc == 2 && std::string(argv[1]) == kFirstClickArgument) {
+    return FirstClickProbe();
+  }
   benchmark::Initialize(&argc, argv);
   {
     TProgram program;

@@ -105,30 +105,74 @@ TEST_F(MainWindowTest, TrayIconsShowWhetherTheUsersStatesAreOverdueOrNotYetDue) 
   EXPECT_EQ(frmMain->TrayButton(1)->ImageIndex(), 0);
 }
 
-// A database made by an earlier version, without what the trays are now read
-// by: its first start adds it, and its trays and icons show as on a new one.
-TEST_F(MainWindowTest, AnEarlierDatabaseGetsWhatTheTraysAreReadByAtItsFirstStart) {
-  for (const char* sql : {"drop trigger STATE_PROCES_BIU", "drop trigger PROCES_STATE_AIU", "drop trigger PROCES_STATE_AD",
-                          "drop index IDX_STATE_GEBRUIKER_EDGE",
-                          "alter table state drop proces_gebruikernr, drop proces_subjectnr, drop proces_produkttypenr"})
-    Exec(QString::fromLatin1(sql));
-  AddTrayFixture();
-  // The program reads the definitions from the schema beside it.
-  ASSERT_TRUE(QDir().mkpath(QDir(FProgramFolder.path()).filePath(QStringLiteral("db"))));
-  ASSERT_TRUE(QFile::copy(testsupport::SchemaScript(), QDir(FProgramFolder.path()).filePath(QStringLiteral("db/schema.sql"))));
+// Other workstations change a process of a subject alone in its tray: one
+// writes the process and, before it commits, another may write a state of
+// that process. At its next read the administrator's window shows the
+// subject where the process now belongs, in the tray and in its icon.
+TEST_F(MainWindowTest, AProcessChangedByOtherWorkstationsShowsWhereItNowBelongsAtTheNextRead) {
+  // "%1" is the case's number: its subject, process and edge, and its state
+  // unless said otherwise.
+  const QString addState =
+      QStringLiteral("insert into state (stateid, procesnr, edgenr, entity, deadline) values (%1 + 1, %1, %1, %1, "
+                     "current_date - 2)");
+  struct TCase {
+    const char* Name;
+    int Tray;
+    int Gebruiker;       // the process's user before
+    int StateOf;         // the process of the tray's state before (0: none)
+    QString Proces;      // the process's change, committed last
+    QString State;       // written and committed meanwhile (empty: nothing)
+    bool Shown;          // the subject in the tray afterwards
+    int Icon;            // the tray's icon afterwards
+  };
+  const TCase cases[] = {
+      {"handed to the administrator", 2, 2, 200, QStringLiteral("update proces set gebruikernr = 1 where procesid = %1"),
+       QString(), true, 4},
+      {"handed away from the administrator", 3, 1, 300,
+       QStringLiteral("update proces set gebruikernr = 2 where procesid = %1"), QString(), false, 3},
+      {"handed over while a state is added", 4, 2, 0,
+       QStringLiteral("update proces set gebruikernr = 1 where procesid = %1"), addState, true, 4},
+      {"handed over while a state moves to it", 6, 2, 650,
+       QStringLiteral("update proces set gebruikernr = 1 where procesid = %1"),
+       QStringLiteral("update state set procesnr = %1 where stateid = %1"), true, 10},
+      {"deleted while a state is added", 7, 1, 0, QStringLiteral("delete from proces where procesid = %1"), addState, false,
+       9},
+      {"renumbered while a state is added for its new number", 8, 1, 0,
+       QStringLiteral("update proces set procesid = %1 + 1 where procesid = %1"),
+       QStringLiteral("insert into state (stateid, procesnr, edgenr, entity, deadline) values (%1, %1 + 1, %1, %1, "
+                      "current_date - 2)"),
+       true, 10},
+  };
+  const auto id = [](const TCase& c) { return 100 * c.Tray; };
+  AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"));
+  Exec(QStringLiteral("update gebruiker set instelling = '%1' where gebruikerid = 1").arg(WithTrays));
+  for (const TCase& c : cases) {
+    AddEdge(id(c), cpDrankHoreca, c.Tray);
+    AddBedrijf(id(c), QString::fromLatin1(c.Name));
+    AddProces(id(c), id(c), cpDrankHoreca, c.Gebruiker);
+    if (c.StateOf != 0) AddState(id(c), c.StateOf, id(c), id(c), -2);
+  }
   StartProgram();
-  ASSERT_FALSE(frmMain->Closing());
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IDX_STATE_GEBRUIKER_EDGE'")),
-            1);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from state s join proces p on p.procesid = s.procesnr where "
-                               "s.proces_gebruikernr = p.gebruikernr and s.proces_subjectnr = p.subjectnr and "
-                               "s.proces_produkttypenr = p.produkttypenr")),
-            3);
-  EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Cafe Het Hoekje"), QStringLiteral("Feest op het Plein")}));
-  frmMain->acEvenementen->trigger();
-  EXPECT_EQ(Captions(), QStringList{QStringLiteral("Cafe Het Hoekje")});
-  for (const auto& [tag, image] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{5, 6}})
-    EXPECT_EQ(frmMain->TrayButton(tag)->ImageIndex(), image) << "tray " << tag;
+  std::unique_ptr<TFbBaseDatabase> proces = FDb->Connect(QStringLiteral("werkplekB"));
+  std::unique_ptr<TFbBaseDatabase> state = FDb->Connect(QStringLiteral("werkplekC"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    proces->ExecuteSQLStatement(c.Proces.arg(id(c)));
+    if (!c.State.isEmpty()) {
+      state->ExecuteSQLStatement(c.State.arg(id(c)));
+      state->CommitRetaining();
+    }
+    proces->CommitRetaining();
+  }
+  frmMain->UpdateBakken();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(frmMain->TrayButton(c.Tray)->ImageIndex(), c.Icon);
+    frmMain->TrayButton(c.Tray)->click();
+    EXPECT_EQ(Captions(), c.Shown ? QStringList{QString::fromLatin1(c.Name)} : QStringList());
+  }
+  state->DisConnect();
+  proces->DisConnect();
 }
 
 TEST_F(MainWindowTest, TrayListFollowsTheProductFiltersAndTheFastFilter) {

@@ -6,7 +6,6 @@
 //   step <subject> <process> <user> <codes>   a cancelled step's assignment codes ("ip3:")
 //   zsdms <area>                              the stored ZS-DMS document messages
 //   fo <user> <message file>                  a front-office hospitality request from a file
-//   stateproces <schema file>                 the states brought up to carry their process's user
 // Prints "done" after a write that ran to its end; at the point it kills
 // itself (SIGKILL), as a power cut or a killed program would end it.
 #include <QApplication>
@@ -26,7 +25,6 @@
 #include "uFbEmbedded.h"
 #include "uOstvFoRequest.h"
 #include "uStapResultaten.h"
-#include "uStateProces.h"
 #include "uTestPoint.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -78,8 +76,6 @@ bool Write(int argc, char** argv) {
     TOstvFoRequest request;
     request.SetFoBerichtID(-1);
     request.VerwerkHorecaAanvraag(doc, bericht, Now());
-  } else if (write == "stateproces" && argc == 6) {
-    return BijwerkenStateProces(*ZavDatabase, QString::fromLocal8Bit(argv[5]));
   } else {
     return false;
   }
