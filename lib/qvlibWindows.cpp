@@ -126,7 +126,8 @@ QString NewGuidNoBraces() { return NewRandomGuid().toString(QUuid::WithoutBraces
 
 bool ShellOpen(const QString& FileName) {
   if (Opener().OpenDocument(FileName)) return true;
-  // Without a desktop opener nothing would happen at all: say so.
+  // Without a desktop opener, or without a program for the file, nothing
+  // would happen at all: say so.
   static const QRegularExpression address(QStringLiteral("^(https?|mailto):"), QRegularExpression::CaseInsensitiveOption);
   ShowError(Fmt(address.match(FileName).hasMatch() ? QStringLiteral("Het adres '%s' kon niet geopend worden.")
                                                    : QStringLiteral("Het bestand '%s' kon niet geopend worden."),

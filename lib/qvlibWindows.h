@@ -36,7 +36,8 @@ QString NewGuidHex();
 QString NewGuidNoBraces();
 
 // Opens a file or address with the desktop's associated program, without
-// waiting. When it cannot be handed to the desktop's opener, shows the error
+// waiting for it. When the desktop's opener cannot start or reports at once
+// that it cannot open it (IOpener::OpenDocument), shows the error
 // "Het bestand '%s' kon niet geopend worden." (for an http, https or mailto
 // address "Het adres '%s' ...") and returns false.
 bool ShellOpen(const QString& FileName);

@@ -9,8 +9,10 @@
 class IOpener {
  public:
   virtual ~IOpener() = default;
-  // Opens a file or URL with the desktop's associated program; does not wait.
-  // Returns false when the program could not be started.
+  // Opens a file or URL with the desktop's associated program; does not wait
+  // for that program. Returns false when the desktop's opener could not be
+  // started or ended with a failure within a short wait (the desktop has no
+  // program for it); an opener still running then counts as opened.
   virtual bool OpenDocument(const QString& fileOrUrl) = 0;
   // Starts a program with its arguments, without a shell. With Wait the call
   // returns when the program has ended. Returns false when it could not start.

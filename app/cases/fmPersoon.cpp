@@ -1,5 +1,6 @@
 #include "fmPersoon.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -28,11 +29,14 @@ TsfmPersoon::TsfmPersoon(QWidget* parent) : QWidget(parent) {
   lbPersonen = new QListWidget(this);
   lbPersonen->setObjectName(QStringLiteral("lbPersonen"));
   links->addWidget(lbPersonen, 1);
-  auto* knoppen = new QHBoxLayout;
+  // Two by two, so that the list leaves the details beside it the room their
+  // values need.
+  auto* knoppen = new QGridLayout;
   auto knop = [&](QPushButton*& button, const char* name, const QString& text) {
     button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
-    knoppen->addWidget(button);
+    const int n = knoppen->count();
+    knoppen->addWidget(button, n / 2, n % 2);
   };
   knop(cmdNieuw, "cmdNieuw", QStringLiteral("&Nieuw"));
   knop(cmdWijzig, "cmdWijzig", QStringLiteral("&Wijzig"));

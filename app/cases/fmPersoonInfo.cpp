@@ -69,9 +69,11 @@ TsfmPersoonInfo::TsfmPersoonInfo(QWidget* parent) : QWidget(parent) {
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(4, 4, 4, 4);
   int row = 0;
+  // A value without a partner has the whole row. Each value asks for the
+  // width of its text, so the layout never clips one.
   auto pair = [&](const QString& caption, QLabel* left, QLabel* right) {
     grid->addWidget(new QLabel(caption, this), row, 0);
-    grid->addWidget(left, row, 1);
+    grid->addWidget(left, row, 1, 1, right ? 1 : 2);
     if (right) grid->addWidget(right, row, 2);
     ++row;
   };
@@ -251,13 +253,4 @@ void TsfmPersoonInfo::UpdateUI(int PersoonID, int SubjectID, int ProduktTypeNR) 
   }
   lblWaarschuwing->setText(PersoonWaarschuwing(FIndicatieCuratele, FAdresInOnderzoek, FOverlijden));
   lblWaarschuwing->setVisible(!lblWaarschuwing->text().isEmpty());
-}
-
-void TsfmPersoonInfo::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  // The right-hand values start at half the width.
-  const int helft = width() / 2;
-  for (QLabel* l : {lblTussenvoegsel, lblVoorletters, lblStraat, lblPostcode, lblBSN, lblTelefoon, lblGeboortedatum,
-                    lblGeboorteplaats, lblIndicatieGeheim})
-    l->setMaximumWidth(qMax(0, helft - 120));
 }

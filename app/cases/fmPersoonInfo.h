@@ -65,9 +65,6 @@ class TsfmPersoonInfo : public QWidget {
   QLabel* lblVerblijfstitel;
   QLabel* lblWaarschuwing;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void Leeg();
 

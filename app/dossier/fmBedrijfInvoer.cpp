@@ -207,6 +207,7 @@ void TsfmBedrijfInvoer::BuildKvKPage() {
   dtpKvKInschrijfdatum->setObjectName(QStringLiteral("dtpKvKInschrijfdatum"));
   dtpKvKInschrijfdatum->setCalendarPopup(true);
   dtpKvKInschrijfdatum->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  SelectDatePartOnClick(dtpKvKInschrijfdatum);
   cbxSubjectSoort = NewCombo(gbxGegevens, "cbxSubjectSoort");
   auto* hercontrole = new QHBoxLayout;
   chkHerControle = new QCheckBox(gbxGegevens);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -101,6 +102,11 @@ TfrmInstantie::TfrmInstantie(QWidget* parent) : QDialog(parent) {
   numStraatNummer = new QSpinBox(tsEdit);
   numStraatNummer->setRange(0, 99999);
   dbStraatLetter = Edit(tsEdit, 15);
+  // The number and the letter are as wide as what they hold; the street
+  // keeps room for a long street name.
+  const QFontMetrics maat(dbStraat->font());
+  dbStraat->setMinimumWidth(maat.averageCharWidth() * 36);
+  dbStraatLetter->setMaximumWidth(maat.horizontalAdvance(QStringLiteral("WWWWWW")));
   auto* straat = new QHBoxLayout;
   straat->addWidget(dbStraat, 1);
   straat->addWidget(numStraatNummer);

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -61,4 +62,33 @@ QHBoxLayout* OKAnnulerenKnoppen(QWidget* Dialog, QPushButton*& OK, QPushButton*&
   knoppen->addWidget(OK);
   knoppen->addWidget(Annuleren);
   return knoppen;
+}
+
+namespace {
+
+// Acts when the click is over: the press has put the cursor in the part.
+// A drag that selected text keeps its selection.
+class TDatePartOnClick : public QObject {
+ public:
+  TDatePartOnClick(QDateTimeEdit* Edit, QLineEdit* Line) : QObject(Edit), FEdit(Edit), FLine(Line) {
+    Line->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton && !FLine->hasSelectedText())
+      FEdit->setSelectedSection(FEdit->currentSection());
+    return false;
+  }
+
+ private:
+  QDateTimeEdit* FEdit;
+  QLineEdit* FLine;
+};
+
+}  // namespace
+
+void SelectDatePartOnClick(QDateTimeEdit* Edit) {
+  if (auto* line = Edit->findChild<QLineEdit*>()) new TDatePartOnClick(Edit, line);
 }

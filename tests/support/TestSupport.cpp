@@ -81,3 +81,55 @@ TFileSizeLimit::~TFileSizeLimit() {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+TStubDesktopOpener::TStubDesktopOpener(int ExitStatus) : FPath(qgetenv("PATH")) {
+  if (ExitStatus == Missing) {
+    qputenv("PATH", FDir.path().toLocal8Bit());
+    return;
+  }
+  // A running call stays while the folder holds "hold", and ends by itself
+  // after a minute, so none outlives a test that failed before its release.
+  if (ExitStatus == KeepsRunning) QFile(FDir.filePath(QStringLiteral("hold"))).open(QIODevice::WriteOnly);
+  const QString ending =
+      ExitStatus == KeepsRunning
+          ? QStringLiteral("i=0\nwhile [ -e '%1/hold' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\nexit 0\n")
+                .arg(FDir.path())
+          : QStringLiteral("exit %1\n").arg(ExitStatus);
+  QFile script(FDir.filePath(QStringLiteral("xdg-open")));
+  script.open(QIODevice::WriteOnly);
+  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1/opened'\necho $$ >> '%1/pids'\n")
+                   .arg(FDir.path())
+                   .toUtf8() +
+               ending.toUtf8());
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("PATH", FDir.path().toLocal8Bit() + ':' + FPath);
+}
+
+TStubDesktopOpener::~TStubDesktopOpener() {
+  Release();
+  qputenv("PATH", FPath);
+}
+
+QString TStubDesktopOpener::Read(const QString& Name) const {
+  QFile f(FDir.filePath(Name));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList TStubDesktopOpener::Opened() const { return Read(QStringLiteral("opened")).split(u'\n', Qt::SkipEmptyParts); }
+
+QList<qint64> TStubDesktopOpener::Pids() const {
+  QList<qint64> pids;
+  for (const QString& line : Read(QStringLiteral("pids")).split(u'\n', Qt::SkipEmptyParts)) pids << line.toLongLong();
+  return pids;
+}
+
+void TStubDesktopOpener::Release() { QFile::remove(FDir.filePath(QStringLiteral("hold"))); }
+
+bool TStubDesktopOpener::ProcessExists(qint64 Pid) {
+  return QFileInfo::exists(QStringLiteral("/proc/%1").arg(Pid));
+}
+
+}  // namespace testsupport

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by every test executable.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <condition_variable>
@@ -54,6 +56,34 @@ class TFileSizeLimit {
  private:
   rlimit FOld{};
   void (*FOldHandler)(int);
+};
+
+// A stand-in for the desktop's opener (xdg-open), first on PATH for its
+// lifetime. Each call records its argument and its process id, then ends
+// at once with ExitStatus (3: the desktop has no program for it) or, with
+// KeepsRunning, stays until Release, as an opener does while the program it
+// started keeps the file open. With Missing there is no opener on PATH.
+class TStubDesktopOpener {
+ public:
+  static constexpr int KeepsRunning = -1;
+  static constexpr int Missing = -2;
+  explicit TStubDesktopOpener(int ExitStatus);
+  // Releases the calls still running and restores PATH.
+  ~TStubDesktopOpener();
+  TStubDesktopOpener(const TStubDesktopOpener&) = delete;
+  TStubDesktopOpener& operator=(const TStubDesktopOpener&) = delete;
+
+  QStringList Opened() const;
+  QList<qint64> Pids() const;
+  void Release();
+  // Whether the process is there, also when it ended and was never reaped.
+  static bool ProcessExists(qint64 Pid);
+
+ private:
+  QString Read(const QString& Name) const;
+
+  QTemporaryDir FDir;
+  QByteArray FPath;
 };
 
 }  // namespace testsupport

@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "ActionsFixture.h"
+#include "TestSupport.h"
 #include "uAanvraag.h"
 #include "uBijwerkenSquitXO.h"
 #include "dmZAVIniFile.h"
@@ -274,6 +276,35 @@ TEST_F(BestandTest, HelpWebPagesAndTheSourceFolderSayWhenTheDesktopCannotOpenThe
   EXPECT_EQ(opener.Opened.first(), kopie);
   EXPECT_EQ(Read(kopie), QByteArray("een"));
   EXPECT_FALSE(frmMain->Closing());
+}
+
+// F1 and Ctrl+B as the user presses them, through the desktop's opener: one
+// that fails at once is said, one still running after its wait has opened.
+TEST_F(BestandTest, F1AndCtrlBSayWhenTheDesktopsOpenerFailsAtOnce) {
+  using testsupport::TStubDesktopOpener;
+  SetSetting(QStringLiteral("bronbestanden"), FProgramFolder.path());
+  const QString temp = QDir(FProgramFolder.path()).filePath(QStringLiteral("temp"));
+  SetSetting(QStringLiteral("temp_directory"), temp);
+  WriteFile(ProgramFile(ZavExtern::HelpFile), "een");
+  const QString kopie = QDir(temp).filePath(ZavExtern::HelpFile);
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  frmMain->show();
+  QApplication::setActiveWindow(frmMain);
+  const QList<QPair<QKeySequence, QString>> keys = {{QKeySequence(Qt::Key_F1), kopie},
+                                                     {QKeySequence(Qt::CTRL | Qt::Key_B), FProgramFolder.path()}};
+  for (const int status : {3, TStubDesktopOpener::KeepsRunning}) {
+    for (const auto& [key, target] : keys) {
+      SCOPED_TRACE(key.toString().toStdString() + " " + std::to_string(status));
+      TStubDesktopOpener xdg(status);
+      FNotes->Clear();
+      QTest::keyClick(frmMain, key[0].key(), key[0].keyboardModifiers());
+      EXPECT_EQ(xdg.Opened(), QStringList{target});
+      EXPECT_EQ(FNotes->Texts(), status == 3 ? QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.")
+                                                                .arg(target)}
+                                             : QStringList());
+    }
+  }
 }
 
 TEST_F(BestandTest, WebPagesAndTheSourceFolderOpenWithTheDesktop) {

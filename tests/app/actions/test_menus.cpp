@@ -474,3 +474,30 @@ TEST_F(AltKeysTest, AltEEditsTheSelectedSubjectAndWithoutOneOpensTheMenuBestand)
   EXPECT_EQ(edited, QList<int>{100});
   EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
 }
+
+// Without a selected subject "Aanpassen..." (Alt+E) and "Openen..." (Alt+O)
+// are not available: their keys open "B&estand" and "&Opties" each time, also
+// when the toolkit takes turns between the holders of the key, and run nothing.
+TEST_F(AltKeysTest, TheAltKeyOfAnActionNotAvailableOpensTheMenuWithThatLetterEachTime) {
+  StartWithSelection();
+  int runs = 0;
+  for (QAction* a : frmMain->actions()) {
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(a, &QAction::triggered, frmMain, [&runs] { ++runs; });
+  }
+  frmMain->lstvBak->ClearSelection();
+  TAmbiguousKeys warnings;
+  const QList<QPair<QAction*, QString>> keys = {{frmMain->acAanpassen, "B&estand"}, {frmMain->acBedrijfOpen, "&Opties"}};
+  for (const auto& [action, title] : keys) {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(action->objectName().toStdString() + " " + std::to_string(i));
+      ASSERT_FALSE(action->isEnabled());
+      Press(action->shortcut());
+      QMenu* menu = Menu(title);
+      EXPECT_TRUE(menu->isVisible());
+      menu->close();
+    }
+  }
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join(u'\n').toStdString();
+}

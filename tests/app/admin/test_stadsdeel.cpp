@@ -1,8 +1,10 @@
 // Districts and departments.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -259,6 +261,27 @@ TEST_F(InstantieTest, ASavedDepartmentHoldsItsValuesDistrictsAndOneRowPerRole) {
   EXPECT_EQ(Text(QStringLiteral("select list(wfrolenr) from wfroleinstantie where instantienr = %1").arg(id)),
             QStringLiteral("6"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from instantiesd where instantienr = %1").arg(id)), 1);
+}
+
+// In the dialog at the size it opens with, a long street name shows whole
+// beside its number and letter.
+TEST_F(InstantieTest, TheStreetFieldShowsALongStreetNameWhole) {
+  FDialog.SetTypeInstantie(2);
+  FDialog.show();
+  FDialog.cmdToevoegenClick();
+  FDialog.dbStraat->setText(QStringLiteral("Burgemeester van Reenensingel"));
+  FDialog.numStraatNummer->setValue(10101);
+  FDialog.dbStraatLetter->setText(QStringLiteral("bis"));
+  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QLineEdit* e : {FDialog.dbStraat, FDialog.dbStraatLetter}) {
+    SCOPED_TRACE(e->text().toStdString());
+    // The text's room: the edit less its frame and the margin on either side.
+    const int ruimte = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+    EXPECT_GE(ruimte, e->fontMetrics().horizontalAdvance(e->text()));
+  }
+  Screenshot(FDialog, QStringLiteral("admin_instanties_straat"));
+  FDialog.cmdEditAnnulerenClick();
+  FDialog.hide();
 }
 
 TEST_F(InstantieTest, TheRoleButtonTogglesEveryBox) {

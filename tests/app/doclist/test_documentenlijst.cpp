@@ -22,6 +22,7 @@
 #include "AppDbTest.h"
 #include "DocumentenLijstTest.h"
 #include "MailStubs.h"
+#include "TestSupport.h"
 #include "dmOutlookKoppeling.h"
 #include "fmDocumentenLijst.h"
 #include "fmEditStatusMail.h"
@@ -584,6 +585,32 @@ TEST_F(DocumentenLijstTest, DoubleClickOpensResendsOrShowsTheStatus) {
   FFrame->lstvDocumentenDblClick();
   EXPECT_EQ(subject, "Terug");
   frmZAVMail = nullptr;
+}
+
+// A letter and the documents' folder through the desktop's opener: one that
+// fails at once is said, one still running after its wait has opened.
+TEST_F(DocumentenLijstTest, ALetterAndTheFolderSayWhenTheDesktopsOpenerFailsAtOnce) {
+  using testsupport::TStubDesktopOpener;
+  File("besluit.pdf");
+  Doc("besluit.pdf");
+  Show();
+  Select({"besluit.pdf"});
+  const QList<QPair<std::function<void()>, QString>> opens = {
+      {[this] { FFrame->lstvDocumentenDblClick(); }, FFolder + "besluit.pdf"},
+      {[this] { FFrame->pmnuFolder->trigger(); }, FFolder},
+  };
+  for (const int status : {3, TStubDesktopOpener::KeepsRunning}) {
+    for (const auto& [open, target] : opens) {
+      SCOPED_TRACE(target.toStdString() + " " + std::to_string(status));
+      TStubDesktopOpener xdg(status);
+      FNotes->Clear();
+      open();
+      EXPECT_EQ(xdg.Opened(), QStringList{target});
+      EXPECT_EQ(FNotes->Texts(), status == 3 ? QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.")
+                                                                .arg(target)}
+                                             : QStringList());
+    }
+  }
 }
 
 // --- Adding through the picker ------------------------------------------------------------

@@ -107,6 +107,27 @@ TEST_F(ProductieTest, ALetterIsWrittenOpenedRegisteredAndNumbered) {
   EXPECT_EQ(Volgnummer(), 6);
 }
 
+// The letter is made and kept whether or not the desktop can show it; when
+// it cannot, the user is told which file it could not open.
+TEST_F(ProductieTest, ALetterTheDesktopCannotOpenIsSaidAndStillRegistered) {
+  FOpener.Succeed = false;
+  Template(QStringLiteral("lijst.txt"), QStringLiteral("<loop://regels><loop:regels/naam></loop://regels>\n"));
+  TXmlDocument doc = TXmlDocument::create();
+  doc.loadXML(QStringLiteral("<prints><regels><r><naam>N1</naam></r><r><naam>N2</naam></r></regels></prints>"));
+  const auto melding = [this](const QString& naam) {
+    return QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(Letter(naam));
+  };
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  FProd.SetXMLInfo(doc.selectSingleNode(QStringLiteral("//prints")));
+  FProd.AddDocMultiple(QStringLiteral("lijst:regels"));
+  FProd.GenerateDocument(QStringLiteral("lijst"));
+  EXPECT_EQ(FNotes->Texts(), (QStringList{melding(QStringLiteral("brief_20240315.txt")),
+                                          melding(QStringLiteral("lijst_20240315.txt")),
+                                          melding(QStringLiteral("lijst_20240315 (1).txt"))}));
+  EXPECT_EQ(FOpener.Opened.size(), 3);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 3);
+}
+
 TEST_F(ProductieTest, ALetterOutsideAModelLeavesTheSequenceAndGetsAStatusDescription) {
   FProd.SetStartedMRUFilename(QString());
   FProd.SetGebruikerID(0);

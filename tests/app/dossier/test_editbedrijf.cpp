@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -22,6 +23,8 @@
 #include "fmEditListExtraInfo.h"
 #include "fmLokaliteit.h"
 #include "fmOpeningsTijden.h"
+#include "fmPersoon.h"
+#include "fmPersoonInfo.h"
 #include "fmPandeigenaar.h"
 #include "fmSchenktijden.h"
 #include "fmTerras.h"
@@ -528,6 +531,79 @@ TEST_F(EditBedrijfDialogTest, PicturesOfThePages) {
       F()->PageControlChange();
       EXPECT_TRUE(FDialog->grab().save(map + QStringLiteral("/") + QString::fromLatin1(p.naam) + QStringLiteral(".png")));
     }
+  });
+}
+
+// The persons' details beside the list, in the dialog at the size it opens
+// with: every value shows whole.
+TEST_F(EditBedrijfDialogTest, ThePersonsDetailsShowEveryValueWhole) {
+  PersonenFrameMaker() = NewPersonenFrame;
+  FDialog = std::make_unique<TfrmEditBedrijf>();
+  PersonenFrameMaker() = nullptr;
+  const int p = AddPersoon(QStringLiteral("Bakker-Vermeulen"), QStringLiteral("Johanna"), QStringLiteral("van der"));
+  Exec(QStringLiteral("update persoon set straat = 'Dorpsstraat 123 bis', postcode = '1234ab', plaats = "
+                      "'''s-Hertogenbosch', land = 'Nederland', geboortedatum = '1970-05-15', geslacht = 'V', "
+                      "geboorteplaats = 'Oud-Beijerland', geboorteland = 'Nederland', emailadres = "
+                      "'j.bakker@example.org', telefoonnummer = '073-1234567', voorletters = 'J.M.' where persoonid = %1")
+           .arg(p));
+  AddRol(p, FSubject, 4);
+  ZavDatabase->CommitRetaining();
+  EditWith([&] {
+    F()->SetActivePage(pgWerknemers);
+    F()->PageControlChange();
+    auto* info = FDialog->findChild<TsfmPersoonInfo*>();
+    ASSERT_NE(info, nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(info->lblStraat->text(), QStringLiteral("Dorpsstraat 123 bis"));
+    for (QLabel* l : {info->lblTussenvoegsel, info->lblAchternaam, info->lblVoorletters, info->lblVoornaam,
+                      info->lblStraat, info->lblPostcode, info->lblPlaats, info->lblLand, info->lblEmail,
+                      info->lblTelefoon, info->lblGeboortedatum, info->lblGeslacht, info->lblGeboorteplaats,
+                      info->lblGeboorteland}) {
+      SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+      EXPECT_FALSE(l->text().isEmpty());
+      EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()));
+    }
+    FDialog->cmdCancelClick();
+  });
+}
+
+// A click puts the date edit in the part under the pointer, and the digits
+// typed then fill that part and the parts after it.
+TEST_F(EditBedrijfDialogTest, TheKvKDateTakesDigitsTypedAfterASingleClick) {
+  EditWith([&] {
+    F()->SetActivePage(pgKvK);
+    F()->PageControlChange();
+    QDateEdit* datum = F()->dtpKvKInschrijfdatum;
+    auto* regel = datum->findChild<QLineEdit*>();
+    ASSERT_NE(regel, nullptr);
+    // The middle of the first digit of the part that starts at the position.
+    const auto deel = [regel](int positie) {
+      const int oud = regel->cursorPosition();
+      regel->setCursorPosition(positie);
+      const QPoint punt = regel->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() +
+                          QPoint(regel->fontMetrics().horizontalAdvance(u'0') / 2, 0);
+      regel->setCursorPosition(oud);
+      return punt;
+    };
+    const struct {
+      int Positie;
+      const char* Getypt;
+      QDate Verwacht;
+    } gevallen[] = {
+        {0, "01032020", QDate(2020, 3, 1)},
+        {3, "03", QDate(2026, 3, 13)},
+        {6, "2020", QDate(2020, 12, 13)},
+    };
+    for (const auto& g : gevallen) {
+      SCOPED_TRACE(g.Getypt);
+      datum->setDate(QDate(2026, 12, 13));
+      datum->setFocus();
+      regel->setCursorPosition(regel->text().size());
+      QTest::mouseClick(regel, Qt::LeftButton, {}, deel(g.Positie));
+      QTest::keyClicks(datum, QString::fromLatin1(g.Getypt));
+      EXPECT_EQ(datum->date(), g.Verwacht);
+    }
+    FDialog->cmdCancelClick();
   });
 }
 

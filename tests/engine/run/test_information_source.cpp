@@ -12,6 +12,7 @@
 #include "uEngineUI.h"
 #include "uInfoSourceFile.h"
 #include "uInformationSource.h"
+#include "uNotify.h"
 #include "uObjectStream.h"
 #include "uOpener.h"
 #include "uXmlDom.h"
@@ -448,6 +449,31 @@ TEST(InformationSource, LinksOpenByTheirSourceType) {
   } catch (const std::exception& e) {
     EXPECT_EQ(ExceptionMessage(e), QStringLiteral("TQvInformationSource.ExecuteLink: Sorry, not implemented"));
   }
+}
+
+TEST(InformationSource, ALinkTheDesktopCannotOpenIsSaid) {
+  TOpenerRecorder opener;
+  opener.Succeed = false;
+  TNotificationRecorder notes;
+  TQvInformationSource set;
+  TISGroup* group = set.AddISGroup(QString());
+  const struct {
+    TSourceType Type;
+    QString Parameter, Message;
+  } cases[] = {
+      {stInternet, "https://example.org/a", "Het adres 'https://example.org/a' kon niet geopend worden."},
+      {stCDRom, "/media/cd/b.pdf", "Het bestand '/media/cd/b.pdf' kon niet geopend worden."},
+      {stInternetEmbedded, "mailto:c@example.org", "Het adres 'mailto:c@example.org' kon niet geopend worden."},
+  };
+  for (const auto& c : cases) {
+    notes.Clear();
+    TISLink* link = group->AddISLink(QString());
+    link->SetSourceType(c.Type);
+    link->SetLinkParameter(c.Parameter);
+    set.ExecuteLink(link);
+    EXPECT_EQ(notes.Texts(), QStringList{c.Message}) << c.Parameter.toStdString();
+  }
+  EXPECT_EQ(opener.Opened.size(), 3);
 }
 
 TEST(InformationSource, EveryScreenCollectsTheLinksOfItsInterfaces) {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include "TestSupport.h"
 #include "qvlibFiles.h"
@@ -349,4 +351,53 @@ TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
     EXPECT_EQ(notes.Messages[0].Type, mtError);
   }
   EXPECT_EQ(opener.Opened.size(), cases.size());
+}
+
+// The desktop's own opener: an opener that fails at once is said, one that
+// ends well or is still running after the wait counts as opened.
+TEST_F(FilesTest, TheDesktopsOpenerIsJudgedByHowItEnds) {
+  using testsupport::TStubDesktopOpener;
+  TNotificationRecorder notes;
+  const QString brief = InDir("brief.pdf");
+  Touch(brief);
+  const QString adres = QStringLiteral("https://example.org/zav?a=1&b=2");
+  struct Case {
+    int ExitStatus;
+    QString Target, Message;
+  };
+  const QList<Case> cases = {
+      {0, brief, {}},
+      {3, brief, "Het bestand '" + brief + "' kon niet geopend worden."},
+      {4, adres, "Het adres '" + adres + "' kon niet geopend worden."},
+      {TStubDesktopOpener::KeepsRunning, brief, {}},
+      {TStubDesktopOpener::Missing, brief, "Het bestand '" + brief + "' kon niet geopend worden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ExitStatus);
+    notes.Clear();
+    TStubDesktopOpener xdg(c.ExitStatus);
+    EXPECT_EQ(ShellOpen(c.Target), c.Message.isEmpty());
+    EXPECT_EQ(notes.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
+    if (c.ExitStatus != TStubDesktopOpener::Missing) {
+      EXPECT_EQ(xdg.Opened(), QStringList{c.Target});
+    }
+  }
+}
+
+TEST_F(FilesTest, AnOpenerStillRunningIsNeitherWaitedForNorKilledNorLeftUnreaped) {
+  using testsupport::TStubDesktopOpener;
+  TStubDesktopOpener xdg(TStubDesktopOpener::KeepsRunning);
+  Touch(InDir("brief.pdf"));
+  // The program's timers go on while the opener is given its time.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  timer.start(20);
+  EXPECT_TRUE(Opener().OpenDocument(InDir("brief.pdf")));
+  EXPECT_GT(ticks, 0);
+  ASSERT_EQ(xdg.Pids().size(), 1);
+  const qint64 pid = xdg.Pids()[0];
+  EXPECT_TRUE(TStubDesktopOpener::ProcessExists(pid));
+  xdg.Release();
+  EXPECT_TRUE(QTest::qWaitFor([pid] { return !TStubDesktopOpener::ProcessExists(pid); }, 10000));
 }
