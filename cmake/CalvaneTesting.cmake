@@ -1,5 +1,5 @@
 # calvane_add_test(<name> LIBS <libs...> [GUI] [SOURCES <files...>] [TIMEOUT <seconds>]
-#                  [COST <seconds>])
+#                  [COST <seconds>] [FAST_UNWIND])
 # TIMEOUT fits the executable's normal run on a loaded two-core machine, so a
 # hang fails in minutes (default 300 s; times four in the sanitizer build).
 # COST is the executable's usual CPU time: ctest starts the costly ones first,
@@ -7,8 +7,12 @@
 # One test executable per folder: without SOURCES every *.cpp of the calling
 # folder is compiled. GUI tests get a QApplication on the offscreen platform,
 # the others a QCoreApplication.
+# FAST_UNWIND: under the sanitizers, allocations are traced by frame pointers
+# only, for an executable that allocates millions of times inside a library
+# built without them (OpenSSL's key derivation) and keeps no memory of the
+# libraries the leak suppressions name.
 function(calvane_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT;COST" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "GUI;FAST_UNWIND" "TIMEOUT;COST" "LIBS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -37,8 +41,12 @@ function(calvane_add_test name)
     # intercept_tls_get_addr=0: with it on, the leak checker's tracer follows
     # a dynamic TLS block recorded at a bogus address and dies with signal 11
     # at the end of some test executables, before it reports anything.
+    set(_unwind 0)
+    if(T_FAST_UNWIND)
+      set(_unwind 1)
+    endif()
     list(APPEND _env
-      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0:intercept_tls_get_addr=0"
+      "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=${_unwind}:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0:intercept_tls_get_addr=0"
       "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=suppressions=${_supp}/ubsan.supp:print_stacktrace=1:halt_on_error=1")
   endif()

@@ -208,6 +208,26 @@ int ReplaceNamedParameter(QString& sql, const QString& name) {
   throw EDatabaseError(message, inner);
 }
 
+// The pages in the connection's own page cache (SuperClassic gives every
+// connection one); the engine's default when it does not say.
+int CachePages(IAttachment* attachment) {
+  constexpr int kDefault = 256;
+  const unsigned char items[] = {isc_info_num_buffers, isc_info_end};
+  unsigned char answer[16] = {};
+  try {
+    TFbStatus holder;
+    attachment->getInfo(holder.get(), sizeof items, items, sizeof answer, answer);
+  } catch (...) {
+    return kDefault;
+  }
+  if (answer[0] != isc_info_num_buffers) return kDefault;
+  const int length = answer[1] | (answer[2] << 8);
+  if (length < 1 || length > 4) return kDefault;
+  qint64 pages = 0;
+  for (int i = length - 1; i >= 0; --i) pages = (pages << 8) | answer[3 + i];
+  return int(qMin<qint64>(pages, 1 << 24));
+}
+
 }  // namespace
 
 // --- Errors -------------------------------------------------------------------
@@ -308,7 +328,10 @@ void TFbBaseDatabase::Connect() {
     dpb->dispose();
   });
   try {
-    ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kAfterAttach);
+    const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
+    const int pages = embedded ? CachePages(FAttachment) : 0;
+    ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kAfterAttach, pages);
+    if (embedded) FLockSpacePages = pages;
   } catch (...) {
     DropConnection();
     throw;
@@ -396,6 +419,8 @@ void TFbBaseDatabase::DropConnection() {
     FAttachment->release();
   }
   FAttachment = nullptr;
+  if (FLockSpacePages >= 0) ReleaseLockSpace(FLockSpacePages);
+  FLockSpacePages = -1;
 }
 
 QString TFbBaseDatabase::RewriteForInterbase6(const QString& AQuery) {

@@ -271,5 +271,8 @@ class TFbBaseDatabase {
   std::vector<std::function<void()>> FAfterCommit;
   quint64 FTransactionEnds = 0;
   quint64 FConnectionSerial = 0;
+  // The cache pages the embedded connection counts for in the lock table's
+  // room; -1 when it counts for none.
+  int FLockSpacePages = -1;
   int FSavepointDepth = 0;
 };

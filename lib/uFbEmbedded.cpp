@@ -30,7 +30,7 @@ QByteArray ConfigText() {
              "# Written by the program: several processes may open one database file.\n"
              "ServerMode = SuperClassic\n"
              "# The lock table's first size and the step it grows by; the program\n"
-             "# keeps one step of room for it on the disk.\n"
+             "# keeps room for it on the disk for its connections' page locks.\n"
              "LockMemSize = ") +
          QByteArray::number(kLockTableStep) + '\n';
 }
@@ -168,21 +168,28 @@ void CheckFreeSpace(const QString& folder) {
   if (available >= 0 && available < kMinFreeDiskSpace) RaiseDiskFull(folder, available);
 }
 
+// What the embedded connections this process holds open may come to take
+// in the engine's lock table.
+std::atomic<qint64> gLockBytes{0};
+
+qint64 LockBytes(int CachePages) { return CachePages * kLockBytesPerCachePage + kLockBytesPerConnection; }
+
 // Gives every block of the file to it now (a file made by ftruncate has
-// none until a page is written) and Beyond bytes more past its end, without
-// changing its size, for the engine to grow the file into. False only when
-// the disk is full.
-bool AllocateFile(const QString& path, qint64 Beyond) {
+// none until a page is written) and, for the lock table, blocks past its end
+// up to Reach and at least one growth step, without changing its size, for
+// the engine to grow the file into. False only when the disk is full.
+bool AllocateFile(const QString& path, bool LockTable, qint64 Reach) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return true;  // another user's file: the engine sees to it
   struct stat info {};
   int result = 0;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     bool whole = qint64(info.st_blocks) * 512 < qint64(info.st_size);
-    if (Beyond > 0) {
+    if (LockTable) {
       // Blocks past the end stay with the file when the engine's ftruncate
       // later makes it longer (ext4, xfs, tmpfs).
-      result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, info.st_size + Beyond) == 0 ? 0 : errno;
+      const qint64 length = qMax(qint64(info.st_size) + kLockTableStep, Reach);
+      result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno;
       if (result == EOPNOTSUPP || result == ENOSYS)
         result = 0;
       else
@@ -196,23 +203,32 @@ bool AllocateFile(const QString& path, qint64 Beyond) {
 
 }  // namespace
 
-void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage) {
+void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int CachePages) {
   if (!IsEmbeddedDatabaseString(databaseString)) return;
   const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
-  if (locks.isEmpty()) return;
   if (Stage == TLockSpaceStage::kBeforeAttach) {
+    if (locks.isEmpty()) return;
     CheckFreeSpace(locks);
     CheckFreeSpace(QFileInfo(databaseString).absolutePath());
     return;
   }
-  // Of the engine's files only the lock table grows with the connections
-  // (the page locks of every connection's cache); the monitoring table
-  // grows only when its tables are read, which the program never does.
+  const qint64 bytes = gLockBytes += LockBytes(CachePages);
+  if (locks.isEmpty()) return;
+  // Of the engine's files only the lock table grows with the connections:
+  // mostly by the page locks of every connection's cache, which fill up as
+  // the connections read, maybe long after the disk has filled. So it gets
+  // room for all of them now, in whole growth steps, and one step more. The
+  // monitoring table grows only when its tables are read, which the program
+  // never does.
+  const qint64 reach = (bytes + kLockTableStep - 1) / kLockTableStep * kLockTableStep + kLockTableStep;
   for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden)) {
-    const bool lockTable = file.fileName().startsWith(QLatin1String("fb_lock_"));
-    if (!AllocateFile(file.absoluteFilePath(), lockTable ? kLockTableStep : 0)) RaiseDiskFull(locks, FreeSpace(locks));
+    if (AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach)) continue;
+    gLockBytes -= LockBytes(CachePages);
+    RaiseDiskFull(locks, FreeSpace(locks));
   }
 }
+
+void ReleaseLockSpace(int CachePages) { gLockBytes -= LockBytes(CachePages); }
 
 bool IsEmbeddedDatabaseString(const QString& databaseString) {
   return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));

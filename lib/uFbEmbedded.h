@@ -36,21 +36,33 @@ QString FirebirdInstallFolder();
 // in the lock folder, and for the database to grow, before an embedded
 // database is opened (Stage kBeforeAttach): with less free space than
 // kMinFreeDiskSpace in either folder it raises EDiskFull naming the folder
-// and its free space. Afterwards (kAfterAttach) the engine's files in the
-// lock folder are given their disk blocks now (fallocate), and the lock
-// table one growth step (kLockTableStep) more past its end, so a disk that
-// fills up later ends in a clear error at a statement, never in a bus
-// error (SIGBUS) when the engine touches a page of its lock table or grows
-// it; a failure there raises EDiskFull as well, so a new connection is
-// refused while the lock table could not grow. Does nothing for a server
-// connection ("host:path") or when no lock folder was prepared.
+// and its free space. Afterwards (kAfterAttach, with the new connection's
+// number of cache pages) the engine's files in the lock folder are given
+// their disk blocks now (fallocate), and the lock table room past its end
+// for the locks of every embedded connection this process holds open (see
+// below), in whole growth steps of kLockTableStep, and one step more. So a
+// disk that fills up later ends in a clear error at a statement, never in a
+// bus error (SIGBUS) when the engine touches a page of its lock table or
+// grows it, however many connections read. A failure there raises EDiskFull
+// as well, so a new connection is refused while the room for its locks
+// could not be had. Each embedded connection counted at kAfterAttach is
+// counted off with ReleaseLockSpace (the same number of pages) when it
+// closes. Does nothing for a server connection ("host:path"), and reserves
+// nothing when no lock folder was prepared.
 enum class TLockSpaceStage { kBeforeAttach, kAfterAttach };
 constexpr qint64 kMinFreeDiskSpace = 4 * 1024 * 1024;
 // The engine's lock table starts at this size and grows by it when full
-// (LockMemSize in the prepared firebird.conf). It holds the page locks of
-// some 35 connections reading at once.
+// (LockMemSize in the prepared firebird.conf).
 constexpr qint64 kLockTableStep = 1024 * 1024;
-void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage);
+// What a connection may take in the lock table: for each page of its cache
+// a request (72 bytes) and the page's lock (about 80, when no other
+// connection holds the page), and locks of its own (its attachment, the
+// tables and indexes it uses, its transactions: about 10 KB after the
+// connect, measured), each with a wide margin.
+constexpr qint64 kLockBytesPerCachePage = 256;
+constexpr qint64 kLockBytesPerConnection = 64 * 1024;
+void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int CachePages = 0);
+void ReleaseLockSpace(int CachePages);
 
 // Too little room on a disk for the database or the engine's lock files.
 class EDiskFull : public Exception {

@@ -1,13 +1,8 @@
 #include "uPasswordHash.h"
 
-// The hash's state is copied once per round; the low-level interface does that
-// without the allocation that OpenSSL's own PBKDF2 makes for every round.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
-
-#include <cstring>
 
 #include <QByteArray>
 #include <QStringList>
@@ -24,64 +19,15 @@ constexpr int kKeyBytes = 16;
 constexpr int kIterations = 210000;
 constexpr auto kBase64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
 
-// HMAC-SHA512 with the key's inner and outer states computed once.
-class THmacSha512 {
- public:
-  explicit THmacSha512(const QByteArray& Key) {
-    unsigned char block[SHA512_CBLOCK] = {};
-    if (Key.size() > SHA512_CBLOCK)
-      SHA512(reinterpret_cast<const unsigned char*>(Key.constData()), size_t(Key.size()), block);
-    else
-      std::memcpy(block, Key.constData(), size_t(Key.size()));
-    unsigned char pad[SHA512_CBLOCK];
-    for (int i = 0; i < SHA512_CBLOCK; ++i) pad[i] = block[i] ^ 0x36;
-    SHA512_Init(&FInner);
-    SHA512_Update(&FInner, pad, sizeof pad);
-    for (int i = 0; i < SHA512_CBLOCK; ++i) pad[i] = block[i] ^ 0x5c;
-    SHA512_Init(&FOuter);
-    SHA512_Update(&FOuter, pad, sizeof pad);
-    OPENSSL_cleanse(block, sizeof block);
-    OPENSSL_cleanse(pad, sizeof pad);
-  }
-  ~THmacSha512() {
-    OPENSSL_cleanse(&FInner, sizeof FInner);
-    OPENSSL_cleanse(&FOuter, sizeof FOuter);
-  }
-  THmacSha512(const THmacSha512&) = delete;
-  THmacSha512& operator=(const THmacSha512&) = delete;
-
-  void Mac(const unsigned char* Data, size_t Size, unsigned char (&Out)[SHA512_DIGEST_LENGTH]) const {
-    SHA512_CTX ctx = FInner;
-    SHA512_Update(&ctx, Data, Size);
-    SHA512_Final(Out, &ctx);
-    ctx = FOuter;
-    SHA512_Update(&ctx, Out, SHA512_DIGEST_LENGTH);
-    SHA512_Final(Out, &ctx);
-    OPENSSL_cleanse(&ctx, sizeof ctx);
-  }
-
- private:
-  SHA512_CTX FInner;
-  SHA512_CTX FOuter;
-};
-
-// PBKDF2-HMAC-SHA512; the key is shorter than one digest, so one block.
+// PBKDF2-HMAC-SHA512 of the case-folded password.
 QByteArray DeriveKey(const QString& password, const QByteArray& salt) {
-  static_assert(kKeyBytes <= SHA512_DIGEST_LENGTH);
-  const THmacSha512 hmac(password.toCaseFolded().toUtf8());
-  QByteArray first = salt;
-  first.append(QByteArray("\0\0\0\1", 4));  // the block's number, big-endian
-  unsigned char u[SHA512_DIGEST_LENGTH];
-  hmac.Mac(reinterpret_cast<const unsigned char*>(first.constData()), size_t(first.size()), u);
-  unsigned char sum[SHA512_DIGEST_LENGTH];
-  std::memcpy(sum, u, sizeof sum);
-  for (int round = 1; round < kIterations; ++round) {
-    hmac.Mac(u, sizeof u, u);
-    for (int i = 0; i < SHA512_DIGEST_LENGTH; ++i) sum[i] ^= u[i];
-  }
-  const QByteArray key(reinterpret_cast<const char*>(sum), kKeyBytes);
-  OPENSSL_cleanse(u, sizeof u);
-  OPENSSL_cleanse(sum, sizeof sum);
+  QByteArray secret = password.toCaseFolded().toUtf8();
+  QByteArray key(kKeyBytes, Qt::Uninitialized);
+  const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                                   reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                   kIterations, EVP_sha512(), kKeyBytes, reinterpret_cast<unsigned char*>(key.data()));
+  OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+  if (ok != 1) throw Exception(QStringLiteral("Het wachtwoord kan niet versleuteld worden."));
   return key;
 }
 

@@ -100,6 +100,7 @@ void TExternAanvraagRequest::BewaarBericht(const QString& SoapMsg) {
     db.UpdateBlob(Fmt(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%d, :bericht)"), id),
                   QStringLiteral("bericht"), SoapMsg);
   }
+  TestPoint("BewaarBericht.NaBericht");
   // Parked with the message at once: when the program stops before the
   // request is processed or parked with its own reasons, it still stands
   // among the unprocessed requests. The end of the request removes this row

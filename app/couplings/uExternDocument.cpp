@@ -90,6 +90,8 @@ constexpr TDatabaseType kDialect = dtInterbase;
 constexpr int kTextColumn = 255;
 // A numbered variant (" (99)") of a name this long still fits NAME_MAX.
 constexpr int kNameBytes = 240;
+// The file name of a document whose own name names no file.
+const QString kNaamloosBestand = QStringLiteral("document");
 
 void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
@@ -100,6 +102,9 @@ QString Quoted(const QString& Text) { return QLatin1Char('\'') + SqlEscape(Text)
 QString ExternBestandsnaam(const QString& Bestandsnaam) {
   const qsizetype cut = qMax(Bestandsnaam.lastIndexOf(QLatin1Char('/')), Bestandsnaam.lastIndexOf(QLatin1Char('\\')));
   QString name = Bestandsnaam.mid(cut + 1);
+  // "", "." and ".." name the folder itself or its parent, and a name of
+  // dots alone would be a hidden file: such a document gets a plain name.
+  if (name.trimmed().count(QLatin1Char('.')) == name.trimmed().size()) return kNaamloosBestand;
   if (name.toUtf8().size() <= kNameBytes) return name;
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   QString extension = dot > 0 ? name.mid(dot) : QString();

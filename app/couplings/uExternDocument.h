@@ -163,5 +163,6 @@ using TExternDocumentList = std::vector<std::unique_ptr<TExternDocument>>;
 
 // The name as a file in a folder: its file-name part (after the last "/" or
 // "\"), shortened before the extension so that it stays within 240 bytes
-// and a numbered variant still fits the file system's limit of 255.
+// and a numbered variant still fits the file system's limit of 255. A part
+// that is empty or only dots (and blanks) becomes "document".
 QString ExternBestandsnaam(const QString& Bestandsnaam);

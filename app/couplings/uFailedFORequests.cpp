@@ -23,6 +23,7 @@
 #include "uOstvFoRequest.h"
 #include "uQvShowMessage.h"
 #include "uShellServices.h"
+#include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -357,7 +358,9 @@ void TfrmFailedFORequests::cmdVerwerkenClick() {
   // The intake removes the row in the commit of its outcome (a message that
   // failed again is parked anew); without an intake nothing was done, so the
   // row stays.
-  if (VerwerkSoapBericht(bericht, datum, externID, foBerichtNr, id)) VerwijderFoutBericht(id);
+  const bool intake = VerwerkSoapBericht(bericht, datum, externID, foBerichtNr, id);
+  TestPoint("cmdVerwerkenClick.NaVerwerking");
+  if (intake) VerwijderFoutBericht(id);
   RefreshList();
 }
 

@@ -204,9 +204,9 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
     if (GetZaakIDByExterneZaaksleutel(zaakSleutel) <= 0) continue;
     QString opgeslagen;
+    const QString tempFile = UniqueFileName(
+        UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
     try {
-      const QString tempFile = UniqueFileName(
-          UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
       // The message holds the document's content in base64.
       TXmlDocument doc = LaadXmlBericht(bericht, true);
@@ -224,6 +224,9 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
     } catch (const std::exception& e) {
       if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
         GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));
+      // The message stays and gives the content again next time.
+      if (QFileInfo::exists(tempFile) && !TryDeleteFile(tempFile))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), tempFile));
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
                                      ExceptionChainText(e)));
     }

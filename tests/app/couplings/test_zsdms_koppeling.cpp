@@ -188,9 +188,36 @@ TEST_F(ZsDmsKoppelingTest, ReportedDocumentsBecomeLocalCopiesAndAFailedOneWaits)
   QFile grootFile(drie);
   ASSERT_TRUE(grootFile.open(QIODevice::ReadOnly));
   EXPECT_EQ(grootFile.size(), groot.size());
-  // The temporary copies of the registered documents are gone.
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files),
-            QStringList{QStringLiteral("~DOC-2.tmpf")});
+  // No temporary copy stays, not even of the document that waits.
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// Names that are no file of their own become a plain, visible name in the
+// subject's folder, numbered as any other name; no temporary copy stays.
+TEST_F(ZsDmsKoppelingTest, ADocumentNamedDotDotDotOrNothingIsStoredUnderAPlainName) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  const QStringList namen{QStringLiteral("."), QStringLiteral(".."), QString(), QStringLiteral("map\\.."),
+                          QStringLiteral(" ... ")};
+  for (int i = 0; i < namen.size(); ++i)
+    AddMelding(QStringLiteral("ZK-1"), QStringLiteral("D%1").arg(i + 1), namen[i], "inhoud");
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  const QString map = QString::number(subject) + QStringLiteral("/document");
+  EXPECT_EQ(Bestanden(), (QStringList{map, map + QStringLiteral(" (1)"), map + QStringLiteral(" (2)"),
+                                      map + QStringLiteral(" (3)"), map + QStringLiteral(" (4)")}));
+  EXPECT_EQ(QDir(FDir.filePath(QString::number(subject))).entryList(QDir::Files | QDir::Hidden).size(), namen.size());
+  for (const QString& pad : Text(QStringLiteral("select list(pad, '|') from document")).split(QLatin1Char('|'))) {
+    QFile file(pad);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "inhoud") << pad.toStdString();
+  }
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -279,6 +306,7 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
     EXPECT_EQ(Int(brief.Teller), 0);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
     ExpectNietsVeranderd(brief);
+    EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
   }
   ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");

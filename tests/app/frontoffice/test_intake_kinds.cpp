@@ -82,6 +82,16 @@ class FrontOfficeKindsTest : public FrontOfficeTest {
 
   void Parkeer(const TParkGeval& Geval);
 
+  // Whether another copy of the program, running the write, was stopped
+  // dead at the point.
+  bool PeerGedood(const QString& Punt, const QStringList& Schrijf) {
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+               QStringList{testsupport::FirebirdDataFolder(), FDb->FilePath(), Punt} + Schrijf);
+    return peer.waitForFinished(120000) && peer.exitStatus() == QProcess::CrashExit;
+  }
+
   std::unique_ptr<TStufBgStub> FRegister;
   int FSubject = -1;
   int FBedrijf = -1;
@@ -455,13 +465,7 @@ TEST_F(FrontOfficeKindsTest, AParkedRequestProcessedAgainLeavesOnlyItsOutcome) {
 TEST_F(FrontOfficeKindsTest, ARequestKilledAfterItsMessageWasStoredIsParkedAndTakenInLater) {
   const QString bericht = Bericht(QStringLiteral("horeca-volledig.xml"));
   const QString bestand = WriteTestFile(FDir.filePath(QStringLiteral("bericht.xml")), bericht.toUtf8());
-  QProcess peer;
-  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
-             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("BewaarBericht.NaCommit"),
-              QStringLiteral("fo"), QString::number(kFrontOffice), bestand});
-  ASSERT_TRUE(peer.waitForFinished(120000));
-  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  ASSERT_TRUE(PeerGedood(QStringLiteral("BewaarBericht.NaCommit"), {QStringLiteral("fo"), QString::number(kFrontOffice), bestand}));
 
   ZavDatabase->CommitRetaining();
   const int opgeslagen = Int(QStringLiteral("select max(foberichtid) from fobericht"));
@@ -486,4 +490,39 @@ TEST_F(FrontOfficeKindsTest, ARequestKilledAfterItsMessageWasStoredIsParkedAndTa
                                         "p.subjectnr = %1 and z.externezaaksleutel = 'HOR.2024.0002'")
                              .arg(FSubject)),
             7);
+}
+
+// Stopped dead after its message was written but before its commit: neither
+// the message nor a park row stays, so no stored message is left unparked.
+TEST_F(FrontOfficeKindsTest, ARequestKilledBeforeItsMessageWasCommittedLeavesNothing) {
+  const QString bestand = WriteTestFile(FDir.filePath(QStringLiteral("bericht.xml")),
+                                        Bericht(QStringLiteral("horeca-volledig.xml")).toUtf8());
+  ASSERT_TRUE(PeerGedood(QStringLiteral("BewaarBericht.NaBericht"), {QStringLiteral("fo"), QString::number(kFrontOffice), bestand}));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+}
+
+// A parked request processed again from its window, in another copy of the
+// program stopped dead right after the intake: the park row went in the
+// commit of the outcome, so the request is not offered a second time.
+TEST_F(FrontOfficeKindsTest, ARequestProcessedAgainFromItsWindowAndKilledThenIsNoLongerParked) {
+  SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
+  const int bericht = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOBERICHTID"));
+  Exec(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%1, %2)")
+           .arg(bericht)
+           .arg(Lit(Bericht(QStringLiteral("horeca-volledig.xml")))));
+  TParkeerRedenen redenen;
+  redenen.push_back(std::make_unique<TParkeerReden>(QStringLiteral("eerder"), cPrkInhoudelijk));
+  ParkeerAanvraag(QStringLiteral("HOR.2024.0002"), QString(), bericht, redenen, EncodeDate(2024, 3, 14));
+  const int geparkeerd = Int(QStringLiteral("select max(fofoutberichtid) from fofoutbericht"));
+  ZavDatabase->CommitRetaining();
+
+  ASSERT_TRUE(PeerGedood(QStringLiteral("cmdVerwerkenClick.NaVerwerking"),
+                         {QStringLiteral("fo-opnieuw"), QString::number(kClerk), QString::number(geparkeerd)}));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces p join zaak z on z.zaakid = p.zaaknr where "
+                                        "p.subjectnr = %1 and z.externezaaksleutel = 'HOR.2024.0002'")
+                             .arg(FSubject)),
+            7);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden")), 0);
 }

@@ -139,17 +139,18 @@ TEST(FullDisk, ANearlyFullDatabaseFolderRefusesOpeningAndMakingADatabase) {
   EXPECT_FALSE(QFileInfo::exists(fresh)) << "a half-made database stayed behind";
 }
 
-// Sixty connections of one process, opened while there was room, read on a
+// 120 connections of one process, opened while there was room, read on a
 // disk that has filled up meanwhile: the lock table grows with their page
-// locks into the room kept for it, a further connection is refused and a
-// write fails with the engine's error; never a bus error, and the database
-// stays sound. The lock folder and the database share the small disk.
-TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
+// locks, several steps, into the room kept for them, a further connection
+// is refused and a write fails with the engine's error; never a bus error,
+// and the database stays sound. The lock folder and the database share the
+// small disk.
+TEST(FullDisk, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   QTemporaryDir data;
   const QString mount = data.filePath(QStringLiteral("disk"));
   ASSERT_TRUE(QDir().mkpath(mount));
   const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
-  TSmallDisk disk(mount, QStringLiteral("32m"));
+  TSmallDisk disk(mount, QStringLiteral("48m"));
   if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
   ASSERT_TRUE(QDir().mkpath(mount + QStringLiteral("/firebird-lock")));
@@ -158,7 +159,7 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   ASSERT_TRUE(QFile::copy(source, database));
   const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
   const QString count = QStringLiteral("select count(*) from persoon");
-  constexpr int kRows = 2 + 40000;
+  constexpr int kRows = 2 + 80000;
 
   {
     TPeer peer;
@@ -166,19 +167,19 @@ TEST(FullDisk, SixtyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
     // Rows enough (random text, which the engine cannot compress) that
     // every reader fills its page cache, each cached page holding a lock in
     // the lock table.
-    ASSERT_EQ(peer.Send(QStringLiteral("exec execute block as declare i integer = 10; begin while (i < 40010) do begin "
+    ASSERT_EQ(peer.Send(QStringLiteral("exec execute block as declare i integer = 10; begin while (i < 80010) do begin "
                                        "insert into persoon (persoonid, naam) values (:i, uuid_to_char(gen_uuid()) || "
                                        "uuid_to_char(gen_uuid())); i = i + 1; end end"))
                   .toStdString(),
               "ok");
     ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
-    ASSERT_EQ(peer.Send(QStringLiteral("connections 59|select count(*) from rdb$database")).toStdString(), "ok 1");
+    ASSERT_EQ(peer.Send(QStringLiteral("connections 119|select count(*) from rdb$database")).toStdString(), "ok 1");
     const qint64 lockTable = LockTableSize(locks);
 
     disk.FillLeaving(0);
     EXPECT_EQ(peer.Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
-    ASSERT_GT(LockTableSize(locks), lockTable)
-        << "the readers no longer make the lock table grow; the case tests nothing";
+    ASSERT_GE(LockTableSize(locks), lockTable + 2 * kLockTableStep)
+        << "the readers no longer make the lock table grow by two steps; the case tests nothing";
 
     const QString another = peer.Send(QStringLiteral("connections 1|") + count);
     EXPECT_TRUE(another.startsWith(QStringLiteral("error ") + RefusalText(locks))) << another.toStdString();

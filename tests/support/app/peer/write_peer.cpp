@@ -6,10 +6,12 @@
 //   step <subject> <process> <user> <codes>   a cancelled step's assignment codes ("ip3:")
 //   zsdms <area>                              the stored ZS-DMS document messages
 //   fo <user> <message file>                  a front-office hospitality request from a file
+//   fo-opnieuw <user> <parked row>            a parked request processed again from its window
 // Prints "done" after a write that ran to its end; at the point it kills
 // itself (SIGKILL), as a power cut or a killed program would end it.
 #include <QApplication>
 #include <QFile>
+#include <QTreeWidget>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,9 @@
 #include "dmProcesControl.h"
 #include "uCouplingRegistration.h"
 #include "uExceptions.h"
+#include "uFailedFORequests.h"
 #include "uFbEmbedded.h"
+#include "uNotify.h"
 #include "uOstvFoRequest.h"
 #include "uStapResultaten.h"
 #include "uTestPoint.h"
@@ -76,6 +80,17 @@ bool Write(int argc, char** argv) {
     TOstvFoRequest request;
     request.SetFoBerichtID(-1);
     request.VerwerkHorecaAanvraag(doc, bericht, Now());
+  } else if (write == "fo-opnieuw" && argc == 7) {
+    SetUser(Arg(argv, 5));
+    TNotificationRecorder meldingen;  // the outcome's message box would wait for a click
+    TfrmFailedFORequests venster;
+    venster.RefreshList();
+    for (int i = 0; i < venster.lstvAanvragen->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = venster.lstvAanvragen->topLevelItem(i);
+      if (item->data(0, Qt::UserRole).toInt() == Arg(argv, 6)) venster.lstvAanvragen->setCurrentItem(item);
+    }
+    if (!venster.lstvAanvragen->currentItem()) return false;
+    venster.cmdVerwerkenClick();
   } else {
     return false;
   }
