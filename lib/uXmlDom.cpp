@@ -498,12 +498,16 @@ void DisposeDetached(TXmlStore* root, xmlNodePtr node) {
 constexpr qint64 kEntityExpansionBudget = 10'000'000;
 
 // Replaces references to internal entities by their content, within a budget
-// of characters and nodes per document, so that no entity can blow up.
+// of characters and nodes per document, so that no entity can blow up. The
+// nodes the copies make count with those the parse made against
+// kXmlMaxNodes, before any is made.
 class TEntityExpander {
  public:
-  explicit TEntityExpander(xmlDocPtr doc) : FDoc(doc) {}
+  enum TResult { Expanded, TooLarge, TooManyNodes };
 
-  bool Run() {
+  TEntityExpander(xmlDocPtr doc, qint64 nodes) : FDoc(doc), FNodes(nodes) {}
+
+  TResult Run() {
     bool ok = true;
     WalkSubtree(reinterpret_cast<xmlNodePtr>(FDoc), [&](xmlNodePtr n) {
       if (!ok) return false;
@@ -512,7 +516,7 @@ class TEntityExpander {
       }
       return ok;
     });
-    if (!ok) return false;
+    if (!ok) return TooLarge;
     // Element content: collect first, the walk must not see its own changes.
     std::vector<xmlNodePtr> refs;
     WalkSubtree(reinterpret_cast<xmlNodePtr>(FDoc), [&](xmlNodePtr n) {
@@ -522,12 +526,18 @@ class TEntityExpander {
     for (xmlNodePtr ref : refs) {
       xmlEntityPtr entity = InternalEntity(ref);
       if (!entity) continue;
-      if (!Spend(SizeOfEntity(entity))) return false;
+      if (!Spend(SizeOfEntity(entity))) return TooLarge;
+      FNodes += NodesOfEntity(entity);
+      if (FNodes > kXmlMaxNodes) return TooManyNodes;
+    }
+    for (xmlNodePtr ref : refs) {
+      xmlEntityPtr entity = InternalEntity(ref);
+      if (!entity) continue;
       InsertExpanded(ref->parent, ref, entity->children);
       xmlUnlinkNode(ref);
       xmlFreeNode(ref);
     }
-    return true;
+    return Expanded;
   }
 
  private:
@@ -573,6 +583,37 @@ class TEntityExpander {
     return size;
   }
 
+  // The nodes InsertExpanded makes of a list, counted as the parse counts
+  // them: an element with its attributes and namespace declarations, every
+  // other node one.
+  qint64 NodesOfList(xmlNodePtr list, int depth) {
+    if (depth > 64) return qint64(kXmlMaxNodes) + 1;
+    qint64 nodes = 0;
+    for (xmlNodePtr n = list; n && nodes <= kXmlMaxNodes; n = n->next) {
+      if (n->type == XML_ENTITY_REF_NODE) {
+        if (xmlEntityPtr entity = InternalEntity(n)) {
+          nodes += NodesOfEntity(entity, depth + 1);
+          continue;
+        }
+      }
+      ++nodes;
+      if (n->type != XML_ELEMENT_NODE) continue;
+      for (xmlAttrPtr a = n->properties; a; a = a->next) ++nodes;
+      for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) ++nodes;
+      nodes += NodesOfList(n->children, depth + 1);
+    }
+    return nodes;
+  }
+
+  qint64 NodesOfEntity(xmlEntityPtr entity, int depth = 0) {
+    auto it = FNodeCounts.find(entity);
+    if (it != FNodeCounts.end()) return it->second;
+    FNodeCounts[entity] = qint64(kXmlMaxNodes) + 1;  // a cycle counts as too many
+    const qint64 nodes = NodesOfList(entity->children, depth);
+    FNodeCounts[entity] = nodes;
+    return nodes;
+  }
+
   void InsertExpanded(xmlNodePtr parent, xmlNodePtr before, xmlNodePtr list) {
     for (xmlNodePtr n = list; n; n = n->next) {
       if (n->type == XML_ENTITY_REF_NODE) {
@@ -616,16 +657,22 @@ class TEntityExpander {
   }
 
   xmlDocPtr FDoc;
+  qint64 FNodes;
   qint64 FUsed = 0;
   std::unordered_map<xmlEntityPtr, qint64> FSizes;
+  std::unordered_map<xmlEntityPtr, qint64> FNodeCounts;
 };
 
 // Merges adjacent text nodes and drops whitespace-only ones where whitespace
-// is not preserved (the document's setting or xml:space="preserve").
+// is not preserved (the document's setting or xml:space="preserve" on the
+// element or an ancestor). An element reads only its own attribute: what
+// its ancestors say comes down as preserve.
 void NormalizeWhitespace(xmlNodePtr parent, bool preserve) {
-  if (parent->type == XML_ELEMENT_NODE) {
-    const int space = xmlNodeGetSpacePreserve(parent);
-    if (space == 1) preserve = true;
+  if (parent->type == XML_ELEMENT_NODE && !preserve) {
+    if (xmlChar* value = xmlGetNsProp(parent, BAD_CAST "space", XML_XML_NAMESPACE)) {
+      preserve = xmlStrEqual(value, BAD_CAST "preserve");
+      xmlFree(value);
+    }
   }
   xmlNodePtr n = parent->children;
   while (n) {
@@ -702,6 +749,9 @@ int OffsetOf(const QString& text, int line, int column) {
 struct TParseGuard {
   bool ProhibitDtd = false;
   int Depth = 0;
+  // The namespace declarations of each open element, and their sum.
+  std::vector<int> Declared;
+  qint64 InScope = 0;
   qint64 Nodes = 0;
   bool InText = false;       // the last node made is a text node
   qsizetype Defaults = 0;    // attribute defaults declared, as scanned
@@ -738,6 +788,18 @@ void StopParse(void* context, const QString& reason) {
   xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
+// Whether the parse is to end: refused, or past an error that makes the
+// document not well-formed. The library reads on after such an error; the
+// parse recovers so that the guard's callbacks go on being called, and the
+// first of them ends it here (read on without them, a document whose names
+// are looked up through thousands of namespace declarations took seconds).
+bool Ended(void* context) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  if (GuardOf(context)->Reason.isEmpty() && ctxt->wellFormed && ctxt->nsWellFormed) return false;
+  xmlStopParser(ctxt);
+  return true;
+}
+
 // Counts the nodes the tree is given: past kXmlMaxNodes the document is
 // refused (a capped answer of empty elements would otherwise take dozens of
 // times its size in memory).
@@ -762,18 +824,27 @@ void GuardedStartElement(void* context, const xmlChar* localname, const xmlChar*
   TParseGuard* guard = GuardOf(context);
   guard->InText = false;
   // A refusal recorded in a callback that cannot stop the parse stops it here.
-  if (!guard->Reason.isEmpty()) {
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
-    return;
-  }
+  if (Ended(context)) return;
   if (++guard->Depth > kXmlMaxElementDepth) {
     StopParse(context, QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
+    return;
+  }
+  // The scan counted the tag's own attributes with the defaults declared in
+  // the text; those a parameter entity declared count here.
+  if (qint64(nbAttributes) - nbDefaulted + nbNamespaces + guard->Defaults > kXmlMaxAttributes) {
+    StopParse(context, XmlAttributesReason());
+    return;
+  }
+  if (guard->InScope + nbNamespaces > kXmlMaxNamespaces) {
+    StopParse(context, XmlNamespacesReason());
     return;
   }
   if (!CountNodes(context, 1 + qint64(nbAttributes) + nbNamespaces)) {
     xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
     return;
   }
+  guard->Declared.push_back(nbNamespaces);
+  guard->InScope += nbNamespaces;
   xmlSAX2StartElementNs(context, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted,
                         attributes);
 }
@@ -782,6 +853,10 @@ void GuardedEndElement(void* context, const xmlChar* localname, const xmlChar* p
   TParseGuard* guard = GuardOf(context);
   guard->InText = false;
   --guard->Depth;
+  if (!guard->Declared.empty()) {
+    guard->InScope -= guard->Declared.back();
+    guard->Declared.pop_back();
+  }
   xmlSAX2EndElementNs(context, localname, prefix, uri);
   if (!guard->Reason.isEmpty()) xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
@@ -790,36 +865,36 @@ void GuardedEndElement(void* context, const xmlChar* localname, const xmlChar* p
 // nodes are no longer made.
 void GuardedCharacters(void* context, const xmlChar* text, int length) {
   TParseGuard* guard = GuardOf(context);
-  if (!guard->InText && !CountNodes(context, 1)) return;
+  if (Ended(context) || (!guard->InText && !CountNodes(context, 1))) return;
   guard->InText = true;
   guard->Characters(context, text, length);
 }
 
 void GuardedWhitespace(void* context, const xmlChar* text, int length) {
   TParseGuard* guard = GuardOf(context);
-  if (!guard->InText && !CountNodes(context, 1)) return;
+  if (Ended(context) || (!guard->InText && !CountNodes(context, 1))) return;
   guard->InText = true;
   guard->IgnorableWhitespace(context, text, length);
 }
 
 void GuardedCData(void* context, const xmlChar* text, int length) {
   GuardOf(context)->InText = false;
-  if (CountNodes(context, 1)) GuardOf(context)->CData(context, text, length);
+  if (!Ended(context) && CountNodes(context, 1)) GuardOf(context)->CData(context, text, length);
 }
 
 void GuardedComment(void* context, const xmlChar* text) {
   GuardOf(context)->InText = false;
-  if (CountNodes(context, 1)) GuardOf(context)->Comment(context, text);
+  if (!Ended(context) && CountNodes(context, 1)) GuardOf(context)->Comment(context, text);
 }
 
 void GuardedInstruction(void* context, const xmlChar* target, const xmlChar* data) {
   GuardOf(context)->InText = false;
-  if (CountNodes(context, 1)) GuardOf(context)->Instruction(context, target, data);
+  if (!Ended(context) && CountNodes(context, 1)) GuardOf(context)->Instruction(context, target, data);
 }
 
 void GuardedReference(void* context, const xmlChar* name) {
   GuardOf(context)->InText = false;
-  if (CountNodes(context, 1)) GuardOf(context)->Reference(context, name);
+  if (!Ended(context) && CountNodes(context, 1)) GuardOf(context)->Reference(context, name);
 }
 
 // An entity's replacement text is parsed as markup where it is referenced,
@@ -829,8 +904,18 @@ void GuardedReference(void* context, const xmlChar* name) {
 void GuardedEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId,
                        const xmlChar* systemId, xmlChar* content) {
   TParseGuard* guard = GuardOf(context);
-  if (!guard->Reason.isEmpty()) return;
+  if (Ended(context)) return;
   if (content) {
+    // Past an error inside an entity's text the library reads the rest of
+    // it without the guard's callbacks: the namespace declarations it
+    // writes are limited as if all were in scope together.
+    qsizetype declarations = 0;
+    for (const xmlChar* at = xmlStrstr(content, BAD_CAST "xmlns"); at; at = xmlStrstr(at + 5, BAD_CAST "xmlns"))
+      ++declarations;
+    if (declarations > kXmlMaxNamespaces) {
+      StopParse(context, XmlNamespacesReason());
+      return;
+    }
     TXmlInputScan scan("UTF-8", true);
     scan.SetDeclaredDefaults(guard->Defaults);
     scan.Feed(reinterpret_cast<const char*>(content), xmlStrlen(content));
@@ -843,11 +928,11 @@ void GuardedEntityDecl(void* context, const xmlChar* name, int type, const xmlCh
   guard->EntityDecl(context, name, type, publicId, systemId, content);
 }
 
-}  // namespace
-
-xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* encoding, int options,
-                         bool prohibitDtd, QString& reason, int& line, int& column) {
+// ReadXmlGuarded, giving the nodes the parse made.
+xmlDocPtr ReadGuarded(const QByteArray& bytes, const char* url, const char* encoding, int options, bool prohibitDtd,
+                      QString& reason, int& line, int& column, qint64& nodes) {
   reason.clear();
+  nodes = 0;
   line = column = 0;
   // The scan goes first: the library's cost for a tag with many attributes
   // is spent before any callback could count them.
@@ -886,8 +971,9 @@ xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* e
   if (guard.EntityDecl) sax->entityDecl = GuardedEntityDecl;
   if (guard.ProhibitDtd) sax->internalSubset = RefuseDoctype;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), url, encoding,
-                                    options);
+                                    options | XML_PARSE_RECOVER);
   const bool ok = doc && context->wellFormed && context->nsWellFormed && guard.Reason.isEmpty();
+  nodes = guard.Nodes;
   xmlFreeParserCtxt(context);
   if (!guard.Reason.isEmpty()) {
     reason = guard.Reason;
@@ -901,6 +987,14 @@ xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* e
   return doc;
 }
 
+}  // namespace
+
+xmlDocPtr ReadXmlGuarded(const QByteArray& bytes, const char* url, const char* encoding, int options,
+                         bool prohibitDtd, QString& reason, int& line, int& column) {
+  qint64 nodes = 0;
+  return ReadGuarded(bytes, url, encoding, options, prohibitDtd, reason, line, column, nodes);
+}
+
 namespace {
 
 // Parses bytes into a new document, or returns null and fills error.
@@ -912,6 +1006,7 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
   QString reason;
   int line = 0;
   int column = 0;
+  qint64 nodes = 0;
   if (!bytes.isEmpty()) {
     int options = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOWARNING;
     if (fromText) options |= XML_PARSE_IGNORE_ENC;
@@ -919,16 +1014,20 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
     // it its depth and amplification limits: the guard refuses any DTD then
     // and keeps the depth.
     if (largeText) options |= XML_PARSE_HUGE;
-    doc = ReadXmlGuarded(bytes, nullptr, fromText ? "UTF-8" : nullptr, options, prohibitDtd, reason, line, column);
+    doc = ReadGuarded(bytes, nullptr, fromText ? "UTF-8" : nullptr, options, prohibitDtd, reason, line, column,
+                      nodes);
   }
   bool ok = doc != nullptr;
   error.refused = !reason.isEmpty();
   if (ok) {
-    TEntityExpander expander(doc);
-    if (!expander.Run()) {
+    TEntityExpander expander(doc, nodes);
+    const TEntityExpander::TResult expanded = expander.Run();
+    if (expanded != TEntityExpander::Expanded) {
       ok = false;
       error.refused = true;
-      reason = QStringLiteral("Entity expansion exceeds the allowed size");
+      reason = expanded == TEntityExpander::TooManyNodes
+                   ? QStringLiteral("The document has more than %1 nodes").arg(kXmlMaxNodes)
+                   : QStringLiteral("Entity expansion exceeds the allowed size");
     } else if (!xmlDocGetRootElement(doc)) {
       ok = false;
     }

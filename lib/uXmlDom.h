@@ -16,9 +16,10 @@
 //   urn:schemas-microsoft-com:xslt) as an alias of the node-set function.
 // - Parsing never touches the network, never loads external entities or DTDs,
 //   and refuses documents whose entities expand beyond a fixed budget,
-//   whose elements nest deeper than kXmlMaxElementDepth or have more than
-//   kXmlMaxAttributes attributes (TXmlInputScan), or that have more than
-//   kXmlMaxNodes nodes. A document may be
+//   whose elements nest deeper than kXmlMaxElementDepth, have more than
+//   kXmlMaxAttributes attributes (TXmlInputScan) or more than
+//   kXmlMaxNamespaces namespace declarations in scope, or that have more
+//   than kXmlMaxNodes nodes. A document may be
 //   told to refuse any document type declaration (prohibitDtd); one that
 //   accepts large text nodes always does.
 //   Stylesheets can read or write neither files nor the network (a
@@ -65,12 +66,18 @@ enum TXmlNodeType {
 // The deepest nesting of elements a load accepts, as the library's own
 // default.
 constexpr int kXmlMaxElementDepth = 256;
-// The most attributes one element may have, the defaults its document type
-// declares included: the library's check for duplicates takes time with the
-// square of their number.
-constexpr int kXmlMaxAttributes = 10000;
+// The most attributes one element may have, its namespace declarations and
+// the defaults its document type declares included: the library's check for
+// duplicates takes time with the square of their number. Messages carry a
+// handful, a root with its namespace declarations a few dozen.
+constexpr int kXmlMaxAttributes = 256;
+// The most namespace declarations in scope at an element: the library looks
+// up every name of every element through all of them. A message's root
+// declares a few dozen.
+constexpr int kXmlMaxNamespaces = 256;
 // The most nodes (elements, attributes, texts, comments and the like) a
-// parse gives: a node takes dozens of times the bytes it is written in.
+// load gives, those the expansion of entities makes included: a node takes
+// dozens of times the bytes it is written in.
 constexpr int kXmlMaxNodes = 1000000;
 
 // Why the last load failed. errorCode is 0 after a successful load.
@@ -316,8 +323,10 @@ class TXmlNamedNodeMap {
 
 // Parses outside XML into a bare libxml2 document under the same guard as
 // TXmlDocument's loads: at most kXmlMaxElementDepth levels,
-// kXmlMaxAttributes attributes per element and kXmlMaxNodes nodes, and no document
-// type declaration when prohibitDtd is set or options hold XML_PARSE_HUGE.
+// kXmlMaxAttributes attributes per element, kXmlMaxNamespaces namespace
+// declarations in scope and kXmlMaxNodes nodes, and no document type
+// declaration when prohibitDtd is set or options hold XML_PARSE_HUGE. The
+// parse ends at the first error that makes the document not well-formed.
 // Entities are left to the options. Null on failure, with reason, line and
 // column set when the guard stopped the parse (else the library's errors
 // went to its handler). The caller frees the document with xmlFreeDoc.

@@ -31,10 +31,6 @@ bool KeepsDecoding(const QByteArray& Name) {
          Name.compare("UTF16", Qt::CaseInsensitive) == 0;
 }
 
-QString AttributesReason() {
-  return QStringLiteral("An element has more than %1 attributes").arg(kXmlMaxAttributes);
-}
-
 // Keeps the library's complaints about bytes it cannot decode out of the
 // error of the parse that follows: the parser reports them itself.
 class TQuietErrors {
@@ -189,6 +185,14 @@ class TMarkupScan {
 };
 
 }  // namespace
+
+QString XmlAttributesReason() {
+  return QStringLiteral("An element has more than %1 attributes").arg(kXmlMaxAttributes);
+}
+
+QString XmlNamespacesReason() {
+  return QStringLiteral("An element has more than %1 namespace declarations in scope").arg(kXmlMaxNamespaces);
+}
 
 // ---------------------------------------------------------------------------
 // One reading of the input: as it stands, or decoded from an offset on
@@ -404,7 +408,7 @@ void TXmlInputScan::TakeRefusal() {
   if (Refused()) return;
   for (const auto& s : FStreams)
     if (s->Scan.Refused()) {
-      Refuse(AttributesReason(), s->Scan.Line(), s->Scan.Column());
+      Refuse(XmlAttributesReason(), s->Scan.Line(), s->Scan.Column());
       return;
     }
 }

@@ -23,6 +23,11 @@
 #include <memory>
 #include <vector>
 
+// The reasons a guard gives for an element with too many attributes, or
+// with too many namespace declarations in scope.
+QString XmlAttributesReason();
+QString XmlNamespacesReason();
+
 class TXmlInputScan {
  public:
   // Encoding: the encoding the parser is told (null: it reads it from the

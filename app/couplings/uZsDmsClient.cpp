@@ -171,6 +171,8 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
     FContentType.clear();
     FDepth = 0;
     FStack.clear();
+    FDeclared.clear();
+    FInScope = 0;
     FAntwoord = FObject = FRelevant = TScope();
     FBits = 0;
     FBitCount = 0;
@@ -272,12 +274,19 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
     C.Depth = FDepth;
   }
 
-  void OnStart(const QByteArray& Name, const xmlChar** Attributes, int AttributeCount) {
+  void OnStart(const QByteArray& Name, int Namespaces, const xmlChar** Attributes, int AttributeCount) {
     const QByteArray parent = FStack.isEmpty() ? QByteArray() : FStack.last();
     if (FDepth >= kXmlMaxElementDepth) {
       Refuse(QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
       return;
     }
+    // The parser looks every name up through the declarations in scope.
+    if (FInScope + Namespaces > kXmlMaxNamespaces) {
+      Refuse(XmlNamespacesReason());
+      return;
+    }
+    FDeclared.append(Namespaces);
+    FInScope += Namespaces;
     ++FDepth;
     FStack.append(Name);
     if (parent == "stuurgegevens" && Name == "berichtcode") Begin(FVelden[Berichtcode]);
@@ -319,6 +328,7 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
       if (scope->Depth == FDepth) scope->Depth = 0;
     --FDepth;
     FStack.removeLast();
+    FInScope -= FDeclared.takeLast();
   }
 
   void OnText(const char* Text, int Length) {
@@ -364,11 +374,11 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
   }
 
   // libxml2 calls these from C: nothing may raise through it.
-  static void StartElement(void* Context, const xmlChar* LocalName, const xmlChar*, const xmlChar*, int,
+  static void StartElement(void* Context, const xmlChar* LocalName, const xmlChar*, const xmlChar*, int Namespaces,
                            const xmlChar**, int AttributeCount, int, const xmlChar** Attributes) noexcept {
     TDocumentAnswerReader* self = Self(Context);
     try {
-      self->OnStart(QByteArray(reinterpret_cast<const char*>(LocalName)), Attributes, AttributeCount);
+      self->OnStart(QByteArray(reinterpret_cast<const char*>(LocalName)), Namespaces, Attributes, AttributeCount);
     } catch (...) {
       self->Stop();
     }
@@ -430,6 +440,9 @@ class TDocumentAnswerReader : public TSoapAnswerSink {
   QByteArray FContentType;
   int FDepth = 0;
   QList<QByteArray> FStack;
+  // The namespace declarations of each open element, and their sum.
+  QList<int> FDeclared;
+  int FInScope = 0;
   TScope FAntwoord;
   TScope FObject;
   TScope FRelevant;

@@ -341,6 +341,11 @@ TEST_F(ZsDmsDocumentenTest, AHostileDocumentAnswerIsRefusedAsDamagedWhileItArriv
       {"100,000-deep nesting", DeepNesting(), NestedTooDeep(zsdms)},
       {"invalid UTF-8", QByteArray(goed).replace("<ZKN:inhoud", "<ZKN:t\xE9st/><ZKN:inhoud"),
        QStringLiteral("Ongeldig antwoord van ZS-DMS: Input is not proper UTF-8")},
+      // Only the end of the answer shows that the declaration never ends.
+      {"UTF-16 that ends inside a declaration naming another encoding",
+       Utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"")),
+       QStringLiteral("Ongeldig antwoord van ZS-DMS: The declared encoding ISO-8859-1 does not match the document's "
+                      "bytes")},
   };
   const QString target = WriteFile(QStringLiteral("doel.pdf"), "oud");
   TZsDmsClient client(kGebied);

@@ -260,7 +260,7 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
        QStringLiteral("Cannot parse response: <b><b>")},
       // Hidden from the count of attributes by what came before the tag.
       {"VERBORGEN", HiddenAttributes(),
-       QStringLiteral("reason: An element has more than 10000 attributes, doc: <?x > <!-- ?><a a0=''")},
+       QStringLiteral("reason: An element has more than 256 attributes, doc: <?x > <!-- ?><a a0=''")},
   };
   for (const TCase& c : cases) store(QString::fromLatin1(c.Document), c.Bericht);
   AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GOED"), QStringLiteral("goed.pdf"), "goed");

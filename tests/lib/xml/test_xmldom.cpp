@@ -120,7 +120,8 @@ TEST(XmlDomText, TextOfMixedContentSkipsCommentsAndTrims) {
 
 TEST(XmlDomWhitespace, BlankTextNodesDroppedUnlessPreserved) {
   const QString text = QStringLiteral(
-      "<a>\n  <b> x </b>\n  <c>   </c>\n  <d xml:space=\"preserve\"> <e/> </d>\n</a>");
+      "<a>\n  <b> x </b>\n  <c>   </c>\n"
+      "  <d xml:space=\"preserve\"> <e> <f xml:space=\"default\"> </f> </e> </d>\n</a>");
   TXmlDocument doc = Load(text);
   TXmlNode a = doc.documentElement();
   EXPECT_EQ(Names(a.childNodes()), (QStringList{"b", "c", "d"}));
@@ -128,7 +129,10 @@ TEST(XmlDomWhitespace, BlankTextNodesDroppedUnlessPreserved) {
   EXPECT_EQ(a.selectSingleNode("b").firstChild().nodeValue(), " x ");
   EXPECT_FALSE(a.selectSingleNode("c").hasChildNodes());
   EXPECT_EQ(a.selectSingleNode("d").childNodes().length(), 3);
-  EXPECT_EQ(a.selectSingleNode("d").text(), "  ");
+  EXPECT_EQ(a.selectSingleNode("d").text(), "     ");
+  // Below an element that preserves, every element does.
+  EXPECT_EQ(a.selectSingleNode("d/e").childNodes().length(), 3);
+  EXPECT_EQ(a.selectSingleNode("d/e/f").childNodes().length(), 1);
 
   TXmlDocument kept = TXmlDocument::create();
   kept.setPreserveWhiteSpace(true);

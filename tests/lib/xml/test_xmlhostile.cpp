@@ -238,8 +238,8 @@ QByteArray Attributes(int count) {
   return text;
 }
 
-// Twice the limit: unguarded, the library takes most of a second over such
-// a tag and then loads it, so the refusal is what an assertion sees.
+// Twice the limit: unguarded, such a tag loads, so the refusal is what an
+// assertion sees.
 constexpr int kManyAttributes = 2 * kXmlMaxAttributes;
 
 // Attribute defaults as an ATTLIST declares them.
@@ -266,6 +266,12 @@ QByteArray Utf7Attributes(int count) {
   QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a";
   for (int i = 0; i < count; ++i) text += " a" + QByteArray::number(i) + "+AD0-''";
   return text + "/>";
+}
+
+// The same behind an XML declaration padded past 64 KB: a scan that read
+// only its start would not see the encoding it names.
+QByteArray Utf7AttributesBehindALongDeclaration(int count) {
+  return Utf7Attributes(count).replace("version=\"1.0\"", "version=\"1.0\"" + QByteArray(70 * 1024, ' '));
 }
 
 // Markup an entity declares in character references: no "<" as it stands.
@@ -311,10 +317,10 @@ TEST_F(THostileFixture, EveryAttackIsRefusedWithItsReasonOrLoadsHarmlessly) {
   const QString secret = SecretUrl();
   const char* const kDtd = "document type declaration";
   const char* const kDepth = "nested deeper than 256";
-  const char* const kAttributes = "more than 10000 attributes";
+  const char* const kAttributes = "more than 256 attributes";
   const char* const kNodes = "more than 1000000 nodes";
-  // Unguarded, every row of many attributes costs the library most of a
-  // second, the hidden ones minutes at a hundred thousand.
+  // Unguarded, the hidden attributes cost the library minutes at a hundred
+  // thousand.
   const TDeadline deadline(45);
   const QByteArray many = Attributes(kManyAttributes);
   const std::vector<TAttack> attacks = {
@@ -340,6 +346,8 @@ TEST_F(THostileFixture, EveryAttackIsRefusedWithItsReasonOrLoadsHarmlessly) {
       {"attributes named from U+013E in UTF-16", Utf16Attributes(kManyAttributes), true, kAttributes, kAttributes,
        true},
       {"attributes in UTF-7", Utf7Attributes(kManyAttributes), true, kAttributes, kAttributes, true},
+      {"attributes in UTF-7 behind a declaration over 64 KB", Utf7AttributesBehindALongDeclaration(kManyAttributes),
+       true, "XML declaration is too long", "XML declaration is too long", true},
       {"declared attribute defaults", "<!DOCTYPE a [<!ATTLIST a" + Defaults(kManyAttributes) + ">]><a/>", false,
        kAttributes, kAttributes, true},
       {"attributes of an entity in character references", EntityAttributes(kManyAttributes), false, kAttributes,
@@ -422,7 +430,7 @@ TEST_F(THostileFixture, AStylesheetFileIsReadUnderTheSameGuard) {
     source.transformNodeByFile(file);
     ADD_FAILURE() << "the stylesheet was used";
   } catch (const EXmlError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("The stylesheet is not valid: An element has more than 10000 attributes"));
+    EXPECT_EQ(e.Message(), QStringLiteral("The stylesheet is not valid: An element has more than 256 attributes"));
   }
 }
 
@@ -453,7 +461,7 @@ TEST(XmlOutsideInput, AnExcerptNamesTheStartAndTheLength) {
 TEST(XmlOutsideInput, TheScanRefusesATagAsSoonAsItsPiecesPassTheLimit) {
   const TDeadline deadline(45);
   const QByteArray hidden = "<?x > <!-- ?><a " + Attributes(kManyAttributes) + "/>";
-  const qsizetype limitReached = hidden.indexOf("a10000=");
+  const qsizetype limitReached = hidden.indexOf("a" + QByteArray::number(kXmlMaxAttributes) + "=");
   for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(16 * 1024)}) {
     SCOPED_TRACE(piece);
     TXmlInputScan scan;
@@ -462,7 +470,7 @@ TEST(XmlOutsideInput, TheScanRefusesATagAsSoonAsItsPiecesPassTheLimit) {
     EXPECT_TRUE(scan.Refused());
     // Refused with the piece that holds the attribute past the limit.
     EXPECT_LE(fed, limitReached + 7);
-    EXPECT_EQ(scan.Reason(), QStringLiteral("An element has more than 10000 attributes"));
+    EXPECT_EQ(scan.Reason(), QStringLiteral("An element has more than 256 attributes"));
     EXPECT_EQ(scan.Line(), 1);
   }
 

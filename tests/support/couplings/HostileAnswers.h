@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "uXmlDom.h"
+
 namespace couplingtest {
 
 // An answer that must fail the call with a message starting with Raised.
@@ -31,21 +33,26 @@ inline QByteArray ManyAttributes(int Count) {
 
 // Twice the limit of attributes on one tag, hidden from a count that skipped
 // to the first ">" after "<?" and then to the end of a comment.
-inline QByteArray HiddenAttributes() { return "<?x > <!-- ?>" + ManyAttributes(20000); }
+inline QByteArray HiddenAttributes() { return "<?x > <!-- ?>" + ManyAttributes(2 * kXmlMaxAttributes); }
+
+// A text in UTF-16LE with its byte order mark.
+inline QByteArray Utf16(const QString& Text) {
+  return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+}
 
 // The same tag in UTF-16LE, each attribute name starting with U+013E, whose
 // low byte is ">".
 inline QByteArray Utf16Attributes() {
   QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a");
-  for (int i = 0; i < 20000; ++i) text += QStringLiteral(" \u013E%1=''").arg(i);
+  for (int i = 0; i < 2 * kXmlMaxAttributes; ++i) text += QStringLiteral(" \u013E%1=''").arg(i);
   text += QStringLiteral("/>");
-  return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return Utf16(text);
 }
 
 // Twice the limit of attribute defaults declared for one element.
 inline QByteArray DeclaredDefaults() {
   QByteArray text = "<!DOCTYPE a [<!ATTLIST a";
-  for (int i = 0; i < 20000; ++i) text += " d" + QByteArray::number(i) + " CDATA 'x'";
+  for (int i = 0; i < 2 * kXmlMaxAttributes; ++i) text += " d" + QByteArray::number(i) + " CDATA 'x'";
   return text + ">]><a/>";
 }
 
@@ -54,7 +61,9 @@ inline QByteArray DeclaredDefaults() {
 inline QByteArray EmptyElements() { return "<a>" + QByteArray("<b/>").repeated(1000000) + "</a>"; }
 
 inline QString TooManyAttributes(const QString& Service) {
-  return QStringLiteral("Ongeldig antwoord van %1: An element has more than 10000 attributes").arg(Service);
+  return QStringLiteral("Ongeldig antwoord van %1: An element has more than %2 attributes")
+      .arg(Service)
+      .arg(kXmlMaxAttributes);
 }
 
 inline QString TooManyNodes(const QString& Service) {
