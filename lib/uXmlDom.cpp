@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -715,30 +716,55 @@ bool StartsWithDeclaration(const QByteArray& bytes) {
   return false;
 }
 
-QString LineOfText(const QString& text, int line) {
-  if (line < 1) return QString();
-  qsizetype start = 0;
-  for (int i = 1; i < line; ++i) {
-    start = text.indexOf(QLatin1Char('\n'), start);
-    if (start < 0) return QString();
-    ++start;
+// The error's line and where it starts, read from the document's bytes:
+// decoding the whole document first would copy a document of one long line
+// whole, which costs more than its parse.
+struct TErrorLine {
+  QString Text;
+  int Offset = 0;  // characters before the line
+};
+
+// The characters the decoder makes of UTF-8 bytes: one per lead byte, two
+// for a character beyond the basic plane.
+qsizetype Utf16Length(const char* data, qsizetype size) {
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    if ((b & 0xC0) != 0x80) ++n;
+    if (b >= 0xF0) ++n;
   }
-  qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-  if (end < 0) end = text.size();
-  QString result = text.mid(start, end - start);
-  if (result.endsWith(QLatin1Char('\r'))) result.chop(1);
-  return result;
+  return n;
 }
 
-int OffsetOf(const QString& text, int line, int column) {
-  if (line < 1) return 0;
+// The line's text is cut to a window around the error's column, so that a
+// line of many megabytes is not copied into the error.
+constexpr qsizetype kErrorLineWindow = 4096;
+
+TErrorLine ErrorLine(const QByteArray& bytes, int line, int column) {
+  TErrorLine result;
+  if (line < 1) return result;
   qsizetype start = 0;
   for (int i = 1; i < line; ++i) {
-    start = text.indexOf(QLatin1Char('\n'), start);
-    if (start < 0) return 0;
+    start = bytes.indexOf('\n', start);
+    if (start < 0) return result;
     ++start;
   }
-  return static_cast<int>(start) + std::max(column - 1, 0);
+  qsizetype end = bytes.indexOf('\n', start);
+  if (end < 0) end = bytes.size();
+  if (end > start && bytes[end - 1] == '\r') --end;
+  qsizetype from = start;
+  qsizetype to = end;
+  if (to - from > kErrorLineWindow) {
+    const qsizetype at = std::clamp<qsizetype>(start + std::max(column - 1, 0), start, end);
+    from = std::max(start, at - kErrorLineWindow / 2);
+    to = std::min(end, from + kErrorLineWindow);
+    // Whole characters only.
+    while (from > start && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80) --from;
+    while (to < end && (static_cast<unsigned char>(bytes[to]) & 0xC0) == 0x80) ++to;
+  }
+  result.Text = QString::fromUtf8(bytes.constData() + from, to - from);
+  result.Offset = static_cast<int>(Utf16Length(bytes.constData(), start)) + std::max(column - 1, 0);
+  return result;
 }
 
 // What a parse watches besides the library: a document type declaration
@@ -1056,9 +1082,9 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
     error.reason = errors.Message;
   else
     error.reason = QStringLiteral("Document is empty");
-  const QString text = QString::fromUtf8(bytes);
-  error.srcText = LineOfText(text, error.line);
-  error.filepos = OffsetOf(text, error.line, error.linepos);
+  TErrorLine where = ErrorLine(bytes, error.line, error.linepos);
+  error.srcText = std::move(where.Text);
+  error.filepos = where.Offset;
   return nullptr;
 }
 

@@ -161,6 +161,28 @@ TEST(XmlDomParse, ErrorGivesLinePositionAndReason) {
   EXPECT_EQ(doc.parseError().errorCode, 0);
 }
 
+// A document of one long line: the error carries a window of the line around
+// the error, not the whole line, and its offset counts characters.
+TEST(XmlDomParse, AnErrorOnAVeryLongLineCarriesTheTextAroundIt) {
+  QByteArray text = QByteArrayLiteral("<a>\xc3\xa9");  // "é" is one character of two bytes
+  text += QByteArray(1 << 20, 'x');
+  text += "</b>";
+  TXmlDocument doc = TXmlDocument::create();
+  ASSERT_FALSE(doc.loadXML(QString::fromUtf8(text)));
+  const TXmlParseError error = doc.parseError();
+  EXPECT_EQ(error.line, 1);
+  EXPECT_LE(error.srcText.size(), 4100);
+  EXPECT_TRUE(error.srcText.contains(QLatin1String("</b>")) || error.srcText.endsWith(QLatin1Char('x')))
+      << error.srcText.right(40).toStdString();
+  EXPECT_EQ(error.filepos, error.linepos - 1);
+
+  // On a later line the offset counts the characters before that line.
+  ASSERT_FALSE(doc.loadXML(QString::fromUtf8("<a>\xc3\xa9\n</b>")));
+  EXPECT_EQ(doc.parseError().line, 2);
+  EXPECT_EQ(doc.parseError().srcText, "</b>");
+  EXPECT_EQ(doc.parseError().filepos, 5 + doc.parseError().linepos - 1);
+}
+
 TEST(XmlDomParse, DeclaredEncodingOfTextIsIgnoredAndBytesAreDecoded) {
   const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9\u20ac</a>");
   TXmlDocument doc = Load(text);
