@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -169,10 +170,56 @@ void CheckFreeSpace(const QString& folder) {
 }
 
 // What the embedded connections this process holds open may come to take
-// in the engine's lock table.
-std::atomic<qint64> gLockBytes{0};
+// in the engine's lock table. Every process on one lock folder shares its
+// lock table, so each keeps its own figure in a small record there (see
+// WriteLockRecord) and reserves room for the sum of all of them.
+std::mutex gLockBytesMutex;
+qint64 gLockBytes = 0;
+int gLockRecord = -1;
+QString gLockRecordPath;
+
+constexpr char kLockRecordPrefix[] = "calvane_lockroom.";
+constexpr int kLockRecordSize = 20;
 
 qint64 LockBytes(int CachePages) { return CachePages * kLockBytesPerCachePage + kLockBytesPerConnection; }
+
+bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Puts Bytes in this process's record "calvane_lockroom.<pid>" in the lock
+// folder, made on first use and overwritten in place (a fixed-size number),
+// so that lowering it never needs a new block. False only when the disk is
+// full; a folder where the record cannot be made (another user's) is left
+// as it is: the engine sees to it.
+bool WriteLockRecord(const QString& locks, qint64 Bytes) {
+  const QString path = locks + QLatin1Char('/') + QLatin1String(kLockRecordPrefix) + QString::number(::getpid());
+  if (gLockRecord < 0 || gLockRecordPath != path) {
+    if (gLockRecord >= 0) ::close(gLockRecord);
+    gLockRecordPath = path;
+    gLockRecord = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (gLockRecord < 0) return !IsDiskFull(errno);
+  }
+  const QByteArray text = QByteArray::number(Bytes).rightJustified(kLockRecordSize - 1, '0') + '\n';
+  return ::pwrite(gLockRecord, text.constData(), kLockRecordSize, 0) == kLockRecordSize || !IsDiskFull(errno);
+}
+
+// The sum of the other processes' records among Files. A record whose
+// process has ended is removed.
+qint64 OtherProcessesLockBytes(const QFileInfoList& Files) {
+  qint64 sum = 0;
+  for (const QFileInfo& file : Files) {
+    if (!file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
+    bool ok = false;
+    const qint64 pid = file.fileName().mid(int(sizeof kLockRecordPrefix) - 1).toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+      QFile::remove(file.absoluteFilePath());
+      continue;
+    }
+    QFile record(file.absoluteFilePath());
+    if (record.open(QIODevice::ReadOnly)) sum += qMax(qint64(0), record.read(kLockRecordSize).trimmed().toLongLong());
+  }
+  return sum;
+}
 
 // Gives every block of the file to it now (a file made by ftruncate has
 // none until a page is written) and, for the lock table, blocks past its end
@@ -212,23 +259,37 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
     CheckFreeSpace(QFileInfo(databaseString).absolutePath());
     return;
   }
-  const qint64 bytes = gLockBytes += LockBytes(CachePages);
+  std::lock_guard<std::mutex> guard(gLockBytesMutex);
+  gLockBytes += LockBytes(CachePages);
   if (locks.isEmpty()) return;
-  // Of the engine's files only the lock table grows with the connections:
-  // mostly by the page locks of every connection's cache, which fill up as
-  // the connections read, maybe long after the disk has filled. So it gets
-  // room for all of them now, in whole growth steps, and one step more. The
-  // monitoring table grows only when its tables are read, which the program
-  // never does.
-  const qint64 reach = (bytes + kLockTableStep - 1) / kLockTableStep * kLockTableStep + kLockTableStep;
-  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden)) {
-    if (AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach)) continue;
+  const auto refuse = [&] {
     gLockBytes -= LockBytes(CachePages);
+    WriteLockRecord(locks, gLockBytes);
     RaiseDiskFull(locks, FreeSpace(locks));
+  };
+  // The record is written before the folder is read: of two processes
+  // reserving at once, the later reader counts the other's connections.
+  if (!WriteLockRecord(locks, gLockBytes)) refuse();
+  const QFileInfoList files = QDir(locks).entryInfoList(QDir::Files | QDir::Hidden);
+  // Of the engine's files only the lock table grows with the connections:
+  // mostly by the page locks of every connection's cache (of every process
+  // on the folder), which fill up as the connections read, maybe long after
+  // the disk has filled. So it gets room for all of them now, in whole
+  // growth steps, and one step more. The monitoring table grows only when
+  // its tables are read, which the program never does.
+  const qint64 bytes = gLockBytes + OtherProcessesLockBytes(files);
+  const qint64 reach = (bytes + kLockTableStep - 1) / kLockTableStep * kLockTableStep + kLockTableStep;
+  for (const QFileInfo& file : files) {
+    if (file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
+    if (!AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach)) refuse();
   }
 }
 
-void ReleaseLockSpace(int CachePages) { gLockBytes -= LockBytes(CachePages); }
+void ReleaseLockSpace(int CachePages) {
+  std::lock_guard<std::mutex> guard(gLockBytesMutex);
+  gLockBytes -= LockBytes(CachePages);
+  if (gLockRecord >= 0) WriteLockRecord(QFileInfo(gLockRecordPath).path(), gLockBytes);
+}
 
 bool IsEmbeddedDatabaseString(const QString& databaseString) {
   return databaseString.startsWith(QLatin1Char('/')) || !databaseString.contains(QLatin1Char(':'));
@@ -448,5 +509,10 @@ void ShutdownFirebird() {
     }
     provider->release();
     rawStatus->dispose();
+    std::lock_guard<std::mutex> guard(gLockBytesMutex);
+    if (gLockRecord < 0) return;
+    ::close(gLockRecord);
+    gLockRecord = -1;
+    QFile::remove(gLockRecordPath);
   });
 }

@@ -39,8 +39,9 @@ QString FirebirdInstallFolder();
 // and its free space. Afterwards (kAfterAttach, with the new connection's
 // number of cache pages) the engine's files in the lock folder are given
 // their disk blocks now (fallocate), and the lock table room past its end
-// for the locks of every embedded connection this process holds open (see
-// below), in whole growth steps of kLockTableStep, and one step more. So a
+// for the locks of every embedded connection open in any process on that
+// lock folder (see below; each process keeps its own figure in a small file
+// there), in whole growth steps of kLockTableStep, and one step more. So a
 // disk that fills up later ends in a clear error at a statement, never in a
 // bus error (SIGBUS) when the engine touches a page of its lock table or
 // grows it, however many connections read. A failure there raises EDiskFull

@@ -12,8 +12,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DbFixture.h"
 #include "DbPeer.h"
@@ -139,13 +143,49 @@ TEST(FullDisk, ANearlyFullDatabaseFolderRefusesOpeningAndMakingADatabase) {
   EXPECT_FALSE(QFileInfo::exists(fresh)) << "a half-made database stayed behind";
 }
 
-// 120 connections of one process, opened while there was room, read on a
-// disk that has filled up meanwhile: the lock table grows with their page
-// locks, several steps, into the room kept for them, a further connection
-// is refused and a write fails with the engine's error; never a bus error,
-// and the database stays sound. The lock folder and the database share the
-// small disk.
-TEST(FullDisk, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
+// Every process on a lock folder records in it what its connections may
+// take in the lock table; a new connection gets room for them all, so a
+// living process's record counts (here a terabyte: refused, naming the
+// folder) and an ended process's record is removed and counts for nothing.
+TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolder) {
+  QTemporaryDir data;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  ASSERT_TRUE(QDir().mkpath(locks));
+  TSmallDisk disk(locks, QStringLiteral("16m"));
+  if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const auto record = [&](qint64 Pid) { return QStringLiteral("%1/calvane_lockroom.%2").arg(locks).arg(Pid); };
+  const auto plant = [&](qint64 Pid) {
+    QFile file(record(Pid));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0000001099511627776\n");
+  };
+  plant(child);
+  TPeer peer;
+  ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  EXPECT_FALSE(QFileInfo::exists(record(child))) << "an ended process's record stayed";
+
+  plant(1);  // init: always living
+  const QString refused = peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database"));
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error ") + RefusalText(locks))) << refused.toStdString();
+  ASSERT_TRUE(QFile::remove(record(1)));
+  EXPECT_EQ(peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database")).toStdString(), "ok 1");
+}
+
+// 120 connections, of one process or of two processes with 60 each, opened
+// while there was room, read on a disk that has filled up meanwhile: the
+// lock table they share grows with their page locks, several steps, into
+// the room kept for all of them, a further connection is refused and a
+// write fails with the engine's error; never a bus error, and the database
+// stays sound. The lock folder and the database share the small disk.
+class FullDiskReaders : public testing::TestWithParam<int> {};
+
+TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
+  const int processes = GetParam();
   QTemporaryDir data;
   const QString mount = data.filePath(QStringLiteral("disk"));
   ASSERT_TRUE(QDir().mkpath(mount));
@@ -162,8 +202,12 @@ TEST(FullDisk, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   constexpr int kRows = 2 + 80000;
 
   {
-    TPeer peer;
-    ASSERT_EQ(peer.Send(connect).toStdString(), "ok");
+    std::vector<std::unique_ptr<TPeer>> peers;
+    for (int i = 0; i < processes; ++i) {
+      peers.push_back(std::make_unique<TPeer>());
+      ASSERT_EQ(peers.back()->Send(connect).toStdString(), "ok");
+    }
+    TPeer& peer = *peers.front();
     // Rows enough (random text, which the engine cannot compress) that
     // every reader fills its page cache, each cached page holding a lock in
     // the lock table.
@@ -173,15 +217,19 @@ TEST(FullDisk, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
                   .toStdString(),
               "ok");
     ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
-    ASSERT_EQ(peer.Send(QStringLiteral("connections 119|select count(*) from rdb$database")).toStdString(), "ok 1");
+    for (const auto& each : peers)
+      ASSERT_EQ(each->Send(QStringLiteral("connections %1|select count(*) from rdb$database").arg(120 / processes - 1))
+                    .toStdString(),
+                "ok 1");
     const qint64 lockTable = LockTableSize(locks);
 
     disk.FillLeaving(0);
-    EXPECT_EQ(peer.Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
+    for (const auto& each : peers)
+      EXPECT_EQ(each->Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
     ASSERT_GE(LockTableSize(locks), lockTable + 2 * kLockTableStep)
         << "the readers no longer make the lock table grow by two steps; the case tests nothing";
 
-    const QString another = peer.Send(QStringLiteral("connections 1|") + count);
+    const QString another = peers.back()->Send(QStringLiteral("connections 1|") + count);
     EXPECT_TRUE(another.startsWith(QStringLiteral("error ") + RefusalText(locks))) << another.toStdString();
     // Rows that need new pages of the database, which the full disk cannot
     // give: the insert or its commit fails with the engine's error.
@@ -215,5 +263,10 @@ TEST(FullDisk, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
   EXPECT_EQ(check.exitCode(), 0);
   EXPECT_EQ(check.readAll().trimmed(), QByteArray()) << "validation found faults";
 }
+
+INSTANTIATE_TEST_SUITE_P(FullDisk, FullDiskReaders, testing::Values(1, 8),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == 1 ? std::string("OneProcess") : std::string("EightProcesses");
+                         });
 
 }  // namespace
