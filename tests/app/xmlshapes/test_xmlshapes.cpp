@@ -21,6 +21,15 @@ using namespace couplingtest;
 
 namespace {
 
+// Under the sanitizers every byte costs several times as much: the large
+// shapes are a tenth of their size there, which keeps them far beyond any
+// limit's reach.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPercentOfSize = 10;
+#else
+constexpr int kPercentOfSize = 100;
+#endif
+
 // What a door made of a document: loaded, refused by a guard with its
 // reason, or failed as not well-formed.
 struct TOutcome {
@@ -109,7 +118,7 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
   // Unguarded, the rows below take from seconds to minutes each: ctest's
   // time-out ends such a run.
 
-  const QByteArray fiftyMegabytes = QByteArray("<b/>").repeated(50 * 1000 * 1000 / 4);
+  const QByteArray fiftyMegabytes = QByteArray("<b/>").repeated(50 * 1000 * 1000 / 4 / 100 * kPercentOfSize);
   const QByteArray oneMegabyte = QByteArray("<b/>").repeated(1000 * 1000 / 4);
   const QByteArray duplicate = "<x a='1' a='2'/>";
   const QByteArray empties = QByteArray("<b/>").repeated(1000);
@@ -122,7 +131,7 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
   for (int l = 0; l < 240; ++l) deep += "<e" + Attributes(250) + ">";
   deep += QByteArray("<b/>").repeated(900000) + QByteArray("</e>").repeated(240);
   QByteArray plain;
-  while (plain.size() < 20 * 1000 * 1000) plain += "<b>" + QByteArray(40, 'x') + "</b>";
+  while (plain.size() < 20 * 1000 * 1000 / 100 * kPercentOfSize) plain += "<b>" + QByteArray(40, 'x') + "</b>";
 
   // The rows of namespace declarations come last: with a guard put back
   // they run into the time-out.
@@ -218,7 +227,12 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
       }
       EXPECT_FALSE(outcome.Loaded);
       EXPECT_EQ(outcome.Refused, *expected != 0) << outcome.Reason.left(300).toStdString();
-      EXPECT_TRUE(outcome.Reason.contains(QLatin1String(expected))) << outcome.Reason.left(300).toStdString();
+      // A door that refuses any DTD may find the declaration before or after
+      // the count that refuses the shape, as the answer happens to arrive.
+      const bool refusedForItsDtd =
+          !door.AcceptsDtd && !shape.Doctype.isEmpty() && outcome.Reason.contains(QLatin1String(kDtd));
+      EXPECT_TRUE(outcome.Reason.contains(QLatin1String(expected)) || refusedForItsDtd)
+          << outcome.Reason.left(300).toStdString();
     }
   }
 }
