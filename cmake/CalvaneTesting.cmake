@@ -9,8 +9,9 @@
 # the others a QCoreApplication.
 # FAST_UNWIND: under the sanitizers, allocations are traced by frame pointers
 # only, for an executable that allocates millions of times inside a library
-# built without them (OpenSSL's key derivation) and keeps no memory of the
-# libraries the leak suppressions name.
+# built without them (OpenSSL's key derivation: the password tests, and the
+# tests that give users passwords through the screens and log them in) and
+# keeps no memory of the libraries the leak suppressions name.
 function(calvane_add_test name)
   cmake_parse_arguments(T "GUI;FAST_UNWIND" "TIMEOUT;COST" "LIBS;SOURCES" ${ARGN})
   if(NOT T_SOURCES)

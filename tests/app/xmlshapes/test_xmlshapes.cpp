@@ -22,8 +22,8 @@ using namespace couplingtest;
 namespace {
 
 // Under the sanitizers every byte costs several times as much: the large
-// shapes are a tenth of their size there, which keeps them far beyond any
-// limit's reach.
+// shapes are a tenth of their size there, still far beyond any limit's
+// reach.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kPercentOfSize = 10;
 #else
@@ -129,16 +129,16 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
   // Deep elements that carry the most attributes, above many small ones.
   QByteArray deep;
   for (int l = 0; l < 240; ++l) deep += "<e" + Attributes(250) + ">";
-  deep += QByteArray("<b/>").repeated(900000) + QByteArray("</e>").repeated(240);
+  deep += QByteArray("<b/>").repeated(9000 * kPercentOfSize) + QByteArray("</e>").repeated(240);
   QByteArray plain;
   while (plain.size() < 20 * 1000 * 1000 / 100 * kPercentOfSize) plain += "<b>" + QByteArray(40, 'x') + "</b>";
 
   // The rows of namespace declarations come last: with a guard put back
   // they run into the time-out.
   const std::vector<TShape> shapes = {
-      {"99 elements of 10,000 attributes", {}, QByteArray("<e" + Attributes(10000) + "/>").repeated(99),
+      {"99 elements of 10,000 attributes", {}, QByteArray("<e" + Attributes(10000) + "/>").repeated((99 * kPercentOfSize + 99) / 100),
        kAttributes, kAttributes},
-      {"2,000 elements at the limit of attributes", {}, QByteArray("<e" + Attributes(256) + "/>").repeated(2000),
+      {"2,000 elements at the limit of attributes", {}, QByteArray("<e" + Attributes(256) + "/>").repeated(20 * kPercentOfSize),
        nullptr, nullptr},
       {"an entity of 1,000 empty elements referenced 5,000 times",
        "<!DOCTYPE r [<!ENTITY e \"" + empties + "\">]>", QByteArray("&e;").repeated(5000), kNodes, kDtd},
