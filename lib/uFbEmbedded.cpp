@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtNumeric>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <mutex>
 
 #include <fcntl.h>
@@ -180,43 +182,146 @@ QString gLockRecordPath;
 
 constexpr char kLockRecordPrefix[] = "calvane_lockroom.";
 constexpr int kLockRecordSize = 20;
+constexpr qint64 kMaxBytes = std::numeric_limits<qint64>::max();
 
 qint64 LockBytes(int CachePages) { return CachePages * kLockBytesPerCachePage + kLockBytesPerConnection; }
 
-bool IsDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+// Sums of figures read from files others can write: they stop at the
+// largest number instead of turning negative.
+qint64 AddBytes(qint64 a, qint64 b) {
+  qint64 sum = 0;
+  return qAddOverflow(a, b, &sum) ? kMaxBytes : sum;
+}
 
-// Puts Bytes in this process's record "calvane_lockroom.<pid>" in the lock
-// folder, made on first use and overwritten in place (a fixed-size number),
-// so that lowering it never needs a new block. False only when the disk is
-// full; a folder where the record cannot be made (another user's) is left
-// as it is: the engine sees to it.
+// When the process came to be, in clock ticks after boot (field 22 of
+// /proc/<pid>/stat): with the pid it names one process, where a pid alone
+// may be handed to another process once its own has ended. -1 when it
+// cannot be read.
+qint64 ProcessStartTime(qint64 Pid) {
+  const QByteArray path = "/proc/" + QByteArray::number(Pid) + "/stat";
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[1024];
+  ssize_t length;
+  do length = ::read(fd, buffer, sizeof buffer - 1);
+  while (length < 0 && errno == EINTR);
+  ::close(fd);
+  if (length <= 0) return -1;
+  // The program's name (field 2) stands between parentheses and may hold
+  // blanks and parentheses itself: the fields are counted after the last ')'.
+  const QByteArray text(buffer, int(length));
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 1).simplified().split(' ');
+  constexpr int kStartTimeField = 22 - 3;  // fields[0] is field 3, the state
+  if (fields.size() <= kStartTimeField) return -1;
+  bool ok = false;
+  const qint64 start = fields[kStartTimeField].toLongLong(&ok);
+  return ok && start >= 0 ? start : -1;
+}
+
+// This process's record: "calvane_lockroom.<pid>.<start time>" (0 for a
+// start time that cannot be read, as then no other process can read one).
+QString OwnLockRecordName() {
+  const qint64 start = ProcessStartTime(::getpid());
+  return QLatin1String(kLockRecordPrefix) + QString::number(::getpid()) + QLatin1Char('.') +
+         QString::number(qMax(start, qint64(0)));
+}
+
+// Whether an open file may be taken as a record: a plain file of this user
+// and under one name only. A folder, a device, a file of another user or a
+// second name of a file elsewhere is never read or written as one.
+bool IsRecordFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+// Opens a record without following a link in its place, and without
+// waiting on a pipe there; -1 when it is not a record file (see above).
+int OpenRecord(const QString& Path, int Flags) {
+  int fd;
+  do fd = ::open(QFile::encodeName(Path).constData(), Flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && !IsRecordFile(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Puts Bytes in this process's record in the lock folder, made on first use
+// and overwritten in place (a fixed-size number), so that lowering it never
+// needs a new block. False when it cannot be written, for whatever reason
+// (a full disk, a link, a folder or another user's file in its place): the
+// other processes would then not count this one's connections.
 bool WriteLockRecord(const QString& locks, qint64 Bytes) {
-  const QString path = locks + QLatin1Char('/') + QLatin1String(kLockRecordPrefix) + QString::number(::getpid());
+  const QString path = locks + QLatin1Char('/') + OwnLockRecordName();
   if (gLockRecord < 0 || gLockRecordPath != path) {
     if (gLockRecord >= 0) ::close(gLockRecord);
     gLockRecordPath = path;
-    gLockRecord = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (gLockRecord < 0) return !IsDiskFull(errno);
+    gLockRecord = OpenRecord(path, O_RDWR | O_CREAT);
+    if (gLockRecord < 0) return false;
   }
   const QByteArray text = QByteArray::number(Bytes).rightJustified(kLockRecordSize - 1, '0') + '\n';
-  return ::pwrite(gLockRecord, text.constData(), kLockRecordSize, 0) == kLockRecordSize || !IsDiskFull(errno);
+  ssize_t written;
+  do written = ::pwrite(gLockRecord, text.constData(), kLockRecordSize, 0);
+  while (written < 0 && errno == EINTR);
+  return written == kLockRecordSize;
+}
+
+// The pid and start time a record's name gives; false for any other name.
+bool ParseRecordName(const QString& Name, qint64& Pid, qint64& Start) {
+  if (!Name.startsWith(QLatin1String(kLockRecordPrefix))) return false;
+  const QStringList parts = Name.mid(int(sizeof kLockRecordPrefix) - 1).split(QLatin1Char('.'));
+  if (parts.size() != 2) return false;
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part.size() > 18) return false;
+    for (const QChar c : part)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  }
+  Pid = parts[0].toLongLong();
+  Start = parts[1].toLongLong();
+  return Pid > 0;
+}
+
+// Whether the process a record names still runs: the pid lives and, where
+// its start time can be read, started when the record says.
+bool RecordedProcessLives(qint64 Pid, qint64 Start) {
+  const qint64 start = ProcessStartTime(Pid);
+  if (start >= 0) return start == Start;
+  return !(::kill(pid_t(Pid), 0) != 0 && errno == ESRCH);
+}
+
+// The figure of a record: its digits, stopping at the largest number; 0
+// for a record not written yet.
+qint64 ReadRecord(int fd) {
+  char text[kLockRecordSize];
+  ssize_t length;
+  do length = ::pread(fd, text, sizeof text, 0);
+  while (length < 0 && errno == EINTR);
+  qint64 bytes = 0;
+  for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+    qint64 tens = 0;
+    bytes = qMulOverflow(bytes, qint64(10), &tens) ? kMaxBytes : AddBytes(tens, text[i] - '0');
+  }
+  return bytes;
 }
 
 // The sum of the other processes' records among Files. A record whose
-// process has ended is removed.
-qint64 OtherProcessesLockBytes(const QFileInfoList& Files) {
+// process has ended is removed; a name that is no record file is neither
+// followed nor read.
+qint64 OtherProcessesLockBytes(const QFileInfoList& Files, const QString& Own) {
   qint64 sum = 0;
   for (const QFileInfo& file : Files) {
-    if (!file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
-    bool ok = false;
-    const qint64 pid = file.fileName().mid(int(sizeof kLockRecordPrefix) - 1).toLongLong(&ok);
-    if (!ok || pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
-      QFile::remove(file.absoluteFilePath());
+    qint64 pid = 0, start = 0;
+    if (!ParseRecordName(file.fileName(), pid, start) || file.fileName() == Own) continue;
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    if (!RecordedProcessLives(pid, start)) {
+      ::unlink(path.constData());  // a link goes, not what it names
       continue;
     }
-    QFile record(file.absoluteFilePath());
-    if (record.open(QIODevice::ReadOnly)) sum += qMax(qint64(0), record.read(kLockRecordSize).trimmed().toLongLong());
+    const int fd = OpenRecord(file.absoluteFilePath(), O_RDONLY);
+    if (fd < 0) continue;
+    sum = AddBytes(sum, ReadRecord(fd));
+    ::close(fd);
   }
   return sum;
 }
@@ -224,9 +329,13 @@ qint64 OtherProcessesLockBytes(const QFileInfoList& Files) {
 // Gives every block of the file to it now (a file made by ftruncate has
 // none until a page is written) and, for the lock table, blocks past its end
 // up to Reach and at least one growth step, without changing its size, for
-// the engine to grow the file into. False only when the disk is full.
+// the engine to grow the file into. False when that room cannot be had: a
+// full disk, or a reach no file may have (from figures no disk holds). A
+// link in the folder is not followed.
 bool AllocateFile(const QString& path, bool LockTable, qint64 Reach) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+  int fd;
+  do fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
   if (fd < 0) return true;  // another user's file: the engine sees to it
   struct stat info {};
   int result = 0;
@@ -235,17 +344,22 @@ bool AllocateFile(const QString& path, bool LockTable, qint64 Reach) {
     if (LockTable) {
       // Blocks past the end stay with the file when the engine's ftruncate
       // later makes it longer (ext4, xfs, tmpfs).
-      const qint64 length = qMax(qint64(info.st_size) + kLockTableStep, Reach);
-      result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno;
+      const qint64 length = qMax(AddBytes(info.st_size, kLockTableStep), Reach);
+      do result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ? 0 : errno;
+      while (result == EINTR);
       if (result == EOPNOTSUPP || result == ENOSYS)
         result = 0;
       else
         whole = false;
     }
-    if (whole) result = ::posix_fallocate(fd, 0, info.st_size);
+    if (whole) {
+      do result = ::posix_fallocate(fd, 0, info.st_size);
+      while (result == EINTR);
+      if (result == EOPNOTSUPP || result == ENOSYS) result = 0;
+    }
   }
   ::close(fd);
-  return result != ENOSPC && result != EDQUOT;
+  return result == 0;
 }
 
 }  // namespace
@@ -277,8 +391,9 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   // the disk has filled. So it gets room for all of them now, in whole
   // growth steps, and one step more. The monitoring table grows only when
   // its tables are read, which the program never does.
-  const qint64 bytes = gLockBytes + OtherProcessesLockBytes(files);
-  const qint64 reach = (bytes + kLockTableStep - 1) / kLockTableStep * kLockTableStep + kLockTableStep;
+  const qint64 bytes = AddBytes(gLockBytes, OtherProcessesLockBytes(files, QFileInfo(gLockRecordPath).fileName()));
+  const qint64 steps = bytes / kLockTableStep + (bytes % kLockTableStep != 0) + 1;
+  const qint64 reach = steps > kMaxBytes / kLockTableStep ? kMaxBytes : steps * kLockTableStep;
   for (const QFileInfo& file : files) {
     if (file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
     if (!AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach)) refuse();

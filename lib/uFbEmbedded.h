@@ -41,12 +41,14 @@ QString FirebirdInstallFolder();
 // their disk blocks now (fallocate), and the lock table room past its end
 // for the locks of every embedded connection open in any process on that
 // lock folder (see below; each process keeps its own figure in a small file
-// there), in whole growth steps of kLockTableStep, and one step more. So a
-// disk that fills up later ends in a clear error at a statement, never in a
-// bus error (SIGBUS) when the engine touches a page of its lock table or
-// grows it, however many connections read. A failure there raises EDiskFull
-// as well, so a new connection is refused while the room for its locks
-// could not be had. Each embedded connection counted at kAfterAttach is
+// there, named by its pid and start time), in whole growth steps of
+// kLockTableStep, and one step more. So a disk that fills up later ends in a
+// clear error at a statement, never in a bus error (SIGBUS) when the engine
+// touches a page of its lock table or grows it, however many connections
+// read. A failure there raises EDiskFull as well, so a new connection is
+// refused while the room for its locks could not be had, or while this
+// process's figure could not be written (a link, a folder or another user's
+// file in its place is never followed, read or written). Each embedded connection counted at kAfterAttach is
 // counted off with ReleaseLockSpace (the same number of pages) when it
 // closes. Does nothing for a server connection ("host:path"), and reserves
 // nothing when no lock folder was prepared.

@@ -1,6 +1,7 @@
 #pragma once
 // The peer program of peer/db_peer.cpp: another process on the database,
-// driven one command line at a time.
+// driven one command line at a time. Every wait is for the peer itself: a
+// peer that hangs holds the test up until the test runner's own time-out.
 #include <QProcess>
 #include <QString>
 
@@ -10,24 +11,35 @@ class TPeer {
     FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start();
+    FProcess.waitForStarted(-1);
   }
-  ~TPeer() {
-    if (FProcess.state() == QProcess::Running) {
-      FProcess.write("quit\n");
-      if (!FProcess.waitForFinished(30000)) FProcess.kill();
-    }
-  }
-  // The peer's answer line; "no answer" when it stays silent for a minute,
-  // "ended by signal N" when it died.
+  ~TPeer() { Finish(); }
+  qint64 Pid() const { return FProcess.processId(); }
+  // The peer's answer line; "ended by signal N" or "ended with code N" when
+  // it ended instead.
   QString Send(const QString& command) {
     FProcess.write((command + QLatin1Char('\n')).toUtf8());
     while (!FProcess.canReadLine())
-      if (!FProcess.waitForReadyRead(60000))
-        return FProcess.state() == QProcess::Running ? QStringLiteral("no answer")
-                                                     : QStringLiteral("ended by signal %1").arg(FProcess.exitCode());
+      if (!FProcess.waitForReadyRead(-1) && !FProcess.canReadLine()) return Ended();
     return QString::fromUtf8(FProcess.readLine()).trimmed();
+  }
+  // Asks the peer to end and waits until it has: "ended with code 0" when
+  // it closed its connections and ended as it should.
+  QString Finish() {
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.write("quit\n");
+      FProcess.closeWriteChannel();
+      FProcess.waitForFinished(-1);
+    }
+    return Ended();
   }
 
  private:
+  QString Ended() {
+    if (FProcess.state() != QProcess::NotRunning) FProcess.waitForFinished(-1);
+    return FProcess.exitStatus() == QProcess::CrashExit ? QStringLiteral("ended by signal %1").arg(FProcess.exitCode())
+                                                        : QStringLiteral("ended with code %1").arg(FProcess.exitCode());
+  }
+
   QProcess FProcess;
 };

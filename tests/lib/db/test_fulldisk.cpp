@@ -15,6 +15,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +82,45 @@ qint64 LockTableSize(const QString& Locks) {
   const QFileInfoList tables = QDir(Locks).entryInfoList({QStringLiteral("fb_lock_*")}, QDir::Files);
   return tables.isEmpty() ? 0 : tables.first().size();
 }
+
+// When a process started (field 22 of /proc/<pid>/stat, after the name in
+// parentheses); -1 when it cannot be read.
+qint64 StartTime(qint64 Pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 19 ? fields[19].toLongLong() : -1;
+}
+
+// The record a process keeps in the lock folder, named by its pid and start
+// time; Shift names a process of that pid that started at another time.
+QString RecordPath(const QString& Locks, qint64 Pid, qint64 Shift = 0) {
+  return QStringLiteral("%1/calvane_lockroom.%2.%3").arg(Locks).arg(Pid).arg(StartTime(Pid) + Shift);
+}
+
+void WriteFile(const QString& Path, const QByteArray& Content) {
+  QFile file(Path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << Path.toStdString();
+  ASSERT_EQ(file.write(Content), Content.size());
+}
+
+QByteArray ReadFile(const QString& Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The figure a record holds when it is one: a plain file of this user under
+// one name; -1 for anything else.
+qint64 RecordFigure(const QString& Path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(Path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_uid != ::geteuid() || info.st_nlink != 1)
+    return -1;
+  return ReadFile(Path).trimmed().toLongLong();
+}
+
+const QByteArray kTerabyte = "0000001099511627776\n";
 
 TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   QTemporaryDir data;
@@ -144,9 +187,11 @@ TEST(FullDisk, ANearlyFullDatabaseFolderRefusesOpeningAndMakingADatabase) {
 }
 
 // Every process on a lock folder records in it what its connections may
-// take in the lock table; a new connection gets room for them all, so a
-// living process's record counts (here a terabyte: refused, naming the
-// folder) and an ended process's record is removed and counts for nothing.
+// take in the lock table; a new connection gets room for them all, in whole
+// growth steps and one step more. Only the record of a living process (pid
+// and start time) counts; an ended process's record is removed. What is no
+// record of this user is neither followed nor read, and figures from files
+// stop at the largest number instead of turning negative.
 TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolder) {
   QTemporaryDir data;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
@@ -156,36 +201,140 @@ TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolde
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const QString ended = RecordPath(locks, child);
+  ::kill(child, SIGKILL);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  const auto record = [&](qint64 Pid) { return QStringLiteral("%1/calvane_lockroom.%2").arg(locks).arg(Pid); };
-  const auto plant = [&](qint64 Pid) {
-    QFile file(record(Pid));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0000001099511627776\n");
-  };
-  plant(child);
+  WriteFile(ended, kTerabyte);
+  // init (pid 1) lives as long as the test: its record counts. 5 MB and
+  // this peer's one connection (less than a step) come to 6 MB in whole
+  // steps, and the lock table gets one step past that.
+  const QString living = RecordPath(locks, 1);
+  WriteFile(living, QByteArray::number(5 * kLockTableStep).rightJustified(19, '0') + '\n');
   TPeer peer;
   ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
-  EXPECT_FALSE(QFileInfo::exists(record(child))) << "an ended process's record stayed";
+  EXPECT_FALSE(QFileInfo::exists(ended)) << "an ended process's record stayed";
+  const QFileInfoList tables = QDir(locks).entryInfoList({QStringLiteral("fb_lock_*")}, QDir::Files);
+  ASSERT_EQ(tables.size(), 1);
+  struct stat table {};
+  ASSERT_EQ(::stat(QFile::encodeName(tables.first().absoluteFilePath()).constData(), &table), 0);
+  EXPECT_GE(qint64(table.st_blocks) * 512, 7 * kLockTableStep) << "no step kept past the sum in whole steps";
+  ASSERT_TRUE(QFile::remove(living));
 
-  plant(1);  // init: always living
-  const QString refused = peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database"));
-  EXPECT_TRUE(refused.startsWith(QStringLiteral("error ") + RefusalText(locks))) << refused.toStdString();
-  ASSERT_TRUE(QFile::remove(record(1)));
-  EXPECT_EQ(peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database")).toStdString(), "ok 1");
+  // Records planted for living processes: init and this test.
+  const QString outside = data.filePath(QStringLiteral("buiten.txt"));
+  WriteFile(outside, kTerabyte);
+  enum TKind { kFile, kLink, kOtherUsers };
+  struct TRecord {
+    qint64 Pid;
+    qint64 Shift;
+    QByteArray Figure;
+    TKind Kind = kFile;
+  };
+  const qint64 self = ::getpid();
+  const QByteArray threeQuarters = QByteArray::number(qint64(3) << 61) + '\n';
+  const struct {
+    const char* What;
+    std::vector<TRecord> Records;
+    bool Counted;
+  } cases[] = {
+      {"a terabyte of a living process", {{1, 0, kTerabyte}}, true},
+      {"a terabyte of an ended process whose pid another one has now", {{1, 1, kTerabyte}}, false},
+      {"two records adding past 2^63", {{1, 0, threeQuarters}, {self, 0, threeQuarters}}, true},
+      {"a figure past the largest number", {{1, 0, "9999999999999999999\n"}}, true},
+      {"a link to a terabyte outside the lock folder", {{1, 0, kTerabyte, kLink}}, false},
+      {"another user's file with a terabyte", {{1, 0, kTerabyte, kOtherUsers}}, false},
+  };
+  for (const auto& each : cases) {
+    QStringList paths;
+    for (const TRecord& record : each.Records) {
+      paths << RecordPath(locks, record.Pid, record.Shift);
+      if (record.Kind == kLink) {
+        ASSERT_TRUE(QFile::link(outside, paths.last()));
+        continue;
+      }
+      WriteFile(paths.last(), record.Figure);
+      if (record.Kind == kOtherUsers) {
+        ASSERT_EQ(::chown(QFile::encodeName(paths.last()).constData(), 65534, 65534), 0);
+      }
+    }
+    const QString answer = peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database"));
+    if (each.Counted) {
+      EXPECT_TRUE(answer.startsWith(QStringLiteral("error ") + RefusalText(locks)))
+          << each.What << ": " << answer.toStdString();
+    } else {
+      EXPECT_EQ(answer.toStdString(), "ok 1") << each.What;
+    }
+    for (size_t i = 0; i < each.Records.size(); ++i) {
+      if (each.Records[i].Shift != 0) {
+        EXPECT_FALSE(QFileInfo::exists(paths[int(i)])) << each.What << ": the record stayed";
+      }
+    }
+    for (const QString& path : paths) QFile::remove(path);
+  }
+  EXPECT_EQ(ReadFile(outside), kTerabyte);
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
-// 120 connections, of one process or of two processes with 60 each, opened
-// while there was room, read on a disk that has filled up meanwhile: the
-// lock table they share grows with their page locks, several steps, into
-// the room kept for all of them, a further connection is refused and a
+// Figures that add up past what any file may hold, on an ordinary disk
+// (where the file system's size limit answers before its free space does):
+// the room cannot be had, so the connection is refused, until they are gone.
+TEST(FullDisk, RoomPastWhatAFileMayHoldIsRefusedOnAnOrdinaryDisk) {
+  QTemporaryDir data;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  ASSERT_TRUE(QDir().mkpath(locks));
+  {
+    QFile probe(data.filePath(QStringLiteral("probe")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    if (::fallocate(probe.handle(), FALLOC_FL_KEEP_SIZE, 0, 4096) != 0 && errno == EOPNOTSUPP)
+      GTEST_SKIP() << "The temporary folder's file system keeps no room ahead; nothing to refuse.";
+  }
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QByteArray threeQuarters = QByteArray::number(qint64(3) << 61) + '\n';
+  const QStringList records = {RecordPath(locks, 1), RecordPath(locks, ::getpid())};
+  for (const QString& record : records) WriteFile(record, threeQuarters);
+  TPeer peer;
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  const QString refused = peer.Send(connect);
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error ") + RefusalText(locks))) << refused.toStdString();
+  for (const QString& record : records) ASSERT_TRUE(QFile::remove(record));
+  EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// 120 connections, of one process or of eight processes with 15 each,
+// opened while there was room, read on a disk that has filled up meanwhile:
+// the lock table they share grows with their page locks, several steps,
+// into the room kept for all of them, a further connection is refused and a
 // write fails with the engine's error; never a bus error, and the database
 // stays sound. The lock folder and the database share the small disk.
-class FullDiskReaders : public testing::TestWithParam<int> {};
+//
+// Beside the readers, records in the way: further processes find a link
+// (to a file outside the lock folder, or to none), a folder, a file that
+// cannot be written or another user's file where their own record goes,
+// and a record names a living pid with another start time. Those processes
+// are refused, or connect with a record of their own that counts, and no
+// file outside the lock folder changes. Records of living processes that
+// add past 2^63 refuse every connection. Every process ends by itself,
+// never by a signal; one that hangs holds the test up to its time-out.
+enum class THostile { kNone, kRecordsInTheWay, kPastTheLargestNumber };
+struct TReadersCase {
+  int Processes;
+  THostile Hostile;
+  const char* Name;
+};
+
+void PrintTo(const TReadersCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class FullDiskReaders : public testing::TestWithParam<TReadersCase> {};
 
 TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASignal) {
-  const int processes = GetParam();
+  const int processes = GetParam().Processes;
+  const THostile hostile = GetParam().Hostile;
   QTemporaryDir data;
   const QString mount = data.filePath(QStringLiteral("disk"));
   ASSERT_TRUE(QDir().mkpath(mount));
@@ -199,15 +348,73 @@ TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASig
   ASSERT_TRUE(QFile::copy(source, database));
   const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
   const QString count = QStringLiteral("select count(*) from persoon");
+  const QString refusal = QStringLiteral("error ") + RefusalText(locks);
   constexpr int kRows = 2 + 80000;
+  const QString outside = data.filePath(QStringLiteral("buiten.txt"));
+  const QString absent = data.filePath(QStringLiteral("afwezig.txt"));
+  const QByteArray untouched = "niet veranderen\n";
+  WriteFile(outside, untouched);
 
-  {
-    std::vector<std::unique_ptr<TPeer>> peers;
-    for (int i = 0; i < processes; ++i) {
-      peers.push_back(std::make_unique<TPeer>());
-      ASSERT_EQ(peers.back()->Send(connect).toStdString(), "ok");
+  std::vector<std::unique_ptr<TPeer>> readers;
+  for (int i = 0; i < processes; ++i) readers.push_back(std::make_unique<TPeer>());
+  std::vector<std::unique_ptr<TPeer>> others;
+  QStringList inTheWay;
+  const QByteArray zeros = "0000000000000000000\n";
+  QString othersFile;
+  if (hostile == THostile::kRecordsInTheWay) {
+    const auto next = [&] {
+      others.push_back(std::make_unique<TPeer>());
+      inTheWay << RecordPath(locks, others.back()->Pid());
+      return inTheWay.last();
+    };
+    ASSERT_TRUE(QFile::link(outside, next()));
+    ASSERT_TRUE(QFile::link(absent, next()));
+    ASSERT_TRUE(QDir().mkdir(next()));
+    // Read-only, and where the file system and the user allow, immutable:
+    // not even root may write it then.
+    const QByteArray readOnly = QFile::encodeName(next());
+    WriteFile(inTheWay.last(), zeros);
+    ASSERT_EQ(::chmod(readOnly.constData(), 0444), 0);
+    const int fd = ::open(readOnly.constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     }
-    TPeer& peer = *peers.front();
+    ::close(fd);
+    othersFile = next();
+    WriteFile(othersFile, zeros);
+    ASSERT_EQ(::chown(QFile::encodeName(othersFile).constData(), 65534, 65534), 0);
+    WriteFile(RecordPath(locks, 1, 1), kTerabyte);
+  } else if (hostile == THostile::kPastTheLargestNumber) {
+    const QByteArray threeQuarters = QByteArray::number(qint64(3) << 61) + '\n';
+    WriteFile(RecordPath(locks, 1), threeQuarters);
+    WriteFile(RecordPath(locks, ::getpid()), threeQuarters);
+  }
+
+  std::vector<TPeer*> working;
+  for (const auto& each : readers) {
+    const QString answer = each->Send(connect);
+    if (hostile == THostile::kPastTheLargestNumber) {
+      EXPECT_TRUE(answer.startsWith(refusal)) << answer.toStdString();
+      continue;
+    }
+    ASSERT_EQ(answer.toStdString(), "ok");
+    working.push_back(each.get());
+  }
+  for (size_t i = 0; i < others.size(); ++i) {
+    const QString answer = others[i]->Send(connect);
+    if (answer == QLatin1String("ok")) {
+      EXPECT_GE(RecordFigure(inTheWay[int(i)]), kLockBytesPerConnection)
+          << inTheWay[int(i)].toStdString() << ": connected without a record that counts";
+      working.push_back(others[i].get());
+    } else {
+      EXPECT_TRUE(answer.startsWith(refusal)) << answer.toStdString();
+    }
+  }
+
+  if (!working.empty()) {
+    TPeer& peer = *working.front();
     // Rows enough (random text, which the engine cannot compress) that
     // every reader fills its page cache, each cached page holding a lock in
     // the lock table.
@@ -217,20 +424,20 @@ TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASig
                   .toStdString(),
               "ok");
     ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
-    for (const auto& each : peers)
+    for (TPeer* each : working)
       ASSERT_EQ(each->Send(QStringLiteral("connections %1|select count(*) from rdb$database").arg(120 / processes - 1))
                     .toStdString(),
                 "ok 1");
     const qint64 lockTable = LockTableSize(locks);
 
     disk.FillLeaving(0);
-    for (const auto& each : peers)
+    for (TPeer* each : working)
       EXPECT_EQ(each->Send(QStringLiteral("each ") + count).toStdString(), "ok " + std::to_string(kRows));
     ASSERT_GE(LockTableSize(locks), lockTable + 2 * kLockTableStep)
         << "the readers no longer make the lock table grow by two steps; the case tests nothing";
 
-    const QString another = peers.back()->Send(QStringLiteral("connections 1|") + count);
-    EXPECT_TRUE(another.startsWith(QStringLiteral("error ") + RefusalText(locks))) << another.toStdString();
+    const QString another = readers.back()->Send(QStringLiteral("connections 1|") + count);
+    EXPECT_TRUE(another.startsWith(refusal)) << another.toStdString();
     // Rows that need new pages of the database, which the full disk cannot
     // give: the insert or its commit fails with the engine's error.
     QString write = peer.Send(QStringLiteral("exec execute block as declare i integer = 0; begin while (i < 200000) do "
@@ -239,6 +446,14 @@ TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASig
     EXPECT_TRUE(write.startsWith(QStringLiteral("error ")) && write.contains(QStringLiteral("I/O error")))
         << write.toStdString();
   }
+  for (const auto& each : readers) EXPECT_EQ(each->Finish().toStdString(), "ended with code 0");
+  for (const auto& each : others) EXPECT_EQ(each->Finish().toStdString(), "ended with code 0");
+  EXPECT_EQ(ReadFile(outside), untouched);
+  EXPECT_FALSE(QFileInfo::exists(absent)) << "a record was made through a link";
+  if (!othersFile.isEmpty()) {
+    EXPECT_EQ(ReadFile(othersFile), zeros) << "another user's file was written";
+  }
+  if (working.empty()) return;
 
   disk.Empty();
   {
@@ -259,14 +474,19 @@ TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASig
   check.setProcessChannelMode(QProcess::MergedChannels);
   check.start(gfix,
               {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
-  ASSERT_TRUE(check.waitForFinished(120000));
+  ASSERT_TRUE(check.waitForFinished(-1));
+  EXPECT_EQ(check.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(check.exitCode(), 0);
   EXPECT_EQ(check.readAll().trimmed(), QByteArray()) << "validation found faults";
 }
 
-INSTANTIATE_TEST_SUITE_P(FullDisk, FullDiskReaders, testing::Values(1, 8),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return info.param == 1 ? std::string("OneProcess") : std::string("EightProcesses");
-                         });
+INSTANTIATE_TEST_SUITE_P(FullDisk, FullDiskReaders,
+                         testing::Values(TReadersCase{1, THostile::kNone, "OneProcess"},
+                                         TReadersCase{8, THostile::kNone, "EightProcesses"},
+                                         TReadersCase{8, THostile::kRecordsInTheWay,
+                                                      "EightProcessesAndRecordsInTheWay"},
+                                         TReadersCase{8, THostile::kPastTheLargestNumber,
+                                                      "EightProcessesAndRecordsPastTheLargestNumber"}),
+                         [](const testing::TestParamInfo<TReadersCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
