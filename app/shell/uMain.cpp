@@ -412,7 +412,14 @@ void TfrmMain::CreateActions() {
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));
     if (!key.isEmpty()) a->setShortcut(key);
-    if (handler) connect(a, &QAction::triggered, this, [handler] { RunHandler(handler); });
+    // A right withdrawn elsewhere counts at the next use.
+    if (handler)
+      connect(a, &QAction::triggered, this, [this, a, handler] {
+        RunHandler([&] {
+          ControleerActie(a);
+          handler();
+        });
+      });
     addAction(a);
     FActionsByName.insert(a->objectName(), a);
     return a;
@@ -491,6 +498,14 @@ void TfrmMain::CreateActions() {
   acShowAlleBedrijven->setCheckable(true);
   connect(acShowAlleBedrijven, &QAction::triggered, this, [this](bool checked) {
     RunHandler([&] {
+      // Showing fewer subjects needs no right; a refused turn stays off.
+      if (checked) {
+        const QString weigering = ActieWeigering(acShowAlleBedrijven);
+        if (!weigering.isEmpty()) {
+          acShowAlleBedrijven->setChecked(false);
+          throw Exception(weigering);
+        }
+      }
       modData->SetShowAllBedrijven(checked);
       VulLijst(FLastStatus);
     });
@@ -2018,19 +2033,86 @@ void TfrmMain::RefreshActions() {
 
 TActieStaat TfrmMain::ActieStaat() {
   if (ActieInstellingenVerouderd()) ReadActieInstellingen();
-  TActieStaat staat = FActieInstellingen;
+  return ActieStaatMet(FActieInstellingen);
+}
+
+TActieStaat TfrmMain::ActieStaatMet(const TActieStaat& Gelezen) const {
+  TActieStaat staat = Gelezen;
   staat.IsAdmin = frmInlog->IsAdmin();
   staat.IsInkijk = frmInlog->IsInkijk();
   const TListRow* row = SelectedRow();
   staat.Geselecteerd = row != nullptr;
   staat.AanvraagLopend = row && row->SubItem(11) == QLatin1String("1");
   // The role only matters for a selected row that may be changed.
-  staat.HeeftRol9 = row && !staat.IsInkijk && FActieInstellingen.HeeftRol9;
+  staat.HeeftRol9 = row && !staat.IsInkijk && Gelezen.HeeftRol9;
   staat.OntvangtExterneAanvragen = modZavIniFile->OntvangtExterneAanvragen();
   staat.DebugMode = modData->DebugMode();
   staat.DitIsOstvoorn = FDitIsOstvoorn;
   staat.HeeftDocumentGenerator = FHeeftDocumentGenerator;
   return staat;
+}
+
+namespace {
+
+// The actions whose availability rests on an area-1 setting or on the
+// department's role 9 (ActieBeschikbaarheid), with that setting. Another
+// workstation may withdraw either at any time, so each of these reads its
+// own again when it runs instead of trusting the kept one for up to a
+// minute. The other rules rest on the user, the selection, the debug mode
+// and what was found at start-up (the front office's settings among them),
+// which this program changes itself.
+struct TActieControle {
+  const char* Actie;
+  const char* Instelling;  // nullptr: the department's role 9
+  QString TActieStaat::*Waarde;
+};
+
+const TActieControle ActieControles[] = {
+    {"acOpenMapBronbestanden", "bronbestanden_als_gebruiker", &TActieStaat::BronbestandenAlsGebruiker},
+    {"acInstanties", "alleen_beh_instantie_adm", &TActieStaat::AlleenBehInstantieAdm},
+    {"acGebied", "alleen_beh_stadsdeel_adm", &TActieStaat::AlleenBehStadsdeelAdm},
+    {"acStadsdeel", "alleen_beh_stadsdeel_adm", &TActieStaat::AlleenBehStadsdeelAdm},
+    {"acSubjectSoort", "alleen_beh_subjectsoort_adm", &TActieStaat::AlleenBehSubjectsoortAdm},
+    {"acToevoegen", "squit_koppeling_aan", &TActieStaat::SquitKoppelingAan},
+    {"acToevoegenPersoon", "squit_koppeling_aan", &TActieStaat::SquitKoppelingAan},
+    {"acSynchronizeSquitXO", "squit_koppeling_aan", &TActieStaat::SquitKoppelingAan},
+    {"acShowAlleBedrijven", "toon_alle_bedrijven", &TActieStaat::ToonAlleBedrijven},
+    {"acVerwijderen", "alleen_vegen_adm", &TActieStaat::AlleenVegenAdm},
+    {"acVerplaatsNaarPrullenbak", "alleen_vegen_adm", &TActieStaat::AlleenVegenAdm},
+    {"acUnlock", "alleen_vrijgeven_adm", &TActieStaat::AlleenVrijgevenAdm},
+    {"acReset", nullptr, nullptr},
+};
+
+const TActieControle* ActieControle(const QString& Actie) {
+  for (const TActieControle& c : ActieControles)
+    if (Actie == QLatin1String(c.Actie)) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+QString TfrmMain::ActieWeigering(const QAction* Actie) {
+  const TActieControle* controle = ActieControle(Actie->objectName());
+  if (!controle) return QString();
+  if (controle->Instelling)
+    FActieInstellingen.*(controle->Waarde) = TmodZavIniFile::InstellingByName(QLatin1String(controle->Instelling), 1);
+  else
+    FActieInstellingen.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+  const TActieBeschikbaar nu = ActieBeschikbaarheid(ActieStaatMet(FActieInstellingen)).value(Actie->objectName());
+  if (nu.Enabled && nu.Visible) return QString();
+  // The menus and keys show it too.
+  UpdateActions();
+  if (!controle->Instelling)
+    return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).");
+  // Without the coupling there is nothing to synchronise with.
+  if (Actie == acSynchronizeSquitXO) return QStringLiteral("De koppeling met Squit XO is niet beschikbaar.");
+  return Fmt(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %s)."),
+             QString::fromLatin1(controle->Instelling));
+}
+
+void TfrmMain::ControleerActie(const QAction* Actie) {
+  const QString weigering = ActieWeigering(Actie);
+  if (!weigering.isEmpty()) throw Exception(weigering);
 }
 
 void TfrmMain::UpdateActions() {

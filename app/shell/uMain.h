@@ -219,6 +219,15 @@ class TfrmMain : public QMainWindow {
   // start holds the actions.
   void UpdateActions();
   TActieStaat ActieStaat();
+  // An action whose availability rests on an area-1 setting or on the
+  // department's role 9 reads that one setting or role again when it is
+  // triggered (one statement), for another workstation may have changed it
+  // since the actions were read. What it read is kept for the menus and
+  // keys. Returns the refusal when it no longer allows the action (the
+  // actions then updated), else empty; other actions read nothing.
+  QString ActieWeigering(const QAction* Actie);
+  // Raises ActieWeigering's refusal.
+  void ControleerActie(const QAction* Actie);
   // Reads the area-1 settings and the department's role that the actions
   // depend on again (two statements) and keeps them: at login and user
   // change, when the settings, users or departments screen closes, on F5
@@ -231,6 +240,9 @@ class TfrmMain : public QMainWindow {
   // them; a menu, the list's pop-up, the selection and a key pressed in the
   // window do.
   bool ActieInstellingenVerouderd() const;
+  // The state of the actions from the given settings and role with the
+  // user, the selection and the rest as they are now; reads nothing.
+  TActieStaat ActieStaatMet(const TActieStaat& Gelezen) const;
   // Reads them again and updates the actions.
   void RefreshActions();
   // The start holds the actions until the login and the checks passed.

@@ -3,6 +3,8 @@
 // hashing still compare as they did.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QSet>
 
 #include "uPasswordHash.h"
@@ -27,6 +29,27 @@ TEST(PasswordHash, AHashFitsTheColumnIsSaltedAndMatchesInAnyCase) {
     EXPECT_EQ(PasswordToStore(hash), hash);
   }
   EXPECT_EQ(hashes.size(), 3);  // a fresh salt each time
+}
+
+// Every byte of the salt is drawn at random: across five hashes each of the
+// 16 positions takes more than one value (a position fixed by chance: one in
+// 2^32 per position).
+TEST(PasswordHash, EveryByteOfTheSaltVaries) {
+  QList<QByteArray> salts;
+  for (int i = 0; i < 5; ++i) {
+    const QString hash = HashPassword(QStringLiteral("geheim"));
+    const QByteArray::FromBase64Result salt = QByteArray::fromBase64Encoding(
+        hash.section(QLatin1Char('$'), 2, 2).toLatin1(),
+        QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    ASSERT_TRUE(salt) << hash.toStdString();
+    ASSERT_EQ(salt.decoded.size(), 16);
+    salts.append(salt.decoded);
+  }
+  for (int position = 0; position < 16; ++position) {
+    QSet<char> bytes;
+    for (const QByteArray& salt : salts) bytes.insert(salt.at(position));
+    EXPECT_GT(bytes.size(), 1) << "position " << position;
+  }
 }
 
 TEST(PasswordHash, EmptyAndClearValuesCompareAsBefore) {

@@ -2,12 +2,15 @@
 // nothing polling: a setting saved in the settings screen, a setting changed
 // on another connection (after F5, or at the first use of the actions a
 // minute after they were read), the selection, the user, the department's
-// role 9 and debug mode. An idle window reads nothing.
+// role 9 and debug mode. An idle window reads nothing. An action that rests
+// on a setting or the role reads it again when it is used.
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +22,7 @@
 #include "uClock.h"
 #include "uInstellingen.h"
 #include "uMain.h"
+#include "uOpener.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 
@@ -259,4 +263,148 @@ TEST_F(ActionStateTest, AnIdleWindowReadsNothingAndASettingFromElsewhereCountsAt
   QTest::keyClick(frmMain->lstvBak, Qt::Key_F8);
   EXPECT_TRUE(frmMain->acShowAlleBedrijven->isVisible());
   EXPECT_TRUE(frmMain->acShowAlleBedrijven->isChecked());
+}
+
+// Every action whose availability rests on an area-1 setting or on the
+// department's role 9 reads it again when it is used: withdrawn on another
+// connection 59 seconds after the actions were read, while the window idled
+// without a statement, it is refused at the next use with nothing done, and
+// the menus show what was read. The table holds every such action, as
+// ActieBeschikbaarheid's rules say.
+TEST_F(ActionStateTest, ARightWithdrawnOnAnotherConnectionIsRefusedAtTheNextUse) {
+  struct TCase {
+    const char* Actie;
+    const char* Instelling;  // nullptr: the department's role 9
+    const char* Mag;
+    const char* MagNiet;
+    const char* Weigering;
+  };
+  const QString niet = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).");
+  const TCase cases[] = {
+      {"acOpenMapBronbestanden", "bronbestanden_als_gebruiker", "ja", "nee", nullptr},
+      {"acInstanties", "alleen_beh_instantie_adm", "nee", "ja", nullptr},
+      {"acGebied", "alleen_beh_stadsdeel_adm", "nee", "ja", nullptr},
+      {"acStadsdeel", "alleen_beh_stadsdeel_adm", "nee", "ja", nullptr},
+      {"acSubjectSoort", "alleen_beh_subjectsoort_adm", "nee", "ja", nullptr},
+      {"acToevoegen", "squit_koppeling_aan", "nee", "ja", nullptr},
+      {"acToevoegenPersoon", "squit_koppeling_aan", "nee", "ja", nullptr},
+      {"acSynchronizeSquitXO", "squit_koppeling_aan", "ja", "nee", "De koppeling met Squit XO is niet beschikbaar."},
+      {"acShowAlleBedrijven", "toon_alle_bedrijven", "ja", "nee", nullptr},
+      {"acVerwijderen", "alleen_vegen_adm", "nee", "ja", nullptr},
+      {"acVerplaatsNaarPrullenbak", "alleen_vegen_adm", "nee", "ja", nullptr},
+      {"acUnlock", "alleen_vrijgeven_adm", "nee", "ja", nullptr},
+      {"acReset", nullptr, nullptr, nullptr,
+       "U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol)."},
+  };
+
+  // The actions whose availability changes with a setting or the role, for
+  // a user who may change things, with a row selected.
+  {
+    TActieStaat basis;
+    basis.Geselecteerd = basis.AanvraagLopend = basis.HeeftRol9 = true;
+    basis.OntvangtExterneAanvragen = basis.DitIsOstvoorn = basis.HeeftDocumentGenerator = true;
+    QString TActieStaat::* const velden[] = {
+        &TActieStaat::BronbestandenAlsGebruiker, &TActieStaat::AlleenVegenAdm,
+        &TActieStaat::AlleenVrijgevenAdm,        &TActieStaat::AlleenBehInstantieAdm,
+        &TActieStaat::AlleenBehStadsdeelAdm,     &TActieStaat::AlleenBehSubjectsoortAdm,
+        &TActieStaat::SquitKoppelingAan,         &TActieStaat::ToonAlleBedrijven};
+    const auto beschikbaar = [](const TActieStaat& staat) {
+      QSet<QString> r;
+      const QHash<QString, TActieBeschikbaar> b = ActieBeschikbaarheid(staat);
+      for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (it.value().Enabled && it.value().Visible) r.insert(it.key());
+      return r;
+    };
+    QSet<QString> afhankelijk;
+    for (QString TActieStaat::*veld : velden) {
+      TActieStaat ja = basis, nee = basis;
+      ja.*veld = QStringLiteral("ja");
+      nee.*veld = QStringLiteral("nee");
+      afhankelijk += beschikbaar(ja) - beschikbaar(nee);
+      afhankelijk += beschikbaar(nee) - beschikbaar(ja);
+    }
+    TActieStaat zonderRol = basis;
+    zonderRol.HeeftRol9 = false;
+    afhankelijk += beschikbaar(basis) - beschikbaar(zonderRol);
+    QSet<QString> getest;
+    for (const TCase& c : cases) getest.insert(QLatin1String(c.Actie));
+    EXPECT_EQ(getest, afhankelijk);
+  }
+
+  // A user who is no administrator, in a department with role 9.
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+  AddUser(3, QStringLiteral("Behandelaar"), QStringLiteral("beh"), QString(), 0);
+  Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid = 3"));
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddProces(200, 100, 1, 3);
+  Exec(QStringLiteral("update subject set org_naam = naam where subjectid = 100"));
+  // Whatever the actions would open or start is counted, never shown.
+  int gedaan = 0;
+  const auto tel = [&gedaan](const TShellScreenParams&) {
+    ++gedaan;
+    return int(mrCancel);
+  };
+  for (TShellScreen s : {TShellScreen::Instanties, TShellScreen::Gebieden, TShellScreen::Stadsdeel,
+                         TShellScreen::SubjectSoort, TShellScreen::AppendBedrijf, TShellScreen::AppendSubPersoon})
+    ShellServices().Screens[s] = tel;
+  TOpenerRecorder opener;
+
+  FLogin->Login(QStringLiteral("beh"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  const std::function<void()> synchroniseer = ShellServices().SynchroniseerSquit;
+  ShellServices().SynchroniseerSquit = [&gedaan] { ++gedaan; };
+  const auto herstel = qScopeGuard([&synchroniseer] { ShellServices().SynchroniseerSquit = synchroniseer; });
+  TFixedClock clock(QDateTime::currentDateTime());
+  testsupport::TDbWorkMonitor monitor(*FDb);
+
+  // The test's own connection is the other workstation: each change is
+  // committed there.
+  const auto zet = [this](const TCase& c, bool mag) {
+    if (c.Instelling) {
+      SetSetting(QLatin1String(c.Instelling), QLatin1String(mag ? c.Mag : c.MagNiet));
+    } else {
+      Exec(QStringLiteral("delete from wfroleinstantie where wfrolenr = 9 and instantienr = 7"));
+      if (mag) Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+    }
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Actie);
+    QAction* a = frmMain->findChild<QAction*>(QLatin1String(c.Actie));
+    ASSERT_NE(a, nullptr);
+    zet(c, true);
+    frmMain->RefreshActions();
+    ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+    ASSERT_TRUE(a->isEnabled() && a->isVisible());
+    // Allowed, it is let through.
+    EXPECT_EQ(frmMain->ActieWeigering(a), QString());
+
+    zet(c, false);
+    const testsupport::TDbWorkMonitor::TWork voor = monitor.Work();
+    for (int tick = 0; tick < 6; ++tick) {
+      clock.AdvanceMSecs(tick < 5 ? 10000 : 9000);
+      frmMain->tmrFreeBedrijfFormTimer();
+      QCoreApplication::processEvents();
+    }
+    const testsupport::TDbWorkMonitor::TWork na = monitor.Work();
+    EXPECT_EQ(na.Reads - voor.Reads, 0);
+    EXPECT_EQ(na.Fetches - voor.Fetches, 0);
+
+    FNotes->Clear();
+    gedaan = 0;
+    // Were it not refused, its question is answered no.
+    FNotes->Answer(mrNo);
+    a->trigger();
+    EXPECT_EQ(FNotes->Texts(),
+              QStringList{c.Weigering ? QString::fromUtf8(c.Weigering) : niet.arg(QLatin1String(c.Instelling))});
+    EXPECT_TRUE(!FNotes->Messages.isEmpty() && FNotes->Messages[0].Type == mtError);
+    EXPECT_EQ(gedaan, 0);
+    EXPECT_TRUE(opener.Opened.isEmpty());
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_FALSE(modData->ShowAllBedrijven());
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 100 and deleted = 0")), 1);
+    // The menus and keys show what was read.
+    EXPECT_FALSE(a->isEnabled() && a->isVisible());
+  }
 }

@@ -33,6 +33,8 @@ TEST_F(ProgrammaTest, TheProgramMakesTheSquitXOWindowsAndServesTheSeamUntilFreed
   EXPECT_EQ(&SquitXO(), static_cast<ISquitXO*>(modSquitXOClientKoppeling));
 
   modSquitXOCustomClientKoppeling->SetDraaitInWebserver(true);
+  // The main window offers the synchronisation with the coupling on only.
+  SetSetting(QStringLiteral("squit_koppeling_aan"), QStringLiteral("ja"));
   StartProgram();
   EXPECT_FALSE(modSquitXOCustomClientKoppeling->DraaitInWebserver());
 
