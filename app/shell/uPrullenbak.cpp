@@ -110,13 +110,16 @@ const TListRow* TfrmPrullenbak::SelectedRow() const {
   return selected >= 0 ? &lstvLijst->Item(selected) : nullptr;
 }
 
+bool TfrmPrullenbak::MagVerwijderen() const {
+  return !frmInlog->IsInkijk() &&
+         (frmInlog->IsAdmin() ||
+          TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee"));
+}
+
 void TfrmPrullenbak::UpdateButtons() {
   const bool selectie = SelectedRow() != nullptr;
-  const bool wijzigen = selectie && !frmInlog->IsInkijk();
-  cmdVerwijderen->setEnabled(
-      wijzigen && (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee") ||
-                   frmInlog->IsAdmin()));
-  cmdTerugzetten->setEnabled(wijzigen);
+  cmdVerwijderen->setEnabled(selectie && MagVerwijderen());
+  cmdTerugzetten->setEnabled(selectie && !frmInlog->IsInkijk());
 }
 
 void TfrmPrullenbak::lstvLijstColumnClick(int Column) {
@@ -169,6 +172,12 @@ void TfrmPrullenbak::cmdTerugzettenClick() {
 void TfrmPrullenbak::cmdVerwijderClick() {
   const TListRow* row = SelectedRow();
   if (!row) throw EAssertionFailed(QStringLiteral("No item selected?"));
+  // The right may have been withdrawn on another workstation since the
+  // selection enabled the button.
+  if (!MagVerwijderen()) {
+    UpdateButtons();
+    throw Exception(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_vegen_adm)."));
+  }
   const int subject = StrToIntOrMinusOne(row->SubItem(2));
   const bool isBedrijf = modDataParent->GetBedrijfIDFromSubjectID(subject) != -1;
   if (!isBedrijf && modDataParent->GetSubPersoonIDFromSubjectID(subject) == -1)

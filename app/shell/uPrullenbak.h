@@ -21,6 +21,8 @@ class TfrmPrullenbak : public QDialog {
   void VulLijst();
   // Put back and delete follow the user's rights and "alleen_vegen_adm".
   void UpdateButtons();
+  // Whether the user may delete for good now, read from the database.
+  bool MagVerwijderen() const;
   void lstvLijstColumnClick(int Column);
   int lstvLijstCompare(const TListRow& Item1, const TListRow& Item2) const;
   // Shows the selected subject read-only.

@@ -131,6 +131,21 @@ TEST_F(ArchiefTest, RightsDecideWhoPutsBackAndWhoDeletesForGoodButAnyoneMayLook)
     EXPECT_EQ(archief.cmdVerwijderen->isEnabled(), c.Verwijderen) << c.User << c.AlleenVegenAdm.toStdString();
   }
 
+  // Withdrawn by another workstation after the selection enabled the button:
+  // refused at the click, before any question, and the button follows.
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  LogInAs(4);
+  archief.lstvLijst->ClearSelection();
+  Select(archief, QStringLiteral("Zaal Zuid"));
+  ASSERT_TRUE(archief.cmdVerwijderen->isEnabled());
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("ja"));
+  FNotes->Clear();
+  archief.cmdVerwijderen->click();
+  EXPECT_EQ(FNotes->Texts(),
+            QStringList{"U bent niet bevoegd deze actie uit te voeren (instelling alleen_vegen_adm)."});
+  EXPECT_FALSE(archief.cmdVerwijderen->isEnabled());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 100")), 1);
+
   // A view-only user opens the subject read-only, its company on the page;
   // the user may see both dossiers' overviews.
   Exec(QStringLiteral("insert into gebruikerrechten values (3, 'bt1', 0)"));
