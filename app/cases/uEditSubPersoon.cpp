@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -41,6 +42,7 @@
 #include "uNotify.h"
 #include "uRegisterPersoon.h"
 #include "uSavepointGuard.h"
+#include "uScreenFit.h"
 #include "uShellServices.h"
 #include "uStratenTabel.h"
 #include "uStringObjectList.h"
@@ -110,7 +112,9 @@ TfrmEditSubPersoon::TfrmEditSubPersoon(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   pcPersoon = new QTabWidget(this);
   pcPersoon->setObjectName(QStringLiteral("pcPersoon"));
-  layout->addWidget(pcPersoon, 1);
+  // The pages scroll where the screen is too small for them; the buttons
+  // below stay in view.
+  layout->addWidget(new TScrollingBody(pcPersoon, this), 1);
 
   // --- Algemeen ---
   tabPersoon = new QWidget(pcPersoon);
@@ -455,6 +459,12 @@ int TfrmEditSubPersoon::Toon() {
 }
 
 void TfrmEditSubPersoon::showEvent(QShowEvent* event) {
+  // At first the size its pages need, later the size the user left it at;
+  // always within the screen.
+  if (!event->spontaneous()) {
+    FitToScreen(this, FOpGrootte ? size() : sizeHint());
+    FOpGrootte = true;
+  }
   QDialog::showEvent(event);
   RunHandler([this] {
     sfmEditListExtraInfo->SetSubjectID(SubjectID);

@@ -185,6 +185,8 @@ class TfrmEditSubPersoon : public QDialog {
   bool FNietVerwijderen = false;
   bool FSluitGevraagd = false;
   bool FGesloten = false;
+  // Sized to the screen at its first showing.
+  bool FOpGrootte = false;
   QList<int> FAangetroffenOpIDs;
 
   QString FSleutelGBA;

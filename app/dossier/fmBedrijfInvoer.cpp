@@ -288,6 +288,8 @@ void TsfmBedrijfInvoer::BuildAdresPage() {
     pgcAdres->addTab(adresPages[i], QString::fromLatin1(kAdresTitels[i]));
   }
   auto straatRegel = [](QWidget* parent, QLineEdit* straat, QPushButton* st, QSpinBox* nummer, QLineEdit* letter) {
+    // A long street name keeps its room: a dialog made smaller scrolls.
+    straat->setMinimumWidth(straat->fontMetrics().averageCharWidth() * 36);
     auto* regel = new QHBoxLayout;
     regel->addWidget(straat, 3);
     regel->addWidget(st);

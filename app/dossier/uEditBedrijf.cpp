@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -33,6 +34,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
+#include "uScreenFit.h"
 #include "uShellServices.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -84,15 +86,15 @@ QString ContactOfKolom(const QString& Contact, const QString& Kolom) {
 TfrmEditBedrijf::TfrmEditBedrijf(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmEditBedrijf"));
   setWindowTitle(QStringLiteral("Bedrijf of instelling"));
-  resize(800, 495);
-  setMinimumSize(600, 418);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   auto* layout = new QVBoxLayout(this);
   sfmBedrijfInvoer1 = new TsfmBedrijfInvoer(this);
-  layout->addWidget(sfmBedrijfInvoer1, 1);
+  // The pages scroll where the screen is too small for them; the buttons
+  // below stay in view.
+  layout->addWidget(new TScrollingBody(sfmBedrijfInvoer1, this), 1);
   auto* balk = new QWidget(this);
   balk->setFixedHeight(41);
   auto* knoppen = new QHBoxLayout(balk);
@@ -185,6 +187,12 @@ int TfrmEditBedrijf::Edit() {
 }
 
 void TfrmEditBedrijf::showEvent(QShowEvent* event) {
+  // At first the size its pages need, later the size the user left it at;
+  // always within the screen.
+  if (!event->spontaneous()) {
+    FitToScreen(this, FOpGrootte ? size() : sizeHint());
+    FOpGrootte = true;
+  }
   QDialog::showEvent(event);
   RunHandler([this] { FormShow(); });
 }

@@ -141,6 +141,8 @@ class TfrmEditBedrijf : public QDialog {
   // is stored only when the user chose another date.
   bool FKvKDatumLeeg = true;
   QDate FKvKDatumGetoond;
+  // Sized to the screen at its first showing.
+  bool FOpGrootte = false;
 };
 
 // The program's single company edit dialog; nullptr until the subject

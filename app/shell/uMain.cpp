@@ -51,6 +51,7 @@
 #include "uPrintStatus.h"
 #include "uPrullenbak.h"
 #include "uSavepointGuard.h"
+#include "uScreenFit.h"
 #include "uShellServices.h"
 #include "uSplashScreen.h"
 #include "uStUFbgMeldingWijziging.h"
@@ -273,7 +274,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);
-  resize(1100, 700);
+  FitToScreen(this, QSize(1100, 700));
 
   CreateActions();
 

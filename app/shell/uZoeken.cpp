@@ -38,6 +38,7 @@
 #include "uPapaTekstProd.h"
 #include "uPrintLijst.h"
 #include "uSavepointGuard.h"
+#include "uScreenFit.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 #include "uXmlDom.h"
@@ -204,7 +205,7 @@ TfrmZoeken::TfrmZoeken(QWidget* parent)
   setObjectName(QStringLiteral("frmZoeken"));
   setWindowTitle(QStringLiteral("Zoeken"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-  resize(900, 760);
+  FitToScreen(this, QSize(900, 760));
 
   pnlControl->setObjectName(QStringLiteral("pnlControl"));
   for (QPushButton* button : {cmdZoek, cmdCancel, cmdLegen, cmdAfdrukken}) button->setAutoDefault(false);
@@ -587,7 +588,7 @@ void TfrmZoeken::showEvent(QShowEvent* event) {
     if (!FShown && parentWidget() == nullptr && QApplication::activeWindow() && QApplication::activeWindow() != this) {
       // Centred on the window it was opened from.
       const QRect owner = QApplication::activeWindow()->frameGeometry();
-      move(owner.center() - rect().center());
+      move(InsideScreen(this, owner.center() - rect().center()));
     }
     FShown = true;
   });

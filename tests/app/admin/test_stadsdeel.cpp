@@ -264,7 +264,8 @@ TEST_F(InstantieTest, ASavedDepartmentHoldsItsValuesDistrictsAndOneRowPerRole) {
 }
 
 // In the dialog at the size it opens with, a long street name shows whole
-// beside its number and letter.
+// beside its number and letter. Widened, the dialog gives the room to the
+// street: the letter field stays narrow, as wide as a few letters.
 TEST_F(InstantieTest, TheStreetFieldShowsALongStreetNameWhole) {
   FDialog.SetTypeInstantie(2);
   FDialog.show();
@@ -272,14 +273,24 @@ TEST_F(InstantieTest, TheStreetFieldShowsALongStreetNameWhole) {
   FDialog.dbStraat->setText(QStringLiteral("Burgemeester van Reenensingel"));
   FDialog.numStraatNummer->setValue(10101);
   FDialog.dbStraatLetter->setText(QStringLiteral("bis"));
-  for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  for (QLineEdit* e : {FDialog.dbStraat, FDialog.dbStraatLetter}) {
-    SCOPED_TRACE(e->text().toStdString());
-    // The text's room: the edit less its frame and the margin on either side.
-    const int ruimte = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
-    EXPECT_GE(ruimte, e->fontMetrics().horizontalAdvance(e->text()));
+  const int opening = FDialog.width();
+  int straat = 0;
+  for (const int breedte : {opening, opening + 600}) {
+    SCOPED_TRACE(breedte);
+    FDialog.resize(breedte, FDialog.height());
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QLineEdit* e : {FDialog.dbStraat, FDialog.dbStraatLetter}) {
+      SCOPED_TRACE(e->text().toStdString());
+      // The text's room: the edit less its frame and the margin on either side.
+      const int ruimte = e->width() - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+      EXPECT_GE(ruimte, e->fontMetrics().horizontalAdvance(e->text()));
+    }
+    EXPECT_LE(FDialog.dbStraatLetter->width(),
+              FDialog.dbStraatLetter->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")));
+    EXPECT_GT(FDialog.dbStraat->width(), straat);
+    straat = FDialog.dbStraat->width();
+    if (breedte == opening) Screenshot(FDialog, QStringLiteral("admin_instanties_straat"));
   }
-  Screenshot(FDialog, QStringLiteral("admin_instanties_straat"));
   FDialog.cmdEditAnnulerenClick();
   FDialog.hide();
 }

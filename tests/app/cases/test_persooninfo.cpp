@@ -1,5 +1,7 @@
 // The details of one person and the subjects at which the person is
 // registered.
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -127,6 +129,40 @@ TEST_F(PersoonInfoTest, RegisterStateAndNameUse) {
   EXPECT_TRUE(FInfo->imgGbaBevestigd->isHidden());
   EXPECT_TRUE(FInfo->imgGbaNietGesynchroniseerd->isHidden());
   EXPECT_TRUE(FNotes->Messages.isEmpty());
+}
+
+// A value without a partner has the whole row: at the width of the captions
+// and a long street name, the street and the pairs beside each other all
+// show whole.
+TEST_F(PersoonInfoTest, ALoneValueHasTheWholeRow) {
+  const int p = AddPersoon(QStringLiteral("Dijk"), QStringLiteral("Jan"), QStringLiteral("123456782"));
+  Exec(QStringLiteral("update persoon set straat = 'Burgemeester van Reenensingel 101 bis', postcode = '1234ab', "
+                      "plaats = 'Dorp', land = 'Nederland', emailadres = 'j.dijk@example.org' where persoonid = %1")
+           .arg(p));
+  FInfo->UpdateUI(p, -1, -1);
+  auto* grid = qobject_cast<QGridLayout*>(FInfo->layout());
+  ASSERT_NE(grid, nullptr);
+  int bijschriften = 0;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (QLayoutItem* item = grid->itemAtPosition(r, 0); item && qobject_cast<QLabel*>(item->widget()))
+      bijschriften = qMax(bijschriften, item->widget()->sizeHint().width());
+  const QMargins marge = grid->contentsMargins();
+  const int breedte = marge.left() + bijschriften + grid->horizontalSpacing() +
+                      FInfo->lblStraat->fontMetrics().horizontalAdvance(FInfo->lblStraat->text()) + marge.right();
+  // Placed in a window of that width, as beside a list.
+  QWidget venster;
+  FInfo->setParent(&venster);
+  FInfo->setGeometry(0, 0, breedte, FInfo->sizeHint().height());
+  venster.resize(breedte, FInfo->height());
+  venster.show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (QLabel* l : {FInfo->lblStraat, FInfo->lblLand, FInfo->lblBSN, FInfo->lblEmail, FInfo->lblPostcode,
+                    FInfo->lblPlaats, FInfo->lblVoornaam, FInfo->lblAchternaam}) {
+    SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+    ASSERT_FALSE(l->text().isEmpty());
+    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()));
+  }
+  FInfo->setParent(nullptr);
 }
 
 TEST_F(PersoonInfoTest, ExtraNamesTheSubjectsOfThePerson) {
