@@ -140,7 +140,11 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.Connect();
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
+  // Passwords are asked in area 1 and in every area added later, which
+  // takes the setting's own value.
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), 1), QStringLiteral("ja"));
+  EXPECT_EQ(database.GetText(QStringLiteral("select waarde from instelling where naam = 'wachtwoord'")),
+            QStringLiteral("ja"));
   // The starting process models, whose steps are found in the models folder, and the sample.
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);
