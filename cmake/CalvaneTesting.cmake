@@ -57,13 +57,16 @@ endfunction()
 
 # calvane_compile_models(<target> <model folder> <output folder>): every model
 # text (<name>.txt) with a groups text (<name>.groups) beside it is compiled
-# into <output folder>/<name>.mdl before <target> is built.
+# into <output folder>/<name>.mdl before <target> is built. The names of the
+# compiled files are set in <target>_MODELS in the caller.
 function(calvane_compile_models target model_dir compiled_dir)
   file(GLOB _groups_files CONFIGURE_DEPENDS ${model_dir}/*.groups)
   set(_compiled)
+  set(_names)
   foreach(_groups ${_groups_files})
     get_filename_component(_name ${_groups} NAME_WE)
     set(_out ${compiled_dir}/${_name}.mdl)
+    list(APPEND _names ${_name}.mdl)
     add_custom_command(OUTPUT ${_out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${compiled_dir}
       COMMAND modelc ${model_dir}/${_name}.txt ${_groups} ${_out}
@@ -74,4 +77,5 @@ function(calvane_compile_models target model_dir compiled_dir)
   endforeach()
   add_custom_target(${target}_models DEPENDS ${_compiled})
   add_dependencies(${target} ${target}_models)
+  set(${target}_MODELS ${_names} PARENT_SCOPE)
 endfunction()

@@ -110,6 +110,26 @@ void TmodZavIniFile::SetProgramFolder(const QString& Folder) { ProgramFolderOver
 
 QString TmodZavIniFile::DefaultIniFileName() { return WithTrailingBackslash(ProgramFolder()) + IniName; }
 
+QString TmodZavIniFile::PathForProgramFolder(const QString& Path) {
+  if (Path.isEmpty() || QDir::isRelativePath(Path)) return Path;
+  const QString relative = QDir(QDir::cleanPath(ProgramFolder())).relativeFilePath(QDir::cleanPath(Path));
+  if (relative.isEmpty() || relative == QLatin1String(".") || relative == QLatin1String("..") ||
+      relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+    return Path;
+  return relative;
+}
+
+QString TmodZavIniFile::ProgramFolderPath(const QString& Path) {
+  if (Path.isEmpty() || QDir::isAbsolutePath(Path)) return Path;
+  return QDir::cleanPath(QDir(ProgramFolder()).filePath(Path));
+}
+
+bool TmodZavIniFile::IsProgramFolderSetting(const QString& Naam) {
+  for (const char* naam : {"kennisbestanden", "apvbestanden", "bronbestanden", "doelbestanden"})
+    if (Naam.compare(QLatin1String(naam), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 void TmodZavIniFile::LoadIni(const QString& AFileName) {
   FInilist.clear();
   FEncoding = TIniEncoding::Utf8;
@@ -201,6 +221,19 @@ QString TmodZavIniFile::StoredIniByName(const QString& Instelling) const {
 
 void TmodZavIniFile::SetListValue(const QString& Name, const QString& Value) { SetValueOf(FInilist, Name, Value); }
 
+QString TmodZavIniFile::DatabaseString() const {
+  const QString address = IniByName(QStringLiteral("ipaddress"));
+  const QString fileName = IniByName(QStringLiteral("filename"));
+  if (!address.isEmpty()) return address + QLatin1Char(':') + fileName;
+  return fileName.contains(QLatin1Char(':')) ? fileName : ProgramFolderPath(fileName);
+}
+
+QString TmodZavIniFile::LocalDatabaseFile() const {
+  const QString fileName = IniByName(QStringLiteral("filename"));
+  if (!IniByName(QStringLiteral("ipaddress")).isEmpty() || fileName.contains(QLatin1Char(':'))) return QString();
+  return ProgramFolderPath(fileName);
+}
+
 void TmodZavIniFile::SetDatabaseProperties(TFbBaseDatabase* ADatabase, TLog* ALog) const {
   TLog* log = ALog ? ALog : GlobalLog.Get();
   if (!ADatabase) {
@@ -208,9 +241,7 @@ void TmodZavIniFile::SetDatabaseProperties(TFbBaseDatabase* ADatabase, TLog* ALo
     log->AddLog(ltDebug, QStringLiteral("TmodZavIniFile.SetDatabaseProperties: defaulting to zavDatabase"));
   }
   log->AddLog(ltDebug, QStringLiteral("ADatabase.DatabaseType: not Oracle"));
-  const QString address = IniByName(QStringLiteral("ipaddress"));
-  const QString fileName = IniByName(QStringLiteral("filename"));
-  ADatabase->SetDatabaseString(address.isEmpty() ? fileName : address + QLatin1Char(':') + fileName);
+  ADatabase->SetDatabaseString(DatabaseString());
   ADatabase->SetUserName(IniByName(QStringLiteral("username")));
   ADatabase->SetPassword(IniByName(QStringLiteral("password")));
   ADatabase->SetCharSet(IniByName(QStringLiteral("charset")));
@@ -256,7 +287,9 @@ namespace {
 // through the area's index: the "+ 0" keeps the optimiser from walking every
 // row of the area instead and lower-casing the name of each. Where two rows
 // answer one name (settings whose names differ only in case), the first the
-// database gives counts: the one stored first.
+// database gives counts: the one stored first. Every read of a setting
+// through this module passes here: the folders of the program folder are
+// made absolute here.
 QHash<QString, QString> ReadSettings(TFbBaseDatabase& Database, const QStringList& LowerNames, int Gebied) {
   QStringList literals;
   for (const QString& naam : LowerNames) literals << QLatin1Char('\'') + SqlEscape(naam) + QLatin1Char('\'');
@@ -269,7 +302,10 @@ QHash<QString, QString> ReadSettings(TFbBaseDatabase& Database, const QStringLis
     // With one name asked for every row is of that name, whatever the
     // database's LOWER made of a letter beyond ASCII.
     const QString naam = LowerNames.size() == 1 ? LowerNames.first() : FieldText(*q, QStringLiteral("NAAM"));
-    if (!values.contains(naam)) values.insert(naam, FieldText(*q, QStringLiteral("WAARDE")));
+    if (values.contains(naam)) continue;
+    const QString waarde = FieldText(*q, QStringLiteral("WAARDE"));
+    values.insert(naam,
+                  TmodZavIniFile::IsProgramFolderSetting(naam) ? TmodZavIniFile::ProgramFolderPath(waarde) : waarde);
   }
   return values;
 }

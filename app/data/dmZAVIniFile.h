@@ -73,6 +73,19 @@ class TmodZavIniFile {
   // ProgramFolder()/ktrw.ini.
   static QString DefaultIniFileName();
 
+  // What the program folder holds is stored relative to it, so that the
+  // folder can be moved or copied whole and still finds its own files.
+  // The path as it is stored: relative to ProgramFolder() when it lies
+  // below it; any other path, and an empty text, as given.
+  static QString PathForProgramFolder(const QString& Path);
+  // A stored path as it is used: a relative one is taken from
+  // ProgramFolder(); an absolute one, and an empty text, stay as they are.
+  static QString ProgramFolderPath(const QString& Path);
+  // The settings a first start fills with folders of the program folder:
+  // "kennisbestanden", "apvbestanden", "bronbestanden" and "doelbestanden"
+  // (any case). Every read of their values goes through ProgramFolderPath.
+  static bool IsProgramFolderSetting(const QString& Naam);
+
   // --- ini file -------------------------------------------------------------
   // Empties the list and reads the file (an empty name means the program
   // folder's ktrw.ini). With "encryptedpw" = "ja" (after trimming) the list
@@ -94,6 +107,14 @@ class TmodZavIniFile {
   const QString& IniFileName() const { return FIniFileName; }
   const QStringList& IniList() const { return FInilist; }
 
+  // The connection's database: "<ipaddress>:<filename>" with an address;
+  // else "filename", a "host:path" text as it stands and a relative path
+  // taken from the program folder.
+  QString DatabaseString() const;
+  // The file of a local database (no "ipaddress", no "host:path" in
+  // "filename") as an absolute path; empty for a server's database or none.
+  QString LocalDatabaseFile() const;
+
   // Fills a database object's connection from the ini values; nullptr means
   // ZavDatabase and the global log. Does not connect.
   void SetDatabaseProperties(TFbBaseDatabase* ADatabase = nullptr, TLog* ALog = nullptr) const;
@@ -105,6 +126,8 @@ class TmodZavIniFile {
   // --- settings per area ------------------------------------------------------
   // Each read without a database object uses ZavDatabase. Area -1 means
   // area 1. Names are compared in lower case. Query failures reach the caller.
+  // The folders of IsProgramFolderSetting are read as ProgramFolderPath
+  // makes them.
 
   // The value of the setting in the area; empty when the area has no row.
   static QString InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID);

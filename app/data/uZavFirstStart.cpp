@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QSaveFile>
 #include <QScopeGuard>
 
@@ -77,8 +79,10 @@ void PrepareLetterFolders(TZavDatabase& database, const QString& folder, const Q
       QFile::copy(form.absoluteFilePath(), QDir(bron).filePath(form.fileName()));
   SetAreaOneSetting(database, QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"),
                     QStringLiteral("janee"));
-  SetAreaOneSetting(database, QStringLiteral("bronbestanden"), bron, QStringLiteral("folder"));
-  SetAreaOneSetting(database, QStringLiteral("doelbestanden"), doel, QStringLiteral("folder"));
+  SetAreaOneSetting(database, QStringLiteral("bronbestanden"), TmodZavIniFile::PathForProgramFolder(bron),
+                    QStringLiteral("folder"));
+  SetAreaOneSetting(database, QStringLiteral("doelbestanden"), TmodZavIniFile::PathForProgramFolder(doel),
+                    QStringLiteral("folder"));
   database.CommitRetaining();
 }
 
@@ -104,7 +108,8 @@ QStringList FirstStartScripts(const QString& folder, bool WithSample) {
 }
 
 // The step models of the process models are read from the program's models folder.
-void SetModelFolders(TZavDatabase& database, const QString& folder) {
+void SetModelFolders(TZavDatabase& database, const QString& modelFolder) {
+  const QString folder = TmodZavIniFile::PathForProgramFolder(modelFolder);
   for (const char* naam : {"kennisbestanden", "apvbestanden"}) {
     const QString condition =
         Fmt("(select instellingid from instelling where naam = '%s')", SqlEscape(QString::fromLatin1(naam)));
@@ -177,11 +182,24 @@ QString DefaultDatabaseFile(const QString& IniFileName) {
   return QFileInfo(IniFileName).absoluteDir().absoluteFilePath(QStringLiteral("data/calvane.fdb"));
 }
 
+namespace {
+
+// The lines of a new ini file.
+QList<QPair<QString, QString>> DefaultIniLines(const QString& IniFileName) {
+  return {{QStringLiteral("ipaddress"), QString()},
+          {QStringLiteral("filename"), TmodZavIniFile::PathForProgramFolder(DefaultDatabaseFile(IniFileName))},
+          {QStringLiteral("username"), QStringLiteral("SYSDBA")},
+          {QStringLiteral("password"), QString()}};
+}
+
+}  // namespace
+
 bool CreateDefaultIniFile(const QString& IniFileName) {
   const QString fileName = IniFileName.isEmpty() ? TmodZavIniFile::DefaultIniFileName() : IniFileName;
   if (QFileInfo::exists(fileName)) return false;
-  const QString text = QStringLiteral("ipaddress=\nfilename=%1\nusername=SYSDBA\npassword=\n")
-                           .arg(DefaultDatabaseFile(fileName));
+  QString text;
+  for (const auto& [name, value] : DefaultIniLines(fileName))
+    text += name + QLatin1Char('=') + value + QLatin1Char('\n');
   QSaveFile file(fileName);
   const QByteArray bytes = text.toUtf8();
   // The flush is checked here: commit() would leave a file whose buffered
@@ -192,15 +210,31 @@ bool CreateDefaultIniFile(const QString& IniFileName) {
   return true;
 }
 
+bool MakeFirstStartFiles(const QString& IniFileName) {
+  const QString fileName = IniFileName.isEmpty() ? TmodZavIniFile::DefaultIniFileName() : IniFileName;
+  if (QFileInfo::exists(fileName)) return false;
+  TmodZavIniFile ini;
+  for (const auto& [name, value] : DefaultIniLines(fileName)) ini.AddIni(name, value);
+  CreateDatabaseWhenMissing(ini);
+  CreateDefaultIniFile(fileName);
+  return true;
+}
+
+void CheckConfiguredDatabase(const TmodZavIniFile& Ini) {
+  const QString fileName = Ini.LocalDatabaseFile();
+  if (fileName.isEmpty() || QFileInfo::exists(fileName)) return;
+  throw Exception(Fmt(QStringLiteral("De database %s uit %s bestaat niet. Een nieuwe database wordt alleen bij de "
+                                     "eerste start gemaakt. Controleer of de map van de database bereikbaar is en of "
+                                     "de regel \"filename=\" klopt."),
+                      fileName, Ini.IniFileName()));
+}
+
 QString DatabaseScriptFolder() { return QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db")); }
 
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {
-  if (!Ini.IniByName(QStringLiteral("ipaddress")).isEmpty()) return false;
-  const QString fileName = Ini.IniByName(QStringLiteral("filename"));
-  // A "host:path" text or a relative path is left to the connection (and its
-  // error); only a plain absolute path is ours to create.
-  if (fileName.isEmpty() || fileName.contains(QLatin1Char(':')) || QDir::isRelativePath(fileName)) return false;
-  if (QFileInfo::exists(fileName)) return false;
+  // A server's database is left to the connection (and its error).
+  const QString fileName = Ini.LocalDatabaseFile();
+  if (fileName.isEmpty() || QFileInfo::exists(fileName)) return false;
 
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
   const QString templateFile = TemplateFile.isEmpty() && ScriptFolder.isEmpty() ? DatabaseTemplateFile() : TemplateFile;

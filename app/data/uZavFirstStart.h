@@ -1,11 +1,12 @@
 #pragma once
-// A fresh workstation: a missing ktrw.ini is written with an embedded
-// database beside it, and a missing embedded database is created from the
-// program's schema and first rows, so the program starts on a new machine.
+// A fresh workstation: without ktrw.ini the program makes an embedded
+// database from its schema and first rows and then writes the ini file
+// naming it, so the program starts on a new machine. A database that an
+// existing ini file names and that is missing is never made anew.
 //
 // The start-up calls, in this order and after the embedded Firebird set-up
-// (PrepareEmbeddedFirebird): CreateDefaultIniFile, TmodZavIniFile::LoadIni,
-// CreateDatabaseWhenMissing, then SetDatabaseProperties and Connect.
+// (PrepareEmbeddedFirebird): MakeFirstStartFiles, TmodZavIniFile::LoadIni,
+// CheckConfiguredDatabase, then SetDatabaseProperties and Connect.
 #include <QString>
 
 class TmodZavIniFile;
@@ -16,9 +17,26 @@ QString DefaultDatabaseFile(const QString& IniFileName);
 
 // Writes an ini file naming the default embedded database (user SYSDBA, no
 // password, no server address) when the file does not exist; an empty name
-// means the program folder's ktrw.ini. Returns true when it wrote one.
-// Raises Exception when the file cannot be written.
+// means the program folder's ktrw.ini. The database is written relative to
+// the program folder when it lies in it (TmodZavIniFile::PathForProgramFolder).
+// Returns true when it wrote one. Raises Exception when the file cannot be
+// written.
 bool CreateDefaultIniFile(const QString& IniFileName = QString());
+
+// A first start: when the ini file does not exist (an empty name means the
+// program folder's ktrw.ini), makes the database a new ini file names
+// (CreateDatabaseWhenMissing) and then writes the file (CreateDefaultIniFile);
+// returns true. The file comes last, so a start that fails leaves a first
+// start to the next one. An existing file is left alone: false. Raises
+// Exception as those two do.
+bool MakeFirstStartFiles(const QString& IniFileName = QString());
+
+// Raises Exception "De database <file> uit <ini file> bestaat niet. ..."
+// when the loaded ini names a local database that does not exist. Only a
+// first start makes a database: one that is missing later (a share that is
+// not there, a folder moved by hand) is said, never silently replaced by an
+// empty one.
+void CheckConfiguredDatabase(const TmodZavIniFile& Ini);
 
 // What a first start reads lies beside the program only, so that the
 // program folder can be copied to another machine as it stands; the build
@@ -50,16 +68,17 @@ QString DatabaseTemplateFile();
 void CreateDatabaseFromScripts(const TmodZavIniFile& Ini, const QString& FileName, const QString& ScriptFolder,
                                bool WithSample);
 
-// When the loaded ini names a local database (no "ipaddress", an absolute
-// plain path in "filename") that does not exist: makes its folder, creates
-// the database and runs schema.sql and then initial-data.sql from
-// ScriptFolder (empty: DatabaseScriptFolder()), then starting-data.sql (the
-// process models and reference lists every new database starts from) and,
-// unless SampleWanted() says no, the sample installation: every script in
-// its "sample" folder in name order; ModelFolder() becomes the settings
+// When the ini names a local database (TmodZavIniFile::LocalDatabaseFile)
+// that does not exist: makes its folder, creates the database and runs
+// schema.sql and then initial-data.sql from ScriptFolder (empty:
+// DatabaseScriptFolder()), then starting-data.sql (the process models and
+// reference lists every new database starts from) and, unless
+// SampleWanted() says no, the sample installation: every script in its
+// "sample" folder in name order; ModelFolder() becomes the settings
 // "kennisbestanden" and "apvbestanden"; last the letter folders beside the
-// database. Returns true when it created
-// one. A failure removes the half-made file and raises Exception
+// database, "bronbestanden" and "doelbestanden". The folders are stored as
+// TmodZavIniFile::PathForProgramFolder gives them. Returns true when it
+// created one. A failure removes the half-made file and raises Exception
 // "Kan de nieuwe database <file> niet maken: <reason>" with the cause inside.
 // In place of running the schema and the first rows a template is copied
 // (TemplateFile, or DatabaseTemplateFile() when no script folder is given

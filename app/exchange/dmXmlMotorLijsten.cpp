@@ -386,11 +386,8 @@ void TmodXmlMotorImportExport::XmlWriteExtraInfo(const TXmlNode& ANode) {
 
 void TmodXmlMotorImportExport::XmlWriteDatabase(const TXmlNode& ANode) {
   TmodZavIniFile& ini = *modZavIniFile;
-  const QString ipaddress = ini.IniByName(QStringLiteral("ipaddress"));
-  const QString filename = ini.IniByName(QStringLiteral("filename"));
   const TXmlNode record = AppendElement(ANode, QStringLiteral("database"));
-  AppendTextElement(record, QStringLiteral("locatie"),
-                    ipaddress.isEmpty() ? filename : ipaddress + QLatin1Char(':') + filename);
+  AppendTextElement(record, QStringLiteral("locatie"), ini.DatabaseString());
   AppendTextElement(record, QStringLiteral("gebruiker"), ini.IniByName(QStringLiteral("username")));
   // As the file stores it: never the deciphered password.
   AppendTextElement(record, QStringLiteral("wachtwoord"), ini.StoredIniByName(QStringLiteral("password")));

@@ -1049,9 +1049,10 @@ void TfrmMain::Initialize() {
   FBedrijfFormList.clear();
 
   GlobalLog->AddLog(ltDebug, QStringLiteral("Reading ini"));
-  // A new workstation gets an ini file naming an embedded database, and that
-  // database is made from the program's schema when it is missing.
-  CreateDefaultIniFile();
+  // A new workstation (no ini file) gets an embedded database made from the
+  // program's schema and then the ini file naming it; a database an existing
+  // ini file names is never made anew.
+  MakeFirstStartFiles();
   frmInstellingen->ReadIni();
   // An empty, damaged or UTF-16 file has no readable database line: say so,
   // rather than leaving the database client to fail on an empty name.
@@ -1060,7 +1061,7 @@ void TfrmMain::Initialize() {
                                        "regel is niet te lezen (het bestand moet platte tekst zijn in UTF-8 of "
                                        "Windows-1252)."),
                         modZavIniFile->IniFileName()));
-  CreateDatabaseWhenMissing(*modZavIniFile);
+  CheckConfiguredDatabase(*modZavIniFile);
   GlobalLog->AddLog(ltDebug, QStringLiteral("Finished reading ini"));
   frmInstellingen->SetDatabaseProperties();
 

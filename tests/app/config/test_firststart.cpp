@@ -48,13 +48,72 @@ TEST_F(FirstStartTest, AMissingIniFileNamesAnEmbeddedDatabaseBesideIt) {
   FIni.LoadIni(ini);
   EXPECT_EQ(FIni.IniByName(QStringLiteral("filename")), QStringLiteral("/elsewhere.fdb"));
 
-  // The program folder's file when no name is given.
+  // The program folder's file when no name is given; the database in it is
+  // named relative to it, so the folder can be moved.
   TmodZavIniFile::SetProgramFolder(Path(QStringLiteral("program")));
   QDir().mkpath(Path(QStringLiteral("program")));
   EXPECT_TRUE(CreateDefaultIniFile());
+  FIni.LoadIni();
+  EXPECT_EQ(FIni.IniByName(QStringLiteral("filename")), QStringLiteral("data/calvane.fdb"));
+  EXPECT_EQ(FIni.LocalDatabaseFile(), Path(QStringLiteral("program/data/calvane.fdb")));
   TmodZavIniFile::SetProgramFolder(BuildProgramFolder());
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("program/ktrw.ini"))));
   EXPECT_THROW(CreateDefaultIniFile(Path(QStringLiteral("no/such/folder/ktrw.ini"))), Exception);
+}
+
+// Paths of the program folder are stored relative to it and used from
+// wherever it is now; any other path is stored and used as it stands.
+TEST_F(FirstStartTest, PathsOfTheProgramFolderAreStoredRelativeToIt) {
+  TmodZavIniFile::SetProgramFolder(QStringLiteral("/srv/calvane"));
+  const struct {
+    const char* path;
+    const char* stored;
+  } paths[] = {
+      {"/srv/calvane/models", "models"},
+      {"/srv/calvane/data/bronbestanden/", "data/bronbestanden"},
+      {"/srv/calvane/./data/../models", "models"},
+      {"/srv/calvane", "/srv/calvane"},
+      {"/srv/calvane-oud/models", "/srv/calvane-oud/models"},
+      {"/srv/models", "/srv/models"},
+      {"/mnt/share/brieven", "/mnt/share/brieven"},
+      {"sjablonen", "sjablonen"},
+      {"", ""},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.path);
+    EXPECT_EQ(TmodZavIniFile::PathForProgramFolder(QString::fromLatin1(p.path)), QString::fromLatin1(p.stored));
+  }
+  TmodZavIniFile::SetProgramFolder(QStringLiteral("/home/a/verplaatst"));
+  EXPECT_EQ(TmodZavIniFile::ProgramFolderPath(QStringLiteral("models")), QStringLiteral("/home/a/verplaatst/models"));
+  EXPECT_EQ(TmodZavIniFile::ProgramFolderPath(QStringLiteral("data/doelbestanden/")),
+            QStringLiteral("/home/a/verplaatst/data/doelbestanden"));
+  EXPECT_EQ(TmodZavIniFile::ProgramFolderPath(QStringLiteral("/mnt/share/brieven")),
+            QStringLiteral("/mnt/share/brieven"));
+  EXPECT_EQ(TmodZavIniFile::ProgramFolderPath(QString()), QString());
+
+  // The ini's database: a relative local path from the program folder, a
+  // server's as written.
+  const struct {
+    const char* lines;
+    const char* connection;
+    const char* local;
+  } inis[] = {
+      {"filename=data/calvane.fdb\n", "/home/a/verplaatst/data/calvane.fdb", "/home/a/verplaatst/data/calvane.fdb"},
+      {"filename=/srv/db/calvane.fdb\n", "/srv/db/calvane.fdb", "/srv/db/calvane.fdb"},
+      {"filename=server:/srv/db/calvane.fdb\n", "server:/srv/db/calvane.fdb", ""},
+      {"ipaddress=server\nfilename=data/calvane.fdb\n", "server:data/calvane.fdb", ""},
+      {"username=SYSDBA\n", "", ""},
+  };
+  for (const auto& c : inis) {
+    SCOPED_TRACE(c.lines);
+    QFile file(Path(QStringLiteral("ktrw.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.lines);
+    file.close();
+    FIni.LoadIni(file.fileName());
+    EXPECT_EQ(FIni.DatabaseString(), QString::fromLatin1(c.connection));
+    EXPECT_EQ(FIni.LocalDatabaseFile(), QString::fromLatin1(c.local));
+  }
 }
 
 TEST_F(FirstStartTest, AnIniFileWhoseWriteFailsPartWayIsNotLeftForTheNextStart) {
@@ -81,7 +140,11 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.Connect();
   EXPECT_FALSE(database.GetText(QStringLiteral("select versienummer from dhversie")).isEmpty());
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from gebied where gebiedid = 1"), ltDebug), 1);
+  // Passwords are asked in area 1 and in every area added later, which
+  // takes the setting's own value.
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("wachtwoord"), 1), QStringLiteral("ja"));
+  EXPECT_EQ(database.GetText(QStringLiteral("select waarde from instelling where naam = 'wachtwoord'")),
+            QStringLiteral("ja"));
   // The starting process models, whose steps are found in the models folder, and the sample.
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from step"), ltDebug), 12);
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);
@@ -89,23 +152,124 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.DisConnect();
 }
 
-TEST_F(FirstStartTest, OnlyALocalAbsolutePathIsCreated) {
+TEST_F(FirstStartTest, OnlyALocalDatabaseIsCreated) {
   const QString absent = Path(QStringLiteral("absent.fdb"));
   const QByteArray texts[] = {
       "ipaddress=localhost\nfilename=" + absent.toUtf8() + "\n",
       "filename=localhost:" + absent.toUtf8() + "\n",
-      "filename=data/relative.fdb\n",
       "filename=\n",
   };
   for (const QByteArray& text : texts) {
     QFile file(Path(QStringLiteral("ktrw.ini")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();
     FIni.LoadIni(file.fileName());
     EXPECT_FALSE(CreateDatabaseWhenMissing(FIni)) << text.constData();
+    // A server's database is the connection's to report.
+    EXPECT_NO_THROW(CheckConfiguredDatabase(FIni)) << text.constData();
   }
-  EXPECT_FALSE(QFile::exists(absent));
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("ktrw.ini")});
+}
+
+// A database that the ini names and that is missing (a share not there this
+// morning, a folder moved) is said, by name, and never made anew: nothing
+// is written where it should be.
+TEST_F(FirstStartTest, AConfiguredDatabaseThatIsMissingIsSaidAndNotMade) {
+  // The program folder is one that was moved away.
+  TmodZavIniFile::SetProgramFolder(Path(QStringLiteral("program")));
+  const struct {
+    QByteArray line;
+    QString missing;
+  } cases[] = {
+      {"filename=" + Path(QStringLiteral("share/data/calvane.fdb")).toUtf8(),
+       Path(QStringLiteral("share/data/calvane.fdb"))},
+      {"filename=data/calvane.fdb", Path(QStringLiteral("program/data/calvane.fdb"))},
+  };
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.constData());
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.line + "\nusername=SYSDBA\n");
+    file.close();
+    EXPECT_FALSE(MakeFirstStartFiles(ini));
+    FIni.LoadIni(ini);
+    try {
+      CheckConfiguredDatabase(FIni);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("De database %1 uit %2 bestaat niet. Een nieuwe database wordt alleen bij "
+                                            "de eerste start gemaakt. Controleer of de map van de database bereikbaar "
+                                            "is en of de regel \"filename=\" klopt.")
+                                 .arg(c.missing, ini));
+    }
+    EXPECT_FALSE(QFileInfo::exists(c.missing));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(c.missing).absolutePath()));
+  }
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("ktrw.ini")});
+}
+
+// A first start makes the database and then the ini file naming it, both
+// with the program folder's paths relative to it; a first start that
+// fails leaves no ini file, so the next start is a first start again.
+TEST_F(FirstStartTest, AFirstStartMakesTheDatabaseAndThenTheIniFile) {
+  const QString program = Path(QStringLiteral("program"));
+  ASSERT_TRUE(QDir().mkpath(program));
+  TmodZavIniFile::SetProgramFolder(program);
+  EXPECT_THROW(MakeFirstStartFiles(), Exception);  // no scripts beside the program
+  EXPECT_FALSE(QFile::exists(program + QStringLiteral("/ktrw.ini")));
+  EXPECT_FALSE(QFile::exists(program + QStringLiteral("/data/calvane.fdb")));
+
+  ASSERT_TRUE(testsupport::CopyProgramFolder(program, false));
+  qputenv("CALVANE_NO_SAMPLE", "1");
+  const bool made = MakeFirstStartFiles();
+  qunsetenv("CALVANE_NO_SAMPLE");
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(MakeFirstStartFiles());
+  FIni.LoadIni();
+  EXPECT_EQ(FIni.IniByName(QStringLiteral("filename")), QStringLiteral("data/calvane.fdb"));
+  ASSERT_TRUE(QFile::exists(program + QStringLiteral("/data/calvane.fdb")));
+  EXPECT_NO_THROW(CheckConfiguredDatabase(FIni));
+
+  TZavDatabase database;
+  FIni.SetDatabaseProperties(&database);
+  database.Connect();
+  const QStringList folders{QStringLiteral("kennisbestanden"), QStringLiteral("apvbestanden"),
+                            QStringLiteral("bronbestanden"), QStringLiteral("doelbestanden")};
+  QStringList stored, read;
+  for (const QString& naam : folders) {
+    stored << database.GetText(QStringLiteral("select g.waarde from gebiedinst g join instelling i on i.instellingid = "
+                                              "g.instellingnr where g.gebiednr = 1 and i.naam = '%1'")
+                                   .arg(naam));
+    read << TmodZavIniFile::InstellingByName(&database, naam, 1);
+  }
+  EXPECT_EQ(stored, (QStringList{QStringLiteral("models"), QStringLiteral("models"),
+                                 QStringLiteral("data/bronbestanden"), QStringLiteral("data/doelbestanden")}));
+  EXPECT_EQ(read, (QStringList{program + QStringLiteral("/models"), program + QStringLiteral("/models"),
+                               program + QStringLiteral("/data/bronbestanden"),
+                               program + QStringLiteral("/data/doelbestanden")}));
+  EXPECT_TRUE(QFile::exists(read[2] + QStringLiteral("/Status.docx")));
+
+  // A folder an administrator sets is used as set; only the program
+  // folder's settings are taken from it.
+  const auto set = [&](const QString& naam, const QString& waarde) {
+    database.ExecuteSQLStatement(
+        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr "
+                       "= (select instellingid from instelling where naam = '%2')")
+            .arg(waarde, naam));
+    database.CommitRetaining();
+  };
+  set(QStringLiteral("doelbestanden"), QStringLiteral("/mnt/share/brieven"));
+  set(QStringLiteral("bronbestanden"), QString());
+  set(QStringLiteral("temp_directory"), QStringLiteral("tmp"));
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("doelbestanden"), 1),
+            QStringLiteral("/mnt/share/brieven"));
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("BRONBESTANDEN"), 1), QString());
+  EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("temp_directory"), 1), QStringLiteral("tmp"));
+  database.DisConnect();
 }
 
 TEST_F(FirstStartTest, AFailedCreationLeavesNoDatabaseBehind) {

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -33,6 +34,7 @@
 #include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "fmBedrijfInvoer.h"
+#include "fmBedrijfStappen.h"
 #include "fmBescheidenLijst.h"
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
@@ -133,6 +135,13 @@ class FirstDay : public ShellTest {
     QStringList r;
     for (TDataSetPtr q = ZavDatabase->OpenQuery(sql); !q->Eof(); q->Next()) r << q->Fields(0).AsString();
     return r;
+  }
+  // Lets posted events and the frames' zero-time timers run.
+  static void ProcessEvents() {
+    for (int i = 0; i < 5; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
   static QString Lit(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
@@ -557,6 +566,145 @@ TEST_F(FirstDay, ANewDatabaseAsksForThePasswordAnAdministratorGives) {
   ASSERT_EQ(FLogin->Showings.size(), 3);
   EXPECT_EQ(FLogin->Showings[2].Caption, QStringLiteral("Inlogscherm, poging 2"));
   EXPECT_EQ(modData->Gebruikernummer(), 1);
+}
+
+// A ktrw.ini that names a database that is missing ends the start with a
+// message naming it; nothing is made in its place.
+TEST_F(FirstDay, AnIniFileNamingAMissingDatabaseEndsTheStartAndMakesNothing) {
+  const QDir program(FProgramFolder.path());
+  for (const QString& line : {QStringLiteral("filename=%1").arg(program.filePath(QStringLiteral("share/calvane.fdb"))),
+                              QStringLiteral("filename=data/calvane.fdb")}) {
+    SCOPED_TRACE(line.toStdString());
+    QFile ini(program.filePath(QStringLiteral("ktrw.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write((line + QStringLiteral("\nusername=SYSDBA\n")).toUtf8());
+    ini.close();
+    const QString missing =
+        program.filePath(line.endsWith(QLatin1String("share/calvane.fdb")) ? QStringLiteral("share/calvane.fdb")
+                                                                           : QStringLiteral("data/calvane.fdb"));
+    FNotes->Clear();
+    StartProgram(false);
+    EXPECT_TRUE(frmMain->Closing());
+    EXPECT_TRUE(FLogin->Showings.isEmpty());
+    ASSERT_EQ(FNotes->Messages.size(), 1);
+    EXPECT_EQ(FNotes->Messages[0].Text.toStdString(),
+              QStringLiteral("ZAV opstarten mislukt. Originele foutmelding:\rDe database %1 uit %2 bestaat niet. Een "
+                             "nieuwe database wordt alleen bij de eerste start gemaakt. Controleer of de map van de "
+                             "database bereikbaar is en of de regel \"filename=\" klopt.")
+                  .arg(missing, ini.fileName())
+                  .toStdString());
+    EXPECT_TRUE(WaitForClose());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(missing).absolutePath()));
+    Restart();
+  }
+}
+
+// The whole program folder moved after its first start: the same database
+// opens and asks for the password "beheer" was given, the company is there,
+// its first step finds its model and its letter lands in the moved folder,
+// and nothing is made at the old place.
+TEST_F(FirstDay, AProgramFolderMovedAfterItsFirstStartKeepsItsDatabaseAndItsFolders) {
+  const QTemporaryDir base(QDir::tempPath() + QStringLiteral("/calvane-moved-XXXXXX"));
+  const QString before = base.filePath(QStringLiteral("een"));
+  const QString after = base.filePath(QStringLiteral("twee"));
+  ASSERT_TRUE(QDir().mkpath(before));
+  ASSERT_TRUE(testsupport::CopyProgramFolder(before, false));
+  ASSERT_FALSE(QFile::exists(before + QStringLiteral("/ktrw.ini")));
+  TmodZavIniFile::SetProgramFolder(before);
+  const QByteArray sample = qgetenv("CALVANE_NO_SAMPLE");
+  qputenv("CALVANE_NO_SAMPLE", "1");
+  StartProgram();
+  if (sample.isNull())
+    qunsetenv("CALVANE_NO_SAMPLE");
+  else
+    qputenv("CALVANE_NO_SAMPLE", sample);
+  ASSERT_FALSE(frmMain->Closing()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(ZavDatabase->DatabaseString(), before + QStringLiteral("/data/calvane.fdb"));
+
+  // A department with every role, "beheer" in it with a password, and a
+  // company with a process.
+  {
+    TfrmInstantie instanties;
+    instanties.SetTypeInstantie(2);
+    instanties.FormShow();
+    instanties.cmdToevoegenClick();
+    instanties.dbRegio->setText(QStringLiteral("Vergunningen"));
+    for (QCheckBox* box : instanties.chkRollen) box->setChecked(true);
+    instanties.cmdEditOKClick();
+  }
+  frmGebruikers->FormShow();
+  const auto found = frmGebruikers->lbxOverzicht->findItems(QStringLiteral("Beheerder"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  frmGebruikers->lbxOverzicht->setCurrentItem(found.first());
+  frmGebruikers->cmdAanpassenClick();
+  frmGebruikers->cbxAfdeling->setCurrentIndex(frmGebruikers->cbxAfdeling->findText(QStringLiteral("Vergunningen")));
+  ASSERT_GE(frmGebruikers->cbxAfdeling->currentIndex(), 0);
+  frmGebruikers->txtPaswoord->setText(QStringLiteral("Geheim"));
+  frmGebruikers->cmdOKClick();
+  int bedrijf = -1;
+  const int result = AppendCompany([&](TsfmBedrijfInvoer* F) {
+    bedrijf = frmEditBedrijf->SubjectID();
+    F->txtNaam->setText(QStringLiteral("Café De Verhuizing"));
+    F->txtHandelsnaam->setText(QStringLiteral("De Verhuizing B.V."));
+    const auto dh = F->clbxProcessen->findItems(QStringLiteral("Drank en Horeca"), Qt::MatchExactly);
+    ASSERT_EQ(dh.size(), 1);
+    dh.first()->setCheckState(Qt::Checked);
+    frmEditBedrijf->cmdOKClick();
+  });
+  ASSERT_EQ(result, int(mrOk)) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+
+  Restart();
+  ASSERT_TRUE(QDir().rename(before, after));
+  TmodZavIniFile::SetProgramFolder(after);
+  FLogin->Showings.clear();
+  FLogin->Login(QStringLiteral("beheer"), QString());
+  FLogin->Login(QStringLiteral("beheer"), QStringLiteral("geheim"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(ZavDatabase->DatabaseString(), after + QStringLiteral("/data/calvane.fdb"));
+  ASSERT_EQ(FLogin->Showings.size(), 2) << "the empty password is refused";
+  EXPECT_EQ(FLogin->Showings[1].Caption, QStringLiteral("Inlogscherm, poging 2"));
+  EXPECT_EQ(modData->Gebruikernummer(), 1);
+  EXPECT_EQ(DbText(QStringLiteral("select naam from bedrijf where subjectnr = %1").arg(bedrijf)),
+            QStringLiteral("Café De Verhuizing"));
+
+  // The company's status letter, made from the moved folder's template
+  // into its documents.
+  TOpenerRecorder opener;
+  frmMain->ShowList(991);
+  int row = -1;
+  for (int i = 0; i < frmMain->lstvBak->Count(); ++i)
+    if (frmMain->lstvBak->Item(i).SubItem(4) == QString::number(bedrijf)) row = i;
+  ASSERT_GE(row, 0);
+  frmMain->lstvBak->SetSelected(row);
+  ASSERT_TRUE(AfdrukkenStatusMetNaw());
+  const QStringList letters = QDir(after + QStringLiteral("/data/doelbestanden/%1").arg(bedrijf))
+                                  .entryList({QStringLiteral("Status_*.docx")}, QDir::Files);
+  EXPECT_EQ(letters.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+
+  // Its first step runs on the step model in the moved folder, to its end.
+  frmMain->lstvBakDblClick();
+  ASSERT_EQ(frmMain->SubjectFormCount(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  QWidget* window = frmMain->SubjectForm(0)->Widget();
+  auto* steps = window->findChild<TsfmBedrijfStappen*>();
+  ASSERT_NE(steps, nullptr);
+  ProcessEvents();
+  TLabelExtra* first = steps->FindStepLabel(1001);
+  ASSERT_NE(first, nullptr);
+  QTest::mouseClick(first, Qt::LeftButton);
+  ProcessEvents();
+  ASSERT_NE(steps->Engine(), nullptr) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  for (int i = 0; steps->Engine() && i < 5; ++i) {
+    steps->cmdVolgendeClick();
+    ProcessEvents();
+  }
+  EXPECT_EQ(steps->Engine(), nullptr);
+  EXPECT_EQ(DbText(QStringLiteral("select list(edgenr) from state where entity = %1").arg(bedrijf)),
+            QStringLiteral("1002"));
+  window->close();
+  ProcessEvents();
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(before));
 }
 
 // The department overview names a department's roles as the role boxes of

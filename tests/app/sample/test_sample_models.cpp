@@ -114,6 +114,26 @@ TEST_F(SampleModelRun, TheApplicationIsRegisteredOnTheProcess) {
                   .contains(QStringLiteral("/00011 geregistreerd door Beheerder (dh1_1a)")));
 }
 
+// A person subject has no company: the registration's notice names the
+// person.
+TEST_F(SampleModelRun, TheRegistrationOfAPersonsApplicationNamesThePerson) {
+  const int subject = AddSubject(QStringLiteral("Ria Bakker"));
+  Exec(QStringLiteral("update subject set subjecttypenr = 5, subjecttype = 'Persoon' where subjectid = %1")
+           .arg(subject));
+  Exec(QStringLiteral("insert into subpersoon (subpersoonid, subjectnr, voornaam, tussenvoegsel, achternaam) values "
+                      "(gen_id(gen_subpersoonid, 1), %1, 'Ria', 'de', 'Bakker')")
+           .arg(subject));
+  FProces = AddProces(subject, 1);
+  QString nummer;
+  modData->InsertZaak(subject, FProces, nummer, Now(), Now() + 56, QString());
+  FMotor->SetSubjectID(subject);
+  FMotor->SetProcesID(FProces);
+  Run(101, {"aanvraagdatum=12-03-2024", "aanvraagnaam=Ria de Bakker", "reden=n"});
+  EXPECT_EQ(Result, QStringLiteral("ja"));
+  EXPECT_EQ(Melding, QStringLiteral("Aanvraag van Ria de Bakker in behandeling"));
+  EXPECT_TRUE(FUI.Errors().isEmpty()) << FUI.Errors().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
   const struct {
     const char* Compleet;

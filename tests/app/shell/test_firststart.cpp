@@ -141,7 +141,9 @@ TEST(FirstStart, ProgramComesUpOnAFreshMachineWithANewEmbeddedDatabase) {
   ASSERT_TRUE(up) << "no start within a minute; output: " << run.Output().toStdString();
   EXPECT_TRUE(stillRunning);
 
-  EXPECT_TRUE(ReadAll(machine.Folder.filePath(QStringLiteral("ktrw.ini"))).contains(QStringLiteral("filename=")));
+  // The database is named relative to the folder, which can be moved.
+  EXPECT_TRUE(ReadAll(machine.Folder.filePath(QStringLiteral("ktrw.ini")))
+                  .contains(QStringLiteral("\nfilename=data/calvane.fdb\n")));
   const QString database = machine.Folder.filePath(QStringLiteral("data/calvane.fdb"));
   ASSERT_TRUE(QFile::exists(database));
   TFbBaseDatabase db;
@@ -180,11 +182,12 @@ TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
   QString models;
   const QList<int> rows = SampleRows(machine, &models);
   EXPECT_EQ(rows, (QList<int>{12, 18, 2}));
-  // The step models and the letters' templates and forms from the machine's own folder.
-  EXPECT_EQ(models, machine.Folder.filePath(QStringLiteral("models")));
+  // The step models and the letters' templates and forms from the machine's
+  // own folder, stored relative to it.
+  EXPECT_EQ(models, QStringLiteral("models"));
   for (const char* model : {"aanvraag", "evenement", "beoordelen", "besluit"})
-    EXPECT_TRUE(QFile::exists(QDir(models).filePath(QString::fromLatin1(model) + QStringLiteral(".mdl"))))
-        << models.toStdString() << " " << model;
+    EXPECT_TRUE(QFile::exists(machine.Folder.filePath(QStringLiteral("models/%1.mdl").arg(QLatin1String(model)))))
+        << model;
   const QDir bron(machine.Folder.filePath(QStringLiteral("data/bronbestanden")));
   EXPECT_TRUE(bron.exists(QStringLiteral("Status.docx")));
   EXPECT_EQ(bron.entryList({QStringLiteral("inf_*")}, QDir::Files).size(), 4);
@@ -197,7 +200,7 @@ TEST(FirstStart, TheNewDatabaseHoldsTheSampleOnceAndTheSwitchLeavesItOut) {
   // Without it the process models and their step models are there all the same.
   QString bareModels;
   EXPECT_EQ(SampleRows(bare, &bareModels), (QList<int>{12, 18, 0}));
-  EXPECT_EQ(bareModels, bare.Folder.filePath(QStringLiteral("models")));
+  EXPECT_EQ(bareModels, QStringLiteral("models"));
   const QDir bareBron(bare.Folder.filePath(QStringLiteral("data/bronbestanden")));
   EXPECT_TRUE(bareBron.exists(QStringLiteral("Status.docx")));
   EXPECT_TRUE(bareBron.entryList({QStringLiteral("inf_*")}, QDir::Files).isEmpty());

@@ -31,11 +31,8 @@ TEST_F(StatusLetterTest, ANewDatabaseWritesTheStatusLetterIntoTheSubjectsFolder)
   ASSERT_TRUE(testsupport::CopyProgramFolder(program.path(), false));
   ASSERT_TRUE(program.exists(QStringLiteral("templates/Status.docx")));
   const QString database = program.filePath(QStringLiteral("data/calvane.fdb"));
-  {
-    QFile ini(program.filePath(QStringLiteral("ktrw.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write(QStringLiteral("ipaddress=\nfilename=%1\nusername=SYSDBA\npassword=\n").arg(database).toUtf8());
-  }
+  // A first start: no ini file yet.
+  ASSERT_TRUE(QFile::remove(program.filePath(QStringLiteral("ktrw.ini"))));
   TOpenerRecorder opener;
   StartProgram();
   ASSERT_TRUE(QFile::exists(database));

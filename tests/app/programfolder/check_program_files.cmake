@@ -1,0 +1,166 @@
+# cmake -DCALVANE=<source tree> -DWORK=<scratch folder> -DGENERATOR=<generator>
+#       [-DMAKE_PROGRAM=<build program>] -P check_program_files.cmake
+#
+# A scratch project whose program folder is made by calvane_program_files
+# from a db folder of its own (a stand-in compiles the models, another makes
+# the template database by joining the two scripts) is built; then a model
+# is renamed, a part of the status template removed, a subfolder put in the
+# sample's forms, a pattern dropped from the copy rules and a stray file
+# put in the models; after the next build the folder holds exactly what the
+# sources make, and what the build does not own (the ini file, the data
+# folder, what a link in it points to) is still there. Last, a copy taken
+# away is made again, and the template database with it.
+cmake_minimum_required(VERSION 3.25)
+
+set(_src ${WORK}/src)
+set(_bin ${WORK}/bin)
+set(_app ${_bin}/app)
+file(REMOVE_RECURSE ${WORK})
+
+function(put name content)
+  file(WRITE ${_src}/${name} "${content}")
+endfunction()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nfailed (${_rc}):\n${_out}")
+  endif()
+endfunction()
+
+function(build)
+  run(${CMAKE_COMMAND} --build ${_bin})
+endfunction()
+
+# Fails unless the program folder holds exactly the files given (and the
+# folders on their way), nothing more and no empty folder.
+function(expect_folder)
+  set(_expected)
+  foreach(_file ${ARGN})
+    list(APPEND _expected ${_file})
+    get_filename_component(_dir ${_file} DIRECTORY)
+    while(NOT _dir STREQUAL "")
+      list(APPEND _expected ${_dir})
+      get_filename_component(_dir ${_dir} DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES _expected)
+  list(SORT _expected)
+  file(GLOB_RECURSE _found LIST_DIRECTORIES true RELATIVE ${_app} ${_app}/*)
+  list(SORT _found)
+  if(NOT _found STREQUAL _expected)
+    set(_extra ${_found})
+    list(REMOVE_ITEM _extra ${_expected})
+    set(_missing ${_expected})
+    list(REMOVE_ITEM _missing ${_found})
+    message(FATAL_ERROR "${CMAKE_CURRENT_FUNCTION}: the program folder is not what its sources make\n"
+                        "  left behind: ${_extra}\n  missing: ${_missing}")
+  endif()
+endfunction()
+
+function(expect_zip zip)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zip} OUTPUT_VARIABLE _list RESULT_VARIABLE _rc)
+  string(STRIP "${_list}" _list)
+  string(REPLACE "\n" ";" _members "${_list}")
+  # The parts only, not the folders an archiver may list.
+  list(FILTER _members EXCLUDE REGEX "/$")
+  list(SORT _members)
+  set(_expected ${ARGN})
+  list(SORT _expected)
+  if(NOT _rc EQUAL 0 OR NOT _members STREQUAL _expected)
+    message(FATAL_ERROR "${zip} holds ${_members}, not ${_expected}")
+  endif()
+endfunction()
+
+function(expect_template)
+  file(READ ${_app}/db/schema.sql _schema)
+  file(READ ${_app}/db/initial-data.sql _data)
+  file(READ ${_app}/db/calvane-template.fdb _template)
+  if(NOT _template STREQUAL "${_schema}${_data}")
+    message(FATAL_ERROR "The template database is not made from the scripts beside the program")
+  endif()
+  if(NOT ${_app}/db/calvane-template.fdb IS_NEWER_THAN ${_app}/db/schema.sql)
+    message(FATAL_ERROR "The template database is older than the script beside the program")
+  endif()
+endfunction()
+
+# --- the scratch project ---------------------------------------------------
+put(CMakeLists.txt [=[
+cmake_minimum_required(VERSION 3.25)
+project(scratch NONE)
+include(${CALVANE}/cmake/CalvaneTesting.cmake)
+include(${CALVANE}/cmake/CalvaneProgramFolder.cmake)
+add_executable(modelc IMPORTED)
+set_target_properties(modelc PROPERTIES IMPORTED_LOCATION ${CMAKE_CURRENT_SOURCE_DIR}/modelc.sh)
+add_custom_target(program ALL)
+include(${CMAKE_CURRENT_SOURCE_DIR}/rules.cmake)
+calvane_program_files(program
+  SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/db
+  FOLDER ${CMAKE_CURRENT_BINARY_DIR}/app
+  SCRIPTS ${SCRIPTS}
+  TEMPLATE_COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_SOURCE_DIR}/template.cmake)
+]=])
+put(rules.cmake "set(SCRIPTS *.sql sample/*.sql sample/forms/*)\n")
+put(modelc.sh "#!/bin/sh\ncat \"$1\" \"$2\" > \"$3\"\n")
+file(CHMOD ${_src}/modelc.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+put(template.cmake [=[
+file(READ ${CMAKE_ARGV3}/schema.sql _schema)
+file(READ ${CMAKE_ARGV3}/initial-data.sql _data)
+file(WRITE ${CMAKE_ARGV4} "${_schema}${_data}")
+]=])
+put(db/schema.sql "create table a (b integer);\n")
+put(db/initial-data.sql "insert into a values (1);\n")
+put(db/starting-data.sql "insert into a values (2);\n")
+put(db/notes.txt "not copied\n")
+put(db/sample/10-afdeling.sql "insert into a values (3);\n")
+put(db/sample/forms/model_a.rtf "{\\rtf1 a}\n")
+put(db/models/aanvraag.txt "model Aanvraag;\n")
+put(db/models/aanvraag.groups "group A\n")
+put(db/models/besluit.txt "model Besluit;\n")
+put(db/models/besluit.groups "group B\n")
+put("db/templates/Status/[Content_Types].xml" "<Types/>\n")
+put(db/templates/Status/_rels/.rels "<Relationships/>\n")
+put(db/templates/Status/word/document.xml "<document/>\n")
+put(db/templates/Status/word/header1.xml "<header/>\n")
+
+set(_generator -G ${GENERATOR})
+if(MAKE_PROGRAM)
+  list(APPEND _generator -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
+endif()
+run(${CMAKE_COMMAND} -S ${_src} -B ${_bin} ${_generator} -DCALVANE=${CALVANE})
+build()
+expect_folder(
+  db/schema.sql db/initial-data.sql db/starting-data.sql db/calvane-template.fdb
+  db/sample/10-afdeling.sql db/sample/forms/model_a.rtf
+  models/aanvraag.mdl models/besluit.mdl templates/Status.docx)
+expect_zip(${_app}/templates/Status.docx "[Content_Types].xml" _rels/.rels word/document.xml word/header1.xml)
+expect_template()
+
+# --- what a workstation and the build put there themselves ---------------
+file(WRITE ${_app}/ktrw.ini "filename=data/calvane.fdb\n")
+file(WRITE ${_app}/data/calvane.fdb "database\n")
+file(WRITE ${WORK}/outside/keep.txt "not the build's\n")
+file(CREATE_LINK ${WORK}/outside ${_app}/db/outside SYMBOLIC)
+file(WRITE ${_app}/models/stray.mdl "put there by hand\n")
+
+# --- the sources change ----------------------------------------------------
+file(RENAME ${_src}/db/models/besluit.txt ${_src}/db/models/beslissing.txt)
+file(RENAME ${_src}/db/models/besluit.groups ${_src}/db/models/beslissing.groups)
+file(REMOVE ${_src}/db/templates/Status/word/header1.xml)
+put(db/sample/forms/oud/model_b.rtf "{\\rtf1 b}\n")
+put(rules.cmake "set(SCRIPTS *.sql sample/forms/*)\n")
+build()
+expect_folder(
+  ktrw.ini data/calvane.fdb
+  db/schema.sql db/initial-data.sql db/starting-data.sql db/calvane-template.fdb
+  db/sample/forms/model_a.rtf
+  models/aanvraag.mdl models/beslissing.mdl templates/Status.docx)
+expect_zip(${_app}/templates/Status.docx "[Content_Types].xml" _rels/.rels word/document.xml)
+if(NOT EXISTS ${WORK}/outside/keep.txt)
+  message(FATAL_ERROR "A file outside the program folder was removed through a link")
+endif()
+
+# --- a copy taken away is made again, and the template after it ------------
+file(REMOVE ${_app}/db/schema.sql)
+build()
+expect_template()
