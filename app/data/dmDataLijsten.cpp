@@ -155,8 +155,11 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
   // processes may have a tray of a thousand, and a tray of a hundred
   // thousand may hold a user's few; the index statistics cannot tell.
   const bool fromUser =
-      ofUser && SmallerRowSet(Db(), Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d"), Gebruikernummer()),
-                              QStringLiteral("FROM STATE WHERE ") + trayStates) != TSmallerRowSet::Second;
+      ofUser && SmallerRowSet(Db(),
+                              Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d ORDER BY GEBRUIKERNR"),
+                                  Gebruikernummer()),
+                              QStringLiteral("FROM STATE WHERE (") + trayStates +
+                                  QStringLiteral(") ORDER BY STATE.EDGENR")) != TSmallerRowSet::Second;
   // The product filter's index is never the way in ("+0"): it holds most
   // processes.
   const QString product =

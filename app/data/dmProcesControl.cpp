@@ -289,14 +289,13 @@ QString TmodProcesControl::StateListSQL(int GebruikerID, const QString& DueFrom)
                           "state) ") +
            edges + QStringLiteral("group by statelistnr");
   const QString due = DueFrom.isEmpty() ? QString() : Fmt(QStringLiteral("deadline >= %s AND "), DueFrom);
-  // A user with fewer processes than the trays hold states has the edges of
-  // his own states read once, from his processes: asked per edge, an edge
-  // with many states of others and none of his is read whole. A user with
-  // many processes finds his states per edge soon.
-  const TSmallerRowSet smaller =
-      SmallerRowSet(Db(), Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d"), GebruikerID),
-                    QStringLiteral("FROM EDGESTATELIST JOIN STATE ON STATE.EDGENR = EDGESTATELIST.EDGENR+0"));
-  if (smaller != TSmallerRowSet::First)
+  // A user with up to some thousands of processes has the edges of his own
+  // states read once, from his processes: asked per edge, an edge with many
+  // states of others and none of his is read whole. A user with more
+  // processes finds his states per edge soon.
+  constexpr int kOwnStatesRead = 8192;
+  if (CountRowsUpTo(Db(), Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d ORDER BY GEBRUIKERNR"), GebruikerID),
+                    kOwnStatesRead) >= kOwnStatesRead)
     return Fmt(QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where edgenr in (select edgenr from "
                               "state where %sPROCESNR IN (SELECT PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
                due, GebruikerID) +

@@ -27,21 +27,18 @@ TZavDatabase* TZavDatabaseRef::Get() const {
 
 void FreeZavDatabase() { Holder().reset(); }
 
-namespace {
-
-// The rows of the set, counted up to Cap.
-int CountUpTo(TFbBaseDatabase& Database, const QString& FromWhere, int Cap) {
+int CountRowsUpTo(TFbBaseDatabase& Database, const QString& FromWhere, int Cap) {
   if (Cap <= 0) return 0;
   return Database.GetInteger(
       QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X %2)").arg(Cap).arg(FromWhere), 0);
 }
 
-}  // namespace
-
 TSmallerRowSet SmallerRowSet(TFbBaseDatabase& Database, const QString& First, const QString& Second) {
-  for (const int cap : {1024, 8192}) {
-    const int second = CountUpTo(Database, Second, cap);
-    const int first = CountUpTo(Database, First, second);
+  constexpr int kSmall = 1024;
+  for (const int cap : {kSmall, 8 * kSmall}) {
+    const int second = CountRowsUpTo(Database, Second, cap);
+    if (second < kSmall) return TSmallerRowSet::Second;
+    const int first = CountRowsUpTo(Database, First, second);
     // Below the cap the second is counted whole, and the first is smaller
     // when it stopped short of it; at the cap, the first is smaller when it
     // stopped short of the cap.

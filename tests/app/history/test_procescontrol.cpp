@@ -437,9 +437,9 @@ TEST_F(ProcesControlTest, TrayStateListsCountTheEdgesWithStates) {
   EXPECT_EQ(run(FControl->GetSQLStateList(0)), QStringList({l102}));
   FParent->SetFilterInStatusBak(false);
 
-  // More processes of the user than the trays hold states (on an edge of no
-  // tray), then as many states of another user in a tray as well: the trays
-  // are asked edge by edge, with the same rows.
+  // Thousands of processes of the user (on an edge of no tray), then as
+  // many states of another user in a tray as well: the trays are asked edge
+  // by edge, with the same rows.
   const QString many = QStringLiteral(
       "execute block as declare i integer = 0; begin while (i < 9000) do begin %1 i = i + 1; end end");
   Exec(many.arg(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values "
