@@ -8,6 +8,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uProduktType.h"
+#include "uRowSetSize.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -145,19 +146,45 @@ QString TmodData::ActivateBedrijfStatusList(int Status) {
   // The subject ids of the tray are made unique before the subject rows are
   // joined to them: a DISTINCT over whole subject rows costs more than the
   // rest of the query on a long tray, and gives the same subjects.
-  QString processes = QStringLiteral(
-                          "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "
-                          "WHERE (") +
-                      IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status)) +
-                      QLatin1Char(')');
-  if (FilterInStatusBak()) processes += QStringLiteral(" AND ") + ParentInstance().SQLStringProduktType();
-  if (Gebruikernummer() != 0 && !ShowAllBedrijven()) {
-    processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR=%d"), Gebruikernummer());
-    // Index statistics are not refreshed as rows are added, so the optimiser
-    // would walk every process in the tray and only then keep the user's:
-    // start from the user's processes instead.
-    processes +=
-        QStringLiteral(" PLAN SORT (JOIN (PROCES INDEX (IDX_PROCES_GEBRUIKERNR), STATE INDEX (IDX_STATE_PROCESNR)))");
+  const QString trayStates =
+      IdCondition(edges, QStringLiteral("STATE.EDGENR"), QStringLiteral("tray") + QString::number(Status));
+  const bool ofUser = Gebruikernummer() != 0 && !ShowAllBedrijven();
+  // The user's processes in the tray are found from the side with fewer
+  // rows: from the tray's states (all users') through the edge index, or
+  // from the user's processes through theirs. A user with a hundred thousand
+  // processes may have a tray of a thousand, and a tray of a hundred
+  // thousand may hold a user's few; the index statistics cannot tell.
+  const bool fromUser =
+      ofUser && SmallerRowSet(Db(),
+                              Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d ORDER BY GEBRUIKERNR"),
+                                  Gebruikernummer()),
+                              QStringLiteral("FROM STATE WHERE (") + trayStates +
+                                  QStringLiteral(") ORDER BY STATE.EDGENR")) != TSmallerRowSet::Second;
+  // The product filter's index is never the way in ("+0"): it holds most
+  // processes.
+  const QString product =
+      FilterInStatusBak() ? QStringLiteral(" AND ") + QString(ParentInstance().SQLStringProduktType())
+                                                        .replace(QStringLiteral("PRODUKTTYPENR"),
+                                                                 QStringLiteral("PROCES.PRODUKTTYPENR+0"))
+                          : QString();
+  QString processes;
+  if (fromUser) {
+    // Each of the user's processes is asked for a state in the tray through
+    // the state's process index ("+0" keeps the edge index out of it), up to
+    // the first one found: a process with states in other trays as well
+    // reads no more of them than it must.
+    processes = Fmt(QStringLiteral("SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES WHERE PROCES.GEBRUIKERNR=%d%s AND "
+                                   "EXISTS (SELECT 1 FROM STATE WHERE STATE.PROCESNR = PROCES.PROCESID AND (%s))"),
+                    Gebruikernummer(), product,
+                    QString(trayStates).replace(QStringLiteral("STATE.EDGENR"), QStringLiteral("STATE.EDGENR+0")));
+  } else {
+    // From the tray's states through the edge index, each process by its
+    // key; "+0" keeps the user's index out of it.
+    processes = QStringLiteral(
+                    "SELECT DISTINCT PROCES.SUBJECTNR FROM PROCES JOIN STATE ON STATE.PROCESNR = PROCES.PROCESID "
+                    "WHERE (") +
+                trayStates + QLatin1Char(')') + product;
+    if (ofUser) processes += Fmt(QStringLiteral(" AND PROCES.GEBRUIKERNR+0=%d"), Gebruikernummer());
   }
   return QStringLiteral("SELECT ") + kSubjectColumns + QStringLiteral(" FROM SUBJECT JOIN (") + processes +
          QStringLiteral(") TRAY ON TRAY.SUBJECTNR = SUBJECT.SUBJECTID WHERE SUBJECT.DELETED<>1 ");

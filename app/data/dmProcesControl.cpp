@@ -9,6 +9,7 @@
 #include "uLog.h"
 #include "uSavepointGuard.h"
 #include "uTestPoint.h"
+#include "uRowSetSize.h"
 #include "uZavDatabase.h"
 
 TmodProcesControl* modProcesControl = nullptr;
@@ -274,30 +275,59 @@ bool TmodProcesControl::HeeftLopendeAanvraag(int ProcesID) {
 // ---------------------------------------------------------------------------
 // Tray state lists
 
-QString TmodProcesControl::StateListSQL(const QString& userPart, int GebruikerID) {
-  QString sql = QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where ");
-  if (GebruikerID == 0 || (modDataParent && modDataParent->ShowAllBedrijven()))
-    sql += QStringLiteral("edgenr in (select edgenr from state) ");
-  else
-    sql += userPart;
+QString TmodProcesControl::StateListSQL(int GebruikerID, const QString& DueFrom) {
+  QString edges;
   if (modDataParent && modDataParent->FilterInStatusBak()) {
     QString condition = modDataParent->SQLStringProduktType();
     condition.replace(QStringLiteral("PRODUKTTYPENR"), QStringLiteral("PROCESTYPENR"));
-    sql += Fmt(QStringLiteral("and edgenr in (select edgeid from edge where %s) "), condition);
+    edges = Fmt(QStringLiteral("and edgenr in (select edgeid from edge where %s) "), condition);
   }
-  return sql + QStringLiteral("group by statelistnr");
+  // Each tray's edges are asked whether a state stands on them, through the
+  // state's edge index: a handful of look-ups.
+  if (GebruikerID == 0 || (modDataParent && modDataParent->ShowAllBedrijven()))
+    return QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where edgenr in (select edgenr from "
+                          "state) ") +
+           edges + QStringLiteral("group by statelistnr");
+  const QString due = DueFrom.isEmpty() ? QString() : Fmt(QStringLiteral("deadline >= %s AND "), DueFrom);
+  // A user with up to some thousands of processes has the edges of his own
+  // states read once, from his processes: asked per edge, an edge with many
+  // states of others and none of his is read whole. A user with more
+  // processes finds his states per edge soon.
+  constexpr int kOwnStatesRead = 8192;
+  if (CountRowsUpTo(Db(), Fmt(QStringLiteral("FROM PROCES WHERE GEBRUIKERNR = %d ORDER BY GEBRUIKERNR"), GebruikerID),
+                    kOwnStatesRead) >= kOwnStatesRead)
+    return Fmt(QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist where edgenr in (select edgenr from "
+                              "state where %sPROCESNR IN (SELECT PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
+               due, GebruikerID) +
+           edges + QStringLiteral("group by statelistnr");
+  return Fmt(QStringLiteral("select COUNT(edgenr), statelistnr from edgestatelist join (select distinct state.edgenr "
+                            "as eigen from proces join state on state.procesnr = proces.procesid where %s"
+                            "proces.gebruikernr = %d plan join (proces index (idx_proces_gebruikernr), state index "
+                            "(idx_state_procesnr))) eigen on eigen.eigen = edgestatelist.edgenr "),
+             due.isEmpty() ? QString() : QStringLiteral("state.") + due, GebruikerID) +
+         (edges.isEmpty() ? QString() : QStringLiteral("where ") + edges.mid(4)) + QStringLiteral("group by statelistnr");
 }
 
-QString TmodProcesControl::GetSQLStateList(int GebruikerID) {
-  return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where PROCESNR IN (SELECT PROCESID FROM "
-                                         "PROCES WHERE GEBRUIKERNR=%d)) "),
-                          GebruikerID),
-                      GebruikerID);
-}
+QString TmodProcesControl::GetSQLStateList(int GebruikerID) { return StateListSQL(GebruikerID, QString()); }
 
 QString TmodProcesControl::GetSQLStateListDeadline(int GebruikerID) {
-  return StateListSQL(Fmt(QStringLiteral("edgenr in (select edgenr from state where deadline >= %s AND PROCESNR IN (SELECT "
-                                         "PROCESID FROM PROCES WHERE GEBRUIKERNR=%d)) "),
-                          SqlDateTimeLiteral(kDialect, Now()), GebruikerID),
-                      GebruikerID);
+  return StateListSQL(GebruikerID, SqlDateTimeLiteral(kDialect, Now()));
+}
+
+QString TmodProcesControl::StartDeadlinesSQL(TDateTime At) {
+  // The waiting start states are found from the start edges, a handful,
+  // through the state's edge index: the former IN lists were tested on every
+  // state row at every start, also when no state qualified. Only a deadline
+  // on another day than a year from now is written, so the starts after the
+  // first of a day read the states and write nothing; the deadline is
+  // tested before the process and the company are looked up.
+  const TDateTime deadline = At + 365;
+  const TDateTime day = DateOf(deadline);
+  return Fmt(QStringLiteral("merge into state using (select state.stateid from edge join state on state.edgenr = "
+                            "edge.edgeid join proces on proces.procesid = state.procesnr where edge.startstepnr is null "
+                            "and (state.deadline is null or state.deadline < %s or state.deadline >= %s) and "
+                            "proces.locked_by = -1 and exists (select 1 from bedrijf where bedrijf.subjectnr = "
+                            "proces.subjectnr and bedrijf.hercontrole = 0)) wachtend on wachtend.stateid = "
+                            "state.stateid when matched then update set deadline = %s"),
+             SqlDateLiteral(kDialect, day), SqlDateLiteral(kDialect, day + 1), SqlDateTimeLiteral(kDialect, deadline));
 }

@@ -67,13 +67,20 @@ class TmodProcesControl {
   QString GetSQLStateList(int GebruikerID);
   QString GetSQLStateListDeadline(int GebruikerID);
 
+  // The statement a start runs on the waiting start states (on a start
+  // edge, of an unlocked process of a company without ten-year control):
+  // their deadline becomes a year from At, written only where it falls on
+  // another day.
+  static QString StartDeadlinesSQL(TDateTime At);
+
   // The run-wide signals, lower case.
   const QStringList& InteralSignals() const { return FSignalList; }
 
  private:
   TmodDataParent& Data();
   TmodHistory& History();
-  QString StateListSQL(const QString& userPart, int GebruikerID);
+  // DueFrom: the states due from then on only; empty for all.
+  QString StateListSQL(int GebruikerID, const QString& DueFrom);
 
   QStringList FSignalList;
   QStringList FFlagDateList;

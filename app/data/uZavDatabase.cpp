@@ -1,5 +1,7 @@
 #include "uZavDatabase.h"
 
+#include "uRowSetSize.h"
+
 #include <memory>
 
 namespace {
@@ -24,3 +26,24 @@ TZavDatabase* TZavDatabaseRef::Get() const {
 }
 
 void FreeZavDatabase() { Holder().reset(); }
+
+int CountRowsUpTo(TFbBaseDatabase& Database, const QString& FromWhere, int Cap) {
+  if (Cap <= 0) return 0;
+  return Database.GetInteger(
+      QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X %2)").arg(Cap).arg(FromWhere), 0);
+}
+
+TSmallerRowSet SmallerRowSet(TFbBaseDatabase& Database, const QString& First, const QString& Second) {
+  constexpr int kSmall = 1024;
+  for (const int cap : {kSmall, 8 * kSmall}) {
+    const int second = CountRowsUpTo(Database, Second, cap);
+    if (second < kSmall) return TSmallerRowSet::Second;
+    const int first = CountRowsUpTo(Database, First, second);
+    // Below the cap the second is counted whole, and the first is smaller
+    // when it stopped short of it; at the cap, the first is smaller when it
+    // stopped short of the cap.
+    if (first < second) return TSmallerRowSet::First;
+    if (second < cap) return TSmallerRowSet::Second;
+  }
+  return TSmallerRowSet::BothLarge;
+}

@@ -1169,16 +1169,16 @@ void TfrmMain::Initialize() {
 }
 
 void TfrmMain::UpdateStartDeadlines() {
-  // The waiting start states are found from the start edges, a handful,
-  // through the state's edge index: the former IN lists were tested on every
-  // state row at every start, also when no state qualified.
-  ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("merge into state using (select state.stateid from edge join state on state.edgenr = "
-                         "edge.edgeid join proces on proces.procesid = state.procesnr where edge.startstepnr is null "
-                         "and proces.locked_by = -1 and exists (select 1 from bedrijf where bedrijf.subjectnr = "
-                         "proces.subjectnr and bedrijf.hercontrole = 0)) wachtend on wachtend.stateid = "
-                         "state.stateid when matched then update set deadline = %s"),
-          SqlDateTimeLiteral(dtInterbase, Now() + 365)));
+  try {
+    ZavDatabase->ExecuteSQLStatement(TmodProcesControl::StartDeadlinesSQL(Now()));
+  } catch (const EDatabaseRecordInUse&) {
+    // Another workstation starting at the same moment writes the same
+    // deadlines and has not committed yet (or a process is being changed):
+    // the server has undone this statement, and the rows are left to the
+    // other one. Waiting would hold up this start for nothing.
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Deadlines van wachtende startstatussen niet bijgewerkt: ") +
+                                   RecordInUseText());
+  }
   ZavDatabase->CommitRetaining();
 }
 

@@ -1,15 +1,27 @@
 // The built program started in a folder holding a copy of the program
 // folder, until its login window is up: the first start (ini file and
 // database made) and the second (both found).
+//
+// A start on a database of 100,000 waiting start states, whose deadlines a
+// start earlier that day has moved: under 0.5 s to the login window, with
+// the ratio to a bare client-library loop over the start's statement on
+// those states ("ratio_to_bare").
 #include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "dmProcesControl.h"
+#include "uCompat.h"
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
 
 namespace {
 
@@ -43,7 +55,9 @@ class TProgramFolder {
              QDir().mkpath(FDir.filePath(QStringLiteral("home")));
   }
   bool Ready() const { return FReady; }
-  bool HasDatabase() const { return QFile::exists(FDir.filePath(QStringLiteral("data/calvane.fdb"))); }
+  bool HasDatabase() const { return QFile::exists(Database()); }
+  QString Database() const { return FDir.filePath(QStringLiteral("data/calvane.fdb")); }
+  QString DataFolder() const { return FDir.filePath(QStringLiteral("data")); }
 
   // Runs the program until it gives up at its login window; false with the
   // reason when it did not end by itself.
@@ -104,6 +118,109 @@ BENCHMARK(BM_FirstStartToLogin)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SecondStartToLogin(benchmark::State& state) { RunStart(state, false); }
 BENCHMARK(BM_SecondStartToLogin)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The statement run Runs times by a bare client-library loop on a
+// connection of its own, with the program's transaction parameters, each
+// run committed; the mean time in ms.
+double BareExecuteMs(const QString& Database, const QString& Sql, int Runs) {
+  using namespace Firebird;
+  IMaster* master = FbMaster();
+  IStatus* raw = master->getStatus();
+  ThrowStatusWrapper status(raw);
+  IProvider* provider = master->getDispatcher();
+  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+  const QByteArray path = Database.toUtf8();
+  IAttachment* attachment =
+      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_nowait};
+  const QByteArray sql = Sql.toUtf8();
+  double total = 0;
+  for (int run = 0; run < Runs; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+    attachment->execute(&status, transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    transaction->commit(&status);
+    total += double(clock.nsecsElapsed()) / 1e6;
+  }
+  attachment->detach(&status);
+  dpb->dispose();
+  provider->release();
+  raw->dispose();
+  return total / Runs;
+}
+
+// 100,000 companies, each with an unlocked process whose state waits on a
+// start edge of its own, with a deadline of long ago.
+void AddWaitingStartStates(const QString& Database, int Count) {
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("benchSetup"));
+  db.SetDatabaseString(Database);
+  db.SetUserName(QStringLiteral("SYSDBA"));
+  db.Connect();
+  db.ExecuteSQLStatement(QStringLiteral(
+      "insert into edge (edgeid, procestypenr, startstepnr, code) values (900001, 1, null, 'bench_start')"));
+  db.ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; declare s integer; begin while (i < %1) do begin "
+      "s = 1000000 + i; "
+      "insert into subject (subjectid, gebiednr, naam, deleted) values (:s, 1, 'Wachtend ' || :i, 0); "
+      "insert into bedrijf (bedrijfid, subjectnr, naam, hercontrole) values (:s, :s, 'Wachtend ' || :i, 0); "
+      "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (:s, :s, 1, 1, -1); "
+      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (:s, :s, 900001, :s, '2000-01-01'); "
+      "i = i + 1; end end")
+                             .arg(Count));
+  db.CommitRetaining();
+  db.DisConnect();
+}
+
+void BM_StartToLoginWithWaitingStartStates(benchmark::State& state) {
+  const int count = int(state.range(0));
+  state.counters["goal_ms"] = 500;
+  TProgramFolder folder;
+  QString reason;
+  // The first start makes the database; the rows are added, and a start
+  // moves their deadlines, as the first start of the day does.
+  if (!folder.Ready() || !folder.RunToLogin(reason)) {
+    state.SkipWithError(folder.Ready() ? reason.toUtf8().constData() : "the program folder could not be copied");
+    return;
+  }
+  try {
+    PrepareEmbeddedFirebird(folder.DataFolder());
+    AddWaitingStartStates(folder.Database(), count);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  QElapsedTimer first;
+  first.start();
+  if (!folder.RunToLogin(reason)) {
+    state.SkipWithError(reason.toUtf8().constData());
+    return;
+  }
+  state.counters["first_of_day_ms"] = double(first.nsecsElapsed()) / 1e6;
+  double total = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = folder.RunToLogin(reason);
+    total += double(clock.nsecsElapsed()) / 1e6;
+    if (!ended) {
+      state.SkipWithError(reason.toUtf8().constData());
+      break;
+    }
+  }
+  try {
+    const double bare = BareExecuteMs(folder.Database(), TmodProcesControl::StartDeadlinesSQL(Now()), 5);
+    state.counters["bare_ms"] = bare;
+    state.counters["ratio_to_bare"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations())) / bare;
+  } catch (...) {
+    state.SkipWithError("the bare loop failed");
+  }
+}
+BENCHMARK(BM_StartToLoginWithWaitingStartStates)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

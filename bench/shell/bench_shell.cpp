@@ -19,6 +19,16 @@
 // 100,000. "menu_ms": until a menu opened then is shown; "tray_ms": until
 // the first tray, read in the background, is in the list.
 //
+// A tray of 1,000 subjects of the user with 100,000 processes: under 100 ms,
+// at most 1.3 times a bare loop over the statement without a forced plan
+// ("ratio_to_bare"). The same 100,000 processes with a second state each,
+// in a tray of its own: the click on the tray of 100,000 then.
+//
+// A user with 1,000 processes whose states stand behind the others' in the
+// database of 142,000: the tray icons as after the login, and a switch of
+// the fast filter (list, icons and title) with the tray of 1,000 open: under
+// 100 ms each, with the ratio to bare loops over the same statements.
+//
 // The "peak_MB" counters are the highest resident size during an iteration
 // less the size before it; "hwm_MB" is the process's highest resident size
 // so far.
@@ -56,6 +66,8 @@
 #include <vector>
 
 #include "dmData.h"
+#include "dmDataParent.h"
+#include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "fmZoekScherm.h"
 #include "uFbBaseDatabase.h"
@@ -87,6 +99,13 @@ int UserOf(int Size) {
     default: return 1;
   }
 }
+
+// The user of a thousand processes created last, whose states stand behind
+// everybody else's; user 4 has a tray 2 of a thousand subjects.
+constexpr int kLateUser = 5;
+constexpr int kLateUserProcesses = 1000;
+constexpr int kSmallTray = 2;
+constexpr int kSmallTraySize = 1000;
 
 // A settings string that opens tray 1 with the tray column shown.
 const QString kTrayUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
@@ -173,6 +192,41 @@ void MakeDatabase(const QString& path) {
                                .arg(UserOf(size)));
     next += size;
   }
+  // Tray 2 (edge 21): a second state of the first thousand processes of
+  // user 4. Tray 3 (edge 22) is for the benchmark of a second state of
+  // every process.
+  const int firstOfUser4 = 2000001 + 1000 + 10000 + 30000;
+  db.ExecuteSQLStatement(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (21, 1, "
+                                        "1, 'dh1_1b-1c')"));
+  db.ExecuteSQLStatement(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (22, 1, "
+                                        "1, 'dh1_1c-1d')"));
+  db.ExecuteSQLStatement(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (21, %1)").arg(kSmallTray));
+  db.ExecuteSQLStatement(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (22, 3)"));
+  db.ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < %1) do begin "
+      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (3000000 + :i, %2 + :i, 21, %2 + :i, "
+      "current_timestamp + mod(:i, 20) - 10); "
+      "i = i + 1; end end")
+                             .arg(kSmallTraySize)
+                             .arg(firstOfUser4));
+  // The late user's companies in tray 1, after everybody else's.
+  db.ExecuteSQLStatement(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values "
+                                        "(%1, 'Behandelaar %1', 'beh%1', 0)")
+                             .arg(kLateUser));
+  db.ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; declare s integer; begin while (i < %1) do begin "
+      "s = %2 + i; "
+      "insert into subject (subjectid, gebiednr, naam, straat, plaats, telefoonnummer, contactpersoon, "
+      "subjecttypenr, subjectsoort, deleted, dddeadlinestep, dddeadlineend, eigenaar, isinaanvraag) values "
+      "(:s, 1, 'Laat ' || lpad(:i, 5, '0'), 'Laan ' || mod(:i, 500), 'Stad', '030-' || :i, 'Contact ' || :i, 1, "
+      "'Horeca', 0, current_timestamp + mod(:i, 40) - 10, current_timestamp + mod(:i, 90) - 5, 'Behandelaar', 0); "
+      "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (:s, :s, 1, %3, -1); "
+      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (:s, :s, 20, :s, current_timestamp + "
+      "mod(:i, 20) - 10); "
+      "i = i + 1; end end")
+                             .arg(kLateUserProcesses)
+                             .arg(next)
+                             .arg(kLateUser));
   // Every user's settings string opens tray 1 with the tray column shown.
   db.ExecuteSQLStatement(QStringLiteral("update gebruiker set instelling = '%1'").arg(kTrayUserSettings));
   // The address register: 2,000 streets of 100 addresses.
@@ -327,6 +381,128 @@ void BM_ClickTrayFillsList(benchmark::State& state) {
                                                                              benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ClickTrayFillsList)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A statement without the plan forced on it, if any.
+QString WithoutPlan(QString Sql) {
+  const qsizetype plan = Sql.indexOf(QLatin1String(" PLAN "));
+  if (plan < 0) return Sql;
+  const qsizetype end = Sql.indexOf(QLatin1String(") TRAY"), plan);
+  return Sql.remove(plan, end - plan);
+}
+
+// The rows a statement gives (through the program's connection).
+int RowsOf(const QString& Sql) {
+  TDataSetPtr query = ZavDatabase->OpenQuery(Sql);
+  int rows = 0;
+  for (; !query->Eof(); query->Next()) ++rows;
+  return rows;
+}
+
+void SetUserId(int User) {
+  modData->SetGebruikernummer(User);
+  modDataParent->SetGebruikernummer(User);
+}
+
+void BM_ClickSmallTrayOfLargeUser(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
+  state.counters["goal_ratio_to_bare"] = 1.3;
+  SetUserId(UserOf(100000));
+  TTrayButton* tray = frmMain->TrayButton(kSmallTray);
+  double clickMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    tray->click();
+    clickMs += double(clock.nsecsElapsed()) / 1e6;
+    if (frmMain->lstvBak->Count() != kSmallTraySize) state.SkipWithError("wrong row count");
+  }
+  const double bare = BareFetchMs(WithoutPlan(modData->ActivateBedrijfStatusList(kSmallTray)), 5, kSmallTraySize);
+  if (bare <= 0) state.SkipWithError("the bare loop fetched another number of rows");
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio_to_bare"] = clickMs / double(state.iterations()) / bare;
+}
+BENCHMARK(BM_ClickSmallTrayOfLargeUser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Every process of the user of 100,000 with a second state, in tray 3 (the
+// first thousand have their tray 2 state as well): the click on tray 1.
+void BM_ClickTrayWithASecondStatePerProcess(benchmark::State& state) {
+  state.counters["goal_ms"] = 1000;
+  SetUserId(UserOf(100000));
+  const int first = 2000001 + 1000 + 10000 + 30000;
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 100000) do begin "
+      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (4000000 + :i, %1 + :i, 22, %1 + :i, "
+      "current_timestamp); i = i + 1; end end")
+                                       .arg(first));
+  ZavDatabase->CommitRetaining();
+  TTrayButton* tray = frmMain->TrayButton(1);
+  double clickMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    tray->click();
+    clickMs += double(clock.nsecsElapsed()) / 1e6;
+    if (frmMain->lstvBak->Count() != 100000) state.SkipWithError("wrong row count");
+  }
+  const double bare = BareFetchMs(modData->ActivateBedrijfStatusList(1), 3, 100000);
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio_to_bare"] = clickMs / double(state.iterations()) / bare;
+  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from state where stateid >= 4000000"));
+  ZavDatabase->CommitRetaining();
+  CollectGarbage({QStringLiteral("STATE")});
+}
+BENCHMARK(BM_ClickTrayWithASecondStatePerProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bare loops over the statements of the tray icons, in ms.
+double BareTrayIconsMs() {
+  const QString all = modProcesControl->GetSQLStateList(modData->Gebruikernummer());
+  const QString due = modProcesControl->GetSQLStateListDeadline(modData->Gebruikernummer());
+  return BareFetchMs(all, 5, RowsOf(all)) + BareFetchMs(due, 5, RowsOf(due));
+}
+
+void BM_TrayIconsOfALateUser(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
+  SetUserId(kLateUser);
+  double ms = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    frmMain->UpdateBakken();
+    ms += double(clock.nsecsElapsed()) / 1e6;
+  }
+  // Tray 1 holds the user's states, some of them due later.
+  if (frmMain->TrayButton(1)->ImageIndex() != 2) state.SkipWithError("tray 1 does not show the user's states");
+  const double bare = BareTrayIconsMs();
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio_to_bare"] = ms / double(state.iterations()) / bare;
+}
+BENCHMARK(BM_TrayIconsOfALateUser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The fast filter switched on and off by turns, with the tray of the late
+// user open.
+void BM_FastFilterSwitchOfALateUser(benchmark::State& state) {
+  state.counters["goal_ms"] = 100;
+  SetUserId(kLateUser);
+  frmMain->TrayButton(1)->click();
+  if (frmMain->cbxFastFilter->count() < 2) state.SkipWithError("no fast filter");
+  int index = 0;
+  double ms = 0;
+  for (auto _ : state) {
+    index = 1 - index;
+    QElapsedTimer clock;
+    clock.start();
+    frmMain->cbxFastFilter->setCurrentIndex(index);
+    ms += double(clock.nsecsElapsed()) / 1e6;
+    if (frmMain->lstvBak->Count() != kLateUserProcesses) state.SkipWithError("wrong row count");
+  }
+  frmMain->cbxFastFilter->setCurrentIndex(1);
+  const QString tray = modData->ActivateBedrijfStatusList(1);
+  const double bare = BareFetchMs(tray, 5, kLateUserProcesses) + BareTrayIconsMs();
+  frmMain->cbxFastFilter->setCurrentIndex(0);
+  state.counters["bare_ms"] = bare;
+  state.counters["ratio_to_bare"] = ms / double(state.iterations()) / bare;
+}
+BENCHMARK(BM_FastFilterSwitchOfALateUser)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The list of the 100,000 against the statement's rows: the same subjects,
 // ordered by name without regard to case, in the statement's order where

@@ -223,6 +223,19 @@ TEST_F(SettingsByNameTest, OneAndSeveralNamesReadTheAreaValueByLowerCaseName) {
   EXPECT_TRUE(TmodZavIniFile::InstellingenByName({}, 1).isEmpty());
 }
 
+// The server compares a name without its trailing blanks, and its LOWER
+// keeps them: the row found for one name is read as that name's, whatever
+// the server's lower case of the stored name is.
+TEST_F(SettingsByNameTest, OneNameReadsTheRowTheServerFoundForIt) {
+  FDb->ExecuteSQLStatement(
+      QString::fromUtf8("insert into instelling (instellingid, naam, waarde) values (33, 'Één_Spatie  ', '')"));
+  FDb->ExecuteSQLStatement(QStringLiteral(
+      "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (33, 1, 33, 'gevonden')"));
+  FDb->CommitRetaining();
+  for (const char* naam : {"één_spatie", "ÉÉN_SPATIE", "Één_Spatie  "})
+    EXPECT_EQ(TmodZavIniFile::InstellingByName(QString::fromUtf8(naam), 1).toStdString(), "gevonden") << naam;
+}
+
 TEST_F(SettingsByNameTest, ASettingSavedOnAnotherConnectionIsReadOnceCommitted) {
   std::unique_ptr<TFbBaseDatabase> other = FFixture.Connect(QStringLiteral("tweedeWerkplek"));
   other->ExecuteSQLStatement(QStringLiteral("update gebiedinst set waarde = '43' where gebiedinstid = 4"));

@@ -119,8 +119,9 @@ class ZsDmsTest : public CouplingDbTest {
     EXPECT_EQ(message, couplingtest::OneLineXml(QString::fromUtf8(file.readAll()).trimmed())) << Name.toStdString();
   }
 
-  // Messages of many megabytes: a peer on a busy machine may take more
-  // than the tests' one second to produce them.
+  // Messages of many megabytes: a peer on a busy machine may be silent for
+  // seconds while it produces them, so the idle limit is the program's own
+  // whatever limits the test set before.
   static void AllowLargeMessages() {
     TSoapDefaults limits = TQvSoapClient::Defaults();
     limits.IdleTimeoutSecs = 30;

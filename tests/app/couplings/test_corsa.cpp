@@ -232,6 +232,7 @@ TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {
 }
 
 TEST_F(CorsaTest, AServiceThatCannotBeReachedIsReportedWithItsArea) {
+  LimitStalls();
   const QString refused = QStringLiteral("http://127.0.0.1:%1/corsa").arg(TSoapStub::ClosedPort());
   SetSetting(QStringLiteral("corsa_url"), refused);
   QStringList ids;

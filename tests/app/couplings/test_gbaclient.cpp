@@ -314,6 +314,7 @@ TEST_F(GbaClientTest, AnAnswerWithoutPersonIsNobodyOrAFaultWithoutBody) {
 }
 
 TEST_F(GbaClientTest, AnUnreachableRegisterIsNamedWithItsAreaAndAddress) {
+  LimitStalls();
   TSoapStub silent;
   silent.AnswerDefault(TStubAnswer::Silence());
   for (const QString& address :

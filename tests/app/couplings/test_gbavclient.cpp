@@ -231,6 +231,7 @@ TEST_F(GbaVClientTest, ADamagedOrHostileAnswerFailsTheCallNamingTheServiceAndThe
 }
 
 TEST_F(GbaVClientTest, ARegisterOutOfReachIsNamedWithItsArea) {
+  LimitStalls();
   SetSetting(QStringLiteral("gba_server_adres_gba-v"), QString(), 1);
   EXPECT_EQ(RaisedMessage([&] {
               QString error;

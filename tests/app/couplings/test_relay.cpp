@@ -210,6 +210,7 @@ TEST_F(RelayTest, NothingIsSentWithoutNamesOrWhenTheRelayRouteIsOff) {
 }
 
 TEST_F(RelayTest, AnUnreachableRelayIsNamedWithItsAreaAndAddress) {
+  LimitStalls();
   TSoapStub silent;
   silent.AnswerDefault(TStubAnswer::Silence());
   const QStringList addresses{QStringLiteral("http://127.0.0.1:%1/relay").arg(TSoapStub::ClosedPort()), silent.Url()};

@@ -78,6 +78,7 @@ TEST_F(SoapClientTest, HttpErrorsComeBackInErrorCodeAfterOneOrThreeAttempts) {
 }
 
 TEST_F(SoapClientTest, AFailureBelowHttpIsTriedThreeTimesThenRaisedWithTheAddress) {
+  const TTestSoapLimits stalls(TTestSoapLimits::ShortStalls);
   struct Case {
     const char* Name;
     TStubAnswer Answer;

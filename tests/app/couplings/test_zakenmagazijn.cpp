@@ -281,6 +281,7 @@ TEST_F(ZakenmagazijnTest, OnlyTheExactTestAddressSelectsTheTestPaths) {
 }
 
 TEST_F(ZakenmagazijnTest, AnUnreachableRegistryIsNamedWithItsAreaAndAddress) {
+  LimitStalls();
   const QString refused = QStringLiteral("http://127.0.0.1:%1/zm").arg(TSoapStub::ClosedPort());
   SetSetting(QStringLiteral("zakenmagazijn_server_adres_base"), refused);
   TZakenmagazijnClient client(1);

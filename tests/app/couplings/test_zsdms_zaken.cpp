@@ -314,6 +314,7 @@ TEST_F(ZsDmsZakenTest, AnIdentificationAnswerWithADtdFailsTheCreationNamingTheSy
 }
 
 TEST_F(ZsDmsZakenTest, AnUnreachableSystemIsNamedWithItsAreaAndAddress) {
+  LimitStalls();
   const int zaak = AddZaak(AddSubject(QStringLiteral("Leeg"), kGebied));
   // Nothing listens; then a peer that never answers (three attempts).
   const QString refused = QStringLiteral("http://127.0.0.1:%1/vrij").arg(TSoapStub::ClosedPort());

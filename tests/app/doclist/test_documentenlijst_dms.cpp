@@ -94,7 +94,7 @@ class DocumentenLijstDmsTest : public DocumentenLijstTest {
  protected:
   void SetUp() override {
     DocumentenLijstTest::SetUp();
-    TQvSoapClient::SetDefaults(TSoapDefaults{1000, 1, QString()});
+    TQvSoapClient::SetDefaults(TSoapDefaults());
     RegisterDossierDocumentSysteem([](TDocumentSysteem Systeem, int GebiedID) {
       return std::make_unique<TDocumentenLijstDms>(Systeem, GebiedID);
     });

@@ -293,6 +293,7 @@ TEST_F(FrontOfficeKindsTest, ParkedWhenThePersonRegisterIsDown) {
 }
 
 TEST_F(FrontOfficeKindsTest, ParkedWhenTheCaseRegistryIsSilent) {
+  LimitStalls();
   Parkeer({Zelfde, {}, 0, [this] {
              // Silent at every attempt of the transport.
              for (int i = 0; i < 6; ++i) FZm->Queue(TStubAnswer::Silence());

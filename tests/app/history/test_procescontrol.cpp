@@ -435,4 +435,23 @@ TEST_F(ProcesControlTest, TrayStateListsCountTheEdgesWithStates) {
   EXPECT_EQ(run(FControl->GetSQLStateList(5)), QStringList({l100}));
   FParent->SetCurrentProduktType(TCurrentProduktTypes{cpExploitatie});
   EXPECT_EQ(run(FControl->GetSQLStateList(0)), QStringList({l102}));
+  FParent->SetFilterInStatusBak(false);
+
+  // Thousands of processes of the user (on an edge of no tray), then as
+  // many states of another user in a tray as well: the trays are asked edge
+  // by edge, with the same rows.
+  const QString many = QStringLiteral(
+      "execute block as declare i integer = 0; begin while (i < 9000) do begin %1 i = i + 1; end end");
+  Exec(many.arg(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values "
+                               "(100000 + :i, %1, 1, 5, -1); insert into state (stateid, procesnr, edgenr) values "
+                               "(100000 + :i, 100000 + :i, 99);")
+                    .arg(FSubject)));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(run(FControl->GetSQLStateList(5)), QStringList({l100, l102}));
+    EXPECT_EQ(run(FControl->GetSQLStateListDeadline(5)), QStringList({l100}));
+    EXPECT_EQ(run(FControl->GetSQLStateList(7)), QStringList());
+    if (round == 0)
+      Exec(many.arg(QStringLiteral("insert into state (stateid, procesnr, edgenr) values (200000 + :i, %1, 1);").arg(theirs)));
+  }
 }

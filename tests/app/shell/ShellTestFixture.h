@@ -65,8 +65,9 @@ class ShellTest : public ::testing::Test {
   // makes them anew, as a new run of the program would.
   void Restart();
   // Lets the event loop run until the main window has closed (or the
-  // bounded wait ends); true when it closed.
-  bool WaitForClose(int maxMsecs = 5000);
+  // bounded wait ends); true when it closed. The bound only ends the wait
+  // for a window that never closes: a busy machine may take seconds.
+  bool WaitForClose(int maxMsecs = 60000);
 
   // Statements on the test's own connection, committed at once.
   void Exec(const QString& sql);

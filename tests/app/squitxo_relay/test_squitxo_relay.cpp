@@ -180,6 +180,7 @@ TEST_F(SquitXORelayTest, ARelayFaultRaisesItsMessage) {
 }
 
 TEST_F(SquitXORelayTest, AnUnreachableRelayIsNamedWithItsAreaAndAddressAndTheWindowCloses) {
+  LimitStalls();
   const int subject = Bedrijfssubject(QStringLiteral("8120"));
   const int proces = ProcesMetZaak(subject, QStringLiteral("DHW-EXPL"), QStringLiteral("4711"));
   TSoapStub silent;

@@ -93,6 +93,7 @@ TEST_F(VerseonServiceTest, AFailureIsTriedOnceMoreAndTheSecondRaisesWithAreaAndA
 }
 
 TEST_F(VerseonServiceTest, AServiceThatCannotBeReachedIsReportedWithinTheTimeOuts) {
+  LimitStalls();
   const int zaak = Zaak(FSubject, FProces, QStringLiteral("VZ-7"));
   QStringList ids;
   QStringList namen;

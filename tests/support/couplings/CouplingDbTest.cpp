@@ -11,11 +11,13 @@ struct TTestSoapLimits::TSaved {
   TSoapDefaults Limits;
 };
 
-TTestSoapLimits::TTestSoapLimits(const QString& CaBundle) : FSaved(std::make_unique<TSaved>()) {
+TTestSoapLimits::TTestSoapLimits(const QString& CaBundle, TKind Kind) : FSaved(std::make_unique<TSaved>()) {
   FSaved->Limits = TQvSoapClient::Defaults();
   TSoapDefaults limits;
-  limits.ConnectTimeoutMs = 1000;
-  limits.IdleTimeoutSecs = 1;
+  if (Kind == ShortStalls) {
+    limits.ConnectTimeoutMs = 1000;
+    limits.IdleTimeoutSecs = 1;
+  }
   limits.CaBundle = CaBundle;
   TQvSoapClient::SetDefaults(limits);
 }
@@ -30,6 +32,11 @@ void CouplingDbTest::SetUp() {
   FLog = std::make_unique<couplingtest::TLogCapture>();
   FVSKoppeling = std::make_unique<TmodStUFbgVSKoppeling>();
   modStUFbgVSKoppeling = FVSKoppeling.get();
+}
+
+void CouplingDbTest::LimitStalls() {
+  FLimits.reset();
+  FLimits = std::make_unique<TTestSoapLimits>(TTestSoapLimits::ShortStalls);
 }
 
 void CouplingDbTest::TearDown() {
