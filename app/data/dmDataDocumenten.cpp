@@ -92,7 +92,7 @@ void TmodDataParent::OpenDocument(int GebiedID, quintptr /*AHandle*/, const QStr
     return;
   }
   const QString program = TmodZavIniFile::InstellingByName(viewer, GebiedID);
-  if (!ShellExecuteAndWait(program, QLatin1Char('"') + Filename + QLatin1Char('"'), false))
+  if (!StartProgramWithFile(program, Filename))
     ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), program));
 }
 
