@@ -201,8 +201,8 @@ TEST_F(ZsDmsKoppelingTest, ADocumentNamedDotDotDotOrNothingIsStoredUnderAPlainNa
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const int subject = AddSubject(QStringLiteral("Een"), kGebied);
   AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
-  const QStringList namen{QStringLiteral("."), QStringLiteral(".."), QString(), QStringLiteral("map\\.."),
-                          QStringLiteral(" ... ")};
+  const QStringList namen{QStringLiteral("."),       QStringLiteral(".."),   QString(),
+                          QStringLiteral("map\\.."), QStringLiteral(" ... "), QStringLiteral(". .")};
   for (int i = 0; i < namen.size(); ++i)
     AddMelding(QStringLiteral("ZK-1"), QStringLiteral("D%1").arg(i + 1), namen[i], "inhoud");
 
@@ -211,7 +211,8 @@ TEST_F(ZsDmsKoppelingTest, ADocumentNamedDotDotDotOrNothingIsStoredUnderAPlainNa
   EXPECT_EQ(Count(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
   const QString map = QString::number(subject) + QStringLiteral("/document");
   EXPECT_EQ(Bestanden(), (QStringList{map, map + QStringLiteral(" (1)"), map + QStringLiteral(" (2)"),
-                                      map + QStringLiteral(" (3)"), map + QStringLiteral(" (4)")}));
+                                      map + QStringLiteral(" (3)"), map + QStringLiteral(" (4)"),
+                                      map + QStringLiteral(" (5)")}));
   EXPECT_EQ(QDir(FDir.filePath(QString::number(subject))).entryList(QDir::Files | QDir::Hidden).size(), namen.size());
   for (const QString& pad : Text(QStringLiteral("select list(pad, '|') from document")).split(QLatin1Char('|'))) {
     QFile file(pad);
