@@ -564,5 +564,7 @@ void TQvEMRunExternalProcess::Execute(const QStringList& Parameters, QString& Re
   if (RequireDatacase().Updating()) return;  // a replayed case starts nothing
   // The whole first argument names one program, file or address: it is
   // never split into a command line.
-  Result = ShellExecuteAndWait(Argument(Parameters, 0), QString(), TextToBoolean(Argument(Parameters, 1))) ? QStringLiteral("-1") : QStringLiteral("0");
+  Result = ShellExecuteAndWait(Argument(Parameters, 0), QStringList(), TextToBoolean(Argument(Parameters, 1)))
+               ? QStringLiteral("-1")
+               : QStringLiteral("0");
 }

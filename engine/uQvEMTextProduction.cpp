@@ -162,16 +162,31 @@ void TQvEMTP_generatetext::CreatePdf(const QString& Folder, const QString& Targe
     Log(ltError, QStringLiteral("Cannot find pdf-generator %1").arg(FPDFCreatorExe));
     return;
   }
-  QString parameters = ReplaceAllText(FPDFCreatorParameters, QStringLiteral("%s"),
-                                      QLatin1Char('"') + Output + QLatin1Char('"'));
-  parameters = ReplaceAllText(parameters, QStringLiteral("%t"), QLatin1Char('"') + pdf + QLatin1Char('"'));
+  // The host's parameters are split first; the files go into the arguments
+  // that name them, absolute, so that no name becomes options.
+  const QString source = QFileInfo(Output).absoluteFilePath();
+  const QString target = QFileInfo(pdf).absoluteFilePath();
+  QStringList arguments = QProcess::splitCommand(FPDFCreatorParameters);
+  for (QString& argument : arguments) {
+    QString filled;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+      const QChar next = i + 1 < argument.size() ? argument[i + 1] : QChar();
+      if (argument[i] == QLatin1Char('%') && (next == QLatin1Char('s') || next == QLatin1Char('t'))) {
+        filled += next == QLatin1Char('s') ? source : target;
+        ++i;
+      } else {
+        filled += argument[i];
+      }
+    }
+    argument = filled;
+  }
   if (QFileInfo::exists(pdf)) QFile::remove(pdf);
-  Log(ltDebug, QStringLiteral("executing %1 %2").arg(FPDFCreatorExe, parameters));
+  Log(ltDebug, QStringLiteral("executing %1 %2").arg(FPDFCreatorExe, arguments.join(QLatin1Char(' '))));
   // The converter's exit code and its output are checked: a failure is
   // logged, the produced text stays the result.
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
-  process.start(FPDFCreatorExe, QProcess::splitCommand(parameters));
+  process.start(FPDFCreatorExe, arguments);
   if (!process.waitForStarted()) {
     Log(ltError, QStringLiteral("Cannot start pdf-generator %1: %2").arg(FPDFCreatorExe, process.errorString()));
     return;

@@ -33,7 +33,8 @@ class TQvEMTP_generatetext : public TQvEMTP_generating {
   void SetDoRenumRefs(bool value) { FDoRenumRefs = value; }
   const QString& PDFCreatorExe() const { return FPDFCreatorExe; }
   void SetPDFCreatorExe(const QString& value) { FPDFCreatorExe = value; }
-  // "%s" stands for the produced file, "%t" for the PDF (both quoted).
+  // Split as a command line; then "%s" stands for the produced file and "%t"
+  // for the PDF, each placed whole inside the argument that names it.
   const QString& PDFCreatorParameters() const { return FPDFCreatorParameters; }
   void SetPDFCreatorParameters(const QString& value) { FPDFCreatorParameters = value; }
 

@@ -135,7 +135,7 @@ bool ShellOpen(const QString& FileName) {
   return false;
 }
 
-bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,
+bool ShellExecuteAndWait(const QString& FileName, const QStringList& Arguments, bool Wait,
                          bool /*Hidden*/, bool /*Maximized*/) {
   // An address goes to the desktop's handler of its scheme.
   static const QRegularExpression address(QStringLiteral("^(https?|mailto|file):"),
@@ -144,9 +144,25 @@ bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, boo
   const QFileInfo info(FileName);
   const bool isProgram = info.exists() ? (info.isFile() && info.isExecutable())
                                        : !QStandardPaths::findExecutable(FileName).isEmpty();
-  if (!isProgram && info.exists() && Parameters.trimmed().isEmpty())
-    return Opener().OpenDocument(FileName);
-  return Opener().StartProgram(FileName, QProcess::splitCommand(Parameters), Wait);
+  if (!isProgram && info.exists() && Arguments.isEmpty()) return Opener().OpenDocument(FileName);
+  return Opener().StartProgram(FileName, Arguments, Wait);
+}
+
+QStringList ProgramSettingCommand(const QString& Setting) {
+  const QString setting = Setting.trimmed();
+  if (setting.isEmpty()) return {};
+  if (QFileInfo(setting).isFile()) return {setting};
+  return QProcess::splitCommand(setting);
+}
+
+bool StartProgramWithFile(const QString& Setting, const QString& FileName) {
+  QStringList arguments = ProgramSettingCommand(Setting);
+  if (arguments.isEmpty()) return false;
+  const QString program = arguments.takeFirst();
+  // Absolute, a name can never start with "-"; whatever else it holds, it
+  // stays one argument.
+  arguments << QFileInfo(FileName).absoluteFilePath();
+  return Opener().StartProgram(program, arguments, false);
 }
 
 QString WindowsUserName() {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 // The full name of the running program file; empty when it cannot be read.
@@ -41,14 +42,29 @@ QString NewGuidNoBraces();
 // "Het bestand '%s' kon niet geopend worden." (for an http, https or mailto
 // address "Het adres '%s' ...") and returns false.
 bool ShellOpen(const QString& FileName);
-// Starts a program with its parameters (split as a command line); with Wait
-// the call returns when the program has ended. A file that is not a program,
-// and an address with the scheme http, https, mailto or file, is opened with
-// its associated program instead (never waited for). Hidden
-// and Maximized have no meaning for programs started here and are ignored.
+// Starts a program with its arguments, each handed over as it is (never
+// joined into a command line and split again); with Wait the call returns
+// when the program has ended. A file that is not a program, given without
+// arguments, and an address with the scheme http, https, mailto or file, is
+// opened with its associated program instead (never waited for). Hidden and
+// Maximized have no meaning for programs started here and are ignored.
 // Returns whether it could be started.
-bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait,
+bool ShellExecuteAndWait(const QString& FileName, const QStringList& Arguments, bool Wait,
                          bool Hidden = false, bool Maximized = false);
+// A command line as one text is not taken: a text would otherwise become a
+// list of one argument without a word said.
+bool ShellExecuteAndWait(const QString& FileName, const QString& Parameters, bool Wait, bool Hidden = false,
+                         bool Maximized = false) = delete;
+// The program an administrator's setting names (a viewer's, say) with the
+// options written after it ("okular --unique"), split as a command line; a
+// setting that names an existing file as a whole (a path with blanks) is
+// that program alone. Empty for an empty setting.
+QStringList ProgramSettingCommand(const QString& Setting);
+// Starts the program of such a setting with the file as its last argument,
+// not waited for. The file goes as one argument, made absolute, so that no
+// name (quotes, blanks, a leading "-") is read as options. Returns whether
+// the program could be started.
+bool StartProgramWithFile(const QString& Setting, const QString& FileName);
 
 // The login name of the user running the program (at most 255 characters);
 // "Unknown" when it cannot be read.

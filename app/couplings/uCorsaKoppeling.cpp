@@ -11,6 +11,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
+#include "uExternDocument.h"
 #include "uLog.h"
 #include "uQvSoapClient.h"
 #include "uXmlBerichtLaden.h"
@@ -277,6 +278,11 @@ bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPat
     // A name from outside stays inside the folder.
     if (ZavDocFilename.isEmpty()) {
       ZavDocFilename = FilePart(Text(First(doc, QStringLiteral("VersionInfo")), QStringLiteral("DocumentName")));
+      // What a Windows name cannot hold, or a name that would be hidden,
+      // gets the name any document from outside gets; no name, "." and ".."
+      // stay refused below.
+      if (!ZavDocFilename.isEmpty() && ZavDocFilename != QLatin1String(".") && ZavDocFilename != QLatin1String(".."))
+        ZavDocFilename = ExternBestandsnaam(ZavDocFilename);
       if (FreeName && !ZavDocFilename.isEmpty())
         ZavDocFilename = FilePart(UniqueFileName(QDir(ZavDocPath).filePath(ZavDocFilename)));
     }

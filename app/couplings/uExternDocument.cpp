@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -103,8 +104,17 @@ QString ExternBestandsnaam(const QString& Bestandsnaam) {
   const qsizetype cut = qMax(Bestandsnaam.lastIndexOf(QLatin1Char('/')), Bestandsnaam.lastIndexOf(QLatin1Char('\\')));
   QString name = Bestandsnaam.mid(cut + 1);
   // "", "." and ".." name the folder itself or its parent, and a name of
-  // dots alone would be a hidden file: such a document gets a plain name.
-  if (name.trimmed().count(QLatin1Char('.')) == name.trimmed().size()) return kNaamloosBestand;
+  // dots and blanks alone would be a hidden file or one a Windows peer
+  // cannot show: such a document gets a plain name.
+  if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); }))
+    return kNaamloosBestand;
+  // The subject's folder is shared with workstations on either system: what
+  // a Windows name cannot hold becomes "_", and so does a leading dot, which
+  // would hide the document here.
+  static const QString kNietInWindowsNaam = QStringLiteral("\"<>|:*?");
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || kNietInWindowsNaam.contains(c)) c = QLatin1Char('_');
+  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
   if (name.toUtf8().size() <= kNameBytes) return name;
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   QString extension = dot > 0 ? name.mid(dot) : QString();

@@ -164,5 +164,8 @@ using TExternDocumentList = std::vector<std::unique_ptr<TExternDocument>>;
 // The name as a file in a folder: its file-name part (after the last "/" or
 // "\"), shortened before the extension so that it stays within 240 bytes
 // and a numbered variant still fits the file system's limit of 255. A part
-// that is empty or only dots (and blanks) becomes "document".
+// that is empty or only dots and blanks becomes "document"; what a Windows
+// name cannot hold (" < > | : * ? and control characters) and a leading dot
+// become "_", so that no document is hidden and the folder reads the same
+// from either system.
 QString ExternBestandsnaam(const QString& Bestandsnaam);

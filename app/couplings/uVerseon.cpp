@@ -22,6 +22,7 @@
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
 #include "uDataSet.h"
+#include "uExternDocument.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uPdfPreview.h"
@@ -671,7 +672,9 @@ bool TfrmVerseon::GetNewFile(const QString& ExternID, const QString& FileName, i
   }
   const QString folder = modDataParent->GetSubjectPath(FSubjectID);
   QDir().mkpath(folder);
-  const QString pad = UniqueFileName(folder + naam);
+  // Kept to what a Windows name can hold, and never hidden: the folder is
+  // shared with workstations on either system.
+  const QString pad = UniqueFileName(folder + ExternBestandsnaam(naam));
   if (!GetDocumentFile(pad, ExternID)) return false;
   int proces = -1;
   const bool result = modDataParent->SubjectHeeftProces(FSubjectID, ProduktTypeNr, proces);

@@ -95,9 +95,11 @@ const TExternDocument* TfrmZsDmsZaakDocumenten::Geselecteerd() const {
 
 void TfrmZsDmsZaakDocumenten::LaadDocumenten() {
   LeegLijst();
-  QString sql = QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc");
+  // A message set aside as refused is not read again.
+  QString sql = QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc "
+                               "where weigerreden is null");
   if (!FExterneZaaksleutel.isEmpty())
-    sql += Fmt(QStringLiteral(" where lower(externezaaksleutel) = lower('%s')"), SqlEscape(FExterneZaaksleutel));
+    sql += Fmt(QStringLiteral(" and lower(externezaaksleutel) = lower('%s')"), SqlEscape(FExterneZaaksleutel));
   const QString datumformaat = TmodZavIniFile::InstellingByName(QStringLiteral("datumformaat"), 1);
   TDataSetPtr q = Db().OpenQuery(sql);
   for (; !q->Eof(); q->Next()) {

@@ -24,7 +24,7 @@ class TfrmZsDmsZaakDocumenten : public QDialog {
 
   // Lists the documents of every case, or of one case (key compared
   // without regard to case). A message that cannot be read is logged and
-  // left out.
+  // left out; one set aside as refused is left out unread.
   void LoadAll();
   void LoadZaak(const QString& ExterneZaaksleutel);
 

@@ -252,7 +252,9 @@ class TmodData : public TmodDataParent {
   bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
   // Stores the documents the DMS announced for cases known here and removes
   // their announcements; the others wait. A document that fails is logged
-  // and stays announced. (The area is not used.)
+  // and stays announced, to be tried again; a message the parser refuses
+  // (its size or shape) is set aside with its reason (WEIGERREDEN) and not
+  // read again. (The area is not used.)
   void ProcessTabelZsDmsZaakHasDoc(int GebiedID);
   int GetTotalDocumenten(int SubjectID);
   // When the work on the subject ends: moves its documents to the document

@@ -35,6 +35,8 @@
 namespace {
 
 constexpr TDatabaseType kDialect = dtInterbase;
+// ZSDMSZAAKHASDOC.WEIGERREDEN.
+constexpr int kWeigerredenLengte = 1000;
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 
@@ -92,7 +94,7 @@ void TmodDataParent::OpenDocument(int GebiedID, quintptr /*AHandle*/, const QStr
     return;
   }
   const QString program = TmodZavIniFile::InstellingByName(viewer, GebiedID);
-  if (!ShellExecuteAndWait(program, QLatin1Char('"') + Filename + QLatin1Char('"'), false))
+  if (!StartProgramWithFile(program, Filename))
     ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), program));
 }
 
@@ -197,8 +199,9 @@ int TmodData::GetTotalDocumenten(int SubjectID) {
 }
 
 void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
-  TDataSetPtr q = Db().OpenQuery(
-      QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc"));
+  // A message set aside is not read again.
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht "
+                                                "from zsdmszaakhasdoc where weigerreden is null"));
   for (; !q->Eof(); q->Next()) {
     const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
@@ -221,6 +224,24 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
             Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
         TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
       });
+    } catch (const EOngeldigBericht& e) {
+      // Refused for its size or shape, the message would be read and refused
+      // again at every fill: it is set aside once, with its reason. Nothing
+      // was written for it yet.
+      const QString reden = ExceptionChainText(e);
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
+                                     reden));
+      try {
+        CommitAsOneUnit(Db(), [&] {
+          Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zsdmszaakhasdoc set weigerreden = '%s' where "
+                                                      "externezaaksleutel = '%s' and externedocsleutel = '%s'"),
+                                       SqlEscape(reden, kWeigerredenLengte), SqlEscape(zaakSleutel),
+                                       SqlEscape(docSleutel)));
+        });
+      } catch (const std::exception& f) {
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not set external document %s aside. Error: %s"),
+                                       docSleutel, ExceptionChainText(f)));
+      }
     } catch (const std::exception& e) {
       if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
         GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));

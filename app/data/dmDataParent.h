@@ -474,9 +474,11 @@ class TmodDataParent : public TmodInstance {
 
   // Opens the file with the desktop's program, or with the area's viewer
   // ("pdf_viewer", "tif_viewer", "msg_viewer") when the area's
-  // "forceer_openen_pdf", "_tif" or "_msg" is exactly "ja" for its kind. A
-  // file that cannot be handed to the desktop, or a viewer that cannot
-  // start, is shown as an error; nothing raises.
+  // "forceer_openen_pdf", "_tif" or "_msg" is exactly "ja" for its kind
+  // (the viewer's setting may carry options after the program; the file
+  // goes after them as one argument, whatever its name holds). A file that
+  // cannot be handed to the desktop, or a viewer that cannot start, is shown
+  // as an error; nothing raises.
   // AHandle (the owner window) is not needed on this platform.
   void OpenDocument(int GebiedID, quintptr AHandle, const QString& Filename);
   // True when the file exists and can be read while no other program holds

@@ -11,8 +11,8 @@ TXmlDocument LaadXmlBericht(const QString& Bericht, bool LargeText) {
   doc.setLargeText(LargeText);
   if (!doc.loadXML(Bericht)) {
     const TXmlParseError error = doc.parseError();
-    throw Exception(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
-                        error.linepos, error.reason, TextExcerpt(Bericht)));
+    throw EOngeldigBericht(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"),
+                               error.line, error.linepos, error.reason, TextExcerpt(Bericht)));
   }
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
   return doc;

@@ -1282,7 +1282,8 @@ void PrintLetterFile(const QString& FileName) {
     throw Exception(Fmt("Afdrukken van %s niet gelukt: het programma lp is niet gevonden (installeer cups-client)",
                         QFileInfo(FileName).fileName()));
   QTemporaryDir work;
-  QString toPrint = FileName;
+  // Absolute, so that lp never reads the name as its options.
+  QString toPrint = QFileInfo(FileName).absoluteFilePath();
   const QString ext = QFileInfo(FileName).suffix().toLower();
   if (ext != QStringLiteral("txt") && ext != QStringLiteral("pdf"))
     toPrint = TOfficeConverter::Convert(FileName, QStringLiteral("pdf"), work.path());

@@ -425,7 +425,7 @@ bool TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
   const auto viewer = [&](const char* forceer, const char* programma) {
     if (Setting(forceer, HuidigGebied) != QStringLiteral("ja")) return false;
     const QString program = Setting(programma, HuidigGebied);
-    if (!ShellExecuteAndWait(program, QLatin1Char('"') + bestand + QLatin1Char('"'), false))
+    if (!StartProgramWithFile(program, bestand))
       ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), program));
     return true;
   };
@@ -448,7 +448,8 @@ bool TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
 void TfrmInformatie::OpenInWord(const QString& FileName) {
   if (!QFileInfo::exists(FileName)) return;
   GlobalLog->AddLog(ltDebug, QStringLiteral("connecting to (") + FileName + QLatin1Char(')'));
-  if (!Opener().StartProgram(kWordProgramma, {FileName}, false))
+  // Absolute, so that the letter processor never reads a name as its options.
+  if (!Opener().StartProgram(kWordProgramma, {QFileInfo(FileName).absoluteFilePath()}, false))
     ShowError(Fmt(QStringLiteral("Het programma '%s' kon niet gestart worden."), kWordProgramma));
 }
 

@@ -999,7 +999,7 @@ void TfrmMain::CheckAndLogin() {
       }
     } else if (frmInlog->IsAdmin()) {
       ShowWarning(QStringLiteral("Er zijn updates voor de brondocumenten beschikbaar, DocumentUpdate wordt gestart."));
-      ShellExecuteAndWait(TmodZavIniFile::ProgramFolder() + QStringLiteral("/DocumentUpdate"), QString(), false);
+      ShellExecuteAndWait(TmodZavIniFile::ProgramFolder() + QStringLiteral("/DocumentUpdate"), QStringList(), false);
     } else {
       ShowWarning(QStringLiteral("Er zijn updates voor de brondocumenten beschikbaar, laat een adminstrator inloggen "
                                  "om de update uit te voeren."));
@@ -2159,23 +2159,23 @@ void TfrmMain::acOpenMapBronbestandenExecute() {
   ShellOpen(TmodZavIniFile::InstellingByName(QStringLiteral("bronbestanden"), 1));
 }
 
-void TfrmMain::StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing) {
+void TfrmMain::StartProgramBeside(const QString& Program, const QStringList& Arguments, const QString& Missing) {
   const QString program = QDir(TmodZavIniFile::ProgramFolder()).filePath(Program);
   if (QFileInfo(program).isFile())
-    ShellExecuteAndWait(program, Parameters, false);
+    ShellExecuteAndWait(program, Arguments, false);
   else
     ShowInformation(Missing);
 }
 
 void TfrmMain::acMISExecute() {
-  QString parameters = ZavExtern::MISToken;
-  if (acLogging->isChecked()) parameters += QStringLiteral(" DoLog");
-  StartProgramBeside(ZavExtern::MISProgram, parameters,
+  QStringList arguments{ZavExtern::MISToken};
+  if (acLogging->isChecked()) arguments << QStringLiteral("DoLog");
+  StartProgramBeside(ZavExtern::MISProgram, arguments,
                      QStringLiteral("U heeft geen Management Informatie Systeem. Neem contact op met Halvern."));
 }
 
 void TfrmMain::acDocumentGeneratorExecute() {
-  StartProgramBeside(ZavExtern::DocumentGeneratorProgram, QString::number(modData->Gebruikernummer()),
+  StartProgramBeside(ZavExtern::DocumentGeneratorProgram, {QString::number(modData->Gebruikernummer())},
                      QStringLiteral("U heeft geen Document Generator. Neem contact op met Halvern."));
 }
 

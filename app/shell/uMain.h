@@ -460,7 +460,7 @@ class TfrmMain : public QMainWindow {
   // Stops reading the first list in the background.
   void StopFirstList();
   // Starts a program beside the executable, or says that it is missing.
-  void StartProgramBeside(const QString& Program, const QString& Parameters, const QString& Missing);
+  void StartProgramBeside(const QString& Program, const QStringList& Arguments, const QString& Missing);
   // A master-data dialog that writes into the open transaction: OK keeps
   // and commits its work; anything else undoes only that work with Undo,
   // else leaves it pending (a tidy-up closes so) for the next commit.

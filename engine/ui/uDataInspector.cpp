@@ -260,7 +260,8 @@ QString TfrmDataInspector::SaveAndOpenValue(const TData* Data, const QString& No
     throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
   file.close();
   QStringList arguments = FArguments.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  arguments << fileName;
+  // Absolute, so that the editor never reads the name as its options.
+  arguments << QFileInfo(fileName).absoluteFilePath();
   Opener().StartProgram(FEditor, arguments, false, FSaveDir);
   return fileName;
 }

@@ -193,6 +193,12 @@ TEST_F(CorsaTest, TheFolderListAndFilesComeBackWholeOrNotAtAll) {
   EXPECT_EQ(Read(SubjectMap() + QStringLiteral("x (1).rtf")), QByteArray("inhoud D-7"));
   EXPECT_EQ(Text(QStringLiteral("select beschrijving || '|' || naam || '|' || procesnr from document where externid = 'D-7'")),
             QStringLiteral("ingevoerd in Corsa|x (1).rtf|%1").arg(FProces));
+  // A name that would be hidden, or that a Windows name cannot hold, gets
+  // the name any document from outside gets.
+  FStub.AddDocument(QStringLiteral("D-8"), {QStringLiteral("F-1"), QStringLiteral(".verborgen:1.rtf"), QStringLiteral("rtf"),
+                                            "inhoud D-8", {}});
+  EXPECT_TRUE(FModule.GetNewFile(FSubject, QStringLiteral("D-8")));
+  EXPECT_EQ(Read(SubjectMap() + QStringLiteral("_verborgen_1.rtf")), QByteArray("inhoud D-8"));
 
   EXPECT_EQ(FModule.GetNewDocID(QStringLiteral("D-9")), QStringLiteral("D-1"));
   const QString body = FStub.Body(QStringLiteral("CreateMetaDocument"));

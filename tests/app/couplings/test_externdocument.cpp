@@ -187,6 +187,38 @@ TEST_F(ExternDocumentTest, NamesAndTextsFromOutsideAreStoredSafely) {
             QStringList{QString::number(FSubject)});
 }
 
+// A name from outside as a file in the subject's folder keeps what a Windows
+// name can hold and is never hidden: a name of dots and blanks is the plain
+// "document"; quotes, < > | : * ?, control characters and a leading dot
+// become "_".
+TEST(ExternBestandsnaam, ANameKeepsWhatAWindowsNameCanHoldAndIsNeverHidden) {
+  const struct {
+    const char* Naam;
+    const char* Bestand;
+  } cases[] = {
+      {"brief.pdf", "brief.pdf"},
+      {"D'Hondt's brief (2).pdf", "D'Hondt's brief (2).pdf"},
+      {"", "document"},
+      {".", "document"},
+      {"..", "document"},
+      {"map\\..", "document"},
+      {" ... ", "document"},
+      {". .", "document"},
+      {" .\t. ", "document"},
+      {".verborgen.pdf", "_verborgen.pdf"},
+      {"map/.verborgen", "_verborgen"},
+      {"..dubbel.pdf", "_.dubbel.pdf"},
+      {" .spatie.pdf", " .spatie.pdf"},
+      {"x\" --evil \"y.pdf", "x_ --evil _y.pdf"},
+      {"a<b>c|d:e*f?g.pdf", "a_b_c_d_e_f_g.pdf"},
+      {"regel\neen\ttab\x01\x1f.pdf", "regel_een_tab__.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Naam);
+    EXPECT_EQ(ExternBestandsnaam(QString::fromUtf8(c.Naam)), QString::fromUtf8(c.Bestand));
+  }
+}
+
 TEST_F(ExternDocumentTest, AFolderThatCannotBeMadeStopsTheCopyAndATempFileThatStaysIsLogged) {
   // A file where the subject's folder should be.
   QDir().mkpath(FDir.filePath(QStringLiteral("docs")));

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "DbFixture.h"
+#include "DbWorkMonitor.h"
 #include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
@@ -20,6 +21,15 @@
 using namespace couplingtest;
 
 namespace {
+
+// Under the sanitizers every byte costs several times as much: the large
+// message is a tenth of its size there, its pages still many times what a
+// fill of an empty table fetches.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qsizetype kGrootBericht = 178 * 1000 * 1000 / 10;
+#else
+constexpr qsizetype kGrootBericht = 178 * 1000 * 1000;
+#endif
 
 // The couplings registered for one test.
 struct TRegistered {
@@ -201,8 +211,8 @@ TEST_F(ZsDmsKoppelingTest, ADocumentNamedDotDotDotOrNothingIsStoredUnderAPlainNa
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const int subject = AddSubject(QStringLiteral("Een"), kGebied);
   AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
-  const QStringList namen{QStringLiteral("."), QStringLiteral(".."), QString(), QStringLiteral("map\\.."),
-                          QStringLiteral(" ... ")};
+  const QStringList namen{QStringLiteral("."),       QStringLiteral(".."),   QString(),
+                          QStringLiteral("map\\.."), QStringLiteral(" ... "), QStringLiteral(". .")};
   for (int i = 0; i < namen.size(); ++i)
     AddMelding(QStringLiteral("ZK-1"), QStringLiteral("D%1").arg(i + 1), namen[i], "inhoud");
 
@@ -211,7 +221,8 @@ TEST_F(ZsDmsKoppelingTest, ADocumentNamedDotDotDotOrNothingIsStoredUnderAPlainNa
   EXPECT_EQ(Count(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
   const QString map = QString::number(subject) + QStringLiteral("/document");
   EXPECT_EQ(Bestanden(), (QStringList{map, map + QStringLiteral(" (1)"), map + QStringLiteral(" (2)"),
-                                      map + QStringLiteral(" (3)"), map + QStringLiteral(" (4)")}));
+                                      map + QStringLiteral(" (3)"), map + QStringLiteral(" (4)"),
+                                      map + QStringLiteral(" (5)")}));
   EXPECT_EQ(QDir(FDir.filePath(QString::number(subject))).entryList(QDir::Files | QDir::Hidden).size(), namen.size());
   for (const QString& pad : Text(QStringLiteral("select list(pad, '|') from document")).split(QLatin1Char('|'))) {
     QFile file(pad);
@@ -281,6 +292,83 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
                                 "order by 1)")),
             QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT,VERBORGEN"));
   EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
+
+  // What the parser refused is set aside with its reason and not read at
+  // the next fill; the message that held no document is read again.
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Document);
+    const bool geweigerd = qstrcmp(c.Document, "GEENOBJECT") != 0;
+    EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document %1 to ZAV. Error: ").arg(c.Document)),
+              geweigerd ? 1 : 2);
+    const QString reden = Text(QStringLiteral("select coalesce(weigerreden, '') from zsdmszaakhasdoc where "
+                                              "externedocsleutel = '%1'")
+                                   .arg(c.Document));
+    EXPECT_EQ(reden.contains(c.Reason), geweigerd) << reden.toStdString();
+    if (geweigerd) EXPECT_TRUE(reden.startsWith(QStringLiteral("Error parsing XML."))) << reden.toStdString();
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc where weigerreden is not null")),
+            int(cases.size()) - 1);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A stored message of 178 MB that the parser refuses (cut off before its
+// end) costs its refusal once: the first fill reads it, logs it and sets it
+// aside with its reason; the next fill fetches no more pages than a fill of
+// an empty table and logs nothing. A message that failed for a passing
+// reason (its folder cannot be made) is tried again at every fill.
+TEST_F(ZsDmsKoppelingTest, ARefusedStoredMessageIsSetAsideOnceAndNotReadAgain) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  ZavDatabase->CommitRetaining();
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const auto fill = [&] {
+    const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    return monitor.Work().Fetches - before.Fetches;
+  };
+  fill();  // the statements' first preparation
+  const qint64 leeg = fill();
+
+  {
+    const QByteArray bericht = "<edc><inhoud>" + QByteArray(kGrootBericht, 'Q');
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                           "toegevoegddd, bericht) values ('ZK-1', 'GROOT', '2024-03-04 08:15:00', "
+                                           ":BERICHT)"),
+                            QStringLiteral("BERICHT"), QString::fromLatin1(bericht));
+  }
+  ZavDatabase->CommitRetaining();
+  const QString melding = QStringLiteral("Failed to add external document GROOT to ZAV. Error: Error parsing XML.");
+  const qint64 eerste = fill();
+  EXPECT_EQ(FLog->Count(melding), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc where externedocsleutel = 'GROOT' "
+                                        "and weigerreden starting with 'Error parsing XML.' and "
+                                        "weigerreden containing '(%1 characters)'")
+                             .arg(kGrootBericht + 13)),
+            1);
+  const qint64 tweede = fill();
+  EXPECT_EQ(FLog->Count(melding), 1);
+  // Reading the message fetched its pages (some 22,000 at 178 MB); the next
+  // fill fetches what an empty one does, give or take the row's own pages.
+  EXPECT_GT(eerste - leeg, 1000);
+  EXPECT_LE(tweede, leeg + 50) << "leeg " << leeg << ", eerste " << eerste;
+
+  // A file in place of the subject's folder: a passing failure.
+  const int tweedeSubject = AddSubject(QStringLiteral("Twee"), kGebied);
+  AddZaak(tweedeSubject, QStringLiteral("DHW"), QStringLiteral("ZK-2"));
+  QDir().mkpath(FDir.path());
+  QFile blok(FDir.filePath(QString::number(tweedeSubject)));
+  ASSERT_TRUE(blok.open(QIODevice::WriteOnly));
+  blok.close();
+  AddMelding(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("twee.pdf"), "twee");
+  fill();
+  fill();
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DOC-2 to ZAV. Error: Could not create path")), 2);
+  EXPECT_EQ(FLog->Count(melding), 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from zsdmszaakhasdoc where weigerreden is null")), 1);
   qunsetenv("XDG_DATA_HOME");
 }
 

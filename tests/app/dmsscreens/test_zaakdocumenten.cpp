@@ -110,6 +110,14 @@ TEST_F(ZaakDocumentenTest, AHostileMessageIsLoggedAndLeftOutAndTheOthersAreListe
                                        "pos: 13, reason: A document type declaration (DOCTYPE) is not allowed here")),
             1);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 3);
+
+  // A message the documents list's fill set aside is not read again; one
+  // that was not set aside is.
+  Exec(QStringLiteral("update zsdmszaakhasdoc set weigerreden = 'Error parsing XML.' where externedocsleutel = 'DIEP'"));
+  form.LoadZaak(QStringLiteral("zk-2"));
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DIEP to ZAV.")), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document LACH to ZAV.")), 2);
 }
 
 TEST_F(ZaakDocumentenTest, DeletingRemovesTheRowByItsKeysInAnyCaseCommitted) {

@@ -224,6 +224,11 @@ TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {
   EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-3"), QStringLiteral("..\\..\\x.pdf"), 1));
   EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("x.pdf")), QByteArray("inhoud 3"));
   EXPECT_EQ(Text(QStringLiteral("select pad from document where externid = 'VD-3'")), SubjectMap() + QStringLiteral("x.pdf"));
+  // A name that would be hidden, or that a Windows name cannot hold, gets
+  // the name any document from outside gets.
+  FStub.AddDocument(QStringLiteral("VD-6"), {QStringLiteral("VZ-7"), QStringLiteral(".verborgen:1.pdf"), "inhoud 6"});
+  EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-6"), QStringLiteral(".verborgen:1.pdf"), 1));
+  EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("_verborgen_1.pdf")), QByteArray("inhoud 6"));
 
   // No process of the product type: registered, but False.
   FStub.AddDocument(QStringLiteral("VD-5"), {QStringLiteral("VZ-7"), QStringLiteral("v.pdf"), "inhoud 5"});
@@ -235,7 +240,7 @@ TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {
   EXPECT_FALSE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("map/.."), 1));
   EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("leeg.pdf")));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid in ('VD-4')")), 0);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 4);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 5);
 }
 
 TEST_F(VerseonServiceTest, ADamagedOrHostileAnswerFailsTheFetchNamingTheServiceAndNothingIsStored) {

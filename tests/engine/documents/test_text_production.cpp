@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "DocumentsTestSupport.h"
+#include "StandInProgram.h"
 #include "uEngineErrors.h"
 #include "uOfficeConverter.h"
 #include "uQvEMTextProduction.h"
@@ -147,6 +148,30 @@ TEST_F(GenerateTextTest, APdfTargetProducesTheTemplateBesideItAndRunsTheConverte
   Call("generatetext", {"Brief.PDF", "brief.rtf"});
   EXPECT_TRUE(Log.Contains("failed with exit code 3"));
   EXPECT_FALSE(QFileInfo::exists(Documents() + "Brief.PDF"));
+}
+
+// The host's parameters are split before the files go in: each file stays
+// whole inside the argument that names it, whatever its folder or name
+// holds.
+TEST_F(GenerateTextTest, TheConverterGetsEachFileWholeWhateverItsNameHolds) {
+  const testsupport::TStandInProgram converter(Dir.path() + "/naar pdf");
+  C.Case.SetOnMethodCallingHome([&](TQvExternalMethod* sender) {
+    if (auto* generate = dynamic_cast<TQvEMTP_generatetext*>(sender)) {
+      generate->SetPDFCreatorExe(converter.Path());
+      generate->SetPDFCreatorParameters("--bron %s \"--doel=%t\"");
+    }
+  });
+  C.Case.SetDocumentFolder("x\" --evil \"y", Dir.path());
+  for (const char* target : {"Brief.PDF", "-rf.pdf", "--help.pdf"}) {
+    SCOPED_TRACE(target);
+    converter.Clear();
+    Call("generatetext", {target, "brief.rtf"});
+    const QList<QStringList> starts = converter.Starts();
+    ASSERT_EQ(starts.size(), 1);
+    const QString rtf = Documents() + QFileInfo(target).completeBaseName() + ".rtf";
+    EXPECT_EQ(starts[0], (QStringList{"--bron", rtf, "--doel=" + Documents() + target}));
+    EXPECT_TRUE(QFileInfo::exists(rtf));
+  }
 }
 
 // Read back by LibreOffice, in one call for both files, the filled RTF and

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "LogCapture.h"
+#include "StandInProgram.h"
 #include "UiTestSupport.h"
 #include "uClock.h"
 #include "uControlsX.h"
@@ -252,6 +253,28 @@ TEST_F(DataInspector, WithAnEditorAValueIsSavedAndTheEditorStarted) {
         << ExceptionMessage(e).toStdString();
   }
   EXPECT_EQ(opener.Programs.size(), 3);
+}
+
+// The editor gets the saved value as one argument after its options,
+// whatever the node's name holds; saved in the working folder (no folder
+// set), it is handed over absolute, never as a name the editor could read
+// as options.
+TEST_F(DataInspector, TheEditorGetsTheSavedValueAsOneArgumentWhateverItsName) {
+  QTemporaryDir dir;
+  const testsupport::TStandInProgram editor(dir.filePath(QStringLiteral("kladblok")));
+  Inspector.SetEditor(editor.Path());
+  Inspector.SetArguments(QStringLiteral("-n"));
+  Inspector.SetSaveDir(QString());
+  const testsupport::TWorkingFolder here(dir.path());
+  for (const char* node : {"x\" --evil \"y", "-rf", "--help"}) {
+    SCOPED_TRACE(node);
+    editor.Clear();
+    const QString file = Inspector.SaveAndOpenValue(Vraag->GetData(3), QString::fromLatin1(node));
+    EXPECT_TRUE(file.startsWith(QString::fromLatin1(node)));
+    const QList<QStringList> starts = editor.Starts(1);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0], (QStringList{QStringLiteral("-n"), QDir(dir.path()).filePath(file)}));
+  }
 }
 
 TEST(VarModelTree, NestedDatasetsShowUnderTheirField) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
+#include "StandInProgram.h"
 #include "TestSupport.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
@@ -318,17 +319,53 @@ TEST_F(FilesTest, ShellGoesThroughTheOpener) {
   EXPECT_EQ(opener.Opened, QStringList{InDir("brief.pdf")});
   EXPECT_TRUE(notes.Messages.isEmpty());
 
-  EXPECT_TRUE(ShellExecuteAndWait("/bin/sh", "-c \"exit 0\"", true));
+  EXPECT_TRUE(ShellExecuteAndWait("/bin/sh", {"-c", "exit 0"}, true));
   ASSERT_EQ(opener.Programs.size(), 1);
   EXPECT_EQ(opener.Programs[0].Program, "/bin/sh");
   EXPECT_EQ(opener.Programs[0].Arguments, (QStringList{"-c", "exit 0"}));
   EXPECT_TRUE(opener.Programs[0].Wait);
 
   // A document is opened with its program, never waited for.
-  EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), "", true));
+  EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), QStringList(), true));
   EXPECT_EQ(opener.Opened.size(), 2);
   opener.Succeed = false;
-  EXPECT_FALSE(ShellExecuteAndWait("/bin/sh", "", false));
+  EXPECT_FALSE(ShellExecuteAndWait("/bin/sh", QStringList(), false));
+}
+
+// An administrator's program setting is split as a command line, unless it
+// names an existing program whole; the file is one absolute argument after
+// its options, whatever its name holds.
+TEST_F(FilesTest, AProgramSettingIsSplitAndTheFileStaysOneArgument) {
+  TOpenerRecorder opener;
+  const QString blanks = InDir("mijn viewer");
+  Touch(blanks);
+  const QString file = InDir("x\" --evil \"y.pdf");
+  const testsupport::TWorkingFolder here(FDir.path());
+  struct TCase {
+    QString Setting;
+    QString File;
+    QString Program;
+    QStringList Options;
+  };
+  const TCase cases[] = {
+      {"toon", file, "toon", {}},
+      {" \"/opt/mijn viewer/toon\" --unique -p 2 ", file, "/opt/mijn viewer/toon", {"--unique", "-p", "2"}},
+      {blanks, "-rf.pdf", blanks, {}},
+      {"toon --", "--help", "toon", {"--"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Setting.toStdString());
+    opener.Programs.clear();
+    EXPECT_TRUE(StartProgramWithFile(c.Setting, c.File));
+    ASSERT_EQ(opener.Programs.size(), 1);
+    EXPECT_EQ(opener.Programs[0].Program, c.Program);
+    EXPECT_EQ(opener.Programs[0].Arguments, c.Options + QStringList{QDir(FDir.path()).absoluteFilePath(c.File)});
+    EXPECT_FALSE(opener.Programs[0].Wait);
+  }
+  // An empty setting names no program.
+  opener.Programs.clear();
+  EXPECT_FALSE(StartProgramWithFile("  ", file));
+  EXPECT_TRUE(opener.Programs.isEmpty());
 }
 
 TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
