@@ -859,13 +859,17 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
   Log(ltDebug, QStringLiteral("UpdateBlob: Executed : ") + SQLStatement);
 }
 
+bool TFbBaseDatabase::VeldBestaat(const QString& Veld, const QString& Tabel) {
+  return CountRecordFmt(
+             QStringLiteral("Select Count(*) from RDB$RELATION_FIELDS rf where lower(rf.RDB$RELATION_NAME) = '%s' "
+                            "and lower(rf.RDB$FIELD_NAME) = '%s'"),
+             {SqlEscape(Tabel.toLower()), SqlEscape(Veld.toLower())}) > 0;
+}
+
 void TFbBaseDatabase::VoegVeldAanTabelToe(const QString& Veld, const QString& Datatype,
                                           const QString& Tabel) {
-  const int count = CountRecordFmt(
-      QStringLiteral("Select Count(*) from RDB$RELATION_FIELDS rf where lower(rf.RDB$RELATION_NAME) = '%s' "
-                     "and lower(rf.RDB$FIELD_NAME) = '%s'"),
-      {SqlEscape(Tabel.toLower()), SqlEscape(Veld.toLower())});
-  if (count == 0) ExecuteSQLStatementFmt(QStringLiteral("ALTER TABLE %s ADD %s %s"), {Tabel, Veld, Datatype});
+  if (!VeldBestaat(Veld, Tabel))
+    ExecuteSQLStatementFmt(QStringLiteral("ALTER TABLE %s ADD %s %s"), {Tabel, Veld, Datatype});
 }
 
 void TFbBaseDatabase::SavePoint(const QString&) {}

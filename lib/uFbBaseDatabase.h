@@ -201,6 +201,9 @@ class TFbBaseDatabase {
   void UpdateBlob(const QString& SQLStatement, const QString& BlobParamName, const QString& BlobValue);
   // Adds the column to the table unless it is already there.
   void VoegVeldAanTabelToe(const QString& Veld, const QString& Datatype, const QString& Tabel);
+  // Whether the table has the column (names in any case); read from the
+  // database's metadata at each call.
+  bool VeldBestaat(const QString& Veld, const QString& Tabel);
   // Kept for the callers; does nothing. Savepoints that do something are
   // SetSavepoint and its companions, or TSavepointGuard.
   void SavePoint(const QString& ASavePoint);

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlibFiles.h"
@@ -96,10 +97,12 @@ const TExternDocument* TfrmZsDmsZaakDocumenten::Geselecteerd() const {
 void TfrmZsDmsZaakDocumenten::LaadDocumenten() {
   LeegLijst();
   // A message set aside as refused is not read again.
-  QString sql = QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc "
-                               "where weigerreden is null");
+  QStringList voorwaarden;
+  if (TmodData::ZsDmsWeigerredenBestaat()) voorwaarden << QStringLiteral("weigerreden is null");
   if (!FExterneZaaksleutel.isEmpty())
-    sql += Fmt(QStringLiteral(" and lower(externezaaksleutel) = lower('%s')"), SqlEscape(FExterneZaaksleutel));
+    voorwaarden << Fmt(QStringLiteral("lower(externezaaksleutel) = lower('%s')"), SqlEscape(FExterneZaaksleutel));
+  QString sql = QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc");
+  if (!voorwaarden.isEmpty()) sql += QStringLiteral(" where ") + voorwaarden.join(QStringLiteral(" and "));
   const QString datumformaat = TmodZavIniFile::InstellingByName(QStringLiteral("datumformaat"), 1);
   TDataSetPtr q = Db().OpenQuery(sql);
   for (; !q->Eof(); q->Next()) {

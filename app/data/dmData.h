@@ -256,6 +256,10 @@ class TmodData : public TmodDataParent {
   // (its size or shape) is set aside with its reason (WEIGERREDEN) and not
   // read again. (The area is not used.)
   void ProcessTabelZsDmsZaakHasDoc(int GebiedID);
+  // Whether the database has ZSDMSZAAKHASDOC.WEIGERREDEN: a database made by
+  // an earlier version lacks it, and its messages are then read at every
+  // fill as before. Read once per connection.
+  static bool ZsDmsWeigerredenBestaat();
   int GetTotalDocumenten(int SubjectID);
   // When the work on the subject ends: moves its documents to the document
   // store and closes its cases in the external case systems, as the area's

@@ -198,10 +198,22 @@ int TmodData::GetTotalDocumenten(int SubjectID) {
                           ltDebug);
 }
 
+bool TmodData::ZsDmsWeigerredenBestaat() {
+  static quint64 verbinding = 0;
+  static bool bestaat = false;
+  if (verbinding != Db().ConnectionSerial()) {
+    bestaat = Db().VeldBestaat(QStringLiteral("WEIGERREDEN"), QStringLiteral("ZSDMSZAAKHASDOC"));
+    verbinding = Db().ConnectionSerial();
+  }
+  return bestaat;
+}
+
 void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
   // A message set aside is not read again.
+  const bool apartZetten = ZsDmsWeigerredenBestaat();
   TDataSetPtr q = Db().OpenQuery(QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht "
-                                                "from zsdmszaakhasdoc where weigerreden is null"));
+                                                "from zsdmszaakhasdoc") +
+                                 (apartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
   for (; !q->Eof(); q->Next()) {
     const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
@@ -231,6 +243,7 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
       const QString reden = ExceptionChainText(e);
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
                                      reden));
+      if (!apartZetten) continue;
       try {
         CommitAsOneUnit(Db(), [&] {
           Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zsdmszaakhasdoc set weigerreden = '%s' where "

@@ -372,6 +372,36 @@ TEST_F(ZsDmsKoppelingTest, ARefusedStoredMessageIsSetAsideOnceAndNotReadAgain) {
   qunsetenv("XDG_DATA_HOME");
 }
 
+// A database made by an earlier version has no column for the reason: its
+// refused messages are read again at every fill, as they were, and the
+// documents after them are stored.
+TEST_F(ZsDmsKoppelingTest, ADatabaseWithoutTheReasonColumnReadsARefusedMessageAgain) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  Exec(QStringLiteral("alter table zsdmszaakhasdoc drop weigerreden"));
+  ZavDatabase->CommitRetaining();
+  ZavDatabase->DisConnect();
+  ZavDatabase->Connect();
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                         "toegevoegddd, bericht) values ('ZK-1', 'KAPOT', '2024-03-04 08:15:00', "
+                                         ":BERICHT)"),
+                          QStringLiteral("BERICHT"), QStringLiteral("<edc><inhoud>QQQ"));
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GOED"), QStringLiteral("goed.pdf"), "goed");
+  ZavDatabase->CommitRetaining();
+
+  const QString melding = QStringLiteral("Failed to add external document KAPOT to ZAV. Error: Error parsing XML.");
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(FLog->Count(melding), 2);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Could not set external document")), 0);
+  EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
+  EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel) from zsdmszaakhasdoc")), QStringLiteral("KAPOT"));
+  qunsetenv("XDG_DATA_HOME");
+}
+
 // A stored message whose processing fails after the document's number (the
 // row, the copy or the message's removal) leaves no number used, no row and
 // no file; the message stays and the next run stores it once.
