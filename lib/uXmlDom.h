@@ -326,7 +326,8 @@ class TXmlNamedNodeMap {
 // Parses outside XML into a bare libxml2 document under the same guard as
 // TXmlDocument's loads: at most kXmlMaxElementDepth levels,
 // kXmlMaxAttributes attributes per element, kXmlMaxNamespaces namespace
-// declarations in scope and kXmlMaxNodes nodes, and no document type
+// declarations in scope and kXmlMaxNodes nodes, no text node over
+// 10,000,000 bytes unless options hold XML_PARSE_HUGE, and no document type
 // declaration when prohibitDtd is set or options hold XML_PARSE_HUGE. The
 // parse ends at the first error that makes the document not well-formed.
 // Entities are left to the options. Null on failure, with reason, line and

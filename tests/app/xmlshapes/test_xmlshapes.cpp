@@ -92,9 +92,9 @@ QByteArray Entity(const QByteArray& Name, const QByteArray& Value) {
 }
 
 // Attribute defaults declared for an element type.
-QByteArray Defaults(const QByteArray& Type, int Count, const char* Quote = "'") {
+QByteArray Defaults(const QByteArray& Type, int Count) {
   QByteArray text = "<!ATTLIST " + Type;
-  for (int i = 0; i < Count; ++i) text += " d" + QByteArray::number(i) + " CDATA " + Quote + "x" + Quote;
+  for (int i = 0; i < Count; ++i) text += " d" + QByteArray::number(i) + " CDATA 'x'";
   return text + ">";
 }
 
