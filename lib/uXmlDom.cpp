@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
@@ -498,15 +499,67 @@ void DisposeDetached(TXmlStore* root, xmlNodePtr node) {
 
 constexpr qint64 kEntityExpansionBudget = 10'000'000;
 
-// Replaces references to internal entities by their content, within a budget
-// of characters and nodes per document, so that no entity can blow up. The
-// nodes the copies make count with those the parse made against
-// kXmlMaxNodes, before any is made.
+int NamespaceDeclarations(xmlNodePtr element) {
+  int count = 0;
+  for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next) ++count;
+  return count;
+}
+
+// Visits first, its siblings after it and their descendants in document
+// order (not attributes, not the content of entity references), with the
+// number of elements around each node and the namespace declarations they
+// make. f returns false to skip a node's children. Iterative, so deep
+// trees cannot exhaust the stack.
+template <typename F>
+void WalkScoped(xmlNodePtr first, F f) {
+  int depth = 0;
+  int namespaces = 0;
+  xmlNodePtr n = first;
+  while (n) {
+    if (f(n, depth, namespaces) && n->type == XML_ELEMENT_NODE && n->children) {
+      ++depth;
+      namespaces += NamespaceDeclarations(n);
+      n = n->children;
+      continue;
+    }
+    while (!n->next && depth > 0) {
+      n = n->parent;
+      --depth;
+      namespaces -= NamespaceDeclarations(n);
+    }
+    n = n->next;
+  }
+}
+
+// What the expansion of an entity makes wherever it is referenced, the
+// entities its text references in turn included. Each count stops just past
+// its limit, so that no chain of entities can make it overflow.
+struct TEntityCost {
+  qint64 Size = 0;     // characters, against the expansion budget
+  qint64 Nodes = 0;    // nodes, counted as the parse counts them
+  int Depth = 0;       // the deepest nesting of elements
+  int Namespaces = 0;  // the most namespace declarations in scope
+};
+
+const TEntityCost kPastEveryLimit = {kEntityExpansionBudget + 1, qint64(kXmlMaxNodes) + 1, kXmlMaxElementDepth + 1,
+                                     kXmlMaxNamespaces + 1};
+
+qint64 CappedSum(qint64 a, qint64 b, qint64 limit) { return std::min(a + b, limit + 1); }
+int CappedLevel(int a, int b, int limit) { return std::min(a + b, limit + 1); }
+
+// Replaces references to internal entities by their content, where the
+// document stays within its limits with that content: a budget of
+// characters, kXmlMaxNodes nodes with those the parse made, and the depth
+// and the namespace declarations in scope where the entity's nodes land.
+// Every reference is checked before any is expanded.
 class TEntityExpander {
  public:
-  enum TResult { Expanded, TooLarge, TooManyNodes };
+  enum TResult { Expanded, TooLarge, TooManyNodes, TooDeep, TooManyNamespaces };
 
   TEntityExpander(xmlDocPtr doc, qint64 nodes) : FDoc(doc), FNodes(nodes) {}
+
+  // The line of the reference that broke a limit.
+  int Line() const { return FLine; }
 
   TResult Run() {
     bool ok = true;
@@ -514,27 +567,42 @@ class TEntityExpander {
       if (!ok) return false;
       if (n->type == XML_ELEMENT_NODE) {
         for (xmlAttrPtr a = n->properties; a && ok; a = a->next) ok = ExpandAttribute(a);
+        if (!ok) FLine = int(xmlGetLineNo(n));
       }
       return ok;
     });
     if (!ok) return TooLarge;
-    // Element content: collect first, the walk must not see its own changes.
+    // Element content: collect first, the expansion must not see its own
+    // changes.
     std::vector<xmlNodePtr> refs;
-    WalkSubtree(reinterpret_cast<xmlNodePtr>(FDoc), [&](xmlNodePtr n) {
-      if (n->type == XML_ENTITY_REF_NODE) refs.push_back(n);
-      return true;
+    TResult result = Expanded;
+    WalkScoped(FDoc->children, [&](xmlNodePtr n, int depth, int namespaces) {
+      if (result != Expanded) return false;
+      if (n->type != XML_ENTITY_REF_NODE) return true;
+      if (xmlEntityPtr entity = InternalEntity(n)) {
+        result = Spend(CostOf(entity), depth, namespaces);
+        if (result != Expanded) FLine = int(xmlGetLineNo(n));
+        refs.push_back(n);
+      }
+      return false;
     });
-    for (xmlNodePtr ref : refs) {
+    if (result != Expanded) return result;
+    // Each reference gives way to a copy of its entity's nodes; the
+    // references among those copies are expanded in turn.
+    while (!refs.empty()) {
+      xmlNodePtr ref = refs.back();
+      refs.pop_back();
       xmlEntityPtr entity = InternalEntity(ref);
       if (!entity) continue;
-      if (!Spend(SizeOfEntity(entity))) return TooLarge;
-      FNodes += NodesOfEntity(entity);
-      if (FNodes > kXmlMaxNodes) return TooManyNodes;
-    }
-    for (xmlNodePtr ref : refs) {
-      xmlEntityPtr entity = InternalEntity(ref);
-      if (!entity) continue;
-      InsertExpanded(ref->parent, ref, entity->children);
+      for (xmlNodePtr n = entity->children; n; n = n->next) {
+        xmlNodePtr copy = xmlDocCopyNode(n, FDoc, 1);
+        if (!copy) continue;
+        LinkChild(ref->parent, copy, ref);
+        WalkSubtree(copy, [&](xmlNodePtr c) {
+          if (c->type == XML_ENTITY_REF_NODE) refs.push_back(c);
+          return true;
+        });
+      }
       xmlUnlinkNode(ref);
       xmlFreeNode(ref);
     }
@@ -548,96 +616,130 @@ class TEntityExpander {
     return entity;
   }
 
-  bool Spend(qint64 amount) {
-    FUsed += amount;
-    return FUsed <= kEntityExpansionBudget;
+  TResult Spend(const TEntityCost& cost, int depth, int namespaces) {
+    FUsed = CappedSum(FUsed, cost.Size, kEntityExpansionBudget);
+    if (FUsed > kEntityExpansionBudget) return TooLarge;
+    FNodes = CappedSum(FNodes, cost.Nodes, qint64(kXmlMaxNodes));
+    if (FNodes > kXmlMaxNodes) return TooManyNodes;
+    if (depth + cost.Depth > kXmlMaxElementDepth) return TooDeep;
+    if (namespaces + cost.Namespaces > kXmlMaxNamespaces) return TooManyNamespaces;
+    return Expanded;
   }
 
-  qint64 SizeOfList(xmlNodePtr list, int depth) {
-    if (depth > 64) return kEntityExpansionBudget + 1;
+  // The cost of an entity counted before: one whose count is under way
+  // references itself and counts as past every limit.
+  const TEntityCost& Known(xmlEntityPtr entity) const {
+    auto it = FCosts.find(entity);
+    return it != FCosts.end() ? it->second : kPastEveryLimit;
+  }
+
+  // Counts the entity and, first, every entity its text references that
+  // was not counted before, without a call for each link of a chain.
+  const TEntityCost& CostOf(xmlEntityPtr entity) {
+    if (FCosts.count(entity)) return FCosts[entity];
+    struct TPending {
+      xmlEntityPtr Entity;
+      std::vector<xmlEntityPtr> Referenced;
+    };
+    std::vector<TPending> pending;
+    std::unordered_set<xmlEntityPtr> open;
+    pending.push_back({entity, ReferencedBy(entity)});
+    open.insert(entity);
+    while (!pending.empty()) {
+      if (!pending.back().Referenced.empty()) {
+        xmlEntityPtr next = pending.back().Referenced.back();
+        pending.back().Referenced.pop_back();
+        if (!FCosts.count(next) && open.insert(next).second) pending.push_back({next, ReferencedBy(next)});
+        continue;
+      }
+      xmlEntityPtr counted = pending.back().Entity;
+      FCosts[counted] = CostOfText(counted->children);
+      open.erase(counted);
+      pending.pop_back();
+    }
+    return FCosts[entity];
+  }
+
+  // The internal entities a text references, in element content and in
+  // attribute values.
+  std::vector<xmlEntityPtr> ReferencedBy(xmlEntityPtr entity) {
+    std::vector<xmlEntityPtr> referenced;
+    auto take = [&](xmlNodePtr n) {
+      if (n->type != XML_ENTITY_REF_NODE) return;
+      if (xmlEntityPtr e = InternalEntity(n)) referenced.push_back(e);
+    };
+    WalkScoped(entity->children, [&](xmlNodePtr n, int, int) {
+      take(n);
+      if (n->type == XML_ELEMENT_NODE)
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+          for (xmlNodePtr c = a->children; c; c = c->next) take(c);
+      return true;
+    });
+    return referenced;
+  }
+
+  // The characters of an attribute's value, its entities expanded.
+  qint64 SizeOfValue(xmlNodePtr list) const {
     qint64 size = 0;
-    for (xmlNodePtr n = list; n && size <= kEntityExpansionBudget; n = n->next) {
-      switch (n->type) {
-        case XML_ENTITY_REF_NODE: {
-          xmlEntityPtr entity = InternalEntity(n);
-          size += entity ? SizeOfEntity(entity, depth + 1) : 1;
-          break;
-        }
-        case XML_ELEMENT_NODE:
-          size += 1;
-          for (xmlAttrPtr a = n->properties; a; a = a->next) size += 1 + SizeOfList(a->children, depth + 1);
-          size += SizeOfList(n->children, depth + 1);
-          break;
-        default:
-          size += 1 + (n->content ? xmlStrlen(n->content) : 0);
-      }
-    }
-    return size;
-  }
-
-  qint64 SizeOfEntity(xmlEntityPtr entity, int depth = 0) {
-    auto it = FSizes.find(entity);
-    if (it != FSizes.end()) return it->second;
-    FSizes[entity] = kEntityExpansionBudget + 1;  // a cycle counts as too large
-    const qint64 size = SizeOfList(entity->children, depth);
-    FSizes[entity] = size;
-    return size;
-  }
-
-  // The nodes InsertExpanded makes of a list, counted as the parse counts
-  // them: an element with its attributes and namespace declarations, every
-  // other node one.
-  qint64 NodesOfList(xmlNodePtr list, int depth) {
-    if (depth > 64) return qint64(kXmlMaxNodes) + 1;
-    qint64 nodes = 0;
-    for (xmlNodePtr n = list; n && nodes <= kXmlMaxNodes; n = n->next) {
-      if (n->type == XML_ENTITY_REF_NODE) {
-        if (xmlEntityPtr entity = InternalEntity(n)) {
-          nodes += NodesOfEntity(entity, depth + 1);
-          continue;
-        }
-      }
-      ++nodes;
-      if (n->type != XML_ELEMENT_NODE) continue;
-      for (xmlAttrPtr a = n->properties; a; a = a->next) ++nodes;
-      for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) ++nodes;
-      nodes += NodesOfList(n->children, depth + 1);
-    }
-    return nodes;
-  }
-
-  qint64 NodesOfEntity(xmlEntityPtr entity, int depth = 0) {
-    auto it = FNodeCounts.find(entity);
-    if (it != FNodeCounts.end()) return it->second;
-    FNodeCounts[entity] = qint64(kXmlMaxNodes) + 1;  // a cycle counts as too many
-    const qint64 nodes = NodesOfList(entity->children, depth);
-    FNodeCounts[entity] = nodes;
-    return nodes;
-  }
-
-  void InsertExpanded(xmlNodePtr parent, xmlNodePtr before, xmlNodePtr list) {
     for (xmlNodePtr n = list; n; n = n->next) {
       if (n->type == XML_ENTITY_REF_NODE) {
-        if (xmlEntityPtr entity = InternalEntity(n)) {
-          InsertExpanded(parent, before, entity->children);
-          continue;
-        }
+        xmlEntityPtr entity = xmlGetDocEntity(FDoc, n->name);
+        const qint64 part =
+            entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY ? Known(entity).Size : 1;
+        size = CappedSum(size, part, kEntityExpansionBudget);
+      } else {
+        size = CappedSum(size, 1 + qint64(n->content ? xmlStrlen(n->content) : 0), kEntityExpansionBudget);
       }
-      xmlNodePtr copy = xmlDocCopyNode(n, FDoc, 2);
-      if (!copy) continue;
-      LinkChild(parent, copy, before);
-      if (n->type == XML_ELEMENT_NODE) InsertExpanded(copy, nullptr, n->children);
     }
+    return size;
+  }
+
+  // The cost of an entity's text, the entities it references counted.
+  TEntityCost CostOfText(xmlNodePtr list) {
+    TEntityCost cost;
+    auto add = [&cost](qint64 size, qint64 nodes) {
+      cost.Size = CappedSum(cost.Size, size, kEntityExpansionBudget);
+      cost.Nodes = CappedSum(cost.Nodes, nodes, qint64(kXmlMaxNodes));
+    };
+    WalkScoped(list, [&](xmlNodePtr n, int depth, int namespaces) {
+      if (n->type == XML_ENTITY_REF_NODE) {
+        if (xmlEntityPtr entity = InternalEntity(n)) {
+          const TEntityCost& inner = Known(entity);
+          add(inner.Size, inner.Nodes);
+          cost.Depth = std::max(cost.Depth, CappedLevel(depth, inner.Depth, kXmlMaxElementDepth));
+          cost.Namespaces = std::max(cost.Namespaces, CappedLevel(namespaces, inner.Namespaces, kXmlMaxNamespaces));
+        } else {
+          add(1, 1);
+        }
+        return false;
+      }
+      if (n->type != XML_ELEMENT_NODE) {
+        add(1 + (n->content ? xmlStrlen(n->content) : 0), 1);
+        return false;
+      }
+      // An element with its attributes and namespace declarations.
+      const int declared = NamespaceDeclarations(n);
+      add(1, 1 + declared);
+      for (xmlAttrPtr a = n->properties; a; a = a->next) add(1 + SizeOfValue(a->children), 1);
+      cost.Depth = std::max(cost.Depth, CappedLevel(depth, 1, kXmlMaxElementDepth));
+      cost.Namespaces = std::max(cost.Namespaces, CappedLevel(namespaces, declared, kXmlMaxNamespaces));
+      return true;
+    });
+    return cost;
   }
 
   bool ExpandAttribute(xmlAttrPtr attr) {
     bool hasRef = false;
-    for (xmlNodePtr c = attr->children; c; c = c->next)
-      if (c->type == XML_ENTITY_REF_NODE) hasRef = true;
+    for (xmlNodePtr c = attr->children; c; c = c->next) {
+      if (c->type != XML_ENTITY_REF_NODE) continue;
+      hasRef = true;
+      if (xmlEntityPtr entity = InternalEntity(c)) CostOf(entity);
+    }
     if (!hasRef) return true;
-    if (!Spend(SizeOfList(attr->children, 0))) return false;
+    FUsed = CappedSum(FUsed, SizeOfValue(attr->children), kEntityExpansionBudget);
+    if (FUsed > kEntityExpansionBudget) return false;
     QByteArray value;
-    AppendText(attr->children, value, 0);
+    AppendText(attr->children, value);
     xmlNodePtr old = attr->children;
     attr->children = attr->last = nullptr;
     xmlFreeNodeList(old);
@@ -646,11 +748,19 @@ class TEntityExpander {
     return true;
   }
 
-  void AppendText(xmlNodePtr list, QByteArray& out, int depth) {
-    if (depth > 64) return;
-    for (xmlNodePtr n = list; n; n = n->next) {
+  // The text of a value, its entities' texts in their place (within the
+  // budget, so no entity references itself).
+  void AppendText(xmlNodePtr list, QByteArray& out) {
+    std::vector<xmlNodePtr> next{list};
+    while (!next.empty()) {
+      xmlNodePtr n = next.back();
+      if (!n) {
+        next.pop_back();
+        continue;
+      }
+      next.back() = n->next;
       if (n->type == XML_ENTITY_REF_NODE) {
-        if (xmlEntityPtr entity = InternalEntity(n)) AppendText(entity->children, out, depth + 1);
+        if (xmlEntityPtr entity = InternalEntity(n)) next.push_back(entity->children);
       } else if (n->content) {
         out.append(reinterpret_cast<const char*>(n->content));
       }
@@ -660,23 +770,39 @@ class TEntityExpander {
   xmlDocPtr FDoc;
   qint64 FNodes;
   qint64 FUsed = 0;
-  std::unordered_map<xmlEntityPtr, qint64> FSizes;
-  std::unordered_map<xmlEntityPtr, qint64> FNodeCounts;
+  int FLine = 0;
+  std::unordered_map<xmlEntityPtr, TEntityCost> FCosts;
 };
 
 // Merges adjacent text nodes and drops whitespace-only ones where whitespace
 // is not preserved (the document's setting or xml:space="preserve" on the
 // element or an ancestor). An element reads only its own attribute: what
-// its ancestors say comes down as preserve.
-void NormalizeWhitespace(xmlNodePtr parent, bool preserve) {
-  if (parent->type == XML_ELEMENT_NODE && !preserve) {
-    if (xmlChar* value = xmlGetNsProp(parent, BAD_CAST "space", XML_XML_NAMESPACE)) {
-      preserve = xmlStrEqual(value, BAD_CAST "preserve");
+// its ancestors say comes down as preserve. Iterative, so deep trees cannot
+// exhaust the stack.
+void NormalizeWhitespace(xmlNodePtr top, bool preserve) {
+  auto preserves = [](xmlNodePtr element, bool inherited) {
+    if (element->type != XML_ELEMENT_NODE || inherited) return inherited;
+    bool result = false;
+    if (xmlChar* value = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE)) {
+      result = xmlStrEqual(value, BAD_CAST "preserve");
       xmlFree(value);
     }
-  }
-  xmlNodePtr n = parent->children;
-  while (n) {
+    return result;
+  };
+  // What the elements open above the current one say.
+  std::vector<bool> above;
+  bool current = preserves(top, preserve);
+  xmlNodePtr parent = top;
+  xmlNodePtr n = top->children;
+  while (true) {
+    if (!n) {
+      if (parent == top) return;
+      n = parent->next;
+      parent = parent->parent;
+      current = above.back();
+      above.pop_back();
+      continue;
+    }
     xmlNodePtr next = n->next;
     if (n->type == XML_TEXT_NODE) {
       while (next && next->type == XML_TEXT_NODE) {
@@ -686,12 +812,15 @@ void NormalizeWhitespace(xmlNodePtr parent, bool preserve) {
         xmlUnlinkNode(gone);
         xmlFreeNode(gone);
       }
-      if (!preserve && IsBlank(n->content)) {
+      if (!current && IsBlank(n->content)) {
         xmlUnlinkNode(n);
         xmlFreeNode(n);
       }
-    } else if (n->type == XML_ELEMENT_NODE) {
-      NormalizeWhitespace(n, preserve);
+    } else if (n->type == XML_ELEMENT_NODE && n->children) {
+      above.push_back(current);
+      current = preserves(n, current);
+      parent = n;
+      next = n->children;
     }
     n = next;
   }
@@ -780,7 +909,11 @@ struct TParseGuard {
   qint64 InScope = 0;
   qint64 Nodes = 0;
   bool InText = false;       // the last node made is a text node
-  qsizetype Defaults = 0;    // attribute defaults declared, as scanned
+  qint64 TextLength = 0;     // the bytes of that text node
+  bool LargeText = false;    // a text node may pass XML_MAX_TEXT_LENGTH
+  // The attribute defaults declared for each element type (by its name as
+  // written): the library gives every element of the type all of them.
+  QHash<QByteArray, int> Defaults;
   QString Reason;  // set when the guard stopped the parse
   int Line = 0;
   int Column = 0;
@@ -792,6 +925,7 @@ struct TParseGuard {
   processingInstructionSAXFunc Instruction = nullptr;
   referenceSAXFunc Reference = nullptr;
   entityDeclSAXFunc EntityDecl = nullptr;
+  attributeDeclSAXFunc AttributeDecl = nullptr;
 };
 
 TParseGuard* GuardOf(void* context) {
@@ -855,9 +989,16 @@ void GuardedStartElement(void* context, const xmlChar* localname, const xmlChar*
     StopParse(context, QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth));
     return;
   }
-  // The scan counted the tag's own attributes with the defaults declared in
-  // the text; those a parameter entity declared count here.
-  if (qint64(nbAttributes) - nbDefaulted + nbNamespaces + guard->Defaults > kXmlMaxAttributes) {
+  // The scan counted the tag's own attributes with the defaults its text
+  // declares for the type; here those a parameter entity declared count
+  // too, and the tags of an entity's text.
+  qint64 defaults = 0;
+  if (!guard->Defaults.isEmpty()) {
+    QByteArray type(reinterpret_cast<const char*>(localname));
+    if (prefix) type = QByteArray(reinterpret_cast<const char*>(prefix)) + ':' + type;
+    defaults = guard->Defaults.value(type);
+  }
+  if (qint64(nbAttributes) - nbDefaulted + nbNamespaces + defaults > kXmlMaxAttributes) {
     StopParse(context, XmlAttributesReason());
     return;
   }
@@ -888,19 +1029,31 @@ void GuardedEndElement(void* context, const xmlChar* localname, const xmlChar* p
 }
 
 // Text joins the text node before it; every other node counts. Past the cap
-// nodes are no longer made.
-void GuardedCharacters(void* context, const xmlChar* text, int length) {
+// nodes are no longer made. A text node is held to the library's limit
+// unless large texts are allowed: the library checks it only where a text
+// comes in pieces, and a document's text read whole comes in one.
+bool TakeText(void* context, int length) {
   TParseGuard* guard = GuardOf(context);
-  if (Ended(context) || (!guard->InText && !CountNodes(context, 1))) return;
+  if (Ended(context)) return false;
+  if (!guard->InText) {
+    if (!CountNodes(context, 1)) return false;
+    guard->TextLength = 0;
+  }
   guard->InText = true;
-  guard->Characters(context, text, length);
+  guard->TextLength += length;
+  if (!guard->LargeText && guard->TextLength > XML_MAX_TEXT_LENGTH) {
+    StopParse(context, QStringLiteral("A text is longer than %1 bytes").arg(XML_MAX_TEXT_LENGTH));
+    return false;
+  }
+  return true;
+}
+
+void GuardedCharacters(void* context, const xmlChar* text, int length) {
+  if (TakeText(context, length)) GuardOf(context)->Characters(context, text, length);
 }
 
 void GuardedWhitespace(void* context, const xmlChar* text, int length) {
-  TParseGuard* guard = GuardOf(context);
-  if (Ended(context) || (!guard->InText && !CountNodes(context, 1))) return;
-  guard->InText = true;
-  guard->IgnorableWhitespace(context, text, length);
+  if (TakeText(context, length)) GuardOf(context)->IgnorableWhitespace(context, text, length);
 }
 
 void GuardedCData(void* context, const xmlChar* text, int length) {
@@ -943,15 +1096,33 @@ void GuardedEntityDecl(void* context, const xmlChar* name, int type, const xmlCh
       return;
     }
     TXmlInputScan scan("UTF-8", true);
-    scan.SetDeclaredDefaults(guard->Defaults);
     scan.Feed(reinterpret_cast<const char*>(content), xmlStrlen(content));
     if (!scan.Finish()) {
       StopParse(context, scan.Reason());
       return;
     }
-    guard->Defaults = scan.DeclaredDefaults();
   }
   guard->EntityDecl(context, name, type, publicId, systemId, content);
+}
+
+// Every attribute declaration, whether the text or a parameter entity
+// writes it: a default counts toward the element type it is declared for.
+// The library checks each against the type's earlier ones, so more than the
+// limit for one type are refused as they are declared.
+void GuardedAttributeDecl(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
+                          const xmlChar* defaultValue, xmlEnumerationPtr tree) {
+  TParseGuard* guard = GuardOf(context);
+  if (Ended(context)) {
+    xmlFreeEnumeration(tree);
+    return;
+  }
+  if (defaultValue && def != XML_ATTRIBUTE_IMPLIED && def != XML_ATTRIBUTE_REQUIRED &&
+      ++guard->Defaults[QByteArray(reinterpret_cast<const char*>(element))] > kXmlMaxAttributes) {
+    xmlFreeEnumeration(tree);
+    StopParse(context, XmlAttributesReason());
+    return;
+  }
+  guard->AttributeDecl(context, element, name, type, def, defaultValue, tree);
 }
 
 // ReadXmlGuarded, giving the nodes the parse made.
@@ -976,7 +1147,7 @@ xmlDocPtr ReadGuarded(const QByteArray& bytes, const char* url, const char* enco
   // A large text node is allowed only where no DTD can be: the option that
   // allows it also lifts the library's entity amplification check.
   guard.ProhibitDtd = prohibitDtd || (options & XML_PARSE_HUGE);
-  guard.Defaults = scan.DeclaredDefaults();
+  guard.LargeText = (options & XML_PARSE_HUGE) != 0;
   context->_private = &guard;
   xmlSAXHandler* sax = context->sax;
   sax->startElementNs = GuardedStartElement;
@@ -988,6 +1159,7 @@ xmlDocPtr ReadGuarded(const QByteArray& bytes, const char* url, const char* enco
   guard.Instruction = sax->processingInstruction;
   guard.Reference = sax->reference;
   guard.EntityDecl = sax->entityDecl;
+  guard.AttributeDecl = sax->attributeDecl;
   if (guard.Characters) sax->characters = GuardedCharacters;
   if (guard.IgnorableWhitespace) sax->ignorableWhitespace = GuardedWhitespace;
   if (guard.CData) sax->cdataBlock = GuardedCData;
@@ -995,6 +1167,7 @@ xmlDocPtr ReadGuarded(const QByteArray& bytes, const char* url, const char* enco
   if (guard.Instruction) sax->processingInstruction = GuardedInstruction;
   if (guard.Reference) sax->reference = GuardedReference;
   if (guard.EntityDecl) sax->entityDecl = GuardedEntityDecl;
+  if (guard.AttributeDecl) sax->attributeDecl = GuardedAttributeDecl;
   if (guard.ProhibitDtd) sax->internalSubset = RefuseDoctype;
   xmlDocPtr doc = xmlCtxtReadMemory(context, bytes.constData(), static_cast<int>(bytes.size()), url, encoding,
                                     options | XML_PARSE_RECOVER);
@@ -1040,8 +1213,14 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
     // it its depth and amplification limits: the guard refuses any DTD then
     // and keeps the depth.
     if (largeText) options |= XML_PARSE_HUGE;
-    doc = ReadGuarded(bytes, nullptr, fromText ? "UTF-8" : nullptr, options, prohibitDtd, reason, line, column,
-                      nodes);
+    // Text comes as UTF-8, which the parser reads from the bytes as it
+    // reads a document without a declaration. Told the encoding, it would
+    // decode the text once more and refuse it past 10,000,000 bytes ("Huge
+    // input lookup"); it is told only where the first bytes hold a NUL,
+    // from which it would guess another encoding.
+    const bool guessable = bytes.left(4).contains('\0');
+    doc = ReadGuarded(bytes, nullptr, fromText && guessable ? "UTF-8" : nullptr, options, prohibitDtd, reason, line,
+                      column, nodes);
   }
   bool ok = doc != nullptr;
   error.refused = !reason.isEmpty();
@@ -1051,9 +1230,20 @@ xmlDocPtr ParseDocument(const QByteArray& bytes, bool fromText, bool preserve, b
     if (expanded != TEntityExpander::Expanded) {
       ok = false;
       error.refused = true;
-      reason = expanded == TEntityExpander::TooManyNodes
-                   ? QStringLiteral("The document has more than %1 nodes").arg(kXmlMaxNodes)
-                   : QStringLiteral("Entity expansion exceeds the allowed size");
+      switch (expanded) {
+        case TEntityExpander::TooManyNodes:
+          reason = QStringLiteral("The document has more than %1 nodes").arg(kXmlMaxNodes);
+          break;
+        case TEntityExpander::TooDeep:
+          reason = QStringLiteral("Elements are nested deeper than %1 levels").arg(kXmlMaxElementDepth);
+          break;
+        case TEntityExpander::TooManyNamespaces: reason = XmlNamespacesReason(); break;
+        default: reason = QStringLiteral("Entity expansion exceeds the allowed size");
+      }
+      if (expander.Line() > 0) {
+        line = expander.Line();
+        column = 1;
+      }
     } else if (!xmlDocGetRootElement(doc)) {
       ok = false;
     }

@@ -19,7 +19,8 @@
 //   whose elements nest deeper than kXmlMaxElementDepth, have more than
 //   kXmlMaxAttributes attributes (TXmlInputScan) or more than
 //   kXmlMaxNamespaces namespace declarations in scope, or that have more
-//   than kXmlMaxNodes nodes. A document may be
+//   than kXmlMaxNodes nodes, the nodes of expanded entities counted where
+//   they land. A document may be
 //   told to refuse any document type declaration (prohibitDtd); one that
 //   accepts large text nodes always does.
 //   Stylesheets can read or write neither files nor the network (a
@@ -67,9 +68,10 @@ enum TXmlNodeType {
 // default.
 constexpr int kXmlMaxElementDepth = 256;
 // The most attributes one element may have, its namespace declarations and
-// the defaults its document type declares included: the library's check for
-// duplicates takes time with the square of their number. Messages carry a
-// handful, a root with its namespace declarations a few dozen.
+// the defaults its document type declares for its element type included:
+// the library's check for duplicates takes time with the square of their
+// number. Messages carry a handful, a root with its namespace declarations
+// a few dozen.
 constexpr int kXmlMaxAttributes = 256;
 // The most namespace declarations in scope at an element: the library looks
 // up every name of every element through all of them. A message's root
@@ -324,7 +326,8 @@ class TXmlNamedNodeMap {
 // Parses outside XML into a bare libxml2 document under the same guard as
 // TXmlDocument's loads: at most kXmlMaxElementDepth levels,
 // kXmlMaxAttributes attributes per element, kXmlMaxNamespaces namespace
-// declarations in scope and kXmlMaxNodes nodes, and no document type
+// declarations in scope and kXmlMaxNodes nodes, no text node over
+// 10,000,000 bytes unless options hold XML_PARSE_HUGE, and no document type
 // declaration when prohibitDtd is set or options hold XML_PARSE_HUGE. The
 // parse ends at the first error that makes the document not well-formed.
 // Entities are left to the options. Null on failure, with reason, line and

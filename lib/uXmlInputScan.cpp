@@ -4,6 +4,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -83,8 +85,6 @@ namespace {
 
 class TMarkupScan {
  public:
-  qsizetype Defaults = 0;
-
   bool Refused() const { return FRefused; }
   int Line() const { return FLine; }
   int Column() const { return int(std::min<qint64>(FPosition - FLineStart + 1, INT_MAX)); }
@@ -125,6 +125,19 @@ class TMarkupScan {
     FPosition += To - From;
   }
 
+  // The name of a tag or of the element type an attribute list declares
+  // for ends at a blank, a quote, "/", ">", "<" or "=".
+  bool NameEnds(char c) const {
+    return IsBlank(c) || c == '"' || c == '\'' || c == '/' || c == '>' || c == '<' || c == '=';
+  }
+
+  // The defaults that count toward a tag of the type: those declared for
+  // it, and those of a list whose type a parameter entity names.
+  qsizetype DefaultsOf(const QByteArray& Name) const {
+    if (FDefaults.isEmpty()) return 0;
+    return FDefaults.value(Name) + FDefaults.value(QByteArray());
+  }
+
   void Step(char c) {
     static const char kAttlist[] = "!ATTLIST";
     switch (FState) {
@@ -142,6 +155,12 @@ class TMarkupScan {
           FState = TState::Tag;
           FQuote = 0;
           FCount = 0;
+          FName.clear();
+          // A tag's name is read only once some type has defaults: before
+          // that no tag needs it.
+          FInName = !FDefaults.isEmpty();
+          FTagDefaults = 0;
+          if (FInName) FName.append(c);
         }
         break;
       case TState::Declaration:
@@ -149,6 +168,9 @@ class TMarkupScan {
           if (++FMatched == int(sizeof kAttlist) - 1) {
             FState = TState::AttributeList;
             FQuote = 0;
+            FName.clear();
+            FInName = false;
+            FNameRead = false;
           }
         } else {
           FState = c == '<' ? TState::Open : TState::Text;
@@ -156,6 +178,22 @@ class TMarkupScan {
         break;
       case TState::Tag:
       case TState::AttributeList:
+        if (FInName) {
+          if (!NameEnds(c)) {
+            FName.append(c);
+            break;
+          }
+          FInName = false;
+          EndName();
+        } else if (FState == TState::AttributeList && !FNameRead && !FQuote && c != '<' && c != '>' &&
+                   c != '"' && c != '\'') {
+          // The element type's name follows the keyword after blanks.
+          if (!IsBlank(c)) {
+            FInName = true;
+            FName.append(c);
+          }
+          break;
+        }
         // No attribute value holds a "<": the tag ends there at the latest.
         if (c == '<') {
           FState = TState::Open;
@@ -163,10 +201,11 @@ class TMarkupScan {
           if (c == FQuote) FQuote = 0;
         } else if (c == '"' || c == '\'') {
           FQuote = c;
-          // Each default an attribute list declares is one quoted value.
-          if (FState == TState::AttributeList && ++Defaults > kXmlMaxAttributes) FRefused = true;
+          // Each default an attribute list declares is one quoted value,
+          // counted for the element type it declares them for.
+          if (FState == TState::AttributeList && ++FDefaults[FName] > kXmlMaxAttributes) FRefused = true;
         } else if (c == '=' && FState == TState::Tag) {
-          if (++FCount + Defaults > kXmlMaxAttributes) FRefused = true;
+          if (++FCount + FTagDefaults > kXmlMaxAttributes) FRefused = true;
         } else if (c == '>') {
           FState = TState::Text;
         }
@@ -174,10 +213,28 @@ class TMarkupScan {
     }
   }
 
+  void EndName() {
+    if (FState == TState::Tag) {
+      FTagDefaults = DefaultsOf(FName);
+    } else {
+      FNameRead = true;
+      // A name that a parameter entity gives is not known here: its
+      // defaults count toward every type.
+      if (FName.startsWith('%')) FName.clear();
+    }
+  }
+
   TState FState = TState::Text;
   int FMatched = 0;
   char FQuote = 0;
   qsizetype FCount = 0;
+  // The element type's name being read, and the defaults of the tag's type.
+  QByteArray FName;
+  bool FInName = false;
+  bool FNameRead = false;
+  qsizetype FTagDefaults = 0;
+  // Attribute defaults declared so far, by element type.
+  QHash<QByteArray, qsizetype> FDefaults;
   bool FRefused = false;
   int FLine = 1;
   qint64 FPosition = 0;
@@ -287,17 +344,6 @@ bool TXmlInputScan::Finish() {
   return !Refused();
 }
 
-qsizetype TXmlInputScan::DeclaredDefaults() const {
-  qsizetype most = FDefaults;
-  for (const auto& s : FStreams) most = std::max(most, s->Scan.Defaults);
-  return most;
-}
-
-void TXmlInputScan::SetDeclaredDefaults(qsizetype Value) {
-  FDefaults = Value;
-  for (const auto& s : FStreams) s->Scan.Defaults = Value;
-}
-
 // Decides the encoding from the first bytes as the parser does.
 void TXmlInputScan::Start() {
   FStarted = true;
@@ -329,7 +375,6 @@ void TXmlInputScan::Start() {
 
 void TXmlInputScan::AddStream(void* Handler, qsizetype From) {
   auto stream = std::make_unique<TStream>(static_cast<xmlCharEncodingHandlerPtr>(Handler));
-  stream->Scan.Defaults = FDefaults;
   stream->KeepHead = FStreams.empty();
   stream->Feed(FRaw.constData() + From, FRaw.size() - From);
   FStreams.push_back(std::move(stream));

@@ -17,7 +17,9 @@
 // instruction or a declaration too): an attribute value can hold no "<", so
 // no tag the parser reads reaches past the next one, and nothing that comes
 // before a tag can hide it. The attribute defaults an internal DTD subset
-// declares (ATTLIST) count toward every tag after them.
+// declares (ATTLIST) count toward the later tags of the element type they
+// are declared for; more than kXmlMaxAttributes for one type are refused
+// where they are declared.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -49,11 +51,6 @@ class TXmlInputScan {
   int Line() const { return FLine; }
   int Column() const { return FColumn; }
 
-  // Attribute defaults declared so far; a scan of an entity's replacement
-  // text starts from those of its document.
-  qsizetype DeclaredDefaults() const;
-  void SetDeclaredDefaults(qsizetype Value);
-
  private:
   struct TStream;
 
@@ -73,7 +70,6 @@ class TXmlInputScan {
   // after it is fed from here.
   QByteArray FRaw;
   std::vector<std::unique_ptr<TStream>> FStreams;
-  qsizetype FDefaults = 0;
   QString FReason;
   int FLine = 0;
   int FColumn = 0;

@@ -116,6 +116,9 @@ void TExternAanvraagRequest::BewaarBericht(const QString& SoapMsg) {
     FVoorlopigFoutBerichtID = -1;
     GlobalLog->AddLog(ltError, QStringLiteral("Bericht niet voorlopig geparkeerd: ") + ExceptionMessage(e));
   }
+  TestPoint("BewaarBericht.VoorCommit");
+  // The message and its park row in one commit: a stop between two commits
+  // would leave a stored message that no list offers.
   db.CommitRetaining();
   FOpgeslagenFoBerichtID = id;
   TestPoint("BewaarBericht.NaCommit");

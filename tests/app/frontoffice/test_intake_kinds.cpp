@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <functional>
 
 #include "DbFixture.h"
@@ -19,7 +20,9 @@
 #include "TStufBgStub.h"
 #include "TestSupport.h"
 #include "uAanvraag.h"
+#include "uFailedFORequests.h"
 #include "uOstvFoRequest.h"
+#include "uQvSoapClient.h"
 #include "uZavDatabase.h"
 
 using namespace couplingtest;
@@ -81,6 +84,19 @@ class FrontOfficeKindsTest : public FrontOfficeTest {
   }
 
   void Parkeer(const TParkGeval& Geval);
+
+  // A request's message stored and parked, committed: its park row.
+  int ParkeerBericht(const QString& Tekst) {
+    const int bericht = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOBERICHTID"));
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%1, :bericht)").arg(bericht),
+                            QStringLiteral("bericht"), Tekst);
+    TParkeerRedenen redenen;
+    redenen.push_back(std::make_unique<TParkeerReden>(QStringLiteral("eerder"), cPrkInhoudelijk));
+    ParkeerAanvraag(QStringLiteral("HOR.2024.0002"), QString(), bericht, redenen, EncodeDate(2024, 3, 14));
+    const int geparkeerd = Int(QStringLiteral("select max(fofoutberichtid) from fofoutbericht"));
+    ZavDatabase->CommitRetaining();
+    return geparkeerd;
+  }
 
   // Whether another copy of the program, running the write, was stopped
   // dead at the point.
@@ -493,14 +509,18 @@ TEST_F(FrontOfficeKindsTest, ARequestKilledAfterItsMessageWasStoredIsParkedAndTa
             7);
 }
 
-// Stopped dead after its message was written but before its commit: neither
-// the message nor a park row stays, so no stored message is left unparked.
+// Stopped dead after its message was written, or after its park row too,
+// but before their commit: neither the message nor a park row stays, so no
+// stored message is left unparked.
 TEST_F(FrontOfficeKindsTest, ARequestKilledBeforeItsMessageWasCommittedLeavesNothing) {
   const QString bestand = WriteTestFile(FDir.filePath(QStringLiteral("bericht.xml")),
                                         Bericht(QStringLiteral("horeca-volledig.xml")).toUtf8());
-  ASSERT_TRUE(PeerGedood(QStringLiteral("BewaarBericht.NaBericht"), {QStringLiteral("fo"), QString::number(kFrontOffice), bestand}));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  for (const char* punt : {"BewaarBericht.NaBericht", "BewaarBericht.VoorCommit"}) {
+    SCOPED_TRACE(punt);
+    ASSERT_TRUE(PeerGedood(QLatin1String(punt), {QStringLiteral("fo"), QString::number(kFrontOffice), bestand}));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
+  }
 }
 
 // A parked request processed again from its window, in another copy of the
@@ -508,15 +528,7 @@ TEST_F(FrontOfficeKindsTest, ARequestKilledBeforeItsMessageWasCommittedLeavesNot
 // commit of the outcome, so the request is not offered a second time.
 TEST_F(FrontOfficeKindsTest, ARequestProcessedAgainFromItsWindowAndKilledThenIsNoLongerParked) {
   SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
-  const int bericht = ZavDatabase->GetAnyID(QStringLiteral("GEN_FOBERICHTID"));
-  Exec(QStringLiteral("insert into fobericht (foberichtid, bericht) values (%1, %2)")
-           .arg(bericht)
-           .arg(Lit(Bericht(QStringLiteral("horeca-volledig.xml")))));
-  TParkeerRedenen redenen;
-  redenen.push_back(std::make_unique<TParkeerReden>(QStringLiteral("eerder"), cPrkInhoudelijk));
-  ParkeerAanvraag(QStringLiteral("HOR.2024.0002"), QString(), bericht, redenen, EncodeDate(2024, 3, 14));
-  const int geparkeerd = Int(QStringLiteral("select max(fofoutberichtid) from fofoutbericht"));
-  ZavDatabase->CommitRetaining();
+  const int geparkeerd = ParkeerBericht(Bericht(QStringLiteral("horeca-volledig.xml")));
 
   ASSERT_TRUE(PeerGedood(QStringLiteral("cmdVerwerkenClick.NaVerwerking"),
                          {QStringLiteral("fo-opnieuw"), QString::number(kClerk), QString::number(geparkeerd)}));
@@ -526,4 +538,42 @@ TEST_F(FrontOfficeKindsTest, ARequestProcessedAgainFromItsWindowAndKilledThenIsN
             7);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutreden")), 0);
+}
+
+// A parked request of 12 MB processed again from its window: its text is
+// read as a document of any size within the limits, taken in, and no longer
+// parked.
+TEST_F(FrontOfficeKindsTest, AParkedRequestOfTwelveMegabytesIsTakenInFromItsWindow) {
+  SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
+  // The document store takes the message as it is registered: on a busy
+  // machine that may take more than the tests' one second.
+  TSoapDefaults limits = TQvSoapClient::Defaults();
+  limits.IdleTimeoutSecs = 30;
+  TQvSoapClient::SetDefaults(limits);
+  // Explanations the intake does not read make up the size.
+  const QString opmerking = QStringLiteral("\n      <fo:toelichting>") + QString(10 * 1000, QLatin1Char('x')) +
+                            QStringLiteral("</fo:toelichting>");
+  QString opmerkingen;
+  while (opmerkingen.size() < 12 * 1000 * 1000) opmerkingen += opmerking;
+  const QString tekst = Vervang(Bericht(QStringLiteral("horeca-volledig.xml")), QStringLiteral("</fo:bijlagen>"),
+                                QStringLiteral("</fo:bijlagen>") + opmerkingen);
+  const int geparkeerd = ParkeerBericht(tekst);
+
+  FNotes->Messages.clear();
+  TfrmFailedFORequests venster;
+  venster.RefreshList();
+  for (int i = 0; i < venster.lstvAanvragen->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = venster.lstvAanvragen->topLevelItem(i);
+    if (item->data(0, Qt::UserRole).toInt() == geparkeerd) venster.lstvAanvragen->setCurrentItem(item);
+  }
+  ASSERT_NE(venster.lstvAanvragen->currentItem(), nullptr);
+  venster.cmdVerwerkenClick();
+  ASSERT_EQ(FNotes->Messages.size(), 1);
+  EXPECT_EQ(FNotes->Messages.last().Text, QStringLiteral("Het bericht is zonder fouten verwerkt."))
+      << Geparkeerd(QStringLiteral("HOR.2024.0002")).left(2000).toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces p join zaak z on z.zaakid = p.zaaknr where "
+                                        "p.subjectnr = %1 and z.externezaaksleutel = 'HOR.2024.0002'")
+                             .arg(FSubject)),
+            7);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fofoutbericht")), 0);
 }

@@ -1,19 +1,26 @@
 // Outside XML of every shape costs a parse in proportion to its size, at
 // every door it comes in by: loaded whole, or refused with its reason before
-// the library's work on it grows with the square of anything.
+// the library's work on it grows with the square of anything, and before
+// its entities make what a limit refuses.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlmemory.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "qvxmllib.h"
+#include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZsDmsClient.h"
 
@@ -49,27 +56,98 @@ QByteArray Attributes(int Count, const char* Name = "a") {
 }
 
 // Elements nested Levels deep, each declaring Each prefixes, around Inner.
-QByteArray Declaring(int Levels, int Each, const QByteArray& Inner) {
+QByteArray Declaring(int Levels, int Each, const QByteArray& Inner, const char* Prefix = "p") {
   QByteArray text;
   for (int l = 0; l < Levels; ++l) {
     text += "<e";
-    for (int i = 0; i < Each; ++i) text += " xmlns:p" + QByteArray::number(l * Each + i) + "='urn:p'";
+    for (int i = 0; i < Each; ++i) text += " xmlns:" + QByteArray(Prefix) + QByteArray::number(l * Each + i) + "='urn:p'";
     text += ">";
   }
   return text + Inner + QByteArray("</e>").repeated(Levels);
 }
 
+// Elements that bring Count namespace declarations in scope around Inner,
+// 100 an element at most.
+QByteArray InScope(int Count, const QByteArray& Inner, const char* Prefix = "p") {
+  if (Count <= 0) return Inner;
+  const int levels = (Count + 99) / 100;
+  QByteArray text;
+  for (int l = 0; l < levels; ++l) {
+    text += "<e";
+    for (int i = l * 100; i < std::min(Count, (l + 1) * 100); ++i)
+      text += " xmlns:" + QByteArray(Prefix) + QByteArray::number(i) + "='urn:p'";
+    text += ">";
+  }
+  return text + Inner + QByteArray("</e>").repeated(levels);
+}
+
+QByteArray Nested(int Levels, const QByteArray& Inner, const char* Name = "d") {
+  return QByteArray("<" + QByteArray(Name) + ">").repeated(Levels) + Inner +
+         QByteArray("</" + QByteArray(Name) + ">").repeated(Levels);
+}
+
+// An internal entity's declaration.
+QByteArray Entity(const QByteArray& Name, const QByteArray& Value) {
+  return "<!ENTITY " + Name + " \"" + Value + "\">";
+}
+
+// Attribute defaults declared for an element type.
+QByteArray Defaults(const QByteArray& Type, int Count) {
+  QByteArray text = "<!ATTLIST " + Type;
+  for (int i = 0; i < Count; ++i) text += " d" + QByteArray::number(i) + " CDATA 'x'";
+  return text + ">";
+}
+
+// The bytes the XML library asks for while it is counted: the work a
+// document costs it, in memory, whatever the machine's load.
+std::atomic<qint64> gLibraryBytes{0};
+void* CountedMalloc(size_t Size) {
+  gLibraryBytes += qint64(Size);
+  return std::malloc(Size);
+}
+void* CountedRealloc(void* Memory, size_t Size) {
+  gLibraryBytes += qint64(Size);
+  return std::realloc(Memory, Size);
+}
+char* CountedStrdup(const char* Text) {
+  gLibraryBytes += qint64(std::strlen(Text) + 1);
+  return strdup(Text);
+}
+
 // A shape: a document type declaration (or nothing) and the elements that
 // stand in the root; what a door that accepts a DTD gives, and what one that
 // refuses it gives. Expected: nullptr loads, "" fails as not well-formed,
-// else refused with a reason holding it.
+// else refused with a reason holding it. With InScope the elements stand
+// within elements that bring that many namespace declarations in scope,
+// those in scope where the door puts them included.
 struct TShape {
   const char* Name;
   QByteArray Doctype;
   QByteArray Elements;
   const char* WithDtd;
   const char* WithoutDtd;
+  int InScope = 0;
 };
+
+// The namespace declarations in scope where the element named Before
+// starts.
+int DeclarationsInScopeBefore(const QByteArray& Text, const QString& Before) {
+  QXmlStreamReader reader(Text);
+  std::vector<int> open;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      if (reader.qualifiedName() == Before) break;
+      open.push_back(int(reader.namespaceDeclarations().size()));
+    } else if (reader.isEndElement()) {
+      open.pop_back();
+    }
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  int sum = 0;
+  for (const int n : open) sum += n;
+  return sum;
+}
 
 class XmlShapesTest : public ZsDmsTest {
  protected:
@@ -115,6 +193,7 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
   const char* const kAttributes = "more than 256 attributes";
   const char* const kNamespaces = "more than 256 namespace declarations in scope";
   const char* const kNodes = "more than 1000000 nodes";
+  const char* const kDepth = "nested deeper than 256 levels";
   // Unguarded, the rows below take from seconds to minutes each: ctest's
   // time-out ends such a run.
 
@@ -132,6 +211,40 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
   deep += QByteArray("<b/>").repeated(9000 * kPercentOfSize) + QByteArray("</e>").repeated(240);
   QByteArray plain;
   while (plain.size() < 20 * 1000 * 1000 / 100 * kPercentOfSize) plain += "<b>" + QByteArray(40, 'x') + "</b>";
+  // Entities whose texts nest 60 levels, or declare 100 namespaces, each
+  // around the one before: every one counted once, nothing expanded, a
+  // chain would make a million nodes 10,000 levels deep.
+  QByteArray levelChain = "<!DOCTYPE r [";
+  QByteArray namespaceChain = "<!DOCTYPE r [";
+  QByteArray chainReferences;
+  for (int k = 0; k < 170; ++k) {
+    const QByteArray name = "c" + QByteArray::number(k);
+    const QByteArray inner = k ? "&c" + QByteArray::number(k - 1) + ";" : QByteArray();
+    levelChain += Entity(name, Nested(60, inner, "a"));
+    namespaceChain += Entity(name, Declaring(1, 100, inner, ("q" + QByteArray::number(k) + "_").constData()));
+    chainReferences += "&" + name + ";";
+  }
+  levelChain += "]>";
+  namespaceChain += "]>";
+  // The first reference stands where the entity is harmless: the library
+  // parses its text there once.
+  auto usedDeep = [](int Depth, int Levels) {
+    return std::pair<QByteArray, QByteArray>("<!DOCTYPE r [" + Entity("e", Nested(Levels, {}, "a")) + "]>",
+                                             "&e;" + Nested(Depth, "&e;"));
+  };
+  auto usedInScope = [](int Around, int Declarations) {
+    return std::pair<QByteArray, QByteArray>("<!DOCTYPE r [" + Entity("e", Declaring(1, Declarations, "<b/>", "q")) + "]>",
+                                             "&e;" + InScope(Around, "&e;"));
+  };
+  const auto [deepDtd, deepElements] = usedDeep(250, 60);
+  const auto [lastLevelDtd, lastLevelElements] = usedDeep(200, 55);
+  const auto [levelTooManyDtd, levelTooManyElements] = usedDeep(200, 56);
+  const auto [declaringDtd, declaringElements] = usedInScope(200, 200);
+  const auto [lastDeclarationDtd, lastDeclarationElements] = usedInScope(200, 56);
+  const auto [declarationTooManyDtd, declarationTooManyElements] = usedInScope(200, 57);
+  const QByteArray ownDefaults = "<!DOCTYPE r [<!ENTITY % p \"" + parameterDefaults + ">\"> %p; ]>";
+  QByteArray sevenDeclarations;
+  for (int i = 0; i < 7; ++i) sevenDeclarations += " xmlns:n" + QByteArray::number(i) + "='urn:n'";
 
   // The rows of namespace declarations come last: with a guard put back
   // they run into the time-out.
@@ -152,6 +265,37 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
        "<!DOCTYPE r [<!ENTITY e \"" + duplicate + Declaring(40, 250, oneMegabyte) + "\">]>", "&e;", kNamespaces,
        kDtd},
       {"240 levels of 250 attributes above 900,000 elements", {}, deep, nullptr, nullptr},
+      // Each limit at its edge: the last allowed and the first refused.
+      {"an element of 257 attributes", {}, "<e" + Attributes(257) + "/>", kAttributes, kAttributes},
+      {"256 namespace declarations in scope", {}, "<b/>", nullptr, nullptr, 256},
+      {"257 namespace declarations in scope", {}, "<b/>", kNamespaces, kNamespaces, 257},
+      // The defaults of a parameter entity are seen by the parse alone.
+      {"56 attributes and 200 defaults of a parameter entity", ownDefaults, "<e" + Attributes(56) + "/>", nullptr,
+       kDtd},
+      {"57 attributes and 200 defaults of a parameter entity", ownDefaults, "<e" + Attributes(57) + "/>",
+       kAttributes, kDtd},
+      {"50 attributes, 7 namespace declarations and 200 defaults of a parameter entity", ownDefaults,
+       "<e" + Attributes(50) + sevenDeclarations + "/>", kAttributes, kDtd},
+      // Defaults count toward the element type they are declared for.
+      {"3 times 90 defaults and an element with one attribute",
+       "<!DOCTYPE r [" + Defaults("a", 90) + Defaults("b", 90) + Defaults("c", 90) + "]>", "<a x='1'/><b/><c/>",
+       nullptr, kDtd},
+      {"90 defaults and an element of 166 attributes", "<!DOCTYPE r [" + Defaults("a", 90) + Defaults("c", 90) + "]>",
+       "<c" + Attributes(166) + "/>", nullptr, kDtd},
+      {"90 defaults and an element of 167 attributes", "<!DOCTYPE r [" + Defaults("a", 90) + Defaults("c", 90) + "]>",
+       "<c" + Attributes(167) + "/>", kAttributes, kAttributes},
+      // An entity's nodes count where they land.
+      {"an entity of 60 levels used 250 levels deep", deepDtd, deepElements, kDepth, kDtd},
+      {"an entity of 55 levels used 200 levels deep", lastLevelDtd, lastLevelElements, nullptr, kDtd},
+      {"an entity of 56 levels used 200 levels deep", levelTooManyDtd, levelTooManyElements, kDepth, kDtd},
+      {"entities of 60 levels chained 170 times", levelChain, chainReferences, kDepth, kDtd},
+      {"an entity declaring 200 namespaces used below 200 declarations", declaringDtd, declaringElements,
+       kNamespaces, kDtd},
+      {"an entity declaring 56 namespaces used below 200 declarations", lastDeclarationDtd,
+       lastDeclarationElements, nullptr, kDtd},
+      {"an entity declaring 57 namespaces used below 200 declarations", declarationTooManyDtd,
+       declarationTooManyElements, kNamespaces, kDtd},
+      {"entities declaring 100 namespaces chained 170 times", namespaceChain, chainReferences, kNamespaces, kDtd},
       {"a plain document of 20 MB", {}, plain, nullptr, nullptr},
       {"9,999 namespace declarations on one element, then 50 MB of elements", {},
        Declaring(1, 9999, fiftyMegabytes), kAttributes, kAttributes},
@@ -167,6 +311,10 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
     const char* Name;
     bool AcceptsDtd;
     std::function<TOutcome(const TShape&, const QByteArray&)> Read;
+    // Whether the door tells a refusal from a text that is not well-formed.
+    bool TellsRefusal = true;
+    // The namespace declarations in scope where the door puts the elements.
+    int InScope = 0;
   };
   const std::vector<TDoor> doors = {
       {"a stored message", true,
@@ -212,21 +360,38 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
          return TOutcome{doc != nullptr, !reason.isEmpty(), reason};
        }},
       {"a ZS-DMS document answer", false,
-       [this](const TShape& shape, const QByteArray&) { return ReadDocument(shape); }},
+       [this](const TShape& shape, const QByteArray&) { return ReadDocument(shape); }, true,
+       DeclarationsInScopeBefore(Answer({}), QStringLiteral("ZKN:inhoud"))},
+      {"a parked front-office request", true,
+       [](const TShape&, const QByteArray& text) {
+         const QString raised = RaisedMessage([&] { LaadXmlBericht(QString::fromUtf8(text)); });
+         return TOutcome{raised.isEmpty(), false, raised};
+       },
+       false},
   };
 
-  for (const TShape& shape : shapes) {
-    const QByteArray text = shape.Doctype + "<r>" + shape.Elements + "</r>";
+  // What the library asks for is counted from here on.
+  ASSERT_EQ(xmlMemSetup(std::free, CountedMalloc, CountedRealloc, CountedStrdup), 0);
+  for (const TShape& given : shapes) {
     for (const TDoor& door : doors) {
-      SCOPED_TRACE(std::string(shape.Name) + " through " + door.Name);
+      SCOPED_TRACE(std::string(given.Name) + " through " + door.Name);
+      TShape shape = given;
+      if (shape.InScope > 0) shape.Elements = InScope(shape.InScope - door.InScope, shape.Elements);
+      const QByteArray text = shape.Doctype + "<r>" + shape.Elements + "</r>";
       const char* expected = door.AcceptsDtd ? shape.WithDtd : shape.WithoutDtd;
+      gLibraryBytes = 0;
       const TOutcome outcome = door.Read(shape, text);
       if (!expected) {
         EXPECT_TRUE(outcome.Loaded) << outcome.Reason.left(300).toStdString();
         continue;
       }
       EXPECT_FALSE(outcome.Loaded);
-      EXPECT_EQ(outcome.Refused, *expected != 0) << outcome.Reason.left(300).toStdString();
+      // Nothing is built past the point where a document is refused: the
+      // library asks for no more than a copy of its text and a little.
+      EXPECT_LE(gLibraryBytes.load(), 2 * text.size() + 16 * 1000 * 1000);
+      if (door.TellsRefusal) {
+        EXPECT_EQ(outcome.Refused, *expected != 0) << outcome.Reason.left(300).toStdString();
+      }
       // A door that refuses any DTD may find the declaration before or after
       // the count that refuses the shape, as the answer happens to arrive.
       const bool refusedForItsDtd =
@@ -235,6 +400,7 @@ TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondIts
           << outcome.Reason.left(300).toStdString();
     }
   }
+  xmlMemSetup(std::free, std::malloc, std::realloc, strdup);
 }
 
 }  // namespace

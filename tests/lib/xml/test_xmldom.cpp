@@ -181,6 +181,46 @@ TEST(XmlDomParse, AnErrorOnAVeryLongLineCarriesTheTextAroundIt) {
   EXPECT_EQ(doc.parseError().line, 2);
   EXPECT_EQ(doc.parseError().srcText, "</b>");
   EXPECT_EQ(doc.parseError().filepos, 5 + doc.parseError().linepos - 1);
+
+  // An error a megabyte into the line: the window holds the text on both
+  // sides of it, and nothing of the line's start.
+  const QByteArray far = "<a>" + QByteArray(1 << 20, 'x') + "<b></c>" + QByteArray(1 << 20, 'y') + "</a>";
+  for (const bool asText : {true, false}) {
+    ASSERT_FALSE(asText ? doc.loadXML(QString::fromUtf8(far)) : doc.loadBytes(far));
+    const QString window = doc.parseError().srcText;
+    EXPECT_LE(window.size(), 4100);
+    EXPECT_TRUE(window.contains(QLatin1String("<b></c>"))) << window.left(40).toStdString();
+    EXPECT_TRUE(window.startsWith(QLatin1Char('x'))) << window.left(40).toStdString();
+    EXPECT_TRUE(window.endsWith(QLatin1Char('y'))) << window.right(40).toStdString();
+  }
+}
+
+// A document of 12 MB of texts loads at the text door as at the byte door,
+// and both hold it to the same limits.
+TEST(XmlDomParse, TheTextDoorTakesADocumentAsLargeAsTheByteDoor) {
+  QByteArray texts = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n";
+  int count = 0;
+  for (; texts.size() < 12 * 1000 * 1000; ++count) texts += "  <b>" + QByteArray(10 * 1000, 'x') + "</b>\n";
+  const QByteArray loads = texts + "</r>\n";
+  const QByteArray tooDeep = texts + QByteArray("<d>").repeated(257) + QByteArray("</d>").repeated(257) + "</r>\n";
+  QByteArray attributes;
+  for (int i = 0; i < 257; ++i) attributes += " a" + QByteArray::number(i) + "=''";
+  const QByteArray wide = texts + "<d" + attributes + "/></r>\n";
+  // The library's limit on one text node holds at both doors.
+  const QByteArray oneLargeText = texts + "<d>" + QByteArray(11 * 1000 * 1000, 'x') + "</d></r>\n";
+  for (const bool asText : {true, false}) {
+    SCOPED_TRACE(asText ? "text" : "bytes");
+    TXmlDocument doc = TXmlDocument::create();
+    auto load = [&](const QByteArray& bytes) { return asText ? doc.loadXML(QString::fromUtf8(bytes)) : doc.loadBytes(bytes); };
+    ASSERT_TRUE(load(loads)) << doc.parseError().reason.toStdString();
+    EXPECT_EQ(doc.selectNodes("/r/b").length(), count);
+    EXPECT_FALSE(load(tooDeep));
+    EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String("nested deeper than 256"))) << doc.parseError().reason.toStdString();
+    EXPECT_FALSE(load(wide));
+    EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String("more than 256 attributes"))) << doc.parseError().reason.toStdString();
+    EXPECT_FALSE(load(oneLargeText));
+    EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String("longer than 10000000 bytes"))) << doc.parseError().reason.toStdString();
+  }
 }
 
 TEST(XmlDomParse, DeclaredEncodingOfTextIsIgnoredAndBytesAreDecoded) {

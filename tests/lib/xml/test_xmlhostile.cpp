@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -415,6 +417,61 @@ TEST(XmlOutsideInput, TheGuardStopsWhereTheOffenceIsAndLeavesLegitimateMessagesA
     EXPECT_TRUE(e.Message().contains(QLatin1String("document type declaration")));
   }
   EXPECT_THROW(CheckXmlText(QString::fromUtf8(Nested(100000))), Exception);
+}
+
+// The deepest document a load allows, its last 56 levels an entity's, is
+// loaded and walked on a thread with 512 KB of stack; a chain of entities
+// that would nest 10,000 levels is refused there before it is made.
+TEST(XmlOutsideInput, AThreadWithHalfAMegabyteOfStackWalksTheDeepestDocument) {
+  // Blanks between the entity's levels: dropped where it is first used,
+  // kept where xml:space says so.
+  QByteArray levels;
+  for (int i = 0; i < 56; ++i) levels += i ? "<a> " : "<a>";
+  for (int i = 0; i < 56; ++i) levels += i < 55 ? "</a> " : "</a>";
+  const QByteArray deepest = "<!DOCTYPE r [<!ENTITY e \"" + levels + "\">]><r>&e;<d xml:space='preserve'>" +
+                             QByteArray("<d>").repeated(198) + "&e;" + QByteArray("</d>").repeated(199) + "</r>";
+  QByteArray chain = "<!DOCTYPE r [";
+  QByteArray references;
+  for (int k = 0; k < 170; ++k) {
+    chain += "<!ENTITY c" + QByteArray::number(k) + " \"" + QByteArray("<a>").repeated(60) +
+             (k ? "&c" + QByteArray::number(k - 1) + ";" : QByteArray()) + QByteArray("</a>").repeated(60) + "\">";
+    references += "&c" + QByteArray::number(k) + ";";
+  }
+  chain += "]><r>" + references + "</r>";
+
+  struct TWalked {
+    bool ChainLoaded = true;
+    QString ChainReason;
+    bool Loaded = false;
+    int Elements = 0;
+    int Deepest = 0;
+    int Texts = 0;
+    qsizetype Written = 0;
+    qsizetype Cloned = 0;
+  } walked;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    TXmlDocument doc = TXmlDocument::create();
+    walked.ChainLoaded = doc.loadXML(QString::fromUtf8(chain));
+    walked.ChainReason = doc.parseError().reason;
+    walked.Loaded = doc.loadXML(QString::fromUtf8(deepest));
+    if (!walked.Loaded) return;
+    walked.Elements = doc.getElementsByTagName(QStringLiteral("*")).length();
+    walked.Deepest = doc.selectNodes(QStringLiteral("//*[count(ancestor::*) = 255]")).length();
+    walked.Texts = doc.selectNodes(QStringLiteral("//text()")).length();
+    walked.Written = doc.toText().size();
+    walked.Cloned = doc.cloneNode(true).ownerDocument().documentElement().cloneNode(true).xml().size();
+  }));
+  thread->setStackSize(512 * 1024);
+  thread->start();
+  ASSERT_TRUE(thread->wait());
+  EXPECT_FALSE(walked.ChainLoaded);
+  EXPECT_TRUE(walked.ChainReason.contains(QLatin1String("nested deeper than 256"))) << walked.ChainReason.toStdString();
+  ASSERT_TRUE(walked.Loaded);
+  EXPECT_EQ(walked.Elements, 1 + 199 + 2 * 56);
+  EXPECT_EQ(walked.Deepest, 1);
+  EXPECT_EQ(walked.Texts, 2 * 55);
+  EXPECT_GT(walked.Written, deepest.size());
+  EXPECT_GT(walked.Cloned, 0);
 }
 
 TEST_F(THostileFixture, AStylesheetFileIsReadUnderTheSameGuard) {
