@@ -149,6 +149,14 @@ bool TStubDesktopOpener::ProcessRuns(qint64 Pid) {
   return close >= 0 && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
 }
 
+bool EventLoopRanWithin(const std::function<void()>& Run) {
+  QObject scope;
+  bool ran = false;
+  QMetaObject::invokeMethod(&scope, [&ran] { ran = true; }, Qt::QueuedConnection);
+  Run();
+  return ran;
+}
+
 void RunEventsUntil(const std::function<bool()>& Done) {
   while (!Done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -96,6 +96,11 @@ class TStubDesktopOpener {
   QByteArray FPath;
 };
 
+// Whether the event loop ran while Run ran (a nested loop, or events
+// processed on the spot): a call posted before Run that only the event
+// loop delivers has come. A modal dialog runs one as well.
+bool EventLoopRanWithin(const std::function<void()>& Run);
+
 // Lets the event loop run until Done holds, with no time limit of its own
 // (ctest's bounds the test). Each pass waits for the next event, so Done
 // must come true through one: a posted call, or the end of a process the

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 
 #include "AppDbTest.h"
@@ -147,11 +146,7 @@ TEST_F(ProductieTest, ASeriesNeverWaitsForTheDesktopAndSaysItsFailuresWhenTheyCo
   doc.loadXML(QStringLiteral("<prints><regels>%1</regels></prints>").arg(regels));
   FProd.SetXMLInfo(doc.selectSingleNode(QStringLiteral("//prints")));
   FProd.AddDocMultiple(QStringLiteral("lijst:regels"));
-  QObject scope;
-  bool ranWithin = false;
-  QTimer::singleShot(0, &scope, [&ranWithin] { ranWithin = true; });
-  FProd.GenerateDocument(QStringLiteral("lijst"));
-  EXPECT_FALSE(ranWithin) << "the program's events ran within the series";
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { FProd.GenerateDocument(QStringLiteral("lijst")); }));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 10);
   xdg.WaitForCalls(10);
   for (const qint64 pid : xdg.Pids()) EXPECT_TRUE(TStubDesktopOpener::ProcessRuns(pid)) << pid;

@@ -390,11 +390,7 @@ TEST_F(FilesTest, TheDesktopsOpenerIsJudgedByItsEndWheneverThatComes) {
     SCOPED_TRACE(c.Ending.toStdString());
     notes.Clear();
     TStubDesktopOpener xdg(c.Mode, c.Ending);
-    QObject scope;
-    bool ranWithin = false;
-    QTimer::singleShot(0, &scope, [&ranWithin] { ranWithin = true; });
-    ShellOpen(c.Target);
-    EXPECT_FALSE(ranWithin) << "the program's events ran within the open";
+    EXPECT_FALSE(testsupport::EventLoopRanWithin([&c] { ShellOpen(c.Target); }));
     EXPECT_TRUE(notes.Messages.isEmpty());
     if (c.Mode == TStubDesktopOpener::Missing) {
       testsupport::RunEventsUntil([&] { return !notes.Messages.isEmpty(); });
@@ -414,15 +410,14 @@ TEST_F(FilesTest, AnOpenerStillRunningIsNeitherWaitedForNorKilledAndIsReapedWhen
   TNotificationRecorder notes;
   TStubDesktopOpener xdg(TStubDesktopOpener::Held);
   Touch(InDir("brief.pdf"));
-  QObject scope;
-  bool ranWithin = false;
-  QTimer::singleShot(0, &scope, [&ranWithin] { ranWithin = true; });
-  ShellOpen(InDir("brief.pdf"));
-  EXPECT_FALSE(ranWithin);
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { ShellOpen(InDir("brief.pdf")); }));
   xdg.WaitForCalls(1);
   const qint64 pid = xdg.Pids()[0];
   // The program's events go on while the opener runs.
-  testsupport::RunEventsUntil([&ranWithin] { return ranWithin; });
+  QObject scope;
+  bool ran = false;
+  QTimer::singleShot(0, &scope, [&ran] { ran = true; });
+  testsupport::RunEventsUntil([&ran] { return ran; });
   EXPECT_TRUE(TStubDesktopOpener::ProcessRuns(pid));
   xdg.Release();
   testsupport::RunEventsUntil([pid] { return !TStubDesktopOpener::ProcessExists(pid); });
