@@ -124,15 +124,14 @@ QString NewGuidHex() { return NewRandomGuid().toString(QUuid::Id128); }
 
 QString NewGuidNoBraces() { return NewRandomGuid().toString(QUuid::WithoutBraces).toUpper(); }
 
-bool ShellOpen(const QString& FileName) {
-  if (Opener().OpenDocument(FileName)) return true;
+void ShellOpen(const QString& FileName) {
   // Without a desktop opener, or without a program for the file, nothing
   // would happen at all: say so.
   static const QRegularExpression address(QStringLiteral("^(https?|mailto):"), QRegularExpression::CaseInsensitiveOption);
-  ShowError(Fmt(address.match(FileName).hasMatch() ? QStringLiteral("Het adres '%s' kon niet geopend worden.")
-                                                   : QStringLiteral("Het bestand '%s' kon niet geopend worden."),
-                FileName));
-  return false;
+  const QString message = Fmt(address.match(FileName).hasMatch() ? QStringLiteral("Het adres '%s' kon niet geopend worden.")
+                                                                 : QStringLiteral("Het bestand '%s' kon niet geopend worden."),
+                              FileName);
+  Opener().OpenDocument(FileName, [message] { ShowError(message); });
 }
 
 bool ShellExecuteAndWait(const QString& FileName, const QStringList& Arguments, bool Wait,
@@ -140,11 +139,15 @@ bool ShellExecuteAndWait(const QString& FileName, const QStringList& Arguments, 
   // An address goes to the desktop's handler of its scheme.
   static const QRegularExpression address(QStringLiteral("^(https?|mailto|file):"),
                                           QRegularExpression::CaseInsensitiveOption);
-  if (address.match(FileName).hasMatch()) return Opener().OpenDocument(FileName);
+  const auto open = [&FileName] {
+    ShellOpen(FileName);
+    return true;
+  };
+  if (address.match(FileName).hasMatch()) return open();
   const QFileInfo info(FileName);
   const bool isProgram = info.exists() ? (info.isFile() && info.isExecutable())
                                        : !QStandardPaths::findExecutable(FileName).isEmpty();
-  if (!isProgram && info.exists() && Arguments.isEmpty()) return Opener().OpenDocument(FileName);
+  if (!isProgram && info.exists() && Arguments.isEmpty()) return open();
   return Opener().StartProgram(FileName, Arguments, Wait);
 }
 

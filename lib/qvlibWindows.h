@@ -36,19 +36,20 @@ QString NewGuidHex();
 // A new random GUID as upper-case 8-4-4-4-12 groups without braces.
 QString NewGuidNoBraces();
 
-// Opens a file or address with the desktop's associated program, without
-// waiting for it. When the desktop's opener cannot start or reports at once
-// that it cannot open it (IOpener::OpenDocument), shows the error
-// "Het bestand '%s' kon niet geopend worden." (for an http, https or mailto
-// address "Het adres '%s' ...") and returns false.
-bool ShellOpen(const QString& FileName);
+// Opens a file or address with the desktop's associated program and returns
+// at once. When the desktop cannot open it (IOpener::OpenDocument), however
+// late that is known, the error "Het bestand '%s' kon niet geopend worden."
+// (for an http, https or mailto address "Het adres '%s' ...") is shown from
+// the event loop; what the caller does next never depends on it.
+void ShellOpen(const QString& FileName);
 // Starts a program with its arguments, each handed over as it is (never
 // joined into a command line and split again); with Wait the call returns
 // when the program has ended. A file that is not a program, given without
 // arguments, and an address with the scheme http, https, mailto or file, is
-// opened with its associated program instead (never waited for). Hidden and
-// Maximized have no meaning for programs started here and are ignored.
-// Returns whether it could be started.
+// opened with its associated program instead (ShellOpen: never waited for, a
+// failure said when it comes, and counted as started). Hidden and Maximized
+// have no meaning for programs started here and are ignored. Returns whether
+// it could be started.
 bool ShellExecuteAndWait(const QString& FileName, const QStringList& Arguments, bool Wait,
                          bool Hidden = false, bool Maximized = false);
 // A command line as one text is not taken: a text would otherwise become a

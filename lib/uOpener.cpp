@@ -1,62 +1,55 @@
 #include "uOpener.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSet>
-#include <QTimer>
 
 namespace {
 
-// xdg-open ends at once with a failure when the desktop has no program for
-// the file (status 3, "no method available"). With a program it hands the
-// file over and ends, or stays while that program runs. This long tells the
-// two apart without keeping the user from a program that did open.
-constexpr int kOpenerVerdictMs = 1500;
-
-// Openers still running after the wait. They are kept until they end, so
-// that they are reaped and never killed, also not when the program ends
-// first; the set is never freed, so what it holds stays reachable.
+// Openers whose process has not ended. A QProcess kills its process when it
+// is destroyed, so each is destroyed only after its process ended and was
+// reaped. The set is never freed: an opener still running when the program
+// ends is left running (the system then reaps it), and what the set holds
+// stays reachable.
 QSet<QProcess*>& RunningOpeners() {
   static auto* running = new QSet<QProcess*>;
   return *running;
 }
 
-// Whether the process ended within the time. Paints and timers go on
-// meanwhile; the user's input waits until the answer is known.
-bool EndsWithin(QProcess& process, int ms) {
-  if (!QCoreApplication::instance()) return process.waitForFinished(ms);
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  timer.start(ms);
-  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return process.state() == QProcess::NotRunning;
+// The caller that opened is off the stack when the failure is said, also
+// when the process failed to start at once.
+void SayFailedLater(const std::function<void()>& failed) {
+  if (failed) QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
 }
 
 class TDesktopOpener : public IOpener {
  public:
-  bool OpenDocument(const QString& fileOrUrl) override {
+  // xdg-open ends with a failure when the desktop has no program for the
+  // file; how long that takes varies from a fraction of a second to seconds
+  // under load, and with a program it may stay while that program runs. So
+  // nothing waits for it: its end gives the verdict whenever it comes.
+  void OpenDocument(const QString& fileOrUrl, std::function<void()> failed) override {
     auto* process = new QProcess;
     process->setProgram(QStringLiteral("xdg-open"));
     process->setArguments({fileOrUrl});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start();
-    if (!process->waitForStarted() || EndsWithin(*process, kOpenerVerdictMs)) {
-      const bool opened = process->error() != QProcess::FailedToStart &&
-                          process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-      delete process;
-      return opened;
-    }
     RunningOpeners().insert(process);
-    QObject::connect(process, &QProcess::finished, process, [process] {
-      RunningOpeners().remove(process);
+    // A failed start comes without an end, an end after a crash comes after
+    // the crash's error: the first verdict counts.
+    const auto ended = [process, failed](bool opened) {
+      if (!RunningOpeners().remove(process)) return;
       process->deleteLater();
+      if (!opened) SayFailedLater(failed);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart) ended(false);
     });
-    return true;
+    QObject::connect(process, &QProcess::finished, process, [ended](int exitCode, QProcess::ExitStatus status) {
+      ended(status == QProcess::NormalExit && exitCode == 0);
+    });
+    process->start();
   }
 
   bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
@@ -87,9 +80,9 @@ TOpenerRecorder::~TOpenerRecorder() {
   if (gOpener == this) gOpener = FPrevious;
 }
 
-bool TOpenerRecorder::OpenDocument(const QString& fileOrUrl) {
+void TOpenerRecorder::OpenDocument(const QString& fileOrUrl, std::function<void()> Failed) {
   Opened << fileOrUrl;
-  return Succeed;
+  if (!Succeed) SayFailedLater(Failed);
 }
 
 bool TOpenerRecorder::StartProgram(const QString& program, const QStringList& arguments, bool wait,

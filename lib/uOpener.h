@@ -5,15 +5,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IOpener {
  public:
   virtual ~IOpener() = default;
-  // Opens a file or URL with the desktop's associated program; does not wait
-  // for that program. Returns false when the desktop's opener could not be
-  // started or ended with a failure within a short wait (the desktop has no
-  // program for it); an opener still running then counts as opened.
-  virtual bool OpenDocument(const QString& fileOrUrl) = 0;
+  // Hands a file or URL to the desktop's associated program and returns at
+  // once, without waiting for a verdict. When the desktop cannot open it (its
+  // opener does not start, ends with a failure or is ended by a signal),
+  // Failed is called, however late that is, from the event loop and never
+  // from within this call. An opener that runs on is reaped when it ends and
+  // never killed, also not when the program ends first. Needs the
+  // application object.
+  virtual void OpenDocument(const QString& fileOrUrl, std::function<void()> Failed) = 0;
   // Starts a program with its arguments, without a shell. With Wait the call
   // returns when the program has ended. Returns false when it could not start.
   virtual bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
@@ -24,8 +28,11 @@ IOpener& Opener();
 // Installs an opener (not owned); nullptr restores the desktop opener.
 void SetOpener(IOpener* opener);
 
-// For tests: records the requests and reports them as started (or not, with
-// Succeed set to false). Installs itself for its lifetime.
+// For tests: records the requests and reports them as started. With Succeed
+// set to false a program does not start, and an opened file or URL fails
+// the way the desktop's does: Failed is called from the event loop, so a
+// test lets the loop run (or sends the posted events) before it looks.
+// Installs itself for its lifetime.
 class TOpenerRecorder : public IOpener {
  public:
   struct Started {
@@ -36,7 +43,7 @@ class TOpenerRecorder : public IOpener {
   };
   TOpenerRecorder();
   ~TOpenerRecorder() override;
-  bool OpenDocument(const QString& fileOrUrl) override;
+  void OpenDocument(const QString& fileOrUrl, std::function<void()> Failed) override;
   bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
                     const QString& workingDirectory) override;
 

@@ -930,7 +930,9 @@ void TfrmAanvraag::cmdPostStratenTabelClick() {
 void TfrmAanvraag::cmdOKClick() {
   LogDebug(QStringLiteral("TfrmAanvraag.cmdOKClick"));
   cmdOK->setEnabled(false);
-  QApplication::processEvents();
+  // Painted now, without running the event loop: the intake ends in its
+  // letter, and nothing else may run while it is on the stack.
+  cmdOK->repaint();
   const int oudSubject = SubjectId;
   try {
     // Everything of the intake or nothing: one savepoint, the data calls

@@ -6,12 +6,12 @@
 #include "fmEditStatusMail.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "qvlibWindows.h"
 #include "uLog.h"
 #include "uTextRules.h"
 #include "uMailMessage.h"
 #include "uMailTransport.h"
 #include "uNotify.h"
-#include "uOpener.h"
 
 TmodOutlookKoppeling* modOutlookKoppeling = nullptr;
 
@@ -196,7 +196,7 @@ void TmodOutlookKoppeling::DisplayMail(TImapClient& Client, const QByteArray& Fo
   try {
     const QString file = UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral("statusmail_%1.eml").arg(Uid);
     Client.FetchMessage(Folder, Uid, file);
-    if (!Opener().OpenDocument(file)) throw Exception(Fmt("%s kan niet geopend worden.", file));
+    ShellOpen(file);
   } catch (...) {
     ShowError(QStringLiteral("Error while trying to display message: ") + ExceptionMessage(std::current_exception()));
   }

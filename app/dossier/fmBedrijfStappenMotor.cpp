@@ -296,9 +296,10 @@ void TsfmBedrijfStappen::ApplyResults() {
 
 void TsfmBedrijfStappen::ShowWaitPage() {
   PageControl->setCurrentWidget(tabEmpty);
-  QApplication::processEvents();
   EnableNavigation(false);
-  QApplication::processEvents();
+  // Painted now, without running the event loop: a step may make and open
+  // letters, and nothing else may run while it is on the stack.
+  repaint();
 }
 
 void TsfmBedrijfStappen::AfterNavigation() {

@@ -1,6 +1,5 @@
 #include "uEvenementLijst.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -372,7 +371,6 @@ void TfrmEvenementLijst::cmdPrintClick() {
   produktie.SetSubjectID(-1);
   produktie.SetSubPersoonID(-1);
   produktie.SetHuidigGebied(1);
-  QApplication::processEvents();
   produktie.GenerateDocument(QStringLiteral("evenementen"));
 }
 

@@ -385,7 +385,6 @@ void TfrmInformatie::MaakBegeleidendeBrief() {
   TXmlDocument prints = TXmlDocument::create();
   prints.loadXML(QStringLiteral("<prints></prints>"));
   produktie.SetXMLInfo(prints.selectSingleNode(QStringLiteral("//prints")));
-  QApplication::processEvents();
   produktie.GenerateDocument(QStringLiteral("inf_aanvraagformulieren"));
   // What production registered (the letter's row) belongs in the dossier
   // now, not whenever the next unit of work ends.
@@ -440,8 +439,7 @@ bool TfrmInformatie::PrintDocumentBestand(const QString& Naam) {
     return true;
   }
   GlobalLog->AddLog(ltDebug, QStringLiteral("Opening website (runexternal)"));
-  if (!Opener().OpenDocument(bestand))
-    ShowError(Fmt(QStringLiteral("Het bestand '%s' kon niet geopend worden."), bestand));
+  ShellOpen(bestand);
   return true;
 }
 
@@ -513,10 +511,7 @@ void TfrmInformatie::cmdCancelClick() {
   reject();
 }
 
-void TfrmInformatie::lnkBibobVragengeneratorClick() {
-  if (!Opener().OpenDocument(kBibobVragengenerator))
-    ShowError(Fmt(QStringLiteral("Het adres '%s' kon niet geopend worden."), kBibobVragengenerator));
-}
+void TfrmInformatie::lnkBibobVragengeneratorClick() { ShellOpen(kBibobVragengenerator); }
 
 void RegisterInformatie() {
   ShellServices().Screens[TShellScreen::Informatie] = [](const TShellScreenParams& Params) {

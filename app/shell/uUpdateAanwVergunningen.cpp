@@ -300,7 +300,6 @@ void TfrmUpdateAanwVergunningen::cmdOKClick() {
       }
     }
   }
-  QApplication::processEvents();
   if (!test)
     for (int k = 0; k < subjecten.size(); ++k) SlaNieuweVergunningOp(bedrijven[k], subjecten[k]);
   ShowInformation(Fmt(QStringLiteral("Klaar!\rEr zijn %d documenten gemaakt."), aantal));

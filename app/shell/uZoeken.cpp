@@ -938,6 +938,5 @@ void TfrmZoeken::PrintHuidigeLijst(TSubjectListView& Lijst) {
   produktie.SetSubPersoonID(-1);
   produktie.SetHuidigGebied(1);
   produktie.SetStartedMRUFilename(QString());
-  QApplication::processEvents();
   produktie.GenerateDocument(frmPrintLijst->DocumentNaam);
 }

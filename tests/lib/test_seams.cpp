@@ -48,7 +48,7 @@ TEST(ClockSeam, FixedClockStandsStillAndRestores) {
 
 TEST(OpenerSeam, RecorderSeesWhatWouldBeStarted) {
   TOpenerRecorder rec;
-  EXPECT_TRUE(Opener().OpenDocument("/tmp/brief.pdf"));
+  Opener().OpenDocument("/tmp/brief.pdf", {});
   EXPECT_TRUE(Opener().StartProgram("/usr/bin/viewer", {"a b"}, true));
   EXPECT_EQ(rec.Opened, QStringList{"/tmp/brief.pdf"});
   ASSERT_EQ(rec.Programs.size(), 1);

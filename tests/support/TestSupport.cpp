@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,28 +86,24 @@ TFileSizeLimit::~TFileSizeLimit() {
 
 namespace testsupport {
 
-TStubDesktopOpener::TStubDesktopOpener(int ExitStatus) : FPath(qgetenv("PATH")) {
-  if (ExitStatus == Missing) {
+TStubDesktopOpener::TStubDesktopOpener(TMode Mode, const QString& Ending) : FPath(qgetenv("PATH")) {
+  if (Mode == Missing) {
     qputenv("PATH", FDir.path().toLocal8Bit());
     return;
   }
-  // A running call stays while the folder holds "hold", and ends by itself
-  // after a minute, so none outlives a test that failed before its release.
-  if (ExitStatus == KeepsRunning) QFile(FDir.filePath(QStringLiteral("hold"))).open(QIODevice::WriteOnly);
-  const QString ending =
-      ExitStatus == KeepsRunning
-          ? QStringLiteral("i=0\nwhile [ -e '%1/hold' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\nexit 0\n")
-                .arg(FDir.path())
-          : QStringLiteral("exit %1\n").arg(ExitStatus);
-  QFile script(FDir.filePath(QStringLiteral("xdg-open")));
-  script.open(QIODevice::WriteOnly);
-  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1/opened'\necho $$ >> '%1/pids'\n")
-                   .arg(FDir.path())
-                   .toUtf8() +
-               ending.toUtf8());
-  script.close();
-  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("PATH", FDir.path().toLocal8Bit() + ':' + FPath);
+  const QString dir = FDir.path();
+  QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1/opened'\necho $$ >> '%1/pids'\n").arg(dir);
+  if (Mode == Held) {
+    QFile(FDir.filePath(QStringLiteral("hold"))).open(QIODevice::WriteOnly);
+    script += QStringLiteral("i=0\nwhile [ -e '%1/hold' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n").arg(dir);
+  }
+  script += QStringLiteral("echo $$ >> '%1/finished'\n").arg(dir) + Ending + QLatin1Char('\n');
+  QFile file(FDir.filePath(QStringLiteral("xdg-open")));
+  file.open(QIODevice::WriteOnly);
+  file.write(script.toUtf8());
+  file.close();
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("PATH", dir.toLocal8Bit() + ':' + FPath);
 }
 
 TStubDesktopOpener::~TStubDesktopOpener() {
@@ -120,16 +118,47 @@ QString TStubDesktopOpener::Read(const QString& Name) const {
 
 QStringList TStubDesktopOpener::Opened() const { return Read(QStringLiteral("opened")).split(u'\n', Qt::SkipEmptyParts); }
 
-QList<qint64> TStubDesktopOpener::Pids() const {
-  QList<qint64> pids;
-  for (const QString& line : Read(QStringLiteral("pids")).split(u'\n', Qt::SkipEmptyParts)) pids << line.toLongLong();
-  return pids;
+static QList<qint64> Ids(const QString& text) {
+  QList<qint64> ids;
+  for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) ids << line.toLongLong();
+  return ids;
+}
+
+QList<qint64> TStubDesktopOpener::Pids() const { return Ids(Read(QStringLiteral("pids"))); }
+
+QList<qint64> TStubDesktopOpener::Finished() const { return Ids(Read(QStringLiteral("finished"))); }
+
+void TStubDesktopOpener::WaitForCalls(int Count) const {
+  // The records are files the calls write: nothing for an event loop to
+  // wait on.
+  while (Pids().size() < Count) QThread::msleep(10);
 }
 
 void TStubDesktopOpener::Release() { QFile::remove(FDir.filePath(QStringLiteral("hold"))); }
 
 bool TStubDesktopOpener::ProcessExists(qint64 Pid) {
   return QFileInfo::exists(QStringLiteral("/proc/%1").arg(Pid));
+}
+
+bool TStubDesktopOpener::ProcessRuns(qint64 Pid) {
+  // The state follows the name in parentheses, which may hold anything.
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close >= 0 && close + 2 < text.size() && text[close + 2] != 'Z' && text[close + 2] != 'X';
+}
+
+bool EventLoopRanWithin(const std::function<void()>& Run) {
+  QObject scope;
+  bool ran = false;
+  QMetaObject::invokeMethod(&scope, [&ran] { ran = true; }, Qt::QueuedConnection);
+  Run();
+  return ran;
+}
+
+void RunEventsUntil(const std::function<bool()>& Done) {
+  while (!Done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace testsupport

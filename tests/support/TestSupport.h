@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -59,25 +60,34 @@ class TFileSizeLimit {
 };
 
 // A stand-in for the desktop's opener (xdg-open), first on PATH for its
-// lifetime. Each call records its argument and its process id, then ends
-// at once with ExitStatus (3: the desktop has no program for it) or, with
-// KeepsRunning, stays until Release, as an opener does while the program it
-// started keeps the file open. With Missing there is no opener on PATH.
+// lifetime. Each call records its argument and its process id, then runs
+// its Ending (shell commands: "exit 3", "sleep 3; exit 4", "kill -KILL $$").
+// A Held call first stays until Release, as an opener does while the
+// program it started keeps the file open (after a minute it goes on by
+// itself, so none outlives a test that failed before its release). A call
+// records its id once more when it comes to its Ending, so one stopped from
+// outside before that is never among Finished. With Missing there is no
+// opener on PATH.
 class TStubDesktopOpener {
  public:
-  static constexpr int KeepsRunning = -1;
-  static constexpr int Missing = -2;
-  explicit TStubDesktopOpener(int ExitStatus);
-  // Releases the calls still running and restores PATH.
+  enum TMode { EndsAtOnce, Held, Missing };
+  explicit TStubDesktopOpener(TMode Mode, const QString& Ending = QStringLiteral("exit 0"));
+  // Releases the calls still held and restores PATH.
   ~TStubDesktopOpener();
   TStubDesktopOpener(const TStubDesktopOpener&) = delete;
   TStubDesktopOpener& operator=(const TStubDesktopOpener&) = delete;
 
   QStringList Opened() const;
   QList<qint64> Pids() const;
+  QList<qint64> Finished() const;
+  // Waits until Count calls have recorded themselves (a call records itself
+  // as soon as it runs, also a held one), with no time limit of its own.
+  void WaitForCalls(int Count) const;
   void Release();
   // Whether the process is there, also when it ended and was never reaped.
   static bool ProcessExists(qint64 Pid);
+  // Whether it is there and has not ended.
+  static bool ProcessRuns(qint64 Pid);
 
  private:
   QString Read(const QString& Name) const;
@@ -85,5 +95,16 @@ class TStubDesktopOpener {
   QTemporaryDir FDir;
   QByteArray FPath;
 };
+
+// Whether the event loop ran while Run ran (a nested loop, or events
+// processed on the spot): a call posted before Run that only the event
+// loop delivers has come. A modal dialog runs one as well.
+bool EventLoopRanWithin(const std::function<void()>& Run);
+
+// Lets the event loop run until Done holds, with no time limit of its own
+// (ctest's bounds the test). Each pass waits for the next event, so Done
+// must come true through one: a posted call, or the end of a process the
+// program started (its reaping).
+void RunEventsUntil(const std::function<bool()>& Done);
 
 }  // namespace testsupport

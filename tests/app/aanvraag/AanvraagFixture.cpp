@@ -1,4 +1,5 @@
 #include "IntakeEdges.h"
+#include "TestSupport.h"
 #include "AanvraagFixture.h"
 
 #include <QComboBox>
@@ -111,7 +112,8 @@ int AanvraagTest::NieuwBedrijf(const std::function<void(TfrmAanvraag&)>& Extra) 
   Open(-1, false, [&](TfrmAanvraag& f) {
     VulBedrijf(f);
     if (Extra) Extra(f);
-    f.cmdOKClick();
+    // The intake and its letter run nothing else meanwhile.
+    EXPECT_FALSE(testsupport::EventLoopRanWithin([&f] { f.cmdOKClick(); }));
   });
   return FForm->SubjectId;
 }

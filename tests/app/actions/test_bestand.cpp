@@ -266,6 +266,9 @@ TEST_F(BestandTest, HelpWebPagesAndTheSourceFolderSayWhenTheDesktopCannotOpenThe
     FNotes->Clear();
     const qsizetype voor = opener.Opened.size();
     run();
+    // Said when the desktop's verdict comes, from the event loop.
+    EXPECT_TRUE(FNotes->Messages.isEmpty());
+    QCoreApplication::sendPostedEvents();
     // Said once, as an error, and nothing else.
     ASSERT_EQ(FNotes->Messages.size(), 1);
     EXPECT_EQ(FNotes->Messages[0].Text, message);
@@ -278,10 +281,16 @@ TEST_F(BestandTest, HelpWebPagesAndTheSourceFolderSayWhenTheDesktopCannotOpenThe
   EXPECT_FALSE(frmMain->Closing());
 }
 
-// F1 and Ctrl+B as the user presses them, through the desktop's opener: one
-// that fails at once is said, one still running after its wait has opened.
-TEST_F(BestandTest, F1AndCtrlBSayWhenTheDesktopsOpenerFailsAtOnce) {
+// F1 and Ctrl+B as the user presses them, through the desktop's opener: a
+// failure is said when the opener ends, however late, and a click on the
+// list made while the opener runs is carried out then.
+TEST_F(BestandTest, F1AndCtrlBSayTheDesktopsFailureWhenItComesAndTakeClicksMeanwhile) {
   using testsupport::TStubDesktopOpener;
+  for (const int bedrijf : {100, 101}) {
+    AddBedrijf(bedrijf, QStringLiteral("Cafe %1").arg(bedrijf));
+    AddProces(bedrijf + 100, bedrijf, 1);
+  }
+  Exec(QStringLiteral("update subject set org_naam = naam"));
   SetSetting(QStringLiteral("bronbestanden"), FProgramFolder.path());
   const QString temp = QDir(FProgramFolder.path()).filePath(QStringLiteral("temp"));
   SetSetting(QStringLiteral("temp_directory"), temp);
@@ -291,18 +300,32 @@ TEST_F(BestandTest, F1AndCtrlBSayWhenTheDesktopsOpenerFailsAtOnce) {
   ASSERT_FALSE(frmMain->Closing());
   frmMain->show();
   QApplication::setActiveWindow(frmMain);
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe 100")));
+  ASSERT_EQ(frmMain->lstvBak->Count(), 2);
   const QList<QPair<QKeySequence, QString>> keys = {{QKeySequence(Qt::Key_F1), kopie},
                                                      {QKeySequence(Qt::CTRL | Qt::Key_B), FProgramFolder.path()}};
-  for (const int status : {3, TStubDesktopOpener::KeepsRunning}) {
+  for (const char* ending : {"exit 3", "exit 0"}) {
     for (const auto& [key, target] : keys) {
-      SCOPED_TRACE(key.toString().toStdString() + " " + std::to_string(status));
-      TStubDesktopOpener xdg(status);
+      SCOPED_TRACE(key.toString().toStdString() + " " + ending);
+      TStubDesktopOpener xdg(TStubDesktopOpener::Held, QString::fromLatin1(ending));
       FNotes->Clear();
       QTest::keyClick(frmMain, key[0].key(), key[0].keyboardModifiers());
+      xdg.WaitForCalls(1);
       EXPECT_EQ(xdg.Opened(), QStringList{target});
-      EXPECT_EQ(FNotes->Texts(), status == 3 ? QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.")
-                                                                .arg(target)}
-                                             : QStringList());
+      const qint64 pid = xdg.Pids()[0];
+      // The click goes to the other row while the opener runs.
+      TSubjectListView* list = frmMain->lstvBak;
+      const int other = 1 - list->Selected();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(other, 0)).center());
+      EXPECT_EQ(list->Selected(), other);
+      EXPECT_TRUE(TStubDesktopOpener::ProcessRuns(pid));
+      EXPECT_TRUE(FNotes->Messages.isEmpty());
+      xdg.Release();
+      testsupport::RunEventsUntil([pid] { return !TStubDesktopOpener::ProcessExists(pid); });
+      QCoreApplication::sendPostedEvents();
+      EXPECT_EQ(FNotes->Texts(), QString::fromLatin1(ending) == "exit 3"
+                                     ? QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(target)}
+                                     : QStringList());
     }
   }
 }

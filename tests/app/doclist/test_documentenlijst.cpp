@@ -587,28 +587,47 @@ TEST_F(DocumentenLijstTest, DoubleClickOpensResendsOrShowsTheStatus) {
   frmZAVMail = nullptr;
 }
 
-// A letter and the documents' folder through the desktop's opener: one that
-// fails at once is said, one still running after its wait has opened.
-TEST_F(DocumentenLijstTest, ALetterAndTheFolderSayWhenTheDesktopsOpenerFailsAtOnce) {
+// A letter, the documents' folder and the case's address in the document
+// management system through the desktop's opener: a failure is said when
+// the opener ends, however late; nothing is said while it runs or when it
+// ends well.
+TEST_F(DocumentenLijstTest, ALetterTheFolderAndTheCaseSayTheDesktopsFailureWhenItComes) {
   using testsupport::TStubDesktopOpener;
+  SetSetting("zsdms_externe_service_aan", "ja");
+  SetSetting("zsdms_externe_leverancier", "Decos");
+  SetSetting("zsdms_externe_url_zaak", "https://dms.example/zaak/{eZaakID}");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, externezaaksleutel) values (%1, %2, 1, 'Z-7')")
+           .arg(ZavDatabase->GetAnyID("GEN_ZAAKID"))
+           .arg(FSubject));
   File("besluit.pdf");
   Doc("besluit.pdf");
   Show();
+  ASSERT_TRUE(FFrame->cmdOpenZaak->isEnabled());
   Select({"besluit.pdf"});
-  const QList<QPair<std::function<void()>, QString>> opens = {
-      {[this] { FFrame->lstvDocumentenDblClick(); }, FFolder + "besluit.pdf"},
-      {[this] { FFrame->pmnuFolder->trigger(); }, FFolder},
+  const auto bestand = [](const QString& naam) { return QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(naam); };
+  const struct {
+    std::function<void()> Open;
+    QString Target, Message;
+  } opens[] = {
+      {[this] { FFrame->lstvDocumentenDblClick(); }, FFolder + "besluit.pdf", bestand(FFolder + "besluit.pdf")},
+      {[this] { FFrame->pmnuFolder->trigger(); }, FFolder, bestand(FFolder)},
+      {[this] { FFrame->cmdOpenZaak->click(); }, "https://dms.example/zaak/Z-7",
+       "Het adres 'https://dms.example/zaak/Z-7' kon niet geopend worden."},
   };
-  for (const int status : {3, TStubDesktopOpener::KeepsRunning}) {
-    for (const auto& [open, target] : opens) {
-      SCOPED_TRACE(target.toStdString() + " " + std::to_string(status));
-      TStubDesktopOpener xdg(status);
+  for (const QString ending : {"exit 3", "exit 0"}) {
+    for (const auto& open : opens) {
+      SCOPED_TRACE(open.Target.toStdString() + " " + ending.toStdString());
+      TStubDesktopOpener xdg(TStubDesktopOpener::Held, ending);
       FNotes->Clear();
-      open();
-      EXPECT_EQ(xdg.Opened(), QStringList{target});
-      EXPECT_EQ(FNotes->Texts(), status == 3 ? QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.")
-                                                                .arg(target)}
-                                             : QStringList());
+      open.Open();
+      xdg.WaitForCalls(1);
+      EXPECT_EQ(xdg.Opened(), QStringList{open.Target});
+      EXPECT_TRUE(FNotes->Messages.isEmpty());
+      xdg.Release();
+      const qint64 pid = xdg.Pids()[0];
+      testsupport::RunEventsUntil([pid] { return !TStubDesktopOpener::ProcessExists(pid); });
+      QCoreApplication::sendPostedEvents();
+      EXPECT_EQ(FNotes->Texts(), ending == "exit 3" ? QStringList{open.Message} : QStringList());
     }
   }
 }

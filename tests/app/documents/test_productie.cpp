@@ -1,10 +1,12 @@
 // Letter production on the embedded database with plain-text templates: the
 // registered row and its number, the links, the rescue data file, series,
 // the user picker and the external production program.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "AppDbTest.h"
 #include "DocxTestFiles.h"
@@ -121,11 +123,53 @@ TEST_F(ProductieTest, ALetterTheDesktopCannotOpenIsSaidAndStillRegistered) {
   FProd.SetXMLInfo(doc.selectSingleNode(QStringLiteral("//prints")));
   FProd.AddDocMultiple(QStringLiteral("lijst:regels"));
   FProd.GenerateDocument(QStringLiteral("lijst"));
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(FNotes->Texts(), (QStringList{melding(QStringLiteral("brief_20240315.txt")),
                                           melding(QStringLiteral("lijst_20240315.txt")),
                                           melding(QStringLiteral("lijst_20240315 (1).txt"))}));
   EXPECT_EQ(FOpener.Opened.size(), 3);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 3);
+}
+
+// A series of ten letters on a slow desktop: each letter is handed to the
+// desktop and registered without waiting for its opener, so the ten openers
+// all still run when the series is done (a slow desktop makes the series no
+// slower); their failures are said when they end.
+TEST_F(ProductieTest, ASeriesNeverWaitsForTheDesktopAndSaysItsFailuresWhenTheyCome) {
+  using testsupport::TStubDesktopOpener;
+  SetOpener(nullptr);
+  TStubDesktopOpener xdg(TStubDesktopOpener::Held, QStringLiteral("exit 3"));
+  Template(QStringLiteral("lijst.txt"), QStringLiteral("<loop://regels><loop:regels/naam></loop://regels>\n"));
+  QString regels;
+  for (int i = 1; i <= 10; ++i) regels += QStringLiteral("<r><naam>N%1</naam></r>").arg(i);
+  TXmlDocument doc = TXmlDocument::create();
+  doc.loadXML(QStringLiteral("<prints><regels>%1</regels></prints>").arg(regels));
+  FProd.SetXMLInfo(doc.selectSingleNode(QStringLiteral("//prints")));
+  FProd.AddDocMultiple(QStringLiteral("lijst:regels"));
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { FProd.GenerateDocument(QStringLiteral("lijst")); }));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 10);
+  xdg.WaitForCalls(10);
+  for (const qint64 pid : xdg.Pids()) EXPECT_TRUE(TStubDesktopOpener::ProcessRuns(pid)) << pid;
+  EXPECT_TRUE(xdg.Finished().isEmpty());
+  EXPECT_EQ(FNotes->Texts(),
+            QStringList(2, QStringLiteral("Druk op OK om verder te gaan met het produceren van de resterende teksten")));
+
+  FNotes->Clear();
+  xdg.Release();
+  const QList<qint64> pids = xdg.Pids();
+  testsupport::RunEventsUntil([&pids] {
+    return std::none_of(pids.begin(), pids.end(), [](qint64 pid) { return TStubDesktopOpener::ProcessExists(pid); });
+  });
+  QCoreApplication::sendPostedEvents();
+  QStringList expected;
+  for (int i = 0; i < 10; ++i) {
+    const QString naam = i == 0 ? QStringLiteral("lijst_20240315.txt") : QStringLiteral("lijst_20240315 (%1).txt").arg(i);
+    expected << QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(Letter(naam));
+  }
+  QStringList shown = FNotes->Texts();
+  shown.sort();
+  expected.sort();
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(ProductieTest, ALetterOutsideAModelLeavesTheSequenceAndGetsAStatusDescription) {

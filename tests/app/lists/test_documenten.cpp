@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,7 @@ TEST_F(DocumentenTest, OpenDocumentUsesTheForcedViewer) {
     // said.
     opener.Succeed = false;
     FParent->OpenDocument(1, 0, file);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(FNotes->Texts(),
               QStringList{c.viewer ? QStringLiteral("Het programma '%1' kon niet gestart worden.").arg(c.viewer)
                                    : QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(file)});

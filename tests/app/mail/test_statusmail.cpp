@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <algorithm>
 #include <QFile>
@@ -192,8 +193,11 @@ TEST_F(StatusMailTest, AFailedDisplayIsShownAndTheReplyStillCounts) {
   StartImap({{"INBOX", {}}, {"INBOX/Adviezen", {Reply(3, "politie@example.nl", "ZAV-2024-12")}}});
   FOpener.Succeed = false;
   EXPECT_EQ(FReader.UpdateStatusMailList(kRegistratie), 1);
-  ASSERT_EQ(FNotes->Texts().size(), 1);
-  EXPECT_TRUE(FNotes->Texts()[0].startsWith("Error while trying to display message: "));
+  // The desktop's verdict comes after the reading is done.
+  EXPECT_TRUE(FNotes->Texts().isEmpty());
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(FOpener.Opened.size(), 1);
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("Het bestand '%1' kon niet geopend worden.").arg(FOpener.Opened[0])});
 }
 
 TEST_F(StatusMailTest, SenderIsTheLastKnownAddressBeforeTheSentLine) {

@@ -144,7 +144,10 @@ TEST_F(PrintJobsTest, EachLetterIsAnotherRowOfTheDossierWithItsFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Naam);
     const int before = CommittedRows();
-    c.Maak();
+    // Nothing else runs while a letter is made and handed over (the status
+    // letter is asked for in a dialog first).
+    const bool loopRan = testsupport::EventLoopRanWithin(c.Maak);
+    if (QByteArray(c.Naam) != "Afdrukken status...") EXPECT_FALSE(loopRan);
     // Whatever the next unit of work does, the letter's row stays.
     ZavDatabase->RollbackRetaining();
     const int after = CommittedRows();

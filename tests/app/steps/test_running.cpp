@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
 #include "StepFrameFixture.h"
 #include "dmInterfacesUserInput.h"
 #include "dmInterfacesZAV.h"
@@ -167,7 +168,9 @@ TEST_F(RunningTest, VerderAddsALineToAMemoAndOtherwiseMovesOn) {
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("\n"));
   ASSERT_NE(Frame().Engine(), nullptr);
   Frame().cmdVolgende->setFocus();
-  Frame().mnuVerderClick();
+  // The step's end (with whatever letters it makes) runs nothing else
+  // meanwhile.
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { Frame().mnuVerderClick(); }));
   EXPECT_EQ(Frame().Engine(), nullptr);
   EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
 }

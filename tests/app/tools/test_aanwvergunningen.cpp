@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "TestSupport.h"
 #include "ToolsFixture.h"
 #include "dmProcesControl.h"
 #include "uControlsX.h"
@@ -52,7 +53,8 @@ class AanwVergunningenTest : public ToolsTest {
     FForm->rgResultaat->SetItemIndex(resultaat);
     FForm->cbxTest->setChecked(test);
     FForm->cbxGebied->setCurrentIndex(gebiedIndex);
-    FForm->cmdOK->click();
+    // The letters are made and handed over without running anything else.
+    EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { FForm->cmdOK->click(); }));
   }
   static QString Nieuw(int subject) {
     return QStringLiteral("select count(*) from vergunning where subjectnr = %1 and verleningdatum = '2024-01-01' and "

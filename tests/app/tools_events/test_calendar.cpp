@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "TestSupport.h"
 #include "AppModules.h"
 #include "ToolsFixture.h"
 #include "dmXmlMotorHelper.h"
@@ -260,7 +261,8 @@ TEST_F(CalendarTest, PrintMakesTheLetterOfThePeriodsEventsForAreaOne) {
   Event(QStringLiteral("Weggelaten"), 1, 1, -1);
   Event(QStringLiteral("Overspannend"), -5, 10);
   FKalender->show();
-  FKalender->cmdPrintClick();
+  // The letter is made and handed over without running anything else.
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { FKalender->cmdPrintClick(); }));
   ASSERT_EQ(FLetters.Calls.size(), 1);
   const TLetterRecorder::TCall& call = FLetters.Calls[0];
   EXPECT_EQ(call.Document, QStringLiteral("evenementen"));

@@ -1,5 +1,6 @@
 // A model's information sources: the two file forms, the run list a screen
 // builds, the date stamps of link parameters and the opening of links.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -471,6 +472,7 @@ TEST(InformationSource, ALinkTheDesktopCannotOpenIsSaid) {
     link->SetSourceType(c.Type);
     link->SetLinkParameter(c.Parameter);
     set.ExecuteLink(link);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(notes.Texts(), QStringList{c.Message}) << c.Parameter.toStdString();
   }
   EXPECT_EQ(opener.Opened.size(), 3);

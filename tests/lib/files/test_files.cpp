@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
-#include <QtCore/qtestsupport_core.h>
+#include <functional>
 
 #include "StandInProgram.h"
 #include "TestSupport.h"
@@ -315,8 +319,9 @@ TEST_F(FilesTest, ShellGoesThroughTheOpener) {
   TOpenerRecorder opener;
   TNotificationRecorder notes;
   Touch(InDir("brief.pdf"));
-  EXPECT_TRUE(ShellOpen(InDir("brief.pdf")));
+  ShellOpen(InDir("brief.pdf"));
   EXPECT_EQ(opener.Opened, QStringList{InDir("brief.pdf")});
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(notes.Messages.isEmpty());
 
   EXPECT_TRUE(ShellExecuteAndWait("/bin/sh", {"-c", "exit 0"}, true));
@@ -373,16 +378,22 @@ TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
   opener.Succeed = false;
   TNotificationRecorder notes;
   Touch(InDir("brief.pdf"));
-  const QList<QPair<QString, QString>> cases = {
-      {InDir("brief.pdf"), "Het bestand '" + InDir("brief.pdf") + "' kon niet geopend worden."},
-      {FDir.path(), "Het bestand '" + FDir.path() + "' kon niet geopend worden."},
-      {"https://example.org/zav", "Het adres 'https://example.org/zav' kon niet geopend worden."},
-      {"mailto:loket@example.org", "Het adres 'mailto:loket@example.org' kon niet geopend worden."},
+  const QList<QPair<std::function<void()>, QString>> cases = {
+      {[&] { ShellOpen(InDir("brief.pdf")); }, "Het bestand '" + InDir("brief.pdf") + "' kon niet geopend worden."},
+      {[&] { ShellOpen(FDir.path()); }, "Het bestand '" + FDir.path() + "' kon niet geopend worden."},
+      {[] { ShellOpen("https://example.org/zav"); }, "Het adres 'https://example.org/zav' kon niet geopend worden."},
+      {[] { ShellOpen("mailto:loket@example.org"); }, "Het adres 'mailto:loket@example.org' kon niet geopend worden."},
+      // Handed to the desktop, so started; its failure is said all the same.
+      {[&] { EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), "", false)); },
+       "Het bestand '" + InDir("brief.pdf") + "' kon niet geopend worden."},
   };
-  for (const auto& [target, message] : cases) {
-    SCOPED_TRACE(target.toStdString());
+  for (const auto& [open, message] : cases) {
+    SCOPED_TRACE(message.toStdString());
     notes.Clear();
-    EXPECT_FALSE(ShellOpen(target));
+    open();
+    // Said from the event loop, after the caller is done.
+    EXPECT_TRUE(notes.Messages.isEmpty());
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(notes.Messages.size(), 1);
     EXPECT_EQ(notes.Messages[0].Text, message);
     EXPECT_EQ(notes.Messages[0].Type, mtError);
@@ -390,51 +401,103 @@ TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
   EXPECT_EQ(opener.Opened.size(), cases.size());
 }
 
-// The desktop's own opener: an opener that fails at once is said, one that
-// ends well or is still running after the wait counts as opened.
-TEST_F(FilesTest, TheDesktopsOpenerIsJudgedByHowItEnds) {
+// The desktop's own opener: the call returns at once, and nothing of the
+// program runs within it; the opener's end gives the verdict whenever it
+// comes. A failed start, a failure soon or late and a crash are said once,
+// a good end is not.
+TEST_F(FilesTest, TheDesktopsOpenerIsJudgedByItsEndWheneverThatComes) {
   using testsupport::TStubDesktopOpener;
   TNotificationRecorder notes;
   const QString brief = InDir("brief.pdf");
   Touch(brief);
   const QString adres = QStringLiteral("https://example.org/zav?a=1&b=2");
+  const QString briefFout = "Het bestand '" + brief + "' kon niet geopend worden.";
   struct Case {
-    int ExitStatus;
-    QString Target, Message;
+    TStubDesktopOpener::TMode Mode;
+    QString Ending, Target, Message;
   };
   const QList<Case> cases = {
-      {0, brief, {}},
-      {3, brief, "Het bestand '" + brief + "' kon niet geopend worden."},
-      {4, adres, "Het adres '" + adres + "' kon niet geopend worden."},
-      {TStubDesktopOpener::KeepsRunning, brief, {}},
-      {TStubDesktopOpener::Missing, brief, "Het bestand '" + brief + "' kon niet geopend worden."},
+      {TStubDesktopOpener::EndsAtOnce, "exit 0", brief, {}},
+      {TStubDesktopOpener::EndsAtOnce, "sleep 0.1; exit 3", brief, briefFout},
+      {TStubDesktopOpener::EndsAtOnce, "sleep 3; exit 4", adres, "Het adres '" + adres + "' kon niet geopend worden."},
+      {TStubDesktopOpener::EndsAtOnce, "ulimit -c 0; kill -SEGV $$", brief, briefFout},
+      {TStubDesktopOpener::Missing, {}, brief, briefFout},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ExitStatus);
+    SCOPED_TRACE(c.Ending.toStdString());
     notes.Clear();
-    TStubDesktopOpener xdg(c.ExitStatus);
-    EXPECT_EQ(ShellOpen(c.Target), c.Message.isEmpty());
-    EXPECT_EQ(notes.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
-    if (c.ExitStatus != TStubDesktopOpener::Missing) {
+    TStubDesktopOpener xdg(c.Mode, c.Ending);
+    EXPECT_FALSE(testsupport::EventLoopRanWithin([&c] { ShellOpen(c.Target); }));
+    EXPECT_TRUE(notes.Messages.isEmpty());
+    if (c.Mode == TStubDesktopOpener::Missing) {
+      testsupport::RunEventsUntil([&] { return !notes.Messages.isEmpty(); });
+    } else {
+      xdg.WaitForCalls(1);
       EXPECT_EQ(xdg.Opened(), QStringList{c.Target});
+      const qint64 pid = xdg.Pids()[0];
+      testsupport::RunEventsUntil([pid] { return !TStubDesktopOpener::ProcessExists(pid); });
+      QCoreApplication::sendPostedEvents();
     }
+    EXPECT_EQ(notes.Texts(), c.Message.isEmpty() ? QStringList() : QStringList{c.Message});
   }
 }
 
-TEST_F(FilesTest, AnOpenerStillRunningIsNeitherWaitedForNorKilledNorLeftUnreaped) {
+TEST_F(FilesTest, AnOpenerStillRunningIsNeitherWaitedForNorKilledAndIsReapedWhenItEnds) {
   using testsupport::TStubDesktopOpener;
-  TStubDesktopOpener xdg(TStubDesktopOpener::KeepsRunning);
+  TNotificationRecorder notes;
+  TStubDesktopOpener xdg(TStubDesktopOpener::Held);
   Touch(InDir("brief.pdf"));
-  // The program's timers go on while the opener is given its time.
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-  timer.start(20);
-  EXPECT_TRUE(Opener().OpenDocument(InDir("brief.pdf")));
-  EXPECT_GT(ticks, 0);
-  ASSERT_EQ(xdg.Pids().size(), 1);
+  EXPECT_FALSE(testsupport::EventLoopRanWithin([this] { ShellOpen(InDir("brief.pdf")); }));
+  xdg.WaitForCalls(1);
   const qint64 pid = xdg.Pids()[0];
-  EXPECT_TRUE(TStubDesktopOpener::ProcessExists(pid));
+  // The program's events go on while the opener runs.
+  QObject scope;
+  bool ran = false;
+  QTimer::singleShot(0, &scope, [&ran] { ran = true; });
+  testsupport::RunEventsUntil([&ran] { return ran; });
+  EXPECT_TRUE(TStubDesktopOpener::ProcessRuns(pid));
   xdg.Release();
-  EXPECT_TRUE(QTest::qWaitFor([pid] { return !TStubDesktopOpener::ProcessExists(pid); }, 10000));
+  testsupport::RunEventsUntil([pid] { return !TStubDesktopOpener::ProcessExists(pid); });
+  // It came to its own end.
+  EXPECT_EQ(xdg.Finished(), QList<qint64>{pid});
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(notes.Messages.isEmpty());
+}
+
+// Run as a program of its own by the test below: opens the file named in
+// CALVANE_OPEN_AND_END with the desktop's opener and ends when its input
+// ends.
+TEST(OpenerOfAProgram, OpensAndEndsWhenItsInputEnds) {
+  const QString target = qEnvironmentVariable("CALVANE_OPEN_AND_END");
+  if (target.isEmpty()) GTEST_SKIP() << "the program that ends in AnOpenerRunningWhenTheProgramEndsIsLeftToRun";
+  Opener().OpenDocument(target, {});
+  QFile input;
+  ASSERT_TRUE(input.open(stdin, QIODevice::ReadOnly));
+  input.readAll();
+}
+
+TEST_F(FilesTest, AnOpenerRunningWhenTheProgramEndsIsLeftToRun) {
+  using testsupport::TStubDesktopOpener;
+  TStubDesktopOpener xdg(TStubDesktopOpener::Held);
+  Touch(InDir("brief.pdf"));
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("CALVANE_OPEN_AND_END"), InDir("brief.pdf"));
+  program.setProcessEnvironment(environment);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=OpenerOfAProgram.OpensAndEndsWhenItsInputEnds")});
+  ASSERT_TRUE(program.waitForStarted(-1));
+  xdg.WaitForCalls(1);
+  const qint64 pid = xdg.Pids()[0];
+  program.closeWriteChannel();
+  ASSERT_TRUE(program.waitForFinished(-1));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  ASSERT_TRUE(TStubDesktopOpener::ProcessRuns(pid)) << "the opener was ended with the program";
+  xdg.Release();
+  // No longer the test's child: its end is seen in the process table.
+  while (TStubDesktopOpener::ProcessRuns(pid)) QThread::msleep(10);
+  EXPECT_EQ(xdg.Finished(), QList<qint64>{pid});
 }
