@@ -384,7 +384,7 @@ TEST_F(FilesTest, WhatTheDesktopCannotTakeIsReportedAsAnError) {
       {[] { ShellOpen("https://example.org/zav"); }, "Het adres 'https://example.org/zav' kon niet geopend worden."},
       {[] { ShellOpen("mailto:loket@example.org"); }, "Het adres 'mailto:loket@example.org' kon niet geopend worden."},
       // Handed to the desktop, so started; its failure is said all the same.
-      {[&] { EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), "", false)); },
+      {[&] { EXPECT_TRUE(ShellExecuteAndWait(InDir("brief.pdf"), QStringList(), false)); },
        "Het bestand '" + InDir("brief.pdf") + "' kon niet geopend worden."},
   };
   for (const auto& [open, message] : cases) {
