@@ -315,19 +315,23 @@ QString TmodProcesControl::GetSQLStateListDeadline(int GebruikerID) {
 }
 
 QString TmodProcesControl::StartDeadlinesSQL(TDateTime At) {
-  // The waiting start states are found from the start edges, a handful,
-  // through the state's edge index: the former IN lists were tested on every
-  // state row at every start, also when no state qualified. Only a deadline
-  // on another day than a year from now is written, so the starts after the
-  // first of a day read the states and write nothing; the deadline is
-  // tested before the process and the company are looked up.
+  // Only a deadline on another day than a year from now is written. Per
+  // start edge (a handful) the states are asked in three ranges of the
+  // state's (edge, deadline) index: none, before that day, from the day
+  // after. Each branch names the edge, so the server scans just those
+  // ranges; with the edge in a join, or the three ranges as one condition
+  // beside it, it reads every state of the edge (or of the table) instead.
+  // A start after the first of a day finds the ranges empty and reads no
+  // state; the process and the company are looked up only for the states
+  // found. On a database without that index the edge index is scanned
+  // three times and each state read once.
   const TDateTime deadline = At + 365;
   const TDateTime day = DateOf(deadline);
-  return Fmt(QStringLiteral("merge into state using (select state.stateid from edge join state on state.edgenr = "
-                            "edge.edgeid join proces on proces.procesid = state.procesnr where edge.startstepnr is null "
-                            "and (state.deadline is null or state.deadline < %s or state.deadline >= %s) and "
-                            "proces.locked_by = -1 and exists (select 1 from bedrijf where bedrijf.subjectnr = "
-                            "proces.subjectnr and bedrijf.hercontrole = 0)) wachtend on wachtend.stateid = "
-                            "state.stateid when matched then update set deadline = %s"),
-             SqlDateLiteral(kDialect, day), SqlDateLiteral(kDialect, day + 1), SqlDateTimeLiteral(kDialect, deadline));
+  return Fmt(QStringLiteral("execute block as declare startedge integer; begin for select edgeid from edge where "
+                            "startstepnr is null into :startedge do update state set deadline = %s where ((edgenr = "
+                            ":startedge and deadline is null) or (edgenr = :startedge and deadline < %s) or (edgenr = "
+                            ":startedge and deadline >= %s)) and exists (select 1 from proces where proces.procesid = "
+                            "state.procesnr and proces.locked_by = -1 and exists (select 1 from bedrijf where "
+                            "bedrijf.subjectnr = proces.subjectnr and bedrijf.hercontrole = 0)); end"),
+             SqlDateTimeLiteral(kDialect, deadline), SqlDateLiteral(kDialect, day), SqlDateLiteral(kDialect, day + 1));
 }

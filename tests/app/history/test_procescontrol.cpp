@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "DbFixture.h"
+#include "DbWorkMonitor.h"
 #include "HistoryTestFixture.h"
 #include "OtherWorkstation.h"
 #include "QvIntlist.h"
@@ -454,4 +455,27 @@ TEST_F(ProcesControlTest, TrayStateListsCountTheEdgesWithStates) {
     if (round == 0)
       Exec(many.arg(QStringLiteral("insert into state (stateid, procesnr, edgenr) values (200000 + :i, %1, 1);").arg(theirs)));
   }
+}
+
+// After the first start of a day has moved the waiting start deadlines a
+// year ahead, a later start that day finds them by edge and deadline and
+// reads none of them: the data is as large as a municipality's, for the
+// server's choice of plan changes with it.
+TEST_F(ProcesControlTest, AStartAfterTheFirstOfTheDayReadsNoWaitingState) {
+  const QString moved = SqlDateTimeLiteral(dtInterbase, Now() + 365);
+  Exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < 100000) do begin "
+                      "insert into proces (procesid, subjectnr, produkttypenr, locked_by) values (500000 + :i, %1, 1, -1); "
+                      "insert into state (stateid, procesnr, edgenr, entity, deadline) values (500000 + :i, 500000 + :i, "
+                      "1 + 2 * mod(:i, 2), %1, %2); i = i + 1; end end")
+           .arg(FSubject)
+           .arg(moved));
+  ZavDatabase->Refresh();
+
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  ZavDatabase->ExecuteSQLStatement(TmodProcesControl::StartDeadlinesSQL(Now()));
+  const testsupport::TDbWorkMonitor::TWork after = monitor.Work();
+  // The edges are read to find the start edges; the states would show.
+  EXPECT_LE(after.Reads - before.Reads, 20);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from state where deadline = %1").arg(moved)), 100000);
 }

@@ -194,7 +194,7 @@ TEST_F(NewDatabase, ColumnsHaveTheKindsAndLengthsTheProgramWrites) {
 TEST_F(NewDatabase, HotLookupsAreIndexed) {
   // Table and the leading columns (or expression) of an index it must have.
   const std::vector<std::pair<const char*, const char*>> lookups{
-      {"STATE", "PROCESNR"},         {"STATE", "EDGENR"},          {"STATE", "ENTITY"},
+      {"STATE", "PROCESNR"},         {"STATE", "EDGENR,DEADLINE"}, {"STATE", "ENTITY"},
       {"PROCES", "SUBJECTNR,PRODUKTTYPENR"},                        {"PROCES", "PRODUKTTYPENR"},
       {"ZAAK", "SUBJECTNR"},         {"ZAAK", "PROCESNR"},         {"ZAAK", "REGISTRATIENUMMER"},
       {"ZAAK", "EXTERNEZAAKSLEUTEL"}, {"ROLPERSOON", "SUBJECTNR"}, {"ROLPERSOON", "PERSOONNR"},
