@@ -1,7 +1,9 @@
 # calvane_add_test(<name> LIBS <libs...> [GUI] [SOURCES <files...>] [TIMEOUT <seconds>]
 #                  [COST <seconds>] [FAST_UNWIND])
-# TIMEOUT fits the executable's normal run on a loaded two-core machine, so a
-# hang fails in minutes (default 300 s; times four in the sanitizer build).
+# TIMEOUT fits the executable's normal run on a two-core machine (default
+# 300 s). Beside other work (a CPU and disk load next to ctest -j) the same run
+# takes up to three times as long, so ctest allows three times TIMEOUT, and
+# six times in the sanitizer build: only a hang ends a test by its time.
 # COST is the executable's usual CPU time: ctest starts the costly ones first,
 # also in a new build folder that has no timings of its own yet.
 # One test executable per folder: without SOURCES every *.cpp of the calling
@@ -34,7 +36,9 @@ function(calvane_add_test name)
   # the libraries built without frame pointers (Qt), so that suppressions can
   # name the library that keeps the memory.
   if(CALVANE_SANITIZE)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 6")
+  else()
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
   set(_env "QT_QPA_PLATFORM=offscreen;CALVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};CALVANE_BUILD_DIR=${PROJECT_BINARY_DIR}")
   if(CALVANE_SANITIZE)
