@@ -13,6 +13,7 @@
 
 #include "QvIntlist.h"
 #include "uFbBaseDatabase.h"
+#include "BareConnection.h"
 #include "uFbEmbedded.h"
 
 namespace {
@@ -51,40 +52,13 @@ void BM_GetIntegerList(benchmark::State& state) {
 }
 
 void BM_BareFetchLoop(benchmark::State& state) {
-  using namespace Firebird;
-  IMaster* master = FbMaster();
-  IStatus* raw = master->getStatus();
-  ThrowStatusWrapper status(raw);
-  IProvider* provider = master->getDispatcher();
-  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-  dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-  const QByteArray path = gDatabase.toUtf8();
-  IAttachment* attachment =
-      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                      isc_tpb_nowait};
-  ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+  TBareConnection connection(gDatabase);
+  Firebird::ITransaction* transaction = connection.StartTransaction();
   for (auto _ : state) {
-    IStatement* statement = attachment->prepare(&status, transaction, 0, kQuery, SQL_DIALECT_V6,
-                                                IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = statement->getOutputMetadata(&status);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
-    IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
-    int rows = 0;
-    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
-    cursor->close(&status);
-    meta->release();
-    statement->free(&status);
-    if (rows != kRows) state.SkipWithError("wrong row count");
+    if (connection.FetchAll(transaction, kQuery) != kRows) state.SkipWithError("wrong row count");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  transaction->commit(&status);
-  attachment->detach(&status);
-  dpb->dispose();
-  provider->release();
-  raw->dispose();
+  transaction->commit(&connection.Status());
 }
 
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);

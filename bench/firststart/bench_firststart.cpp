@@ -21,6 +21,7 @@
 #include "dmProcesControl.h"
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
+#include "BareConnection.h"
 #include "uFbEmbedded.h"
 
 namespace {
@@ -123,33 +124,15 @@ BENCHMARK(BM_SecondStartToLogin)->Unit(benchmark::kMillisecond)->Iterations(5);
 // connection of its own, with the program's transaction parameters, each
 // run committed; the mean time in ms.
 double BareExecuteMs(const QString& Database, const QString& Sql, int Runs) {
-  using namespace Firebird;
-  IMaster* master = FbMaster();
-  IStatus* raw = master->getStatus();
-  ThrowStatusWrapper status(raw);
-  IProvider* provider = master->getDispatcher();
-  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-  const QByteArray path = Database.toUtf8();
-  IAttachment* attachment =
-      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                      isc_tpb_nowait};
+  TBareConnection connection(Database);
   const QByteArray sql = Sql.toUtf8();
   double total = 0;
   for (int run = 0; run < Runs; ++run) {
     QElapsedTimer clock;
     clock.start();
-    ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
-    attachment->execute(&status, transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-    transaction->commit(&status);
+    connection.Execute(sql);
     total += double(clock.nsecsElapsed()) / 1e6;
   }
-  attachment->detach(&status);
-  dpb->dispose();
-  provider->release();
-  raw->dispose();
   return total / Runs;
 }
 

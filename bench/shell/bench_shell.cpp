@@ -72,6 +72,7 @@
 #include "fmZoekScherm.h"
 #include "uFbBaseDatabase.h"
 #include "BenchDatabase.h"
+#include "BareConnection.h"
 #include "uFbEmbedded.h"
 #include "uInlog.h"
 #include "uMain.h"
@@ -308,45 +309,19 @@ void SetUser(int Size) {
 // time of Runs runs in ms, -1 when a run gives another number of rows than
 // Rows.
 double BareFetchMs(const QString& Sql, int Runs, int Rows) {
-  using namespace Firebird;
-  IMaster* master = FbMaster();
-  IStatus* raw = master->getStatus();
-  ThrowStatusWrapper status(raw);
-  IProvider* provider = master->getDispatcher();
-  IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-  dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-  dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-  dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-  const QByteArray path = ZavDatabase->DatabaseString().toUtf8();
-  IAttachment* attachment =
-      provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                      isc_tpb_nowait};
-  ITransaction* transaction = attachment->startTransaction(&status, sizeof tpb, tpb);
+  TBareConnection connection(ZavDatabase->DatabaseString());
+  Firebird::ITransaction* transaction = connection.StartTransaction();
   const QByteArray sql = Sql.toUtf8();
   double total = 0;
   bool allRows = true;
   for (int run = 0; run < Runs; ++run) {
     QElapsedTimer clock;
     clock.start();
-    IStatement* statement = attachment->prepare(&status, transaction, 0, sql.constData(), SQL_DIALECT_V6,
-                                                IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* meta = statement->getOutputMetadata(&status);
-    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
-    IResultSet* cursor = statement->openCursor(&status, transaction, nullptr, nullptr, meta, 0);
-    int rows = 0;
-    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) ++rows;
-    cursor->close(&status);
-    meta->release();
-    statement->free(&status);
+    const int rows = connection.FetchAll(transaction, sql);
     total += double(clock.nsecsElapsed()) / 1e6;
     allRows = allRows && rows == Rows;
   }
-  transaction->commit(&status);
-  attachment->detach(&status);
-  dpb->dispose();
-  provider->release();
-  raw->dispose();
+  transaction->commit(&connection.Status());
   return allRows ? total / Runs : -1;
 }
 
