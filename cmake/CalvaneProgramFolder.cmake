@@ -13,11 +13,12 @@
 #   - "models": the step models of SOURCE/models, compiled (calvane_compile_models);
 #   - "templates": "Status.docx", the zipped parts of SOURCE/templates/Status
 #     (target <target>_templates).
-# These three folders hold exactly what the sources make: at every build,
-# before anything is written into them, whatever else they hold is removed
+# At every build, before anything is written into these three folders, what
+# an earlier build put there and this build no longer makes is removed
 # (target <target>_program_files), so a file removed or renamed in the
 # sources, or no longer matched by the patterns, leaves nothing behind.
-# Nothing else in the program folder is touched.
+# What the builds never made there (a municipality's own models and
+# templates) and the rest of the program folder are never touched.
 function(calvane_program_files target)
   cmake_parse_arguments(P "" "SOURCE;FOLDER" "SCRIPTS;TEMPLATE_COMMAND;TEMPLATE_DEPENDS" ${ARGN})
   set(_kept)
@@ -85,11 +86,12 @@ function(calvane_program_files target)
   # The clearing runs at every build (it has no output), before the targets
   # that fill the folders, never beside them.
   set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_program_files.txt)
+  set(_made ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_program_files_made.txt)
   list(JOIN _kept "\n" _lines)
   file(WRITE ${_manifest} "${_lines}\n")
   add_custom_target(${target}_program_files
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${P_FOLDER} "-DSUBFOLDERS=db models templates" -DMANIFEST=${_manifest}
-            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/MirrorFolder.cmake
+            -DMADE=${_made} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/MirrorFolder.cmake
     COMMENT "Clearing the program folder of what its sources no longer make"
     VERBATIM)
   foreach(_filler ${_fillers})

@@ -5,11 +5,13 @@
 # from a db folder of its own (a stand-in compiles the models, another makes
 # the template database by joining the two scripts) is built; then a model
 # is renamed, a part of the status template removed, a subfolder put in the
-# sample's forms, a pattern dropped from the copy rules and a stray file
-# put in the models; after the next build the folder holds exactly what the
-# sources make, and what the build does not own (the ini file, the data
-# folder, what a link in it points to) is still there. Last, a copy taken
-# away is made again, and the template database with it.
+# sample's forms and a pattern dropped from the copy rules, while an
+# administrator puts models, templates, a folder and a link of his own
+# beside the build's; after each build the build's files are exactly what
+# the sources make, a folder they no longer make is gone, and whatever the
+# build never made is still there: the ini file, the data folder, the own
+# files whatever their names hold, and what a link points to. Last, a copy
+# taken away is made again, and the template database with it.
 cmake_minimum_required(VERSION 3.25)
 
 set(_src ${WORK}/src)
@@ -142,6 +144,9 @@ file(WRITE ${_app}/data/calvane.fdb "database\n")
 file(WRITE ${WORK}/outside/keep.txt "not the build's\n")
 file(CREATE_LINK ${WORK}/outside ${_app}/db/outside SYMBOLIC)
 file(WRITE ${_app}/models/stray.mdl "put there by hand\n")
+file(WRITE ${_app}/models/eigen/vergunning.mdl "a municipality's own model\n")
+file(WRITE ${_app}/templates/eigen.docx "a municipality's own template\n")
+set(_own ktrw.ini data/calvane.fdb db/outside models/stray.mdl models/eigen/vergunning.mdl templates/eigen.docx)
 
 # --- the sources change ----------------------------------------------------
 file(RENAME ${_src}/db/models/besluit.txt ${_src}/db/models/beslissing.txt)
@@ -150,8 +155,7 @@ file(REMOVE ${_src}/db/templates/Status/word/header1.xml)
 put(db/sample/forms/oud/model_b.rtf "{\\rtf1 b}\n")
 put(rules.cmake "set(SCRIPTS *.sql sample/forms/*)\n")
 build()
-expect_folder(
-  ktrw.ini data/calvane.fdb
+expect_folder(${_own}
   db/schema.sql db/initial-data.sql db/starting-data.sql db/calvane-template.fdb
   db/sample/forms/model_a.rtf
   models/aanvraag.mdl models/beslissing.mdl templates/Status.docx)
@@ -159,6 +163,52 @@ expect_zip(${_app}/templates/Status.docx "[Content_Types].xml" _rels/.rels word/
 if(NOT EXISTS ${WORK}/outside/keep.txt)
   message(FATAL_ERROR "A file outside the program folder was removed through a link")
 endif()
+
+# --- a folder the sources no longer make goes with its files ----------------
+put(rules.cmake "set(SCRIPTS *.sql)\n")
+build()
+expect_folder(${_own}
+  db/schema.sql db/initial-data.sql db/starting-data.sql db/calvane-template.fdb
+  models/aanvraag.mdl models/beslissing.mdl templates/Status.docx)
+
+# --- a made file behind a link planted in its place is left alone ---------
+put(rules.cmake "set(SCRIPTS *.sql sample/forms/*)\n")
+build()
+file(REMOVE_RECURSE ${_app}/db/sample)
+file(WRITE ${WORK}/planted/forms/model_a.rtf "not the build's\n")
+file(CREATE_LINK ${WORK}/planted ${_app}/db/sample SYMBOLIC)
+put(rules.cmake "set(SCRIPTS *.sql)\n")
+build()
+if(NOT EXISTS ${WORK}/planted/forms/model_a.rtf)
+  message(FATAL_ERROR "A file was removed through a link planted in the program folder")
+endif()
+file(REMOVE ${_app}/db/sample)
+
+# --- own files whose names a list would split ------------------------------
+# CMake reads ';' as a list's separator and keeps '[' ... ']' together: no
+# such name may make the clearing remove the data folder or the ini file.
+# Here the names carry "SEMI" for the ';' they are given on disk.
+set(_odd "models/ownSEMIdata" "models/xSEMIktrw.ini" "models/[aSEMIb" "templates/b]SEMI c.docx" "models/line\nbreak.mdl")
+foreach(_name IN LISTS _odd)
+  string(REPLACE "SEMI" ";" _name "${_name}")
+  file(WRITE "${_app}/${_name}" "put there by hand\n")
+endforeach()
+file(RENAME ${_src}/db/models/beslissing.txt ${_src}/db/models/besluit.txt)
+file(RENAME ${_src}/db/models/beslissing.groups ${_src}/db/models/besluit.groups)
+build()
+foreach(_name IN LISTS _odd _own)
+  string(REPLACE "SEMI" ";" _name "${_name}")
+  if(NOT EXISTS "${_app}/${_name}" AND NOT IS_SYMLINK "${_app}/${_name}")
+    message(FATAL_ERROR "The build removed ${_name}, which it never made")
+  endif()
+endforeach()
+if(EXISTS ${_app}/models/beslissing.mdl OR NOT EXISTS ${_app}/models/besluit.mdl)
+  message(FATAL_ERROR "The renamed model is not what the build made")
+endif()
+foreach(_name IN LISTS _odd)
+  string(REPLACE "SEMI" ";" _name "${_name}")
+  file(REMOVE "${_app}/${_name}")
+endforeach()
 
 # --- a copy taken away is made again, and the template after it ------------
 file(REMOVE ${_app}/db/schema.sql)
