@@ -589,7 +589,10 @@ TEST(LockRecords, ANameThatIsNoRecordIsNeitherWrittenNorCountedAndADeadLinkGoesA
 TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
   const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
   const QString nsenter = QStandardPaths::findExecutable(QStringLiteral("nsenter"));
-  if (::geteuid() != 0 || unshare.isEmpty() || nsenter.isEmpty())
+  const QStringList ownMounts = {unshare, QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                 QStringLiteral("private")};
+  if (::geteuid() != 0 || unshare.isEmpty() || nsenter.isEmpty() ||
+      QProcess::execute(ownMounts.first(), ownMounts.mid(1) << QStringLiteral("true")) != 0)
     GTEST_SKIP() << "Needs root, unshare and nsenter to hide a process's start time from it.";
   QTemporaryDir data;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
@@ -597,7 +600,7 @@ TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
   const QString empty = data.filePath(QStringLiteral("leeg"));
   WriteFile(empty, QByteArray());
-  TPeer peer({unshare, QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")});
+  TPeer peer(ownMounts);
   ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
   ASSERT_EQ(peer.Send(QStringLiteral("connections 2|select count(*) from rdb$database")).toStdString(), "ok 1");
   const QString record = RecordPath(locks, peer.Pid());
@@ -635,6 +638,14 @@ TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
 TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
   const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
   if (::geteuid() != 0 || setpriv.isEmpty()) GTEST_SKIP() << "Needs root and setpriv to run as other accounts.";
+  // The other accounts must reach the peer program and the temporary folder.
+  for (QString path : {QStringLiteral(CALVANE_DB_PEER), QDir::tempPath()}) {
+    for (; path != QStringLiteral("/"); path = QFileInfo(path).path()) {
+      struct stat info {};
+      if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+        GTEST_SKIP() << path.toStdString() << " cannot be reached by other accounts.";
+    }
+  }
   const auto account = [&](int Uid, int Gid) {
     return QStringList{setpriv, QStringLiteral("--reuid=%1").arg(Uid), QStringLiteral("--regid=%1").arg(Gid),
                        QStringLiteral("--clear-groups")};
