@@ -220,10 +220,13 @@ qint64 ProcessStartTime(qint64 Pid) {
 
 // This process's record: "calvane_lockroom.<pid>.<start time>" (0 for a
 // start time that cannot be read, as then no other process can read one).
-QString OwnLockRecordName() {
-  const qint64 start = ProcessStartTime(::getpid());
-  return QLatin1String(kLockRecordPrefix) + QString::number(::getpid()) + QLatin1Char('.') +
-         QString::number(qMax(start, qint64(0)));
+// The name is given once: renamed after a failed read, the record would be
+// taken by the others for an ended process's and removed, while the one
+// under the first name went on counting.
+const QString& OwnLockRecordName() {
+  static const QString name = QLatin1String(kLockRecordPrefix) + QString::number(::getpid()) + QLatin1Char('.') +
+                              QString::number(qMax(ProcessStartTime(::getpid()), qint64(0)));
+  return name;
 }
 
 // Whether an open file may be taken as a record: a plain file of this user
@@ -235,13 +238,15 @@ bool IsRecordFile(int fd) {
 }
 
 // Opens a record without following a link in its place, and without
-// waiting on a pipe there; -1 when it is not a record file (see above).
+// waiting on a pipe there; -1 when it is not a record file (see above),
+// errno telling why.
 int OpenRecord(const QString& Path, int Flags) {
   int fd;
   do fd = ::open(QFile::encodeName(Path).constData(), Flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   while (fd < 0 && errno == EINTR);
   if (fd >= 0 && !IsRecordFile(fd)) {
     ::close(fd);
+    errno = EPERM;
     return -1;
   }
   return fd;
@@ -249,22 +254,34 @@ int OpenRecord(const QString& Path, int Flags) {
 
 // Puts Bytes in this process's record in the lock folder, made on first use
 // and overwritten in place (a fixed-size number), so that lowering it never
-// needs a new block. False when it cannot be written, for whatever reason
-// (a full disk, a link, a folder or another user's file in its place): the
+// needs a new block. 0 when written, else why not (errno's code): a full
+// disk (ENOSPC, EDQUOT) or anything else in the way (a link, a folder or
+// another user's file in its place, no right to write the folder). The
 // other processes would then not count this one's connections.
-bool WriteLockRecord(const QString& locks, qint64 Bytes) {
+int WriteLockRecord(const QString& locks, qint64 Bytes) {
   const QString path = locks + QLatin1Char('/') + OwnLockRecordName();
   if (gLockRecord < 0 || gLockRecordPath != path) {
     if (gLockRecord >= 0) ::close(gLockRecord);
     gLockRecordPath = path;
     gLockRecord = OpenRecord(path, O_RDWR | O_CREAT);
-    if (gLockRecord < 0) return false;
+    if (gLockRecord < 0) return errno != 0 ? errno : EPERM;
   }
   const QByteArray text = QByteArray::number(Bytes).rightJustified(kLockRecordSize - 1, '0') + '\n';
   ssize_t written;
   do written = ::pwrite(gLockRecord, text.constData(), kLockRecordSize, 0);
   while (written < 0 && errno == EINTR);
-  return written == kLockRecordSize;
+  if (written == kLockRecordSize) return 0;
+  // A short write is what a disk that filled up in between gives.
+  return written < 0 && errno != 0 ? errno : ENOSPC;
+}
+
+bool IsDiskFull(int Error) { return Error == ENOSPC || Error == EDQUOT; }
+
+[[noreturn]] void RaiseRecordUnwritable(const QString& path) {
+  throw Exception(QStringLiteral("Het bestand %1 in de map %2 kan niet geschreven worden. Daarin houdt het programma "
+                                 "bij hoeveel schijfruimte zijn verbindingen nodig hebben. Verwijder wat op die plaats "
+                                 "staat of geef schrijfrechten op de map, en start het programma opnieuw.")
+                      .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).path())));
 }
 
 // The pid and start time a record's name gives; false for any other name.
@@ -326,6 +343,61 @@ qint64 OtherProcessesLockBytes(const QFileInfoList& Files, const QString& Own) {
   return sum;
 }
 
+[[noreturn]] void RaiseOtherAccount(const QString& locks) {
+  throw Exception(QStringLiteral("De programmamap wordt al gebruikt door een andere gebruiker van deze computer (map "
+                                 "%1). Meerdere gebruikers delen een database via de databaseserver: geef elke "
+                                 "gebruiker een eigen programmamap en zet in ktrw.ini de database als host:pad, zoals "
+                                 "voor een tweede werkplek.")
+                      .arg(QDir::toNativeSeparators(locks)));
+}
+
+// Whether a file in the lock folder is the record of a living process of
+// another account: a plain file under one name, of the account that the
+// process it names runs as (a record is made by its own process), which is
+// not this one's.
+bool IsOtherAccountsRecord(const QFileInfo& File) {
+  qint64 pid = 0, start = 0;
+  if (!ParseRecordName(File.fileName(), pid, start)) return false;
+  struct stat record {};
+  struct stat process {};
+  if (::lstat(QFile::encodeName(File.absoluteFilePath()).constData(), &record) != 0 || !S_ISREG(record.st_mode) ||
+      record.st_nlink != 1 || record.st_uid == ::geteuid())
+    return false;
+  const QByteArray proc = "/proc/" + QByteArray::number(pid);
+  return ::stat(proc.constData(), &process) == 0 && process.st_uid == record.st_uid &&
+         RecordedProcessLives(pid, start);
+}
+
+// One account at a time on a lock folder. The engine makes its files there
+// for the account whose process makes them (for the engine's own account
+// when that process runs as root), and opened by a process of another
+// account they may change owner under the first one's processes, which then
+// end by an abort in the engine when they close. So a process writes its
+// record before it attaches and then looks for a living process of another
+// account: of two accounts starting at once, the later reader sees the
+// other. The engine's first file there, that outlives every process, tells
+// the same where this account may not use it.
+void KeepToOneAccount(const QString& locks) {
+  const QByteArray init = QFile::encodeName(locks + QStringLiteral("/fb_init"));
+  if (::faccessat(AT_FDCWD, init.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    RaiseOtherAccount(locks);
+  if (const int error = WriteLockRecord(locks, gLockBytes); error != 0) {
+    if (!IsDiskFull(error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
+    RaiseDiskFull(locks, FreeSpace(locks));
+  }
+  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!IsOtherAccountsRecord(file)) continue;
+    // Refused, a process without connections keeps no record, so that the
+    // other account's processes go on working meanwhile.
+    if (gLockBytes == 0) {
+      ::close(gLockRecord);
+      gLockRecord = -1;
+      ::unlink(QFile::encodeName(gLockRecordPath).constData());
+    }
+    RaiseOtherAccount(locks);
+  }
+}
+
 // Gives every block of the file to it now (a file made by ftruncate has
 // none until a page is written) and, for the lock table, blocks past its end
 // up to Reach and at least one growth step, without changing its size, for
@@ -371,19 +443,22 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
     if (locks.isEmpty()) return;
     CheckFreeSpace(locks);
     CheckFreeSpace(QFileInfo(databaseString).absolutePath());
+    std::lock_guard<std::mutex> guard(gLockBytesMutex);
+    KeepToOneAccount(locks);
     return;
   }
   std::lock_guard<std::mutex> guard(gLockBytesMutex);
   gLockBytes += LockBytes(CachePages);
   if (locks.isEmpty()) return;
-  const auto refuse = [&] {
+  const auto refuse = [&](int Error) {
     gLockBytes -= LockBytes(CachePages);
     WriteLockRecord(locks, gLockBytes);
+    if (!IsDiskFull(Error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
     RaiseDiskFull(locks, FreeSpace(locks));
   };
   // The record is written before the folder is read: of two processes
   // reserving at once, the later reader counts the other's connections.
-  if (!WriteLockRecord(locks, gLockBytes)) refuse();
+  if (const int error = WriteLockRecord(locks, gLockBytes); error != 0) refuse(error);
   const QFileInfoList files = QDir(locks).entryInfoList(QDir::Files | QDir::Hidden);
   // Of the engine's files only the lock table grows with the connections:
   // mostly by the page locks of every connection's cache (of every process
@@ -396,7 +471,8 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   const qint64 reach = steps > kMaxBytes / kLockTableStep ? kMaxBytes : steps * kLockTableStep;
   for (const QFileInfo& file : files) {
     if (file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
-    if (!AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach)) refuse();
+    if (!AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach))
+      refuse(ENOSPC);
   }
 }
 

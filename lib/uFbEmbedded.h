@@ -46,12 +46,17 @@ QString FirebirdInstallFolder();
 // clear error at a statement, never in a bus error (SIGBUS) when the engine
 // touches a page of its lock table or grows it, however many connections
 // read. A failure there raises EDiskFull as well, so a new connection is
-// refused while the room for its locks could not be had, or while this
-// process's figure could not be written (a link, a folder or another user's
-// file in its place is never followed, read or written). Each embedded connection counted at kAfterAttach is
-// counted off with ReleaseLockSpace (the same number of pages) when it
-// closes. Does nothing for a server connection ("host:path"), and reserves
-// nothing when no lock folder was prepared.
+// refused while the room for its locks could not be had. A process whose
+// figure cannot be written (a link, a folder or another user's file in its
+// place is never followed, read or written; no right to write the folder)
+// is refused before it attaches, with an Exception saying so. So is a
+// process while a process of another operating-system account uses the
+// lock folder, or where the engine's files there are another account's:
+// one account at a time uses a lock folder, and several accounts share a
+// database through the server. Each embedded connection counted at
+// kAfterAttach is counted off with ReleaseLockSpace (the same number of
+// pages) when it closes. Does nothing for a server connection
+// ("host:path"), and reserves nothing when no lock folder was prepared.
 enum class TLockSpaceStage { kBeforeAttach, kAfterAttach };
 constexpr qint64 kMinFreeDiskSpace = 4 * 1024 * 1024;
 // The engine's lock table starts at this size and grows by it when full

@@ -138,4 +138,29 @@ TEST_F(ProgramFilesTest, EveryProgramGetsTheFileAsOneArgumentWhateverItsNameHold
   }
 }
 
+// A forced viewer's setting names the program with options after it: the
+// viewer gets the options as its own arguments, before the file, for a
+// stored document as for a shared form.
+TEST_F(ProgramFilesTest, AForcedViewersOptionsGoBeforeTheFile) {
+  TfrmInformatie formulieren;
+  for (const char* soort : {"pdf", "tif", "msg"}) {
+    const QString kind = QString::fromLatin1(soort);
+    const TStandInProgram program(QStringLiteral("%1/%2viewer").arg(Bin(), kind));
+    SetSetting(QStringLiteral("%1_viewer").arg(kind), program.Path() + QStringLiteral(" --pagina \"1 2\""));
+    const QString file = Document(QStringLiteral("formulier.") + kind);
+    for (const bool formulier : {false, true}) {
+      SCOPED_TRACE((kind + (formulier ? QStringLiteral(" formulier") : QStringLiteral(" document"))).toStdString());
+      program.Clear();
+      if (formulier)
+        EXPECT_TRUE(formulieren.PrintDocumentBestand(QFileInfo(file).fileName()));
+      else
+        FParent->OpenDocument(1, 0, file);
+      const QList<QStringList> starts = program.Starts(1);
+      ASSERT_EQ(starts.size(), 1);
+      EXPECT_EQ(starts[0], (QStringList{QStringLiteral("--pagina"), QStringLiteral("1 2"), file}));
+      EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    }
+  }
+}
+
 }  // namespace

@@ -224,6 +224,62 @@ TEST_F(ScreenFitTest, ThePersonDialogsButtonsAreOnTheScreen) {
             QStringLiteral("jansen@example.org"));
 }
 
+// The company dialog keeps its buttons on the screen: its pages scroll, at
+// the size it opens with and made half as high as the screen (as on a
+// smaller screen), and the lowest field of every page is brought into view
+// by scrolling, unsquashed (whole at the size the dialog opens with).
+TEST_F(ScreenFitTest, TheCompanyDialogsPagesScrollAndItsButtonsAreOnTheScreen) {
+  Start();
+  ASSERT_TRUE(Selecteer(QStringLiteral("Cafe De Kroon")));
+  Modaal(frmMain->acAanpassen, [&](QWidget* venster) {
+    auto* dialoog = qobject_cast<TfrmEditBedrijf*>(venster);
+    ASSERT_NE(dialoog, nullptr);
+    EXPECT_TRUE(Vrij().contains(dialoog->frameGeometry())) << Beschrijf(dialoog->frameGeometry());
+    auto* body = dialoog->findChild<QScrollArea*>(QStringLiteral("sfmBedrijfInvoer1Scroll"));
+    EXPECT_NE(body, nullptr);
+    TsfmBedrijfInvoer* f = dialoog->sfmBedrijfInvoer1;
+    for (const bool kleiner : {false, true}) {
+      if (kleiner) {
+        dialoog->resize(dialoog->width(), Vrij().height() / 2);
+        Layouts();
+        EXPECT_EQ(dialoog->height(), Vrij().height() / 2) << "the pages do not let the dialog be smaller";
+      }
+      for (int pagina = 0; pagina < f->PageControl->count(); ++pagina) {
+        if (!f->PageControl->isTabVisible(pagina)) continue;
+        SCOPED_TRACE(f->PageControl->tabText(pagina).toStdString() + (kleiner ? " (kleiner)" : ""));
+        f->PageControl->setCurrentIndex(pagina);
+        Layouts();
+        // The page's lowest field.
+        QWidget* onderste = nullptr;
+        const auto onderkant = [f](QWidget* w) { return w->mapTo(f, QPoint(0, w->height())).y(); };
+        for (QWidget* veld : f->PageControl->currentWidget()->findChildren<QWidget*>())
+          if (veld->isVisible() && veld->focusPolicy() != Qt::NoFocus && (!onderste || onderkant(veld) > onderkant(onderste)))
+            onderste = veld;
+        if (!onderste) continue;
+        if (body) body->ensureWidgetVisible(onderste);
+        Layouts();
+        const std::string naam = onderste->objectName().toStdString();
+        // Made smaller, a list or a text higher than the room shows its top.
+        const QRect zichtbaar = onderste->visibleRegion().boundingRect();
+        const QRect opScherm(onderste->mapToGlobal(zichtbaar.topLeft()), zichtbaar.size());
+        EXPECT_FALSE(zichtbaar.isEmpty()) << naam;
+        EXPECT_TRUE(Vrij().contains(opScherm)) << naam << " " << Beschrijf(opScherm);
+        if (!kleiner) {
+          EXPECT_EQ(zichtbaar.height(), onderste->height()) << naam;
+        }
+        EXPECT_GE(onderste->height(), onderste->minimumSizeHint().height()) << naam;
+        for (QPushButton* knop : {dialoog->cmdOK, dialoog->cmdCancel}) {
+          EXPECT_TRUE(knop->isVisible());
+          EXPECT_TRUE(Vrij().contains(OpScherm(knop))) << Beschrijf(OpScherm(knop));
+          EXPECT_TRUE(dialoog->rect().contains(QRect(knop->mapTo(dialoog, QPoint(0, 0)), knop->size())));
+        }
+      }
+    }
+    SaveScreenshot(*dialoog, QStringLiteral("screenfit_bedrijf_klein.png"));
+    dialoog->cmdCancel->click();
+  });
+}
+
 // Each window the main window opens lies on the screen, also when it opens
 // centred on the main window.
 TEST_F(ScreenFitTest, TheWindowsTheMainWindowOpensLieOnTheScreen) {

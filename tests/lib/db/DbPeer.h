@@ -4,11 +4,19 @@
 // peer that hangs holds the test up until the test runner's own time-out.
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class TPeer {
  public:
-  TPeer() {
-    FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
+  // Runs the peer itself, or through a program that starts it (Through,
+  // as "setpriv" and its arguments, to run it as another account).
+  explicit TPeer(const QStringList& Through = {}) {
+    if (Through.isEmpty()) {
+      FProcess.setProgram(QStringLiteral(CALVANE_DB_PEER));
+    } else {
+      FProcess.setProgram(Through.first());
+      FProcess.setArguments(Through.mid(1) << QStringLiteral(CALVANE_DB_PEER));
+    }
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start();
     FProcess.waitForStarted(-1);

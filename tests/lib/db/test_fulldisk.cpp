@@ -99,6 +99,12 @@ QString RecordPath(const QString& Locks, qint64 Pid, qint64 Shift = 0) {
   return QStringLiteral("%1/calvane_lockroom.%2.%3").arg(Locks).arg(Pid).arg(StartTime(Pid) + Shift);
 }
 
+// The refusal of a connection whose process cannot write its record.
+QString RecordRefusal(const QString& Locks, qint64 Pid) {
+  return QStringLiteral("error Exception|Het bestand %1 in de map %2 kan niet geschreven worden.")
+      .arg(QFileInfo(RecordPath(Locks, Pid)).fileName(), Locks);
+}
+
 void WriteFile(const QString& Path, const QByteArray& Content) {
   QFile file(Path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << Path.toStdString();
@@ -317,10 +323,11 @@ TEST(FullDisk, RoomPastWhatAFileMayHoldIsRefusedOnAnOrdinaryDisk) {
 // (to a file outside the lock folder, or to none), a folder, a file that
 // cannot be written or another user's file where their own record goes,
 // and a record names a living pid with another start time. Those processes
-// are refused, or connect with a record of their own that counts, and no
-// file outside the lock folder changes. Records of living processes that
-// add past 2^63 refuse every connection. Every process ends by itself,
-// never by a signal; one that hangs holds the test up to its time-out.
+// are refused saying that their record cannot be written, or connect with
+// a record of their own that counts, and no file outside the lock folder
+// changes. Records of living processes that add past 2^63 refuse every
+// connection. Every process ends by itself, never by a signal; one that
+// hangs holds the test up to its time-out.
 enum class THostile { kNone, kRecordsInTheWay, kPastTheLargestNumber };
 struct TReadersCase {
   int Processes;
@@ -409,7 +416,7 @@ TEST_P(FullDiskReaders, ManyConnectionsReadingOnAFilledDiskEndInAnErrorNeverASig
           << inTheWay[int(i)].toStdString() << ": connected without a record that counts";
       working.push_back(others[i].get());
     } else {
-      EXPECT_TRUE(answer.startsWith(refusal)) << answer.toStdString();
+      EXPECT_TRUE(answer.startsWith(RecordRefusal(locks, others[i]->Pid()))) << answer.toStdString();
     }
   }
 
@@ -488,5 +495,214 @@ INSTANTIATE_TEST_SUITE_P(FullDisk, FullDiskReaders,
                                          TReadersCase{8, THostile::kPastTheLargestNumber,
                                                       "EightProcessesAndRecordsPastTheLargestNumber"}),
                          [](const testing::TestParamInfo<TReadersCase>& info) { return std::string(info.param.Name); });
+
+// Names in the lock folder that are no record of the process they name: a
+// second name (a hard link) of a file elsewhere or a symbolic link is never
+// written as this process's record nor counted as another's, a folder is
+// not written either, and the record of an ended process that is a link
+// goes as the link, never through what it names. A record that cannot be
+// written refuses the connection saying so. On an ordinary disk: a figure
+// counted would ask more room than a file may hold.
+TEST(LockRecords, ANameThatIsNoRecordIsNeitherWrittenNorCountedAndADeadLinkGoesAsTheLink) {
+  QTemporaryDir probeDir;
+  {
+    QFile probe(probeDir.filePath(QStringLiteral("probe")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    if (::fallocate(probe.handle(), FALLOC_FL_KEEP_SIZE, 0, 4096) != 0 && errno == EOPNOTSUPP)
+      GTEST_SKIP() << "The temporary folder's file system keeps no room ahead; a figure counted would not show.";
+  }
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  const QByteArray huge = QByteArray::number(qint64(1) << 62) + '\n';
+  enum TName { kOwnHardLink, kOwnSymbolicLink, kOwnFolder, kLivingHardLink, kEndedSymbolicLink };
+  const struct {
+    const char* What;
+    TName Name;
+  } cases[] = {
+      {"a second name of a file elsewhere as this process's record", kOwnHardLink},
+      {"a symbolic link as this process's record", kOwnSymbolicLink},
+      {"a folder as this process's record", kOwnFolder},
+      {"a second name of a file elsewhere as a living process's record", kLivingHardLink},
+      {"a symbolic link as an ended process's record", kEndedSymbolicLink},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    QTemporaryDir data;
+    const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+    ASSERT_TRUE(QDir().mkpath(locks));
+    const QString database = data.filePath(QStringLiteral("vol.fdb"));
+    ASSERT_TRUE(QFile::copy(source, database));
+    const QString outside = data.filePath(QStringLiteral("buiten.txt"));
+    WriteFile(outside, huge);
+    TPeer peer;
+    QString name;
+    switch (each.Name) {
+      case kOwnHardLink:
+        name = RecordPath(locks, peer.Pid());
+        ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()), 0);
+        break;
+      case kOwnSymbolicLink:
+        name = RecordPath(locks, peer.Pid());
+        ASSERT_TRUE(QFile::link(outside, name));
+        break;
+      case kOwnFolder:
+        name = RecordPath(locks, peer.Pid());
+        ASSERT_TRUE(QDir().mkdir(name));
+        break;
+      case kLivingHardLink:
+        name = RecordPath(locks, 1);
+        ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(name).constData()), 0);
+        break;
+      case kEndedSymbolicLink: {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          ::pause();
+          ::_exit(0);
+        }
+        name = RecordPath(locks, child);
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        ASSERT_TRUE(QFile::link(outside, name));
+        break;
+      }
+    }
+    const QString answer = peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database));
+    if (each.Name == kOwnHardLink || each.Name == kOwnSymbolicLink || each.Name == kOwnFolder) {
+      EXPECT_TRUE(answer.startsWith(RecordRefusal(locks, peer.Pid()))) << answer.toStdString();
+      EXPECT_FALSE(answer.contains(QStringLiteral(" vrij"))) << answer.toStdString();
+    } else {
+      EXPECT_EQ(answer.toStdString(), "ok");
+    }
+    if (each.Name == kEndedSymbolicLink) {
+      EXPECT_FALSE(QFileInfo(name).isSymLink()) << "the ended process's record stayed";
+    }
+    EXPECT_EQ(ReadFile(outside).toStdString(), huge.toStdString()) << "the file elsewhere changed or went";
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// A process's record keeps the name it was first given, also when its
+// start time can no longer be read: the others would take a record under
+// another name for an ended process's and remove it, while the first one
+// went on counting. The peer's own start time is hidden from it for a
+// while (a file mounted over it, in a mount namespace of its own); runs as
+// root, skipped elsewhere.
+TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  const QString nsenter = QStandardPaths::findExecutable(QStringLiteral("nsenter"));
+  const QStringList ownMounts = {unshare, QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                 QStringLiteral("private")};
+  if (::geteuid() != 0 || unshare.isEmpty() || nsenter.isEmpty() ||
+      QProcess::execute(ownMounts.first(), ownMounts.mid(1) << QStringLiteral("true")) != 0)
+    GTEST_SKIP() << "Needs root, unshare and nsenter to hide a process's start time from it.";
+  QTemporaryDir data;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString empty = data.filePath(QStringLiteral("leeg"));
+  WriteFile(empty, QByteArray());
+  TPeer peer(ownMounts);
+  ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("connections 2|select count(*) from rdb$database")).toStdString(), "ok 1");
+  const QString record = RecordPath(locks, peer.Pid());
+  const qint64 three = RecordFigure(record);
+  ASSERT_GT(three, 0);
+  const QString stat = QStringLiteral("/proc/%1/stat").arg(peer.Pid());
+  const auto inPeer = [&](const QStringList& Command) {
+    return QProcess::execute(nsenter, QStringList{QStringLiteral("-t"), QString::number(peer.Pid()), QStringLiteral("-m")} + Command);
+  };
+  if (inPeer({QStringLiteral("mount"), QStringLiteral("--bind"), empty, stat}) != 0)
+    GTEST_SKIP() << "A file cannot be mounted over a process's start time here.";
+  // Connections closed and opened while the start time cannot be read.
+  const QString closed = peer.Send(QStringLiteral("drop 1"));
+  const QString opened = peer.Send(QStringLiteral("connections 1|select count(*) from rdb$database"));
+  EXPECT_EQ(inPeer({QStringLiteral("umount"), stat}), 0);
+  EXPECT_EQ(closed.toStdString(), "ok");
+  EXPECT_EQ(opened.toStdString(), "ok 1");
+  QStringList records = QDir(locks).entryList({QStringLiteral("calvane_lockroom.*")}, QDir::Files);
+  EXPECT_EQ(records.join(QLatin1Char(' ')).toStdString(), QFileInfo(record).fileName().toStdString());
+  EXPECT_EQ(RecordFigure(record), three);
+  EXPECT_EQ(peer.Send(QStringLiteral("drop 1")).toStdString(), "ok");
+  EXPECT_LT(RecordFigure(record), three);
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  EXPECT_FALSE(QFileInfo::exists(record));
+}
+
+// Two accounts on one program folder (as on a shared terminal server),
+// whose files both may read and write: the second account's process is
+// refused at its connect while the first one's runs, saying that several
+// accounts share a database through the server; the first one works on
+// and ends without a signal, and what it wrote stays. Alone afterwards, the
+// second account works where the engine's files let it, and otherwise is
+// refused with the same message. Runs as root (the tests use further
+// accounts without a name); skipped elsewhere.
+TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
+  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (::geteuid() != 0 || setpriv.isEmpty()) GTEST_SKIP() << "Needs root and setpriv to run as other accounts.";
+  // The other accounts must reach the peer program and the temporary folder.
+  for (QString path : {QStringLiteral(CALVANE_DB_PEER), QDir::tempPath()}) {
+    for (; path != QStringLiteral("/"); path = QFileInfo(path).path()) {
+      struct stat info {};
+      if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+        GTEST_SKIP() << path.toStdString() << " cannot be reached by other accounts.";
+    }
+  }
+  const auto account = [&](int Uid, int Gid) {
+    return QStringList{setpriv, QStringLiteral("--reuid=%1").arg(Uid), QStringLiteral("--regid=%1").arg(Gid),
+                       QStringLiteral("--clear-groups")};
+  };
+  const QStringList root;
+  const QStringList clerk = account(61001, 61000);
+  const QStringList colleague = account(61002, 61000);  // in the clerk's group
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  const QString refusal = QStringLiteral("error Exception|De programmamap wordt al gebruikt door een andere gebruiker");
+  const struct {
+    const char* What;
+    QStringList First;
+    QStringList Second;
+    bool SecondAloneWorks;
+  } cases[] = {
+      {"an account, then root", clerk, root, true},
+      {"root, then an account", root, clerk, false},
+      {"two accounts of one group", clerk, colleague, true},
+  };
+  // Files either account makes are theirs to share.
+  const mode_t umask = ::umask(0);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    QTemporaryDir data;
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFileDevice::Permissions(0x7777)));
+    const QString database = data.filePath(QStringLiteral("vol.fdb"));
+    ASSERT_TRUE(QFile::copy(source, database));
+    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::Permissions(0x6666)));
+    const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+    const QString insert = QStringLiteral("exec insert into getal values (%1, %1)");
+    {
+      TPeer first(each.First);
+      ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+      ASSERT_EQ(first.Send(insert.arg(900001)).toStdString(), "ok");
+      ASSERT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
+      TPeer second(each.Second);
+      const QString refused = second.Send(connect);
+      EXPECT_TRUE(refused.startsWith(refusal)) << refused.toStdString();
+      EXPECT_TRUE(refused.contains(QStringLiteral("host:pad"))) << refused.toStdString();
+      EXPECT_EQ(first.Send(insert.arg(900002)).toStdString(), "ok");
+      EXPECT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
+      EXPECT_EQ(first.Send(QStringLiteral("connections 1|select count(*) from getal where volgorde > 900000")).toStdString(),
+                "ok 2");
+      EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+      EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+    }
+    TPeer alone(each.Second);
+    const QString answer = alone.Send(connect);
+    if (each.SecondAloneWorks) {
+      EXPECT_EQ(answer.toStdString(), "ok");
+      EXPECT_EQ(alone.Send(QStringLiteral("int select count(*) from getal where volgorde > 900000")).toStdString(), "ok 2");
+    } else {
+      EXPECT_TRUE(answer.startsWith(refusal)) << answer.toStdString();
+    }
+    EXPECT_EQ(alone.Finish().toStdString(), "ended with code 0");
+  }
+  ::umask(umask);
+}
 
 }  // namespace

@@ -223,6 +223,42 @@ TEST(XmlDomParse, TheTextDoorTakesADocumentAsLargeAsTheByteDoor) {
   }
 }
 
+// One text node may hold 10,000,000 bytes and no byte more, read whole or
+// in pieces (a character reference splits it), at both doors; with large
+// texts allowed the byte more loads too.
+TEST(XmlDomParse, ATextNodeHoldsTenMillionBytesAndNoMore) {
+  const QByteArray half(5 * 1000 * 1000, 'x');
+  const struct {
+    const char* What;
+    QByteArray Text;
+  } texts[] = {
+      {"whole", QByteArray(10 * 1000 * 1000, 'x')},
+      {"in pieces", half + "&amp;" + half.left(half.size() - 1)},
+  };
+  for (const auto& each : texts) {
+    for (const int more : {0, 1}) {
+      const QByteArray bytes = "<r>" + each.Text + QByteArray(more, 'y') + "</r>";
+      for (const bool asText : {true, false}) {
+        for (const bool large : {false, true}) {
+          SCOPED_TRACE(std::string(each.What) + (more ? " +1" : "") + (asText ? " text" : " bytes") +
+                       (large ? " large" : ""));
+          TXmlDocument doc = TXmlDocument::create();
+          doc.setLargeText(large);
+          const bool loaded = asText ? doc.loadXML(QString::fromUtf8(bytes)) : doc.loadBytes(bytes);
+          if (more && !large) {
+            EXPECT_FALSE(loaded);
+            EXPECT_TRUE(doc.parseError().reason.contains(QLatin1String("longer than 10000000 bytes")))
+                << doc.parseError().reason.toStdString();
+            continue;
+          }
+          ASSERT_TRUE(loaded) << doc.parseError().reason.toStdString();
+          EXPECT_EQ(doc.documentElement().text().size(), 10 * 1000 * 1000 + more);
+        }
+      }
+    }
+  }
+}
+
 TEST(XmlDomParse, DeclaredEncodingOfTextIsIgnoredAndBytesAreDecoded) {
   const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u00e9\u20ac</a>");
   TXmlDocument doc = Load(text);

@@ -4,6 +4,7 @@
 //   connections <n>|<sql>   n more connections to the same database, each
 //                           reading the integer once; answers the last
 //   each <sql>              every connection reads the integer; answers the last
+//   drop <n>                closes the last n of the more connections
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
           value = more.back()->GetInteger(sql, -1);
         }
         Answer(QStringLiteral("ok %1").arg(value));
+      } else if (command == QLatin1String("drop")) {
+        for (int i = argument.toInt(); i > 0 && !more.empty(); --i) more.pop_back();
+        Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("each")) {
         int value = db->GetInteger(argument, -1);
         for (const auto& extra : more) value = extra->GetInteger(argument, -1);
