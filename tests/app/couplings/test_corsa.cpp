@@ -225,6 +225,7 @@ TEST_F(CorsaTest, ANameFromCorsaLandsInTheSubjectsFolderWhateverItHolds) {
   }
   FStub.AddDocument(QStringLiteral("P-9"), {QStringLiteral("F-1"), QStringLiteral("map\\.."), QStringLiteral("rtf"), "inhoud", {}});
   EXPECT_FALSE(FModule.GetNewFile(FSubject, QStringLiteral("P-9")));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Corsa: document P-9 heeft geen bruikbare naam ('..')")), 1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid = 'P-9'")), 0);
   EXPECT_EQ(FilesOutside(FDir.path(), mappen), QStringList());
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
