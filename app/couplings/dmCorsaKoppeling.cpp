@@ -197,7 +197,8 @@ bool TmodCorsaKoppeling::FetchNewDocument(const QString& ExternID) {
   if (!FCorsaKoppeling->GetDoc(ExternID, map, naam, true)) {
     // A name of dots alone names no file: refused, nothing stored.
     if (naam == QLatin1String(".") || naam == QLatin1String(".."))
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Corsa: document %s heeft geen bruikbare naam ('%s')"), ExternID, naam));
+      GlobalLog->AddLog(ltError,
+                        Fmt(QStringLiteral("Corsa: document %s heeft geen bruikbare naam ('%s')"), ExternID, naam));
     return false;
   }
   const QString pad = map + naam;

@@ -348,8 +348,8 @@ void TeDocsClient::UpdateDocument(const QString& FileName, const QString& Extern
     throw Exception(Fmt(QStringLiteral("Het eDocs-document \"%s\" kan niet bijgewerkt worden: zijn sleutel kan geen "
                                        "bestandsnaam worden. Er is niets opgehaald of verstuurd."),
                         ExternID));
-  const QString huidig = UniqueFileName(PathInFolder(UserAppDataFolder(QStringLiteral("zavedocs")),
-                                                     OutsideNamePart(ExternID + QLatin1Char('_') + FilePart(FileName), 240)));
+  const QString naam = OutsideNamePart(ExternID + QLatin1Char('_') + FilePart(FileName), 240);
+  const QString huidig = UniqueFileName(PathInFolder(UserAppDataFolder(QStringLiteral("zavedocs")), naam));
   GetDocument(-1, ExternID, huidig, false, true);
   if (modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig)) return;
   const QString message = Request(QStringLiteral("documentVersieToevoegenRequest"),
