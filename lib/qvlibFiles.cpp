@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "uCompat.h"
 #include "uExceptions.h"
 #include "uNotify.h"
@@ -259,6 +261,36 @@ QString SafeFileName(const QString& Text) {
   for (QChar& c : result)
     if (QStringLiteral("<>:\"/\\|?*'").contains(c)) c = u'_';
   return result;
+}
+
+QString OutsideNamePart(const QString& Text, int MaxBytes) {
+  if (std::all_of(Text.cbegin(), Text.cend(), [](QChar c) { return c == u'.' || c.isSpace(); })) return QString();
+  static const QString kNotInAName = QStringLiteral("\"<>|:*?/\\");
+  QString name = Text;
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || kNotInAName.contains(c)) c = u'_';
+  if (name.startsWith(u'.')) name[0] = u'_';
+  if (name.toUtf8().size() <= MaxBytes) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  QString extension = dot > 0 ? name.mid(dot) : QString();
+  if (extension.toUtf8().size() > MaxBytes / 2) extension.clear();
+  QString stem = name.left(name.size() - extension.size());
+  while (!stem.isEmpty() && (stem + extension).toUtf8().size() > MaxBytes) {
+    stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+  }
+  return stem + extension;
+}
+
+QString PathInFolder(const QString& Folder, const QString& Name) {
+  const bool drive = Name.size() >= 2 && Name[1] == u':' && Name[0].isLetter();
+  const QString path = WithSlash(Folder) + Name;
+  const QString folder = QDir::cleanPath(QDir(Folder).absolutePath());
+  if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..") || Name.contains(u'/') ||
+      Name.contains(u'\\') || drive || QFileInfo(QDir::cleanPath(QDir(Folder).absoluteFilePath(Name))).path() != folder)
+    throw Exception(QStringLiteral("De bestandsnaam \"%1\" ligt niet in de map %2; er is niets opgeslagen.")
+                        .arg(Name, WithSlash(Folder)));
+  return path;
 }
 
 QString MaskInvalidFileNameChars(const QString& Value) {

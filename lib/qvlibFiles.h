@@ -71,6 +71,20 @@ void SplitFileName(const QString& FileName, QString& Path, QString& Name, QStrin
 
 // Every < > : " / \ | ? * and apostrophe replaced by "_".
 QString SafeFileName(const QString& Text);
+// Text from outside (a name, an id, a key a peer sent) as one part of a
+// file name in a folder of the program: "/", "\\", what a Windows name
+// cannot hold (" < > | : * ?) and control characters become "_", and so
+// does a leading dot (a hidden file here), so that the part is never a
+// path, a parent, a drive or absolute, and the shared folder reads the same
+// from either system. A part longer than MaxBytes (UTF-8) is shortened
+// before its extension. Empty for a text that names nothing of its own
+// (empty, or only dots and blanks): the caller names it itself or refuses.
+QString OutsideNamePart(const QString& Text, int MaxBytes = 120);
+// Folder joined with Name, a single part of a file name. Raises Exception
+// "De bestandsnaam \"<Name>\" ligt niet in de map <Folder>; er is niets
+// opgeslagen." when Name is empty, "." or "..", holds "/" or "\\", starts
+// with a drive ("C:"), or the joined path does not lie directly in Folder.
+QString PathInFolder(const QString& Folder, const QString& Name);
 // Every invalid file-name character (" * / : < > ? \ |) replaced by "#";
 // "Value is empty" for an empty value.
 QString MaskInvalidFileNameChars(const QString& Value);

@@ -194,7 +194,13 @@ bool TmodCorsaKoppeling::GetFile(int DocID, const QString& ExternID, const QStri
 bool TmodCorsaKoppeling::FetchNewDocument(const QString& ExternID) {
   const QString map = modDataParent->GetSubjectPath(FSubjectID);
   QString naam;
-  if (!FCorsaKoppeling->GetDoc(ExternID, map, naam, true)) return false;
+  if (!FCorsaKoppeling->GetDoc(ExternID, map, naam, true)) {
+    // A name of dots alone names no file: refused, nothing stored.
+    if (naam == QLatin1String(".") || naam == QLatin1String(".."))
+      GlobalLog->AddLog(ltError,
+                        Fmt(QStringLiteral("Corsa: document %s heeft geen bruikbare naam ('%s')"), ExternID, naam));
+    return false;
+  }
   const QString pad = map + naam;
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"

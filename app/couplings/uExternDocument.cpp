@@ -102,29 +102,11 @@ QString Quoted(const QString& Text) { return QLatin1Char('\'') + SqlEscape(Text)
 
 QString ExternBestandsnaam(const QString& Bestandsnaam) {
   const qsizetype cut = qMax(Bestandsnaam.lastIndexOf(QLatin1Char('/')), Bestandsnaam.lastIndexOf(QLatin1Char('\\')));
-  QString name = Bestandsnaam.mid(cut + 1);
   // "", "." and ".." name the folder itself or its parent, and a name of
   // dots and blanks alone would be a hidden file or one a Windows peer
   // cannot show: such a document gets a plain name.
-  if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == QLatin1Char('.') || c.isSpace(); }))
-    return kNaamloosBestand;
-  // The subject's folder is shared with workstations on either system: what
-  // a Windows name cannot hold becomes "_", and so does a leading dot, which
-  // would hide the document here.
-  static const QString kNietInWindowsNaam = QStringLiteral("\"<>|:*?");
-  for (QChar& c : name)
-    if (c.unicode() < 0x20 || kNietInWindowsNaam.contains(c)) c = QLatin1Char('_');
-  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
-  if (name.toUtf8().size() <= kNameBytes) return name;
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  QString extension = dot > 0 ? name.mid(dot) : QString();
-  if (extension.toUtf8().size() > kNameBytes / 2) extension.clear();
-  QString stem = name.left(name.size() - extension.size());
-  while (!stem.isEmpty() && (stem + extension).toUtf8().size() > kNameBytes) {
-    stem.chop(1);
-    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
-  }
-  return stem + extension;
+  const QString name = OutsideNamePart(Bestandsnaam.mid(cut + 1), kNameBytes);
+  return name.isEmpty() ? kNaamloosBestand : name;
 }
 
 void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bool CommitVolgnummer) {

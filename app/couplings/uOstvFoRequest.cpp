@@ -206,7 +206,7 @@ void TOstvFoRequest::RegistreerSoapMsg(const QString& SoapMsg) {
   if (!folder.isEmpty()) QDir().mkpath(folder);
   // The key comes from outside: masked, it cannot lead out of the folder.
   const QString sleutel = FExterneZaaksleutel.isEmpty() ? QString() : MaskInvalidFileNameChars(FExterneZaaksleutel);
-  const QString bestand = Fmt(QStringLiteral("%saanvraag%s.xml"), folder, sleutel);
+  const QString bestand = PathInFolder(folder, Fmt(QStringLiteral("aanvraag%s.xml"), sleutel));
   SaveStringToUtf8File(bestand, SoapMsg);
   FSoapExternDocID.clear();
   bool gelukt = false;

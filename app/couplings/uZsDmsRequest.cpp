@@ -176,9 +176,9 @@ void TZsDmsRequest::RegistreerSoapMsg(const QString& SoapMsg) {
   const QString folder = WithTrailingBackslash(TmodZavIniFile::InstellingByName(
       FIsService ? QStringLiteral("zsdms_service_temp") : QStringLiteral("log_directory"), FHuidigGebied));
   if (!folder.isEmpty()) QDir().mkpath(folder);
-  const QString bestand =
-      folder + Fmt(QStringLiteral("aanvraag%s.xml"),
-                   FExterneZaaksleutel.isEmpty() ? QString() : MaskInvalidFileNameChars(FExterneZaaksleutel));
+  // The key comes from outside: masked, it cannot lead out of the folder.
+  const QString sleutel = FExterneZaaksleutel.isEmpty() ? QString() : MaskInvalidFileNameChars(FExterneZaaksleutel);
+  const QString bestand = PathInFolder(folder, Fmt(QStringLiteral("aanvraag%s.xml"), sleutel));
   SaveStringToUtf8File(bestand, SoapMsg);
   const QString omschrijving = QStringLiteral("Cre\u00eber-zaakbericht afkomstig uit zaaksysteem");
   if (FHeeftExterneZsDms || (FIsService && FZsDmsClient->Leverancier() == lvHalvern)) {

@@ -341,8 +341,15 @@ bool TeDocsClient::AddDocument(QString& ExternID, const QString& EDocsZaaknummer
 
 void TeDocsClient::UpdateDocument(const QString& FileName, const QString& ExternID) {
   if (ExternID.isEmpty()) throw EAssertionFailed(QStringLiteral("UpdateDocument: geen eDocsID om een document mee te updaten"));
-  const QString huidig =
-      UniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) + ExternID + QLatin1Char('_') + FilePart(FileName));
+  // The id is the store's: mapped, the stored version lands in the
+  // program's own folder whatever the id holds; an id of dots alone names
+  // no file.
+  if (OutsideNamePart(ExternID).isEmpty())
+    throw Exception(Fmt(QStringLiteral("Het eDocs-document \"%s\" kan niet bijgewerkt worden: zijn sleutel kan geen "
+                                       "bestandsnaam worden. Er is niets opgehaald of verstuurd."),
+                        ExternID));
+  const QString naam = OutsideNamePart(ExternID + QLatin1Char('_') + FilePart(FileName), 240);
+  const QString huidig = UniqueFileName(PathInFolder(UserAppDataFolder(QStringLiteral("zavedocs")), naam));
   GetDocument(-1, ExternID, huidig, false, true);
   if (modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig)) return;
   const QString message = Request(QStringLiteral("documentVersieToevoegenRequest"),

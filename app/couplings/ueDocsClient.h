@@ -70,7 +70,11 @@ class TeDocsClient {
                    TDocumentType Documenttype, const QString& Beschrijving,
                    TOstvoornseVertrouwelijkheid Vertrouwelijkheid);
   // Adds the file as a new version when its content differs from the
-  // store's current version (fetched into "zavedocs", where it stays).
+  // store's current version (fetched into "zavedocs", where it stays, as
+  // "<id>_<file name>" mapped by OutsideNamePart). An id that names nothing
+  // (dots and blanks) raises "Het eDocs-document "<id>" kan niet bijgewerkt
+  // worden: zijn sleutel kan geen bestandsnaam worden. Er is niets opgehaald
+  // of verstuurd." before anything is asked.
   void UpdateDocument(const QString& FileName, const QString& ExternID);
   // The documents of the program's case (at most 10); empty without a
   // request when the case has no registry number.

@@ -12,6 +12,7 @@
 
 #include "CouplingDbTest.h"
 #include "HostileAnswers.h"
+#include "PeerPaths.h"
 #include "RaisedMessage.h"
 #include "TCorsaStub.h"
 #include "dmCorsaKoppeling.h"
@@ -205,6 +206,29 @@ TEST_F(CorsaTest, TheFolderListAndFilesComeBackWholeOrNotAtAll) {
   EXPECT_TRUE(body.contains(QLatin1String("<CreateMetaDocument xmlns=\"") + CorsaNamespace +
                             QLatin1String("\"><ObjectID>D-9</ObjectID><ObjectKind>POSTSTUK</ObjectKind></CreateMetaDocument>")))
       << body.toStdString();
+}
+
+// A document's name from Corsa given as a parent, an absolute path, a
+// Windows parent or a drive lands in the subject's folder under its last
+// part; a name of dots alone names no file and nothing is stored.
+TEST_F(CorsaTest, ANameFromCorsaLandsInTheSubjectsFolderWhateverItHolds) {
+  QStringList mappen;
+  for (int i = 0; i < PadenNaarBuiten().size(); ++i) {
+    SCOPED_TRACE(PadenNaarBuiten()[i].toStdString());
+    const int subject = AddSubject(QStringLiteral("Cafe %1").arg(i));
+    AddProces(subject, 1);
+    mappen << FParent->GetSubjectPath(subject);
+    const QString id = QStringLiteral("P-%1").arg(i);
+    FStub.AddDocument(id, {QStringLiteral("F-1"), PadenNaarBuiten()[i], QStringLiteral("rtf"), "inhoud " + id.toUtf8(), {}});
+    EXPECT_TRUE(FModule.GetNewFile(subject, id));
+    EXPECT_EQ(Read(mappen.last() + QStringLiteral("x")), "inhoud " + id.toUtf8());
+  }
+  FStub.AddDocument(QStringLiteral("P-9"), {QStringLiteral("F-1"), QStringLiteral("map\\.."), QStringLiteral("rtf"), "inhoud", {}});
+  EXPECT_FALSE(FModule.GetNewFile(FSubject, QStringLiteral("P-9")));
+  EXPECT_EQ(FLog->Count(QStringLiteral("Corsa: document P-9 heeft geen bruikbare naam ('..')")), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where externid = 'P-9'")), 0);
+  EXPECT_EQ(FilesOutside(FDir.path(), mappen), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
 }
 
 TEST_F(CorsaTest, ADamagedOrHostileFileAnswerFailsTheFetchAndNothingIsStored) {

@@ -10,6 +10,7 @@
 
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
+#include "PeerPaths.h"
 #include "qvdblib.h"
 #include "uZavDatabase.h"
 #include "uZsDmsZaakDocumenten.h"
@@ -80,6 +81,33 @@ TEST_F(ZaakDocumentenTest, OneCaseOrAllAreListedWithLocalCopiesAndABrokenMessage
   form.lstvDocumenten->setCurrentItem(form.lstvDocumenten->topLevelItem(0));
   form.cmdOpenen->click();
   EXPECT_EQ(FOpener->Opened, QStringList{form.Document(0)->TempFilePath});
+}
+
+// The case key, the document key and the file name, each as a parent, an
+// absolute path, a Windows parent or a drive: the local copy lies in the
+// program's own folder under the keys masked.
+TEST_F(ZaakDocumentenTest, ACopyStaysInTheProgramsFolderWhateverTheKeysAndTheNameHold) {
+  const QStringList kopieen{QStringLiteral("..#..#x - ..#..#x"), QStringLiteral("#abs#x - #abs#x"),
+                            QStringLiteral("..#x - ..#x"), QStringLiteral("C##x - C##x")};
+  for (int i = 0; i < PadenNaarBuiten().size(); ++i) {
+    const QString pad = PadenNaarBuiten()[i];
+    Meld(pad, pad, pad, QStringLiteral("2024-03-14 10:00"), "inhoud " + QByteArray::number(i));
+  }
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), kopieen.size());
+  const QString map = FDir.filePath(QStringLiteral("share/zavedocs"));
+  for (int i = 0; i < kopieen.size(); ++i) {
+    const QString pad = PadenNaarBuiten()[i];
+    SCOPED_TRACE(pad.toStdString());
+    int rij = 0;
+    while (rij < kopieen.size() && form.Document(rij)->Identificatie != pad) ++rij;
+    ASSERT_LT(rij, kopieen.size());
+    EXPECT_EQ(form.Document(rij)->TempFilePath, map + QLatin1Char('/') + kopieen[i]);
+    EXPECT_EQ(ReadTestFile(map + QLatin1Char('/') + kopieen[i]), "inhoud " + QByteArray::number(i));
+  }
+  EXPECT_EQ(FilesOutside(FDir.path(), {map}), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
 }
 
 TEST_F(ZaakDocumentenTest, AHostileMessageIsLoggedAndLeftOutAndTheOthersAreListed) {

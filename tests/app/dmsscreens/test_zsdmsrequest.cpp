@@ -4,13 +4,16 @@
 // reason, never lost.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "AppModules.h"
 #include "DmsScreensTest.h"
+#include "PeerPaths.h"
 #include "dmHistory.h"
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
@@ -602,6 +605,27 @@ TEST_F(ZsDmsRequestTest, ANoticeTheDmsCannotTakeStaysInsideTheLogFolder) {
                                        "niet gelukt. Opgeslagen als '%1'.")
                             .arg(bestand));
   EXPECT_TRUE(QFile::exists(bestand));
+}
+
+// The case key as a parent, an absolute path, a Windows parent or a drive:
+// the kept copy lies in the log folder under the key masked.
+TEST_F(ZsDmsRequestTest, AKeptNoticeStaysInTheLogFolderWhateverItsKeyHolds) {
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  for (const char* adres : {"zsdms_externe_adres_beantwoordvraag", "zsdms_externe_adres_ontvangasynchroon",
+                            "zsdms_externe_adres_vrijeberichten"})
+    SetSetting(QLatin1String(adres), QStringLiteral("http://127.0.0.1:1/dms"));
+  const QStringList bestanden{QStringLiteral("aanvraag..#..#x.xml"), QStringLiteral("aanvraag#abs#x.xml"),
+                              QStringLiteral("aanvraag..#x.xml"), QStringLiteral("aanvraagC##x.xml")};
+  const QString log = FDir.filePath(QStringLiteral("log"));
+  for (int i = 0; i < bestanden.size(); ++i) {
+    SCOPED_TRACE(couplingtest::PadenNaarBuiten()[i].toStdString());
+    const QString bericht =
+        Bericht(couplingtest::PadenNaarBuiten()[i], QStringLiteral("DHW"), FullExtra(), BedrijfMetExtra() + Initiator());
+    Verwerk(bericht);
+    EXPECT_EQ(ReadTestFile(QDir(log).filePath(bestanden[i])), bericht.toUtf8());
+  }
+  EXPECT_EQ(couplingtest::FilesOutside(FDir.path(), {log}).filter(QStringLiteral("x.xml")), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
 }
 
 TEST_F(ZsDmsRequestTest, AnEstablishmentWithoutKvkNeverLandsInACompanyWithAnEmptyOne) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "FrontOfficeTest.h"
+#include "PeerPaths.h"
 #include "uOstvFoRequest.h"
 #include "uZavDatabase.h"
 
@@ -81,6 +82,29 @@ TEST_F(FrontOfficeTest, AMessageTheStoreCannotTakeStaysInItsFolderAndItsParkRowN
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from fobericht where foberichtid = %1").arg(opgeslagen)), 1);
     EXPECT_EQ(Text(QStringLiteral("select bericht from fobericht where foberichtid = %1").arg(opgeslagen)), bericht);
   }
+}
+
+// The case key as a parent, an absolute path, a Windows parent or a drive:
+// the kept copy lies in the log folder under the key masked.
+TEST_F(FrontOfficeTest, AKeptMessageStaysInTheLogFolderWhateverItsKeyHolds) {
+  SetSetting(QStringLiteral("edocs_server_adres"), QStringLiteral("http://127.0.0.1:1/edocs"));
+  ZavDatabase->CommitRetaining();
+  const QStringList bestanden{QStringLiteral("aanvraag..#..#x.xml"), QStringLiteral("aanvraag#abs#x.xml"),
+                              QStringLiteral("aanvraag..#x.xml"), QStringLiteral("aanvraagC##x.xml")};
+  const QString log = FDir.filePath(QStringLiteral("log"));
+  for (int i = 0; i < PadenNaarBuiten().size(); ++i) {
+    SCOPED_TRACE(PadenNaarBuiten()[i].toStdString());
+    QString bericht = ZonderKvk(Bericht(QStringLiteral("horeca.xml")));
+    bericht.replace(QStringLiteral("HOR.2024.0001"), PadenNaarBuiten()[i]);
+    TOstvFoRequest request;
+    request.SetIsService(false);
+    request.SetFoBerichtID(-1);
+    EXPECT_FALSE(request.VerwerkHorecaAanvraag(Doc(bericht), bericht, EncodeDate(2024, 3, 14)));
+    EXPECT_EQ(ReadTestFile(QDir(log).filePath(bestanden[i])), bericht.toUtf8());
+  }
+  EXPECT_EQ(QDir(log).entryList({QStringLiteral("aanvraag*")}, QDir::Files).size(), bestanden.size());
+  EXPECT_EQ(FilesOutside(FDir.path(), {log}).filter(QStringLiteral("x.xml")), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
 }
 
 TEST_F(FrontOfficeTest, ARetryIsNeitherWrittenNorStoredAgainAndKeepsItsDocumentId) {

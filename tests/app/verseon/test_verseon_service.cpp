@@ -15,6 +15,7 @@
 #include "uQvSoapClient.h"
 #include "uZavDatabase.h"
 #include "HostileAnswers.h"
+#include "PeerPaths.h"
 
 using namespace couplingtest;
 
@@ -205,6 +206,27 @@ TEST_F(VerseonServiceTest, TheCasesDocumentsComeInPairedLists) {
   FForm->GetFileList(Zaak(FSubject, FProces), ids, namen);
   EXPECT_EQ(FStub.RequestCount(), 0);
   EXPECT_EQ(ids, QStringList{QStringLiteral("oud")});
+}
+
+// A document's name from Verseon given as a parent, an absolute path, a
+// Windows parent or a drive lands in the subject's folder under its last
+// part.
+TEST_F(VerseonServiceTest, ANameFromVerseonLandsInTheSubjectsFolderWhateverItHolds) {
+  QStringList mappen{FDir.filePath(QStringLiteral("temp")), FDir.filePath(QStringLiteral("postkamer"))};
+  for (int i = 0; i < couplingtest::PadenNaarBuiten().size(); ++i) {
+    const QString naam = couplingtest::PadenNaarBuiten()[i];
+    SCOPED_TRACE(naam.toStdString());
+    const int subject = AddSubject(QStringLiteral("Cafe %1").arg(i));
+    AddProces(subject, 1);
+    FForm->SetSubjectID(subject);
+    mappen << FParent->GetSubjectPath(subject);
+    const QString id = QStringLiteral("VP-%1").arg(i);
+    FStub.AddDocument(id, {QStringLiteral("VZ-7"), naam, "inhoud " + id.toUtf8()});
+    EXPECT_TRUE(FForm->GetNewFile(id, naam, 1));
+    EXPECT_EQ(ReadTestFile(mappen.last() + QStringLiteral("x")), "inhoud " + id.toUtf8());
+  }
+  EXPECT_EQ(couplingtest::FilesOutside(FDir.path(), mappen), QStringList());
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
 }
 
 TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {

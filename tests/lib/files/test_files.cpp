@@ -166,6 +166,58 @@ TEST_F(FilesTest, InvalidFileNameCharacters) {
   }
 }
 
+// An id or name a peer sent becomes one part of a file name: never a path,
+// a parent, a drive or absolute, and nothing a Windows name cannot hold; a
+// text that names nothing of its own is left to the caller.
+TEST(OutsideNamePart, AnyTextBecomesOnePlainPartOfAName) {
+  const struct {
+    const char* Text;
+    const char* Part;
+  } cases[] = {
+      {"D-17", "D-17"},
+      {"../../x", "_._.._x"},
+      {"/abs/x", "_abs_x"},
+      {"..\\x", "_._x"},
+      {"C:\\x", "C__x"},
+      {"\\\\server\\share\\x", "__server_share_x"},
+      {"a\nb\tc\x01\x7f.pdf", "a_b_c__.pdf"},
+      {"x\"<>|*?y", "x______y"},
+      {".verborgen", "_verborgen"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {" . .\t", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(OutsideNamePart(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Part));
+  }
+  // Shortened before its extension, never inside a character of two units.
+  const QString lang = QString(60, u'a') + QStringLiteral("\U0001F600") + QString(100, u'b') + QStringLiteral(".pdf");
+  const QString kort = OutsideNamePart(lang);
+  EXPECT_LE(kort.toUtf8().size(), 120);
+  EXPECT_TRUE(kort.endsWith(QLatin1String("b.pdf")));
+  EXPECT_EQ(OutsideNamePart(QString(61, u'a') + QStringLiteral("\U0001F600") + QString(100, u'b'), 64),
+            QString(61, u'a'));
+}
+
+// The joined path lies directly in the folder, or nothing is named.
+TEST(PathInFolder, OnlyAPlainPartJoinsTheFolder) {
+  EXPECT_EQ(PathInFolder(QStringLiteral("/tmp/map"), QStringLiteral("a.pdf")), QStringLiteral("/tmp/map/a.pdf"));
+  EXPECT_EQ(PathInFolder(QStringLiteral("/tmp/map/"), QStringLiteral("..a")), QStringLiteral("/tmp/map/..a"));
+  for (const char* naam : {"", ".", "..", "../x", "/abs/x", "..\\x", "C:\\x", "C:x", "a/b"}) {
+    SCOPED_TRACE(naam);
+    try {
+      PathInFolder(QStringLiteral("/tmp/map"), QString::fromUtf8(naam));
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("De bestandsnaam \"%1\" ligt niet in de map /tmp/map/; er is niets "
+                                            "opgeslagen.")
+                                 .arg(QString::fromUtf8(naam)));
+    }
+  }
+}
+
 TEST_F(FilesTest, IsFolderEmpty) {
   QDir(FDir.path()).mkpath("leeg");
   QDir(FDir.path()).mkpath("metmap/sub");
