@@ -235,6 +235,23 @@ bool TmodDataParent::HasRole(int InstantieNR, int RolNummer) {
              ltDebug) > 0;
 }
 
+bool TmodDataParent::AfdelingHeeftRolNu(int RolNummer) {
+  return Db().CountRecord(
+             Fmt(QStringLiteral("select count(*) from gebruiker g join wfroleinstantie r on r.instantienr = "
+                                "g.instantienr where g.gebruikerid = %d and r.wfrolenr = %d"),
+                 Gebruikernummer(), RolNummer),
+             ltDebug) > 0;
+}
+
+bool TmodDataParent::AfdelingMagEdgeNu(int EdgeID) {
+  return Db().CountRecord(
+             Fmt(QStringLiteral("select count(*) from gebruiker g join wfroleinstantie r on r.instantienr = "
+                                "g.instantienr join edgewfrole e on e.wfrolenr = r.wfrolenr where g.gebruikerid = %d "
+                                "and e.edgenr = %d"),
+                 Gebruikernummer(), EdgeID),
+             ltDebug) > 0;
+}
+
 bool TmodDataParent::IsInterneBetrokkene(int GebruikerID, int SubjectID) {
   return Db().CountRecord(
              Fmt(QStringLiteral("select count(gebruikernr) from internebetrokkene where gebruikernr=%d and subjectnr=%d"),

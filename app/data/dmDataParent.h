@@ -101,6 +101,12 @@ class TmodDataParent : public TmodInstance {
   // current edge. A process without state row leaves both as they were.
   void MagDatProces(int ProcesID, bool& MagProcesDoen, bool& MagProcesZien);
   bool HasRole(int InstantieNR, int RolNummer);
+  // Whether the logged-in user's department has the workflow role, or one
+  // of the edge's roles, as the user's row says now (one statement each):
+  // the department kept at login is no use to an action being done, for
+  // the user may have been moved to another one since.
+  bool AfdelingHeeftRolNu(int RolNummer);
+  bool AfdelingMagEdgeNu(int EdgeID);
   bool IsInterneBetrokkene(int GebruikerID, int SubjectID);
   // Removes or adds (once) the user as internal party of the subject.
   void UpdateInterneBetrokkene(bool WordtInterneBetrokkene, int GebruikerID, int SubjectID);

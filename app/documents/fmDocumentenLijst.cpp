@@ -26,6 +26,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uActieRechten.h"
 #include "uDossierDocumentSysteem.h"
 #include "uInlog.h"
 #include "uKiesItem.h"
@@ -321,6 +322,13 @@ bool TsfmDocumentenLijst::IsAdmin() const { return frmInlog && frmInlog->IsAdmin
 bool TsfmDocumentenLijst::CanRemoveDocuments() const {
   if (SettingIsJa(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied)) return IsAdmin();
   return !(frmInlog && frmInlog->IsInkijk());
+}
+
+void TsfmDocumentenLijst::ControleerVerwijderen() {
+  // The button stays as the selection read it: given back, the next press
+  // goes through.
+  if (!HasRight()) throw Exception(WeigeringOnderdeel());
+  ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied, IsAdmin());
 }
 
 void TsfmDocumentenLijst::UpdateUI() {
@@ -806,6 +814,7 @@ void TsfmDocumentenLijst::cmdRemoveDocumentClick() {
     if (MessageDlg(QStringLiteral("Weet u zeker dat u het document '") + doc->Naam + QStringLiteral("' wilt verwijderen?"),
                    mtInformation, MsgButtons({mbYes, mbNo})) != mrYes)
       continue;
+    ControleerVerwijderen();
     if (doc->DocumentID == -1) throw Exception(ErrorIn(QStringLiteral("cmdRemoveDocumentClick"), kIdMinEen));
     ZavDatabase->ExecuteSQLStatement(Fmt("DELETE FROM DOCUMENT WHERE DOCUMENTID=%d", doc->DocumentID));
     ZavDatabase->CommitRetaining();

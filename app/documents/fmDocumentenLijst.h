@@ -152,6 +152,10 @@ class TsfmDocumentenLijst : public QWidget {
   void ClearList();
   bool HasRight() const;
   bool CanRemoveDocuments() const;
+  // Reads the user's code and the setting "alleen_doc_vegen_adm" again when
+  // a removal is confirmed, for another workstation may have withdrawn
+  // them since the selection; raises the refusal.
+  void ControleerVerwijderen();
   bool IsAdmin() const;
   // The client of the first coupled document system, made on first use.
   IDossierDocumentSysteem& DocumentSysteem();

@@ -65,7 +65,9 @@ void TLabelExtra::PlaceDeadline2Label(int TabOverzichtWidth) {
 }
 
 void TLabelExtra::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && Info.Clickable()) {
+  // A step struck out for the department's role is tried too: the role may
+  // have been given back since the list was made, and the click reads it.
+  if (event->button() == Qt::LeftButton && Info.Enabled()) {
     emit Clicked(this);
     return;
   }

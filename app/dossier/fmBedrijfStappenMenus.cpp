@@ -11,6 +11,7 @@
 #include "dmProcesControl.h"
 #include "fmBedrijfStappen.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uKiesItem.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -24,6 +25,18 @@ QString Gebruiker() { return modDataParent->GetCurrentGebruikerNaam(); }
 
 void Reset(int SubjectID, int ProcesID, bool ClearData, bool IsRestart) {
   modProcesControl->ResetProces(SubjectID, ProcesID, true, ClearData, IsRestart, false, true);
+}
+
+// A reset is allowed again when it is confirmed, as the menu allowed it
+// when it opened: the user's code for each process and the department's
+// role 9, read as they are now.
+void ControleerReset(const TIntegerList& Processen) {
+  for (int i = 0; i < Processen.Count(); ++i) {
+    bool doen = false, zien = false;
+    modDataParent->MagDatProces(Processen[i], doen, zien);
+    if (!doen) throw Exception(WeigeringOnderdeel());
+  }
+  ControleerRol(9);
 }
 
 }  // namespace
@@ -79,6 +92,7 @@ void TsfmBedrijfStappen::mnuResetProduktClick() {
     return;
   TIntegerList processen;
   modDataParent->GetProcesses(FSubjectID, t, processen);
+  ControleerReset(processen);
   QString lijst;
   for (int i = 0; i < processen.Count(); ++i) {
     const QString d = modDataParent->GetProcesBeschrijving(processen[i], true);
@@ -175,6 +189,11 @@ void TsfmBedrijfStappen::mnuResetProcesClick() {
   const QString d = modDataParent->GetProcesBeschrijving(p, true);
   const int t = modDataParent->GetProduktTypeNrFromProcesID(p);
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u proces ") + d + QStringLiteral(" wilt resetten?"))) return;
+  {
+    TIntegerList proces;
+    proces.Add(p);
+    ControleerReset(proces);
+  }
   Reset(FSubjectID, p, true, false);
   modDataParent->SaveActionIntoHistory(
       modDataParent->GetProcesID(FSubjectID, t, 0, false), Now(),

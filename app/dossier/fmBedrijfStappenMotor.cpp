@@ -59,7 +59,14 @@ void TsfmBedrijfStappen::StartKennisSysteem(int StartEdgeID, int ZaakID) {
   if (TLabelExtra* label = FindStepLabel(StartEdgeID)) StartKennisSysteem(label, ZaakID);
 }
 
-void TsfmBedrijfStappen::StepLabelClick(TLabelExtra* Label) { StartKennisSysteem(Label, 0); }
+void TsfmBedrijfStappen::StepLabelClick(TLabelExtra* Label) {
+  if (FEngine || FBusy) return;
+  RunHandler([this, Label] {
+    const QString weigering = TStapLijst::WeigeringNu(Label->Info);
+    if (!weigering.isEmpty()) throw Exception(weigering);
+    StartKennisSysteem(Label, 0);
+  });
+}
 
 void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   if (FEngine || FBusy) return;

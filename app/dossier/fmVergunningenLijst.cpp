@@ -16,9 +16,11 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uAddVergunning.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
+#include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uProduktType.h"
@@ -362,6 +364,12 @@ void TsfmVergunningenLijst::cmdAanpassenClick() {
   UpdateUI(false);
 }
 
+void TsfmVergunningenLijst::ControleerVerwijderen() {
+  // The button stays as the window read it: given back, the next press
+  // goes through.
+  ControleerAlleenAdm(QStringLiteral("alleen_vrg_vegen_adm"), FHuidigGebied, frmInlog && frmInlog->IsAdmin());
+}
+
 void TsfmVergunningenLijst::cmdVerwijderenClick() {
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
   if (!item) return;
@@ -370,6 +378,7 @@ void TsfmVergunningenLijst::cmdVerwijderenClick() {
   const bool aanhangsel = SubItems(item) == 8;
   const QString wat = aanhangsel ? QStringLiteral("het aanhangsel") : QStringLiteral("de verwijzing ") + item->text(colVergunning);
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s wilt verwijderen?"), wat))) {
+    ControleerVerwijderen();
     if (aanhangsel) {
       ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM AANHANGSEL WHERE AANHANGSELID = %d"), id));
     } else {

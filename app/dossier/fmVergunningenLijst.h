@@ -100,6 +100,10 @@ class TsfmVergunningenLijst : public QWidget {
   void VoegAanhangselRij(const QString& ID, const QString& Nummer, const QString& Datum, const QString& Pad,
                          bool Snapshot);
   bool MagWijzigen() const { return !FIsInkijk && !FFromHistory; }
+  // Reads the setting "alleen_vrg_vegen_adm" again when a removal is
+  // confirmed, for another workstation may have changed it since the
+  // window opened; raises the refusal.
+  void ControleerVerwijderen();
   // Opens the permit's document of the row.
   void OpenDocument(const QTreeWidgetItem* Item);
 

@@ -49,6 +49,14 @@ TmodProcesControl& ProcesControl() { return *modProcesControl; }
 
 bool HeeftBibobRol() { return modDataParent->HasRole(modData->AfdelingNR(), 7); }
 
+QString StapWeigeringCode() {
+  return QStringLiteral("U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces).");
+}
+
+QString StapWeigeringRol() {
+  return QStringLiteral("U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).");
+}
+
 void ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
   ProcesControl().ResetProces(SubjectID, ProcesID, true, ClearData, false, false, true);
 }
@@ -380,10 +388,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
   }
   if (Label.StruckOut()) {
     if (!Label.IsFirst) Label.Kleur = QColor(128, 0, 128);
-    Label.HintTekst =
-        Label.Rights == 0
-            ? QStringLiteral("U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces).")
-            : QStringLiteral("U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).");
+    Label.HintTekst = Label.Rights == 0 ? StapWeigeringCode() : StapWeigeringRol();
   }
   groep->Labels << Label;
 }
@@ -441,6 +446,12 @@ bool TStapLijst::DepartmentMayExecute(int EdgeID) {
                                 "from WFROLEINSTANTIE where instantienr = %d)"),
                  EdgeID, modData->AfdelingNR()),
              ltDebug) > 0;
+}
+
+QString TStapLijst::WeigeringNu(const TStapLabel& Label) {
+  if (GetRights(Label.StepID, modData->Gebruikernummer()) != 1) return StapWeigeringCode();
+  if (!modDataParent->AfdelingMagEdgeNu(Label.EdgeID)) return StapWeigeringRol();
+  return QString();
 }
 
 bool TStapLijst::IsStartEdge(int EdgeID) {

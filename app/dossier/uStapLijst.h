@@ -132,6 +132,11 @@ class TStapLijst {
   static int GetRights(int StepID, int GebruikerNummer);
   static bool DepartmentMayExecute(int EdgeID);
   static bool IsStartEdge(int EdgeID);
+  // Why the user may not run the label's step now, read again (two
+  // statements): the user's code for the step's workflow and the roles of
+  // the user's department as they are now; empty when allowed. The list
+  // was made with those of when it was made.
+  static QString WeigeringNu(const TStapLabel& Label);
 
  private:
   void AddButton(TStapLabel Label, const QString& Caption);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "QvIntlist.h"
@@ -42,6 +44,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uAbout.h"
+#include "uActieRechten.h"
 #include "uClock.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
@@ -240,6 +243,16 @@ void ClearEDocsFolder() {
   }
 }
 
+// A menu's actions, those of its submenus too.
+QList<QAction*> MenuActies(const QMenu* Menu) {
+  QList<QAction*> acties;
+  for (QAction* a : Menu->actions()) {
+    acties << a;
+    if (const QMenu* sub = a->menu()) acties << MenuActies(sub);
+  }
+  return acties;
+}
+
 }  // namespace
 
 // --- tray buttons -----------------------------------------------------------------
@@ -325,7 +338,9 @@ TfrmMain::TfrmMain(QWidget* parent)
           [this] { RunHandler([this] { UpdateActions(); }); });
   lstvBak->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lstvBak, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    RunHandler([this] { UpdateActions(); });
+    RunHandler([this] {
+      if (!HerleesVoor(MenuActies(mnuListViewBak))) UpdateActions();
+    });
     mnuListViewBak->popup(lstvBak->viewport()->mapToGlobal(pos));
   });
   // F2 starts an application from the list, as its pop-up item says.
@@ -393,9 +408,17 @@ class TActionKeysCurrent : public QObject {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::ShortcutOverride && Watched->isWidgetType() &&
-        static_cast<QWidget*>(Watched)->window() == FWindow && FWindow->ActieInstellingenVerouderd())
+    if (Event->type() != QEvent::ShortcutOverride || !Watched->isWidgetType() ||
+        static_cast<QWidget*>(Watched)->window() != FWindow)
+      return false;
+    if (FWindow->ActieInstellingenVerouderd()) {
       RunHandler([this] { FWindow->UpdateActions(); });
+    } else {
+      // Only a key of an action, so that typing reads nothing.
+      const QList<QAction*> acties =
+          FWindow->ActiesMetToets(QKeySequence(static_cast<QKeyEvent*>(Event)->keyCombination()));
+      if (!acties.isEmpty()) RunHandler([this, &acties] { FWindow->HerleesVoor(acties); });
+    }
     return false;
   }
 
@@ -636,7 +659,11 @@ void TfrmMain::CreateActions() {
 
   // Every menu shows the actions as they stand when it opens.
   for (QMenu* menu : {bestand, lijst, subject, opties})
-    connect(menu, &QMenu::aboutToShow, this, [this] { RunHandler([this] { UpdateActions(); }); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+      RunHandler([this, menu] {
+        if (!HerleesVoor(MenuActies(menu))) UpdateActions();
+      });
+    });
 
   new TActionKeysFirst(menuBar(), FActionsByName.values());
   new TActionKeysCurrent(this);
@@ -2013,7 +2040,7 @@ void TfrmMain::ReadActieInstellingen() {
   gelezen.AlleenBehSubjectsoortAdm = setting("alleen_beh_subjectsoort_adm");
   gelezen.SquitKoppelingAan = setting("squit_koppeling_aan");
   gelezen.ToonAlleBedrijven = setting("toon_alle_bedrijven");
-  gelezen.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+  gelezen.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   FActieInstellingen = gelezen;
   FActieInstellingenGelezen = true;
   FActieInstellingenGeneratie = generatie;
@@ -2099,22 +2126,58 @@ QString TfrmMain::ActieWeigering(const QAction* Actie) {
   if (controle->Instelling)
     FActieInstellingen.*(controle->Waarde) = TmodZavIniFile::InstellingByName(QLatin1String(controle->Instelling), 1);
   else
-    FActieInstellingen.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+    FActieInstellingen.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   const TActieBeschikbaar nu = ActieBeschikbaarheid(ActieStaatMet(FActieInstellingen)).value(Actie->objectName());
   if (nu.Enabled && nu.Visible) return QString();
   // The menus and keys show it too.
   UpdateActions();
-  if (!controle->Instelling)
-    return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).");
+  if (!controle->Instelling) return WeigeringRol();
   // Without the coupling there is nothing to synchronise with.
   if (Actie == acSynchronizeSquitXO) return QStringLiteral("De koppeling met Squit XO is niet beschikbaar.");
-  return Fmt(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %s)."),
-             QString::fromLatin1(controle->Instelling));
+  return WeigeringInstelling(QString::fromLatin1(controle->Instelling));
 }
 
 void TfrmMain::ControleerActie(const QAction* Actie) {
   const QString weigering = ActieWeigering(Actie);
   if (!weigering.isEmpty()) throw Exception(weigering);
+}
+
+bool TfrmMain::HerleesVoor(const QList<QAction*>& Acties) {
+  if (FActionsSuspended || FFinalized || !frmInlog || !ZavDatabase->Connected()) return false;
+  // What the action would be with its setting at either value, or with the
+  // role: reads nothing.
+  const auto doorRecht = [this](const QAction* a) {
+    const TActieControle* controle = ActieControle(a->objectName());
+    if (!controle || (a->isEnabled() && a->isVisible())) return false;
+    QList<TActieStaat> gegeven;
+    if (controle->Instelling) {
+      for (const char* waarde : {"ja", "nee"}) {
+        TActieStaat staat = FActieInstellingen;
+        staat.*(controle->Waarde) = QLatin1String(waarde);
+        gegeven << staat;
+      }
+    } else {
+      TActieStaat staat = FActieInstellingen;
+      staat.HeeftRol9 = true;
+      gegeven << staat;
+    }
+    for (const TActieStaat& staat : gegeven) {
+      const TActieBeschikbaar b = ActieBeschikbaarheid(ActieStaatMet(staat)).value(a->objectName());
+      if (b.Enabled && b.Visible) return true;
+    }
+    return false;
+  };
+  if (ActieInstellingenVerouderd() || std::none_of(Acties.cbegin(), Acties.cend(), doorRecht)) return false;
+  ReadActieInstellingen();
+  UpdateActions();
+  return true;
+}
+
+QList<QAction*> TfrmMain::ActiesMetToets(const QKeySequence& Toets) const {
+  QList<QAction*> acties;
+  for (QAction* a : FActionsByName)
+    if (a->shortcuts().contains(Toets)) acties << a;
+  return acties;
 }
 
 void TfrmMain::UpdateActions() {
@@ -2485,6 +2548,8 @@ void TfrmMain::acResetExecute() {
   TLockRelease release(subject);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van subject '%s' wilt resetten?"), naam)))
     return;
+  // The role may have gone while the question was open.
+  ControleerActie(acReset);
   // Every process is reset, or none is.
   CommitAsOneUnit(*ZavDatabase, [&] {
     TIntegerList processen;

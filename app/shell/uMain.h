@@ -228,6 +228,15 @@ class TfrmMain : public QMainWindow {
   QString ActieWeigering(const QAction* Actie);
   // Raises ActieWeigering's refusal.
   void ControleerActie(const QAction* Actie);
+  // Before a menu shows the actions or a key is matched to them: when one of
+  // them is unavailable only by the setting or role it rests on, that may
+  // have been given back on another workstation, so the actions' settings
+  // and role are read again (two statements) and the actions updated; true
+  // when so. A greyed item or a silent key would otherwise wait for the kept
+  // ones to grow a minute old.
+  bool HerleesVoor(const QList<QAction*>& Acties);
+  // The actions whose key is this one.
+  QList<QAction*> ActiesMetToets(const QKeySequence& Toets) const;
   // Reads the area-1 settings and the department's role that the actions
   // depend on again (two statements) and keeps them: at login and user
   // change, when the settings, users or departments screen closes, on F5

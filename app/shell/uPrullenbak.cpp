@@ -9,6 +9,7 @@
 #include "dmData.h"
 #include "dmZAVIniFile.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uInlog.h"
 #include "uNotify.h"
 #include "uShellServices.h"
@@ -176,7 +177,7 @@ void TfrmPrullenbak::cmdVerwijderClick() {
   // selection enabled the button.
   if (!MagVerwijderen()) {
     UpdateButtons();
-    throw Exception(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_vegen_adm)."));
+    throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
   }
   const int subject = StrToIntOrMinusOne(row->SubItem(2));
   const bool isBedrijf = modDataParent->GetBedrijfIDFromSubjectID(subject) != -1;

@@ -31,6 +31,7 @@
 #include "fmZoekScherm.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -877,6 +878,8 @@ void TfrmZoeken::mnuResetClick() {
     throw Exception(Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"), naam, andere));
   try {
     if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van het bedrijf '%s' wilt resetten?"), naam))) {
+      // The role may have gone while the question was open.
+      ControleerRol(9);
       TIntegerList processen;
       modDataParent->GetProcesses(subject, processen);
       for (int proces : processen) modProcesControl->ResetProces(subject, proces, false, true, false, false, true);

@@ -221,11 +221,10 @@ TEST_F(ActionStateTest, AnotherDepartmentsRoleAndASettingSavedBeforeClosingWitho
 }
 
 // An idle main window over a tray of 30,000 subjects: a minute of its
-// 10-second timer reads nothing, on any connection. A setting saved on
-// another workstation meanwhile counts from the first key pressed in the
-// window once the actions' settings are a minute old: here the key of the
-// action the setting shows.
-TEST_F(ActionStateTest, AnIdleWindowReadsNothingAndASettingFromElsewhereCountsAtAKeyAMinuteLater) {
+// 10-second timer reads nothing, on any connection, also while a setting
+// saved on another workstation waits to be read. The next key of the action
+// the setting shows reads it and runs the action.
+TEST_F(ActionStateTest, AnIdleWindowReadsNothingAndASettingFromElsewhereCountsAtTheNextKey) {
   AddEdge(20, 1, 1);
   Exec(QStringLiteral(
       "execute block as declare i integer = 1; begin while (i <= 30000) do begin "
@@ -245,9 +244,6 @@ TEST_F(ActionStateTest, AnIdleWindowReadsNothingAndASettingFromElsewhereCountsAt
   TFixedClock clock(QDateTime::currentDateTime());
 
   SetSetting(QStringLiteral("toon_alle_bedrijven"), QStringLiteral("ja"));
-  QTest::keyClick(frmMain->lstvBak, Qt::Key_F8);
-  EXPECT_FALSE(frmMain->acShowAlleBedrijven->isChecked());
-
   testsupport::TDbWorkMonitor monitor(*FDb);
   const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
   for (int tick = 0; tick < 6; ++tick) {

@@ -4,12 +4,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ActionsFixture.h"
+#include "WhileAsked.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uClock.h"
 #include "uMain.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
@@ -150,6 +154,59 @@ TEST_F(SubjectActionsTest, ResetPutsEveryProcessOnItsStartEdgesAsOneUnitAndShows
   EXPECT_EQ(Count(QStringLiteral("select count(*) from signal")), 1);
   EXPECT_EQ(Holders(100), (QList<int>{-1, -1}));
   EXPECT_EQ(frmMain->TrayButton(2)->ImageIndex(), 3);
+}
+
+// "Reset proces" reads the department's role 9 again when "Ja" is pressed:
+// taken on another workstation while the question is open, nothing is
+// reset; a user moved to a department without the role is refused before
+// the question. Given back, the next press of its key or the next opening
+// of its menu finds it at once, not a minute later.
+TEST_F(SubjectActionsTest, ResetReadsRoleNineWhenConfirmedAndAGivenBackRoleCountsAtTheNextPress) {
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (8, 2)"));
+  Start();
+  // The kept settings and role stay younger than a minute throughout.
+  TFixedClock clock(QDateTime::currentDateTime());
+  frmMain->show();
+  QApplication::setActiveWindow(frmMain);
+  frmMain->lstvBak->setFocus();
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe De Kroon")));
+  frmMain->UpdateActions();
+  ASSERT_TRUE(frmMain->acReset->isEnabled());
+  const QString vraag = QStringLiteral("Weet u zeker dat u alle processen van subject 'Cafe De Kroon' wilt resetten?");
+  const QString rol = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).");
+  TWhileAsked asked;
+
+  asked.During([this] { Exec(QStringLiteral("delete from wfroleinstantie where wfrolenr = 9")); });
+  frmMain->acReset->trigger();
+  EXPECT_EQ(asked.Texts(), (QStringList{vraag, rol}));
+  EXPECT_EQ(Edges(200), QList<int>{20});
+  EXPECT_EQ(Holders(100), (QList<int>{-1, -1}));
+  EXPECT_FALSE(frmMain->acReset->isEnabled());
+  // Given back: its key finds it.
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+  asked.Clear();
+  asked.Answer(mrNo);
+  QTest::keyClick(frmMain->lstvBak, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(asked.Texts(), QStringList{vraag});
+  EXPECT_TRUE(frmMain->acReset->isEnabled());
+
+  // Moved to a department without the role.
+  Exec(QStringLiteral("update gebruiker set instantienr = 8 where gebruikerid = 1"));
+  asked.Clear();
+  frmMain->acReset->trigger();
+  EXPECT_EQ(asked.Texts(), QStringList{rol});
+  EXPECT_FALSE(frmMain->acReset->isEnabled());
+  // Moved back: its menu finds it.
+  Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid = 1"));
+  QMenu* menu = frmMain->findChild<QMenu*>(QStringLiteral("mnuSubject"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  EXPECT_TRUE(frmMain->acReset->isEnabled());
+  asked.Clear();
+  frmMain->acReset->trigger();
+  EXPECT_EQ(asked.Texts(), QStringList{vraag});
+  EXPECT_EQ(Edges(200), QList<int>{10});
+  EXPECT_EQ(Edges(201), QList<int>{11});
 }
 
 TEST_F(SubjectActionsTest, ResetThatFailsOnTheSecondProcessLeavesTheFirstUnchanged) {

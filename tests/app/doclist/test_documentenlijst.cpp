@@ -22,12 +22,14 @@
 #include "AppDbTest.h"
 #include "DocumentenLijstTest.h"
 #include "MailStubs.h"
+#include "OtherWorkstation.h"
 #include "TestSupport.h"
 #include "dmOutlookKoppeling.h"
 #include "fmDocumentenLijst.h"
 #include "fmEditStatusMail.h"
 #include "uDossierDocumentSysteem.h"
 #include "uInlog.h"
+#include "WhileAsked.h"
 #include "uKiesItem.h"
 #include "uOpenPreviewDialog.h"
 #include "uPdfPreview.h"
@@ -448,6 +450,55 @@ TEST_F(DocumentenLijstTest, RemoveKeepsTheFileAndTheFolderIsForAdministrators) {
   FFrame->pmnuFolder->trigger();
   EXPECT_EQ(FNotes->Texts(), QStringList{"Alleen als u administrator rechten heeft kan de folder worden getoond."});
   EXPECT_EQ(opener.Opened.size(), 1);
+}
+
+// "Verwijderen" reads the user's code and "alleen_doc_vegen_adm" again when
+// "Ja" is pressed: withdrawn on another workstation while the question was
+// open, the document stays; given back, the next press removes it.
+TEST_F(DocumentenLijstTest, RemovalReadsTheCodeAndTheSettingWhenConfirmed) {
+  SetSetting("alleen_doc_vegen_adm", "nee");
+  SetUserType(0);
+  File("weg.rtf");
+  ZavDatabase->CommitRetaining();
+  TOtherWorkstation other(*FDb, 2);
+  const auto elders = [&other](const QString& sql) {
+    other.Db().ExecuteSQLStatement(sql);
+    other.Db().CommitRetaining();
+  };
+  const QString instelling = QStringLiteral(
+      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
+      "where naam = 'alleen_doc_vegen_adm')");
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'bt12'");
+  const struct {
+    const char* Wat;
+    QString Neem, Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_doc_vegen_adm)."},
+      {"the code", code.arg(0), code.arg(1),
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    const int id = Doc("weg.rtf");
+    ZavDatabase->CommitRetaining();
+    Show();
+    Select({"weg.rtf"});
+    ASSERT_TRUE(FFrame->cmdRemoveDocument->isEnabled());
+    TWhileAsked asked;
+    asked.During([&] { elders(c.Neem); });
+    FFrame->cmdRemoveDocument->click();
+    EXPECT_EQ(asked.Texts(), (QStringList{"Weet u zeker dat u het document 'weg.rtf' wilt verwijderen?", c.Weigering}));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document where documentid = %1").arg(id)), 1);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1").arg(id)), 1);
+
+    elders(c.Geef);
+    asked.Clear();
+    FFrame->cmdRemoveDocument->click();
+    EXPECT_EQ(asked.Texts(), QStringList{"Weet u zeker dat u het document 'weg.rtf' wilt verwijderen?"});
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1").arg(id)), 0);
+  }
 }
 
 TEST_F(DocumentenLijstTest, OpenZaakFillsTheAddressOrSaysWhatIsMissing) {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "PermitsFixture.h"
+#include "WhileAsked.h"
 #include "QvEditPlus.h"
 #include "fmVergunning.h"
 #include "fmVergunningenLijst.h"
@@ -202,6 +203,56 @@ TEST_F(VergunningenLijstTest, DeletingAskAndKeepsTheCase) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from aanhangsel")), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
   EXPECT_EQ(Lijst()->topLevelItemCount(), 0);
+}
+
+// Deleting a permit or an annex reads "alleen_vrg_vegen_adm" again when
+// "Ja" is pressed: set on another workstation while the question was open,
+// the row stays; set back, the next press deletes it.
+TEST_F(VergunningenLijstTest, DeletingReadsTheSettingWhenConfirmed) {
+  SetSetting(QStringLiteral("alleen_vrg_vegen_adm"), QStringLiteral("nee"));
+  const int zaak = AddZaak(FSubject, QStringLiteral("Z1"));
+  const int v = AddVergunning(FSubject, 1, zaak, QString());
+  const int a = AddAanhangsel(-1, zaak, 1);
+  ZavDatabase->CommitRetaining();
+  FFrame->UpdateUI(false);
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto zet = [&other](const char* waarde) {
+    other->ExecuteSQLStatement(
+        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
+                       "from instelling where naam = 'alleen_vrg_vegen_adm')")
+            .arg(QLatin1String(waarde)));
+    other->CommitRetaining();
+  };
+  const struct {
+    int Rij;
+    QString Tabel;
+    int Id;
+  } cases[] = {{1, QStringLiteral("select count(*) from aanhangsel where aanhangselid = %1"), a},
+               {0, QStringLiteral("select count(*) from vergunning where vergunningid = %1"), v}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rij);
+    Kies(c.Rij);
+    ASSERT_TRUE(FFrame->cmdVerwijderen->isEnabled());
+    TWhileAsked asked;
+    asked.During([&] { zet("ja"); });
+    try {
+      FFrame->cmdVerwijderenClick();
+      ADD_FAILURE() << "not refused";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_vrg_vegen_adm)."));
+    }
+    EXPECT_EQ(asked.Questions, 1);
+    EXPECT_EQ(Count(c.Tabel.arg(c.Id)), 1);
+    EXPECT_EQ(CommittedInt(c.Tabel.arg(c.Id)), 1);
+    // The button stays as the window read it.
+    EXPECT_TRUE(FFrame->cmdVerwijderen->isEnabled());
+
+    zet("nee");
+    FFrame->cmdVerwijderenClick();
+    EXPECT_EQ(asked.Questions, 2);
+    EXPECT_EQ(CommittedInt(c.Tabel.arg(c.Id)), 0);
+  }
+  other->DisConnect();
 }
 
 TEST_F(VergunningenLijstTest, OutsideTheDossierNothingIsCommitted) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "OtherWorkstation.h"
+#include "WhileAsked.h"
 #include "SearchFixture.h"
 #include "dmData.h"
 #include "dmZAVIniFile.h"
@@ -334,6 +335,9 @@ TEST_F(ZoekSchermTest, EditLocksTheSubjectAndActsOnTheDialogsRetries) {
 }
 
 TEST_F(ZoekSchermTest, ResetPutsEveryProcessBackAndReleasesTheLock) {
+  // The user's department holds role 9, as the pop-up asks.
+  Exec(QStringLiteral("update gebruiker set instantienr = 6 where gebruikerid = 1"));
+  Exec(QStringLiteral("insert into wfroleinstantie (instantienr, wfrolenr) values (6, 9)"));
   const int groep = Proces(kroon, 1, 2, 1);
   Exec(QStringLiteral("insert into signal (signalid, procesnr, code) values (1, %1, 'klaar')").arg(kroonProces));
   ZavDatabase->CommitRetaining();
@@ -360,6 +364,36 @@ TEST_F(ZoekSchermTest, ResetPutsEveryProcessBackAndReleasesTheLock) {
   frmZoeken->lstvBak->SetSelected(0);
   EXPECT_EQ(Raised([] { frmZoeken->mnuResetClick(); }),
             QStringLiteral("Aanvraag niet mogelijk, het subject Cafe De Kroon wordt momenteel gebruikt! (Jan D'Hondt)"));
+}
+
+// The reset reads the department's role 9 again when "Ja" is pressed:
+// taken on another workstation while the question was open, nothing is
+// reset and the lock goes; given back, the next press resets.
+TEST_F(ZoekSchermTest, ResetReadsRoleNineWhenConfirmed) {
+  Exec(QStringLiteral("update gebruiker set instantienr = 6 where gebruikerid = 1"));
+  Exec(QStringLiteral("insert into wfroleinstantie (instantienr, wfrolenr) values (6, 9)"));
+  Exec(QStringLiteral("insert into signal (signalid, procesnr, code) values (1, %1, 'klaar')").arg(kroonProces));
+  ZavDatabase->CommitRetaining();
+  Zoek(QStringLiteral("kroon"));
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const QString& sql) {
+    other->ExecuteSQLStatement(sql);
+    other->CommitRetaining();
+  };
+  TWhileAsked asked;
+  asked.During([&] { elders(QStringLiteral("delete from wfroleinstantie where wfrolenr = 9")); });
+  EXPECT_EQ(Raised([] { frmZoeken->mnuResetClick(); }),
+            QStringLiteral("U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol)."));
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from signal")), 1);
+  EXPECT_EQ(Holders(kroon), QList<int>{-1});
+
+  elders(QStringLiteral("insert into wfroleinstantie (instantienr, wfrolenr) values (6, 9)"));
+  frmZoeken->lstvBak->SetSelected(0);
+  EXPECT_EQ(Raised([] { frmZoeken->mnuResetClick(); }), QString());
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from signal")), 0);
+  other->DisConnect();
 }
 
 TEST_F(ZoekSchermTest, StartApplicationLocksTheChosenSubject) {

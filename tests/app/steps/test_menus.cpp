@@ -4,8 +4,11 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <functional>
+#include <string>
 
 #include "StepFrameFixture.h"
+#include "WhileAsked.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -77,6 +80,75 @@ TEST_F(MenusTest, ResetProductResetsEveryProcessAndNotesItOnTheMainProcess) {
                      .arg(FMain)),
             QStringLiteral("Produkt (Drank en Horeca) is gereset! Processen: DH-2024-7. (Jan de Vries)"));
   EXPECT_NE(Frame().FindStepLabel(100), nullptr);
+}
+
+// "Reset proces" and "Reset produkt" read the user's code for the process
+// and the department's role 9 again when "Ja" is pressed, not only when the
+// menu opened: withdrawn on another workstation while the question was
+// open (or the user moved to a department without the role), nothing is
+// reset; given back, the next press resets.
+TEST_F(MenusTest, ResettingReadsTheCodeAndRoleNineWhenConfirmed) {
+  GiveRoleNine();
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const char* sql) {
+    other->ExecuteSQLStatement(QLatin1String(sql));
+    other->CommitRetaining();
+  };
+  const char* const rol = "U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).";
+  const struct {
+    const char* Wat;
+    const char* Neem;
+    const char* Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"role 9", "delete from wfroleinstantie where wfrolenr = 9",
+       "insert into wfroleinstantie (wfrolenr, instantienr) values (9, 5)", rol},
+      {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
+       "update gebruiker set instantienr = 5 where gebruikerid = 3", rol},
+      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3",
+       "update gebruikerrechten set status = 1 where gebruikernr = 3",
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+  const auto weigering = [](const std::function<void()>& klik) {
+    try {
+      klik();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  for (const bool produkt : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Wat) + (produkt ? " (produkt)" : " (proces)"));
+      MainRunning();
+      Frame().Lijst().ForgetStates(1);
+      Frame().CreateListOfPossibleSteps();
+      QAction* reset = produkt ? Frame().mnuResetProdukt : Frame().mnuResetProces;
+      if (produkt)
+        Frame().produktmenuPopup(1);
+      else
+        Frame().procesmenuPopup(Frame().FindStepLabel(101));
+      ASSERT_TRUE(reset->isEnabled());
+      const std::function<void()> klik = [this, produkt] {
+        if (produkt)
+          Frame().mnuResetProduktClick();
+        else
+          Frame().mnuResetProcesClick();
+      };
+      TWhileAsked asked;
+      asked.During([&] { elders(c.Neem); });
+      EXPECT_EQ(weigering(klik), QString::fromUtf8(c.Weigering));
+      EXPECT_EQ(asked.Questions, 1);
+      EXPECT_EQ(OpenEdges(FMain), QList<int>{101});
+
+      elders(c.Geef);
+      EXPECT_EQ(weigering(klik), QString());
+      EXPECT_EQ(asked.Questions, 2);
+      EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+    }
+  }
+  other->DisConnect();
 }
 
 TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments) {

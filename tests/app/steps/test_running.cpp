@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -129,6 +130,73 @@ TEST_F(RunningTest, AModelWithoutScreenAppliesAtOnceAndGetsItsRegistrationNumber
   // The notice is stored when the frame ends.
   Frame().Finalize();
   EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = %1").arg(FSubject)), Frame().Melding());
+}
+
+// A step's link reads the user's code for the step and the roles of the
+// user's department when it is clicked; the list was made when the window
+// opened. Withdrawn on another workstation since, the click is refused and
+// runs nothing; given back, the next click runs the step. A step struck out
+// for the role when the window opened runs at a click once the role is
+// back.
+TEST_F(RunningTest, AClickOnAStepReadsTheCodeAndTheRoleAgain) {
+  SetModel(10, QStringLiteral("vraag"));
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const char* sql) {
+    other->ExecuteSQLStatement(QLatin1String(sql));
+    other->CommitRetaining();
+  };
+  const char* const rol = "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).";
+  const struct {
+    const char* Wat;
+    const char* Neem;
+    const char* Geef;
+    const char* Weigering;
+    bool VoorOpenen;
+  } cases[] = {
+      {"the role", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
+       "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)", rol, false},
+      {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
+       "update gebruiker set instantienr = 5 where gebruikerid = 3", rol, false},
+      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces).", false},
+      {"the role, before the window opened", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
+       "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)", rol, true},
+  };
+  // A press of the left button on the link, as the mouse gives it.
+  const auto klik = [this] {
+    TLabelExtra* label = Frame().FindStepLabel(100);
+    ASSERT_NE(label, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    if (c.VoorOpenen) elders(c.Neem);
+    ASSERT_NE(Frame().FindStepLabel(100), nullptr);
+    EXPECT_EQ(Frame().FindStepLabel(100)->Info.Clickable(), !c.VoorOpenen);
+    if (!c.VoorOpenen) elders(c.Neem);
+    FNotes->Clear();
+    klik();
+    EXPECT_EQ(FNotes->Texts(), QStringList{QString::fromUtf8(c.Weigering)});
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(Processes(), 1);
+    EXPECT_EQ(Cases(), 0);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+
+    elders(c.Geef);
+    FNotes->Clear();
+    klik();
+    EXPECT_EQ(FNotes->Texts(), QStringList());
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(Frame().StepID(), 10);
+    Frame().cmdStopClick();
+    EXPECT_EQ(Cases(), 0);
+    FFrame.reset();
+  }
+  other->DisConnect();
 }
 
 TEST_F(RunningTest, FollowUpModels) {
