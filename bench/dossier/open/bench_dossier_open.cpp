@@ -77,8 +77,14 @@ void MakeDatabase(const QString& Path, int Size) {
   ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/schema.sql"))));
   ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/initial-data.sql"))));
   const auto exec = [&db](const QString& sql) { db.ExecuteSQLStatement(sql); };
-  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (1, 1, null, 'edge_dh1_0')"));
-  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, code) values (20, 1, 1, 'dh1_1a-1b')"));
+  // The tray's edge leads to a step, so that an opened process is offered
+  // that step rather than reset.
+  exec(QStringLiteral("insert into step (stepid, code, description) values (1, 'dh1_1a', 'Aanvraag')"));
+  exec(QStringLiteral("insert into step (stepid, code, description) values (2, 'dh1_1b', 'Beoordeling')"));
+  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (1, 1, null, 1, "
+                      "'edge_dh1_0')"));
+  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (20, 1, 1, 2, "
+                      "'dh1_1a-1b')"));
   exec(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (20, 1)"));
   exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (2, 'Behandelaar', "
                       "'beh2', 0)"));
@@ -303,7 +309,7 @@ void BM_OpenCompanyFromTray(benchmark::State& state) {
   }
   TProgram& program = ProgramOf(size);
   if (program.TrayRows() != kTraySize) {
-    state.SkipWithError("wrong tray");
+    state.SkipWithError("the tray lost a company");
     return;
   }
   const int subject = OpenedSubject(size);
@@ -367,7 +373,7 @@ void BM_CancelToevoegenBedrijf(benchmark::State& state) {
   ZavDatabase->Refresh();
   if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from subject"), -1) != subjects)
     state.SkipWithError("the cancelled company was left");
-  if (program.TrayRows() != kTraySize) state.SkipWithError("wrong tray");
+  if (program.TrayRows() != kTraySize) state.SkipWithError("the tray lost a company");
   const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["fetches"] = double(cancelFetches) / n;
   state.counters["reload_ms"] = reloadMs / n;
