@@ -6,6 +6,7 @@
 // rows: a person in two roles once, no person of another subject, the
 // snapshot's rows. And each reads no more than a few hundred records: one
 // of those tables read whole is a thousand rows or more.
+#include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -122,6 +123,8 @@ class SubjectRowsTest : public AppDbTest {
     Persoon(kJansen, QStringLiteral("Jansen"), QStringLiteral("Anna"));
     Persoon(kAalders, QStringLiteral("Aalders"), QStringLiteral("Cor"));
     Persoon(kKok, QStringLiteral("Kok"), QStringLiteral("Karel"));
+    Exec(QStringLiteral("update persoon set plaats = 'Delft' where persoonid = %1").arg(kJansen));
+    Exec(QStringLiteral("update persoon set plaats = 'Gouda' where persoonid = %1").arg(kKok));
     Exec(QStringLiteral("insert into persoon (persoonid, naam, isrechtspersoon, rechtspersoonnr) values (%1, 'Holding "
                         "Centraal', 1, -1)")
              .arg(kHolding));
@@ -268,6 +271,28 @@ TEST_F(SubjectRowsTest, TheLegalPersonsTreeAndTheRemovalOfALegalPersonKeepToTheC
   EXPECT_EQ(Int(QStringLiteral("select rechtspersoonnr from persoon where persoonid = %1").arg(kWerk)), -1);
   EXPECT_EQ(Int(QStringLiteral("select rechtspersoonnr from persoon where persoonid = 300003")), kHolding);
   EXPECT_EQ(lines(), (QStringList{QStringLiteral("Cafe Centraal"), QStringLiteral("  Werk Centraal")}));
+}
+
+// The places the address boxes offer come from every person: a company
+// entry opened and closed again reads none of them.
+TEST_F(SubjectRowsTest, TheCompanyEntryReadsTheKnownPlacesWhenAPlaceBoxIsFirstUsed) {
+  TsfmBedrijfInvoer frame;
+  frame.SetSubjectID(kBedrijf);
+  frame.SetBedrijfID(kBedrijf);
+  frame.SetHuidigGebied(1);
+  frame.SetNewBedrijf(true);
+  EXPECT_LT(Reads([&] { frame.Initialize(); }), kMaxReads);
+  EXPECT_EQ(frame.cbxPlaats->count(), 0);
+
+  frame.cbxPlaats->setEditText(QStringLiteral("Leiden"));
+  frame.cbxPlaats->showPopup();
+  QStringList plaatsen;
+  for (int i = 0; i < frame.cbxPlaats->count(); ++i) plaatsen << frame.cbxPlaats->itemText(i);
+  plaatsen.sort();
+  EXPECT_EQ(plaatsen, (QStringList{QStringLiteral("Delft"), QStringLiteral("Gouda")}));
+  EXPECT_EQ(frame.cbxPlaats->currentText(), QStringLiteral("Leiden"));
+  frame.cbxPlaats->hidePopup();
+  frame.Finalize();
 }
 
 TEST_F(SubjectRowsTest, TheSnapshotShowsItsOwnPersonsAndTheDossierItsEventPermits) {
