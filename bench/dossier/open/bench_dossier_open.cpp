@@ -17,7 +17,8 @@
 // cancelled at once, through the reload of the tray the main window does
 // after it. "reload_ms" and "reload_fetches": the tray's reload alone (a
 // click on the tray and its icons); what the cancel costs beyond it is
-// "extra_ms" and "extra_fetches".
+// "extra_ms" and "extra_fetches". Target: the extra fetches at 100,000
+// within 1.5 times those at 1,000 ("extra_fetch_ratio").
 //
 // Making the 100,000 database takes minutes: BENCH_DOSSIER_OPEN_DATABASES
 // names a folder where the made databases are kept and taken from (each
@@ -276,8 +277,10 @@ TProgram& ProgramOf(int Size) {
   return *Program;
 }
 
-// The fetches of one open at 1,000, for the ratio at 100,000.
+// The fetches of one open and what a cancel fetches beyond the tray's
+// reload at 1,000, for the ratios at 100,000.
 double FetchesAt1000 = 0;
+double ExtraFetchesAt1000 = 0;
 
 void CloseSubjectWindows() {
   for (int i = 0; i < frmMain->SubjectFormCount(); ++i)
@@ -390,6 +393,12 @@ void BM_CancelToevoegenBedrijf(benchmark::State& state) {
   state.counters["reload_fetches"] = double(reloadFetches) / n;
   state.counters["extra_ms"] = (cancelMs - reloadMs) / n;
   state.counters["extra_fetches"] = double(cancelFetches - reloadFetches) / n;
+  if (size == 1000) ExtraFetchesAt1000 = double(cancelFetches - reloadFetches) / n;
+  if (size == 100000) {
+    state.counters["goal_extra_fetch_ratio"] = 1.5;
+    if (ExtraFetchesAt1000 > 0)
+      state.counters["extra_fetch_ratio"] = double(cancelFetches - reloadFetches) / n / ExtraFetchesAt1000;
+  }
 }
 // Size by size, so that each database is made and the program started once.
 BENCHMARK(BM_OpenCompanyFromTray)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
