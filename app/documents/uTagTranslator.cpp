@@ -11,6 +11,7 @@
 #include "qvlib.h"
 #include "uCompat.h"
 #include "uLog.h"
+#include "uSubjectPersonen.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -406,14 +407,11 @@ QString Aanhangsel(const TTagContext& c) {
 }
 
 QString Persoon(const TTagContext& c) {
-  const QString sql = QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE "
-                                     "SUBJECTNR = %1) ORDER BY ACHTERNAAM,VOORNAAM")
-                          .arg(c.SubjectID);
+  const QString sql = QStringLiteral("SELECT P.* FROM ") + SubjectPersonenBron(c.SubjectID) +
+                      QStringLiteral(" ORDER BY P.ACHTERNAAM, P.VOORNAAM, P.PERSOONID");
   if (c.Field == QStringLiteral("totaal"))
     return QString::number(ZavDatabase->CountRecord(
-        QStringLiteral("SELECT COUNT(PERSOONID) FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON "
-                       "WHERE SUBJECTNR = %1 AND ROLNR<>0 AND ROLNR<>1)")
-            .arg(c.SubjectID),
+        QStringLiteral("SELECT COUNT(*) FROM ") + SubjectPersonenBron(c.SubjectID, QStringLiteral("ROLNR<>0 AND ROLNR<>1")),
         ltDebug));
   QString column;
   int index;
@@ -667,10 +665,9 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
                            f, c.Gebied, QString(), true);
   } else if (family == QStringLiteral("contactpersoon") || family == QStringLiteral("aanvrager")) {
     const bool contact = family == QStringLiteral("contactpersoon");
-    TDataSetPtr ds = Open(QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE "
-                                         "SUBJECTNR = %1 AND ROLNR=%2)")
-                              .arg(c.SubjectID)
-                              .arg(contact ? 1 : 0));
+    TDataSetPtr ds = Open(QStringLiteral("SELECT P.* FROM ") +
+                          SubjectPersonenBron(c.SubjectID, QStringLiteral("ROLNR=%1").arg(contact ? 1 : 0)) +
+                          QStringLiteral(" ORDER BY P.PERSOONID"));
     if (ds->IsEmpty()) result = contact ? QStringLiteral("er is geen contactpersoon") : QStringLiteral("er is geen aanvrager");
     else result = Column(*ds, f, c.Gebied);
   } else if (family == QStringLiteral("persoon")) {
@@ -706,8 +703,11 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
   } else if (family == QStringLiteral("ontheffing")) {
     QString column;
     const int pt = ProductTypeFromField(f, column);
-    TDataSetPtr ds = Open(QStringLiteral("SELECT * FROM ONTHEFFING WHERE ZAAKNR in (select zaakid from zaak where SUBJECTNR = %1 "
-                                         "and produkttypenr = %2) ORDER BY ONTHEFFINGID")
+    // From the subject's cases to their exemptions: "ZAAKNR in (select ...)"
+    // reads every exemption.
+    TDataSetPtr ds = Open(QStringLiteral("SELECT O.* FROM (SELECT DISTINCT ZAAKID FROM ZAAK WHERE SUBJECTNR = %1 AND "
+                                         "PRODUKTTYPENR = %2) Z JOIN ONTHEFFING O ON O.ZAAKNR = Z.ZAAKID ORDER BY "
+                                         "O.ONTHEFFINGID")
                               .arg(c.SubjectID)
                               .arg(pt));
     if (ds->IsEmpty()) {
@@ -719,8 +719,10 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
                    : Column(*ds, column, c.Gebied);
     }
   } else if (family == QStringLiteral("pandeigenaar")) {
-    TDataSetPtr ds = Open(QStringLiteral("select * from pandeigenaar where pandeigenaarid in (select pandeigenaarnr from "
-                                         "bedrijfznpandeigenaar where bedrijfnr = %1)")
+    // From the company's links to the owners, as above.
+    TDataSetPtr ds = Open(QStringLiteral("select e.* from (select distinct pandeigenaarnr from bedrijfznpandeigenaar where "
+                                         "bedrijfnr = %1) b join pandeigenaar e on e.pandeigenaarid = b.pandeigenaarnr "
+                                         "order by e.pandeigenaarid")
                               .arg(c.BedrijfID));
     result = ds->IsEmpty() ? QString() : Column(*ds, f, c.Gebied);
   } else if (family == QStringLiteral("handhaving")) {

@@ -28,6 +28,7 @@
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
+#include "uSubjectPersonen.h"
 #include "uTextRules.h"
 #include "uMailMessage.h"
 #include "uMailTransport.h"
@@ -404,10 +405,11 @@ void TfrmZAVMail::FillAttachmentList() {
                modDataParent->GetProduktType(FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0))});
   }
   if (zaakOnly) return;
-  TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(
-      "select documentp.*, persoon.achternaam, persoon.voorletters from documentp, persoon where persoonnr = "
-      "persoonid and persoon.persoonid in (select persoonnr from rolpersoon where subjectnr = %d)",
-      FSubjectID));
+  // The documents of the subject's persons, found from the subject's roles
+  // (see uSubjectPersonen.h).
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select d.*, p.achternaam, p.voorletters from ") + SubjectPersonenBron(FSubjectID) +
+      QStringLiteral(" join documentp d on d.persoonnr = p.persoonid order by d.documentpid"));
   for (; !q->Eof(); q->Next()) {
     const QString voorletters = FieldText(*q, QStringLiteral("VOORLETTERS"));
     addItem(-FieldIntDef(*q, QStringLiteral("DOCUMENTPID"), 0),

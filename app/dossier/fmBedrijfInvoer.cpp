@@ -82,6 +82,51 @@ QComboBox* NewCombo(QWidget* parent, const char* name, bool editable = false) {
   return combo;
 }
 
+// An address's place: an editable box that offers the places known from the
+// persons. That list is read from every person, so it is read when the user
+// first works in the box (it gets the focus or opens its list), never for a
+// dialog that is opened and closed again.
+class TPlaatsBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  // Empties the box, text and list; the list is read again at the next use.
+  void Leeg() {
+    const QSignalBlocker block(this);
+    clear();
+    FGevuld = false;
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    RunHandler([this] { Vul(); });
+    QComboBox::focusInEvent(event);
+  }
+  void showPopup() override {
+    RunHandler([this] { Vul(); });
+    QComboBox::showPopup();
+  }
+
+ private:
+  void Vul() {
+    if (FGevuld) return;
+    FGevuld = true;
+    TStringObjectList plaatsen;
+    modData->GetPlaatsNamen(plaatsen);
+    const QSignalBlocker block(this);
+    const QString tekst = currentText();
+    for (const TStringObjectList::TItem& item : plaatsen) addItem(item.Text, item.Object);
+    setEditText(tekst);
+  }
+  bool FGevuld = false;
+};
+
+QComboBox* NewPlaats(QWidget* parent, const char* name) {
+  auto* combo = new TPlaatsBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setEditable(true);
+  return combo;
+}
+
 // Four digits, or two letters shown in upper case.
 QLineEdit* NewPostcodeCijfer(QWidget* parent, const char* name) {
   QLineEdit* edit = NewEdit(parent, name, 4);
@@ -317,7 +362,7 @@ void TsfmBedrijfInvoer::BuildAdresPage() {
     txtStraatLetter = NewEdit(p, "txtStraatLetter", 15);
     txtPostcodeCijfer = NewPostcodeCijfer(p, "txtPostcodeCijfer");
     txtPostcodeLetter = NewPostcodeLetter(p, "txtPostcodeLetter");
-    cbxPlaats = NewCombo(p, "cbxPlaats", true);
+    cbxPlaats = NewPlaats(p, "cbxPlaats");
     cbxStadsdeel = NewCombo(p, "cbxStadsdeel");
     txtKadaster = NewEdit(p, "txtKadaster", 80);
     cbxGebied = NewCombo(p, "cbxGebied");
@@ -343,7 +388,7 @@ void TsfmBedrijfInvoer::BuildAdresPage() {
     txtPostStraatLetter = NewEdit(p, "txtPostStraatLetter", 15);
     txtPostPostcodeCijfer = NewPostcodeCijfer(p, "txtPostPostcodeCijfer");
     txtPostPostCodeLetter = NewPostcodeLetter(p, "txtPostPostCodeLetter");
-    cbxPostPlaats = NewCombo(p, "cbxPostPlaats", true);
+    cbxPostPlaats = NewPlaats(p, "cbxPostPlaats");
     form->addRow(QStringLiteral("Straat"), straatRegel(p, txtPostStraatNaam, cmdStratenTabelPost,
                                                        txtPostStraatNummer, txtPostStraatLetter));
     form->addRow(QStringLiteral("Postcode"), postcodeRegel(txtPostPostcodeCijfer, txtPostPostCodeLetter));
@@ -356,7 +401,7 @@ void TsfmBedrijfInvoer::BuildAdresPage() {
     txtPostbusNummer = NewEdit(p, "txtPostbusNummer", 14);
     txtPostBPostcodeCijfer = NewPostcodeCijfer(p, "txtPostBPostcodeCijfer");
     txtPostbPostCodeLetter = NewPostcodeLetter(p, "txtPostbPostCodeLetter");
-    cbxPostBPlaats = NewCombo(p, "cbxPostBPlaats", true);
+    cbxPostBPlaats = NewPlaats(p, "cbxPostBPlaats");
     form->addRow(QStringLiteral("Postbus"), txtPostbusNummer);
     form->addRow(QStringLiteral("Postcode"), postcodeRegel(txtPostBPostcodeCijfer, txtPostbPostCodeLetter));
     form->addRow(QStringLiteral("Plaats"), cbxPostBPlaats);
@@ -631,8 +676,7 @@ bool TsfmBedrijfInvoer::Initialize() {
   FCurrentPolitieTeamID = GetPolitieTeamID();
   FPolitieTeamID = FCurrentPolitieTeamID;
   cbxPolitieTeam->setCurrentIndex(std::max(0, FPolitieTeamIDList->IndexOf(FPolitieTeamID)));
-  modData->GetPlaatsNamen(list);
-  for (QComboBox* plaats : {cbxPlaats, cbxPostPlaats, cbxPostBPlaats}) FillCombo(plaats, list);
+  for (QComboBox* plaats : {cbxPlaats, cbxPostPlaats, cbxPostBPlaats}) static_cast<TPlaatsBox*>(plaats)->Leeg();
   modDataParent->GetStadsdelen(list, true);
   FillCombo(cbxStadsdeel, list);
   modDataParent->GetGebieden(list, false);

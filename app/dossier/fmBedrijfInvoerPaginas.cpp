@@ -23,6 +23,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
+#include "uSubjectPersonen.h"
 #include "uZavDatabase.h"
 
 // --- premises ------------------------------------------------------------------------------
@@ -249,10 +250,10 @@ void TsfmBedrijfInvoer::BuildRechtspersonenTree() {
 
 void TsfmBedrijfInvoer::AddRechtspersonen(QTreeWidgetItem* Parent, int PersoonID) {
   QList<QTreeWidgetItem*> nieuw;
-  TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = "
-                         "%d) AND RECHTSPERSOONNR=%d AND ISRECHTSPERSOON=1"),
-          FSubjectID, PersoonID));
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("SELECT P.* FROM ") + SubjectPersonenBron(FSubjectID) +
+                                         Fmt(QStringLiteral(" WHERE P.RECHTSPERSOONNR=%d AND P.ISRECHTSPERSOON=1 ORDER "
+                                                            "BY P.PERSOONID"),
+                                             PersoonID));
   const bool vof = RechtsvormID() == 3;
   for (; !q->Eof(); q->Next()) {
     auto* node = new TBedrijfNode;
@@ -336,11 +337,13 @@ void TsfmBedrijfInvoer::cmdPasRechtspersoonAanClick() {
 
 void TsfmBedrijfInvoer::VerwijderRechtspersoon(int PersoonID, int BovenID) {
   TSavepointGuard guard(*ZavDatabase);
-  // What stood directly under it on this subject moves up a level.
+  // What stood directly under it on this subject moves up a level; the
+  // subject's persons are found from its roles (see uSubjectPersonen.h).
   ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("UPDATE PERSOON SET RECHTSPERSOONNR = %d WHERE RECHTSPERSOONNR = %d AND PERSOONID IN (SELECT "
-                         "PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d)"),
-          BovenID, PersoonID, FSubjectID));
+      Fmt(QStringLiteral("MERGE INTO PERSOON P USING (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) R "
+                         "ON P.PERSOONID = R.PERSOONNR WHEN MATCHED AND P.RECHTSPERSOONNR = %d THEN UPDATE SET "
+                         "RECHTSPERSOONNR = %d"),
+          FSubjectID, PersoonID, BovenID));
   if (modData->PersoonIsUsedBySubjectOtherThan(PersoonID, FSubjectID)) {
     // Another subject still uses the person: only its place here goes.
     ZavDatabase->ExecuteSQLStatement(

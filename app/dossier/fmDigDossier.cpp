@@ -49,6 +49,7 @@
 #include "uZavUtilControls.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
+#include "uSubjectPersonen.h"
 #include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 #include "fmMeldingen.h"
@@ -735,9 +736,8 @@ void TsfmBedrijfOverzicht::UpdateUIOverzicht() {
   for (QLabel* l : {txtAantalBetrokkenen, txtAantalDocumenten, txtSoort}) Kleur(l, kleur);
   if (live) {
     txtAantalBetrokkenen->setText(QString::number(ZavDatabase->GetInteger(
-        Fmt(QStringLiteral("SELECT COUNT(PERSOONID) FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON "
-                           "WHERE SUBJECTNR = %d AND ROLNR<>0 AND ROLNR<>1)"),
-            FSubjectID),
+        QStringLiteral("SELECT COUNT(*) FROM ") +
+            SubjectPersonenBron(FSubjectID, QStringLiteral("ROLNR<>0 AND ROLNR<>1")),
         0)));
     txtAantalDocumenten->setText(QString::number(modData->GetTotalDocumenten(FSubjectID)));
     txtSoort->setText(
@@ -790,9 +790,12 @@ void TsfmBedrijfOverzicht::UpdateUIOverzichtVergunning() {
   if (!inAanvraag) return;
   lblAanvraagNaam->setText(naam);
   lblAanvraagStraat->setText(straat);
+  // From the subject's states to their processes: "procesid in (select ...)"
+  // would read every process.
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select produkttypenr, zaaknr from proces where procesid in (select procesnr from state where "
-                         "entity = %d and edgenr not in (select edgeid from edge where startstepnr is null))"),
+      Fmt(QStringLiteral("select p.produkttypenr, p.zaaknr from (select distinct procesnr from state where entity = %d "
+                         "and edgenr not in (select edgeid from edge where startstepnr is null)) s join proces p on "
+                         "p.procesid = s.procesnr order by p.procesid"),
           FSubjectID));
   for (; !q->Eof(); q->Next())
     lstvVergunningen->AddItem(modDataParent->GetProduktType(FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0)),

@@ -27,6 +27,7 @@
 #include "uNotify.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
+#include "uSubjectPersonen.h"
 #include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 
@@ -267,9 +268,8 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
       txtMobiel->setText(t("MOBIELNUMMER"));
       txtAantalDocumenten->setText(QString::number(modData->GetTotalDocumenten(FSubjectID)));
       txtAantalBetrokkenen->setText(QString::number(ZavDatabase->GetInteger(
-          Fmt(QStringLiteral("SELECT COUNT(PERSOONID) FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM "
-                             "ROLPERSOON WHERE SUBJECTNR = %d AND ROLNR<>0 AND ROLNR<>1)"),
-              FSubjectID),
+          QStringLiteral("SELECT COUNT(*) FROM ") +
+              SubjectPersonenBron(FSubjectID, QStringLiteral("ROLNR<>0 AND ROLNR<>1")),
           0)));
       txtStatus->setText(modData->GetStatus(FSubjectID, produktType));
       txtDossiersoort->setText(modDataParent->GetSubpersoonsoortFromSubp(FSubPersoonID));

@@ -40,6 +40,7 @@
 #include "uShellServices.h"
 #include "uShowPersoon.h"
 #include "uStringObjectList.h"
+#include "uSubjectPersonen.h"
 #include "uVergunningenLijstFrame.h"
 #include "uZavDatabase.h"
 
@@ -721,17 +722,14 @@ void TsfmDigDossierParent::AddLODColumns(TDossierListView* View) {
 void TsfmDigDossierParent::UpdateUIPersonenList(int ProduktType, TDossierListView* View, int Ges_BedrijfID,
                                                 bool Live) {
   QString sql = QStringLiteral(
-      "SELECT PERSOONID, VOLMACHTNR, ISRECHTSPERSOON, TUSSENVOEGSEL, ACHTERNAAM, VOORNAAM, NAAM, TELEFOONNUMMER, "
-      "MOBIEL, ISGEVAARLIJK FROM PERSOON ");
+      "SELECT P.PERSOONID, P.VOLMACHTNR, P.ISRECHTSPERSOON, P.TUSSENVOEGSEL, P.ACHTERNAAM, P.VOORNAAM, P.NAAM, "
+      "P.TELEFOONNUMMER, P.MOBIEL, P.ISGEVAARLIJK FROM ");
   if (!Live) {
-    sql += Fmt(QStringLiteral("WHERE PERSOONID IN (SELECT PERSOONNR FROM GES_ROLPERSOON WHERE GES_BEDRIJFNR = %d) "
-                              "ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"),
-               Ges_BedrijfID);
+    sql += MomentopnamePersonenBron(Ges_BedrijfID) +
+           QStringLiteral(" ORDER BY P.ACHTERNAAM, P.TUSSENVOEGSEL, P.VOORNAAM, P.PERSOONID");
     View->SetFontColor(kSnapshotColor);
   } else {
-    sql += Fmt(QStringLiteral("WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) ORDER BY "
-                              "ACHTERNAAM,VOORNAAM"),
-               FSubjectID);
+    sql += SubjectPersonenBron(FSubjectID) + QStringLiteral(" ORDER BY P.ACHTERNAAM, P.VOORNAAM, P.PERSOONID");
     View->SetFontColor(kLiveColor);
   }
   TUpdateSuspension suspension(View);

@@ -275,12 +275,16 @@ void TsfmVergunningenLijst::UpdateUI(bool FromHistory) {
   }
   if (!FromHistory) {
     // A live permit without a file must not hide the earlier event permits:
-    // NOT IN over a NULL is never true.
+    // NOT IN over a NULL is never true. The permits are found from the
+    // company's snapshots, a derived table the server must read first:
+    // "GES_BEDRIJFNR IN (SELECT ...)" would read the permits of every
+    // snapshot.
     TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(
-        QStringLiteral("SELECT * FROM GES_VERGUNNING WHERE GES_BEDRIJFNR IN (SELECT GES_BEDRIJFID FROM GES_BEDRIJF WHERE "
-                       "BEDRIJFNR = %d) AND PAD NOT IN (SELECT PAD FROM VERGUNNING WHERE SUBJECTNR = %d AND PAD IS NOT "
-                       "NULL) AND UPPER(PRODUKTTYPE) = 'EVENEMENTENVERGUNNING' AND (GELDIGHEIDSDATUM >= %s) ORDER BY "
-                       "VERLENINGDATUM"),
+        QStringLiteral("SELECT V.* FROM (SELECT DISTINCT GES_BEDRIJFID FROM GES_BEDRIJF WHERE BEDRIJFNR = %d) G JOIN "
+                       "GES_VERGUNNING V ON V.GES_BEDRIJFNR = G.GES_BEDRIJFID WHERE V.PAD NOT IN (SELECT PAD FROM "
+                       "VERGUNNING WHERE SUBJECTNR = %d AND PAD IS NOT NULL) AND UPPER(V.PRODUKTTYPE) = "
+                       "'EVENEMENTENVERGUNNING' AND (V.GELDIGHEIDSDATUM >= %s) ORDER BY V.VERLENINGDATUM, "
+                       "V.GES_VERGUNNINGID"),
         modDataParent->GetBedrijfIDFromSubjectID(FSubjectID), FSubjectID, SqlDateTimeLiteral(dtInterbase, Now())));
     for (; !q->Eof(); q->Next()) VoegVergunningToe(*q, true, typen, modules, nullptr);
   }

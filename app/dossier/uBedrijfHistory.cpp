@@ -27,6 +27,7 @@
 #include "uExceptions.h"
 #include "uShellServices.h"
 #include "uShowTerras.h"
+#include "uSubjectPersonen.h"
 #include "uZavDatabase.h"
 #include "uZavUtilControls.h"
 
@@ -511,9 +512,8 @@ void TfrmBedrijfHistory::UpdateUIWerknemers() {
       Fmt(QStringLiteral("SELECT * FROM GES_PERSOON WHERE GES_BEDRIJFNR = %d ORDER BY ACHTERNAAM, TUSSENVOEGSEL, "
                          "VOORNAAM"),
           FGesBedrijfID),
-      Fmt(QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM GES_ROLPERSOON WHERE "
-                         "GES_BEDRIJFNR = %d) ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"),
-          FGesBedrijfID)};
+      QStringLiteral("SELECT P.* FROM ") + MomentopnamePersonenBron(FGesBedrijfID) +
+          QStringLiteral(" ORDER BY P.ACHTERNAAM, P.TUSSENVOEGSEL, P.VOORNAAM, P.PERSOONID")};
   const char* const sleutels[2] = {"GES_PERSOONID", "PERSOONID"};
   for (int i = 0; i < 2; ++i) {
     TDataSetPtr q = ZavDatabase->OpenQuery(sqls[i]);

@@ -1,0 +1,424 @@
+// Opening a company from its tray, and cancelling "Toevoegen bedrijf", in a
+// database of 1,000 subjects with 3,000 persons and in one of 100,000
+// subjects with 300,000 persons (a large city: each company with its case,
+// process, state, documents, a snapshot and three persons, one of them in
+// two roles). The rows are made after the indexes, whose statistics stay
+// those of the empty tables, as on a real installation.
+//
+// BM_OpenCompanyFromTray: from the double click on the tray row to the
+// company window filled (dossier and steps). Targets: under 300 ms at
+// 100,000, and the pages the program fetches for it at 100,000 within 1.5
+// times those at 1,000 ("fetch_ratio"; the 1,000 run goes first). The
+// fetches and record reads of one open are counted on the database's
+// monitoring tables ("fetches", "reads"). Each benchmark does its work once
+// before it measures, as a user who has opened a company before.
+//
+// BM_CancelToevoegenBedrijf: "Toevoegen bedrijf..." with the dialog
+// cancelled at once, through the reload of the tray the main window does
+// after it. "reload_ms" and "reload_fetches": the tray's reload alone (a
+// click on the tray and its icons); what the cancel costs beyond it is
+// "extra_ms" and "extra_fetches". Target: the extra fetches at 100,000
+// within 1.5 times those at 1,000 ("extra_fetch_ratio").
+//
+// Making the 100,000 database takes minutes: BENCH_DOSSIER_OPEN_DATABASES
+// names a folder where the made databases are kept and taken from (each
+// run works on a copy).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "BenchDatabase.h"
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "dmZAVIniFile.h"
+#include "uDataSet.h"
+#include "uEditBedrijf.h"
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
+#include "uInlog.h"
+#include "uLog.h"
+#include "uMain.h"
+#include "uNotify.h"
+#include "uProgram.h"
+#include "uShellServices.h"
+#include "uSubjectListView.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+// Every size's user 1 has a tray of this many companies, spread over the
+// database; the others belong to user 2.
+constexpr int kTraySize = 1000;
+const QString kTrayUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(path));
+  return file.readAll();
+}
+
+// The company the benchmark opens: one of user 1's, in the middle.
+int OpenedSubject(int Size) { return (Size / kTraySize) * (kTraySize / 2); }
+
+void MakeDatabase(const QString& Path, int Size) {
+  CreateFirebirdDatabase(Path, QString(), QString());
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("benchSetup"));
+  db.SetDatabaseString(Path);
+  db.Connect();
+  const QString dbDir = BenchScriptFolder();
+  ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/schema.sql"))));
+  ExecuteSqlScript(db, QString::fromUtf8(ReadFile(dbDir + QStringLiteral("/initial-data.sql"))));
+  const auto exec = [&db](const QString& sql) { db.ExecuteSQLStatement(sql); };
+  // The tray's edge leads to a step, so that an opened process is offered
+  // that step rather than reset.
+  exec(QStringLiteral("insert into step (stepid, code, description) values (1, 'dh1_1a', 'Aanvraag')"));
+  exec(QStringLiteral("insert into step (stepid, code, description) values (2, 'dh1_1b', 'Beoordeling')"));
+  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (1, 1, null, 1, "
+                      "'edge_dh1_0')"));
+  exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (20, 1, 1, 2, "
+                      "'dh1_1a-1b')"));
+  exec(QStringLiteral("insert into edgestatelist (edgenr, statelistnr) values (20, 1)"));
+  exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (2, 'Behandelaar', "
+                      "'beh2', 0)"));
+  exec(QStringLiteral("update gebruiker set instelling = '%1'").arg(kTrayUserSettings));
+  // Subject i: a company with its case, process and state (in tray 1 of
+  // user 1 for every (Size / 1,000)th), two documents, three persons
+  // (person 3i in two roles, 3i + 2 a legal person) and a snapshot with
+  // its roles, a person and an event permit of its own (valid for a few
+  // more years or for a few past ones), two flags in the process history.
+  exec(QStringLiteral(
+           "execute block as declare i integer = 1; declare g integer; begin while (i <= %1) do begin "
+           "g = iif(mod(i, %2) = 0, 1, 2); "
+           "insert into subject (subjectid, gebiednr, naam, straat, plaats, telefoonnummer, contactpersoon, "
+           "subjecttypenr, subjectsoort, deleted, rolgelijk, dddeadlinestep, dddeadlineend, eigenaar, isinaanvraag) "
+           "values (:i, 1, 'Bedrijf ' || lpad(mod(:i * 7919, %1), 6, '0'), 'Dorpsstraat ' || mod(:i, 300), 'Dorp', "
+           "'010-' || :i, 'Contact ' || :i, 1, 'Horeca', 0, 1, current_timestamp + mod(:i, 40) - 10, "
+           "current_timestamp + mod(:i, 90) - 5, 'Beheerder', 0); "
+           "insert into bedrijf (bedrijfid, subjectnr, naam, handelsnaam, straat, plaats, postcode, ondernemingsvormnr) "
+           "values (:i, :i, 'Bedrijf ' || :i, 'Bedrijf ' || :i || ' B.V.', 'Dorpsstraat ' || mod(:i, 300), 'Dorp', "
+           "lpad(1000 + mod(:i, 8000), 4, '0') || 'AB', 1); "
+           "insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (:i, :i, 1, 'DH-' || :i); "
+           "insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr, locked_by, zaaknr) values "
+           "(:i, :i, 1, 0, :g, -1, :i); "
+           "insert into state (stateid, procesnr, edgenr, entity, deadline) values (:i, :i, 20, :i, current_timestamp + "
+           "mod(:i, 20) - 10); "
+           "insert into vlaghistorie (vlaghistorieid, procesnr, code, datum, beschrijving) values (2 * :i, :i, "
+           "'dh1_1a-1b', timestamp '2024-01-01 10:00', 'Start'); "
+           "insert into vlaghistorie (vlaghistorieid, procesnr, code, datum, beschrijving) values (2 * :i + 1, :i, "
+           "'dh1_1b-1c', timestamp '2024-01-02 10:00', 'Stap'); "
+           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving) values (2 * :i, :i, "
+           ":i, 1, 'aanvraag.pdf', 'Aanvraag'); "
+           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving) values (2 * :i + 1, "
+           ":i, :i, 1, 'besluit.docx', 'Besluit'); "
+           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer) values "
+           "(3 * :i, 'Jansen ' || :i, 'Jan', 0, -1, lpad(3 * :i, 9, '0')); "
+           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer) values "
+           "(3 * :i + 1, 'Bakker ' || :i, 'Piet', 0, -1, lpad(3 * :i + 1, 9, '0')); "
+           "insert into persoon (persoonid, naam, isrechtspersoon, rechtspersoonnr) values (3 * :i + 2, 'Holding ' || "
+           ":i, 1, -1); "
+           "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i, :i, 1, 0); "
+           "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i, :i, 1, 3); "
+           "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i + 1, :i, 1, 4); "
+           "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i + 2, :i, 0, 10); "
+           "insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, naam, snapshotdd, huidig) values (:i, :i, 'Bedrijf ' || "
+           ":i, timestamp '2023-06-01 12:00', 0); "
+           "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, bedrijfnr, produkttypenr, rolnr) values (3 * :i, :i, "
+           ":i, 1, 3); "
+           "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, bedrijfnr, produkttypenr, rolnr) values (3 * :i + 1, "
+           ":i, :i, 1, 4); "
+           "insert into ges_persoon (ges_persoonid, ges_bedrijfnr, persoonid, isrechtspersoon, achternaam, voornaam) "
+           "values (:i, :i, -1, 0, 'Vroeger ' || :i, 'Kees'); "
+           "insert into ges_vergunning (ges_vergunningid, ges_bedrijfnr, produkttype, zaaknr, verleningdatum, "
+           "geldigheidsdatum, pad) values (:i, :i, 'Evenementenvergunning', :i, timestamp '2023-05-01 00:00', "
+           "dateadd(mod(:i, 5) - 2 year to current_timestamp), 'docs/ev' || :i || '.pdf'); "
+           "i = i + 1; end end")
+           .arg(Size)
+           .arg(Size / kTraySize));
+  for (const auto& [generator, value] :
+       std::map<QString, int>{{QStringLiteral("GEN_SUBJECTID"), Size},     {QStringLiteral("GEN_BEDRIJFID"), Size},
+                              {QStringLiteral("GEN_ZAAKID"), Size},        {QStringLiteral("GEN_PROCESID"), Size},
+                              {QStringLiteral("GEN_STATEID"), Size},       {QStringLiteral("GEN_VLAGHISTORIEID"), 2 * Size + 1},
+                              {QStringLiteral("GEN_DOCUMENTID"), 2 * Size + 1}, {QStringLiteral("GEN_PERSOONID"), 3 * Size + 2},
+                              {QStringLiteral("GEN_GESBEDRIJFID"), Size}})
+    exec(QStringLiteral("set generator %1 to %2").arg(generator).arg(value));
+  db.CommitRetaining();
+  db.DisConnect();
+}
+
+// The pages fetched and records read by every connection to the database
+// but the counter's own, from the monitoring tables.
+class TWorkCounter {
+ public:
+  struct TWork {
+    qint64 Fetches = 0;
+    qint64 Reads = 0;
+  };
+  explicit TWorkCounter(const QString& Path) {
+    FDb.SetDatabaseName(QStringLiteral("benchMonitor"));
+    FDb.SetDatabaseString(Path);
+    FDb.SetUserName(QStringLiteral("SYSDBA"));
+    FDb.Connect();
+  }
+  ~TWorkCounter() { FDb.DisConnect(); }
+  TWork Work() {
+    // A transaction keeps the monitoring snapshot it took first.
+    FDb.Refresh();
+    const QString others = QStringLiteral(
+        "from mon$attachments a where a.mon$attachment_id <> current_connection and a.mon$system_flag = 0");
+    TWork work;
+    work.Fetches = FDb.OpenQuery(QStringLiteral("select coalesce(sum(io.mon$page_fetches), 0) as n from mon$io_stats io "
+                                                "where io.mon$stat_id in (select a.mon$stat_id %1)")
+                                     .arg(others))
+                       ->FieldByName(QStringLiteral("N"))
+                       .AsLargeInt();
+    // The system tables, which every statement's preparation reads, are
+    // left out.
+    work.Reads = FDb.OpenQuery(QStringLiteral("select coalesce(sum(r.mon$record_seq_reads + r.mon$record_idx_reads), 0) "
+                                              "as n from mon$table_stats t join mon$record_stats r on r.mon$stat_id = "
+                                              "t.mon$record_stat_id where t.mon$stat_group = 1 and t.mon$table_name not "
+                                              "starting with 'RDB$' and t.mon$table_name not starting with 'MON$' and "
+                                              "t.mon$stat_id in (select a.mon$stat_id %1)")
+                                   .arg(others))
+                     ->FieldByName(QStringLiteral("N"))
+                     .AsLargeInt();
+    return work;
+  }
+
+ private:
+  TFbBaseDatabase FDb;
+};
+
+// The program started on the database of one size, logged in as the
+// administrator with tray 1 shown.
+class TProgram {
+ public:
+  explicit TProgram(int Size) : FSize(Size) {
+    const QString kept = qEnvironmentVariable("BENCH_DOSSIER_OPEN_DATABASES");
+    const QString name = QStringLiteral("open-%1.fdb").arg(Size);
+    FDatabase = FFolder.filePath(name);
+    if (kept.isEmpty()) {
+      MakeDatabase(FDatabase, Size);
+    } else {
+      const QString copy = QDir(kept).filePath(name);
+      if (!QFile::exists(copy)) {
+        QDir().mkpath(kept);
+        MakeDatabase(copy, Size);
+      }
+      if (!QFile::copy(copy, FDatabase)) throw Exception(QStringLiteral("Cannot copy %1").arg(copy));
+    }
+    QFile ini(FFolder.filePath(QStringLiteral("ktrw.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
+    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(FDatabase).toUtf8());
+    ini.close();
+    TmodZavIniFile::SetProgramFolder(FFolder.path());
+    FNotes = std::make_unique<TNotificationRecorder>();
+    FInstances = std::make_unique<TProgramInstances>(false);
+    frmMain->SetCommandLine({QStringLiteral("calvane")});
+    frmMain->Initialize();
+    frmInlog->SetID(1);
+    frmInlog->CheckRights();
+    frmMain->ReadUserSettings(kTrayUserSettings);
+    frmMain->SetActionsSuspended(false);
+    frmMain->resize(1100, 700);
+    frmMain->show();
+    // Showing the window queues its start sequence, which has run above
+    // step by step.
+    QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
+    ReloadTray();
+    FCounter = std::make_unique<TWorkCounter>(FDatabase);
+  }
+
+  ~TProgram() {
+    FCounter.reset();
+    frmMain->close();
+    FInstances.reset();
+    if (ZavDatabase->Connected()) ZavDatabase->DisConnect();
+    FreeZavDatabase();
+    FNotes.reset();
+    TmodZavIniFile::SetProgramFolder(QString());
+  }
+
+  int Size() const { return FSize; }
+  TWorkCounter& Counter() { return *FCounter; }
+  // The reload of the tray that follows a change: the list and the icons.
+  void ReloadTray() {
+    frmMain->TrayButton(1)->click();
+    frmMain->UpdateBakken();
+  }
+  int TrayRows() const { return frmMain->lstvBak->Count(); }
+
+ private:
+  int FSize;
+  QTemporaryDir FFolder;
+  QString FDatabase;
+  std::unique_ptr<TNotificationRecorder> FNotes;
+  std::unique_ptr<TProgramInstances> FInstances;
+  std::unique_ptr<TWorkCounter> FCounter;
+};
+
+std::unique_ptr<TProgram> Program;
+
+// The program on the database of Size, started when another size ran last.
+TProgram& ProgramOf(int Size) {
+  if (!Program || Program->Size() != Size) {
+    Program.reset();
+    Program = std::make_unique<TProgram>(Size);
+  }
+  return *Program;
+}
+
+// The fetches of one open and what a cancel fetches beyond the tray's
+// reload at 1,000, for the ratios at 100,000.
+double FetchesAt1000 = 0;
+double ExtraFetchesAt1000 = 0;
+
+void CloseSubjectWindows() {
+  for (int i = 0; i < frmMain->SubjectFormCount(); ++i)
+    if (!frmMain->SubjectForm(i)->OfficiallyDead()) frmMain->SubjectForm(i)->Widget()->close();
+  frmMain->tmrFreeBedrijfFormTimer();
+}
+
+// Opens the subject's row of the tray as a double click does; false when
+// no company window was left open and filled.
+bool OpenFromTray(int Subject) {
+  int row = -1;
+  for (int i = 0; i < frmMain->lstvBak->Count() && row < 0; ++i)
+    if (frmMain->lstvBak->Item(i).SubItem(4) == QString::number(Subject)) row = i;
+  if (row < 0) return false;
+  frmMain->lstvBak->SetSelected(row);
+  frmMain->lstvBakDblClick();
+  if (frmMain->SubjectFormCount() != 1) return false;
+  ISubjectWindow* window = frmMain->SubjectForm(0);
+  if (window->OfficiallyDead() || !window->Widget()->isVisible()) return false;
+  // Persons 3i, 3i + 1 and 3i + 2 are involved beside the applicant role.
+  auto* betrokkenen = window->Widget()->findChild<QLabel*>(QStringLiteral("txtAantalBetrokkenen"));
+  return betrokkenen && betrokkenen->text() == QStringLiteral("3");
+}
+
+void BM_OpenCompanyFromTray(benchmark::State& state) {
+  const int size = int(state.range(0));
+  if (size == 100000) {
+    state.counters["goal_ms"] = 300;
+    state.counters["goal_fetch_ratio"] = 1.5;
+  }
+  TProgram& program = ProgramOf(size);
+  if (program.TrayRows() != kTraySize) {
+    state.SkipWithError("the tray lost a company");
+    return;
+  }
+  const int subject = OpenedSubject(size);
+  // Once first, so that every iteration finds the server's cache and the
+  // program as a later open does.
+  const bool warm = OpenFromTray(subject);
+  CloseSubjectWindows();
+  if (!warm) {
+    state.SkipWithError("the company window was not filled");
+    return;
+  }
+  qint64 fetches = 0;
+  qint64 reads = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const TWorkCounter::TWork before = program.Counter().Work();
+    state.ResumeTiming();
+    const bool opened = OpenFromTray(subject);
+    state.PauseTiming();
+    const TWorkCounter::TWork after = program.Counter().Work();
+    fetches += after.Fetches - before.Fetches;
+    reads += after.Reads - before.Reads;
+    CloseSubjectWindows();
+    if (!opened) state.SkipWithError("the company window was not filled");
+    state.ResumeTiming();
+  }
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["fetches"] = double(fetches) / n;
+  state.counters["reads"] = double(reads) / n;
+  if (size == 1000) FetchesAt1000 = double(fetches) / n;
+  if (size == 100000 && FetchesAt1000 > 0) state.counters["fetch_ratio"] = double(fetches) / n / FetchesAt1000;
+}
+
+// "Toevoegen bedrijf..." cancelled as soon as its dialog shows.
+void CancelToevoegen() {
+  QTimer::singleShot(0, frmEditBedrijf, [] { frmEditBedrijf->cmdCancel->click(); });
+  frmMain->acToevoegen->trigger();
+}
+
+void BM_CancelToevoegenBedrijf(benchmark::State& state) {
+  const int size = int(state.range(0));
+  TProgram& program = ProgramOf(size);
+  const int subjects = ZavDatabase->GetInteger(QStringLiteral("select count(*) from subject"), -1);
+  CancelToevoegen();
+  double cancelMs = 0;
+  qint64 cancelFetches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const TWorkCounter::TWork before = program.Counter().Work();
+    QElapsedTimer clock;
+    clock.start();
+    state.ResumeTiming();
+    CancelToevoegen();
+    state.PauseTiming();
+    cancelMs += double(clock.nsecsElapsed()) / 1e6;
+    cancelFetches += program.Counter().Work().Fetches - before.Fetches;
+    state.ResumeTiming();
+  }
+  // The reload alone, as often.
+  double reloadMs = 0;
+  qint64 reloadFetches = 0;
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+    const TWorkCounter::TWork before = program.Counter().Work();
+    QElapsedTimer clock;
+    clock.start();
+    program.ReloadTray();
+    reloadMs += double(clock.nsecsElapsed()) / 1e6;
+    reloadFetches += program.Counter().Work().Fetches - before.Fetches;
+  }
+  ZavDatabase->Refresh();
+  if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from subject"), -1) != subjects)
+    state.SkipWithError("the cancelled company was left");
+  if (program.TrayRows() != kTraySize) state.SkipWithError("the tray lost a company");
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["fetches"] = double(cancelFetches) / n;
+  state.counters["reload_ms"] = reloadMs / n;
+  state.counters["reload_fetches"] = double(reloadFetches) / n;
+  state.counters["extra_ms"] = (cancelMs - reloadMs) / n;
+  state.counters["extra_fetches"] = double(cancelFetches - reloadFetches) / n;
+  if (size == 1000) ExtraFetchesAt1000 = double(cancelFetches - reloadFetches) / n;
+  if (size == 100000) {
+    state.counters["goal_extra_fetch_ratio"] = 1.5;
+    if (ExtraFetchesAt1000 > 0)
+      state.counters["extra_fetch_ratio"] = double(cancelFetches - reloadFetches) / n / ExtraFetchesAt1000;
+  }
+}
+// Size by size, so that each database is made and the program started once.
+BENCHMARK(BM_OpenCompanyFromTray)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenCompanyFromTray)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  GlobalLog->SetLogTypes({ltError});
+  GlobalLog->SetLogToFile(false);
+  QTemporaryDir engine;
+  PrepareEmbeddedFirebird(engine.filePath(QStringLiteral("fb")));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Program.reset();
+  ShutdownFirebird();
+  return 0;
+}
