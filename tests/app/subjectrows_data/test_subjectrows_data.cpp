@@ -372,6 +372,17 @@ TEST_F(SubjectRowsTest, EachLookUpGivesTheSubjectsRowsAndReadsNoWholeTable) {
          for (const char* table : {"controle", "bezwaarberoep", "aanhangsel", "ges_aanhangsel", "bestmaatregelostv"})
            Exec(QStringLiteral("delete from %1 where %1id >= %2").arg(QString::fromLatin1(table)).arg(kBase));
        }},
+      {"restoring the other company's snapshot puts back its terrace hours and drops the snapshot",
+       [&] {
+         history.RestoreHistory(T, false);
+         return Rows(QStringLiteral("select count(*) from terrasoptijden where terrasnr = (select terrasid from terras "
+                                    "where bedrijfnr = %1) union all select count(*) from terrasoptijden where "
+                                    "terrasoptijdenid = 982 union all select count(*) from ges_teroptijden where "
+                                    "ges_terrasnr = 952")
+                         .arg(BT));
+       },
+       {"1", "0", "0"},
+       [&] { Exec(QStringLiteral("update ges_bedrijf set huidig = 1 where ges_bedrijfid = %1").arg(G2)); }},
   };
 
   testsupport::TDbWorkMonitor monitor(*FDb);
@@ -386,6 +397,6 @@ TEST_F(SubjectRowsTest, EachLookUpGivesTheSubjectsRowsAndReadsNoWholeTable) {
   }
   // The bulk is untouched.
   EXPECT_EQ(Count(QStringLiteral("select count(*) from terrasoptijden")), kBulk + 1);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from ges_teroptijden")), kBulk + 1);
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon")), 4 * kBulk + 2);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from ges_teroptijden")), kBulk);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where subjectnr >= %1").arg(kBase)), 4 * kBulk);
 }
