@@ -90,6 +90,11 @@ QString SqlNextIdExpr(const QString& GeneratorName, int Increment, TDatabaseType
   return QStringLiteral("GEN_ID(%1,%2)").arg(GeneratorName).arg(Increment);
 }
 
+QString SqlDeleteByKeys(const QString& Table, const QString& Column, const QString& KeySelect) {
+  return QStringLiteral("EXECUTE BLOCK AS DECLARE K INTEGER; BEGIN FOR %1 INTO :K DO DELETE FROM %2 WHERE %3 = :K; END")
+      .arg(KeySelect, Table, Column);
+}
+
 // --- Field readers ----------------------------------------------------------
 
 QString FieldText(const TDataSet& DataSet, const QString& FieldName) {

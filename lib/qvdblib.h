@@ -49,6 +49,12 @@ QString SqlMaxCoalesceExpr(const QString& Field, TDatabaseType Dialect);
 QString SqlMinCoalesceExpr(const QString& Field, TDatabaseType Dialect);
 // GEN_ID(<generator>,<increment>) for use inside a statement.
 QString SqlNextIdExpr(const QString& GeneratorName, int Increment, TDatabaseType Dialect);
+// A statement deleting the rows of Table whose Column holds a key that
+// KeySelect (a SELECT of one integer column) yields, key by key: Firebird 3
+// plans "DELETE FROM Table WHERE Column IN (SELECT ...)" as a scan of the
+// whole table that asks the sub-query for each row. The same rows go, in
+// one statement.
+QString SqlDeleteByKeys(const QString& Table, const QString& Column, const QString& KeySelect);
 
 // --- Field readers --------------------------------------------------------------
 // The dataset is positioned on a row; an unknown field name raises the

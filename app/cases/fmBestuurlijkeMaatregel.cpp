@@ -93,8 +93,8 @@ void TsfmBestuurlijkeMaatregel::UpdateUI() {
   cbxBsmPicker->clear();
   memBsmBeschrijving->clear();
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select * from controle where zaaknr in (select zaakid from zaak where subjectnr = %d) order "
-                         "by controleid desc"),
+      Fmt(QStringLiteral("select c.* from (select distinct zaakid from zaak where subjectnr = %d) z join controle c on "
+                         "c.zaaknr = z.zaakid order by c.controleid desc"),
           FSubjectID));
   for (; !q->Eof(); q->Next())
     cbxBsmPicker->addItem(

@@ -99,8 +99,8 @@ void TsfmBezwaarBeroep::UpdateUI() {
   cbxBzbPicker->clear();
   memBzbBeschrijving->clear();
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select * from bezwaarberoep where zaaknr in (select zaakid from zaak where subjectnr = %d) "
-                         "order by bezwaarberoepid desc"),
+      Fmt(QStringLiteral("select b.* from (select distinct zaakid from zaak where subjectnr = %d) z join bezwaarberoep b "
+                         "on b.zaaknr = z.zaakid order by b.bezwaarberoepid desc"),
           FSubjectID));
   for (; !q->Eof(); q->Next())
     cbxBzbPicker->addItem(

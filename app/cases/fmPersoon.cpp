@@ -81,11 +81,14 @@ void TsfmPersoon::UpdateUI() {
   const QString filter = FRechtsPersoonNR == -1
                              ? QStringLiteral("((RECHTSPERSOONNR=0) OR (RECHTSPERSOONNR=-1) OR RECHTSPERSOONNR IS NULL)")
                              : QStringLiteral("RECHTSPERSOONNR=") + QString::number(FRechtsPersoonNR);
+  // From the subject's own roles to its persons: a sub-query on PERSOON
+  // would be tested against every person of the municipality.
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = ") +
+      QStringLiteral("SELECT P.* FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = ") +
       QString::number(FSubjectID) +
-      QStringLiteral(") AND (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or ISRECHTSPERSOON IS NULL)  AND ") + filter +
-      QStringLiteral(" ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM"));
+      QStringLiteral(") R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR WHERE (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or "
+                     "ISRECHTSPERSOON IS NULL)  AND ") +
+      filter + QStringLiteral(" ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM, PERSOONID"));
   {
     const QSignalBlocker stil(lbPersonen);
     lbPersonen->clear();

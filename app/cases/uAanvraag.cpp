@@ -649,8 +649,9 @@ void TfrmAanvraag::LaadSubject() {
         -1);
     FBezig = true;
     TDataSetPtr personen = Db().OpenQuery(
-        Fmt(QStringLiteral("SELECT PERSOONID, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GESLACHT FROM PERSOON WHERE PERSOONID "
-                           "IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) ORDER BY PERSOONID"),
+        Fmt(QStringLiteral("SELECT P.PERSOONID, P.VOORNAAM, P.TUSSENVOEGSEL, P.ACHTERNAAM, P.GESLACHT FROM (SELECT "
+                           "DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) R JOIN PERSOON P ON P.PERSOONID = "
+                           "R.PERSOONNR ORDER BY P.PERSOONID"),
             SubjectId));
     for (; !personen->Eof(); personen->Next()) {
       cbxAanvraagVoornaam->addItem(FieldText(*personen, QStringLiteral("VOORNAAM")));
@@ -1029,9 +1030,9 @@ void TfrmAanvraag::MaakSubject(const QString& Tabel, int& ID) {
 void TfrmAanvraag::LeegBedrijf(int BedrijfID) {
   for (const char* tabel : {"LOKALITEIT", "SPEELAUTO", "HANDHAVING", "BEDRIJFOPTIJDEN", "SCHENKTIJDEN"})
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("Delete from %s where bedrijfnr = %d"), QLatin1String(tabel), BedrijfID));
-  Db().ExecuteSQLStatement(Fmt(
-      QStringLiteral("DELETE FROM TERRASOPTIJDEN WHERE TERRASNR IN (SELECT TERRASID FROM TERRAS WHERE BEDRIJFNR = %d)"),
-      BedrijfID));
+  Db().ExecuteSQLStatement(
+      SqlDeleteByKeys(QStringLiteral("TERRASOPTIJDEN"), QStringLiteral("TERRASNR"),
+                      Fmt(QStringLiteral("SELECT TERRASID FROM TERRAS WHERE BEDRIJFNR = %d"), BedrijfID)));
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("Delete from TERRAS where bedrijfnr = %d"), BedrijfID));
   modData->DeletePersonen(SubjectId);
 }
@@ -1221,9 +1222,13 @@ void TfrmAanvraag::SchrijfAanvrager(int ASubjectID) {
   const QString geslacht = AanvraagGeslachtLetter(cbxGeslacht->currentText());
   const QString telefoon = SqlEscape(txtTelefoon->text(), 14);
   const QString email = SqlEscape(txtEmail->text(), 80);
-  int persoon = Db().GetInteger(Fmt(QStringLiteral("select * from persoon where voornaam ='%s' and achternaam = '%s' and "
-                                                   "PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d)"),
-                                    voornaam, achternaam, ASubjectID),
+  // The subject's persons by name, found from its roles (a sub-query on
+  // PERSOON would be tested against every person); the lowest id of equal
+  // names is taken.
+  int persoon = Db().GetInteger(Fmt(QStringLiteral("select p.persoonid from (select distinct persoonnr from rolpersoon "
+                                                   "where subjectnr = %d) r join persoon p on p.persoonid = r.persoonnr "
+                                                   "where p.voornaam ='%s' and p.achternaam = '%s' order by p.persoonid"),
+                                    ASubjectID, voornaam, achternaam),
                                 -1);
   if (persoon == -1) persoon = FGekopieerdVanPersoonID;
   if (persoon == -1) {

@@ -140,8 +140,10 @@ bool TfrmMaakTapOntheffing::NummerBestaat(const QString& Nummer) const {
 void TfrmMaakTapOntheffing::ControleerOK() { cmdOK->setEnabled(!NummerBestaat(Nummer())); }
 
 bool TfrmMaakTapOntheffing::Bereid(int SubjectID) {
-  if (ZavDatabase->GetInteger(QStringLiteral("SELECT count(ONTHEFFINGID) FROM ONTHEFFING WHERE ZAAKNR IN (SELECT ZAAKNR "
-                                             "FROM TAPONTHEFFING)"),
+  // The exemptions are found from the tap-exemption cases, which are few; a
+  // sub-query would be asked for every exemption of every company.
+  if (ZavDatabase->GetInteger(QStringLiteral("SELECT count(O.ONTHEFFINGID) FROM (SELECT DISTINCT ZAAKNR FROM TAPONTHEFFING) "
+                                             "T JOIN ONTHEFFING O ON O.ZAAKNR = T.ZAAKNR"),
                               0) == 0)
     throw Exception(QStringLiteral("Maak eerst een artikel 35 tapontheffing op de gangbare manier."));
   FSubjectID = SubjectID;
@@ -164,8 +166,9 @@ bool TfrmMaakTapOntheffing::Bereid(int SubjectID) {
   cbxTapOntheffing->blockSignals(true);
   cbxTapOntheffing->clear();
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      QStringLiteral("SELECT ONTHEFFINGID, BESCHRIJVING, DATUMVERLENING FROM ONTHEFFING WHERE ZAAKNR IN (SELECT ZAAKNR "
-                     "FROM TAPONTHEFFING) ORDER BY DATUMVERLENING"));
+      QStringLiteral("SELECT O.ONTHEFFINGID, O.BESCHRIJVING, O.DATUMVERLENING FROM (SELECT DISTINCT ZAAKNR FROM "
+                     "TAPONTHEFFING) T JOIN ONTHEFFING O ON O.ZAAKNR = T.ZAAKNR ORDER BY O.DATUMVERLENING, "
+                     "O.ONTHEFFINGID"));
   for (; !q->Eof(); q->Next())
     cbxTapOntheffing->addItem(FieldText(*q, QStringLiteral("BESCHRIJVING")) + QStringLiteral(" op ") +
                                   FormatDateTime(QStringLiteral("d mmmm yyyy"), FieldDateTime(*q, QStringLiteral("DATUMVERLENING"))),
@@ -176,8 +179,9 @@ bool TfrmMaakTapOntheffing::Bereid(int SubjectID) {
 
   lbxLeidinggevenden->clear();
   TDataSetPtr p = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select persoonid, voornaam, achternaam from persoon where persoonid in (select persoonnr from "
-                         "rolpersoon where produkttypenr = 9 and subjectnr = %d)"),
+      Fmt(QStringLiteral("select p.persoonid, p.voornaam, p.achternaam from (select distinct persoonnr from rolpersoon "
+                         "where produkttypenr = 9 and subjectnr = %d) r join persoon p on p.persoonid = r.persoonnr "
+                         "order by p.persoonid"),
           SubjectID));
   for (; !p->Eof(); p->Next()) {
     auto* item = new QListWidgetItem(
@@ -201,8 +205,9 @@ void TfrmMaakTapOntheffing::cbxTapOntheffingChange() {
     txtRegistratienummer->clear();
     return;
   }
-  FOrgRegistratienummer = ZavDatabase->GetText(Fmt(QStringLiteral("select registratienummer from zaak where zaakid in (select zaaknr from ontheffing where "
-                         "ontheffingid = %d)"),
+  FOrgRegistratienummer = ZavDatabase->GetText(
+      Fmt(QStringLiteral("select z.registratienummer from ontheffing o join zaak z on z.zaakid = o.zaaknr where "
+                         "o.ontheffingid = %d"),
           cbxTapOntheffing->currentData().toInt()));
   txtOrgRegistratienummer->setText(Fmt(QStringLiteral("( %s )"), FOrgRegistratienummer));
   txtRegistratienummer->setText(modData->GetVoorstelRegNummer(FSubjectID, kTapOntheffing, -1, false));

@@ -763,10 +763,12 @@ void TfrmNieuwPersoon::cmdOKClick() {
         conditie = Fmt(QStringLiteral("LOWER(ACHTERNAAM)='%s'"), achternaam);
       else
         conditie = Fmt(QStringLiteral("SOFINUMMER='%s'"), bsn);
+      // From the subject's roles to its persons: a sub-query on PERSOON
+      // would be tested against every person.
       TDataSetPtr q = ZavDatabase->OpenQuery(
-          Fmt(QStringLiteral("SELECT * FROM PERSOON WHERE %s AND PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE "
-                             "SUBJECTNR = %d) "),
-              conditie, FSubjectID));
+          Fmt(QStringLiteral("SELECT P.* FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) R JOIN "
+                             "PERSOON P ON P.PERSOONID = R.PERSOONNR WHERE %s"),
+              FSubjectID, conditie));
       if (!q->Eof() &&
           MessageDlg(QStringLiteral("Er is al een persoon toegevoegd aan het bedrijf met deze achternaam en/of BSN "
                                     "nummer\r\nWilt u deze persoon toch toevoegen?"),

@@ -300,10 +300,14 @@ QString TmodData::GetStatus(int SubjectID, int ProduktTypeNr) {
   LogDebug(QStringLiteral("TmodData.GetStatus(") + QString::number(SubjectID) + QLatin1Char(',') +
            QString::number(ProduktTypeNr) + QStringLiteral(");"));
   QString result;
+  // From the subject's processes to their states, edges and lists, each step
+  // a derived table of distinct keys so that the server cannot start from
+  // the lists and read every state at their edges.
   TDataSetPtr q = Db().OpenQuery(
-      Fmt(QStringLiteral("SELECT * FROM STATELIST WHERE STATELISTID IN (SELECT STATELISTNR FROM EDGESTATELIST WHERE EDGENR "
-                         "IN (SELECT EDGENR FROM STATE WHERE PROCESNR IN ( SELECT PROCESID FROM PROCES WHERE subjectnr=%d "
-                         "AND PRODUKTTYPENR=%d)))"),
+      Fmt(QStringLiteral("SELECT SL.* FROM (SELECT DISTINCT ESL.STATELISTNR FROM (SELECT DISTINCT S.EDGENR FROM (SELECT "
+                         "DISTINCT PROCESID FROM PROCES WHERE SUBJECTNR = %d AND PRODUKTTYPENR = %d) P JOIN STATE S ON "
+                         "S.PROCESNR = P.PROCESID) E JOIN EDGESTATELIST ESL ON ESL.EDGENR = E.EDGENR) K JOIN STATELIST "
+                         "SL ON SL.STATELISTID = K.STATELISTNR ORDER BY SL.STATELISTID"),
           SubjectID, ProduktTypeNr));
   for (; !q->Eof(); q->Next())
     if (!q->FieldByName(QStringLiteral("DESCRIPTION")).IsNull())

@@ -653,7 +653,7 @@ QString TmodDataParent::GetRegistratieNummer(int SubjectID, int ProduktTypeNR) {
 
 QString TmodDataParent::GetRegistratieNummerFromProces(int ProcesID) {
   return Db().GetText(Fmt(
-      QStringLiteral("SELECT REGISTRATIENUMMER FROM ZAAK WHERE ZAAKID IN (SELECT ZAAKNR FROM PROCES WHERE PROCESID = %d)"),
+      QStringLiteral("SELECT Z.REGISTRATIENUMMER FROM PROCES P JOIN ZAAK Z ON Z.ZAAKID = P.ZAAKNR WHERE P.PROCESID = %d"),
       ProcesID));
 }
 
@@ -924,8 +924,8 @@ void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
   // Either every row of the case goes or none: a statement refused part way
   // must not leave the earlier deletes for the next commit.
   TSavepointGuard guard(Db());
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from bestmaatregelostv where controlenr in (%s)"), controles));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from overtreding where controlenr in (%s)"), controles));
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("bestmaatregelostv"), QStringLiteral("controlenr"), controles));
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("overtreding"), QStringLiteral("controlenr"), controles));
   // Measures and offences hang on controls, the rest on the case; the case
   // row goes last.
   static const char* const kByCase[] = {

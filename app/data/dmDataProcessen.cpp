@@ -166,7 +166,9 @@ void TmodData::UpdateGebruikerOnProces(int ProcesID, int GebruikerID, bool DoCom
   const int zaak = GetLopendZaakID(ProcesID);
   if (zaak > 0)
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE ZAAK SET GEBRUIKERNR=%d WHERE ZAAKID=%d"), GebruikerID, zaak));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SUBJECT SET EIGENAAR='%s' WHERE SUBJECTID IN (SELECT SUBJECTNR "
+  // "= (SELECT ...)" of the one process, which finds the subject by its
+  // key; "IN (SELECT ...)" would test every subject.
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SUBJECT SET EIGENAAR='%s' WHERE SUBJECTID = (SELECT SUBJECTNR "
                                               "FROM PROCES WHERE PROCESID = %d)"),
                                SqlEscape(GetGebruikerNaam(GebruikerID)), ProcesID));
   if (DoCommit) Db().CommitRetaining();
@@ -303,8 +305,8 @@ int TmodData::GetProcesnrBySxoZaaknr(int SxoZaaknr) {
 }
 
 int TmodData::GetSubjectIDBySxoZaaknummer(int SXOZaakNummer) {
-  const int result = Db().GetInteger(Fmt(QStringLiteral("select subjectnr from proces where procesid in (select procesnr "
-                                                        "from zaak where SXOZAAKSLEUTEL='%d')"),
+  const int result = Db().GetInteger(Fmt(QStringLiteral("select p.subjectnr from zaak z join proces p on p.procesid = "
+                                                        "z.procesnr where z.SXOZAAKSLEUTEL='%d'"),
                                          SXOZaakNummer),
                                      -1);
   LogDebug(Fmt(QStringLiteral("Result GetSubjectIDBySxoZaaknummer(%d): %d"), SXOZaakNummer, result));

@@ -102,14 +102,14 @@ void TmodData::DeleteBedrijf(int SubjectID, int BedrijfID) {
   DeleteWholeSubject(SubjectID, [&] {
     DeleteSnapshots(BedrijfID);
     DeleteBedrijfRows(QStringLiteral("DAGENREGELING"), BedrijfID);
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM SHV_LOKALITEIT WHERE LOKALITEITNR IN (SELECT LOKALITEITID "
-                                                "FROM LOKALITEIT WHERE BEDRIJFNR=%d)"),
-                                 BedrijfID));
+    Db().ExecuteSQLStatement(
+        SqlDeleteByKeys(QStringLiteral("SHV_LOKALITEIT"), QStringLiteral("LOKALITEITNR"),
+                        Fmt(QStringLiteral("SELECT LOKALITEITID FROM LOKALITEIT WHERE BEDRIJFNR=%d"), BedrijfID)));
     for (const char* table : {"LOKALITEIT", "SPEELAUTO", "HANDHAVING", "BEDRIJFOPTIJDEN"})
       DeleteBedrijfRows(QString::fromLatin1(table), BedrijfID);
-    Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM TERRASOPTIJDEN WHERE TERRASNR IN (SELECT TERRASID FROM "
-                                                "TERRAS WHERE BEDRIJFNR = %d)"),
-                                 BedrijfID));
+    Db().ExecuteSQLStatement(
+        SqlDeleteByKeys(QStringLiteral("TERRASOPTIJDEN"), QStringLiteral("TERRASNR"),
+                        Fmt(QStringLiteral("SELECT TERRASID FROM TERRAS WHERE BEDRIJFNR = %d"), BedrijfID)));
     for (const char* table :
          {"TERRAS", "BEDRIJF_INST", "BIBOB", "GES_ROLPERSOON", "SCHENKTIJDEN", "BEDRIJFZNPANDEIGENAAR"})
       DeleteBedrijfRows(QString::fromLatin1(table), BedrijfID);
@@ -131,9 +131,13 @@ void TmodData::DeleteSubPersoon(int SubjectID, int SubPersoonID) {
 
 void TmodData::DeleteSubjectData(int SubjectID) {
   const QString controles = Fmt(QStringLiteral("SELECT CONTROLEID FROM CONTROLE WHERE SUBJECTNR=%d"), SubjectID);
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM OVERTREDING WHERE CONTROLENR IN (%s)"), controles));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM BESTMAATREGELOSTV WHERE CONTROLENR IN (%s)"), controles));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM BESTMAATREGELOSTV WHERE CONTROLENROPHEFFING IN (%s)"), controles));
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("OVERTREDING"), QStringLiteral("CONTROLENR"), controles));
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("BESTMAATREGELOSTV"), QStringLiteral("CONTROLENR"), controles));
+  // No index on the lifting inspection: key by key would scan the measures
+  // once per inspection, so one pass it is, and none without inspections.
+  if (Db().CountRecord(Fmt(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE SUBJECTNR=%d"), SubjectID), ltDebug) > 0)
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("DELETE FROM BESTMAATREGELOSTV WHERE CONTROLENROPHEFFING IN (%s)"), controles));
 
   DeleteSubjectRows(QStringLiteral("ADVIES"), SubjectID);
   // The processes' own rows go with them, in this unit of work.
@@ -164,8 +168,10 @@ void TmodData::DeleteSubjectData(int SubjectID) {
 void TmodData::DeletePersonen(int SubjectID) {
   const int gebied = GetGebiedID(SubjectID);
   TIntegerList persons;
-  Db().GetIntegerList(Fmt(QStringLiteral("SELECT PERSOONID FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM "
-                                         "ROLPERSOON WHERE SUBJECTNR = %d)"),
+  // From the subject's roles to its persons: a sub-query on PERSOON would be
+  // tested against every person.
+  Db().GetIntegerList(Fmt(QStringLiteral("SELECT P.PERSOONID FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE "
+                                         "SUBJECTNR = %d) R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR"),
                           SubjectID),
                       persons, false, true, -1);
   for (const int persoon : persons) DeletePersoon(gebied, persoon, SubjectID);

@@ -581,8 +581,8 @@ void TmodHistory::Restore(int SubjectID, int BedrijfID, int Ges_BedrijfID) {
 
   // Terraces with their hours.
   Db().ExecuteSQLStatement(
-      Fmt(QStringLiteral("DELETE FROM TERRASOPTIJDEN WHERE TERRASNR IN (SELECT TERRASID FROM TERRAS WHERE BEDRIJFNR = %d)"),
-          BedrijfID));
+      SqlDeleteByKeys(QStringLiteral("TERRASOPTIJDEN"), QStringLiteral("TERRASNR"),
+                      Fmt(QStringLiteral("SELECT TERRASID FROM TERRAS WHERE BEDRIJFNR = %d"), BedrijfID)));
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from terras where bedrijfnr = %d"), BedrijfID));
   {
     TDataSetPtr g = Db().OpenQuery(
@@ -754,15 +754,19 @@ void TmodHistory::Restore(int SubjectID, int BedrijfID, int Ges_BedrijfID) {
 
 void TmodHistory::DeleteGesBedrijf(int Ges_BedrijfID) {
   // Appendices by the snapshot's own permits: another snapshot of the same
-  // permit case keeps its appendices.
+  // permit case keeps its appendices. Rows hung on the snapshot's permits
+  // and terraces go key by key (see SqlDeleteByKeys).
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(
+      QStringLiteral("GES_AANHANGSEL"), QStringLiteral("GES_VERGUNNINGNR"),
+      Fmt(QStringLiteral("SELECT GES_VERGUNNINGID FROM GES_VERGUNNING WHERE GES_BEDRIJFNR=%d"), Ges_BedrijfID)));
+  Db().ExecuteSQLStatement(SqlDeleteByKeys(
+      QStringLiteral("GES_TEROPTIJDEN"), QStringLiteral("GES_TERRASNR"),
+      Fmt(QStringLiteral("SELECT GES_TERRASID FROM GES_TERRAS WHERE GES_BEDRIJFNR = %d"), Ges_BedrijfID)));
   static const char* const kStatements[] = {
-      "DELETE FROM GES_AANHANGSEL WHERE GES_VERGUNNINGNR IN (SELECT GES_VERGUNNINGID FROM GES_VERGUNNING WHERE "
-      "GES_BEDRIJFNR=%d)",
       "DELETE FROM GES_VERGUNNING WHERE GES_BEDRIJFNR=%d",
       "DELETE FROM GES_SPEELAUTO WHERE GES_BEDRIJFNR=%d",
       "DELETE FROM GES_ONTHEFFING WHERE GES_BEDRIJFNR=%d",
       "DELETE FROM GES_PERSOON WHERE GES_BEDRIJFNR=%d",
-      "DELETE FROM GES_TEROPTIJDEN WHERE GES_TERRASNR IN (SELECT GES_TERRASID FROM GES_TERRAS WHERE GES_BEDRIJFNR = %d)",
       "DELETE FROM GES_TERRAS WHERE GES_BEDRIJFNR = %d",
       "DELETE FROM GES_BEDOPTIJDEN WHERE GES_BEDRIJFNR=%d",
       "DELETE FROM GES_SCHENKTIJDEN WHERE GES_BEDRIJFNR=%d",
@@ -823,8 +827,8 @@ void TmodHistory::SaveToHistoryPersoon(int SubjectID, int Ges_BedrijfID, int Per
 
 int TmodHistory::GetTotalWerknemers(int Ges_BedrijfID) {
   return Db().CountRecord(
-      Fmt(QStringLiteral("SELECT COUNT(DISTINCT(PERSOONID)) FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM "
-                         "GES_ROLPERSOON WHERE GES_BEDRIJFNR = %d AND ROLNR<>0 AND ROLNR<>1)"),
+      Fmt(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT PERSOONNR FROM GES_ROLPERSOON WHERE GES_BEDRIJFNR = %d "
+                         "AND ROLNR<>0 AND ROLNR<>1) R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR"),
           Ges_BedrijfID),
       ltDebug);
 }

@@ -43,7 +43,8 @@ void WriteGroupedRecords(const TXmlNode& AList, const QString& RecordName, const
 
 void TmodXmlMotorImportExport::XmlWriteEvenementen(const TXmlNode& ANode) {
   XmlWriteAlleEvenementen(
-      ANode, Fmt(QStringLiteral("SELECT * FROM EVENEMENT WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+      ANode, Fmt(QStringLiteral("SELECT E.* FROM (SELECT DISTINCT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d) Z JOIN EVENEMENT "
+                                "E ON E.ZAAKNR = Z.ZAAKID ORDER BY E.EVENEMENTID"),
                  FSubjectID));
 }
 
@@ -75,7 +76,8 @@ void TmodXmlMotorImportExport::XmlWriteEvenementRecord(const TXmlNode& AList, co
 
 void TmodXmlMotorImportExport::XmlWriteEvenementenLoc(const TXmlNode& ANode) {
   TDataSetPtr q = Db().OpenQuery(
-      Fmt(QStringLiteral("SELECT * FROM EVENEMENTLOC WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+      Fmt(QStringLiteral("SELECT E.* FROM (SELECT DISTINCT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d) Z JOIN EVENEMENTLOC E ON "
+                         "E.ZAAKNR = Z.ZAAKID ORDER BY E.EVENEMENTLOCID"),
           FSubjectID));
   const TXmlNode list = AppendElement(ANode, QStringLiteral("evenementenloc"));
   for (; !q->Eof(); q->Next()) {
@@ -150,8 +152,8 @@ void TmodXmlMotorImportExport::XMLWriteControle(const TXmlNode& ANode) {
 
 void TmodXmlMotorImportExport::XMLWriteOvertreding(const TXmlNode& ANode) {
   WriteList(ANode,
-            Fmt(QStringLiteral("SELECT * FROM OVERTREDING WHERE CONTROLENR IN (SELECT CONTROLEID FROM CONTROLE WHERE "
-                               "SUBJECTNR = %d)"),
+            Fmt(QStringLiteral("SELECT O.* FROM (SELECT DISTINCT CONTROLEID FROM CONTROLE WHERE SUBJECTNR = %d) C JOIN "
+                               "OVERTREDING O ON O.CONTROLENR = C.CONTROLEID ORDER BY O.OVERTREDINGID"),
                 FSubjectID),
             QStringLiteral("overtredingen"), QStringLiteral("overtreding"),
             {"overtredingid", "afgehandeld", "afhandeling", "artikelnummer", "controlenr", "feedbackbbb", "kenbaardd",
@@ -223,8 +225,8 @@ void TmodXmlMotorImportExport::XmlWriteMaatregelHeeftDocument(const TXmlNode& AN
 
 void TmodXmlMotorImportExport::XmlWriteBestMaatregelOstv(const TXmlNode& ANode) {
   TDataSetPtr q = Db().OpenQuery(
-      Fmt(QStringLiteral("select * from bestmaatregelostv where controlenr in (select controleid from controle where "
-                         "subjectnr = %d)"),
+      Fmt(QStringLiteral("select b.* from (select distinct controleid from controle where subjectnr = %d) c join "
+                         "bestmaatregelostv b on b.controlenr = c.controleid order by b.bestmaatregelostvid"),
           FSubjectID));
   const TXmlNode list = AppendElement(ANode, QStringLiteral("bestmaatregelenostv"));
   for (; !q->Eof(); q->Next()) {
@@ -242,7 +244,8 @@ void TmodXmlMotorImportExport::XmlWriteBestMaatregelOstv(const TXmlNode& ANode) 
 
 void TmodXmlMotorImportExport::XmlWriteBezwaarBeroep(const TXmlNode& ANode) {
   WriteList(ANode,
-            Fmt(QStringLiteral("SELECT * FROM BEZWAARBEROEP WHERE ZAAKNR IN (SELECT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d)"),
+            Fmt(QStringLiteral("SELECT B.* FROM (SELECT DISTINCT ZAAKID FROM ZAAK WHERE SUBJECTNR = %d) Z JOIN BEZWAARBEROEP B "
+                               "ON B.ZAAKNR = Z.ZAAKID ORDER BY B.BEZWAARBEROEPID"),
                 FSubjectID),
             QStringLiteral("bezwarenberoepen"), QStringLiteral("bezwaarberoep"),
             {"bezwaarberoepid", "zaaknr", "tegenzaaknr", "bezwaarberoeptypenr", "bezwaarberoepschriftdd", "heeftvovo",

@@ -317,10 +317,12 @@ void TmodXmlMotorHelper::XmlWriteVergunningHouders(const TXmlNode& ANode) {
 }
 
 void TmodXmlMotorHelper::XmlWriteGeschiedenis(const TXmlNode& ANode, bool AllProcesses) {
+  // The subject's processes as a derived table of distinct keys: joined
+  // plainly, the server walks the whole history in key order.
   TDataSetPtr q =
       AllProcesses
-          ? Open(Fmt(QStringLiteral("SELECT * FROM VLAGHISTORIE WHERE PROCESNR IN (SELECT PROCESID FROM PROCES WHERE "
-                                    "SUBJECTNR = %d) ORDER BY VLAGHISTORIEID"),
+          ? Open(Fmt(QStringLiteral("SELECT V.* FROM (SELECT DISTINCT PROCESID FROM PROCES WHERE SUBJECTNR = %d) P JOIN "
+                                    "VLAGHISTORIE V ON V.PROCESNR = P.PROCESID ORDER BY V.VLAGHISTORIEID"),
                      FSubjectID))
           : Open(Fmt(QStringLiteral("SELECT * FROM VLAGHISTORIE WHERE PROCESNR = %d ORDER BY VLAGHISTORIEID"), FProcesID));
   const TXmlNode list = AppendElement(ANode, QStringLiteral("geschiedenis"));

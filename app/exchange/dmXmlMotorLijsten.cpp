@@ -196,8 +196,9 @@ void TmodXmlMotorImportExport::XmlWriteKind(const TXmlNode& ANode) {
   QList<int> personen;
   {
     TDataSetPtr q = Db().OpenQuery(
-        Fmt(QStringLiteral("SELECT * FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = "
-                           "%d AND ROLNR<>0 AND ROLNR<>1 AND PRODUKTTYPENR=%d)"),
+        Fmt(QStringLiteral("SELECT P.PERSOONID FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d AND "
+                           "ROLNR<>0 AND ROLNR<>1 AND PRODUKTTYPENR=%d) R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR "
+                           "ORDER BY P.PERSOONID"),
             FSubjectID, Data().CurrentProduktTypeID()));
     for (; !q->Eof(); q->Next()) personen.append(FieldIntDef(*q, QStringLiteral("PERSOONID"), 0));
   }
@@ -277,7 +278,8 @@ void TmodXmlMotorImportExport::XmlWriteLegesWaarden(const TXmlNode& ANode) {
 
 void TmodXmlMotorImportExport::XmlWriteLgGeweigerd(const TXmlNode& ANode) {
   TDataSetPtr q = Db().OpenQuery(
-      Fmt(QStringLiteral("Select ZaakNr From Lg_Geweigerd Where ZaakNr In (Select ZaakID From Zaak Where SubjectNr = %d)"),
+      Fmt(QStringLiteral("Select L.ZaakNr From (Select Distinct ZaakID From Zaak Where SubjectNr = %d) Z Join Lg_Geweigerd L "
+                         "On L.ZaakNr = Z.ZaakID Order By L.Lg_GeweigerdID"),
           FSubjectID));
   const TXmlNode list = AppendElement(ANode, QStringLiteral("lggeweigerden"));
   for (; !q->Eof(); q->Next()) {
@@ -302,8 +304,8 @@ void TmodXmlMotorImportExport::XmlWriteAantekening(const TXmlNode& ANode) {
 
 void TmodXmlMotorImportExport::XmlWriteAanhangsel(const TXmlNode& ANode) {
   WriteList(ANode,
-            Fmt(QStringLiteral("select * from aanhangsel where verg_zaaknr in (select zaaknr from vergunning where "
-                               "subjectnr=%d)"),
+            Fmt(QStringLiteral("select a.* from (select distinct zaaknr from vergunning where subjectnr=%d) v join "
+                               "aanhangsel a on a.verg_zaaknr = v.zaaknr order by a.aanhangselid"),
                 FSubjectID),
             QStringLiteral("aanhangsels"), QStringLiteral("aanhangsel"),
             {"aanhangselid", "zaaknr", "verg_zaaknr", "verleningdatum", "pad", "documentnummer", "volgnummer"});

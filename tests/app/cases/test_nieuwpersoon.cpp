@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "DbWorkMonitor.h"
 #include "PersoonTest.h"
 #include "uFbBaseDatabase.h"
 #include "uKind.h"
@@ -554,3 +555,42 @@ TEST_F(NieuwPersoonTest, ChildrenOfANewPersonGoWithCancelOrMoveWithTheSave) {
 }
 
 }  // namespace
+
+// Among thousands of persons, the check for a namesake or the same BSN asks
+// the subject's own persons only: a namesake of another company does not
+// warn, one of the subject does, and the check reads no whole table.
+TEST_F(NieuwPersoonTest, TheNamesakeCheckAsksOnlyTheSubjectsOwnPersons) {
+  constexpr int kBulk = 3000;
+  Exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin insert into persoon "
+                      "(persoonid, achternaam, sofinummer) values (1000000 + :i, 'Dijk', '123456782'); insert into "
+                      "rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (1000000 + :i, 1000000 + :i, 1, 2); "
+                      "i = i + 1; end end")
+           .arg(kBulk));
+  ZavDatabase->CommitRetaining();
+  const int dijk = Nieuw([](TfrmNieuwPersoon& d) {
+    Naam(d, QStringLiteral("Dijk"));
+    d.rbOndernemer->click();
+  });
+  EXPECT_TRUE(FNotes->Texts().isEmpty());
+  ASSERT_GT(Count(QStringLiteral("select count(*) from rolpersoon where persoonnr = %1 and subjectnr = %2").arg(dijk).arg(FSubject)), 0);
+
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  for (const QString& naam : {QStringLiteral("DIJK"), QStringLiteral("Berg")}) {
+    SCOPED_TRACE(naam.toStdString());
+    FNotes->Clear();
+    qint64 reads = -1;
+    WhenShown([&] {
+      Naam(*FDialog, naam);
+      FDialog->txtBSN->setText(QStringLiteral("123456782"));
+      FNotes->Answer(mrNo);
+      const qint64 before = monitor.Work().Reads;
+      FDialog->cmdOK->click();
+      reads = monitor.Work().Reads - before;
+      FDialog->cmdAnnuleren->click();
+    });
+    FDialog->NewPersoon(FSubject, true);
+    // Only the subject's Dijk warns; another's BSN does not.
+    EXPECT_EQ(FNotes->Texts().size(), naam == QLatin1String("DIJK") ? 1 : 0);
+    EXPECT_LT(reads, kBulk / 2);
+  }
+}
