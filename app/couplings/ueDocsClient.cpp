@@ -341,10 +341,20 @@ bool TeDocsClient::AddDocument(QString& ExternID, const QString& EDocsZaaknummer
 
 void TeDocsClient::UpdateDocument(const QString& FileName, const QString& ExternID) {
   if (ExternID.isEmpty()) throw EAssertionFailed(QStringLiteral("UpdateDocument: geen eDocsID om een document mee te updaten"));
-  const QString huidig =
-      UniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) + ExternID + QLatin1Char('_') + FilePart(FileName));
-  GetDocument(-1, ExternID, huidig, false, true);
-  if (modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig)) return;
+  // The store's version is fetched into a file created here, never into one
+  // that is there or appears meanwhile, and removed after the comparison.
+  const QString huidig = ClaimUniqueFileName(
+      UserAppDataFolder(QStringLiteral("zavedocs")) + ExternID + QLatin1Char('_') + FilePart(FileName));
+  bool gelijk = false;
+  try {
+    GetDocument(-1, ExternID, huidig, false, true);
+    gelijk = modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig);
+  } catch (...) {
+    QFile::remove(huidig);
+    throw;
+  }
+  QFile::remove(huidig);
+  if (gelijk) return;
   const QString message = Request(QStringLiteral("documentVersieToevoegenRequest"),
                                   Element(3, QStringLiteral("documentIdentificatie"), ExternID) +
                                       InhoudStart(3, FileName) + FileToBase64(FileName) +
