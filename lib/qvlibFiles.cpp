@@ -244,7 +244,8 @@ QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
     }
     if (errno == EINTR) continue;
     if (errno != EEXIST) {
-      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
+      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2")
+                  .arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
       return QString();
     }
     candidate = UniqueFileName(NextNumberedName(candidate));
@@ -263,7 +264,8 @@ QString ClaimUniqueFileName(const QString& FileName) {
 bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error) {
   Error.clear();
   if (!FileExists(Source)) {
-    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.").arg(Source, Target);
+    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                .arg(Source, Target);
     return false;
   }
   QFile source(Source);
@@ -290,7 +292,8 @@ bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& 
 
 QString CopyFileToFreeName(const QString& Source, const QString& Target, QString& Error) {
   if (!FileExists(Source)) {
-    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.").arg(Source, Target);
+    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                .arg(Source, Target);
     return QString();
   }
   const QString claimed = ClaimUniqueFileName(Target, Error);

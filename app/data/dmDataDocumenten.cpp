@@ -322,12 +322,14 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
         LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
         continue;
       }
-      // What the coupling did not take from the temporary file stays not.
+      // A temporary file the coupling left behind goes too.
       if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
     } catch (const EOngeldigBericht& e) {
-      // Refused for its size or shape, the message would be read and refused
-      // again at every fill: it is set aside once, with its reason. Nothing
-      // was written for it yet.
+      // Refused for what it is (not XML, its size or shape, no content), the
+      // message would be read and refused again at every fill: it is set
+      // aside once, with its reason. A load that failed for another reason
+      // (the parser out of memory) is no EOngeldigBericht and leaves the
+      // message for the next fill.
       ruimOp();
       const QString reden = ExceptionChainText(e);
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,

@@ -207,7 +207,8 @@ TEST_F(CorsaTest, TheFolderListAndFilesComeBackWholeOrNotAtAll) {
                                              "inhoud D-10", {}});
   EXPECT_TRUE(FModule.GetNewFile(FSubject, QStringLiteral("D-10")));
   EXPECT_EQ(Read(SubjectMap() + QStringLiteral("x (3).rtf")), QByteArray("inhoud D-10"));
-  EXPECT_EQ(QFileInfo(SubjectMap() + QStringLiteral("x (2).rtf")).symLinkTarget(), SubjectMap() + QStringLiteral("elders.rtf"));
+  EXPECT_EQ(QFileInfo(SubjectMap() + QStringLiteral("x (2).rtf")).symLinkTarget(),
+            SubjectMap() + QStringLiteral("elders.rtf"));
   EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("elders.rtf")));
 
   EXPECT_EQ(FModule.GetNewDocID(QStringLiteral("D-9")), QStringLiteral("D-1"));
