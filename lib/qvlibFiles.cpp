@@ -8,7 +8,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -209,6 +214,95 @@ QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& 
   QString result = base;
   if (counter > 0) result += (blank ? QStringLiteral(" (%1)") : QStringLiteral("(%1)")).arg(counter);
   return result + putBack;
+}
+
+namespace {
+
+// The name with the number after its own: "brief (3).pdf" for
+// "brief (2).pdf", "brief (1).pdf" for "brief.pdf".
+QString NextNumberedName(const QString& FileName) {
+  const QString folder = ExtractFilePath(FileName);
+  const QString ext = ExtractFileExt(FileName);
+  const QString stem = FileName.mid(folder.size(), FileName.size() - folder.size() - ext.size());
+  static const QRegularExpression numbered(QStringLiteral(R"(^(.*[^ ])(\s?)\((\d+)\)$)"));
+  const QRegularExpressionMatch m = numbered.match(stem);
+  if (!m.hasMatch()) return folder + stem + QStringLiteral(" (1)") + ext;
+  return folder + m.captured(1) + m.captured(2) + QStringLiteral("(%1)").arg(m.captured(3).toLongLong() + 1) + ext;
+}
+
+}  // namespace
+
+QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
+  Error.clear();
+  // Every name tried is skipped once taken, also one that no look-up sees
+  // (a link to nowhere): the number only grows, so this ends.
+  constexpr int kTries = 100000;
+  QString candidate = UniqueFileName(FileName);
+  for (int i = 0; i < kTries; ++i) {
+    const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EEXIST) {
+      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2")
+                  .arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
+      return QString();
+    }
+    candidate = UniqueFileName(NextNumberedName(candidate));
+  }
+  Error = QStringLiteral("Kan bestand '%1' niet aanmaken: geen vrije naam gevonden").arg(FileName);
+  return QString();
+}
+
+QString ClaimUniqueFileName(const QString& FileName) {
+  QString error;
+  const QString result = ClaimUniqueFileName(FileName, error);
+  if (result.isEmpty()) throw Exception(error);
+  return result;
+}
+
+bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error) {
+  Error.clear();
+  if (!FileExists(Source)) {
+    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                .arg(Source, Target);
+    return false;
+  }
+  QFile source(Source);
+  const int fd = ::open(QFile::encodeName(Target).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  QFile target;
+  bool ok = fd >= 0 && source.open(QIODevice::ReadOnly) &&
+            target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+  if (!ok && fd >= 0 && !target.isOpen()) ::close(fd);
+  char buffer[65536];
+  while (ok) {
+    const qint64 n = source.read(buffer, sizeof buffer);
+    if (n == 0) break;
+    ok = n > 0 && target.write(buffer, n) == n;
+  }
+  if (ok) ok = target.flush();
+  target.close();
+  if (ok && target.error() == QFileDevice::NoError) return true;
+  Error = QStringLiteral(
+              "Kan bestand '%1' niet kopieren naar '%2', controleer de paden, en of het "
+              "doelbestand niet 'readonly' is")
+              .arg(Source, Target);
+  return false;
+}
+
+QString CopyFileToFreeName(const QString& Source, const QString& Target, QString& Error) {
+  if (!FileExists(Source)) {
+    Error = QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                .arg(Source, Target);
+    return QString();
+  }
+  const QString claimed = ClaimUniqueFileName(Target, Error);
+  if (claimed.isEmpty()) return QString();
+  if (CopyFileIntoClaimed(Source, claimed, Error)) return claimed;
+  QFile::remove(claimed);
+  return QString();
 }
 
 bool IsFolderEmpty(const QString& Folder) {

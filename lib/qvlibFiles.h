@@ -52,6 +52,26 @@ QString UniqueFileName(const QString& FileName);
 QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& Extensions,
                                     bool KeepExtension);
 
+// Claims a name for a new file: creates the file, empty, at FileName or,
+// when that name is taken, at the first free numbered variant (numbered as
+// UniqueFileName numbers). The file is created exclusively, so that a file,
+// folder or link that is there or appears meanwhile (another workstation
+// choosing the same name) is never opened, replaced or removed: its name is
+// skipped. Returns the name created, which the caller owns; empty with the
+// Dutch text in Error when no file can be made there.
+QString ClaimUniqueFileName(const QString& FileName, QString& Error);
+// As above; raises Exception with the text instead.
+QString ClaimUniqueFileName(const QString& FileName);
+// Writes the bytes of Source into Target, a file the caller created itself
+// (ClaimUniqueFileName), in place of what it holds. Never creates Target and
+// never follows a link there. False with CopyFileChecked's Dutch texts.
+bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error);
+// Copies Source to a new file under the first free variant of Target:
+// ClaimUniqueFileName, then CopyFileIntoClaimed. A failed copy removes the
+// file it made, and only that one. Returns the name written; empty with the
+// Dutch text in Error.
+QString CopyFileToFreeName(const QString& Source, const QString& Target, QString& Error);
+
 // True when the folder holds no entries (also when it cannot be listed).
 bool IsFolderEmpty(const QString& Folder);
 

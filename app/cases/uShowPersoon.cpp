@@ -120,14 +120,20 @@ QString PersoonDocumentDoel(int GebiedID, int PersoonID, int SubjectID, int Docu
 bool VoegPersoonDocumentToe(int GebiedID, int PersoonID, const QString& Bestand, const QString& Beschrijving) {
   const QString map = modDataParent->GetPersoonMap(GebiedID, PersoonID);
   QDir().mkpath(map);
-  const QString doel = UniqueFileName(map + QFileInfo(Bestand).fileName());
-  // A copy that failed registers nothing and keeps its source.
-  if (!CopyFileWithMessage(Bestand, doel)) return false;
-  ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("INSERT INTO DOCUMENTP (DOCUMENTPID,PERSOONNR,PAD,NAAM,DATUM) VALUES (%s, %d, '%s', '%s', %s)"),
-          SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTPID"), 1, dtInterbase), PersoonID, SqlEscape(doel, 1024),
-          SqlEscape(Beschrijving, 255),
-          SqlDateTimeLiteral(dtInterbase, QDateTimeToDateTime(QFileInfo(doel).lastModified()))));
+  // A copy that failed registers nothing and keeps its source; the new file
+  // never replaces one that is there or appears meanwhile.
+  const QString doel = CopyFileToFreeNameWithMessage(Bestand, map + QFileInfo(Bestand).fileName());
+  if (doel.isEmpty()) return false;
+  try {
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt(QStringLiteral("INSERT INTO DOCUMENTP (DOCUMENTPID,PERSOONNR,PAD,NAAM,DATUM) VALUES (%s, %d, '%s', '%s', %s)"),
+            SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTPID"), 1, dtInterbase), PersoonID, SqlEscape(doel, 1024),
+            SqlEscape(Beschrijving, 255),
+            SqlDateTimeLiteral(dtInterbase, QDateTimeToDateTime(QFileInfo(doel).lastModified()))));
+  } catch (...) {
+    QFile::remove(doel);
+    throw;
+  }
   if (SettingIsJa(QStringLiteral("knip_externe_documenten"), GebiedID)) QFile::remove(Bestand);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cctype>
+#include <cstdio>
 
 #include "dmCorsaKoppeling.h"
 #include "dmZAVIniFile.h"
@@ -283,25 +284,43 @@ bool TcorsaKoppeling::GetDoc(const QString& CorsaDocId, const QString& ZavDocPat
       // stay refused below.
       if (!ZavDocFilename.isEmpty() && ZavDocFilename != QLatin1String(".") && ZavDocFilename != QLatin1String(".."))
         ZavDocFilename = ExternBestandsnaam(ZavDocFilename);
-      if (FreeName && !ZavDocFilename.isEmpty())
-        ZavDocFilename = FilePart(UniqueFileName(QDir(ZavDocPath).filePath(ZavDocFilename)));
+    } else {
+      FreeName = false;
     }
     const bool ok = Text(doc, QStringLiteral("GetFileVersionResult")) == QLatin1String("true");
     if (ok && !inhoud.isEmpty() && !ZavDocFilename.isEmpty() && ZavDocFilename != QLatin1String(".") &&
         ZavDocFilename != QLatin1String("..")) {
       QDir().mkpath(ZavDocPath);
-      const QString target = QDir(ZavDocPath).filePath(ZavDocFilename);
+      QString target = QDir(ZavDocPath).filePath(ZavDocFilename);
+      // A name from Corsa is claimed by creating the file, so that a file
+      // that is there or appears meanwhile (another workstation) is never
+      // replaced: only the file made here is.
+      QString geclaimd;
+      if (FreeName) {
+        QString fout;
+        geclaimd = ClaimUniqueFileName(target, fout);
+        if (geclaimd.isEmpty()) GlobalLog->AddLog(ltError, QStringLiteral("Corsa: ") + fout);
+        target = geclaimd;
+        if (!geclaimd.isEmpty()) ZavDocFilename = FilePart(geclaimd);
+      }
       // Written beside the target first: a failed write keeps the old file.
       const QString temp = target + QStringLiteral(".corsa-") + NewGuidHex();
       QFile file(temp);
-      if (file.open(QIODevice::WriteOnly) && file.write(inhoud) == inhoud.size() && file.flush()) {
+      if (!target.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(inhoud) == inhoud.size() &&
+          file.flush()) {
         file.close();
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
-        QFile::remove(target);
-        result = QFile::rename(temp, target);
+        if (!geclaimd.isEmpty()) {
+          // In place of the claimed file, in one step.
+          result = ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+        } else {
+          QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
+          QFile::remove(target);
+          result = QFile::rename(temp, target);
+        }
       }
       file.close();
       QFile::remove(temp);
+      if (!result && !geclaimd.isEmpty()) QFile::remove(geclaimd);
     }
   }
   Disconnect();

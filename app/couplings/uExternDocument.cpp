@@ -136,10 +136,32 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   // Only the name's last part: a name from outside must not lead out of the
   // subject's folder.
   const QString folder = modDataParent->GetSubjectPath(FSubjectID);
-  QString path = modDataParent->GetSubjectFileName(FSubjectID, ExternBestandsnaam(Bestandsnaam));
-  // The name is chosen now, the file copied only after the row: a stop
-  // before the caller's commit leaves the subject's folder as it was.
-  if (LokaalOpslaan) path = UniqueFileName(path);
+  const QString path = modDataParent->GetSubjectFileName(FSubjectID, ExternBestandsnaam(Bestandsnaam));
+  QString geclaimd;
+  try {
+    Registreer(zaakID, folder, path, geclaimd, CommitVolgnummer);
+  } catch (...) {
+    // The row is undone: the file this call created goes with it.
+    if (!geclaimd.isEmpty()) TryDeleteFile(geclaimd);
+    FOpgeslagenBestand.clear();
+    throw;
+  }
+}
+
+void TExternDocument::Registreer(int zaakID, const QString& folder, QString path, QString& Geclaimd,
+                                 bool CommitVolgnummer) {
+  TZavDatabase& db = *ZavDatabase;
+  // The name of a local copy is claimed by creating the file just before its
+  // row, so that another workstation storing a document of the same name at
+  // the same moment takes the next one; the content is copied in after the
+  // row.
+  const auto claim = [&] {
+    if (!LokaalOpslaan) return;
+    if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
+    path = ClaimUniqueFileName(path);
+    Geclaimd = path;
+    TestPoint("TExternDocument.AddToDb.NaNaam");
+  };
 
   const QString key = SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, kDialect);
   const QString datum = SqlDateTimeLiteral(kDialect, RegistratieDatum);
@@ -152,6 +174,7 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
     const int procesID = modDataParent->GetProcesID(FSubjectID, FProduktTypeNR, 0, false);
     LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
     TSavepointGuard guard(db);
+    claim();
     db.ExecuteSQLStatement(Fmt(
         QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, DOCUMENTNUMMER, BESCHRIJVING, PAD   "
                        ", NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , %d       , %s            "
@@ -171,6 +194,7 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   modDataParent->UpdateDocumentVolgnummer(procesID, CommitVolgnummer);
   TestPoint("TExternDocument.AddToDb.NaVolgnummer");
   TSavepointGuard guard(db);
+  claim();
   db.ExecuteSQLStatement(
       Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, PRODUKTTYPENR, DOCUMENTNUMMER, "
                          "BESCHRIJVING, PAD   , NAAM  , DATUM, MD5CHECKSUM, EXTERNID) VALUES (%s        , 1     , %d      , "
@@ -184,11 +208,8 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
 void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
   if (!QDir().mkpath(Folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), Folder));
   QString error;
-  if (!CopyFileChecked(TempFilePath, Path, error)) {
-    // A copy that broke off must not stay behind as a document of nobody.
-    if (QFileInfo::exists(Path)) TryDeleteFile(Path);
-    throw Exception(error);
-  }
+  // Path is the file AddToDb created: its content is written in place.
+  if (!CopyFileIntoClaimed(TempFilePath, Path, error)) throw Exception(error);
   FOpgeslagenBestand = Path;
   if (!TryDeleteFile(TempFilePath))
     GlobalLog->AddLog(ltError,

@@ -107,9 +107,10 @@ class TExternDocument {
   // not create path %s." or the copy's Dutch text; the database's errors.
   // CommitVolgnummer false leaves the raised document counter uncommitted
   // too, for a caller that writes the whole dossier as one unit.
-  // The local copy is made after the row (a stop before the caller's commit
-  // leaves no file); when the copy fails the row is undone, a partly
-  // written file removed, and the error raised.
+  // The local copy's name is claimed by creating the file just before the row,
+  // so that no file that appears meanwhile is ever replaced, and its content
+  // copied in after the row; when anything fails the row is undone, the
+  // file this call created removed, and the error raised.
   void AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bool CommitVolgnummer = true);
   // The file the last AddToDb put in the subject's folder; empty when it
   // made none. A caller whose unit fails after AddToDb removes it.
@@ -144,7 +145,11 @@ class TExternDocument {
   QString ZaakIdentificatie;
 
  private:
-  // Copies TempFilePath to Path (making Folder), removes the temporary
+  // The row of AddToDb once the subject is known; with LokaalOpslaan the
+  // file claimed under the first free variant of Path (its name left in
+  // Geclaimd, for the caller to remove when this raises) and the copy.
+  void Registreer(int ZaakID, const QString& Folder, QString Path, QString& Geclaimd, bool CommitVolgnummer);
+  // Copies TempFilePath into Path (making Folder), removes the temporary
   // file; raises "Could not create path %s." or the copy's text.
   void BewaarLokaal(const QString& Folder, const QString& Path);
 

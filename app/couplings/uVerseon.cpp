@@ -674,16 +674,34 @@ bool TfrmVerseon::GetNewFile(const QString& ExternID, const QString& FileName, i
   QDir().mkpath(folder);
   // Kept to what a Windows name can hold, and never hidden: the folder is
   // shared with workstations on either system.
-  const QString pad = UniqueFileName(folder + ExternBestandsnaam(naam));
-  if (!GetDocumentFile(pad, ExternID)) return false;
-  int proces = -1;
-  const bool result = modDataParent->SubjectHeeftProces(FSubjectID, ProduktTypeNr, proces);
-  ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
-                         "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
-          SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase), proces, FSubjectID,
-          QStringLiteral("ingevoerd in Verseon"), SqlEscape(pad), SqlEscape(FileNamePart(pad)),
-          modDataParent->GetMD5(pad), SqlEscape(ExternID)));
+  // The name is claimed by creating the file, so that a file that is there
+  // or appears meanwhile (another workstation) is never replaced; the file
+  // goes again when no document comes of it.
+  QString fout;
+  const QString pad = ClaimUniqueFileName(folder + ExternBestandsnaam(naam), fout);
+  if (pad.isEmpty()) {
+    GlobalLog->AddLog(ltError, QStringLiteral("TfrmVerseon.GetNewFile: ") + fout);
+    ShowError(fout);
+    return false;
+  }
+  bool result = false;
+  try {
+    if (!GetDocumentFile(pad, ExternID)) {
+      QFile::remove(pad);
+      return false;
+    }
+    int proces = -1;
+    result = modDataParent->SubjectHeeftProces(FSubjectID, ProduktTypeNr, proces);
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
+                           "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
+            SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase), proces, FSubjectID,
+            QStringLiteral("ingevoerd in Verseon"), SqlEscape(pad), SqlEscape(FileNamePart(pad)),
+            modDataParent->GetMD5(pad), SqlEscape(ExternID)));
+  } catch (...) {
+    QFile::remove(pad);
+    throw;
+  }
   return result;
 }
 

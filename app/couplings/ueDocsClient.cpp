@@ -349,9 +349,19 @@ void TeDocsClient::UpdateDocument(const QString& FileName, const QString& Extern
                                        "bestandsnaam worden. Er is niets opgehaald of verstuurd."),
                         ExternID));
   const QString naam = OutsideNamePart(ExternID + QLatin1Char('_') + FilePart(FileName), 240);
-  const QString huidig = UniqueFileName(PathInFolder(UserAppDataFolder(QStringLiteral("zavedocs")), naam));
-  GetDocument(-1, ExternID, huidig, false, true);
-  if (modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig)) return;
+  // The store's version is fetched into a file created here, never into one
+  // that is there or appears meanwhile, and removed after the comparison.
+  const QString huidig = ClaimUniqueFileName(PathInFolder(UserAppDataFolder(QStringLiteral("zavedocs")), naam));
+  bool gelijk = false;
+  try {
+    GetDocument(-1, ExternID, huidig, false, true);
+    gelijk = modDataParent->GetMD5(FileName) == modDataParent->GetMD5(huidig);
+  } catch (...) {
+    QFile::remove(huidig);
+    throw;
+  }
+  QFile::remove(huidig);
+  if (gelijk) return;
   const QString message = Request(QStringLiteral("documentVersieToevoegenRequest"),
                                   Element(3, QStringLiteral("documentIdentificatie"), ExternID) +
                                       InhoudStart(3, FileName) + FileToBase64(FileName) +

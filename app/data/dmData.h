@@ -240,7 +240,8 @@ class TmodData : public TmodDataParent {
   // --- Subject documents and closing external cases -------------------------------------
 
   // Copies the file into the subject's document folder (a numbered name when
-  // the name is taken) and registers it as a DOCUMENT of the process with
+  // the name is taken, the new file created exclusively so that no file is
+  // replaced; removed again when its row fails) and registers it as a DOCUMENT of the process with
   // the process's next document number, raising the process's counter. A
   // failed copy is shown and nothing is registered. With the area's
   // "knip_externe_documenten" the source file is removed (or renamed
@@ -251,10 +252,13 @@ class TmodData : public TmodDataParent {
   // when none is given), else its first process.
   bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
   // Stores the documents the DMS announced for cases known here and removes
-  // their announcements; the others wait. A document that fails is logged
-  // and stays announced, to be tried again; a message the parser refuses
-  // (its size or shape) is set aside with its reason (WEIGERREDEN) and not
-  // read again. (The area is not used.)
+  // their announcements; the others wait. Each announcement is taken (its
+  // row deleted) in the unit that stores its document, so that of several
+  // workstations filling at once one stores it and the others leave it. A
+  // document that fails is logged and stays announced, to be tried again; a
+  // message the parser refuses for what it is (not XML, its size or shape)
+  // or that holds no content is set aside with its reason (WEIGERREDEN) and
+  // not read again. (The area is not used.)
   void ProcessTabelZsDmsZaakHasDoc(int GebiedID);
   // Whether the database has ZSDMSZAAKHASDOC.WEIGERREDEN: a database made by
   // an earlier version lacks it, and its messages are then read at every
@@ -273,6 +277,9 @@ class TmodData : public TmodDataParent {
   void VergrendelAlleDocumenten();
 
  private:
+  // The row of AddDocumentQuery for the file copied to Target.
+  void RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& Target,
+                          const QString& Beschrijving);
   // The value of one tag of a registration-number pattern (BedrijfID and
   // SubPersoonID -1 when the subject has none); shows an error and gives an
   // empty text for an unknown field or format.

@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +75,46 @@ bool ReadDenyingWrite(const QString& FileName) {
   }
   ::close(fd);
   return ok;
+}
+
+// How often a message whose unit met a record in use is tried again.
+constexpr int kZsDmsPogingen = 40;
+
+// Takes a stored message for this connection: deletes it in the transaction
+// that is to store its document. False when another connection took it
+// first: its delete committed (no row left), or not yet (the record is in
+// use).
+bool NeemZsDmsBericht(const QString& DocSleutel) {
+  try {
+    return Db().GetInteger(Fmt(QStringLiteral("execute block returns (n integer) as begin delete from zsdmszaakhasdoc "
+                                              "where externedocsleutel = '%s'; n = row_count; suspend; end"),
+                               SqlEscape(DocSleutel)),
+                           0) > 0;
+  } catch (const EDatabaseRecordInUse&) {
+    return false;
+  }
+}
+
+// The document's content in the message: the text of the first "inhoud"
+// of its first document object. A message without an object is left to the
+// coupling, which reports it.
+bool ZsDmsBerichtHeeftInhoud(const TXmlDocument& Doc) {
+  const TXmlNode object = Doc.selectSingleNode(QStringLiteral("descendant-or-self::*[local-name()='object']"));
+  if (object.isNull()) return true;
+  const TXmlNode inhoud = object.selectSingleNode(QStringLiteral("descendant-or-self::*[local-name()='inhoud']"));
+  if (inhoud.isNull()) return false;
+  // Two characters of the base64 alphabet make at least one byte.
+  const QByteArray text = inhoud.textUtf8();
+  int tekens = 0;
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+      if (++tekens == 2) return true;
+  }
+  return false;
+}
+
+QString ZsDmsGeenInhoudReden() {
+  return QStringLiteral("Het bericht bevat geen inhoud van het document (geen of een leeg element 'inhoud').");
 }
 
 }  // namespace
@@ -154,11 +197,24 @@ bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
   LogDebug(Fmt(QStringLiteral("TmodData.AddDocumentQuery(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
-  QString target = GetSubjectFileName(SubjectID, AFileName);
-  QDir().mkpath(QFileInfo(target).absolutePath());
-  if (QFileInfo::exists(target)) target = UniqueFileName(target);
-  if (!CopyFileWithMessage(AFileName, target)) return false;
+  const QString wanted = GetSubjectFileName(SubjectID, AFileName);
+  QDir().mkpath(QFileInfo(wanted).absolutePath());
+  const QString target = CopyFileToFreeNameWithMessage(AFileName, wanted);
+  if (target.isEmpty()) return false;
+  try {
+    RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, target, Beschrijving);
+  } catch (...) {
+    // No row: the copy this call made goes.
+    TryDeleteFile(target);
+    throw;
+  }
+  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
+    DeleteFileOrRenameOld(AFileName, true);
+  return true;
+}
 
+void TmodData::RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& target,
+                                  const QString& Beschrijving) {
   int counter = 0;
   int produktType = AProduktTypeNR;
   {
@@ -181,9 +237,6 @@ bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
           SqlEscape(nummer), zaak, naam, naam,
           SqlDateTimeLiteral(kDialect, QDateTimeToDateTime(QFileInfo(target).lastModified())),
           AProduktTypeNR > 0 ? QString::number(produktType) : QStringLiteral("NULL")));
-  if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
-    DeleteFileOrRenameOld(AFileName, true);
-  return true;
 }
 
 bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName,
@@ -219,27 +272,65 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
     if (GetZaakIDByExterneZaaksleutel(zaakSleutel) <= 0) continue;
     QString opgeslagen;
-    const QString tempFile = UniqueFileName(
-        UserAppDataFolder(QStringLiteral("zavedocs")) + MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
+    QString tempFile;
+    // Only files this run created are removed.
+    const auto ruimOp = [&] {
+      if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));
+      if (!tempFile.isEmpty() && QFileInfo::exists(tempFile) && !TryDeleteFile(tempFile))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), tempFile));
+      opgeslagen.clear();
+      tempFile.clear();
+    };
     try {
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
       // The message holds the document's content in base64.
       TXmlDocument doc = LaadXmlBericht(bericht, true);
-      // One unit: the document number, the DOCUMENT row and the message's
-      // removal are committed together, the file copied just before. A
-      // failure or a stop before the commit leaves the message to be
-      // processed again, without a number used up or a copy left behind.
-      CommitAsOneUnit(Db(), [&] {
-        opgeslagen =
-            ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
-        Db().ExecuteSQLStatement(
-            Fmt(QStringLiteral("delete from zsdmszaakhasdoc where externedocsleutel = '%s'"), SqlEscape(docSleutel)));
-        TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
-      });
+      if (!ZsDmsBerichtHeeftInhoud(doc)) throw EOngeldigBericht(ZsDmsGeenInhoudReden());
+      bool genomen = false;
+      for (int poging = 1;; ++poging) {
+        try {
+          // One unit: the message's removal, the document number, the
+          // DOCUMENT row are committed together, the file copied just
+          // before. A failure or a stop before the commit leaves the message
+          // to be processed again, without a number used up or a copy left
+          // behind.
+          CommitAsOneUnit(Db(), [&] {
+            // The message is taken first: of the workstations filling at the
+            // same moment only the one whose delete removed it stores it.
+            genomen = NeemZsDmsBericht(docSleutel);
+            if (!genomen) return;
+            tempFile = ClaimUniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) +
+                                           MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
+            opgeslagen =
+                ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
+            TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
+          });
+          break;
+        } catch (const EDatabaseRecordInUse&) {
+          // Taken, but the case's document counter is being raised by another
+          // workstation storing a document of the same case: the unit is
+          // undone and tried again once that one has committed.
+          ruimOp();
+          if (poging >= kZsDmsPogingen) throw;
+          // A pause of its own for each workstation, so that two do not meet
+          // again at every try.
+          QThread::msleep(QRandomGenerator::global()->bounded(5, 10 + std::min(10 * poging, 100)));
+        }
+      }
+      if (!genomen) {
+        LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
+        continue;
+      }
+      // A temporary file the coupling left behind goes too.
+      if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
     } catch (const EOngeldigBericht& e) {
-      // Refused for its size or shape, the message would be read and refused
-      // again at every fill: it is set aside once, with its reason. Nothing
-      // was written for it yet.
+      // Refused for what it is (not XML, its size or shape, no content), the
+      // message would be read and refused again at every fill: it is set
+      // aside once, with its reason. A load that failed for another reason
+      // (the parser out of memory) is no EOngeldigBericht and leaves the
+      // message for the next fill.
+      ruimOp();
       const QString reden = ExceptionChainText(e);
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
                                      reden));
@@ -251,16 +342,16 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
                                        SqlEscape(reden, kWeigerredenLengte), SqlEscape(zaakSleutel),
                                        SqlEscape(docSleutel)));
         });
+      } catch (const EDatabaseRecordInUse&) {
+        // Another workstation is setting it aside (or took it) right now.
+        LogDebug(Fmt(QStringLiteral("External document %s is set aside by another workstation."), docSleutel));
       } catch (const std::exception& f) {
         GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not set external document %s aside. Error: %s"),
                                        docSleutel, ExceptionChainText(f)));
       }
     } catch (const std::exception& e) {
-      if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));
       // The message stays and gives the content again next time.
-      if (QFileInfo::exists(tempFile) && !TryDeleteFile(tempFile))
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), tempFile));
+      ruimOp();
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
                                      ExceptionChainText(e)));
     }

@@ -4,15 +4,38 @@
 #include "qvxmllib.h"
 #include "uExceptions.h"
 
+#include <libxml/xmlerror.h>
+
 #include <type_traits>
+
+namespace {
+
+// Whether the parser refused the text for what it is, so that it refuses the
+// same text at every reading: past a limit of the guard (nesting,
+// attributes, nodes, entities, a DTD), bytes invalid in their encoding, or
+// not well-formed. Not so when the parser itself failed (no memory, an
+// internal error, or no error reported at all): the text may load later.
+bool DoorDeTekstGeweigerd(const TXmlParseError& Error, const QString& Text) {
+  if (Error.refused || Error.badEncoding) return true;
+  const int code = Error.errorCode;
+  // "Document is empty" is also what the load reports when the parser gave
+  // no reason: the text's own only when it holds no element at all.
+  if (code == XML_ERR_DOCUMENT_EMPTY) return !Text.contains(QLatin1Char('<'));
+  return (code > XML_ERR_DOCUMENT_EMPTY && code <= XML_ERR_NAME_TOO_LONG) ||
+         (code >= XML_NS_ERR_XML_NAMESPACE && code < XML_NS_ERR_XML_NAMESPACE + 100);
+}
+
+}  // namespace
 
 TXmlDocument LaadXmlBericht(const QString& Bericht, bool LargeText) {
   TXmlDocument doc = TXmlDocument::create();
   doc.setLargeText(LargeText);
   if (!doc.loadXML(Bericht)) {
     const TXmlParseError error = doc.parseError();
-    throw EOngeldigBericht(Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"),
-                               error.line, error.linepos, error.reason, TextExcerpt(Bericht)));
+    const QString text = Fmt(QStringLiteral("Error parsing XML. Line: %d, pos: %d, reason: %s, doc: %s"), error.line,
+                             error.linepos, error.reason, TextExcerpt(Bericht));
+    if (DoorDeTekstGeweigerd(error, Bericht)) throw EOngeldigBericht(text);
+    throw Exception(text);
   }
   doc.setProperty(QStringLiteral("SelectionLanguage"), QStringLiteral("XPath"));
   return doc;

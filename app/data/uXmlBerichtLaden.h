@@ -7,13 +7,16 @@
 #include "uExceptions.h"
 #include "uXmlDom.h"
 
-// A message the parser refuses: not XML, or past a limit of its size or
-// shape. The same text is refused again at every reading.
+// A message the parser refuses for what it is: not XML, bytes invalid in
+// their encoding, or past a limit of its size or shape. The same text is
+// refused again at every reading.
 CALVANE_DECLARE_EXCEPTION(EOngeldigBericht, Exception)
 
 // LargeText lifts the parser's limit on large text nodes (a document's
 // content in base64); the message may then declare no DTD. A refused text
-// raises EOngeldigBericht.
+// raises EOngeldigBericht; a load that failed for another reason (the
+// parser ran out of memory) raises Exception with the same text, since the
+// same text may load at another time.
 TXmlDocument LaadXmlBericht(const QString& Bericht, bool LargeText = false);
 
 // An answer of a coupling that is refused as damaged or hostile rather than

@@ -9,6 +9,7 @@
 #include "QvIntlist.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "qvlibFiles.h"
 #include "uClock.h"
 #include "uCompat.h"
 #include "uNotify.h"
@@ -267,6 +268,18 @@ bool CopyFileWithMessage(const QString& Source, const QString& Destination) {
   const bool result = CopyFileWithMessage(Source, Destination, message);
   if (!result) ShowError(message);
   return result;
+}
+
+QString CopyFileToFreeNameWithMessage(const QString& Source, const QString& Destination) {
+  QString message;
+  if (!QFileInfo::exists(Source)) {
+    message = Fmt("Bronbestand niet gevonden (%s)", Source);
+  } else {
+    const QString written = CopyFileToFreeName(Source, Destination, message);
+    if (!written.isEmpty()) return written;
+  }
+  ShowError(message);
+  return QString();
 }
 
 bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked) {

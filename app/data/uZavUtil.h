@@ -98,6 +98,11 @@ void CheckLogFile(const QString& Folder, const QString& FileName);
 bool CopyFileWithMessage(const QString& Source, const QString& Destination, QString& Message);
 // The same, showing the reason of a failure in an error dialog.
 bool CopyFileWithMessage(const QString& Source, const QString& Destination);
+// Copies Source to a new file under the first free variant of Destination
+// (CopyFileToFreeName: the file is created exclusively, so that no file that
+// is there or appears meanwhile is replaced). Returns the name written;
+// empty after showing the reason in an error dialog.
+QString CopyFileToFreeNameWithMessage(const QString& Source, const QString& Destination);
 // True when the file does not exist or is deleted. Otherwise false; with
 // RenameWhenLocked the file is first moved to the name with extension ".old".
 bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked);

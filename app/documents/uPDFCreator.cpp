@@ -257,7 +257,7 @@ void TfrmPDFCreator::DoNextInQueue() {
     GlobalLog->AddLog(ltError, text);
     throw Exception(text);
   }
-  const QString pdf = GetOutFile(pair.second);
+  QString pdf = GetOutFile(pair.second);
   SetCaption(Fmt("Converteer %s naar %s", pair.second, pdf));
   if (!FContinue) return;
   QString produced;
@@ -380,9 +380,12 @@ QString TfrmPDFCreator::GetOutFile(const QString& FileName) const {
   return QFileInfo(unique).fileName();
 }
 
-bool TfrmPDFCreator::MoveToBase(const QString& Source, const QString& Target) {
-  CopyFileWithMessage(Source, FBasePath + Target);
-  return QFile::remove(Source);
+bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
+  // Under the free name or, when a file took it meanwhile, the next one:
+  // no file in the folder is replaced.
+  const QString written = CopyFileToFreeNameWithMessage(Source, FBasePath + Target);
+  if (!written.isEmpty()) Target = QFileInfo(written).fileName();
+  return QFile::remove(Source) && !written.isEmpty();
 }
 
 bool TfrmPDFCreator::FinalConversionCheck(const QString& Source, const QString& Pdf) {
@@ -515,7 +518,7 @@ void TfrmPDFCreator::CheckConversions() {
 bool TfrmPDFCreator::CheckConversion(const TPair& Pair) {
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("TfrmPDFCreator.CheckConversion(APair: (%d, %s))"),
                        {Pair.first, Pair.second});
-  const QString pdf = GetOutFile(Pair.second);
+  QString pdf = GetOutFile(Pair.second);
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Check conversie %s naar %s"), {Pair.second, pdf});
   QString produced;
   return ConvertedToPdf(Pair.second, produced) && MoveToBase(produced, pdf) && FinalConversionCheck(Pair.second, pdf) &&

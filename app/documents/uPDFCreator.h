@@ -71,7 +71,10 @@ class TfrmPDFCreator : public QDialog {
   bool PrintWithTool(const QString& FileName);
   bool WaitForFile(const QString& FileName, QString& Produced);
   QString GetOutFile(const QString& FileName) const;
-  bool MoveToBase(const QString& Source, const QString& Target);
+  // Copies the produced PDF into the base folder under Target or, when a
+  // file took that name meanwhile, the next free one (Target then names it),
+  // and removes the produced file. False when the copy failed (shown).
+  bool MoveToBase(const QString& Source, QString& Target);
   bool FinalConversionCheck(const QString& Source, const QString& Pdf);
   bool UpdateDatabase(int DocumentID, const QString& Source, const QString& Pdf);
   void UpdateDocumentRow(int DocumentID, const QString& Pdf);

@@ -368,10 +368,10 @@ QString TsfmVergunning::GetPad(const QString& FullFileName) {
   if (!FullFileName.isEmpty() && QFileInfo(FullFileName).isFile() &&
       TmodZavIniFile::InstellingByName(QStringLiteral("importeer_toegevoegde_vergunning"), FHuidigGebied) !=
           QStringLiteral("nee")) {
-    QString doel = modDataParent->GetSubjectFileName(FSubjectID, FullFileName);
+    const QString doel = modDataParent->GetSubjectFileName(FSubjectID, FullFileName);
     QDir().mkpath(QFileInfo(doel).absolutePath());
-    doel = UniqueFileName(doel);
-    result = CopyFileWithMessage(FullFileName, doel) ? QFileInfo(doel).fileName() : QString();
+    const QString geschreven = CopyFileToFreeNameWithMessage(FullFileName, doel);
+    result = geschreven.isEmpty() ? QString() : QFileInfo(geschreven).fileName();
   }
   LogDebug(Fmt(QStringLiteral("TsfmVergunning.GetPad(FullFileName: %s): %s"), FullFileName, result));
   return SqlEscape(result);

@@ -200,6 +200,17 @@ TEST_F(CorsaTest, TheFolderListAndFilesComeBackWholeOrNotAtAll) {
                                             "inhoud D-8", {}});
   EXPECT_TRUE(FModule.GetNewFile(FSubject, QStringLiteral("D-8")));
   EXPECT_EQ(Read(SubjectMap() + QStringLiteral("_verborgen_1.rtf")), QByteArray("inhoud D-8"));
+  // What stands under the next name, also what no look-up sees (a link to
+  // nowhere, as a file another workstation creates in the same moment), is
+  // left as it is.
+  ASSERT_TRUE(QFile::link(SubjectMap() + QStringLiteral("elders.rtf"), SubjectMap() + QStringLiteral("x (2).rtf")));
+  FStub.AddDocument(QStringLiteral("D-10"), {QStringLiteral("F-1"), QStringLiteral("x.rtf"), QStringLiteral("rtf"),
+                                             "inhoud D-10", {}});
+  EXPECT_TRUE(FModule.GetNewFile(FSubject, QStringLiteral("D-10")));
+  EXPECT_EQ(Read(SubjectMap() + QStringLiteral("x (3).rtf")), QByteArray("inhoud D-10"));
+  EXPECT_EQ(QFileInfo(SubjectMap() + QStringLiteral("x (2).rtf")).symLinkTarget(),
+            SubjectMap() + QStringLiteral("elders.rtf"));
+  EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("elders.rtf")));
 
   EXPECT_EQ(FModule.GetNewDocID(QStringLiteral("D-9")), QStringLiteral("D-1"));
   const QString body = FStub.Body(QStringLiteral("CreateMetaDocument"));

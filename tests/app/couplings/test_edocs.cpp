@@ -379,6 +379,30 @@ TEST_F(EDocsTest, ANewVersionIsSentOnlyForAChangedFile) {
             QStringLiteral("UpdateDocument: geen eDocsID om een document mee te updaten"));
 }
 
+// The store's version is fetched for the comparison into a file of its
+// own: what stands under the name, also what no look-up sees (a link to
+// nowhere, as a file another workstation creates in the same moment), is
+// left as it is, and the fetched copy goes afterwards.
+TEST_F(EDocsTest, TheVersionFetchedToCompareNeverReplacesAFileAndGoes) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  StoreDocument(QStringLiteral("D1"), Binary());
+  TeDocsClient client(1, QStringLiteral("ZAV"));
+  const QString file = File(QStringLiteral("vergunning.pdf"), Binary());
+  const QString zavedocs = data.filePath(QStringLiteral("zavedocs"));
+  ASSERT_TRUE(QDir().mkpath(zavedocs));
+  ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("elders.pdf")),
+                          zavedocs + QStringLiteral("/D1_vergunning.pdf")));
+  client.UpdateDocument(file, QStringLiteral("D1"));
+  EXPECT_FALSE(FStub->Operations().contains(QStringLiteral("documentVersieToevoegen")));
+  EXPECT_EQ(QFileInfo(zavedocs + QStringLiteral("/D1_vergunning.pdf")).symLinkTarget(),
+            data.filePath(QStringLiteral("elders.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("elders.pdf"))));
+  EXPECT_EQ(QDir(zavedocs).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            QStringList(QStringLiteral("D1_vergunning.pdf")));
+  qunsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(EDocsTest, TheListOfACaseAsksTenAndReadsEachDocument) {
   const int zaak = AddZaak(QStringLiteral("ZAV.2024.001"));
   StoreDocument(QStringLiteral("D1"), "1");

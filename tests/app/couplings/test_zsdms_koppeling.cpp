@@ -3,9 +3,19 @@
 // becoming local copies in their dossiers.
 #include <gtest/gtest.h>
 
+#include <libxml/xmlmemory.h>
+#include <string.h>
+
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
 
 #include "DbFixture.h"
 #include "DbWorkMonitor.h"
@@ -13,6 +23,7 @@
 #include "RaisedMessage.h"
 #include "ZsDmsTest.h"
 #include "dmData.h"
+#include "qvlibFiles.h"
 #include "uCouplingRegistration.h"
 #include "uCouplingServices.h"
 #include "uTestPoint.h"
@@ -47,12 +58,14 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
     d.Beschrijving = QStringLiteral("Gemeld ") + Document;
     d.Bestandsnaam = Bestandsnaam;
     d.Inhoud = Inhoud;
-    const QByteArray bericht =
-        FStub->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(), FStub->DocumentObject(d));
+    AddBericht(Zaak, Document,
+               FStub->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(), FStub->DocumentObject(d)));
+  }
+  static void AddBericht(const QString& Zaak, const QString& Document, const QByteArray& Bericht) {
     ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
                                            "toegevoegddd, bericht) values (%1, %2, '2024-03-04 08:15:00', :BERICHT)")
                                 .arg(apptest::Lit(Zaak), apptest::Lit(Document)),
-                            QStringLiteral("BERICHT"), QString::fromUtf8(bericht));
+                            QStringLiteral("BERICHT"), QString::fromUtf8(Bericht));
   }
 
   // A subject with the case "ZK-1" and the message of its document
@@ -449,5 +462,238 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledAfterTheNumberIsStoredOnceByTheNe
   ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");
 }
+
+// Another workstation stores a document of the same name just after this
+// one chose its name: each file keeps its own content, none is replaced.
+TEST_F(ZsDmsKoppelingTest, AFileThatAppearsUnderTheChosenNameIsNeverReplaced) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  static QString anderBron;
+  static QString doel;
+  static QString anderBestand;
+  anderBron = data.filePath(QStringLiteral("ander.pdf"));
+  doel = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(brief.Subject));
+  anderBestand.clear();
+  {
+    QFile ander(anderBron);
+    ASSERT_TRUE(ander.open(QIODevice::WriteOnly));
+    ander.write("van de ander");
+  }
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "TExternDocument.AddToDb.NaNaam") != 0) return;
+    QString error;
+    anderBestand = CopyFileToFreeName(anderBron, doel, error);
+  };
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  TestPointHook = nullptr;
+
+  const auto lees = [](const QString& Pad) {
+    QFile file(Pad);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/brief (1).pdf").arg(brief.Subject),
+                                      QStringLiteral("%1/brief.pdf").arg(brief.Subject)}));
+  const QString pad = Text(QStringLiteral("select pad from document"));
+  EXPECT_NE(pad, anderBestand);
+  EXPECT_EQ(lees(pad), "inhoud");
+  EXPECT_EQ(lees(anderBestand), "van de ander");
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A message that holds no content of its document (no "inhoud", or an
+// empty one) is set aside with that reason at once: no row, no file, and it
+// is not read again; the message after it is stored.
+TEST_F(ZsDmsKoppelingTest, AMessageWithoutContentIsSetAsideWithItsReasonAndLeavesNoDocument) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("LEEG"), QStringLiteral("leeg.pdf"), QByteArray());
+  TZsDmsStubDocument d;
+  d.Identificatie = QStringLiteral("ZONDER");
+  d.ZaakIdentificatie = QStringLiteral("ZK-1");
+  d.Bestandsnaam = QStringLiteral("zonder.pdf");
+  d.Inhoud = "weg";
+  QByteArray zonder = FStub->DocumentObject(d);
+  const qsizetype begin = zonder.indexOf("<ZKN:inhoud");
+  const qsizetype end = zonder.indexOf("</ZKN:inhoud>");
+  ASSERT_TRUE(begin > 0 && end > begin);
+  zonder.remove(begin, end + qsizetype(qstrlen("</ZKN:inhoud>")) - begin);
+  AddBericht(QStringLiteral("ZK-1"), QStringLiteral("ZONDER"),
+             FStub->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(), zonder));
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GOED"), QStringLiteral("goed.pdf"), "goed");
+  ZavDatabase->CommitRetaining();
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+
+  const QString reden = QStringLiteral("Het bericht bevat geen inhoud van het document");
+  for (const char* document : {"LEEG", "ZONDER"}) {
+    SCOPED_TRACE(document);
+    EXPECT_TRUE(Text(QStringLiteral("select weigerreden from zsdmszaakhasdoc where externedocsleutel = '%1'")
+                         .arg(QLatin1String(document)))
+                    .startsWith(reden));
+    EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document %1 to ZAV. Error: %2")
+                              .arg(QLatin1String(document), reden)),
+              1);
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 2);
+  EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/goed.pdf").arg(subject)));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The parser's memory, failing for a moment: every allocation of a
+// megabyte or more that libxml2 asks for fails while it is set.
+std::atomic<bool> gGeheugenOp{false};
+constexpr size_t kGrootBlok = 1024 * 1024;
+void* KrapMalloc(size_t Size) { return gGeheugenOp && Size >= kGrootBlok ? nullptr : std::malloc(Size); }
+void* KrapRealloc(void* Block, size_t Size) {
+  return gGeheugenOp && Size >= kGrootBlok ? nullptr : std::realloc(Block, Size);
+}
+void VrijGeheugen(void* Block) { std::free(Block); }
+char* KopieTekst(const char* Text) { return ::strdup(Text); }
+
+// libxml2's allocator replaced for the scope (the same heap underneath, so
+// that what was allocated before can be freed after).
+class TKrapGeheugen {
+ public:
+  TKrapGeheugen() {
+    xmlMemGet(&FFree, &FMalloc, &FRealloc, &FStrdup);
+    xmlMemSetup(VrijGeheugen, KrapMalloc, KrapRealloc, KopieTekst);
+  }
+  ~TKrapGeheugen() {
+    gGeheugenOp = false;
+    xmlMemSetup(FFree, FMalloc, FRealloc, FStrdup);
+  }
+
+ private:
+  xmlFreeFunc FFree = nullptr;
+  xmlMallocFunc FMalloc = nullptr;
+  xmlReallocFunc FRealloc = nullptr;
+  xmlStrdupFunc FStrdup = nullptr;
+};
+
+// A load that fails for want of memory says nothing about the message: it
+// stays, not set aside, and the next fill, with memory back, stores it.
+TEST_F(ZsDmsKoppelingTest, AMessageTheParserHadNoMemoryForWaitsAndTheNextFillStoresIt) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  QByteArray inhoud(3 * 1024 * 1024, '\0');
+  for (qsizetype i = 0; i < inhoud.size(); ++i) inhoud[i] = char(i * 7919 % 251);
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("GROOT"), QStringLiteral("groot.pdf"), inhoud);
+  ZavDatabase->CommitRetaining();
+  {
+    TKrapGeheugen krap;
+    gGeheugenOp = true;
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  }
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document GROOT to ZAV. Error: Error parsing XML.")), 1)
+      << FLog->Lines().filter(QStringLiteral("GROOT")).join(QLatin1Char('\n')).left(2000).toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc where weigerreden is null")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/groot.pdf").arg(subject)));
+  QFile file(FDir.filePath(QStringLiteral("%1/groot.pdf").arg(subject)));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll() == inhoud);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// Two workstations fill their documents lists at the same moment, each a
+// process of its own (through the test server, and in-process on one
+// file), over 200 messages all named "brief.pdf" for one subject with one
+// or two cases: each message becomes one document, in one row and one file
+// of its own, and no message is left.
+class ZsDmsTweeWerkplekkenTest : public ZsDmsKoppelingTest,
+                                 public ::testing::WithParamInterface<std::tuple<bool, int>> {
+ protected:
+  bool ThroughServer() const override { return std::get<0>(GetParam()); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    ZsDmsKoppelingTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) ZsDmsKoppelingTest::TearDown();
+  }
+};
+
+TEST_P(ZsDmsTweeWerkplekkenTest, EachMessageBecomesOneDocumentInOneFile) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  constexpr int kBerichten = 200;
+  const int zaken = std::get<1>(GetParam());
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  for (int z = 1; z <= zaken; ++z) AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-%1").arg(z));
+  QSet<QByteArray> inhouden;
+  for (int i = 0; i < kBerichten; ++i) {
+    const QByteArray inhoud = "brief " + QByteArray::number(i);
+    inhouden.insert(inhoud);
+    AddMelding(QStringLiteral("ZK-%1").arg(i % zaken + 1), QStringLiteral("DOC-%1").arg(i), QStringLiteral("brief.pdf"),
+               inhoud);
+  }
+  ZavDatabase->CommitRetaining();
+
+  std::array<QProcess, 2> werkplekken;
+  for (QProcess& werkplek : werkplekken) {
+    werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    werkplek.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->DatabaseString(),
+                                                         QStringLiteral("-"), QStringLiteral("zsdms"),
+                                                         QString::number(kGebied)});
+  }
+  for (QProcess& werkplek : werkplekken) {
+    ASSERT_TRUE(werkplek.waitForFinished(600000));
+    EXPECT_EQ(werkplek.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(werkplek.exitCode(), 0);
+    EXPECT_EQ(werkplek.readAllStandardOutput().trimmed(), "done");
+  }
+
+  // Each content: the rows that point at a file holding it, and the files.
+  QMap<QByteArray, int> rijen;
+  QMap<QByteArray, int> bestanden;
+  const auto lees = [](const QString& Pad) {
+    QFile file(Pad);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(geen bestand)");
+  };
+  const QStringList paden =
+      Text(QStringLiteral("select list(pad, '|') from document where subjectnr = %1").arg(subject))
+          .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  for (const QString& pad : paden) ++rijen[lees(pad)];
+  for (const QString& bestand : Bestanden()) ++bestanden[lees(FDir.filePath(bestand))];
+  int verloren = 0;
+  int dubbel = 0;
+  for (const QByteArray& inhoud : inhouden) {
+    if (bestanden.value(inhoud) == 0) ++verloren;
+    if (rijen.value(inhoud) > 1 || bestanden.value(inhoud) > 1) ++dubbel;
+  }
+  std::printf("lost %d, in more than one row or file %d, rows %d, files %d\n", verloren, dubbel, int(paden.size()),
+              int(Bestanden().size()));
+  EXPECT_EQ(verloren, 0);
+  EXPECT_EQ(dubbel, 0);
+  EXPECT_EQ(paden.size(), kBerichten);
+  EXPECT_EQ(QSet<QString>(paden.begin(), paden.end()).size(), kBerichten);
+  EXPECT_EQ(Bestanden().size(), kBerichten);
+  for (const QString& pad : paden) EXPECT_TRUE(inhouden.contains(lees(pad))) << pad.toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(ZsDms, ZsDmsTweeWerkplekkenTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& Info) {
+                           return std::string(std::get<0>(Info.param) ? "Server" : "Embedded") +
+                                  (std::get<1>(Info.param) == 1 ? "OneCase" : "TwoCases");
+                         });
 
 }  // namespace

@@ -286,6 +286,22 @@ TEST_F(PdfCreatorTest, APrintToolIsStartedInTheSubjectsFolderForEachDocumentAndG
   EXPECT_EQ(Pad(traag), "traag.rtf");
 }
 
+// What stands under the PDF's free name, also what no look-up sees (a link
+// to nowhere, as a file another workstation creates in the same moment), is
+// left as it is: the PDF takes the next name.
+TEST_F(PdfCreatorTest, APdfNeverReplacesWhatStandsUnderItsName) {
+  SetSetting("locatie_pdfcreator", PrintTool());
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  ASSERT_TRUE(QFile::link(FFolder + "elders.pdf", FFolder + "nota (1).pdf"));
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  EXPECT_EQ(Pad(nota), "nota (2).pdf");
+  EXPECT_TRUE(QFile::exists(FFolder + "nota (2).pdf"));
+  EXPECT_EQ(QFileInfo(FFolder + "nota (1).pdf").symLinkTarget(), FFolder + "elders.pdf");
+  EXPECT_FALSE(QFileInfo::exists(FFolder + "elders.pdf"));
+}
+
 TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {
   SetSetting("conversietool", "PDF-XChange");
   File("klaar.rtf");

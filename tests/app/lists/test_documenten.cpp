@@ -236,6 +236,35 @@ TEST_F(DocumentenTest, RegisteringAFileTwiceNumbersNamesAndDocuments) {
   EXPECT_EQ(FData->GetTotalDocumenten(subject), 2);
 }
 
+// What stands under the name, also what no look-up sees (a link to
+// nowhere, as a file another workstation creates in the same moment), is
+// left as it is: the copy takes the next name; a row that fails takes its
+// copy with it.
+TEST_F(DocumentenTest, RegisteringAFileNeverReplacesWhatStandsUnderItsName) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  const QString bron = WriteFile(QStringLiteral("bron/brief.pdf"), "%PDF-1");
+  ASSERT_TRUE(QDir().mkpath(SubjectFolder(subject)));
+  ASSERT_TRUE(QFile::link(SubjectFolder(subject) + QStringLiteral("elders.pdf"),
+                          SubjectFolder(subject) + QStringLiteral("brief.pdf")));
+
+  EXPECT_TRUE(FData->AddDocumentQuery(subject, 1, proces, bron, QStringLiteral("Brief")));
+
+  EXPECT_EQ(QFileInfo(SubjectFolder(subject) + QStringLiteral("brief.pdf")).symLinkTarget(),
+            SubjectFolder(subject) + QStringLiteral("elders.pdf"));
+  EXPECT_FALSE(QFileInfo::exists(SubjectFolder(subject) + QStringLiteral("elders.pdf")));
+  EXPECT_EQ(Text(QStringLiteral("select naam from document where subjectnr = %1").arg(subject)),
+            QStringLiteral("brief (1).pdf"));
+  QFile copy(SubjectFolder(subject) + QStringLiteral("brief (1).pdf"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1"));
+
+  // A description longer than its column: the row fails, and the copy made
+  // for it goes.
+  EXPECT_ANY_THROW(FData->AddDocumentQuery(subject, 1, proces, bron, QString(300, QLatin1Char('x'))));
+  EXPECT_FALSE(QFileInfo::exists(SubjectFolder(subject) + QStringLiteral("brief (2).pdf")));
+}
+
 TEST_F(DocumentenTest, RegisteringWithoutProcessTypeOrSourceToKeep) {
   SetSetting(QStringLiteral("knip_externe_documenten"), QStringLiteral("ja"));
   const int subject = AddSubject(QStringLiteral("Cafe"));

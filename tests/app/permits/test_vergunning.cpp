@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +277,13 @@ TEST_F(VergunningTest, AChosenFileIsCopiedIntoTheSubjectFolder) {
   Start(esNewVergunning);
   EXPECT_EQ(FFrame->GetPad(bron), QStringLiteral("vergunning (1).pdf"));
   EXPECT_TRUE(QFile::exists(SubjectMap(FSubject) + QStringLiteral("/vergunning (1).pdf")));
+  // What stands under the next name, also what no look-up sees (a link to
+  // nowhere, as a file another workstation creates in the same moment), is
+  // left as it is.
+  ASSERT_TRUE(QFile::link(SubjectMap(FSubject) + QStringLiteral("/elders.pdf"),
+                          SubjectMap(FSubject) + QStringLiteral("/vergunning (2).pdf")));
+  EXPECT_EQ(FFrame->GetPad(bron), QStringLiteral("vergunning (3).pdf"));
+  EXPECT_FALSE(QFileInfo::exists(SubjectMap(FSubject) + QStringLiteral("/elders.pdf")));
   EXPECT_EQ(FFrame->GetPad(QStringLiteral("/nergens/d'n.pdf")), QStringLiteral("/nergens/d''n.pdf"));
   SetSetting(QStringLiteral("importeer_toegevoegde_vergunning"), QStringLiteral("nee"));
   EXPECT_EQ(FFrame->GetPad(bron), bron);

@@ -221,6 +221,14 @@ TEST_F(ShowPersoonTest, AddingCopiesUnderAFreeNameAndCommits) {
   EXPECT_EQ(TreeRows(window.lstvDocumenten, 1), (QStringList{QStringLiteral("Extern document"), QStringLiteral("Tweede")}));
   EXPECT_EQ(window.lstvDocumenten->topLevelItem(1)->text(TfrmShowPersoon::colPad), PersoonMap() + QStringLiteral("brief (1).pdf"));
   EXPECT_TRUE(QFileInfo::exists(FBron.filePath(QStringLiteral("brief.pdf"))));
+  // What stands under the next name, also what no look-up sees (a link to
+  // nowhere, as a file another workstation creates in the same moment), is
+  // left as it is.
+  ASSERT_TRUE(QFile::link(PersoonMap() + QStringLiteral("elders.pdf"), PersoonMap() + QStringLiteral("brief (2).pdf")));
+  kies({QStringLiteral("brief.pdf")}, QStringLiteral("Derde"));
+  window.cmdAddDocumentClick();
+  EXPECT_TRUE(QFileInfo::exists(PersoonMap() + QStringLiteral("brief (3).pdf")));
+  EXPECT_FALSE(QFileInfo::exists(PersoonMap() + QStringLiteral("elders.pdf")));
 
   // Cutting deletes each source once it was copied.
   SetSetting(QStringLiteral("knip_externe_documenten"), QStringLiteral("ja"));

@@ -4,6 +4,10 @@
 // storing documents and closing the case.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -227,6 +231,21 @@ TEST_F(VerseonServiceTest, ANameFromVerseonLandsInTheSubjectsFolderWhateverItHol
   }
   EXPECT_EQ(couplingtest::FilesOutside(FDir.path(), mappen), QStringList());
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
+}
+
+// What stands under the name, also what no look-up sees (a link to
+// nowhere, as a file another workstation creates in the same moment), is
+// left as it is: the document takes the next name.
+TEST_F(VerseonServiceTest, ANewDocumentNeverReplacesWhatStandsUnderItsName) {
+  FStub.AddDocument(QStringLiteral("VD-1"), {QStringLiteral("VZ-7"), QStringLiteral("brief.pdf"), "inhoud 1"});
+  ASSERT_TRUE(QDir().mkpath(SubjectMap()));
+  ASSERT_TRUE(QFile::link(SubjectMap() + QStringLiteral("elders.pdf"), SubjectMap() + QStringLiteral("brief.pdf")));
+  EXPECT_TRUE(FForm->GetNewFile(QStringLiteral("VD-1"), QStringLiteral("brief.pdf"), 1));
+  EXPECT_EQ(QFileInfo(SubjectMap() + QStringLiteral("brief.pdf")).symLinkTarget(),
+            SubjectMap() + QStringLiteral("elders.pdf"));
+  EXPECT_FALSE(QFileInfo::exists(SubjectMap() + QStringLiteral("elders.pdf")));
+  EXPECT_EQ(ReadTestFile(SubjectMap() + QStringLiteral("brief (1).pdf")), QByteArray("inhoud 1"));
+  EXPECT_EQ(Text(QStringLiteral("select naam from document where externid = 'VD-1'")), QStringLiteral("brief (1).pdf"));
 }
 
 TEST_F(VerseonServiceTest, ANewDocumentIsRegisteredOnlyWhenItArrived) {

@@ -117,6 +117,57 @@ TEST_F(FilesTest, CopyFileCheckedReplacesTheTarget) {
   EXPECT_EQ(ReadBytes(InDir("BRON.txt")), "nieuw");
 }
 
+// A free name is claimed by creating the file: whatever stands at a name,
+// also what no look-up sees (a link to nowhere, as a file another program
+// creates between the look-up and the copy would be), is skipped and left
+// as it was; the copy goes into the file made, never through a link.
+TEST_F(FilesTest, AFreeNameIsClaimedByCreatingTheFileAndNothingThereIsReplaced) {
+  Touch(InDir("bron.pdf"), "nieuw");
+  Touch(InDir("brief.pdf"), "eerste");
+  ASSERT_TRUE(QFile::link(InDir("elders.pdf"), InDir("brief (1).pdf")));
+  ASSERT_TRUE(QDir().mkpath(InDir("brief (2).pdf")));
+  QString error;
+  const QString claimed = ClaimUniqueFileName(InDir("brief.pdf"), error);
+  EXPECT_EQ(claimed, InDir("brief (3).pdf")) << error.toStdString();
+  EXPECT_EQ(QFileInfo(claimed).size(), 0);
+  // The next claim takes the next name: the claimed file counts as taken.
+  EXPECT_EQ(ClaimUniqueFileName(InDir("brief.pdf")), InDir("brief (4).pdf"));
+
+  // Two writers of one name get a file each.
+  const QString written = CopyFileToFreeName(InDir("bron.pdf"), InDir("brief.pdf"), error);
+  EXPECT_EQ(written, InDir("brief (5).pdf")) << error.toStdString();
+  EXPECT_EQ(ReadBytes(written), "nieuw");
+  EXPECT_EQ(ReadBytes(InDir("brief.pdf")), "eerste");
+  EXPECT_EQ(QFileInfo(InDir("brief (1).pdf")).symLinkTarget(), InDir("elders.pdf"));
+  EXPECT_FALSE(QFileInfo::exists(InDir("elders.pdf")));
+  EXPECT_TRUE(QFileInfo(InDir("brief (2).pdf")).isDir());
+
+  // Only into a file that is there, and never through a link.
+  EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), InDir("brief (1).pdf"), error));
+  EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), InDir("nieuw.pdf"), error));
+  EXPECT_FALSE(QFileInfo::exists(InDir("elders.pdf")));
+  EXPECT_FALSE(QFileInfo::exists(InDir("nieuw.pdf")));
+}
+
+TEST_F(FilesTest, AFailedCopyToAFreeNameLeavesNoFile) {
+  Touch(InDir("bron.pdf"), "inhoud");
+  QString error;
+  EXPECT_EQ(CopyFileToFreeName(InDir("weg.pdf"), InDir("doel.pdf"), error), QString());
+  EXPECT_EQ(error, QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
+                       .arg(InDir("weg.pdf"), InDir("doel.pdf")));
+  EXPECT_EQ(CopyFileToFreeName(InDir("bron.pdf"), InDir("geen/map/doel.pdf"), error), QString());
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Kan bestand '%1' niet aanmaken: ").arg(InDir("geen/map/doel.pdf"))))
+      << error.toStdString();
+  EXPECT_THROW(ClaimUniqueFileName(InDir("geen/map/doel.pdf")), Exception);
+  // A source that opens but cannot be read (this process's memory from
+  // address 0): the file made for it goes again.
+  EXPECT_EQ(CopyFileToFreeName(QStringLiteral("/proc/self/mem"), InDir("doel.pdf"), error), QString());
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Kan bestand '/proc/self/mem' niet kopieren naar '%1', controleer")
+                                   .arg(InDir("doel.pdf"))))
+      << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(InDir("doel.pdf")));
+}
+
 TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {
   TNotificationRecorder dialogs;
   EXPECT_FALSE(CopyFileShowError(InDir("weg"), InDir("doel"), true));

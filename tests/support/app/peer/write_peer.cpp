@@ -1,6 +1,8 @@
 // Another copy of the program on a test's database that runs one write and
 // may stop dead at a named point inside it (uTestPoint):
 //   calvane_test_write_peer <firebird data folder> <database> <point or -> <write> <arguments...>
+// A database "host:path" is reached through the test server as SYSDBA with
+// the password in CALVANE_FB_PASSWORD.
 // The writes:
 //   reset <subject> <process>                 ResetProces of the process
 //   step <subject> <process> <user> <codes>   a cancelled step's assignment codes ("ip3:")
@@ -112,6 +114,11 @@ int main(int argc, char** argv) {
     PrepareEmbeddedFirebird(QString::fromLocal8Bit(argv[1]));
     ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
     ZavDatabase->SetDatabaseString(QString::fromLocal8Bit(argv[2]));
+    // "host:path" goes through the test server, as SYSDBA.
+    if (!QFile::exists(QString::fromLocal8Bit(argv[2]))) {
+      ZavDatabase->SetUserName(QStringLiteral("SYSDBA"));
+      ZavDatabase->SetPassword(qEnvironmentVariable("CALVANE_FB_PASSWORD"));
+    }
     ZavDatabase->Connect();
     {
       auto parent = TmodInstance::Create<TmodDataParent>();
