@@ -446,6 +446,52 @@ TEST_F(ZoekSchermTest, DeleteAndReleaseAskFirst) {
   EXPECT_EQ(Int(QStringLiteral("select count(*) from vlaghistorie where procesnr = %1").arg(proces)), 1);
 }
 
+// "Vrijgeven" and "Verwijderen" read their setting again when "Ja" is
+// pressed: set on another workstation while the question is open, nothing
+// is done; set back, the next press does it.
+TEST_F(ZoekSchermTest, DeleteAndReleaseReadTheirSettingWhenConfirmed) {
+  Login(3);
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  SetSetting(QStringLiteral("alleen_vrijgeven_adm"), QStringLiteral("nee"));
+  ZavDatabase->CommitRetaining();
+  HeldElsewhere(kroon);
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto zet = [&other](const char* naam, const char* waarde) {
+    other->ExecuteSQLStatement(
+        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
+                       "from instelling where naam = '%2')")
+            .arg(QLatin1String(waarde), QLatin1String(naam)));
+    other->CommitRetaining();
+  };
+  const struct {
+    void (*Klik)();
+    const char* Instelling;
+    QString Gedaan;  // 1 once done
+  } cases[] = {
+      {[] { frmZoeken->mnuVrijgevenClick(); }, "alleen_vrijgeven_adm",
+       QStringLiteral("select count(*) from proces where subjectnr = %1 and coalesce(locked_by, -1) < 0").arg(kroon)},
+      {[] { frmZoeken->mnuVerwijderenClick(); }, "alleen_vegen_adm",
+       QStringLiteral("select 1 - count(*) from subject where subjectid = %1").arg(kroon)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Instelling);
+    Zoek(QStringLiteral("kroon"));
+    frmZoeken->PopupMenuPopup();
+    TWhileAsked asked;
+    asked.During([&] { zet(c.Instelling, "ja"); });
+    EXPECT_EQ(Raised(c.Klik),
+              QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(QLatin1String(c.Instelling)));
+    EXPECT_EQ(asked.Questions, 1);
+    EXPECT_EQ(Int(c.Gedaan), 0);
+
+    zet(c.Instelling, "nee");
+    EXPECT_EQ(Raised(c.Klik), QString());
+    EXPECT_EQ(asked.Questions, 2);
+    EXPECT_EQ(Int(c.Gedaan), 1);
+  }
+  other->DisConnect();
+}
+
 TEST_F(ZoekSchermTest, DeleteThatFailsLeavesTheSubjectWholeAndUnlocked) {
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 1, %2)").arg(kroonProces).arg(kroon));
   // Deleting a process fails on a table that is gone.
