@@ -289,6 +289,11 @@ TEST_F(ZoekSchermTest, PopupFollowsTheUsersRightsAndTheSettings) {
   EXPECT_TRUE(frmZoeken->PopupStaat().HeeftAlleWorkflows);
   frmZoeken->PopupMenuPopup();
   EXPECT_TRUE(frmZoeken->mnuReset->isEnabled());
+  // Moved to a department without the role since logging in: the pop-up
+  // reads the department as it is now.
+  Exec(QStringLiteral("update gebruiker set instantienr = 5 where gebruikerid = 3"));
+  frmZoeken->PopupMenuPopup();
+  EXPECT_FALSE(frmZoeken->mnuReset->isEnabled());
 }
 
 TEST_F(ZoekSchermTest, EditLocksTheSubjectAndActsOnTheDialogsRetries) {
