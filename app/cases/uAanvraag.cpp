@@ -29,6 +29,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uCaseWidgets.h"
 #include "uClock.h"
 #include "uCouplingServices.h"
@@ -1065,7 +1066,12 @@ int TfrmAanvraag::VerwerkAanvraag() {
         Db().GetInteger(Fmt(QStringLiteral("SELECT ISINAANVRAAG FROM SUBJECT WHERE SUBJECTID = %d"), SubjectId), 0) == 1;
     if (!inAanvraag) {
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE BESCHDN SET ISOK = NULL WHERE SUBJECTNR = %d"), SubjectId));
-      if (!chkKeepInfo->isChecked() && tabel == QLatin1String("BEDRIJF") && !AlleenAanwezigheid) LeegBedrijf(id);
+      if (!chkKeepInfo->isChecked() && tabel == QLatin1String("BEDRIJF") && !AlleenAanwezigheid) {
+        // Emptying the company is the department's role 9's, as it is now:
+        // the form read it when it opened.
+        if (!NavRequestFrontOffice) ControleerRol(9);
+        LeegBedrijf(id);
+      }
     }
   }
 

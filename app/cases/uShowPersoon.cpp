@@ -25,6 +25,7 @@
 #include "fmKindLijst.h"
 #include "fmPersoonHistorie.h"
 #include "fmPersoonInfo.h"
+#include "uActieRechten.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
@@ -419,6 +420,9 @@ void TfrmShowPersoon::cmdRemoveDocumentClick() {
                      QStringLiteral("' wilt verwijderen?"),
                  mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
     return;
+  // The setting may have changed on another workstation since the button
+  // was enabled; given back, the next press goes through.
+  ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied, frmInlog && frmInlog->IsAdmin());
   const int id = StrToIntOrMinusOne(item->text(colID));
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), QStringLiteral("TfrmShowPersoon"),

@@ -30,12 +30,14 @@ void Reset(int SubjectID, int ProcesID, bool ClearData, bool IsRestart) {
 // A reset is allowed again when it is confirmed, as the menu allowed it
 // when it opened: the user's code for each process and the department's
 // role 9, read as they are now.
+void ControleerCode(int ProcesID) {
+  bool doen = false, zien = false;
+  modDataParent->MagDatProces(ProcesID, doen, zien);
+  if (!doen) throw Exception(WeigeringOnderdeel());
+}
+
 void ControleerReset(const TIntegerList& Processen) {
-  for (int i = 0; i < Processen.Count(); ++i) {
-    bool doen = false, zien = false;
-    modDataParent->MagDatProces(Processen[i], doen, zien);
-    if (!doen) throw Exception(WeigeringOnderdeel());
-  }
+  for (int i = 0; i < Processen.Count(); ++i) ControleerCode(Processen[i]);
   ControleerRol(9);
 }
 
@@ -75,7 +77,7 @@ void TsfmBedrijfStappen::produktmenuPopup(int ProduktTypeNr) {
     mayDo = mayDo && doen;
     maySee = maySee && zien;
   }
-  mnuResetProdukt->setEnabled(mayDo && modDataParent->HasRole(modData->AfdelingNR(), 9));
+  mnuResetProdukt->setEnabled(mayDo && modDataParent->AfdelingHeeftRolNu(9));
   mnuRestartProdukt->setVisible(false);
   mnuRestartProdukt->setEnabled(false);
   mnuWzgBehAmbtnrProdukt->setEnabled(maySee);
@@ -175,7 +177,7 @@ void TsfmBedrijfStappen::procesmenuPopup(TLabelExtra* Label) {
   mnuWzgBehAmbtnrProces->setText(Fmt(QStringLiteral("Wijzig behandelend ambtenaar proces '%s'"), d));
   bool doen = false, zien = false;
   modDataParent->MagDatProces(p, doen, zien);
-  mnuResetProces->setEnabled(doen && modDataParent->HasRole(modData->AfdelingNR(), 9));
+  mnuResetProces->setEnabled(doen && modDataParent->AfdelingHeeftRolNu(9));
   const bool ostvoorn = modDataParent->DitIsOstvoorn();
   mnuRestartProces->setVisible(ostvoorn);
   mnuRestartProces->setEnabled(ostvoorn && doen);
@@ -211,6 +213,8 @@ void TsfmBedrijfStappen::mnuRestartProcesClick() {
   const int t = modDataParent->GetProduktTypeNrFromProcesID(p);
   const QString naam = modDataParent->GetProduktType(t);
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u proces ") + d + QStringLiteral(" wilt herstarten?"))) return;
+  // The menu allowed it by the user's code when it opened.
+  ControleerCode(p);
   QString code;
   bool running = false;
   bool bijlage = false;

@@ -561,12 +561,22 @@ void TsfmBedrijfStappen::TimerStartMRUTimer() {
       }
       if (found) break;
     }
-    if (found && found->Info.CanExecute) {
-      Debug(Fmt(QStringLiteral("Starting: '%s', procesid %d, produkttypenr %d"), name, FProcesID, FProduktTypeNr));
-      StartKennisSysteem(found, 0);
+    if (found) {
+      // The user's code and the department's roles are read again, as a
+      // click reads them: the list may have been made with older ones.
+      RunHandler([&] {
+        const QString weigering = TStapLijst::WeigeringNu(found->Info);
+        if (!weigering.isEmpty()) {
+          Debug(QStringLiteral("      Can't execute :("));
+          // One the list shows struck out stays silent, as it always was;
+          // one it offers says why it did not start.
+          if (found->Info.Clickable()) throw Exception(weigering);
+          return;
+        }
+        Debug(Fmt(QStringLiteral("Starting: '%s', procesid %d, produkttypenr %d"), name, FProcesID, FProduktTypeNr));
+        StartKennisSysteem(found, 0);
+      });
       started = FEngine != nullptr;
-    } else if (found) {
-      Debug(QStringLiteral("      Can't execute :("));
     }
   }
   if (!started && !FEngine) {

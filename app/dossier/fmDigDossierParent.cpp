@@ -33,6 +33,7 @@
 #include "qvdblib.h"
 #include "uExceptions.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uInlog.h"
 #include "uLeges.h"
 #include "uLog.h"
@@ -590,7 +591,7 @@ void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   if (opgeslagen) UpdateUILegesList(lstvLeges);
 }
 
-void TsfmDigDossierParent::LegesVerwijderen(bool Commit) {
+void TsfmDigDossierParent::LegesVerwijderen(const QString& Code, bool Commit) {
   const QTreeWidgetItem* item = lstvLeges->currentItem();
   if (!item) {
     MessageDlg(QStringLiteral("Selecteer eerst een leges-aantekening, voordat u het kunt verwijderen"), mtInformation,
@@ -601,6 +602,13 @@ void TsfmDigDossierParent::LegesVerwijderen(bool Commit) {
                      QStringLiteral("' wilt verwijderen?"),
                  mtInformation, MsgButtons({mbYes, mbNo})) != mrYes)
     return;
+  // The setting and the user's code may have changed on another workstation
+  // since the row was chosen; given back, the next press goes through.
+  if (!LegesToevoegenMag(Code, FHuidigGebied))
+    throw Exception(TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), FHuidigGebied) ==
+                            QLatin1String("ja")
+                        ? WeigeringInstelling(QStringLiteral("alleen_leges_adm"))
+                        : WeigeringOnderdeel());
   const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("cmdDeleteLegesClick"),

@@ -253,9 +253,10 @@ class TsfmDigDossierParent : public QWidget {
   void LegesKlik(const QString& Code);
   void LegesToevoegen();
   void LegesWijzigen(const QString& Code);
-  // Deletes the selected fee after the question; Commit commits at once,
-  // else the next commit of the run carries the delete.
-  void LegesVerwijderen(bool Commit);
+  // Deletes the selected fee after the question, the fee right read again
+  // when it is confirmed; Commit commits at once, else the next commit of
+  // the run carries the delete.
+  void LegesVerwijderen(const QString& Code, bool Commit);
   // The penalty-order page (live: LODWANGSOM, else the snapshot).
   void LODLaden(bool Live, int Ges_BedrijfID);
   void LODVerwijderen();

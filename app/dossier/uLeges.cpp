@@ -20,6 +20,7 @@
 #include "fmDigDossierParent.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uKeyValue.h"
 #include "uKiesItem.h"
 #include "uNotify.h"
@@ -127,7 +128,12 @@ TfrmLeges::TfrmLeges(QWidget* parent) : QDialog(parent) {
   connect(dtpStart, &QDateEdit::userDateChanged, this, [this] { dtpStartChange(); });
   connect(dtpEind, &QDateEdit::userDateChanged, this, [this] { dtpEindChange(); });
   connect(chkPeriodeTot, &QCheckBox::clicked, this, [this] { chkPeriodeTotClick(); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    RunHandler([this] {
+      ControleerOpslaan();
+      done(mrOk);
+    });
+  });
   connect(cmdAnnuleren, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(cmdLegesBon, &QPushButton::clicked, this, [this] { RunHandler([this] { cmdLegesBonClick(); }); });
 }
@@ -153,17 +159,31 @@ void TfrmLeges::FormShow() {
   if (modDataParent->DitIsOstvoorn()) {
     mag = modDataParent->HasRole(modDataParent->AfdelingNR(), 10);
   } else {
-    mag = !TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_leges_adm"), FHuidigGebied) ||
-          ZavDatabase->GetInteger(Fmt(QStringLiteral("SELECT GEBRUIKERTYPE FROM GEBRUIKER WHERE GEBRUIKERID=%d"),
-                                      modDataParent->Gebruikernummer()),
-                                  0) == 1;
+    mag = !TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_leges_adm"), FHuidigGebied) || IsBeheerderNu();
   }
+  FMag = mag;
   // A changed fee keeps its permit kind, whatever the rights.
   cbxVergunning->setEnabled(mag && FLegesID == -1);
   for (QWidget* w : std::initializer_list<QWidget*>{dtpStart, chkPeriodeTot, cbxSoortLeges, txtAantalAutomaten,
                                                      txtBedrag, dtpEind, chkLegesBetaald, dtpBetaaldOp, cbxBetaalwijze})
     w->setEnabled(mag);
   if (mag) dtpEind->setEnabled(chkPeriodeTot->isChecked());
+}
+
+bool TfrmLeges::IsBeheerderNu() {
+  return ZavDatabase->GetInteger(Fmt(QStringLiteral("SELECT GEBRUIKERTYPE FROM GEBRUIKER WHERE GEBRUIKERID=%d"),
+                                     modDataParent->Gebruikernummer()),
+                                 0) == 1;
+}
+
+void TfrmLeges::ControleerOpslaan() {
+  // Opened without the right, nothing could be changed: the fee is saved as
+  // it was.
+  if (!FMag) return;
+  if (modDataParent->DitIsOstvoorn())
+    ControleerRol(10);
+  else if (TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_leges_adm"), FHuidigGebied) && !IsBeheerderNu())
+    throw Exception(WeigeringInstelling(QStringLiteral("alleen_leges_adm")));
 }
 
 bool TfrmLeges::GekozenSoort(int& ProduktType, int& Module) const {

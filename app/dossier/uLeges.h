@@ -82,6 +82,13 @@ class TfrmLeges : public QDialog {
   void UpdateState();
   // The chosen kind's product type and module; false without one.
   bool GekozenSoort(int& ProduktType, int& Module) const;
+  // The user's type as the user's row says now: 1 is an administrator.
+  static bool IsBeheerderNu();
+  // Reads the right to change fees again when OK is pressed, for another
+  // workstation may have withdrawn it since the dialog opened: the
+  // department's role 10 in the municipal variant, else "alleen_leges_adm"
+  // and the user's type; raises the refusal.
+  void ControleerOpslaan();
   QString SqlEind() const;
   int BedragCenten() const;
 
@@ -89,4 +96,6 @@ class TfrmLeges : public QDialog {
   int FLegesID = -1;
   int FHuidigGebied = 1;
   int FZaakID = -1;
+  // The fields were open to changes when the dialog showed.
+  bool FMag = false;
 };

@@ -2496,6 +2496,8 @@ void TfrmMain::acVerwijderenExecute() {
   const QString soort = row->SubItem(6).toLower();
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het %s '%s' wilt verwijderen?"), soort, row->Caption)))
     return;
+  // The setting may have changed while the question was open.
+  ControleerActie(acVerwijderen);
   TfrmZoeken::DeleteSubject(subject, soort == QLatin1String("persoon"));
   Herlaad();
 }
@@ -2510,6 +2512,7 @@ void TfrmMain::acVerplaatsNaarPrullenbakExecute() {
   if (!ConfirmYesNo(
           Fmt(QStringLiteral("Weet u zeker dat u het subject %s naar het statisch archief wilt verplaatsen?"), naam)))
     return;
+  ControleerActie(acVerplaatsNaarPrullenbak);
   // Archived with its history line, or not at all.
   CommitAsOneUnit(*ZavDatabase, [&] {
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE SUBJECT SET DELETED=1 WHERE SUBJECTID=%d"), subject));
@@ -2530,6 +2533,7 @@ void TfrmMain::acUnlockExecute() {
                                        "wanneer u zeker weet dat niemand anders het subject in gebruik heeft."),
                         modDataParent->GetSubjectNaam(subject))))
     return;
+  ControleerActie(acUnlock);
   if (!modData->UnLockSubject(subject, true)) {
     const QString melding = QStringLiteral("Subject is niet gelocked en hoeft dus niet vrijgegeven te worden.");
     GlobalLog->AddLog(ltDebug, melding);

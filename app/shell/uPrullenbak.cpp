@@ -174,16 +174,19 @@ void TfrmPrullenbak::cmdVerwijderClick() {
   const TListRow* row = SelectedRow();
   if (!row) throw EAssertionFailed(QStringLiteral("No item selected?"));
   // The right may have been withdrawn on another workstation since the
-  // selection enabled the button.
-  if (!MagVerwijderen()) {
+  // selection enabled the button, or while the question was open.
+  const auto controleer = [this] {
+    if (MagVerwijderen()) return;
     UpdateButtons();
     throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
-  }
+  };
+  controleer();
   const int subject = StrToIntOrMinusOne(row->SubItem(2));
   const bool isBedrijf = modDataParent->GetBedrijfIDFromSubjectID(subject) != -1;
   if (!isBedrijf && modDataParent->GetSubPersoonIDFromSubjectID(subject) == -1)
     throw EAssertionFailed(QStringLiteral("Geen bedrijf of persoon gevonden?"));
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het subject '%s' wilt verwijderen?"), row->Caption))) return;
+  controleer();
   TfrmZoeken::DeleteSubject(subject, !isBedrijf);
   VulLijst();
 }

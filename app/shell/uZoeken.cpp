@@ -811,7 +811,7 @@ TZoekPopupStaat TfrmZoeken::PopupStaat() {
       }
       if (modDataParent->GebruikerHasCode(workflow) != 1) staat.HeeftAlleWorkflows = false;
     }
-    staat.HeeftRol9 = modDataParent->HasRole(modData->AfdelingNR(), 9);
+    staat.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   }
   return staat;
 }
@@ -832,6 +832,10 @@ void TfrmZoeken::mnuVerwijderenClick() {
   const int subject = StrToIntOrMinusOne(row->SubItem(4));
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s '%s' wilt verwijderen?"), row->SubItem(6).toLower(), naam)))
     return;
+  // The setting may have changed since the pop-up opened.
+  if (!frmInlog->IsAdmin() &&
+      TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) != QLatin1String("nee"))
+    throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
   try {
     DeleteSubject(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject) > 0);
   } catch (...) {
@@ -918,8 +922,10 @@ void TfrmZoeken::mnuVrijgevenClick() {
   const int subject = StrToIntOrMinusOne(row->SubItem(4));
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u subject %s wilt vrijgeven? Geef een subject alleen vrij wanneer "
                                       "u zeker weet dat niemand anders het subject in gebruik heeft."),
-                       modDataParent->GetSubjectNaam(subject))))
+                       modDataParent->GetSubjectNaam(subject)))) {
+    ControleerAlleenAdm(QStringLiteral("alleen_vrijgeven_adm"), 1, frmInlog->IsAdmin());
     modData->UnLockSubject(subject, true);
+  }
 }
 
 void TfrmZoeken::PrintHuidigeLijst(TSubjectListView& Lijst) {

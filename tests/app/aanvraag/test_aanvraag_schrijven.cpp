@@ -179,6 +179,64 @@ TEST_F(AanvraagTest, AFoundCompanyIsEmptiedOnlyWhenAskedAndNotInApplication) {
   }
 }
 
+// Emptying a found company reads the department's role 9 when OK is
+// pressed, not when the form opened: taken on another workstation (or the
+// user moved to a department without it) meanwhile, nothing is written and
+// the form stays; given back, the next OK empties the company.
+TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (%1, 2)").arg(kAfdeling + 1));
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const QString& sql) {
+    other->ExecuteSQLStatement(sql);
+    other->CommitRetaining();
+  };
+  const QString rol = QStringLiteral("delete from wfroleinstantie where wfrolenr = 9");
+  const QString terug = QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, %1)").arg(kAfdeling);
+  const QString afdeling = QStringLiteral("update gebruiker set instantienr = %1 where gebruikerid = %2");
+  const struct {
+    const char* Wat;
+    QString Neem, Geef;
+  } cases[] = {
+      {"the role", rol, terug},
+      {"the department", afdeling.arg(kAfdeling + 1).arg(kUser), afdeling.arg(kAfdeling).arg(kUser)},
+  };
+  int nummer = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    int bedrijf = -1;
+    const int subject = BestaandBedrijf(QStringLiteral("Zaal"), QStringLiteral("Plein"), ++nummer, QString(), bedrijf);
+    Exec(QStringLiteral("insert into lokaliteit (lokaliteitid, bedrijfnr) values (%1, %2)").arg(nummer).arg(bedrijf));
+    ZavDatabase->CommitRetaining();
+    const QString lokaliteit = QStringLiteral("select count(*) from lokaliteit where bedrijfnr = %1").arg(bedrijf);
+    const QString processen = QStringLiteral("select count(*) from proces where subjectnr = %1").arg(subject);
+    Open(-1, false, [&](TfrmAanvraag& f) {
+      ASSERT_TRUE(f.chkKeepInfo->isEnabled());
+      VulBedrijf(f);
+      f.txtStraatNaam->setText(QStringLiteral("Plein"));
+      f.txtStraatNummer->setText(QString::number(nummer));
+      f.txtStraatLetter->clear();
+      f.chkKeepInfo->setChecked(false);
+      elders(c.Neem);
+      FNotes->Clear();
+      f.cmdOKClick();
+      EXPECT_EQ(FNotes->Texts(),
+                QStringList{"U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol)."});
+      EXPECT_EQ(Count(lokaliteit), 1);
+      EXPECT_EQ(Count(processen), 0);
+      EXPECT_TRUE(f.cmdOK->isEnabled());
+
+      elders(c.Geef);
+      FNotes->Clear();
+      f.cmdOKClick();
+      EXPECT_TRUE(FNotes->Messages.isEmpty()) << FNotes->Texts().join(u'|').toStdString();
+    });
+    EXPECT_EQ(Count(lokaliteit), 0);
+    EXPECT_GT(Count(processen), 0);
+  }
+  other->DisConnect();
+}
+
 TEST_F(AanvraagTest, AnEventIsAlwaysANewSubject) {
   int ids[2];
   for (int& id : ids) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QApplication>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "ActionsFixture.h"
+#include "WhileAsked.h"
 #include "DbWorkMonitor.h"
 #include "dmData.h"
 #include "uInlog.h"
@@ -402,5 +404,67 @@ TEST_F(ActionStateTest, ARightWithdrawnOnAnotherConnectionIsRefusedAtTheNextUse)
     EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 100 and deleted = 0")), 1);
     // The menus and keys show what was read.
     EXPECT_FALSE(a->isEnabled() && a->isVisible());
+  }
+}
+
+// "Vrijgeven", "Naar statisch archief" and "Verwijderen" read their setting
+// again when "Ja" is pressed, not only when pressed: set on another
+// workstation while the question is open, nothing is done and the menus
+// follow; set back, the next press does it.
+TEST_F(ActionStateTest, IrreversibleActionsReadTheirSettingWhenConfirmed) {
+  AddUser(3, QStringLiteral("Behandelaar"), QStringLiteral("beh"), QString(), 0);
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddBedrijf(101, QStringLiteral("Cafe Noord"));
+  AddProces(200, 100, 1, 3);
+  AddProces(201, 101, 1, 3);
+  Exec(QStringLiteral("update subject set org_naam = naam"));
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  SetSetting(QStringLiteral("alleen_vrijgeven_adm"), QStringLiteral("nee"));
+  FLogin->Login(QStringLiteral("beh"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  HeldElsewhere(100);
+  // The kept settings stay younger than a minute throughout.
+  TFixedClock clock(QDateTime::currentDateTime());
+  QMenu* menu = frmMain->findChild<QMenu*>(QStringLiteral("mnuSubject"));
+  ASSERT_NE(menu, nullptr);
+  const struct {
+    QAction* Actie;
+    const char* Rij;
+    const char* Instelling;
+    const char* Gedaan;  // 1 once done
+  } cases[] = {
+      {frmMain->acUnlock, "Cafe Centraal", "alleen_vrijgeven_adm",
+       "select count(*) from proces where subjectnr = 100 and coalesce(locked_by, -1) < 0"},
+      {frmMain->acVerplaatsNaarPrullenbak, "Cafe Noord", "alleen_vegen_adm",
+       "select count(*) from subject where subjectid = 101 and deleted = 1"},
+      {frmMain->acVerwijderen, "Cafe Centraal", "alleen_vegen_adm",
+       "select 1 - count(*) from bedrijf where subjectnr = 100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Actie->objectName().toStdString());
+    const QString instelling = QLatin1String(c.Instelling);
+    ASSERT_TRUE(SelectRow(QLatin1String(c.Rij)));
+    frmMain->UpdateActions();
+    ASSERT_TRUE(c.Actie->isEnabled());
+    TWhileAsked asked;
+    asked.During([&] { SetSetting(instelling, QStringLiteral("ja")); });
+    c.Actie->trigger();
+    EXPECT_EQ(asked.Questions, 1);
+    EXPECT_EQ(asked.Texts().value(1),
+              QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(instelling));
+    EXPECT_EQ(Int(QLatin1String(c.Gedaan)), 0);
+    EXPECT_FALSE(c.Actie->isEnabled());
+
+    // Set back: the menu finds it at once.
+    SetSetting(instelling, QStringLiteral("nee"));
+    asked.Clear();
+    ASSERT_TRUE(SelectRow(QLatin1String(c.Rij)));
+    emit menu->aboutToShow();
+    ASSERT_TRUE(c.Actie->isEnabled());
+    c.Actie->trigger();
+    EXPECT_EQ(asked.Questions, 2);
+    EXPECT_EQ(asked.Texts().size(), 1) << asked.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Int(QLatin1String(c.Gedaan)), 1);
   }
 }

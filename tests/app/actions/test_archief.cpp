@@ -16,6 +16,7 @@
 
 #include "ActionsFixture.h"
 #include "TestSupport.h"
+#include "WhileAsked.h"
 #include "dmZAVIniFile.h"
 #include "qvlibWindows.h"
 #include "fmDigDossier.h"
@@ -195,6 +196,37 @@ TEST_F(ArchiefTest, RightsDecideWhoPutsBackAndWhoDeletesForGoodButAnyoneMayLook)
   EXPECT_EQ(persoon.Frame(), static_cast<IDigDossierFrame*>(persoon.sfmDigDossierP1));
   EXPECT_EQ(frameP->txtNaam->text().simplified(), QStringLiteral("Bakker"));
   persoon.Finalize();
+}
+
+// Deleting for good reads "alleen_vegen_adm" again when "Ja" is pressed:
+// set on another workstation while the question is open, the subject stays
+// and the button follows; set back, the next selection and press delete it.
+TEST_F(ArchiefTest, DeleteForGoodReadsTheSettingWhenConfirmed) {
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  StartProgram();
+  ASSERT_FALSE(frmMain->Closing());
+  LogInAs(4);
+  TfrmPrullenbak archief;
+  archief.FormShow();
+  Select(archief, QStringLiteral("Zaal Zuid"));
+  ASSERT_TRUE(archief.cmdVerwijderen->isEnabled());
+  const QString vraag = QStringLiteral("Weet u zeker dat u het subject 'Zaal Zuid' wilt verwijderen?");
+  TWhileAsked asked;
+  asked.During([this] { SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("ja")); });
+  archief.cmdVerwijderen->click();
+  EXPECT_EQ(asked.Texts(),
+            (QStringList{vraag, "U bent niet bevoegd deze actie uit te voeren (instelling alleen_vegen_adm)."}));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from bedrijf where subjectnr = 100")), 1);
+  EXPECT_EQ(Holders(100), (QList<int>{-1, -1}));
+  EXPECT_FALSE(archief.cmdVerwijderen->isEnabled());
+
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  asked.Clear();
+  archief.lstvLijst->ClearSelection();
+  Select(archief, QStringLiteral("Zaal Zuid"));
+  archief.cmdVerwijderen->click();
+  EXPECT_EQ(asked.Texts(), QStringList{vraag});
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from bedrijf where subjectnr = 100")), 0);
 }
 
 TEST_F(ArchiefTest, PutBackListsTheSubjectAgainAndDeleteForGoodRespectsLocks) {

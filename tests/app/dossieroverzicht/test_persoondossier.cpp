@@ -11,6 +11,7 @@
 
 #include "OverzichtFixture.h"
 #include "TestSupport.h"
+#include "WhileAsked.h"
 #include "fmDigDossierP.h"
 #include "fmOntheffingen.h"
 #include "uFbBaseDatabase.h"
@@ -295,6 +296,66 @@ TEST_F(PersoonDossierTest, FeeButtonsFollowTheRightAndTheAdministratorsSetting) 
     EXPECT_EQ(frame.cmdChangeLeges->isEnabled(), c.Wijzigen) << c.Pt8 << c.AlleenAdm;
     frame.Finalize();
   }
+}
+
+// Deleting a fee reads "alleen_leges_adm" and the user's code again when
+// "Ja" is pressed: withdrawn on another workstation while the question is
+// open, the fee stays; given back, the next press deletes it.
+TEST_F(PersoonDossierTest, DeletingAFeeReadsTheSettingAndTheCodeWhenConfirmed) {
+  Recht(QStringLiteral("pt8"), 1);
+  SetSetting(QStringLiteral("alleen_leges_adm"), QStringLiteral("nee"));
+  Inloggen(0);
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const QString& sql) {
+    other->ExecuteSQLStatement(sql);
+    other->CommitRetaining();
+  };
+  const QString instelling = QStringLiteral(
+      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
+      "where naam = 'alleen_leges_adm')");
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'pt8'");
+  const struct {
+    const char* Wat;
+    QString Neem, Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
+      {"the code", code.arg(0), code.arg(1),
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+  int id = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    Exec(QStringLiteral("insert into leges (legesid, subjectnr, produkttypenr, soortleges, periodestart, waarde) values "
+                        "(%1, %2, 1, 1, '2024-01-01', 1250)")
+             .arg(++id)
+             .arg(FSubject));
+    ZavDatabase->CommitRetaining();
+    const QString over = QStringLiteral("select count(*) from leges where legesid = %1").arg(id);
+    TsfmDigDossierP frame;
+    Start(frame);
+    Kies(frame, QStringLiteral("Leges"));
+    frame.lstvLeges->setCurrentItem(frame.lstvLeges->topLevelItem(0));
+    ASSERT_TRUE(frame.cmdDeleteLeges->isEnabled());
+    TWhileAsked asked;
+    asked.During([&] { elders(c.Neem); });
+    frame.cmdDeleteLeges->click();
+    EXPECT_EQ(asked.Questions, 1);
+    EXPECT_EQ(asked.Texts().value(1), QString::fromUtf8(c.Weigering));
+    EXPECT_EQ(Count(over), 1);
+
+    elders(c.Geef);
+    asked.Clear();
+    frame.cmdDeleteLeges->click();
+    EXPECT_EQ(asked.Questions, 2);
+    EXPECT_EQ(asked.Texts().size(), 1) << asked.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Count(over), 0);
+    ZavDatabase->CommitRetaining();
+    frame.Finalize();
+  }
+  other->DisConnect();
 }
 
 TEST_F(PersoonDossierTest, TheHostedFramesAreToldThePersonsRights) {

@@ -342,6 +342,73 @@ TEST_F(LegesTest, RightsLockTheFields) {
   EXPECT_TRUE(open());
 }
 
+// OK reads the right to change fees again: withdrawn on another workstation
+// while the dialog was open ("alleen_leges_adm" set, or in the municipal
+// variant the department's role 10 taken), nothing is saved and the dialog
+// stays; given back, the next OK saves.
+TEST_F(LegesTest, OkReadsTheRightAgain) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0, instantienr = 7 where gebruikerid = 1"));
+  SetSetting(QStringLiteral("alleen_leges_adm"), QStringLiteral("nee"));
+  AddZaak(FSubject, QStringLiteral("DH-1"), 1);
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const QString& sql) {
+    other->ExecuteSQLStatement(sql);
+    other->CommitRetaining();
+  };
+  const QString instelling = QStringLiteral(
+      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
+      "where naam = 'alleen_leges_adm')");
+  const struct {
+    const char* Wat;
+    const char* Voor;  // makes the municipal variant
+    QString Neem, Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the setting", nullptr, instelling.arg("ja"), instelling.arg("nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
+      {"role 10", "insert into edge (edgeid, code) values (9001, 'edge_iaex1_0')",
+       QStringLiteral("delete from wfroleinstantie where wfrolenr = 10"),
+       QStringLiteral("insert into wfroleinstantie (instantienr, wfrolenr) values (7, 10)"),
+       "U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol)."},
+  };
+  int bedrag = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    if (c.Voor) {
+      Exec(QLatin1String(c.Voor));
+      Exec(c.Geef);
+      modDataParent->SetAfdelingNR(7);
+      ZavDatabase->CommitRetaining();
+    }
+    const QString opgeslagen = QStringLiteral("select count(*) from leges where subjectnr = %1 and waarde = %2")
+                                   .arg(FSubject)
+                                   .arg(++bedrag * 100);
+    TfrmLeges dialog;
+    WhenModal<TfrmLeges>([&](TfrmLeges* d) {
+      KiesVergunning(d, QStringLiteral("Drank en Horeca"), [](TfrmKiesItem* k) { KiesZaak(k, 0); });
+      d->cbxSoortLeges->setCurrentIndex(0);
+      d->cbxSoortLegesChange();
+      d->txtBedrag->SetValue(bedrag);
+      ASSERT_TRUE(d->txtBedrag->isEnabled());
+      elders(c.Neem);
+      FNotes->Clear();
+      d->cmdOK->click();
+      EXPECT_EQ(FNotes->Texts(), QStringList{QString::fromUtf8(c.Weigering)});
+      EXPECT_TRUE(d->isVisible());
+
+      elders(c.Geef);
+      FNotes->Clear();
+      d->cmdOK->click();
+      EXPECT_TRUE(FNotes->Messages.isEmpty());
+    });
+    ASSERT_EQ(dialog.AddLeges(FSubject), mrOk);
+    dialog.SaveNewLeges();
+    EXPECT_EQ(CommittedInt(opgeslagen), 1);
+  }
+  other->DisConnect();
+}
+
 TEST_F(LegesTest, Screenshot) {
   AddZaak(FSubject, QStringLiteral("DH-1"), 1);
   TfrmLeges dialog;

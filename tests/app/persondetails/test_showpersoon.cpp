@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "PersonDetailsFixture.h"
+#include "WhileAsked.h"
 #include "fmKindLijst.h"
 #include "qvlibFiles.h"
 #include "uCouplingServices.h"
@@ -286,6 +287,43 @@ TEST_F(ShowPersoonTest, RemovingAsksDeletesTheRowKeepsTheFileAndCommitsNothing) 
   EXPECT_EQ(window.lstvDocumenten->topLevelItemCount(), 0);
   EXPECT_TRUE(QFileInfo::exists(pad));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentp")), 1);
+}
+
+// Removing reads "alleen_doc_vegen_adm" again when "Ja" is pressed: set on
+// another workstation while the question is open, the document stays; set
+// back, the next press removes it.
+TEST_F(ShowPersoonTest, RemovingReadsTheSettingWhenConfirmed) {
+  SetSetting(QStringLiteral("alleen_doc_vegen_adm"), QStringLiteral("nee"));
+  AddDocument(QStringLiteral("Brief"), PersoonMap() + QStringLiteral("brief.pdf"), Ts(EncodeDate(2024, 1, 1)));
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto zet = [&other](const char* waarde) {
+    other->ExecuteSQLStatement(
+        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
+                       "from instelling where naam = 'alleen_doc_vegen_adm')")
+            .arg(QLatin1String(waarde)));
+    other->CommitRetaining();
+  };
+  TfrmShowPersoon window;
+  window.SetSubjectID(FSubject);
+  window.SetPersoonID(FPersoon);
+  window.VulDocumenten();
+  window.lstvDocumenten->setCurrentItem(window.lstvDocumenten->topLevelItem(0));
+  ASSERT_TRUE(window.cmdRemoveDocument->isEnabled());
+  const QString vraag = QStringLiteral("Weet u zeker dat u het document 'Brief' wilt verwijderen?");
+  TWhileAsked asked;
+  asked.During([&] { zet("ja"); });
+  window.cmdRemoveDocument->click();
+  EXPECT_EQ(asked.Texts(),
+            (QStringList{vraag, "U bent niet bevoegd deze actie uit te voeren (instelling alleen_doc_vegen_adm)."}));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from documentp")), 1);
+
+  zet("nee");
+  asked.Clear();
+  window.cmdRemoveDocument->click();
+  EXPECT_EQ(asked.Texts(), QStringList{vraag});
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from documentp")), 0);
+  other->DisConnect();
 }
 
 TEST_F(ShowPersoonTest, OpeningFindsTheFileTheFolderOrTheDocumentSystems) {

@@ -289,6 +289,11 @@ TEST_F(ZoekSchermTest, PopupFollowsTheUsersRightsAndTheSettings) {
   EXPECT_TRUE(frmZoeken->PopupStaat().HeeftAlleWorkflows);
   frmZoeken->PopupMenuPopup();
   EXPECT_TRUE(frmZoeken->mnuReset->isEnabled());
+  // Moved to a department without the role since logging in: the pop-up
+  // reads the department as it is now.
+  Exec(QStringLiteral("update gebruiker set instantienr = 5 where gebruikerid = 3"));
+  frmZoeken->PopupMenuPopup();
+  EXPECT_FALSE(frmZoeken->mnuReset->isEnabled());
 }
 
 TEST_F(ZoekSchermTest, EditLocksTheSubjectAndActsOnTheDialogsRetries) {
@@ -444,6 +449,52 @@ TEST_F(ZoekSchermTest, DeleteAndReleaseAskFirst) {
   EXPECT_TRUE(FNotes->Texts().first().startsWith(QStringLiteral("Weet u zeker dat u subject Cafe 't Hoekje wilt vrijgeven?")));
   EXPECT_EQ(Holders(hoek), QList<int>{-1});
   EXPECT_EQ(Int(QStringLiteral("select count(*) from vlaghistorie where procesnr = %1").arg(proces)), 1);
+}
+
+// "Vrijgeven" and "Verwijderen" read their setting again when "Ja" is
+// pressed: set on another workstation while the question is open, nothing
+// is done; set back, the next press does it.
+TEST_F(ZoekSchermTest, DeleteAndReleaseReadTheirSettingWhenConfirmed) {
+  Login(3);
+  SetSetting(QStringLiteral("alleen_vegen_adm"), QStringLiteral("nee"));
+  SetSetting(QStringLiteral("alleen_vrijgeven_adm"), QStringLiteral("nee"));
+  ZavDatabase->CommitRetaining();
+  HeldElsewhere(kroon);
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto zet = [&other](const char* naam, const char* waarde) {
+    other->ExecuteSQLStatement(
+        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
+                       "from instelling where naam = '%2')")
+            .arg(QLatin1String(waarde), QLatin1String(naam)));
+    other->CommitRetaining();
+  };
+  const struct {
+    void (*Klik)();
+    const char* Instelling;
+    QString Gedaan;  // 1 once done
+  } cases[] = {
+      {[] { frmZoeken->mnuVrijgevenClick(); }, "alleen_vrijgeven_adm",
+       QStringLiteral("select count(*) from proces where subjectnr = %1 and coalesce(locked_by, -1) < 0").arg(kroon)},
+      {[] { frmZoeken->mnuVerwijderenClick(); }, "alleen_vegen_adm",
+       QStringLiteral("select 1 - count(*) from subject where subjectid = %1").arg(kroon)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Instelling);
+    Zoek(QStringLiteral("kroon"));
+    frmZoeken->PopupMenuPopup();
+    TWhileAsked asked;
+    asked.During([&] { zet(c.Instelling, "ja"); });
+    EXPECT_EQ(Raised(c.Klik),
+              QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(QLatin1String(c.Instelling)));
+    EXPECT_EQ(asked.Questions, 1);
+    EXPECT_EQ(Int(c.Gedaan), 0);
+
+    zet(c.Instelling, "nee");
+    EXPECT_EQ(Raised(c.Klik), QString());
+    EXPECT_EQ(asked.Questions, 2);
+    EXPECT_EQ(Int(c.Gedaan), 1);
+  }
+  other->DisConnect();
 }
 
 TEST_F(ZoekSchermTest, DeleteThatFailsLeavesTheSubjectWholeAndUnlocked) {

@@ -242,6 +242,52 @@ TEST_F(MenusTest, RestartingARunningProcessWarnsOfPaidFees) {
   EXPECT_EQ(OpenEdges(FMain), (QList<int>{120}));
 }
 
+// Restarting reads the user's code for the process again when "Ja" is
+// pressed: withdrawn on another workstation while the question is open,
+// nothing is restarted; given back, the next press restarts. The menus
+// offer a reset by the role 9 of the user's department as it is now.
+TEST_F(MenusTest, RestartingReadsTheCodeWhenConfirmedAndTheMenusTheDepartmentAsItIsNow) {
+  AddRestartEdge();
+  MainRunning();
+  GiveRoleNine();
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const auto elders = [&other](const char* sql) {
+    other->ExecuteSQLStatement(QLatin1String(sql));
+    other->CommitRetaining();
+  };
+  Frame().produktmenuPopup(1);
+  TLabelExtra* label = Frame().FindStepLabel(101);
+  ASSERT_NE(label, nullptr);
+  Frame().procesmenuPopup(label);
+  EXPECT_TRUE(Frame().mnuResetProces->isEnabled());
+  TWhileAsked asked;
+  asked.During([&] { elders("update gebruikerrechten set status = 0 where gebruikernr = 3"); });
+  try {
+    Frame().mnuRestartProcesClick();
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+  }
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(OpenEdges(FMain), QList<int>{101});
+
+  elders("update gebruikerrechten set status = 1 where gebruikernr = 3");
+  Frame().mnuRestartProcesClick();
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(OpenEdges(FMain), QList<int>{120});
+
+  // Moved to a department without role 9.
+  elders("update gebruiker set instantienr = 6 where gebruikerid = 3");
+  Frame().produktmenuPopup(1);
+  EXPECT_FALSE(Frame().mnuResetProdukt->isEnabled());
+  label = Frame().FindStepLabel(120);
+  ASSERT_NE(label, nullptr);
+  Frame().procesmenuPopup(label);
+  EXPECT_FALSE(Frame().mnuResetProces->isEnabled());
+  other->DisConnect();
+}
+
 TEST_F(MenusTest, ADescriptionIsStoredCutTo24AndShownOnTheLabel) {
   MainRunning();
   TLabelExtra* label = Frame().FindStepLabel(101);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -195,6 +196,62 @@ TEST_F(RunningTest, AClickOnAStepReadsTheCodeAndTheRoleAgain) {
     Frame().cmdStopClick();
     EXPECT_EQ(Cases(), 0);
     FFrame.reset();
+  }
+  other->DisConnect();
+}
+
+// A step that starts on its own after another ("vervolg" names "vraag")
+// reads the user's code for it and the roles of the user's department when
+// it starts, as a click does. Withdrawn on another workstation after the
+// list was made, it does not start: a step the list offered says why, one
+// it shows struck out stays silent. Given back, the next one starts.
+TEST_F(RunningTest, AFollowUpStepReadsTheCodeAndTheRoleWhenItStarts) {
+  SetModel(10, QStringLiteral("vervolg"));
+  SetModel(14, QStringLiteral("vraag"));
+  ZavDatabase->CommitRetaining();
+  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const struct {
+    const char* Wat;
+    const char* Neem;
+    const char* Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
+       "update gebruiker set instantienr = 5 where gebruikerid = 3",
+       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf14'",
+       "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf14'", nullptr},
+      {"the edge's role", "delete from edgewfrole where edgenr = 104",
+       "insert into edgewfrole (edgenr, wfrolenr) values (104, 1)", nullptr},
+  };
+  // The first step runs to its end and leaves its follow-up waiting; the
+  // other workstation acts before the follow-up's timer fires.
+  const auto stap = [&](const char* elders) {
+    Exec(QStringLiteral("delete from state"));
+    AddState(FMain, 100);
+    AddState(FMain, 110);
+    ZavDatabase->CommitRetaining();
+    Frame().Lijst().ForgetStates(1);
+    Frame().CreateListOfPossibleSteps();
+    Run(100);
+    ASSERT_EQ(Frame().Engine(), nullptr);
+    ASSERT_TRUE(Frame().TimerStartMRU->isActive());
+    other->ExecuteSQLStatement(QLatin1String(elders));
+    other->CommitRetaining();
+    FNotes->Clear();
+    QMetaObject::invokeMethod(Frame().TimerStartMRU, "timeout", Qt::DirectConnection);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    stap(c.Neem);
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(FNotes->Texts(), c.Weigering ? QStringList{QString::fromUtf8(c.Weigering)} : QStringList());
+
+    stap(c.Geef);
+    EXPECT_EQ(FNotes->Texts(), QStringList());
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(Frame().StepID(), 14);
+    Frame().cmdStopClick();
   }
   other->DisConnect();
 }
