@@ -201,7 +201,9 @@ TEST_F(NewDatabase, HotLookupsAreIndexed) {
       {"GEBIEDINST", "GEBIEDNR,INSTELLINGNR"},                      {"GEBIEDINST", "INSTELLINGNR"},
       {"INSTELLING", "(LOWER(NAAM))"}, {"BEDRIJF", "SUBJECTNR"},   {"PERSOON", "SOFINUMMER"},
       {"SUBPERSOON", "BSNUMMER"},    {"DOCUMENT", "SUBJECTNR"},    {"GES_BEDRIJF", "BEDRIJFNR,HUIDIG"},
-      {"GEBRUIKER", "(LOWER(INLOGNAAM))"},
+      {"GEBRUIKER", "(LOWER(INLOGNAAM))"}, {"PERSOON", "BEDRIJFNR"},  {"AANHANGSEL", "ZAAKNR"},
+      {"GES_AANHANGSEL", "ZAAKNR"},  {"BEZWAARBEROEP", "TEGENZAAKNR"}, {"CONTROLE", "ZAAKNRSPOEDSLUITING"},
+      {"BESTMAATREGELOSTV", "CONTROLENROPHEFFING"},
   };
   for (const auto& [table, key] : lookups) {
     const QStringList keys = IndexKeys(QString::fromLatin1(table));
