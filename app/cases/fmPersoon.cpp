@@ -17,6 +17,7 @@
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uShowPersoon.h"
+#include "uSubjectPersonen.h"
 
 TsfmPersoon::TsfmPersoon(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("sfmPersoon"));
@@ -84,9 +85,8 @@ void TsfmPersoon::UpdateUI() {
   // From the subject's own roles to its persons: a sub-query on PERSOON
   // would be tested against every person of the municipality.
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      QStringLiteral("SELECT P.* FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = ") +
-      QString::number(FSubjectID) +
-      QStringLiteral(") R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR WHERE (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or "
+      QStringLiteral("SELECT P.* FROM ") + SubjectPersonenBron(FSubjectID) +
+      QStringLiteral(" WHERE (ISRECHTSPERSOON=0 or ISRECHTSPERSOON=-1 or "
                      "ISRECHTSPERSOON IS NULL)  AND ") +
       filter + QStringLiteral(" ORDER BY ACHTERNAAM, TUSSENVOEGSEL, VOORNAAM, PERSOONID"));
   {

@@ -46,6 +46,7 @@
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
+#include "uSubjectPersonen.h"
 
 TfrmAanvraag* frmAanvraag = nullptr;
 
@@ -650,10 +651,8 @@ void TfrmAanvraag::LaadSubject() {
         -1);
     FBezig = true;
     TDataSetPtr personen = Db().OpenQuery(
-        Fmt(QStringLiteral("SELECT P.PERSOONID, P.VOORNAAM, P.TUSSENVOEGSEL, P.ACHTERNAAM, P.GESLACHT FROM (SELECT "
-                           "DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) R JOIN PERSOON P ON P.PERSOONID = "
-                           "R.PERSOONNR ORDER BY P.PERSOONID"),
-            SubjectId));
+        QStringLiteral("SELECT P.PERSOONID, P.VOORNAAM, P.TUSSENVOEGSEL, P.ACHTERNAAM, P.GESLACHT FROM ") +
+        SubjectPersonenBron(SubjectId) + QStringLiteral(" ORDER BY P.PERSOONID"));
     for (; !personen->Eof(); personen->Next()) {
       cbxAanvraagVoornaam->addItem(FieldText(*personen, QStringLiteral("VOORNAAM")));
       cbxAanvraagTussenvoegsel->addItem(FieldText(*personen, QStringLiteral("TUSSENVOEGSEL")));
@@ -1231,10 +1230,9 @@ void TfrmAanvraag::SchrijfAanvrager(int ASubjectID) {
   // The subject's persons by name, found from its roles (a sub-query on
   // PERSOON would be tested against every person); the lowest id of equal
   // names is taken.
-  int persoon = Db().GetInteger(Fmt(QStringLiteral("select p.persoonid from (select distinct persoonnr from rolpersoon "
-                                                   "where subjectnr = %d) r join persoon p on p.persoonid = r.persoonnr "
-                                                   "where p.voornaam ='%s' and p.achternaam = '%s' order by p.persoonid"),
-                                    ASubjectID, voornaam, achternaam),
+  int persoon = Db().GetInteger(Fmt(QStringLiteral("select p.persoonid from %s where p.voornaam ='%s' and "
+                                                   "p.achternaam = '%s' order by p.persoonid"),
+                                    SubjectPersonenBron(ASubjectID), voornaam, achternaam),
                                 -1);
   if (persoon == -1) persoon = FGekopieerdVanPersoonID;
   if (persoon == -1) {

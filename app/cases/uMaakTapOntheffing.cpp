@@ -20,6 +20,7 @@
 #include "uShellServices.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
+#include "uSubjectPersonen.h"
 
 namespace {
 
@@ -179,10 +180,8 @@ bool TfrmMaakTapOntheffing::Bereid(int SubjectID) {
 
   lbxLeidinggevenden->clear();
   TDataSetPtr p = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select p.persoonid, p.voornaam, p.achternaam from (select distinct persoonnr from rolpersoon "
-                         "where produkttypenr = 9 and subjectnr = %d) r join persoon p on p.persoonid = r.persoonnr "
-                         "order by p.persoonid"),
-          SubjectID));
+      QStringLiteral("select p.persoonid, p.voornaam, p.achternaam from ") +
+      SubjectPersonenBron(SubjectID, QStringLiteral("PRODUKTTYPENR = 9")) + QStringLiteral(" order by p.persoonid"));
   for (; !p->Eof(); p->Next()) {
     auto* item = new QListWidgetItem(
         FieldText(*p, QStringLiteral("ACHTERNAAM")) + QStringLiteral(", ") + FieldText(*p, QStringLiteral("VOORNAAM")),

@@ -39,6 +39,7 @@
 #include "uZavUtil.h"
 #include "uZavUtilControls.h"
 #include "uZoekPersoon.h"
+#include "uSubjectPersonen.h"
 
 TfrmNieuwPersoon* frmNieuwPersoon = nullptr;
 
@@ -766,9 +767,7 @@ void TfrmNieuwPersoon::cmdOKClick() {
       // From the subject's roles to its persons: a sub-query on PERSOON
       // would be tested against every person.
       TDataSetPtr q = ZavDatabase->OpenQuery(
-          Fmt(QStringLiteral("SELECT P.* FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) R JOIN "
-                             "PERSOON P ON P.PERSOONID = R.PERSOONNR WHERE %s"),
-              FSubjectID, conditie));
+          Fmt(QStringLiteral("SELECT P.* FROM %s WHERE %s"), SubjectPersonenBron(FSubjectID), conditie));
       if (!q->Eof() &&
           MessageDlg(QStringLiteral("Er is al een persoon toegevoegd aan het bedrijf met deze achternaam en/of BSN "
                                     "nummer\r\nWilt u deze persoon toch toevoegen?"),

@@ -16,6 +16,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uZavDatabase.h"
+#include "uSubjectPersonen.h"
 
 namespace {
 
@@ -170,9 +171,7 @@ void TmodData::DeletePersonen(int SubjectID) {
   TIntegerList persons;
   // From the subject's roles to its persons: a sub-query on PERSOON would be
   // tested against every person.
-  Db().GetIntegerList(Fmt(QStringLiteral("SELECT P.PERSOONID FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE "
-                                         "SUBJECTNR = %d) R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR"),
-                          SubjectID),
+  Db().GetIntegerList(QStringLiteral("SELECT P.PERSOONID FROM ") + SubjectPersonenBron(SubjectID),
                       persons, false, true, -1);
   for (const int persoon : persons) DeletePersoon(gebied, persoon, SubjectID);
 }

@@ -13,6 +13,7 @@
 #include "uProduktType.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
+#include "uSubjectPersonen.h"
 
 TmodXmlMotorHelper* modXmlMotorHelper = nullptr;
 
@@ -201,10 +202,8 @@ void TmodXmlMotorHelper::XmlCustomWritePersonen(const TXmlNode& ANode, const QSt
   // ...)": Firebird 3 tests such a sub-query against every PERSOON row, which
   // made exporting many companies grow with the whole persons table. Equal
   // names keep the order of their ids.
-  TDataSetPtr q = Open(Fmt(QStringLiteral("SELECT PERSOON.* FROM PERSOON JOIN (SELECT DISTINCT PERSOONNR FROM ROLPERSOON "
-                                          "WHERE SUBJECTNR = %d) R ON R.PERSOONNR = PERSOON.PERSOONID "
-                                          "ORDER BY PERSOON.ACHTERNAAM, PERSOON.VOORNAAM, PERSOON.PERSOONID"),
-                           FSubjectID));
+  TDataSetPtr q = Open(QStringLiteral("SELECT P.* FROM ") + SubjectPersonenBron(FSubjectID) +
+                       QStringLiteral(" ORDER BY P.ACHTERNAAM, P.VOORNAAM, P.PERSOONID"));
   TXmlNode list = ANode.selectSingleNode(Namen);
   if (list.isNull()) list = AppendElement(ANode, Namen);
 

@@ -12,6 +12,7 @@
 #include "uFbBaseDatabase.h"
 #include "uProduktType.h"
 #include "uZavDatabase.h"
+#include "uSubjectPersonen.h"
 
 namespace {
 
@@ -196,10 +197,10 @@ void TmodXmlMotorImportExport::XmlWriteKind(const TXmlNode& ANode) {
   QList<int> personen;
   {
     TDataSetPtr q = Db().OpenQuery(
-        Fmt(QStringLiteral("SELECT P.PERSOONID FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d AND "
-                           "ROLNR<>0 AND ROLNR<>1 AND PRODUKTTYPENR=%d) R JOIN PERSOON P ON P.PERSOONID = R.PERSOONNR "
-                           "ORDER BY P.PERSOONID"),
-            FSubjectID, Data().CurrentProduktTypeID()));
+        QStringLiteral("SELECT P.PERSOONID FROM ") +
+        SubjectPersonenBron(FSubjectID, Fmt(QStringLiteral("ROLNR<>0 AND ROLNR<>1 AND PRODUKTTYPENR=%d"),
+                                            Data().CurrentProduktTypeID())) +
+        QStringLiteral(" ORDER BY P.PERSOONID"));
     for (; !q->Eof(); q->Next()) personen.append(FieldIntDef(*q, QStringLiteral("PERSOONID"), 0));
   }
   const TXmlNode list = AppendElement(ANode, QStringLiteral("kinderen"));

@@ -247,8 +247,7 @@ void MakeDatabase(const QString& path) {
 // shown.
 struct TProgram {
   QTemporaryDir Folder;
-  std::unique_ptr<TNotificationRecorder> Notes;
-  std::unique_ptr<TProgramInstances> Instances;
+  TBenchMainWindow Main;
 
   TProgram() {
     PrepareEmbeddedFirebird(Folder.filePath(QStringLiteral("fb")));
@@ -270,29 +269,12 @@ struct TProgram {
         throw Exception(QStringLiteral("Cannot copy %1").arg(kept));
       }
     }
-    QFile ini(Folder.filePath(QStringLiteral("ktrw.ini")));
-    if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
-    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(database).toUtf8());
-    ini.close();
-    TmodZavIniFile::SetProgramFolder(Folder.path());
-    Notes = std::make_unique<TNotificationRecorder>();
-    Instances = std::make_unique<TProgramInstances>(false);
-    frmMain->SetCommandLine({QStringLiteral("calvane")});
-    frmMain->Initialize();
-    frmInlog->SetID(1);
-    frmInlog->CheckRights();
-    frmMain->ReadUserSettings(kTrayUserSettings);
-    frmMain->SetActionsSuspended(false);
-    frmMain->resize(1100, 700);
-    frmMain->show();
-    // Showing the window queues its start sequence, which has run above
-    // step by step.
-    QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
+    Main = StartBenchMainWindow(Folder.path(), database, kTrayUserSettings);
   }
 
   ~TProgram() {
     frmMain->close();
-    Instances.reset();
+    Main.Instances.reset();
     FreeZavDatabase();
     ShutdownFirebird();
   }

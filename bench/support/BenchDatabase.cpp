@@ -19,7 +19,12 @@
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
+#include "uInlog.h"
+#include "uMain.h"
+#include "uNotify.h"
+#include "uProgram.h"
 #include "uZavDatabase.h"
+#include "dmZAVIniFile.h"
 
 QString BenchScriptFolder() {
   const QString root = qEnvironmentVariable("CALVANE_SOURCE_DIR");
@@ -253,4 +258,32 @@ int RunDataBenchmarks(int argc, char** argv, const QString& FileName, const std:
 void CloseProgramDatabase() {
   FreeZavDatabase();
   ShutdownFirebird();
+}
+
+TBenchMainWindow::TBenchMainWindow() = default;
+TBenchMainWindow::TBenchMainWindow(TBenchMainWindow&&) noexcept = default;
+TBenchMainWindow& TBenchMainWindow::operator=(TBenchMainWindow&&) noexcept = default;
+TBenchMainWindow::~TBenchMainWindow() = default;
+
+TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings) {
+  QFile ini(QDir(Folder).filePath(QStringLiteral("ktrw.ini")));
+  if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
+  ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(Database).toUtf8());
+  ini.close();
+  TmodZavIniFile::SetProgramFolder(Folder);
+  TBenchMainWindow started;
+  started.Notes = std::make_unique<TNotificationRecorder>();
+  started.Instances = std::make_unique<TProgramInstances>(false);
+  frmMain->SetCommandLine({QStringLiteral("calvane")});
+  frmMain->Initialize();
+  frmInlog->SetID(1);
+  frmInlog->CheckRights();
+  frmMain->ReadUserSettings(UserSettings);
+  frmMain->SetActionsSuspended(false);
+  frmMain->resize(1100, 700);
+  frmMain->show();
+  // Showing the window queues its start sequence, which has run above
+  // step by step.
+  QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
+  return started;
 }

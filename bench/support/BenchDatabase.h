@@ -14,6 +14,23 @@
 
 class TmodData;
 class TmodDataParent;
+class TNotificationRecorder;
+class TProgramInstances;
+
+// What the main window started by StartBenchMainWindow needs while it runs.
+struct TBenchMainWindow {
+  std::unique_ptr<TNotificationRecorder> Notes;
+  std::unique_ptr<TProgramInstances> Instances;
+  TBenchMainWindow();
+  TBenchMainWindow(TBenchMainWindow&&) noexcept;
+  TBenchMainWindow& operator=(TBenchMainWindow&&) noexcept;
+  ~TBenchMainWindow();
+};
+
+// Writes Folder/ktrw.ini naming Database, starts the main window on it with
+// user 1 logged in under UserSettings and shows it at 1100 by 700, its start
+// sequence having run step by step. Raises when ktrw.ini cannot be written.
+TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings);
 
 // This process's resident set size ("VmRSS") or its peak ("VmHWM") in kB.
 long StatusKb(const char* Field);

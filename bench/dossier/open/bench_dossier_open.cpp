@@ -216,24 +216,7 @@ class TProgram {
       }
       if (!QFile::copy(copy, FDatabase)) throw Exception(QStringLiteral("Cannot copy %1").arg(copy));
     }
-    QFile ini(FFolder.filePath(QStringLiteral("ktrw.ini")));
-    if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
-    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(FDatabase).toUtf8());
-    ini.close();
-    TmodZavIniFile::SetProgramFolder(FFolder.path());
-    FNotes = std::make_unique<TNotificationRecorder>();
-    FInstances = std::make_unique<TProgramInstances>(false);
-    frmMain->SetCommandLine({QStringLiteral("calvane")});
-    frmMain->Initialize();
-    frmInlog->SetID(1);
-    frmInlog->CheckRights();
-    frmMain->ReadUserSettings(kTrayUserSettings);
-    frmMain->SetActionsSuspended(false);
-    frmMain->resize(1100, 700);
-    frmMain->show();
-    // Showing the window queues its start sequence, which has run above
-    // step by step.
-    QCoreApplication::removePostedEvents(frmMain, QEvent::MetaCall);
+    FMain = StartBenchMainWindow(FFolder.path(), FDatabase, kTrayUserSettings);
     ReloadTray();
     FCounter = std::make_unique<TWorkCounter>(FDatabase);
   }
@@ -241,10 +224,10 @@ class TProgram {
   ~TProgram() {
     FCounter.reset();
     frmMain->close();
-    FInstances.reset();
+    FMain.Instances.reset();
     if (ZavDatabase->Connected()) ZavDatabase->DisConnect();
     FreeZavDatabase();
-    FNotes.reset();
+    FMain.Notes.reset();
     TmodZavIniFile::SetProgramFolder(QString());
   }
 
@@ -261,8 +244,7 @@ class TProgram {
   int FSize;
   QTemporaryDir FFolder;
   QString FDatabase;
-  std::unique_ptr<TNotificationRecorder> FNotes;
-  std::unique_ptr<TProgramInstances> FInstances;
+  TBenchMainWindow FMain;
   std::unique_ptr<TWorkCounter> FCounter;
 };
 

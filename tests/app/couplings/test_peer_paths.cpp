@@ -6,6 +6,8 @@
 // shows as a file written elsewhere in it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,19 @@
 using namespace couplingtest;
 
 namespace {
+
+// The store, which also notes where the program has put files while it asks:
+// the fetched version is a working copy that is gone afterwards.
+class TWatchedEDocsStub : public TEDocsStub {
+ public:
+  std::function<void()> BijVraag;
+
+ protected:
+  TStubAnswer Answer(const TStubRequest& Request) override {
+    if (BijVraag) BijVraag();
+    return TEDocsStub::Answer(Request);
+  }
+};
 
 class PeerPathsTest : public ZsDmsTest {
  protected:
@@ -45,7 +60,7 @@ class PeerPathsTest : public ZsDmsTest {
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/abs")));
   }
 
-  TEDocsStub FEDocs;
+  TWatchedEDocsStub FEDocs;
 };
 
 // The version in the store is fetched under the id mapped to one part of a
@@ -58,6 +73,13 @@ TEST_F(PeerPathsTest, AnEDocsIdFetchesTheStoredVersionIntoTheProgramsFolder) {
   const QStringList ids = PadenNaarBuiten();
   const QStringList kopieen{QStringLiteral("_._.._x_brief.pdf"), QStringLiteral("_abs_x_brief.pdf"),
                             QStringLiteral("_._x_brief.pdf"), QStringLiteral("C__x_brief.pdf")};
+  // While the program asks the store, its working copy stands in its own
+  // folder and nothing stands elsewhere.
+  QStringList gezien, elders;
+  FEDocs.BijVraag = [&] {
+    gezien += QDir(Zavedocs()).entryList(QDir::Files);
+    elders += FilesOutside(FDir.path(), {Zavedocs(), werk});
+  };
   TeDocsClient client(1, QStringLiteral("ZAV"));
   for (int i = 0; i < ids.size(); ++i) {
     const QString id = ids[i];
@@ -66,8 +88,11 @@ TEST_F(PeerPathsTest, AnEDocsIdFetchesTheStoredVersionIntoTheProgramsFolder) {
     d.Id = id;
     d.Versies.append({"oud " + id.toUtf8(), QStringLiteral(".pdf"), QStringLiteral("brief.pdf")});
     FEDocs.AddDocument(d);
+    gezien.clear();
     client.UpdateDocument(brief, id);
-    EXPECT_EQ(ReadTestFile(Zavedocs() + QLatin1Char('/') + kopieen[i]), "oud " + id.toUtf8());
+    EXPECT_TRUE(gezien.contains(kopieen[i])) << gezien.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(elders, QStringList());
+    EXPECT_EQ(QDir(Zavedocs()).entryList(QDir::Files), QStringList());
     const TEDocsStub::TDocument na = FEDocs.Document(id);
     ASSERT_EQ(na.Versies.size(), 2);
     EXPECT_EQ(na.Versies[1].Bytes, QByteArray("nieuw"));
@@ -82,7 +107,7 @@ TEST_F(PeerPathsTest, AnEDocsIdFetchesTheStoredVersionIntoTheProgramsFolder) {
                   .arg(id));
   }
   EXPECT_EQ(FEDocs.RequestCount(), gevraagd);
-  EXPECT_EQ(QDir(Zavedocs()).entryList(QDir::Files).size(), kopieen.size());
+  FEDocs.BijVraag = nullptr;
 }
 
 // A parked message is fetched from the store under its id masked.
