@@ -134,11 +134,8 @@ void TmodData::DeleteSubjectData(int SubjectID) {
   const QString controles = Fmt(QStringLiteral("SELECT CONTROLEID FROM CONTROLE WHERE SUBJECTNR=%d"), SubjectID);
   Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("OVERTREDING"), QStringLiteral("CONTROLENR"), controles));
   Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("BESTMAATREGELOSTV"), QStringLiteral("CONTROLENR"), controles));
-  // No index on the lifting inspection: key by key would scan the measures
-  // once per inspection, so one pass it is, and none without inspections.
-  if (Db().CountRecord(Fmt(QStringLiteral("SELECT COUNT(*) FROM CONTROLE WHERE SUBJECTNR=%d"), SubjectID), ltDebug) > 0)
-    Db().ExecuteSQLStatement(
-        Fmt(QStringLiteral("DELETE FROM BESTMAATREGELOSTV WHERE CONTROLENROPHEFFING IN (%s)"), controles));
+  Db().ExecuteSQLStatement(
+      SqlDeleteByKeys(QStringLiteral("BESTMAATREGELOSTV"), QStringLiteral("CONTROLENROPHEFFING"), controles));
 
   DeleteSubjectRows(QStringLiteral("ADVIES"), SubjectID);
   // The processes' own rows go with them, in this unit of work.

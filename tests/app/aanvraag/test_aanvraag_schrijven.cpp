@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "Elders.h"
 #include "AanvraagFixture.h"
 #include "uAanvraag.h"
 #include "uFbBaseDatabase.h"
@@ -186,11 +187,7 @@ TEST_F(AanvraagTest, AFoundCompanyIsEmptiedOnlyWhenAskedAndNotInApplication) {
 TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
   Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (%1, 2)").arg(kAfdeling + 1));
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const QString& sql) {
-    other->ExecuteSQLStatement(sql);
-    other->CommitRetaining();
-  };
+  const TElders elders(*FDb);
   const QString rol = QStringLiteral("delete from wfroleinstantie where wfrolenr = 9");
   const QString terug = QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, %1)").arg(kAfdeling);
   const QString afdeling = QStringLiteral("update gebruiker set instantienr = %1 where gebruikerid = %2");
@@ -234,7 +231,6 @@ TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
     EXPECT_EQ(Count(lokaliteit), 0);
     EXPECT_GT(Count(processen), 0);
   }
-  other->DisConnect();
 }
 
 TEST_F(AanvraagTest, AnEventIsAlwaysANewSubject) {

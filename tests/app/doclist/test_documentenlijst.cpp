@@ -19,10 +19,10 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "Elders.h"
 #include "AppDbTest.h"
 #include "DocumentenLijstTest.h"
 #include "MailStubs.h"
-#include "OtherWorkstation.h"
 #include "TestSupport.h"
 #include "dmOutlookKoppeling.h"
 #include "fmDocumentenLijst.h"
@@ -460,14 +460,8 @@ TEST_F(DocumentenLijstTest, RemovalReadsTheCodeAndTheSettingWhenConfirmed) {
   SetUserType(0);
   File("weg.rtf");
   ZavDatabase->CommitRetaining();
-  TOtherWorkstation other(*FDb, 2);
-  const auto elders = [&other](const QString& sql) {
-    other.Db().ExecuteSQLStatement(sql);
-    other.Db().CommitRetaining();
-  };
-  const QString instelling = QStringLiteral(
-      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
-      "where naam = 'alleen_doc_vegen_adm')");
+  const TElders elders(*FDb);
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_doc_vegen_adm"));
   const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'bt12'");
   const struct {
     const char* Wat;

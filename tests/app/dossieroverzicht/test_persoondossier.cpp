@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "Elders.h"
 #include "OverzichtFixture.h"
 #include "TestSupport.h"
 #include "WhileAsked.h"
@@ -306,14 +307,8 @@ TEST_F(PersoonDossierTest, DeletingAFeeReadsTheSettingAndTheCodeWhenConfirmed) {
   SetSetting(QStringLiteral("alleen_leges_adm"), QStringLiteral("nee"));
   Inloggen(0);
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const QString& sql) {
-    other->ExecuteSQLStatement(sql);
-    other->CommitRetaining();
-  };
-  const QString instelling = QStringLiteral(
-      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
-      "where naam = 'alleen_leges_adm')");
+  const TElders elders(*FDb);
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
   const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'pt8'");
   const struct {
     const char* Wat;
@@ -355,7 +350,6 @@ TEST_F(PersoonDossierTest, DeletingAFeeReadsTheSettingAndTheCodeWhenConfirmed) {
     ZavDatabase->CommitRetaining();
     frame.Finalize();
   }
-  other->DisConnect();
 }
 
 TEST_F(PersoonDossierTest, TheHostedFramesAreToldThePersonsRights) {

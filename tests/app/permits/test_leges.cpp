@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "Elders.h"
 #include "PermitsFixture.h"
 #include "uKiesItem.h"
 #include "uLeges.h"
@@ -351,14 +352,8 @@ TEST_F(LegesTest, OkReadsTheRightAgain) {
   SetSetting(QStringLiteral("alleen_leges_adm"), QStringLiteral("nee"));
   AddZaak(FSubject, QStringLiteral("DH-1"), 1);
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const QString& sql) {
-    other->ExecuteSQLStatement(sql);
-    other->CommitRetaining();
-  };
-  const QString instelling = QStringLiteral(
-      "update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid from instelling "
-      "where naam = 'alleen_leges_adm')");
+  const TElders elders(*FDb);
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
   const struct {
     const char* Wat;
     const char* Voor;  // makes the municipal variant
@@ -406,7 +401,6 @@ TEST_F(LegesTest, OkReadsTheRightAgain) {
     dialog.SaveNewLeges();
     EXPECT_EQ(CommittedInt(opgeslagen), 1);
   }
-  other->DisConnect();
 }
 
 TEST_F(LegesTest, Screenshot) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "Elders.h"
 #include "PermitsFixture.h"
 #include "WhileAsked.h"
 #include "QvEditPlus.h"
@@ -215,13 +216,9 @@ TEST_F(VergunningenLijstTest, DeletingReadsTheSettingWhenConfirmed) {
   const int a = AddAanhangsel(-1, zaak, 1);
   ZavDatabase->CommitRetaining();
   FFrame->UpdateUI(false);
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto zet = [&other](const char* waarde) {
-    other->ExecuteSQLStatement(
-        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
-                       "from instelling where naam = 'alleen_vrg_vegen_adm')")
-            .arg(QLatin1String(waarde)));
-    other->CommitRetaining();
+  const TElders elders(*FDb);
+  const auto zet = [&elders](const char* waarde) {
+    elders.Instelling(QStringLiteral("alleen_vrg_vegen_adm"), QLatin1String(waarde));
   };
   const struct {
     int Rij;
@@ -252,7 +249,6 @@ TEST_F(VergunningenLijstTest, DeletingReadsTheSettingWhenConfirmed) {
     EXPECT_EQ(asked.Questions, 2);
     EXPECT_EQ(CommittedInt(c.Tabel.arg(c.Id)), 0);
   }
-  other->DisConnect();
 }
 
 TEST_F(VergunningenLijstTest, OutsideTheDossierNothingIsCommitted) {

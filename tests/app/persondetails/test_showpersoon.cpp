@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "Elders.h"
 #include "PersonDetailsFixture.h"
 #include "WhileAsked.h"
 #include "fmKindLijst.h"
@@ -296,13 +297,9 @@ TEST_F(ShowPersoonTest, RemovingReadsTheSettingWhenConfirmed) {
   SetSetting(QStringLiteral("alleen_doc_vegen_adm"), QStringLiteral("nee"));
   AddDocument(QStringLiteral("Brief"), PersoonMap() + QStringLiteral("brief.pdf"), Ts(EncodeDate(2024, 1, 1)));
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto zet = [&other](const char* waarde) {
-    other->ExecuteSQLStatement(
-        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
-                       "from instelling where naam = 'alleen_doc_vegen_adm')")
-            .arg(QLatin1String(waarde)));
-    other->CommitRetaining();
+  const TElders elders(*FDb);
+  const auto zet = [&elders](const char* waarde) {
+    elders.Instelling(QStringLiteral("alleen_doc_vegen_adm"), QLatin1String(waarde));
   };
   TfrmShowPersoon window;
   window.SetSubjectID(FSubject);
@@ -323,7 +320,6 @@ TEST_F(ShowPersoonTest, RemovingReadsTheSettingWhenConfirmed) {
   window.cmdRemoveDocument->click();
   EXPECT_EQ(asked.Texts(), QStringList{vraag});
   EXPECT_EQ(Count(QStringLiteral("select count(*) from documentp")), 0);
-  other->DisConnect();
 }
 
 TEST_F(ShowPersoonTest, OpeningFindsTheFileTheFolderOrTheDocumentSystems) {

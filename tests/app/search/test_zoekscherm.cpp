@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "Elders.h"
 #include "OtherWorkstation.h"
 #include "WhileAsked.h"
 #include "SearchFixture.h"
@@ -380,11 +381,7 @@ TEST_F(ZoekSchermTest, ResetReadsRoleNineWhenConfirmed) {
   Exec(QStringLiteral("insert into signal (signalid, procesnr, code) values (1, %1, 'klaar')").arg(kroonProces));
   ZavDatabase->CommitRetaining();
   Zoek(QStringLiteral("kroon"));
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const QString& sql) {
-    other->ExecuteSQLStatement(sql);
-    other->CommitRetaining();
-  };
+  const TElders elders(*FDb);
   TWhileAsked asked;
   asked.During([&] { elders(QStringLiteral("delete from wfroleinstantie where wfrolenr = 9")); });
   EXPECT_EQ(Raised([] { frmZoeken->mnuResetClick(); }),
@@ -398,7 +395,6 @@ TEST_F(ZoekSchermTest, ResetReadsRoleNineWhenConfirmed) {
   EXPECT_EQ(Raised([] { frmZoeken->mnuResetClick(); }), QString());
   EXPECT_EQ(asked.Questions, 2);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from signal")), 0);
-  other->DisConnect();
 }
 
 TEST_F(ZoekSchermTest, StartApplicationLocksTheChosenSubject) {
@@ -460,13 +456,9 @@ TEST_F(ZoekSchermTest, DeleteAndReleaseReadTheirSettingWhenConfirmed) {
   SetSetting(QStringLiteral("alleen_vrijgeven_adm"), QStringLiteral("nee"));
   ZavDatabase->CommitRetaining();
   HeldElsewhere(kroon);
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto zet = [&other](const char* naam, const char* waarde) {
-    other->ExecuteSQLStatement(
-        QStringLiteral("update gebiedinst set waarde = '%1' where gebiednr = 1 and instellingnr = (select instellingid "
-                       "from instelling where naam = '%2')")
-            .arg(QLatin1String(waarde), QLatin1String(naam)));
-    other->CommitRetaining();
+  const TElders elders(*FDb);
+  const auto zet = [&elders](const char* naam, const char* waarde) {
+    elders.Instelling(QLatin1String(naam), QLatin1String(waarde));
   };
   const struct {
     void (*Klik)();
@@ -494,7 +486,6 @@ TEST_F(ZoekSchermTest, DeleteAndReleaseReadTheirSettingWhenConfirmed) {
     EXPECT_EQ(asked.Questions, 2);
     EXPECT_EQ(Int(c.Gedaan), 1);
   }
-  other->DisConnect();
 }
 
 TEST_F(ZoekSchermTest, DeleteThatFailsLeavesTheSubjectWholeAndUnlocked) {

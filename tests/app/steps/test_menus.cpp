@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Elders.h"
 #include "StepFrameFixture.h"
 #include "WhileAsked.h"
 #include "uZavDatabase.h"
@@ -90,11 +91,7 @@ TEST_F(MenusTest, ResetProductResetsEveryProcessAndNotesItOnTheMainProcess) {
 TEST_F(MenusTest, ResettingReadsTheCodeAndRoleNineWhenConfirmed) {
   GiveRoleNine();
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const char* sql) {
-    other->ExecuteSQLStatement(QLatin1String(sql));
-    other->CommitRetaining();
-  };
+  const TElders elders(*FDb);
   const char* const rol = "U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).";
   const struct {
     const char* Wat;
@@ -148,7 +145,6 @@ TEST_F(MenusTest, ResettingReadsTheCodeAndRoleNineWhenConfirmed) {
       EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
     }
   }
-  other->DisConnect();
 }
 
 TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments) {
@@ -251,11 +247,7 @@ TEST_F(MenusTest, RestartingReadsTheCodeWhenConfirmedAndTheMenusTheDepartmentAsI
   MainRunning();
   GiveRoleNine();
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const char* sql) {
-    other->ExecuteSQLStatement(QLatin1String(sql));
-    other->CommitRetaining();
-  };
+  const TElders elders(*FDb);
   Frame().produktmenuPopup(1);
   TLabelExtra* label = Frame().FindStepLabel(101);
   ASSERT_NE(label, nullptr);
@@ -285,7 +277,6 @@ TEST_F(MenusTest, RestartingReadsTheCodeWhenConfirmedAndTheMenusTheDepartmentAsI
   ASSERT_NE(label, nullptr);
   Frame().procesmenuPopup(label);
   EXPECT_FALSE(Frame().mnuResetProces->isEnabled());
-  other->DisConnect();
 }
 
 TEST_F(MenusTest, ADescriptionIsStoredCutTo24AndShownOnTheLabel) {

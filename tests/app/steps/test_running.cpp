@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include "Elders.h"
 #include "TestSupport.h"
 #include "StepFrameFixture.h"
 #include "dmInterfacesUserInput.h"
@@ -142,11 +143,7 @@ TEST_F(RunningTest, AModelWithoutScreenAppliesAtOnceAndGetsItsRegistrationNumber
 TEST_F(RunningTest, AClickOnAStepReadsTheCodeAndTheRoleAgain) {
   SetModel(10, QStringLiteral("vraag"));
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
-  const auto elders = [&other](const char* sql) {
-    other->ExecuteSQLStatement(QLatin1String(sql));
-    other->CommitRetaining();
-  };
+  const TElders elders(*FDb);
   const char* const rol = "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).";
   const struct {
     const char* Wat;
@@ -197,7 +194,6 @@ TEST_F(RunningTest, AClickOnAStepReadsTheCodeAndTheRoleAgain) {
     EXPECT_EQ(Cases(), 0);
     FFrame.reset();
   }
-  other->DisConnect();
 }
 
 // A step that starts on its own after another ("vervolg" names "vraag")
@@ -209,7 +205,7 @@ TEST_F(RunningTest, AFollowUpStepReadsTheCodeAndTheRoleWhenItStarts) {
   SetModel(10, QStringLiteral("vervolg"));
   SetModel(14, QStringLiteral("vraag"));
   ZavDatabase->CommitRetaining();
-  auto other = FDb->Connect(QStringLiteral("werkplekB"));
+  const TElders anderen(*FDb);
   const struct {
     const char* Wat;
     const char* Neem;
@@ -236,8 +232,7 @@ TEST_F(RunningTest, AFollowUpStepReadsTheCodeAndTheRoleWhenItStarts) {
     Run(100);
     ASSERT_EQ(Frame().Engine(), nullptr);
     ASSERT_TRUE(Frame().TimerStartMRU->isActive());
-    other->ExecuteSQLStatement(QLatin1String(elders));
-    other->CommitRetaining();
+    anderen(elders);
     FNotes->Clear();
     QMetaObject::invokeMethod(Frame().TimerStartMRU, "timeout", Qt::DirectConnection);
   };
@@ -253,7 +248,6 @@ TEST_F(RunningTest, AFollowUpStepReadsTheCodeAndTheRoleWhenItStarts) {
     EXPECT_EQ(Frame().StepID(), 14);
     Frame().cmdStopClick();
   }
-  other->DisConnect();
 }
 
 TEST_F(RunningTest, FollowUpModels) {
