@@ -17,6 +17,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -745,6 +746,7 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
       TPeer second(each.Second);
       const QString refused = second.Send(folder.Connect);
       EXPECT_TRUE(refused.startsWith(each.Refused)) << refused.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, second.Pid()))) << "a refused process kept its record";
       if (each.Refused == QLatin1String(kInUse)) {
         EXPECT_TRUE(refused.contains(QStringLiteral("host:pad"))) << refused.toStdString();
       }
@@ -762,6 +764,9 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
       EXPECT_EQ(alone.Send(QStringLiteral("int select count(*) from getal where volgorde > 900000")).toStdString(), "ok 2");
     } else {
       EXPECT_TRUE(answer.startsWith(each.Alone)) << answer.toStdString();
+    }
+    if (!each.Alone.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, alone.Pid()))) << "a refused process kept its record";
     }
     if (each.Alone == engineFile) {
       // What to do: the folder to remove, or the files to be given back.
@@ -858,6 +863,39 @@ TEST(LockFolderAccounts, AnAccountWhoseProcessesAreHiddenIsStillSeen) {
     EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
     EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
   }
+}
+
+// A process that has used the engine on the folder keeps its record while
+// it lives, also when a later connection of its own is refused (the
+// engine may still have the folder's files in use): another account never
+// starts meanwhile. Another account's record is held here by the test
+// itself (a file of that account, locked as its process would). Runs as
+// root; skipped elsewhere.
+TEST(LockFolderAccounts, AProcessThatUsedTheEngineKeepsItsRecordWhenRefusedLater) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  TSharedFolder folder;
+  TPeer clerk(AsAccount(kClerk));
+  ASSERT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+  ASSERT_EQ(clerk.Send(QStringLiteral("close")).toStdString(), "ok");
+  const QString own = RecordPath(folder.Locks, clerk.Pid());
+  ASSERT_TRUE(QFileInfo::exists(own));
+  const QByteArray colleaguesRecord = QFile::encodeName(folder.Locks + QStringLiteral("/calvane_lockroom.999999.1"));
+  const int held = ::open(colleaguesRecord.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::fchown(held, kColleague, kClerksGroup), 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const QString refused = clerk.Send(folder.Connect);
+  EXPECT_TRUE(refused.startsWith(QLatin1String(kInUse))) << refused.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(own)) << "the record went while the engine may still use the folder";
+  {
+    TPeer colleague(AsAccount(kColleague));
+    EXPECT_TRUE(colleague.Send(folder.Connect).startsWith(QLatin1String(kInUse)));
+    EXPECT_EQ(colleague.Finish().toStdString(), "ended with code 0");
+  }
+  ::close(held);
+  EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
 }
 
 // A record planted by another account, named after a living process of

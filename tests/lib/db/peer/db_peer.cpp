@@ -5,6 +5,7 @@
 //                           reading the integer once; answers the last
 //   each <sql>              every connection reads the integer; answers the last
 //   drop <n>                closes the last n of the more connections
+//   close                   closes every connection
 //   fsize <bytes>           no file may grow past that size any more, and a
 //                           write past it fails (EFBIG) instead of a signal
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("refresh")) {
         db->Refresh();
+        Answer(QStringLiteral("ok"));
+      } else if (command == QLatin1String("close")) {
+        more.clear();
+        db.reset();
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("fsize")) {
         ::signal(SIGXFSZ, SIG_IGN);
