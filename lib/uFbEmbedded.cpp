@@ -15,7 +15,10 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -92,6 +95,70 @@ void CopyFolder(const QString& from, const QString& to) {
   }
 }
 
+// An account's name, or its number where it has none.
+QString AccountName(uid_t Uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(Uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name && *found->pw_name)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(Uid);
+}
+
+// The engine's own account ("firebird"): what a start as root gives the
+// engine's files to. -1 where there is none.
+qint64 EngineAccount() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwnam_r("firebird", &entry, buffer, sizeof buffer, &found) == 0 && found) return found->pw_uid;
+  return -1;
+}
+
+// Whether a name in the lock folder is one of the engine's own files there.
+bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1String("fb_")); }
+
+// Run as root, the engine gives every file it opens in the lock folder to
+// its own account (mode 0660), and no other account may use those files
+// afterwards: one start as root would lock the account that keeps the
+// program folder out of it for good. So root is refused on a data folder
+// (or, before it exists, the folder it goes in) of another account, and on
+// a lock folder that another account made or whose engine files are
+// another account's; nothing is made there first.
+void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
+  if (::geteuid() != 0) return;
+  struct stat info {};
+  QString folder = Data;
+  while (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) return;
+    folder = parent;
+  }
+  uid_t owner = info.st_uid;
+  QString what = folder;
+  if (owner == 0 && ::stat(QFile::encodeName(Locks).constData(), &info) == 0) {
+    owner = info.st_uid;
+    what = Locks;
+    const qint64 engine = EngineAccount();
+    for (const QFileInfo& file : QDir(Locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+      if (owner != 0) break;
+      if (!IsEngineFileName(file.fileName()) ||
+          ::lstat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) != 0 || info.st_uid == 0 ||
+          qint64(info.st_uid) == engine)
+        continue;
+      owner = info.st_uid;
+      what = file.absoluteFilePath();
+    }
+  }
+  if (owner == 0) return;
+  const QString name = AccountName(owner);
+  throw Exception(QStringLiteral("Het programma is gestart als root, maar de programmamap is van de gebruiker %1 (%2). "
+                                 "Als root zou het de bestanden van de database in %3 aan de gebruiker firebird geven, "
+                                 "waarna %1 het programma niet meer kan starten. Start het programma als de gebruiker "
+                                 "%1.")
+                      .arg(name, QDir::toNativeSeparators(what), QDir::toNativeSeparators(Locks)));
+}
+
 }  // namespace
 
 QString FirebirdInstallFolder() {
@@ -125,6 +192,7 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
 
   const QString config = data + QStringLiteral("/firebird");
   const QString locks = data + QStringLiteral("/firebird-lock");
+  RefuseRootOnAnothersFolder(data, locks);
   EnsureFolder(config);
   EnsureFolder(locks);
   WriteFileIfChanged(config + QStringLiteral("/firebird.conf"), ConfigText());
@@ -252,27 +320,73 @@ int OpenRecord(const QString& Path, int Flags) {
   return fd;
 }
 
+// Writes the whole figure at the start of the record; 0 when written, else
+// errno's code. A short write is followed by another for the rest, which
+// tells why it stopped (a full disk, a file size limit: EFBIG).
+int WriteFigure(int Fd, qint64 Bytes) {
+  const QByteArray text = QByteArray::number(Bytes).rightJustified(kLockRecordSize - 1, '0') + '\n';
+  qint64 done = 0;
+  while (done < kLockRecordSize) {
+    const ssize_t written = ::pwrite(Fd, text.constData() + done, size_t(kLockRecordSize - done), off_t(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno != 0 ? errno : EIO;
+    if (written == 0) return ENOSPC;
+    done += written;
+  }
+  return 0;
+}
+
+// Makes this process's record under its name, already locked: the kernel
+// holds the lock (flock, exclusive) for as long as the file stays open in
+// this process, and drops it when the process ends, however it ends. Made
+// under a name of its own, written, locked and readable for every account
+// (whatever the umask: the others try its lock), then put under the record's
+// name without replacing anything there; so no process ever sees it unlocked
+// under that name. The open file, or -1 with errno telling why.
+int MakeRecord(const QString& Path, qint64 Bytes) {
+  const QString made = Path + QStringLiteral(".neu");
+  const QByteArray madeName = QFile::encodeName(made);
+  // What stands under the name in the making is this process's own or
+  // planted: an ended process with this pid and start time left it.
+  ::unlink(madeName.constData());
+  const int fd = OpenRecord(made, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (::fchmod(fd, 0644) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    error = errno != 0 ? errno : EPERM;
+  if (error == 0) error = WriteFigure(fd, Bytes);
+  if (error == 0 &&
+      ::renameat2(AT_FDCWD, madeName.constData(), AT_FDCWD, QFile::encodeName(Path).constData(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // A file system without that kind of rename: a second name, then the
+    // first one removed.
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+      error = ::link(madeName.constData(), QFile::encodeName(Path).constData()) == 0 ? 0 : errno;
+  }
+  ::unlink(madeName.constData());
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 // Puts Bytes in this process's record in the lock folder, made on first use
-// and overwritten in place (a fixed-size number), so that lowering it never
-// needs a new block. 0 when written, else why not (errno's code): a full
-// disk (ENOSPC, EDQUOT) or anything else in the way (a link, a folder or
-// another user's file in its place, no right to write the folder). The
-// other processes would then not count this one's connections.
+// (see MakeRecord) and overwritten in place (a fixed-size number), so that
+// lowering it never needs a new block. 0 when written, else why not (errno's
+// code): a full disk (ENOSPC, EDQUOT) or anything else in the way (a link, a
+// folder or another file in its place, no right to write the folder, a file
+// size limit). The other processes would then not count this one's
+// connections, nor see that its account uses the folder.
 int WriteLockRecord(const QString& locks, qint64 Bytes) {
   const QString path = locks + QLatin1Char('/') + OwnLockRecordName();
   if (gLockRecord < 0 || gLockRecordPath != path) {
     if (gLockRecord >= 0) ::close(gLockRecord);
     gLockRecordPath = path;
-    gLockRecord = OpenRecord(path, O_RDWR | O_CREAT);
+    gLockRecord = MakeRecord(path, Bytes);
     if (gLockRecord < 0) return errno != 0 ? errno : EPERM;
+    return 0;
   }
-  const QByteArray text = QByteArray::number(Bytes).rightJustified(kLockRecordSize - 1, '0') + '\n';
-  ssize_t written;
-  do written = ::pwrite(gLockRecord, text.constData(), kLockRecordSize, 0);
-  while (written < 0 && errno == EINTR);
-  if (written == kLockRecordSize) return 0;
-  // A short write is what a disk that filled up in between gives.
-  return written < 0 && errno != 0 ? errno : ENOSPC;
+  return WriteFigure(gLockRecord, Bytes);
 }
 
 bool IsDiskFull(int Error) { return Error == ENOSPC || Error == EDQUOT; }
@@ -351,51 +465,86 @@ qint64 OtherProcessesLockBytes(const QFileInfoList& Files, const QString& Own) {
                       .arg(QDir::toNativeSeparators(locks)));
 }
 
-// Whether a file in the lock folder is the record of a living process of
-// another account: a plain file under one name, of the account that the
-// process it names runs as (a record is made by its own process), which is
-// not this one's.
-bool IsOtherAccountsRecord(const QFileInfo& File) {
+[[noreturn]] void RaiseEngineFileUnusable(const QString& Path, uid_t Owner) {
+  const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
+  throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
+                                 "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
+                                 "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
+                                 "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
+                                 "gebruiker %4 geven. Start het programma daarna opnieuw.")
+                      .arg(QFileInfo(Path).fileName(), folder, AccountName(Owner), AccountName(::geteuid())));
+}
+
+// Whether a file in the lock folder is the record of a process of another
+// account that still holds it: a plain file of another account under a
+// record's name, on which a lock of this process's own cannot be had. The
+// kernel drops a process's lock when it ends, so a record left behind or
+// planted, whatever process it names, counts for nobody; and no look in
+// /proc is needed, which may hide other accounts' processes.
+bool IsOtherAccountsHeldRecord(const QFileInfo& File) {
   qint64 pid = 0, start = 0;
   if (!ParseRecordName(File.fileName(), pid, start)) return false;
+  int fd;
+  do fd = ::open(QFile::encodeName(File.absoluteFilePath()).constData(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
   struct stat record {};
-  struct stat process {};
-  if (::lstat(QFile::encodeName(File.absoluteFilePath()).constData(), &record) != 0 || !S_ISREG(record.st_mode) ||
-      record.st_nlink != 1 || record.st_uid == ::geteuid())
-    return false;
-  const QByteArray proc = "/proc/" + QByteArray::number(pid);
-  return ::stat(proc.constData(), &process) == 0 && process.st_uid == record.st_uid &&
-         RecordedProcessLives(pid, start);
+  bool held = false;
+  if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid != ::geteuid()) {
+    int result;
+    do result = ::flock(fd, LOCK_SH | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    held = result != 0 && errno == EWOULDBLOCK;
+  }
+  ::close(fd);  // and with it the lock just had, if any
+  return held;
 }
+
+// Whether this process ever got past KeepToOneAccount: the engine may have
+// the lock folder's files in use since, so its record stays until the end.
+bool gPassedOneAccount = false;
 
 // One account at a time on a lock folder. The engine makes its files there
 // for the account whose process makes them (for the engine's own account
 // when that process runs as root), and opened by a process of another
 // account they may change owner under the first one's processes, which then
-// end by an abort in the engine when they close. So a process writes its
-// record before it attaches and then looks for a living process of another
-// account: of two accounts starting at once, the later reader sees the
-// other. The engine's first file there, that outlives every process, tells
-// the same where this account may not use it.
+// end by an abort in the engine when they close. So a process makes its
+// locked record before it attaches and then looks for a record of another
+// account that its process still holds: of two accounts starting at once,
+// the later one to look sees the other. Where no other account uses the
+// folder, an engine file there that this account may not use (left by
+// another account, or by a start as root) is named, with what to do.
 void KeepToOneAccount(const QString& locks) {
-  const QByteArray init = QFile::encodeName(locks + QStringLiteral("/fb_init"));
-  if (::faccessat(AT_FDCWD, init.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES)
-    RaiseOtherAccount(locks);
   if (const int error = WriteLockRecord(locks, gLockBytes); error != 0) {
     if (!IsDiskFull(error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
     RaiseDiskFull(locks, FreeSpace(locks));
   }
-  for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (!IsOtherAccountsRecord(file)) continue;
-    // Refused, a process without connections keeps no record, so that the
-    // other account's processes go on working meanwhile.
-    if (gLockBytes == 0) {
-      ::close(gLockRecord);
-      gLockRecord = -1;
-      ::unlink(QFile::encodeName(gLockRecordPath).constData());
-    }
+  // Refused, a process that never used the engine keeps no record, so that
+  // the other account's processes go on working meanwhile.
+  const auto withdraw = [] {
+    if (gLockBytes != 0 || gPassedOneAccount) return;
+    ::unlink(QFile::encodeName(gLockRecordPath).constData());
+    ::close(gLockRecord);
+    gLockRecord = -1;
+  };
+  const QFileInfoList files = QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : files) {
+    if (!IsOtherAccountsHeldRecord(file)) continue;
+    withdraw();
     RaiseOtherAccount(locks);
   }
+  for (const QFileInfo& file : files) {
+    if (!IsEngineFileName(file.fileName())) continue;
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    struct stat info {};
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES &&
+        ::lstat(path.constData(), &info) == 0) {
+      withdraw();
+      RaiseEngineFileUnusable(file.absoluteFilePath(), info.st_uid);
+    }
+  }
+  gPassedOneAccount = true;
 }
 
 // Gives every block of the file to it now (a file made by ftruncate has
@@ -702,8 +851,9 @@ void ShutdownFirebird() {
     rawStatus->dispose();
     std::lock_guard<std::mutex> guard(gLockBytesMutex);
     if (gLockRecord < 0) return;
+    // Removed while still locked: no process sees it under its name unlocked.
+    ::unlink(QFile::encodeName(gLockRecordPath).constData());
     ::close(gLockRecord);
     gLockRecord = -1;
-    QFile::remove(gLockRecordPath);
   });
 }

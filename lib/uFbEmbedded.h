@@ -24,8 +24,11 @@ class IMaster;
 // (lock files) and sets FIREBIRD and FIREBIRD_LOCK. Must run before the client
 // library is first used; calling it again with the same folder does nothing.
 // Raises Exception when the folders cannot be made, when no Firebird
-// installation is found, or when the client library is already in use with
-// another configuration.
+// installation is found, when the client library is already in use with
+// another configuration, or, before anything is made, when the process runs
+// as root on a data folder (or a lock folder, or engine files there) of
+// another account: run as root, the engine would give its files to its own
+// account and lock that account out of the folder.
 void PrepareEmbeddedFirebird(const QString& dataFolder);
 
 // The folder of the installed Firebird files (the one holding firebird.msg),
@@ -50,10 +53,12 @@ QString FirebirdInstallFolder();
 // figure cannot be written (a link, a folder or another user's file in its
 // place is never followed, read or written; no right to write the folder)
 // is refused before it attaches, with an Exception saying so. So is a
-// process while a process of another operating-system account uses the
-// lock folder, or where the engine's files there are another account's:
-// one account at a time uses a lock folder, and several accounts share a
-// database through the server. Each embedded connection counted at
+// process while a process of another operating-system account holds its
+// record in the lock folder (a lock the kernel keeps on it for as long as
+// that process lives), and, where none does, a process that may not use an
+// engine file there (named in the message, with what to do): one account at
+// a time uses a lock folder, and several accounts share a database through
+// the server. Each embedded connection counted at
 // kAfterAttach is counted off with ReleaseLockSpace (the same number of
 // pages) when it closes. Does nothing for a server connection
 // ("host:path"), and reserves nothing when no lock folder was prepared.

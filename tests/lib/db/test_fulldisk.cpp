@@ -17,6 +17,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -627,64 +628,128 @@ TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
   EXPECT_FALSE(QFileInfo::exists(record));
 }
 
-// Two accounts on one program folder (as on a shared terminal server),
-// whose files both may read and write: the second account's process is
-// refused at its connect while the first one's runs, saying that several
-// accounts share a database through the server; the first one works on
-// and ends without a signal, and what it wrote stays. Alone afterwards, the
-// second account works where the engine's files let it, and otherwise is
-// refused with the same message. Runs as root (the tests use further
-// accounts without a name); skipped elsewhere.
-TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
-  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-  if (::geteuid() != 0 || setpriv.isEmpty()) GTEST_SKIP() << "Needs root and setpriv to run as other accounts.";
-  // The other accounts must reach the peer program and the temporary folder.
+// A record whose write fails for another reason than a full disk (here a
+// file size limit, EFBIG, with SIGXFSZ ignored, at the first byte or half
+// way) is not taken as written: the connection is refused saying that the
+// record cannot be written, never as a full disk, while another process
+// has the engine's files ready.
+TEST(LockRecords, ARecordWriteStoppedByAFileSizeLimitRefusesTheConnection) {
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  for (const int limit : {0, 10}) {
+    SCOPED_TRACE(limit);
+    QTemporaryDir data;
+    const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+    const QString database = data.filePath(QStringLiteral("vol.fdb"));
+    ASSERT_TRUE(QFile::copy(source, database));
+    const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+    TPeer first;
+    ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+    TPeer limited;
+    ASSERT_EQ(limited.Send(QStringLiteral("fsize %1").arg(limit)).toStdString(), "ok");
+    const QString answer = limited.Send(connect);
+    EXPECT_TRUE(answer.startsWith(RecordRefusal(locks, limited.Pid()))) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral(" vrij"))) << answer.toStdString();
+    EXPECT_EQ(limited.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// Further accounts for the tests below, without a name: a clerk, a
+// colleague in the clerk's group, and the clerk's group.
+constexpr int kClerk = 61001;
+constexpr int kColleague = 61002;
+constexpr int kClerksGroup = 61000;
+
+// Why the tests with other accounts cannot run here; empty when they can.
+// They need root and setpriv, and the other accounts must reach the peer
+// program and the temporary folder.
+QString NoOtherAccounts() {
+  if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+    return QStringLiteral("Needs root and setpriv to run as other accounts.");
   for (QString path : {QStringLiteral(CALVANE_DB_PEER), QDir::tempPath()}) {
     for (; path != QStringLiteral("/"); path = QFileInfo(path).path()) {
       struct stat info {};
       if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
-        GTEST_SKIP() << path.toStdString() << " cannot be reached by other accounts.";
+        return path + QStringLiteral(" cannot be reached by other accounts.");
     }
   }
-  const auto account = [&](int Uid, int Gid) {
-    return QStringList{setpriv, QStringLiteral("--reuid=%1").arg(Uid), QStringLiteral("--regid=%1").arg(Gid),
-                       QStringLiteral("--clear-groups")};
-  };
+  return QString();
+}
+
+// What runs a program as an account.
+QStringList AsAccount(int Uid, int Gid = kClerksGroup) {
+  return {QStandardPaths::findExecutable(QStringLiteral("setpriv")), QStringLiteral("--reuid=%1").arg(Uid),
+          QStringLiteral("--regid=%1").arg(Gid), QStringLiteral("--clear-groups")};
+}
+
+const char kInUse[] = "error Exception|De programmamap wordt al gebruikt door een andere gebruiker";
+const char kRootRefused[] = "error Exception|Het programma is gestart als root, maar de programmamap is van de gebruiker ";
+
+// A program folder of root (as the tests' temporary folders are) that
+// every account may write, with a database every account may write.
+struct TSharedFolder {
+  TSharedFolder() {
+    EXPECT_TRUE(QFile::setPermissions(Data.path(), QFileDevice::Permissions(0x7777)));
+    EXPECT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), Database));
+    EXPECT_TRUE(QFile::setPermissions(Database, QFileDevice::Permissions(0x6666)));
+  }
+  QTemporaryDir Data;
+  const QString Database = Data.filePath(QStringLiteral("vol.fdb"));
+  const QString Locks = Data.filePath(QStringLiteral("firebird-lock"));
+  const QString Connect = QStringLiteral("connect %1|%2").arg(Data.path(), Database);
+};
+
+// Files either account makes are theirs to share, for a test's life.
+struct TOpenUmask {
+  TOpenUmask() : Old(::umask(0)) {}
+  ~TOpenUmask() { ::umask(Old); }
+  mode_t Old;
+};
+
+// Two accounts on one program folder (as on a shared terminal server),
+// whose files both may read and write: the second account's process is
+// refused at its connect while the first one's runs, saying that several
+// accounts share a database through the server; the first one works on
+// and ends without a signal, and what it wrote stays. Root is refused on a
+// lock folder that an account made (saying to start as that account).
+// Alone afterwards, the second account works where the engine's files let
+// it; where they do not (a start as root gave them to the engine's own
+// account), the refusal names the file and what to do. Runs as root;
+// skipped elsewhere.
+TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const QStringList root;
-  const QStringList clerk = account(61001, 61000);
-  const QStringList colleague = account(61002, 61000);  // in the clerk's group
-  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
-  const QString refusal = QStringLiteral("error Exception|De programmamap wordt al gebruikt door een andere gebruiker");
+  const QStringList clerk = AsAccount(kClerk);
+  const QStringList colleague = AsAccount(kColleague);
+  const QString engineFile = QStringLiteral("error Exception|Het bestand fb_");
   const struct {
     const char* What;
     QStringList First;
     QStringList Second;
-    bool SecondAloneWorks;
+    QString Refused;
+    QString Alone;  // empty: it works
   } cases[] = {
-      {"an account, then root", clerk, root, true},
-      {"root, then an account", root, clerk, false},
-      {"two accounts of one group", clerk, colleague, true},
+      {"an account, then root", clerk, root, QLatin1String(kRootRefused), QLatin1String(kRootRefused)},
+      {"root, then an account", root, clerk, QLatin1String(kInUse), engineFile},
+      {"two accounts of one group", clerk, colleague, QLatin1String(kInUse), QString()},
   };
-  // Files either account makes are theirs to share.
-  const mode_t umask = ::umask(0);
+  TOpenUmask open;
   for (const auto& each : cases) {
     SCOPED_TRACE(each.What);
-    QTemporaryDir data;
-    ASSERT_TRUE(QFile::setPermissions(data.path(), QFileDevice::Permissions(0x7777)));
-    const QString database = data.filePath(QStringLiteral("vol.fdb"));
-    ASSERT_TRUE(QFile::copy(source, database));
-    ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::Permissions(0x6666)));
-    const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+    TSharedFolder folder;
     const QString insert = QStringLiteral("exec insert into getal values (%1, %1)");
     {
       TPeer first(each.First);
-      ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+      ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
       ASSERT_EQ(first.Send(insert.arg(900001)).toStdString(), "ok");
       ASSERT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
       TPeer second(each.Second);
-      const QString refused = second.Send(connect);
-      EXPECT_TRUE(refused.startsWith(refusal)) << refused.toStdString();
-      EXPECT_TRUE(refused.contains(QStringLiteral("host:pad"))) << refused.toStdString();
+      const QString refused = second.Send(folder.Connect);
+      EXPECT_TRUE(refused.startsWith(each.Refused)) << refused.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, second.Pid()))) << "a refused process kept its record";
+      if (each.Refused == QLatin1String(kInUse)) {
+        EXPECT_TRUE(refused.contains(QStringLiteral("host:pad"))) << refused.toStdString();
+      }
       EXPECT_EQ(first.Send(insert.arg(900002)).toStdString(), "ok");
       EXPECT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
       EXPECT_EQ(first.Send(QStringLiteral("connections 1|select count(*) from getal where volgorde > 900000")).toStdString(),
@@ -693,16 +758,175 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
       EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
     }
     TPeer alone(each.Second);
-    const QString answer = alone.Send(connect);
-    if (each.SecondAloneWorks) {
+    const QString answer = alone.Send(folder.Connect);
+    if (each.Alone.isEmpty()) {
       EXPECT_EQ(answer.toStdString(), "ok");
       EXPECT_EQ(alone.Send(QStringLiteral("int select count(*) from getal where volgorde > 900000")).toStdString(), "ok 2");
     } else {
-      EXPECT_TRUE(answer.startsWith(refusal)) << answer.toStdString();
+      EXPECT_TRUE(answer.startsWith(each.Alone)) << answer.toStdString();
+    }
+    if (!each.Alone.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, alone.Pid()))) << "a refused process kept its record";
+    }
+    if (each.Alone == engineFile) {
+      // What to do: the folder to remove, or the files to be given back.
+      EXPECT_TRUE(answer.contains(QStringLiteral(" in de map %1 is van de gebruiker firebird").arg(folder.Locks)))
+          << answer.toStdString();
+      EXPECT_TRUE(answer.contains(QStringLiteral("verwijder dan de map %1").arg(folder.Locks))) << answer.toStdString();
     }
     EXPECT_EQ(alone.Finish().toStdString(), "ended with code 0");
   }
-  ::umask(umask);
+}
+
+// A start as root on a program folder that an account keeps (the data
+// folder is the account's, or the account made the lock folder in it) is
+// refused before anything is made there, saying to start as that account;
+// the account then starts as before. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, RootIsRefusedOnAnAccountsFolderAndTheAccountStartsAfterwards) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
+  const QStringList clerk = AsAccount(kClerk);
+  for (const bool accountsLockFolder : {false, true}) {
+    SCOPED_TRACE(accountsLockFolder ? "the account made the lock folder" : "the data folder is the account's");
+    QTemporaryDir parent;
+    ASSERT_TRUE(QFile::setPermissions(parent.path(), QFileDevice::Permissions(0x7755)));
+    const QString data = parent.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkdir(data));
+    const QString database = data + QStringLiteral("/vol.fdb");
+    ASSERT_TRUE(QFile::copy(source, database));
+    const QString connect = QStringLiteral("connect %1|%2").arg(data, database);
+    if (accountsLockFolder) {
+      TOpenUmask open;
+      ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::Permissions(0x7777)));
+      ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::Permissions(0x6666)));
+      TPeer first(clerk);
+      ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+      EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+    } else {
+      for (const QString& path : {data, database})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kClerk, kClerksGroup), 0);
+    }
+    const QStringList before = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    {
+      TPeer root;
+      const QString refused = root.Send(connect);
+      EXPECT_TRUE(refused.startsWith(QLatin1String(kRootRefused) + QString::number(kClerk))) << refused.toStdString();
+      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als de gebruiker %1.").arg(kClerk)))
+          << refused.toStdString();
+      EXPECT_EQ(root.Finish().toStdString(), "ended with code 0");
+    }
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
+        << "root made something in the account's folder";
+    TPeer account(clerk);
+    ASSERT_EQ(account.Send(connect).toStdString(), "ok");
+    EXPECT_EQ(account.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
+    EXPECT_EQ(account.Send(QStringLiteral("commit")).toStdString(), "ok");
+    EXPECT_EQ(account.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// Where /proc hides other accounts' processes (hidepid=2, in a mount
+// namespace of each peer's own), two accounts of one group on one folder
+// are still kept apart: the second is refused while the first one's
+// process holds its record, and the first ends without a signal. Runs as
+// root where such a /proc can be mounted; skipped elsewhere.
+TEST(LockFolderAccounts, AnAccountWhoseProcessesAreHiddenIsStillSeen) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  const auto hidden = [&](int Uid) {
+    // The peer's path follows as $0.
+    return QStringList{unshare, QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t proc -o hidepid=2 proc /proc && exec ") + AsAccount(Uid).join(QLatin1Char(' ')) +
+                           QStringLiteral(" \"$0\"")};
+  };
+  QStringList probe = hidden(kColleague);
+  probe.last().replace(QStringLiteral("\"$0\""), QStringLiteral("test ! -e /proc/1"));
+  if (unshare.isEmpty() || QProcess::execute(probe.first(), probe.mid(1) << QStringLiteral("probe")) != 0)
+    GTEST_SKIP() << "A /proc that hides other accounts' processes cannot be mounted here.";
+  TOpenUmask open;
+  const struct {
+    const char* What;
+    int First;
+    int Second;
+  } cases[] = {{"the clerk, then the colleague", kClerk, kColleague}, {"the colleague, then the clerk", kColleague, kClerk}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    TPeer first(hidden(each.First));
+    ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
+    TPeer second(hidden(each.Second));
+    const QString refused = second.Send(folder.Connect);
+    EXPECT_TRUE(refused.startsWith(QLatin1String(kInUse))) << refused.toStdString();
+    EXPECT_EQ(first.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
+    EXPECT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
+    EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// A process that has used the engine on the folder keeps its record while
+// it lives, also when a later connection of its own is refused (the
+// engine may still have the folder's files in use): another account never
+// starts meanwhile. Another account's record is held here by the test
+// itself (a file of that account, locked as its process would). Runs as
+// root; skipped elsewhere.
+TEST(LockFolderAccounts, AProcessThatUsedTheEngineKeepsItsRecordWhenRefusedLater) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  TSharedFolder folder;
+  TPeer clerk(AsAccount(kClerk));
+  ASSERT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+  ASSERT_EQ(clerk.Send(QStringLiteral("close")).toStdString(), "ok");
+  const QString own = RecordPath(folder.Locks, clerk.Pid());
+  ASSERT_TRUE(QFileInfo::exists(own));
+  const QByteArray colleaguesRecord = QFile::encodeName(folder.Locks + QStringLiteral("/calvane_lockroom.999999.1"));
+  const int held = ::open(colleaguesRecord.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::fchown(held, kColleague, kClerksGroup), 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const QString refused = clerk.Send(folder.Connect);
+  EXPECT_TRUE(refused.startsWith(QLatin1String(kInUse))) << refused.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(own)) << "the record went while the engine may still use the folder";
+  {
+    TPeer colleague(AsAccount(kColleague));
+    EXPECT_TRUE(colleague.Send(folder.Connect).startsWith(QLatin1String(kInUse)));
+    EXPECT_EQ(colleague.Finish().toStdString(), "ended with code 0");
+  }
+  ::close(held);
+  EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+}
+
+// A record planted by another account, named after a living process of
+// that account that is not the program (nor holds the record), refuses
+// nobody: neither an account of the same group nor root. Runs as root;
+// skipped elsewhere.
+TEST(LockFolderAccounts, ARecordPlantedForAProcessThatIsNotTheProgramRefusesNobody) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QStringList clerk = AsAccount(kClerk);
+  QProcess sleeper;
+  sleeper.start(clerk.first(), clerk.mid(1) << QStringLiteral("sleep") << QStringLiteral("600"));
+  ASSERT_TRUE(sleeper.waitForStarted(-1));
+  TOpenUmask open;
+  const struct {
+    const char* What;
+    QStringList Starter;
+  } cases[] = {{"an account of the same group", AsAccount(kColleague)}, {"root", QStringList()}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.Locks));
+    const QString planted = RecordPath(folder.Locks, sleeper.processId());
+    WriteFile(planted, "0000000000000000000\n");
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kClerk, kClerksGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0644), 0);
+    TPeer starter(each.Starter);
+    EXPECT_EQ(starter.Send(folder.Connect).toStdString(), "ok");
+    EXPECT_EQ(starter.Finish().toStdString(), "ended with code 0");
+  }
+  sleeper.kill();
+  sleeper.waitForFinished(-1);
 }
 
 }  // namespace

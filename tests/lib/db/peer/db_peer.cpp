@@ -5,6 +5,9 @@
 //                           reading the integer once; answers the last
 //   each <sql>              every connection reads the integer; answers the last
 //   drop <n>                closes the last n of the more connections
+//   close                   closes every connection
+//   fsize <bytes>           no file may grow past that size any more, and a
+//                           write past it fails (EFBIG) instead of a signal
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -73,6 +78,16 @@ int main(int argc, char** argv) {
       } else if (command == QLatin1String("refresh")) {
         db->Refresh();
         Answer(QStringLiteral("ok"));
+      } else if (command == QLatin1String("close")) {
+        more.clear();
+        db.reset();
+        Answer(QStringLiteral("ok"));
+      } else if (command == QLatin1String("fsize")) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(argument.toLongLong());
+        Answer(::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? QStringLiteral("ok") : QStringLiteral("error Unknown|setrlimit"));
       } else if (command == QLatin1String("quit")) {
         break;
       } else {
