@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AppDbTest.h"
+#include "TestSupport.h"
 #include "uOfficeConverter.h"
 #include "uPDFCreator.h"
 #include "uZavDatabase.h"
@@ -300,6 +301,27 @@ TEST_F(PdfCreatorTest, APdfNeverReplacesWhatStandsUnderItsName) {
   EXPECT_TRUE(QFile::exists(FFolder + "nota (2).pdf"));
   EXPECT_EQ(QFileInfo(FFolder + "nota (1).pdf").symLinkTarget(), FFolder + "elders.pdf");
   EXPECT_FALSE(QFileInfo::exists(FFolder + "elders.pdf"));
+}
+
+// A PDF that cannot be copied into the dossier (a full disk) is kept where
+// the tool put it, the document stays as it was, and the full disk is said.
+TEST_F(PdfCreatorTest, AFailedMoveKeepsTheConvertedPdf) {
+  testsupport::TSmallDisk disk(FFolder);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  SetSetting("locatie_pdfcreator", PrintTool());
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  disk.FillLeaving(0);
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_TRUE(FCreator.ErrorOccurred());
+  const QStringList texts = FNotes->Texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[0].contains("de schijf is vol")) << texts[0].toStdString();
+  QFile pdf(FTemp + "nota.doc.pdf");
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the converted PDF is lost";
+  EXPECT_EQ(pdf.readAll(), "%PDF-1.4 print");
+  EXPECT_EQ(Pad(nota), "nota.doc");
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList{"nota.doc"});
 }
 
 TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {
