@@ -232,27 +232,68 @@ QString NextNumberedName(const QString& FileName) {
 
 }  // namespace
 
-QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
-  Error.clear();
-  // Every name tried is skipped once taken, also one that no look-up sees
-  // (a link to nowhere): the number only grows, so this ends.
-  constexpr int kTries = 100000;
-  QString candidate = UniqueFileName(FileName);
-  for (int i = 0; i < kTries; ++i) {
-    const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+namespace {
+
+// Every name tried is skipped once taken, also one that no look-up sees (a
+// link to nowhere): the number only grows, so a claim ends.
+constexpr int kClaimTries = 100000;
+
+// Creates the file, empty, only when nothing stands at its name: 0, or the
+// errno (EEXIST when the name is taken).
+int CreateExclusive(const QString& FileName) {
+  for (;;) {
+    const int fd = ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      return candidate;
+      return 0;
     }
-    if (errno == EINTR) continue;
-    if (errno != EEXIST) {
-      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2")
-                  .arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
+    if (errno != EINTR) return errno;
+  }
+}
+
+QString ClaimError(const QString& FileName, int Error) {
+  return QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(FileName, QString::fromLocal8Bit(std::strerror(Error)));
+}
+
+QString NoFreeNameError(const QString& FileName) {
+  return QStringLiteral("Kan bestand '%1' niet aanmaken: geen vrije naam gevonden").arg(FileName);
+}
+
+}  // namespace
+
+QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
+  Error.clear();
+  QString candidate = UniqueFileName(FileName);
+  for (int i = 0; i < kClaimTries; ++i) {
+    const int error = CreateExclusive(candidate);
+    if (error == 0) return candidate;
+    if (error != EEXIST) {
+      Error = ClaimError(candidate, error);
       return QString();
     }
     candidate = UniqueFileName(NextNumberedName(candidate));
   }
-  Error = QStringLiteral("Kan bestand '%1' niet aanmaken: geen vrije naam gevonden").arg(FileName);
+  Error = NoFreeNameError(FileName);
+  return QString();
+}
+
+QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
+                                         QString& Error) {
+  Error.clear();
+  QString stem = UniqueFileNameForExtensions(Base, Extensions, false);
+  for (int i = 0; i < kClaimTries; ++i) {
+    const QString candidate = stem + Extension;
+    const int error = CreateExclusive(candidate);
+    if (error == 0) return candidate;
+    if (error != EEXIST) {
+      Error = ClaimError(candidate, error);
+      return QString();
+    }
+    // The number after the taken one, free for every extension.
+    const QString next = NextNumberedName(candidate);
+    stem = UniqueFileNameForExtensions(next.left(next.size() - Extension.size()), Extensions, false);
+  }
+  Error = NoFreeNameError(Base + Extension);
   return QString();
 }
 
@@ -263,6 +304,69 @@ QString ClaimUniqueFileName(const QString& FileName) {
   return result;
 }
 
+namespace {
+
+// Not an errno: what stands at the claimed name is no plain file.
+constexpr int kNotRegular = -1;
+
+QString ClaimedCopyError(const QString& Source, const QString& Target, int Error) {
+  if (Error == ENOSPC || Error == EDQUOT)
+    return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': de schijf is vol. Maak ruimte vrij in de map %3 "
+                          "en probeer het opnieuw.")
+        .arg(Source, Target, QFileInfo(Target).absolutePath());
+  // A link (ELOOP through O_NOFOLLOW), a FIFO without reader (ENXIO) or
+  // anything else that is no plain file stands where the claimed file was.
+  if (Error == ELOOP || Error == ENXIO || Error == EISDIR || Error == kNotRegular)
+    return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': daar staat geen gewoon bestand (meer); er is "
+                          "niets geschreven.")
+        .arg(Source, Target);
+  return QStringLiteral(
+             "Kan bestand '%1' niet kopieren naar '%2', controleer de paden, en of het "
+             "doelbestand niet 'readonly' is")
+      .arg(Source, Target);
+}
+
+// Writes all of Size bytes, going on after a write cut short by a signal;
+// false with errno set.
+bool WriteAll(int Fd, const char* Data, qint64 Size) {
+  while (Size > 0) {
+    const ssize_t n = ::write(Fd, Data, size_t(Size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    Data += n;
+    Size -= n;
+  }
+  return true;
+}
+
+// Opens Name without blocking (a FIFO without its other side, a device)
+// and keeps it only when it is a plain file, then lets it block again as a
+// file does. -1 with errno (kNotRegular for another kind) when not.
+int OpenPlainFile(const QString& Name, int Flags) {
+  int fd;
+  do {
+    fd = ::open(QFile::encodeName(Name).constData(), Flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info {};
+  int error = 0;
+  if (::fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = kNotRegular;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
 bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error) {
   Error.clear();
   if (!FileExists(Source)) {
@@ -270,25 +374,37 @@ bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& 
                 .arg(Source, Target);
     return false;
   }
-  QFile source(Source);
-  const int fd = ::open(QFile::encodeName(Target).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  QFile target;
-  bool ok = fd >= 0 && source.open(QIODevice::ReadOnly) &&
-            target.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-  if (!ok && fd >= 0 && !target.isOpen()) ::close(fd);
-  char buffer[65536];
-  while (ok) {
-    const qint64 n = source.read(buffer, sizeof buffer);
-    if (n == 0) break;
-    ok = n > 0 && target.write(buffer, n) == n;
+  const int from = OpenPlainFile(Source, O_RDONLY);
+  if (from < 0) {
+    Error = errno == kNotRegular
+                ? QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand is geen gewoon bestand.")
+                      .arg(Source, Target)
+                : ClaimedCopyError(Source, Target, 0);
+    return false;
   }
-  if (ok) ok = target.flush();
-  target.close();
-  if (ok && target.error() == QFileDevice::NoError) return true;
-  Error = QStringLiteral(
-              "Kan bestand '%1' niet kopieren naar '%2', controleer de paden, en of het "
-              "doelbestand niet 'readonly' is")
-              .arg(Source, Target);
+  // Never through a link, and only into a plain file: a FIFO, device or
+  // link planted in place of the claimed file between the claim and the
+  // copy is refused at once, and not truncated.
+  const int fd = OpenPlainFile(Target, O_WRONLY | O_NOFOLLOW);
+  int error = fd < 0 ? errno : 0;
+  if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
+  char buffer[65536];
+  while (error == 0) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      error = EIO;  // the source's: said as the copy's failure
+    else if (!WriteAll(fd, buffer, n))
+      error = errno;
+  }
+  ::close(from);
+  // What a network share or a full disk reports only when the data goes
+  // out, it reports here: the copy counts as whole once it is on the disk.
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) return true;
+  Error = ClaimedCopyError(Source, Target, error);
   return false;
 }
 

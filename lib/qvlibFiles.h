@@ -62,9 +62,19 @@ QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& 
 QString ClaimUniqueFileName(const QString& FileName, QString& Error);
 // As above; raises Exception with the text instead.
 QString ClaimUniqueFileName(const QString& FileName);
+// As ClaimUniqueFileName, for the file Base + Extension (Extension with its
+// point) whose base is free for every one of Extensions, numbered as
+// UniqueFileNameForExtensions numbers ("brief (2).rtf" when "brief (1).pdf"
+// is there).
+QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
+                                         QString& Error);
 // Writes the bytes of Source into Target, a file the caller created itself
-// (ClaimUniqueFileName), in place of what it holds. Never creates Target and
-// never follows a link there. False with CopyFileChecked's Dutch texts.
+// (ClaimUniqueFileName), in place of what it holds, and brings them to the
+// disk. Never creates Target, never follows a link there and writes only
+// into a plain file: a FIFO, device, folder or link standing at Target is
+// refused at once, without waiting for its other side. False with a Dutch
+// text in Error: a full disk (or a user's space used up) is said to be one;
+// a source that is no plain file is refused too.
 bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error);
 // Copies Source to a new file under the first free variant of Target:
 // ClaimUniqueFileName, then CopyFileIntoClaimed. A failed copy removes the

@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -864,13 +865,22 @@ void TsfmDocumentenLijst::cmdSendMailClick() {
   frmZAVMail->PrepMail(FSubjectID, zaak, QString(), true);
   const QString extension = SettingIsJa(QStringLiteral("usesmtp"), FHuidigGebied) ? QStringLiteral(".txt")
                                                                                   : QStringLiteral(".msg");
-  const QString target = modDataParent->GetSubjectFileName(FSubjectID, QStringLiteral("doclistmail") + extension);
-  // The file's existence afterwards is the only sign of a sent mail: a
-  // copy left by an earlier mail must not count for this one.
-  if (QFileInfo::exists(target) && !QFile::remove(target))
-    throw Exception(Fmt("Bestand %s kan niet verwijderd worden.", target));
+  // Each send writes its mail in a folder of its own, never under one name
+  // of the subject's shared folder: two workstations mailing for one
+  // subject at once each register their own mail, under a free name of the
+  // subject's folder. The file's existence afterwards is the sign of a sent
+  // mail.
+  QTemporaryDir own(UserAppDataFolder(QStringLiteral("mail")) + QStringLiteral("doclistmail-XXXXXX"));
+  if (!own.isValid())
+    throw Exception(Fmt("Er kan geen map voor de mail gemaakt worden: %s", own.errorString()));
+  const QString target = own.filePath(QStringLiteral("doclistmail") + extension);
   frmZAVMail->SendMessage(target);
   if (!QFileInfo::exists(target)) return;
+  // A sent mail that cannot be registered is kept where it is.
+  const auto keep = [&own, &target] {
+    own.setAutoRemove(false);
+    ShowWarning(Fmt("De verzonden mail is niet bij het dossier opgeslagen; hij staat in %s.", target));
+  };
   int proces = -1, produktType = 0;
   {
     TDataSetPtr q = ZavDatabase->OpenQuery(Fmt("select procesnr, produkttypenr from zaak where zaakid = %d", zaak));
@@ -879,7 +889,12 @@ void TsfmDocumentenLijst::cmdSendMailClick() {
       produktType = FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0);
     }
   }
-  modData->AddDocumentQuery(FSubjectID, produktType, proces, target, frmZAVMail->SubjectLine());
+  try {
+    if (!modData->AddDocumentQuery(FSubjectID, produktType, proces, target, frmZAVMail->SubjectLine())) keep();
+  } catch (...) {
+    keep();
+    throw;
+  }
   UpdateUI();
 }
 

@@ -382,10 +382,23 @@ QString TfrmPDFCreator::GetOutFile(const QString& FileName) const {
 
 bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
   // Under the free name or, when a file took it meanwhile, the next one:
-  // no file in the folder is replaced.
+  // no file in the folder is replaced. The converted file goes only once
+  // its copy is whole; a failed copy (a full disk) keeps it where it is.
   const QString written = CopyFileToFreeNameWithMessage(Source, FBasePath + Target);
-  if (!written.isEmpty()) Target = QFileInfo(written).fileName();
-  return QFile::remove(Source) && !written.isEmpty();
+  if (written.isEmpty()) {
+    FErrorOccurred = true;
+    FMoveFailed = true;
+    return false;
+  }
+  if (!QFile::remove(Source)) {
+    // Not moved after all: the copy goes, the converted file stays.
+    TryDeleteFile(written);
+    ShowError(Fmt("Bestand %s kan niet verwijderd worden.", Source));
+    FMoveFailed = true;
+    return false;
+  }
+  Target = QFileInfo(written).fileName();
+  return true;
 }
 
 bool TfrmPDFCreator::FinalConversionCheck(const QString& Source, const QString& Pdf) {
@@ -506,7 +519,18 @@ void TfrmPDFCreator::CheckConversions() {
   if (!FContinue) return;
   bool any = false;
   for (qsizetype i = FList.size() - 1; i >= 0; --i) {
-    if (!CheckConversion(FList[i])) continue;
+    FMoveFailed = false;
+    if (!CheckConversion(FList[i])) {
+      // A PDF that could not be moved (said once) stays in the temporary
+      // folder and is not tried again at every tick; the document's copy
+      // there goes.
+      if (FMoveFailed) {
+        FDeleteList.append(FList[i].second);
+        FList.removeAt(i);
+        SetCaption(Fmt("Nog te converteren: %d", int(FList.size())));
+      }
+      continue;
+    }
     FDeleteList.append(FList[i].second);
     FList.removeAt(i);
     SetCaption(Fmt("Nog te converteren: %d", int(FList.size())));

@@ -73,7 +73,9 @@ class TfrmPDFCreator : public QDialog {
   QString GetOutFile(const QString& FileName) const;
   // Copies the produced PDF into the base folder under Target or, when a
   // file took that name meanwhile, the next free one (Target then names it),
-  // and removes the produced file. False when the copy failed (shown).
+  // and then removes the produced file. False when the copy failed or the
+  // produced file could not be removed (shown): the produced file is kept
+  // and no copy is left.
   bool MoveToBase(const QString& Source, QString& Target);
   bool FinalConversionCheck(const QString& Source, const QString& Pdf);
   bool UpdateDatabase(int DocumentID, const QString& Source, const QString& Pdf);
@@ -105,6 +107,7 @@ class TfrmPDFCreator : public QDialog {
   TDateTime FLastSuccess = 0;
   qint64 FMaxWachttijd = 30;
   bool FErrorOccurred = false;
+  bool FMoveFailed = false;
   // Folder mode: the size of each PDF at the previous tick; a PDF is taken
   // only when its size did not change since.
   QHash<QString, qint64> FSeenSizes;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QRegularExpression>
+#include <cstdio>
 #include <mutex>
 
 #include "dmDataParent.h"
@@ -71,7 +72,13 @@ QList<TWord> Words(const QString& text) {
 }  // namespace
 
 TPapaTekstProd::TPapaTekstProd() = default;
-TPapaTekstProd::~TPapaTekstProd() = default;
+TPapaTekstProd::~TPapaTekstProd() { ReleaseClaim(); }
+
+void TPapaTekstProd::ReleaseClaim() {
+  if (FClaimedDoel.isEmpty()) return;
+  TryDeleteFile(FClaimedDoel);
+  FClaimedDoel.clear();
+}
 
 void TPapaTekstProd::SetStatus(const QString& Text) {
   GlobalLog->AddLog(ltDebug, Text);
@@ -185,16 +192,20 @@ void TPapaTekstProd::DetermineFiles(const QString& Document) {
   if (FBronDocument.isEmpty()) FBronDocument = folder + base + QStringLiteral(".txt");
   const QString name = WithTrailingBackslash(FDoelDirectory) + base + QLatin1Char('_') +
                        FormatDateTime(QStringLiteral("yyyymmdd"), Date());
-  FDoelDocument = UniqueFileNameForExtensions(
-                      name,
-                      {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".msg"), QStringLiteral(".pdf"),
-                       QStringLiteral(".rtf"), QStringLiteral(".txt")},
-                      false) +
-                  QLatin1Char('.') + QFileInfo(FBronDocument).suffix();
   GlobalLog->AddLog(ltDebug, QStringLiteral("Figured out brondoc: ") + FBronDocument);
-  GlobalLog->AddLog(ltDebug, QStringLiteral("Figured out doeldoc: ") + FDoelDocument);
   if (!QFileInfo::exists(FBronDocument))
     throw Exception(QStringLiteral("Kan brondocument '") + FBronDocument + QStringLiteral("' niet vinden!"));
+  ReleaseClaim();
+  QDir().mkpath(FDoelDirectory);
+  QString error;
+  const QString claimed = ClaimUniqueFileNameForExtensions(
+      name,
+      {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".msg"), QStringLiteral(".pdf"),
+       QStringLiteral(".rtf"), QStringLiteral(".txt")},
+      QLatin1Char('.') + QFileInfo(FBronDocument).suffix(), error);
+  if (claimed.isEmpty()) throw Exception(error);
+  FDoelDocument = FClaimedDoel = claimed;
+  GlobalLog->AddLog(ltDebug, QStringLiteral("Figured out doeldoc: ") + FDoelDocument);
 }
 
 void TPapaTekstProd::SetWerkMap(const QString& Folder) { WerkMapOverride() = Folder; }
@@ -232,23 +243,30 @@ QString TPapaTekstProd::AlsPakket(const QString& FileName) {
 bool TPapaTekstProd::ProduceDocument(const QString& Bron, const QString& Doel) {
   if (!Bron.isEmpty()) FBronDocument = Bron;
   if (!Doel.isEmpty()) FDoelDocument = Doel;
+  if (FDoelDocument != FClaimedDoel) ReleaseClaim();
   if (Voortgang.Files) Voortgang.Files(QFileInfo(FBronDocument).fileName(), QFileInfo(FDoelDocument).fileName());
   SetStatus(QStringLiteral("Start"));
   if (Voortgang.ResetSteps) Voortgang.ResetSteps(-1);
   if (Voortgang.Show) Voortgang.Show();
-  OpenBronDocument();
   try {
-    ReplaceTexts();
-  } catch (...) {
-    // What was done is saved; the first fault is the one reported.
+    OpenBronDocument();
     try {
-      SaveResult();
-    } catch (const std::exception& e) {
-      GlobalLog->AddLog(ltError, QStringLiteral("Opslaan na fout niet gelukt: ") + ExceptionMessage(e));
+      ReplaceTexts();
+    } catch (...) {
+      // What was done is saved; the first fault is the one reported.
+      try {
+        SaveResult();
+      } catch (const std::exception& e) {
+        GlobalLog->AddLog(ltError, QStringLiteral("Opslaan na fout niet gelukt: ") + ExceptionMessage(e));
+      }
+      throw;
     }
+    SaveResult();
+  } catch (...) {
+    // A claimed name no letter was saved into goes again.
+    ReleaseClaim();
     throw;
   }
-  SaveResult();
   return true;
 }
 
@@ -358,6 +376,8 @@ void TPapaTekstProd::SaveResult() {
   std::unique_ptr<TLetterDocument> document = std::move(FDocument);
   if (!document) throw Exception(QStringLiteral("Er is geen document om op te slaan"));
   const QString ext = QFileInfo(FDoelDocument).suffix().toLower();
+  // Written into the name claimed for it (DetermineFiles), in place of the
+  // empty file standing there.
   if (TLetterDocument::IsNativeFormat(FDoelDocument)) {
     document->Save(FDoelDocument);
   } else {
@@ -368,11 +388,15 @@ void TPapaTekstProd::SaveResult() {
     const QString filter = ext == QStringLiteral("doc") ? QStringLiteral("doc:MS Word 97") : ext;
     const QString written = TOfficeConverter::Convert(package, filter, QFileInfo(FDoelDocument).absolutePath());
     if (QFileInfo(written).absoluteFilePath() != QFileInfo(FDoelDocument).absoluteFilePath()) {
-      QFile::remove(FDoelDocument);
-      if (!QFile::rename(written, FDoelDocument))
+      // Put in place of the claimed file at once: the name is never free
+      // in between.
+      if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
+        TryDeleteFile(written);
         throw Exception(Fmt("Kan document '%s' niet opslaan", FDoelDocument));
+      }
     }
   }
+  FClaimedDoel.clear();
   Step();
   if (FDocPrint) PrintLetterFile(FDoelDocument);
   SetStatus(QStringLiteral("Doelbestand (") + QFileInfo(FDoelDocument).fileName() + QStringLiteral(") is gegenereerd"));

@@ -107,11 +107,16 @@ class TPapaTekstProd {
   // --- the route's steps (public for their tests) -----------------------------------
 
   // BronDocument and DoelDocument for a template name; raises "Kan
-  // brondocument '<path>' niet vinden!" when there is no template.
+  // brondocument '<path>' niet vinden!" when there is no template. The
+  // target's name is claimed at once (the file is made, empty), so that no
+  // other letter of that name, from here or another workstation, is
+  // written there or replaced; a claim not yet written goes at the next
+  // determination, when the letter fails or with this object.
   void DetermineFiles(const QString& Document);
   // One letter from BronDocument into DoelDocument (given ones replace
   // them). Returns true or raises; after a failure during the replacements
-  // what was done is saved all the same.
+  // what was done is saved all the same, while a failure before that, or
+  // in the save, leaves no file at the claimed name.
   bool ProduceDocument(const QString& Bron = QString(), const QString& Doel = QString());
   // The tags of a text as (tag, value) pairs in order, a tag that occurs
   // twice twice.
@@ -155,6 +160,9 @@ class TPapaTekstProd {
   QString FBronDocument;
   QString FBronDirectory;
   QString FDoelDocument;
+  // The target name claimed and not yet written as a letter.
+  QString FClaimedDoel;
+  void ReleaseClaim();
   QString FDoelDirectory;
   bool FDocPrint = false;
   QString FStartedMRUFilename;

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/statvfs.h>
 
 namespace testsupport {
 
@@ -81,6 +83,33 @@ TFileSizeLimit::~TFileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &FOld);
   std::signal(SIGXFSZ, FOldHandler);
 }
+
+TSmallDisk::TSmallDisk(const QString& Folder, const QString& Size) : FFolder(Folder) {
+  QProcess mount;
+  mount.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  mount.setStandardErrorFile(QProcess::nullDevice());
+  mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                        QStringLiteral("size=") + Size, QStringLiteral("tmpfs"), Folder});
+  FMounted = mount.waitForFinished(-1) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+}
+
+TSmallDisk::~TSmallDisk() {
+  if (FMounted) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), FFolder});
+}
+
+void TSmallDisk::FillLeaving(qint64 Leave) {
+  struct statvfs info {};
+  if (::statvfs(QFile::encodeName(FFolder).constData(), &info) != 0) return;
+  const qint64 take = qint64(info.f_bavail) * qint64(info.f_frsize) - Leave;
+  QFile file(FFolder + QStringLiteral("/.vol"));
+  if (!file.open(QIODevice::Append)) return;
+  const QByteArray block(4096, 'x');
+  for (qint64 written = 0; written + block.size() <= take; written += block.size())
+    if (file.write(block) != block.size()) break;
+  file.flush();
+}
+
+void TSmallDisk::Empty() { QFile::remove(FFolder + QStringLiteral("/.vol")); }
 
 }  // namespace testsupport
 

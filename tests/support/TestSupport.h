@@ -59,6 +59,25 @@ class TFileSizeLimit {
   void (*FOldHandler)(int);
 };
 
+// A small tmpfs mounted on an existing folder for the object's life, so
+// that writes below it fail with a full disk (ENOSPC) for real. Needs root;
+// Mounted() says whether it is there (a test skips without it).
+class TSmallDisk {
+ public:
+  TSmallDisk(const QString& Folder, const QString& Size = QStringLiteral("256k"));
+  ~TSmallDisk();
+  TSmallDisk(const TSmallDisk&) = delete;
+  TSmallDisk& operator=(const TSmallDisk&) = delete;
+  bool Mounted() const { return FMounted; }
+  // Takes the free space but for Leave bytes, in the file ".vol".
+  void FillLeaving(qint64 Leave = 0);
+  void Empty();
+
+ private:
+  QString FFolder;
+  bool FMounted = false;
+};
+
 // A stand-in for the desktop's opener (xdg-open), first on PATH for its
 // lifetime. Each call records its argument and its process id, then runs
 // its Ending (shell commands: "exit 3", "sleep 3; exit 4", "kill -KILL $$").

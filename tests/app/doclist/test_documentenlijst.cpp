@@ -563,6 +563,8 @@ TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr) values (9901, %1, 9901)").arg(FProces));
   TfrmZAVMail mail;
   frmZAVMail = &mail;
+  // Another workstation's mail for this subject, sent a moment before.
+  File("doclistmail.txt", "mail van een andere werkplek");
   Show();
 
   auto pickCase = [](QWidget* w) {
@@ -589,6 +591,18 @@ TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever
   EXPECT_EQ(Count("select count(*) from document"), 1);
   EXPECT_EQ(Text("select beschrijving from document"), "Adviesaanvraag");
   EXPECT_EQ(Int("select procesnr from document"), FProces);
+  // Its own mail under a free name; the other's stays as it was, and
+  // nothing else is left in the subject's folder.
+  const QString pad = Text("select pad from document");
+  EXPECT_EQ(pad, "doclistmail (1).txt");
+  QFile sent(FFolder + pad);
+  ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(sent.readAll().contains("Subject: Adviesaanvraag"));
+  QFile other(FFolder + "doclistmail.txt");
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly)) << "another workstation's mail was removed";
+  EXPECT_EQ(other.readAll(), "mail van een andere werkplek");
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"doclistmail (1).txt", "doclistmail.txt"}));
 
   // A cancelled mail after it registers nothing, though the earlier file
   // lay there.
@@ -600,6 +614,8 @@ TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever
   FFrame->cmdSendMail->click();
   EXPECT_EQ(Count("select count(*) from document"), 1);
   EXPECT_EQ(smtp.Messages().size(), 1);
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"doclistmail (1).txt", "doclistmail.txt"}));
   frmZAVMail = nullptr;
 }
 

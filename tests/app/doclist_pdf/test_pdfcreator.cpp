@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AppDbTest.h"
+#include "TestSupport.h"
 #include "uOfficeConverter.h"
 #include "uPDFCreator.h"
 #include "uZavDatabase.h"
@@ -300,6 +301,64 @@ TEST_F(PdfCreatorTest, APdfNeverReplacesWhatStandsUnderItsName) {
   EXPECT_TRUE(QFile::exists(FFolder + "nota (2).pdf"));
   EXPECT_EQ(QFileInfo(FFolder + "nota (1).pdf").symLinkTarget(), FFolder + "elders.pdf");
   EXPECT_FALSE(QFileInfo::exists(FFolder + "elders.pdf"));
+}
+
+// A PDF that cannot be copied into the dossier (a full disk) is kept where
+// the tool put it, the document stays as it was, and the full disk is said.
+TEST_F(PdfCreatorTest, AFailedMoveKeepsTheConvertedPdf) {
+  testsupport::TSmallDisk disk(FFolder);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  SetSetting("locatie_pdfcreator", PrintTool());
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  disk.FillLeaving(0);
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_TRUE(FCreator.ErrorOccurred());
+  const QStringList texts = FNotes->Texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[0].contains("de schijf is vol")) << texts[0].toStdString();
+  QFile pdf(FTemp + "nota.doc.pdf");
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the converted PDF is lost";
+  EXPECT_EQ(pdf.readAll(), "%PDF-1.4 print");
+  EXPECT_EQ(Pad(nota), "nota.doc");
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList{"nota.doc"});
+}
+
+// In folder mode too: the PDF that cannot be moved is kept, said once and
+// not tried again at every look; the document's copy goes.
+TEST_F(PdfCreatorTest, FolderModeSaysAFailedMoveOnceAndKeepsThePdf) {
+  testsupport::TSmallDisk disk(FFolder);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  SetSetting("conversietool", "PDF-XChange");
+  File("klaar.rtf");
+  const int klaar = Doc("klaar.rtf");
+  disk.FillLeaving(0);
+  QTimer watcher;
+  watcher.setInterval(5);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!QFileInfo::exists(FTemp + "klaar.rtf")) return;
+    if (!QFileInfo::exists(FTemp + "klaar.pdf")) {
+      QFile done(FTemp + "klaar.pdf");
+      done.open(QIODevice::WriteOnly);
+      done.write("%PDF-1.4 klaar");
+    }
+    // Once the move failed time runs on, so that a run that keeps trying
+    // asks whether to wait (and is told no) instead of trying for ever.
+    if (!FNotes->Messages.isEmpty()) FClock->AdvanceMSecs(40000);
+  });
+  for (int i = 0; i < 100; ++i) FNotes->Answer(mrNo);
+  watcher.start();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  watcher.stop();
+
+  const QStringList texts = FNotes->Texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[0].contains("de schijf is vol")) << texts[0].toStdString();
+  EXPECT_EQ(Pad(klaar), "klaar.rtf");
+  QFile pdf(FTemp + "klaar.pdf");
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_EQ(pdf.readAll(), "%PDF-1.4 klaar");
+  EXPECT_FALSE(QFile::exists(FTemp + "klaar.rtf"));
 }
 
 TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {

@@ -325,7 +325,8 @@ TEST_F(ProductieTest, SourceAndTargetFiles) {
   };
   // A name with an extension is cut to its base; .rtf before .doc before
   // .docx; a target name taken by any document extension (.pdf too) is
-  // numbered.
+  // numbered; the name a determination before claimed and no letter took
+  // is free again.
   QFile(QDir(Doel()).filePath(QStringLiteral("alleen_20240315.pdf"))).open(QIODevice::WriteOnly);
   const TCase cases[] = {
       {"beide.doc", "beide.rtf", "beide_20240315.rtf"},
@@ -337,6 +338,42 @@ TEST_F(ProductieTest, SourceAndTargetFiles) {
     EXPECT_EQ(FProd.BronDocument(), QDir(Bron()).filePath(QString::fromLatin1(c.Bron))) << c.Document;
     EXPECT_EQ(FProd.DoelDocument(), QDir(Doel()).filePath(QString::fromLatin1(c.Doel))) << c.Document;
   }
+}
+
+// The target's name is claimed when it is chosen: a letter of the same
+// name made meanwhile (here or on another workstation) takes the next name
+// instead of this one, the letter is written into the name claimed, and a
+// letter that never came leaves no file.
+TEST_F(ProductieTest, ALettersNameIsClaimedWhenChosenAndWrittenIntoOrReleased) {
+  Template(QStringLiteral("vast.txt"), QStringLiteral("Vaste tekst\n"));
+  FProd.SetBronDirectory(Bron());
+  FProd.SetDoelDirectory(Letter(QString()));
+  FProd.DetermineFiles(QStringLiteral("vast"));
+  const QString claimed = FProd.DoelDocument();
+  EXPECT_EQ(claimed, Letter(QStringLiteral("vast_20240315.txt")));
+  EXPECT_TRUE(QFileInfo(claimed).isFile()) << "the name is not claimed";
+
+  TTestProduktie other;
+  other.SetBronDirectory(Bron());
+  other.SetDoelDirectory(Letter(QString()));
+  other.DetermineFiles(QStringLiteral("vast"));
+  EXPECT_EQ(other.DoelDocument(), Letter(QStringLiteral("vast_20240315 (1).txt")));
+
+  EXPECT_TRUE(FProd.ProduceDocument());
+  EXPECT_EQ(Read(claimed), QStringLiteral("Vaste tekst\n"));
+  // Chosen again without a letter: the first claim goes with the choice.
+  other.DetermineFiles(QStringLiteral("vast"));
+  EXPECT_EQ(other.DoelDocument(), Letter(QStringLiteral("vast_20240315 (1).txt")));
+  Template(QStringLiteral("weg.txt"), QStringLiteral("x"));
+  other.DetermineFiles(QStringLiteral("weg"));
+  const QString weg = other.DoelDocument();
+  EXPECT_FALSE(QFileInfo::exists(Letter(QStringLiteral("vast_20240315 (1).txt"))));
+  EXPECT_TRUE(QFileInfo(weg).isFile());
+  // A template gone before the letter is made: no letter, no file.
+  ASSERT_TRUE(QFile::remove(QDir(Bron()).filePath(QStringLiteral("weg.txt"))));
+  EXPECT_ANY_THROW(other.ProduceDocument());
+  EXPECT_FALSE(QFileInfo::exists(weg));
+  EXPECT_EQ(QDir(Letter(QString())).entryList(QDir::Files | QDir::System), QStringList{"vast_20240315.txt"});
 }
 
 TEST_F(ProductieTest, ALetterOnAWordTemplate) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ListsFixture.h"
+#include "TestSupport.h"
 #include "uCouplingServices.h"
 #include "uOpener.h"
 #include "uZavDatabase.h"
@@ -263,6 +264,30 @@ TEST_F(DocumentenTest, RegisteringAFileNeverReplacesWhatStandsUnderItsName) {
   // for it goes.
   EXPECT_ANY_THROW(FData->AddDocumentQuery(subject, 1, proces, bron, QString(300, QLatin1Char('x'))));
   EXPECT_FALSE(QFileInfo::exists(SubjectFolder(subject) + QStringLiteral("brief (2).pdf")));
+}
+
+// A full dossier disk: said to be one, no row, no file, and the source
+// kept even where sources are to go.
+TEST_F(DocumentenTest, AFullDiskIsSaidAndRegistersNothing) {
+  SetSetting(QStringLiteral("knip_externe_documenten"), QStringLiteral("ja"));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  const QString bron = WriteFile(QStringLiteral("bron/brief.pdf"), QByteArray(64 * 1024, 'p'));
+  ASSERT_TRUE(QDir().mkpath(SubjectFolder(subject)));
+  testsupport::TSmallDisk disk(SubjectFolder(subject));
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  disk.FillLeaving(0);
+
+  EXPECT_FALSE(FData->AddDocumentQuery(subject, 1, proces, bron, QStringLiteral("Brief")));
+  ASSERT_EQ(FNotes->Messages.size(), 1);
+  EXPECT_EQ(FNotes->Messages[0].Type, mtError);
+  EXPECT_EQ(FNotes->Messages[0].Text,
+            QStringLiteral("Kan bestand '%1' niet kopieren naar '%2brief.pdf': de schijf is vol. Maak ruimte vrij in de "
+                           "map %3 en probeer het opnieuw.")
+                .arg(bron, SubjectFolder(subject), QDir(SubjectFolder(subject)).absolutePath()));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(subject)), 0);
+  EXPECT_TRUE(QDir(SubjectFolder(subject)).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QFile::exists(bron));
 }
 
 TEST_F(DocumentenTest, RegisteringWithoutProcessTypeOrSourceToKeep) {

@@ -214,3 +214,63 @@ endforeach()
 file(REMOVE ${_app}/db/schema.sql)
 build()
 expect_template()
+
+# --- the clearing's own lists, whatever a made name holds --------------------
+# The build's rules make no name that a CMake list would split, so the
+# clearing is run here by itself on a folder of its own, with the lists a
+# build would give it.
+set(_folder ${WORK}/direct/app)
+set(_making ${WORK}/direct/making.txt)
+set(_made ${WORK}/direct/made.txt)
+function(clear_folder)
+  run(${CMAKE_COMMAND} -DFOLDER=${_folder} "-DSUBFOLDERS=db models templates" -DMANIFEST=${_making}
+      -DMADE=${_made} -P ${CALVANE}/cmake/MirrorFolder.cmake)
+endfunction()
+# Names spelt with "SEMI", "OPEN" and "CLOSE" for ';', '[' and ']', which
+# a CMake list keeps apart.
+function(spelt name out)
+  string(REPLACE "SEMI" ";" _name "${name}")
+  string(REPLACE "OPEN" "[" _name "${_name}")
+  string(REPLACE "CLOSE" "]" _name "${_name}")
+  set(${out} "${_name}" PARENT_SCOPE)
+endfunction()
+# Fails unless the files after STAYS are there and those after GONE not.
+function(expect_files)
+  cmake_parse_arguments(E "" "" "STAYS;GONE" ${ARGN})
+  foreach(_name IN LISTS E_STAYS)
+    spelt("${_name}" _file)
+    if(NOT EXISTS "${_folder}/${_file}")
+      message(FATAL_ERROR "The clearing removed ${_file}")
+    endif()
+  endforeach()
+  foreach(_name IN LISTS E_GONE)
+    spelt("${_name}" _file)
+    if(EXISTS "${_folder}/${_file}")
+      message(FATAL_ERROR "The clearing left ${_file} behind")
+    endif()
+  endforeach()
+endfunction()
+# A made name holding ';', '[' or ']' is one name: no part of it is taken
+# for a name of its own ("models/a", an administrator's file), and the made
+# file itself goes once it is no longer made.
+set(_odd "models/aSEMIb.mdl" "models/OPENc.mdl" "models/dCLOSE.mdl" "templates/eOPENSEMICLOSEf.docx")
+set(_own models/a models/b.mdl models/gewoon.mdl)
+set(_text "")
+foreach(_name IN LISTS _odd ITEMS models/gewoon.mdl)
+  spelt("${_name}" _name)
+  string(APPEND _text "${_name}\n")
+  file(WRITE "${_folder}/${_name}" "made\n")
+endforeach()
+file(WRITE ${_making} "${_text}")
+clear_folder()
+file(WRITE ${_folder}/models/a "an administrator's own\n")
+file(WRITE ${_folder}/models/b.mdl "an administrator's own\n")
+file(WRITE ${_making} "models/gewoon.mdl\n")
+clear_folder()
+expect_files(STAYS ${_own} GONE ${_odd})
+
+# The made list belongs to its program folder: a list written for another
+# folder makes this one lose nothing.
+file(WRITE ${_made} "${WORK}/direct/elders\nmodels/a\nmodels/b.mdl\n")
+clear_folder()
+expect_files(STAYS ${_own})

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "StandInProgram.h"
 #include "TestSupport.h"
@@ -151,7 +154,15 @@ TEST_F(FilesTest, AFreeNameIsClaimedByCreatingTheFileAndNothingThereIsReplaced) 
 
 TEST_F(FilesTest, AFailedCopyToAFreeNameLeavesNoFile) {
   Touch(InDir("bron.pdf"), "inhoud");
+  // Another's file under the wanted name: the copy goes to the name after
+  // it, and a failed copy removes that one only.
+  Touch(InDir("bezet.pdf"), "van een ander");
   QString error;
+  EXPECT_EQ(CopyFileToFreeName(QStringLiteral("/proc/self/mem"), InDir("bezet.pdf"), error), QString());
+  EXPECT_TRUE(error.contains(InDir("bezet (1).pdf"))) << error.toStdString();
+  EXPECT_EQ(ReadBytes(InDir("bezet.pdf")), "van een ander");
+  EXPECT_FALSE(QFileInfo::exists(InDir("bezet (1).pdf")));
+
   EXPECT_EQ(CopyFileToFreeName(InDir("weg.pdf"), InDir("doel.pdf"), error), QString());
   EXPECT_EQ(error, QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand bestaat niet.")
                        .arg(InDir("weg.pdf"), InDir("doel.pdf")));
@@ -166,6 +177,91 @@ TEST_F(FilesTest, AFailedCopyToAFreeNameLeavesNoFile) {
                                    .arg(InDir("doel.pdf"))))
       << error.toStdString();
   EXPECT_FALSE(QFileInfo::exists(InDir("doel.pdf")));
+}
+
+// A name claimed free for every document extension, created at once: a
+// name taken by any of them, or by what no look-up sees, is skipped.
+TEST_F(FilesTest, ANameFreeForEveryExtensionIsClaimed) {
+  const QStringList extensions{".doc", ".pdf", ".rtf"};
+  Touch(InDir("brief.pdf"));
+  ASSERT_TRUE(QFile::link(InDir("elders.rtf"), InDir("brief (1).rtf")));
+  QString error;
+  const QString eerste = ClaimUniqueFileNameForExtensions(InDir("brief"), extensions, ".rtf", error);
+  EXPECT_EQ(eerste, InDir("brief (2).rtf")) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(eerste).isFile());
+  EXPECT_EQ(QFileInfo(eerste).size(), 0);
+  // Two claims of one name get a name each.
+  EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("brief"), extensions, ".rtf", error), InDir("brief (3).rtf"));
+  EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("memo"), extensions, ".doc", error), InDir("memo.doc"));
+  EXPECT_FALSE(QFileInfo::exists(InDir("elders.rtf")));
+  EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("geen/map/brief"), extensions, ".rtf", error), QString());
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Kan bestand '%1' niet aanmaken: ").arg(InDir("geen/map/brief.rtf"))))
+      << error.toStdString();
+}
+
+// What is planted in place of a claimed file between the claim and the
+// copy (a FIFO, with or without a reader, a device, a folder) is refused at
+// once: nothing waits for a FIFO's other side, nothing is written into it.
+// A source that is no plain file is refused the same way.
+TEST_F(FilesTest, ACopyIntoAClaimedNameWritesOnlyIntoAPlainFileAndNeverWaits) {
+  const testsupport::TTestDeadline deadline(60, "a copy into a FIFO waited for its other side");
+  Touch(InDir("bron.pdf"), "inhoud");
+  const QString fifo = ClaimUniqueFileName(InDir("pijp.pdf"));
+  ASSERT_TRUE(QFile::remove(fifo));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+  const QString map = ClaimUniqueFileName(InDir("map.pdf"));
+  ASSERT_TRUE(QFile::remove(map) && QDir().mkdir(map));
+  const QString notPlain = "Kan bestand '%1' niet kopieren naar '%2': daar staat geen gewoon bestand (meer); er is "
+                           "niets geschreven.";
+  QString error;
+  for (const QString& target : {fifo, map, QStringLiteral("/dev/null")}) {
+    SCOPED_TRACE(target.toStdString());
+    EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), target, error));
+    EXPECT_EQ(error, QString(notPlain).arg(InDir("bron.pdf"), target));
+  }
+  // With a reader at the other side the FIFO opens, and is refused still.
+  const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), fifo, error));
+  EXPECT_EQ(error, QString(notPlain).arg(InDir("bron.pdf"), fifo));
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "bytes were written into the FIFO";
+  ::close(reader);
+  EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+
+  // A FIFO as the source.
+  const QString doel = ClaimUniqueFileName(InDir("doel.pdf"));
+  EXPECT_FALSE(CopyFileIntoClaimed(fifo, doel, error));
+  EXPECT_EQ(error, QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': het bronbestand is geen gewoon bestand.")
+                       .arg(fifo, doel));
+  EXPECT_EQ(CopyFileToFreeName(fifo, InDir("doel.pdf"), error), QString());
+  EXPECT_FALSE(QFileInfo::exists(InDir("doel (1).pdf")));
+}
+
+// A full disk is said to be one, and the file claimed for the copy goes
+// again; another's file under the wanted name stays.
+TEST_F(FilesTest, AFullDiskIsSaidToBeOneAndLeavesNoFile) {
+  const QString folder = InDir("vol");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  testsupport::TSmallDisk disk(folder);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  Touch(InDir("bron.pdf"), QByteArray(64 * 1024, 'p'));
+  Touch(folder + "/brief.pdf", "van een ander");
+  disk.FillLeaving(0);
+  const QString expected = "Kan bestand '%1' niet kopieren naar '%2': de schijf is vol. Maak ruimte vrij in de map %3 "
+                           "en probeer het opnieuw.";
+  QString error;
+  EXPECT_EQ(CopyFileToFreeName(InDir("bron.pdf"), folder + "/brief.pdf", error), QString());
+  EXPECT_EQ(error, QString(expected).arg(InDir("bron.pdf"), folder + "/brief (1).pdf", folder));
+  EXPECT_EQ(ReadBytes(folder + "/brief.pdf"), "van een ander");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{"brief.pdf"});
+
+  const QString claimed = ClaimUniqueFileName(folder + "/nota.pdf");
+  EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), claimed, error));
+  EXPECT_EQ(error, QString(expected).arg(InDir("bron.pdf"), claimed, folder));
+  disk.Empty();
+  EXPECT_TRUE(CopyFileIntoClaimed(InDir("bron.pdf"), claimed, error)) << error.toStdString();
+  EXPECT_EQ(ReadBytes(claimed), QByteArray(64 * 1024, 'p'));
 }
 
 TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {
