@@ -960,8 +960,6 @@ void TfrmEditSubPersoon::LeesPersoonDocument(const TRegisterPersoon& Persoon) {
 // --- Saving and closing -----------------------------------------------------------------
 
 void TfrmEditSubPersoon::cmdOpslaanClick() {
-  // New places show in the pick lists next time.
-  modData->ClearPlaatsNamen();
   THourglass hourglass;
   try {
     Opslaan();
@@ -970,6 +968,8 @@ void TfrmEditSubPersoon::cmdOpslaanClick() {
     GlobalLog->HandleException(std::current_exception());
     return;
   }
+  // The places of its persons join the place boxes' kept list.
+  modData->PlaatsNamenAanvullen(SubjectID);
   if (InstellingJa("gba_service_aan", FHuidigGebied)) RunHandler([] { PersoonAbonnementen().VerwerkAbonnementenUpdates(); });
   sfmEditListExtraInfo->Finalize();
   Sluit(true);

@@ -372,10 +372,11 @@ void TfrmNieuwPersoon::VulBoxen() {
 
   cbxGevolmachtigde->clear();
   FGevolmachtigde.clear();
+  // From the subject's roles (see uSubjectPersonen.h); one surname in key
+  // order.
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select persoonid, achternaam, tussenvoegsel, voornaam from persoon where persoonid in  "
-                         "(SELECT PERSOONNR FROM ROLPERSOON WHERE SUBJECTNR = %d) order by achternaam"),
-          FSubjectID));
+      QStringLiteral("select p.persoonid, p.achternaam, p.tussenvoegsel, p.voornaam from ") +
+      SubjectPersonenBron(FSubjectID) + QStringLiteral(" order by p.achternaam, p.persoonid"));
   for (; !q->Eof(); q->Next()) {
     const int id = FieldIntDef(*q, QStringLiteral("PERSOONID"), -1);
     if (id == FPersoonID) continue;
@@ -798,6 +799,9 @@ void TfrmNieuwPersoon::Opslaan() {
     GlobalLog->AddLog(ltDebug, QStringLiteral("Abonnement wordt niet geüpdatet. GBA Service wordt niet gebruikt."));
   }
   guard.Release();
+  // The place as stored joins the place boxes' kept list.
+  modData->PlaatsNaamAanvullen(
+      ZavDatabase->GetText(Fmt(QStringLiteral("SELECT PLAATS FROM PERSOON WHERE PERSOONID = %d"), FPersoonID)));
 }
 
 void TfrmNieuwPersoon::VerhuisKinderen(int NaarPersoonID) {

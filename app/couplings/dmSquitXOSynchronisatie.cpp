@@ -219,9 +219,11 @@ int TmodSquitXOClientKoppeling::ZoekBedrijfBijLocatieDossier(const QString& LocD
       if (!q->IsEmpty() && kiezer.ToonBedrijven(*q) == mrOk) result = FieldIntDef(*q, QStringLiteral("subjectnr"), -1);
     }
     if (result == -1) {
+      // Every company without a location dossier, its subject found by key
+      // rather than a sub-query asked for each company; in key order.
       TDataSetPtr q = Db().OpenQuery(QStringLiteral(
-          "select subjectnr, naam, straat, plaats from bedrijf where subjectnr in (select subjectid from subject where "
-          "(SXOLOCDSLEUTEL IS NULL) or (SXOLOCDSLEUTEL  = 0))"));
+          "select b.subjectnr, b.naam, b.straat, b.plaats from bedrijf b join subject s on s.subjectid = b.subjectnr "
+          "where (s.SXOLOCDSLEUTEL IS NULL) or (s.SXOLOCDSLEUTEL  = 0) order by b.bedrijfid"));
       if (!q->IsEmpty() && kiezer.ToonBedrijven(*q) == mrOk) result = FieldIntDef(*q, QStringLiteral("subjectnr"), -1);
     }
   }

@@ -209,8 +209,9 @@ QString TmodSquitXOClientKoppeling::MaakZaak(int ProcesNr) {
   QString locatieDossier;
   {
     TDataSetPtr q = Db().OpenQuery(Fmt(
-        QStringLiteral("select subjectid, SXOLOCDSLEUTEL from subject where subjectid in (select subjectnr from proces "
-                       "where procesid = %d)"),
+        // From the process to its subject, each by its key.
+        QStringLiteral("select s.subjectid, s.SXOLOCDSLEUTEL from proces p join subject s on s.subjectid = p.subjectnr "
+                       "where p.procesid = %d"),
         ProcesNr));
     if (q->Eof())
       throw Exception(QStringLiteral("TmodSquitXOClientKoppeling.MaakZaak: Kan subject niet terugvinden bij proces?"));

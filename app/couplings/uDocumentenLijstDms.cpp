@@ -76,8 +76,12 @@ QStringList TDocumentenLijstDms::BekendeIds(int SubjectID) {
   QStringList result;
   for (const QString& sql :
        {Fmt(QStringLiteral("select distinct(externid) from document where subjectnr = %d"), SubjectID),
-        Fmt(QStringLiteral("select distinct(externid) from ges_document where ges_bedrijfnr in (select ges_bedrijfid "
-                           "from ges_bedrijf where bedrijfnr in (select bedrijfid from bedrijf where subjectnr = %d))"),
+        // From the subject's company to its snapshots and their documents,
+        // each a derived table read first: "IN (SELECT ...)" would test
+        // every snapshot document (and snapshot) of the municipality.
+        Fmt(QStringLiteral("select distinct d.externid from (select distinct g.ges_bedrijfid from (select distinct "
+                           "bedrijfid from bedrijf where subjectnr = %d) b join ges_bedrijf g on g.bedrijfnr = "
+                           "b.bedrijfid) g join ges_document d on d.ges_bedrijfnr = g.ges_bedrijfid"),
             SubjectID)}) {
     TDataSetPtr q = ZavDatabase->OpenQuery(sql);
     for (; !q->Eof(); q->Next()) {

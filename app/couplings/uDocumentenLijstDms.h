@@ -77,11 +77,11 @@ class TDocumentenLijstDms : public IDossierDocumentSysteem {
   void GetFileList(int SubjectID, int ZaakID, int ProduktTypeNr) override;
   QString GetFile(const TZavDocument& Document, const QString& FileName) override;
   bool Upload(const TZavDocument& Document, const QString& FileName, QString& ExternID) override;
+  // The distinct external ids of the subject's documents and of its
+  // companies' snapshots, those first.
+  static QStringList BekendeIds(int SubjectID);
 
  private:
-  // The distinct external ids of the subject's documents and of its
-  // companies' snapshots.
-  static QStringList BekendeIds(int SubjectID);
   void GetCorsaFileList(int SubjectID, int ZaakID);
   void GetDmsFileList(int SubjectID, int ZaakID, int ProduktTypeNr);
   void GetVerseonFileList(int SubjectID, int ZaakID, int ProduktTypeNr);

@@ -136,14 +136,19 @@ TDmsRow ReadDocumentRow(const TDataSet& q) {
 
 const QString kVergunningQuery = QStringLiteral(
     "SELECT VERGUNNINGID, PAD, ZAAKNR, EXTERNID, PRODUKTTYPENR, VERLENINGDATUM FROM VERGUNNING WHERE SUBJECTNR = %d");
+// The appendices and person documents are found from the subject's own
+// cases and roles: "ZAAKNR IN (SELECT ...)" would test every appendix (every
+// person document) of the municipality. A derived table of the keys is
+// read first whatever the index statistics; each row then comes by its
+// index. In key order, as the table's storage order gave them before.
 const QString kAanhangselQuery = QStringLiteral(
-    "SELECT AANHANGSELID, PAD, ZAAKNR, EXTERNID, VERLENINGDATUM FROM AANHANGSEL WHERE ZAAKNR IN (SELECT "
-    "DISTINCT(ZAAKID) FROM ZAAK WHERE SUBJECTNR = %d)");
+    "SELECT A.AANHANGSELID, A.PAD, A.ZAAKNR, A.EXTERNID, A.VERLENINGDATUM FROM (SELECT DISTINCT ZAAKID FROM ZAAK "
+    "WHERE SUBJECTNR = %d) Z JOIN AANHANGSEL A ON A.ZAAKNR = Z.ZAAKID ORDER BY A.AANHANGSELID");
 const QString kOntheffingQuery = QStringLiteral(
     "SELECT ONTHEFFINGID, PAD, ZAAKNR, EXTERNID, DATUMVERLENING, BESCHRIJVING FROM ONTHEFFING WHERE SUBJECTNR = %d");
 const QString kDocPersonenQuery = QStringLiteral(
-    "SELECT DOCUMENTPID, PAD, NAAM, DATUM, EXTERNID FROM DOCUMENTP WHERE PERSOONNR IN (SELECT DISTINCT(PERSOONNR) "
-    "FROM ROLPERSOON WHERE SUBJECTNR = %d)");
+    "SELECT D.DOCUMENTPID, D.PAD, D.NAAM, D.DATUM, D.EXTERNID FROM (SELECT DISTINCT PERSOONNR FROM ROLPERSOON WHERE "
+    "SUBJECTNR = %d) R JOIN DOCUMENTP D ON D.PERSOONNR = R.PERSOONNR ORDER BY D.DOCUMENTPID");
 const QString kDocumentQuery = QStringLiteral(
     "SELECT DOCUMENTID, PAD, ZAAKNR, NAAM, BESCHRIJVING, DATUM, EXTERNID FROM DOCUMENT WHERE SUBJECTNR = %d AND "
     "PRODUKTTYPENR >= 0");
@@ -158,11 +163,12 @@ const QString kOntheffingZonderId = QStringLiteral(
     "select ontheffingid, pad, zaaknr, externid, datumverlening, beschrijving from ontheffing where subjectnr = %d "
     "and (externid = '' or externid is null)");
 const QString kAanhangselZonderId = QStringLiteral(
-    "select aanhangselid, pad, zaaknr, externid, verleningdatum from aanhangsel where zaaknr in (select "
-    "distinct(zaakid) from zaak where subjectnr = %d) and (externid = '' or externid is null)");
+    "select a.aanhangselid, a.pad, a.zaaknr, a.externid, a.verleningdatum from (select distinct zaakid from zaak "
+    "where subjectnr = %d) z join aanhangsel a on a.zaaknr = z.zaakid where (a.externid = '' or a.externid is null) "
+    "order by a.aanhangselid");
 const QString kDocPersonenZonderId = QStringLiteral(
-    "select pad from documentp where persoonnr in (select distinct(persoonnr) from rolpersoon where subjectnr = %d) "
-    "and (externid = '' or externid is null)");
+    "select d.pad from (select distinct persoonnr from rolpersoon where subjectnr = %d) r join documentp d on "
+    "d.persoonnr = r.persoonnr where (d.externid = '' or d.externid is null) order by d.documentpid");
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "uNotify.h"
 #include "uOstvFoRequest.h"
 #include "uOstvFoRequestCodes.h"
+#include "uSubjectPersonen.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -77,10 +78,9 @@ void TOstvFoRequest::VerwerkElementenMedewerker() {
   if (!FIsHorecaAanvraag || elementen.length() == 0) return;
   QList<int> anderen;
   {
-    TDataSetPtr q = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("SELECT PERSOONID FROM PERSOON WHERE PERSOONID IN (SELECT PERSOONNR FROM ROLPERSOON WHERE "
-                           "SUBJECTNR = %d)"),
-            FSubjectID));
+    // From the subject's roles (see uSubjectPersonen.h).
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("SELECT P.PERSOONID FROM ") + SubjectPersonenBron(FSubjectID) +
+                                           QStringLiteral(" ORDER BY P.PERSOONID"));
     for (; !q->Eof(); q->Next()) {
       const int persoon = FieldIntDef(*q, QStringLiteral("PERSOONID"), -1);
       if (!ids.contains(persoon)) anderen << persoon;

@@ -8,6 +8,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSubjectPersonen.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -170,6 +171,23 @@ int TmodData::GetBedrijfIDByKvKnummer(const QString& KvK, const QString& Vestigi
   return Db().GetInteger(Fmt(QStringLiteral("select bedrijfid from bedrijf where kvknummer = '%s'"), Esc(KvK)), -1);
 }
 
+namespace {
+
+// The server's order of two places in "select distinct": by their UTF-8
+// bytes, the shorter one padded with spaces (so "Dorp" and "Dorp " are one
+// place, and "Dorp<tab>" comes before "Dorp").
+int VergelijkPlaatsen(const QByteArray& A, const QByteArray& B) {
+  const qsizetype n = qMax(A.size(), B.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const uchar a = i < A.size() ? uchar(A[i]) : uchar(' ');
+    const uchar b = i < B.size() ? uchar(B[i]) : uchar(' ');
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void TmodData::GetPlaatsNamen(TStringObjectList& AList) {
   if (!FPlaatsNamenGelezen) {
     TDataSetPtr q = Db().OpenQuery(QStringLiteral("select distinct plaats from PERSOON"));
@@ -181,6 +199,29 @@ void TmodData::GetPlaatsNamen(TStringObjectList& AList) {
   }
   AList.Clear();
   for (const QString& plaats : FPlaatsNamenLijst) AList.Add(plaats);
+}
+
+void TmodData::PlaatsNaamAanvullen(const QString& Plaats) {
+  if (!FPlaatsNamenGelezen || Plaats.trimmed().isEmpty()) return;
+  const QByteArray nieuw = Plaats.toUtf8();
+  // The list is in the server's order: find the place by halving.
+  qsizetype laag = 0, hoog = FPlaatsNamenLijst.size();
+  while (laag < hoog) {
+    const qsizetype midden = (laag + hoog) / 2;
+    const int c = VergelijkPlaatsen(FPlaatsNamenLijst[midden].toUtf8(), nieuw);
+    if (c == 0) return;
+    if (c < 0)
+      laag = midden + 1;
+    else
+      hoog = midden;
+  }
+  FPlaatsNamenLijst.insert(laag, Plaats);
+}
+
+void TmodData::PlaatsNamenAanvullen(int SubjectID) {
+  if (!FPlaatsNamenGelezen) return;
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("SELECT DISTINCT P.PLAATS FROM ") + SubjectPersonenBron(SubjectID));
+  for (; !q->Eof(); q->Next()) PlaatsNaamAanvullen(FieldText(*q, QStringLiteral("PLAATS")));
 }
 
 void TmodData::ClearPlaatsNamen() {

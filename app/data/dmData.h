@@ -56,8 +56,16 @@ class TmodData : public TmodDataParent {
   // -1) when none.
   int GetSubjectIDByKvKnummer(const QString& KvK, const QString& Vestigingsnummer, int& BedrijfID);
   int GetBedrijfIDByKvKnummer(const QString& KvK, const QString& Vestigingsnummer);
-  // The distinct place names of persons (cached until ClearPlaatsNamen).
+  // The distinct place names of persons, in the order the server sorts
+  // them. Read once (every person); after that kept for the run and
+  // extended by PlaatsNamenAanvullen, so that a save does not bring the read
+  // back.
   void GetPlaatsNamen(TStringObjectList& AList);
+  // Adds the places of the subject's persons to the kept list (a read of
+  // that subject's persons; nothing while the list was never read).
+  void PlaatsNamenAanvullen(int SubjectID);
+  // Adds one person's place to the kept list.
+  void PlaatsNaamAanvullen(const QString& Plaats);
   void ClearPlaatsNamen();
   // Lines describing a property owner ("Geen pandeigenaar bekend." for an
   // id of 0 or less; empty for an unknown one).

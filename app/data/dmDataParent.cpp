@@ -711,8 +711,10 @@ TDateTime TmodDataParent::GetStartDdEvOstv(int SubjectID) {
   else
     return 0;
   TDataSetPtr q = Db().OpenQuery(
-      Fmt(QStringLiteral("select startdd from evenement where zaaknr in (select zaakid from zaak where produkttypenr = %d "
-                         "and subjectnr = %d) order by startdd asc"),
+      // From the subject's cases to their events: "zaaknr in (select ...)"
+      // would test every event.
+      Fmt(QStringLiteral("select e.startdd from (select distinct zaakid from zaak where produkttypenr = %d and "
+                         "subjectnr = %d) z join evenement e on e.zaaknr = z.zaakid order by e.startdd asc"),
           produktType, SubjectID));
   return q->Eof() ? 0 : FieldDateTime(*q, QStringLiteral("startdd"));
 }

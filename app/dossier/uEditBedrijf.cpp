@@ -698,7 +698,8 @@ void TfrmEditBedrijf::cmdOKClick() {
                                          QString());
     if (TmodZavIniFile::InstellingIsJa(QStringLiteral("gba_service_aan"), sfmBedrijfInvoer1->HuidigGebied()))
       PersoonAbonnementen().VerwerkAbonnementenUpdates();
-    modData->ClearPlaatsNamen();
+    // The places of its persons join the kept list (see GetPlaatsNamen).
+    modData->PlaatsNamenAanvullen(FSubjectID);
   } catch (...) {
     done(mrOk);
     throw;

@@ -20,12 +20,27 @@
 // "extra_ms" and "extra_fetches". Target: the extra fetches at 100,000
 // within 1.5 times those at 1,000 ("extra_fetch_ratio").
 //
+// After a saved company and a saved person (the places of the company's
+// persons, and the person's place, added to the place boxes' list as the
+// saves do): BM_PlaceBoxAfterSave, the company dialog's place box filled;
+// BM_ToevoegenPersoonAfterSave, "Toevoegen persoon..." cancelled at once,
+// beyond the tray's reload that follows it ("extra_ms", "extra_fetches").
+// BM_EDocsScreenOfOneSubject: the eDocs screen's batch over the opened
+// company (its files are not on disk, so nothing is sent and every run
+// reads the same rows). BM_KnownDocumentIds: the ids the Corsa and Verseon
+// documents list knows of the company. Targets for each: time and fetches
+// at 100,000 within 1.5 times those at 1,000 ("ms_ratio", "fetch_ratio").
+// BM_PlaceBoxAfterSave also says what the run's first use of a place box
+// costs, when every person's place is read once ("first_ms",
+// "first_fetches").
+//
 // Making the 100,000 database takes minutes: BENCH_DOSSIER_OPEN_DATABASES
 // names a folder where the made databases are kept and taken from (each
 // run works on a copy).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,14 +48,19 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "BenchDatabase.h"
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
 #include "uDataSet.h"
+#include "uDocumentenLijstDms.h"
+#include "uEdocsScreen.h"
+#include "uEditSubPersoon.h"
 #include "uEditBedrijf.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -116,16 +136,21 @@ void MakeDatabase(const QString& Path, int Size) {
            "'dh1_1a-1b', timestamp '2024-01-01 10:00', 'Start'); "
            "insert into vlaghistorie (vlaghistorieid, procesnr, code, datum, beschrijving) values (2 * :i + 1, :i, "
            "'dh1_1b-1c', timestamp '2024-01-02 10:00', 'Stap'); "
-           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving) values (2 * :i, :i, "
-           ":i, 1, 'aanvraag.pdf', 'Aanvraag'); "
-           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving) values (2 * :i + 1, "
-           ":i, :i, 1, 'besluit.docx', 'Besluit'); "
-           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer) values "
-           "(3 * :i, 'Jansen ' || :i, 'Jan', 0, -1, lpad(3 * :i, 9, '0')); "
-           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer) values "
-           "(3 * :i + 1, 'Bakker ' || :i, 'Piet', 0, -1, lpad(3 * :i + 1, 9, '0')); "
-           "insert into persoon (persoonid, naam, isrechtspersoon, rechtspersoonnr) values (3 * :i + 2, 'Holding ' || "
-           ":i, 1, -1); "
+           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving, pad, externid) "
+           "values (2 * :i, :i, :i, 1, 'aanvraag.pdf', 'Aanvraag', 'aanvraag.pdf', 'D-' || (2 * :i)); "
+           "insert into document (documentid, subjectnr, zaaknr, produkttypenr, naam, beschrijving, pad) values (2 * :i "
+           "+ 1, :i, :i, 1, 'besluit.docx', 'Besluit', 'besluit.docx'); "
+           "insert into aanhangsel (aanhangselid, zaaknr, verg_zaaknr, pad) values (:i, :i, :i, 'bijlage.pdf'); "
+           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer, plaats) "
+           "values (3 * :i, 'Jansen ' || :i, 'Jan', 0, -1, lpad(3 * :i, 9, '0'), 'Plaats ' || mod(:i, 400)); "
+           "insert into persoon (persoonid, achternaam, voornaam, isrechtspersoon, rechtspersoonnr, sofinummer, plaats) "
+           "values (3 * :i + 1, 'Bakker ' || :i, 'Piet', 0, -1, lpad(3 * :i + 1, 9, '0'), 'Plaats ' || mod(7 * :i, "
+           "400)); "
+           "insert into persoon (persoonid, naam, isrechtspersoon, rechtspersoonnr, plaats) values (3 * :i + 2, "
+           "'Holding ' || :i, 1, -1, 'Plaats ' || mod(:i, 400)); "
+           "insert into documentp (documentpid, persoonnr, naam, pad) values (:i, 3 * :i, 'paspoort', 'paspoort.pdf'); "
+           "insert into ges_document (ges_documentid, ges_bedrijfnr, naam, externid) values (:i, :i, 'aanvraag.pdf', "
+           "'C-' || :i); "
            "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i, :i, 1, 0); "
            "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i, :i, 1, 3); "
            "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :i + 1, :i, 1, 4); "
@@ -149,7 +174,8 @@ void MakeDatabase(const QString& Path, int Size) {
                               {QStringLiteral("GEN_ZAAKID"), Size},        {QStringLiteral("GEN_PROCESID"), Size},
                               {QStringLiteral("GEN_STATEID"), Size},       {QStringLiteral("GEN_VLAGHISTORIEID"), 2 * Size + 1},
                               {QStringLiteral("GEN_DOCUMENTID"), 2 * Size + 1}, {QStringLiteral("GEN_PERSOONID"), 3 * Size + 2},
-                              {QStringLiteral("GEN_GESBEDRIJFID"), Size}})
+                              {QStringLiteral("GEN_GESBEDRIJFID"), Size},  {QStringLiteral("GEN_AANHANGSELID"), Size},
+                              {QStringLiteral("GEN_DOCUMENTPID"), Size},   {QStringLiteral("GEN_GESDOCUMENTID"), Size}})
     exec(QStringLiteral("set generator %1 to %2").arg(generator).arg(value));
   db.CommitRetaining();
   db.DisConnect();
@@ -204,7 +230,8 @@ class TProgram {
  public:
   explicit TProgram(int Size) : FSize(Size) {
     const QString kept = qEnvironmentVariable("BENCH_DOSSIER_OPEN_DATABASES");
-    const QString name = QStringLiteral("open-%1.fdb").arg(Size);
+    // Named by the rows it holds: a kept database of fewer kinds is made anew.
+    const QString name = QStringLiteral("open-v2-%1.fdb").arg(Size);
     FDatabase = FFolder.filePath(name);
     if (kept.isEmpty()) {
       MakeDatabase(FDatabase, Size);
@@ -382,11 +409,162 @@ void BM_CancelToevoegenBedrijf(benchmark::State& state) {
       state.counters["extra_fetch_ratio"] = double(cancelFetches - reloadFetches) / n / ExtraFetchesAt1000;
   }
 }
+// The time and fetches of each measured work at 1,000, for the ratios at
+// 100,000.
+std::map<std::string, std::pair<double, double>> At1000;
+
+// Sets "ms" and "fetches" (per run) and, at 100,000, their ratios to those
+// at 1,000 with the goal of 1.5.
+void Report(benchmark::State& state, const std::string& Key, double Ms, double Fetches, const char* Prefix = "") {
+  const std::string prefix(Prefix);
+  state.counters[prefix + "ms"] = Ms;
+  state.counters[prefix + "fetches"] = Fetches;
+  if (state.range(0) == 1000) At1000[Key] = {Ms, Fetches};
+  if (state.range(0) != 100000) return;
+  state.counters["goal_" + prefix + "ratio"] = 1.5;
+  const auto base = At1000.find(Key);
+  if (base == At1000.end()) return;
+  if (base->second.first > 0) state.counters[prefix + "ms_ratio"] = Ms / base->second.first;
+  if (base->second.second > 0) state.counters[prefix + "fetch_ratio"] = Fetches / base->second.second;
+}
+
+// Runs Work once unmeasured, then once per iteration with its time and
+// fetches summed; false from Work ends the benchmark with an error.
+std::pair<double, double> Measure(benchmark::State& state, TProgram& program, const std::function<bool()>& Work) {
+  if (!Work()) {
+    state.SkipWithError("the work failed");
+    return {0, 0};
+  }
+  double ms = 0;
+  qint64 fetches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const TWorkCounter::TWork before = program.Counter().Work();
+    QElapsedTimer clock;
+    clock.start();
+    state.ResumeTiming();
+    const bool done = Work();
+    state.PauseTiming();
+    ms += double(clock.nsecsElapsed()) / 1e6;
+    fetches += program.Counter().Work().Fetches - before.Fetches;
+    if (!done) state.SkipWithError("the work failed");
+    state.ResumeTiming();
+  }
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  return {ms / n, double(fetches) / n};
+}
+
+// What a saved company and a saved person do to the place boxes' list: the
+// places of the company's persons added, and the person's own.
+void PlacesOfSaves(int Subject) {
+  modData->PlaatsNamenAanvullen(Subject);
+  modData->PlaatsNaamAanvullen(
+      ZavDatabase->GetText(QStringLiteral("select plaats from persoon where persoonid = %1").arg(3 * Subject)));
+}
+
+void BM_PlaceBoxAfterSave(benchmark::State& state) {
+  const int size = int(state.range(0));
+  TProgram& program = ProgramOf(size);
+  const int subject = OpenedSubject(size);
+  const auto fill = [] {
+    TStringObjectList places;
+    modData->GetPlaatsNamen(places);
+    QComboBox box;
+    box.addItems(places.Texts());
+    // Each person's place, 400 in all.
+    return box.count() == 400;
+  };
+  // The run's first use reads every person's place.
+  modData->ClearPlaatsNamen();
+  const TWorkCounter::TWork before = program.Counter().Work();
+  QElapsedTimer clock;
+  clock.start();
+  const bool first = fill();
+  state.counters["first_ms"] = double(clock.nsecsElapsed()) / 1e6;
+  state.counters["first_fetches"] = double(program.Counter().Work().Fetches - before.Fetches);
+  if (!first) state.SkipWithError("the place box missed places");
+  const auto [ms, fetches] = Measure(state, program, [&] {
+    PlacesOfSaves(subject);
+    return fill();
+  });
+  Report(state, "placebox", ms, fetches);
+}
+
+// "Toevoegen persoon..." cancelled as soon as its dialog shows.
+void CancelToevoegenPersoon() {
+  QTimer::singleShot(0, frmEditSubPersoon, [] { frmEditSubPersoon->cmdAnnuleren->click(); });
+  frmMain->acToevoegenPersoon->trigger();
+}
+
+void BM_ToevoegenPersoonAfterSave(benchmark::State& state) {
+  const int size = int(state.range(0));
+  TProgram& program = ProgramOf(size);
+  const int subject = OpenedSubject(size);
+  const int subjects = ZavDatabase->GetInteger(QStringLiteral("select count(*) from subject"), -1);
+  const auto [ms, fetches] = Measure(state, program, [&] {
+    PlacesOfSaves(subject);
+    CancelToevoegenPersoon();
+    return true;
+  });
+  // The tray's reload that follows, alone.
+  double reloadMs = 0;
+  qint64 reloadFetches = 0;
+  const int reloads = 5;
+  for (int i = 0; i < reloads; ++i) {
+    const TWorkCounter::TWork before = program.Counter().Work();
+    QElapsedTimer clock;
+    clock.start();
+    program.ReloadTray();
+    reloadMs += double(clock.nsecsElapsed()) / 1e6;
+    reloadFetches += program.Counter().Work().Fetches - before.Fetches;
+  }
+  ZavDatabase->Refresh();
+  if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from subject"), -1) != subjects)
+    state.SkipWithError("the cancelled person was left");
+  state.counters["reload_ms"] = reloadMs / reloads;
+  state.counters["reload_fetches"] = double(reloadFetches) / reloads;
+  state.counters["total_ms"] = ms;
+  state.counters["total_fetches"] = fetches;
+  Report(state, "toevoegenpersoon", ms - reloadMs / reloads, fetches - double(reloadFetches) / reloads, "extra_");
+}
+
+void BM_EDocsScreenOfOneSubject(benchmark::State& state) {
+  const int size = int(state.range(0));
+  TProgram& program = ProgramOf(size);
+  const int subject = OpenedSubject(size);
+  TfrmEDocsScreen screen;
+  const auto [ms, fetches] = Measure(state, program, [&] {
+    screen.MoveAllToDms(subject);
+    return !screen.isVisible();
+  });
+  Report(state, "edocs", ms, fetches);
+}
+
+void BM_KnownDocumentIds(benchmark::State& state) {
+  const int size = int(state.range(0));
+  TProgram& program = ProgramOf(size);
+  const int subject = OpenedSubject(size);
+  const auto [ms, fetches] = Measure(state, program, [&] {
+    // The first document's id and the snapshot's.
+    return TDocumentenLijstDms::BekendeIds(subject) ==
+           QStringList{QStringLiteral("D-%1").arg(2 * subject), QStringLiteral("C-%1").arg(subject)};
+  });
+  Report(state, "knownids", ms, fetches);
+}
+
 // Size by size, so that each database is made and the program started once.
 BENCHMARK(BM_OpenCompanyFromTray)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlaceBoxAfterSave)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ToevoegenPersoonAfterSave)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EDocsScreenOfOneSubject)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KnownDocumentIds)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OpenCompanyFromTray)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlaceBoxAfterSave)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ToevoegenPersoonAfterSave)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EDocsScreenOfOneSubject)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KnownDocumentIds)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "DbWorkMonitor.h"
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
 #include "RaisedMessage.h"
@@ -151,6 +152,45 @@ TEST_F(EDocsScreenTest, TheStoreGetsEveryGroupAndEachRowItsCommittedId) {
   EXPECT_EQ(FLog->Count(QStringLiteral("TfrmEDocsScreen.SetCaption to 'Communiceren met eDocs (Vergunning)'")), 1);
   EXPECT_EQ(FLog->Count(QStringLiteral("TfrmEDocsScreen.SetCaption to 'Communiceren met eDocs (Personen)'")), 1);
   EXPECT_EQ(FLog->Count(QStringLiteral("TfrmEDocsScreen.SetCaption to 'Communiceren met eDocs (Documenten)'")), 1);
+}
+
+// Among thousands of other subjects' cases, appendices, persons and person
+// documents, the batch finds the subject's own from its cases and roles:
+// an appendix sharing the permit's file, and a person document.
+TEST_F(EDocsScreenTest, AmongThousandsOfSubjectsTheBatchReadsItsOwnAppendicesAndPersonDocuments) {
+  constexpr int kBulk = 2000;
+  Exec(QStringLiteral(R"(execute block as declare i integer = 0; declare k integer; begin
+    while (i < %1) do begin
+      k = 1000000 + i;
+      insert into subject (subjectid, naam, gebiednr, deleted) values (:k, 'Bulk', 1, 0);
+      insert into zaak (zaakid, subjectnr, produkttypenr) values (:k, :k, 1);
+      insert into aanhangsel (aanhangselid, zaaknr, pad) values (:k, :k, 'vergunning.pdf');
+      insert into persoon (persoonid, achternaam) values (:k, 'Bulk');
+      insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (:k, :k, 1, 0);
+      insert into documentp (documentpid, persoonnr, naam, pad) values (:k, :k, 'bulk', 'bulk.pdf');
+      i = i + 1;
+    end
+  end)").arg(kBulk));
+  UseEDocs();
+  const int zaak = AddZaak(FSubject, QStringLiteral("ZAV.2024.007"));
+  FEDocs->AddZaak(QStringLiteral("ZAV.2024.007"));
+  SubjectFile(FSubject, QStringLiteral("vergunning.pdf"));
+  AddVergunning(zaak, QStringLiteral("vergunning.pdf"));
+  const int aanhangsel = AddAanhangsel(zaak, QStringLiteral("vergunning.pdf"));
+  const QString paspoort = WriteTestFile(FDir.filePath(QStringLiteral("paspoort.pdf")), "paspoort");
+  const int document = AddPersoonDocument(paspoort);
+  ZavDatabase->CommitRetaining();
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+
+  Move();
+
+  EXPECT_LT(monitor.Work().Reads - before.Reads, kBulk / 2);
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(FEDocs->Documenten().size(), 3);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from aanhangsel where externid is not null")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select aanhangselid from aanhangsel where externid is not null")), aanhangsel);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select documentpid from documentp where externid is not null")), document);
 }
 
 TEST_F(EDocsScreenTest, ACaseWithoutKeyGetsANewRegisteredNumberFromTheRegistry) {

@@ -2,6 +2,7 @@
 // their roles on the subject.
 #include <gtest/gtest.h>
 
+#include "DbWorkMonitor.h"
 #include "FoLezersTest.h"
 #include "RaisedMessage.h"
 #include "uPersonDocument.h"
@@ -188,4 +189,34 @@ TEST_F(FoLezersTest, OnlyAnInteractiveUserInDebugModeIsAskedAndNoSkipsThePersons
   FFo->VerwerkElementenMedewerker();
   EXPECT_EQ(FNotes->Texts().size(), 1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where persoonnr = %1").arg(persoon)), 1);
+}
+
+// Among thousands of other subjects' persons, the persons a request leaves
+// out are found from the subject's own roles.
+TEST_F(FoLezersTest, AmongThousandsOfPersonsTheOnesLeftOutAreFoundFromTheSubjectsRoles) {
+  constexpr int kBulk = 2000;
+  Exec(QStringLiteral(R"(execute block as declare i integer = 0; declare k integer; begin
+    while (i < %1) do begin
+      k = 1000000 + i;
+      insert into persoon (persoonid, achternaam) values (:k, 'Bulk');
+      insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (:k, :k, 1, 5);
+      i = i + 1;
+    end
+  end)").arg(kBulk));
+  FFo->Kind(true, false, false);
+  FFo->VraagAan(cpDrankHoreca);
+  const int blijft = AddPersoon(QStringLiteral("Blijft"), QStringLiteral("321321321"));
+  const int weg = AddPersoon(QStringLiteral("Weg"), QStringLiteral("123123123"));
+  for (const int p : {weg, blijft}) modDataParent->AddRolPersoon(5, p, 1, FSubject, Now());
+  FFo->Bericht(Msg(QStringLiteral("horecaAanvraagRequest"),
+                   QStringLiteral("<fo:medewerker><fo:soort>MEDEWERKER</fo:soort><fo:bsn>321321321</fo:bsn>"
+                                  "</fo:medewerker>")));
+  ZavDatabase->CommitRetaining();
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  FFo->VerwerkElementenMedewerker();
+  EXPECT_LT(monitor.Work().Reads - before.Reads, kBulk / 2);
+  EXPECT_EQ(Text(QStringLiteral("select list(distinct persoonnr) from rolpersoon where subjectnr = %1").arg(FSubject)),
+            QString::number(blijft));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where subjectnr >= 1000000")), kBulk);
 }

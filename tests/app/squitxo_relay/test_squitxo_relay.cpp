@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "CouplingDbTest.h"
+#include "DbWorkMonitor.h"
 #include "HostileAnswers.h"
 #include "RaisedMessage.h"
 #include "TDoraDezStub.h"
@@ -502,6 +503,25 @@ TEST_F(SquitXORelayTest, IncompleteRequestsAreRefusedBeforeAnythingIsSent) {
       EXPECT_EQ(FKoppeling->Venster.back(), QStringLiteral("Close()"));
     }
   }
+  EXPECT_EQ(FStub->RequestCount(), 0);
+}
+
+// The subject of a process is found from the process, among thousands of
+// subjects: refused for want of its location dossier before anything is
+// sent, having read a few rows.
+TEST_F(SquitXORelayTest, TheSubjectOfACaseToBeMadeIsFoundFromItsProcess) {
+  constexpr int kBulk = 2000;
+  Exec(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin insert into subject "
+                      "(subjectid, naam, gebiednr, deleted) values (1000000 + :i, 'Bulk', 1, 0); i = i + 1; end end")
+           .arg(kBulk));
+  const int proces = ProcesMetZaak(Bedrijfssubject(QString()), QStringLiteral("DHW-EXPL"));
+  ZavDatabase->CommitRetaining();
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  QString sleutel;
+  EXPECT_EQ(RaisedMessage([&] { FKoppeling->PutZaak(proces, sleutel); }),
+            QStringLiteral("TmodSquitXOClientKoppeling.MaakZaak: geen locatiedossiernr?"));
+  EXPECT_LT(monitor.Work().Reads - before.Reads, kBulk / 2);
   EXPECT_EQ(FStub->RequestCount(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <functional>
@@ -17,14 +18,19 @@
 #include "AppDbTest.h"
 #include "AppModules.h"
 #include "DbWorkMonitor.h"
+#include "DialogTestHelpers.h"
 #include "dmData.h"
+#include "dmDataParent.h"
 #include "dmHistory.h"
 #include "dmXmlMotorHelper.h"
 #include "dmXmlMotorImportExport.h"
 #include "fmBestuurlijkeMaatregel.h"
 #include "fmBezwaarBeroep.h"
 #include "fmPersoon.h"
+#include "uCompat.h"
+#include "uDocumentenLijstDms.h"
 #include "uMaakTapOntheffing.h"
+#include "uNieuwPersoon.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
 
@@ -47,9 +53,10 @@ const char* const kBulkBlock = R"(execute block as declare i integer = 0; declar
   while (i < %1) do begin
     k = %2 + i;
     insert into subject (subjectid, naam, gebiednr, deleted) values (:k, 'Bulk', 1, 0);
-    insert into persoon (persoonid, achternaam, voornaam) values (3 * :k, 'Dijk', 'Jan');
+    insert into persoon (persoonid, achternaam, voornaam, plaats) values (3 * :k, 'Dijk', 'Jan', 'Bulk ' || mod(:i, 5));
     insert into persoon (persoonid, achternaam, voornaam) values (3 * :k + 1, 'Berg', 'Piet');
     insert into persoon (persoonid, achternaam, voornaam) values (3 * :k + 2, 'Zon', 'Kees');
+    insert into documentp (documentpid, persoonnr, naam) values (:k, 3 * :k, 'bulk');
     insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :k, :k, 1, 0);
     insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :k, :k, 1, 2);
     insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (3 * :k + 1, :k, 9, 3);
@@ -59,7 +66,7 @@ const char* const kBulkBlock = R"(execute block as declare i integer = 0; declar
       values (:k, :k, :k, 1, 'B/' || :i, :k);
     insert into state (stateid, procesnr, edgenr) values (:k, :k, 9002);
     insert into vlaghistorie (vlaghistorieid, procesnr, code) values (:k, :k, 'bulk');
-    insert into evenement (evenementid, subjectnr, zaaknr) values (:k, :k, :k);
+    insert into evenement (evenementid, subjectnr, zaaknr, startdd) values (:k, :k, :k, '2020-01-01');
     insert into evenementloc (evenementlocid, subjectnr, zaaknr) values (:k, :k, :k);
     insert into controle (controleid, subjectnr, zaaknr) values (:k, :k, :k);
     insert into overtreding (overtredingid, subjectnr, controlenr) values (:k, :k, :k);
@@ -67,9 +74,10 @@ const char* const kBulkBlock = R"(execute block as declare i integer = 0; declar
     insert into bezwaarberoep (bezwaarberoepid, subjectnr, zaaknr) values (:k, :k, :k);
     insert into lg_geweigerd (lg_geweigerdid, subjectnr, zaaknr) values (:k, :k, :k);
     insert into vergunning (vergunningid, subjectnr, zaaknr) values (:k, :k, :k);
-    insert into aanhangsel (aanhangselid, verg_zaaknr) values (:k, :k);
+    insert into aanhangsel (aanhangselid, verg_zaaknr, zaaknr) values (:k, :k, :k);
     insert into ontheffing (ontheffingid, subjectnr, zaaknr) values (:k, :k, :k);
     insert into ges_bedrijf (ges_bedrijfid, bedrijfnr) values (:k, :k);
+    insert into ges_document (ges_documentid, ges_bedrijfnr, externid) values (:k, :k, 'bulk');
     insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, rolnr) values (3 * :k, :k, 2);
     insert into ges_vergunning (ges_vergunningid, ges_bedrijfnr) values (:k, :k);
     insert into ges_aanhangsel (ges_aanhangselid, ges_vergunningnr) values (:k, :k);
@@ -90,9 +98,14 @@ const char* const kRows[] = {
     "insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (502, 'Bar', 1, 0, 0)",
     "insert into bedrijf (bedrijfid, subjectnr, naam) values (501, 501, 'Cafe')",
     "insert into bedrijf (bedrijfid, subjectnr, naam) values (502, 502, 'Bar')",
-    "insert into persoon (persoonid, achternaam, voornaam) values (601, 'Dijk', 'Jan')",
+    "insert into persoon (persoonid, achternaam, voornaam, plaats) values (601, 'Dijk', 'Jan', 'Dorp')",
     "insert into persoon (persoonid, achternaam, voornaam) values (602, 'Berg', 'Piet')",
     "insert into persoon (persoonid, achternaam, voornaam) values (603, 'Zon', 'Kees')",
+    // Two persons of one name, the later key stored first.
+    "insert into persoon (persoonid, achternaam, voornaam) values (605, 'Smit', 'Jan')",
+    "insert into persoon (persoonid, achternaam, voornaam) values (604, 'Smit', 'Jan')",
+    "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (605, 501, 1, 2)",
+    "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (604, 501, 1, 2)",
     // Jan holds two roles; Piet is the tap manager; Kees is of the other subject.
     "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (601, 501, 1, 0)",
     "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (601, 501, 1, 2)",
@@ -144,8 +157,18 @@ const char* const kRows[] = {
     "insert into lg_geweigerd (lg_geweigerdid, subjectnr, zaaknr) values (892, 502, 902)",
     "insert into vergunning (vergunningid, subjectnr, zaaknr) values (901, 501, 901)",
     "insert into vergunning (vergunningid, subjectnr, zaaknr) values (902, 502, 902)",
-    "insert into aanhangsel (aanhangselid, verg_zaaknr) values (911, 901)",
-    "insert into aanhangsel (aanhangselid, verg_zaaknr) values (912, 902)",
+    "insert into aanhangsel (aanhangselid, verg_zaaknr, zaaknr) values (911, 901, 901)",
+    "insert into aanhangsel (aanhangselid, verg_zaaknr, zaaknr) values (912, 902, 902)",
+    "insert into document (documentid, subjectnr, zaaknr, produkttypenr, externid) values (1101, 501, 901, 1, 'D-1')",
+    "insert into document (documentid, subjectnr, zaaknr, produkttypenr, externid) values (1102, 502, 902, 1, 'D-2')",
+    "insert into documentp (documentpid, persoonnr, naam) values (1121, 601, 'paspoort')",
+    "insert into documentp (documentpid, persoonnr, naam) values (1122, 603, 'paspoort')",
+    // A third subject's event permit case with two events.
+    "insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (503, 'Feest', 1, 0, 0)",
+    "insert into proces (procesid, subjectnr, produkttypenr, zaaknr, locked_by) values (804, 503, 22, 903, -1)",
+    "insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, registratienummer) values (903, 503, 804, 22, 'EV/1')",
+    "insert into evenement (evenementid, subjectnr, zaaknr, startdd) values (833, 503, 903, '2025-06-01')",
+    "insert into evenement (evenementid, subjectnr, zaaknr, startdd) values (834, 503, 903, '2025-05-01')",
     // The earlier tap exemption, of the other subject.
     "insert into ontheffing (ontheffingid, subjectnr, zaaknr, beschrijving, datumverlening) values (1001, 502, 902, "
     "'Tap', '2024-01-01')",
@@ -158,6 +181,8 @@ const char* const kRows[] = {
     "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, produkttypenr, rolnr) values (602, 921, 9, 3)",
     "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, produkttypenr, rolnr) values (603, 921, 1, 0)",
     "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, produkttypenr, rolnr) values (603, 922, 1, 2)",
+    "insert into ges_document (ges_documentid, ges_bedrijfnr, externid) values (1111, 921, 'C-1')",
+    "insert into ges_document (ges_documentid, ges_bedrijfnr, externid) values (1112, 922, 'C-2')",
     "insert into ges_vergunning (ges_vergunningid, ges_bedrijfnr) values (931, 921)",
     "insert into ges_vergunning (ges_vergunningid, ges_bedrijfnr) values (932, 922)",
     "insert into ges_aanhangsel (ges_aanhangselid, ges_vergunningnr) values (941, 931)",
@@ -264,11 +289,39 @@ TEST_F(SubjectRowsTest, EachLookUpGivesTheSubjectsRowsAndReadsNoWholeTable) {
          frame.SetSubjectID(S);
          frame.SetTypePersoon({tpOndernemer, tpVrijwilliger});
          frame.Initialize();
-         QStringList texts;
-         for (int i = 0; i < frame.lbPersonen->count(); ++i) texts << frame.lbPersonen->item(i)->text();
-         return texts;
+         // Each row with the key it selects: one name in key order.
+         QStringList rows;
+         for (int i = 0; i < frame.lbPersonen->count(); ++i) {
+           frame.lbPersonen->setCurrentRow(i);
+           rows << frame.lbPersonen->item(i)->text() + QStringLiteral("|%1").arg(frame.PersoonID());
+         }
+         return rows;
        },
-       {"Berg, Piet", "Dijk, Jan"}},
+       {"Berg, Piet|602", "Dijk, Jan|601", "Smit, Jan|604", "Smit, Jan|605"}},
+      {"a new person's authorised representatives are the subject's persons",
+       [&] {
+         QStringList offered;
+         WhenModal<TfrmNieuwPersoon>([&](TfrmNieuwPersoon* dialog) {
+           for (int i = 0; i < dialog->cbxGevolmachtigde->count(); ++i)
+             offered << dialog->cbxGevolmachtigde->itemText(i);
+           dialog->cmdAnnuleren->click();
+         });
+         TfrmNieuwPersoon dialog;
+         dialog.NewPersoon(S, true);
+         return offered;
+       },
+       {"Berg,  Piet", "Dijk,  Jan", "Smit,  Jan", "Smit,  Jan"},
+       // The place boxes read the places once a run.
+       [&] {
+         TStringObjectList places;
+         modData->GetPlaatsNamen(places);
+       }},
+      {"the known document ids of the subject and its snapshots",
+       [&] { return TDocumentenLijstDms::BekendeIds(S); },
+       {"D-1", "C-1"}},
+      {"the first start date of a subject's events",
+       [&] { return QStringList{DateTimeToQDate(modDataParent->GetStartDdEvOstv(503)).toString(Qt::ISODate)}; },
+       {"2025-05-01"}},
       {"the tap exemption dialog offers the subject's tap managers and the earlier exemptions",
        [&] {
          TfrmMaakTapOntheffing dialog;
@@ -365,13 +418,9 @@ TEST_F(SubjectRowsTest, EachLookUpGivesTheSubjectsRowsAndReadsNoWholeTable) {
                                     "select lokaliteitnr from shv_lokaliteit where lokaliteitnr < %1")
                          .arg(kBase));
        },
-       {"982", "992"},
-       [&] {
-         // Deleting a case and the measures that lift an inspection look for
-         // columns without an index; those scans are not this test's.
-         for (const char* table : {"controle", "bezwaarberoep", "aanhangsel", "ges_aanhangsel", "bestmaatregelostv"})
-           Exec(QStringLiteral("delete from %1 where %1id >= %2").arg(QString::fromLatin1(table)).arg(kBase));
-       }},
+       // With every bulk row in place: the case's, inspection's and
+       // measures' deletes go by their own keys too.
+       {"982", "992"}},
       {"restoring the other company's snapshot puts back its terrace hours and drops the snapshot",
        [&] {
          history.RestoreHistory(T, false);
@@ -399,4 +448,50 @@ TEST_F(SubjectRowsTest, EachLookUpGivesTheSubjectsRowsAndReadsNoWholeTable) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from terrasoptijden")), kBulk + 1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from ges_teroptijden")), kBulk);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where subjectnr >= %1").arg(kBase)), 4 * kBulk);
+}
+
+// The place boxes read every person's place once; after that a saved
+// subject adds its persons' places, read from its own persons, where the
+// server's "select distinct" would have put them.
+TEST_F(SubjectRowsTest, ThePlacesAreReadOnceAndExtendedInTheServersOrder) {
+  const auto server = [] {
+    QStringList places;
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select distinct plaats from persoon"));
+    for (; !q->Eof(); q->Next())
+      if (!q->Fields(0).AsString().trimmed().isEmpty()) places << q->Fields(0).AsString();
+    return places;
+  };
+  const auto kept = [] {
+    TStringObjectList places;
+    modData->GetPlaatsNamen(places);
+    return places.Texts();
+  };
+  // "Dorp" and "Dorp " are one place to the server, which keeps either.
+  const auto bare = [](QStringList places) {
+    for (QString& p : places)
+      while (p.endsWith(QLatin1Char(' '))) p.chop(1);
+    return places;
+  };
+  EXPECT_EQ(kept(), server());
+  // Before "Dorp" by the space it is compared with; a character beyond
+  // U+FFFF after U+FB01 as in UTF-8; empty and blank places are no places.
+  const QString places[] = {QStringLiteral("Aalst"),       QStringLiteral("Dorp "),  QStringLiteral("Dorp!"),
+                            QStringLiteral("Dorp\t"),      QStringLiteral("dorp"),   QStringLiteral("\u00c9mmen"),
+                            QStringLiteral("\U0001F3E0x"), QStringLiteral("\uFB01x"), QStringLiteral("Bulk 2"),
+                            QStringLiteral("  "),          QString()};
+  int id = 701;
+  for (const QString& place : places) {
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, plaats) values (%1, 'Plaats', '%2')").arg(id).arg(place));
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 2)")
+             .arg(id++)
+             .arg(S));
+  }
+  ZavDatabase->CommitRetaining();
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const testsupport::TDbWorkMonitor::TWork before = monitor.Work();
+  modData->PlaatsNamenAanvullen(S);
+  const QStringList after = kept();
+  EXPECT_LT(monitor.Work().Reads - before.Reads, kMaxReads);
+  EXPECT_EQ(bare(after), bare(server()));
+  EXPECT_EQ(after.count(QStringLiteral("Dorp")) + after.count(QStringLiteral("Dorp ")), 1);
 }
