@@ -254,8 +254,8 @@ class TmodData : public TmodDataParent {
   // AddDocumentQuery as the documents list adds a file: the copy, then the
   // counter and the row committed as one unit. A counter that another
   // workstation is raising (its add not yet committed) is tried again at
-  // once, a limited number of times, then refused with a Dutch text; the
-  // copy then goes.
+  // once, for at most two seconds, then refused with a Dutch text; the copy
+  // then goes.
   bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
                        const QString& Beschrijving);
   bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);

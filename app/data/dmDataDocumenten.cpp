@@ -8,8 +8,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -76,9 +78,10 @@ bool ReadDenyingWrite(const QString& FileName) {
   return ok;
 }
 
-// How often an added document's row is tried at once when another
-// workstation is raising the same process's document counter.
-constexpr int kToevoegPogingen = 200;
+// How long an added document's row is tried again, at once each time, while
+// another workstation is raising the same process's document counter: its
+// add holds the counter only from its row to its commit.
+constexpr qint64 kToevoegenMs = 2000;
 
 // How often one fill tries a message whose unit met a record in use (another
 // workstation raising the same case's document counter): again after the
@@ -242,7 +245,9 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
   return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
-    for (int poging = 1;; ++poging) {
+    QElapsedTimer bezig;
+    bezig.start();
+    for (;;) {
       try {
         TestPoint("VoegDocumentToe.Registreer");
         CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
@@ -250,8 +255,9 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
       } catch (const EDatabaseRecordInUse&) {
         // Another workstation is adding a document to the same process: its
         // unit is short, so this one is tried again at once, never after a
-        // pause of the window.
-        if (poging >= kToevoegPogingen)
+        // sleep, for a bounded time.
+        QThread::yieldCurrentThread();
+        if (bezig.elapsed() >= kToevoegenMs)
           throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
                                              "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
                               QFileInfo(AFileName).fileName()));
