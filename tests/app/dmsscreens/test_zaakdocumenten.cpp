@@ -196,7 +196,7 @@ TEST_F(ZaakDocumentenTest, DeletingOneVersionLeavesTheOthersRow) {
 // no file; the message stays.
 TEST_F(ZaakDocumentenTest, ACopyThatCannotBeWrittenIsNoLineAndLeavesNoFile) {
   Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.pdf"), QString(),
-       QByteArray(64 * 1024, 'p'));
+       QByteArray(8 * 1024, 'p'));
   const QString map = FDir.filePath(QStringLiteral("share/zavedocs"));
   testsupport::TVolleSchijf vol(map, 0);
   if (!vol.Gekoppeld()) GTEST_SKIP() << "no tmpfs can be mounted here";
