@@ -613,9 +613,11 @@ TEST_F(ZsDmsKoppelingTest, AFullDiskLeavesEveryMessageNoRowAndNoFile) {
   }
 }
 
-// One message row is one document: a document related to two cases (the
-// same key, the object naming the first case in both messages) reaches both
-// dossiers, and a second version of a document is stored beside the first.
+// One message row is one document, in the dossier of the row's case: a
+// document related to two cases (the same key, the object naming the first
+// case in both messages) reaches both dossiers, a second version of a
+// document is stored beside the first, and a document whose object names a
+// case not known here is stored for the message's own case.
 TEST_F(ZsDmsKoppelingTest, EachMessageRowBecomesItsDocumentInItsCasesDossier) {
   TRegistered registered;
   QTemporaryDir data;
@@ -629,15 +631,19 @@ TEST_F(ZsDmsKoppelingTest, EachMessageRowBecomesItsDocumentInItsCasesDossier) {
              QStringLiteral("ZK-1"));
   AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-2"), QStringLiteral("versie.pdf"), "versie 1");
   AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-2"), QStringLiteral("versie.pdf"), "versie 2");
+  // The object names a case not known here; the message's own case is.
+  AddMelding(QStringLiteral("ZK-2"), QStringLiteral("DOC-3"), QStringLiteral("elders.pdf"), "elders",
+             QStringLiteral("ZK-ELDERS"));
   ZavDatabase->CommitRetaining();
 
   FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
 
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 4);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 5);
   EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/gedeeld.pdf").arg(een),
                                       QStringLiteral("%1/versie (1).pdf").arg(een),
                                       QStringLiteral("%1/versie.pdf").arg(een),
+                                      QStringLiteral("%1/elders.pdf").arg(twee),
                                       QStringLiteral("%1/gedeeld.pdf").arg(twee)}));
   const auto lees = [this](const QString& Naam) {
     QFile file(FDir.filePath(Naam));
@@ -647,7 +653,7 @@ TEST_F(ZsDmsKoppelingTest, EachMessageRowBecomesItsDocumentInItsCasesDossier) {
   EXPECT_EQ(QSet<QByteArray>({lees(QStringLiteral("%1/versie.pdf").arg(een)),
                               lees(QStringLiteral("%1/versie (1).pdf").arg(een))}),
             QSet<QByteArray>({"versie 1", "versie 2"}));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(twee)), 1);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(twee)), 2);
   qunsetenv("XDG_DATA_HOME");
 }
 
