@@ -731,10 +731,12 @@ void TFbBaseDatabase::CommitRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (!FTransaction) return;
-  ++FTransactionEnds;
   FbCall([&](ThrowStatusWrapper* status) {
     FTransaction->commitRetaining(status);
   });
+  // Counted once done: a commit that failed ended nothing, and a savepoint
+  // guard around it may still roll back to its savepoint.
+  ++FTransactionEnds;
   Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
   RunAfterCommitActions();
   GetCurrentTransaction();

@@ -2,6 +2,7 @@
 
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
+#include "uTestPoint.h"
 
 TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
     : FDatabase(Database),
@@ -55,6 +56,30 @@ void TSavepointGuard::Release() {
   Finish();
 }
 
+void TSavepointGuard::UndoAfterFailedCommit() {
+  if (!FActive) return;
+  try {
+    Undo();
+  } catch (...) {
+    // The failed commit took the savepoint with it: only undoing the whole
+    // transaction keeps the unit out of a later commit.
+    FDatabase.Log(ltError, QStringLiteral("Savepoint %1 could not be rolled back after a failed commit (%2); the "
+                                          "transaction is rolled back.")
+                               .arg(FName, ExceptionMessage(std::current_exception())));
+    try {
+      FDatabase.RollbackRetaining();
+    } catch (...) {
+      FDatabase.Log(ltError, QStringLiteral("Rollback after a failed commit failed: %1")
+                                 .arg(ExceptionMessage(std::current_exception())));
+    }
+  }
+  Finish();
+}
+
+void TSavepointGuard::Committed() {
+  if (FActive) Finish();
+}
+
 void TSavepointGuard::Rollback() {
   if (!FActive) return;
   Undo();
@@ -62,10 +87,18 @@ void TSavepointGuard::Rollback() {
 }
 
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {
-  {
-    TSavepointGuard guard(Database);
-    Work();
-    guard.Release();
+  TSavepointGuard guard(Database);
+  Work();
+  // The savepoint stays until the commit has succeeded: a commit that fails
+  // must undo the unit, not leave its statements pending for whatever
+  // commits next.
+  try {
+    TestPoint("CommitAsOneUnit.Commit");
+    Database.CommitRetaining();
+  } catch (...) {
+    guard.UndoAfterFailedCommit();
+    throw;
   }
-  Database.CommitRetaining();
+  // The commit ended the savepoint with the transaction.
+  guard.Committed();
 }

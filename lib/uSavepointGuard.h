@@ -31,6 +31,13 @@ class TSavepointGuard {
   // Undoes the work done since the savepoint now and ends the guard, for a
   // caller that handles the failure itself. Raises when the rollback fails.
   void Rollback();
+  // Ends the guard after the caller committed the transaction (which ended
+  // the savepoint), without a warning.
+  void Committed();
+  // After a commit of the transaction that failed: rolls back to the
+  // savepoint, or, when the savepoint is gone with the failed commit, the
+  // whole transaction; never raises.
+  void UndoAfterFailedCommit();
   const QString& Name() const { return FName; }
   bool Active() const { return FActive; }
 
@@ -50,6 +57,8 @@ class TSavepointGuard {
 };
 
 // Runs Work as one unit of work: under a savepoint, committed (retaining)
-// when it ends. When it raises, nothing of it stays, the transaction keeps
-// the other pending work and the error goes on. Work must not commit.
+// when it ends. When it or the commit raises, nothing of it stays, the
+// transaction keeps the other pending work and the error goes on (when a
+// failed commit took the savepoint along, the whole transaction is rolled
+// back). Work must not commit.
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);

@@ -9,6 +9,7 @@
 #include "uDocumentenLijstDms.h"
 #include "uDossierDocumentSysteem.h"
 #include "uEdocsScreen.h"
+#include "uExceptions.h"
 #include "uExternDocument.h"
 #include "uZakenmagazijnClient.h"
 #include "uZsDmsClient.h"
@@ -48,14 +49,22 @@ class TZsDmsZaakClient : public IZsDmsZaakClient {
 // dossier of the case.
 class TExternDocumenten : public IExternDocumenten {
  public:
-  QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override {
+  TZsDmsOpslag AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd,
+                                const QString& ZaakSleutel, const QString& Berichtkenmerk) override {
     TExternDocument document;
-    ZsDmsObjectToExternDocument(DocumentObject, TempFile, &document, false);
+    // A content that could not be written (a full disk) is never stored.
+    if (!ZsDmsObjectToExternDocument(DocumentObject, TempFile, &document, false))
+      throw Exception(Fmt(QStringLiteral("De inhoud van document %s kon niet worden geschreven naar '%s'."),
+                          document.Identificatie, TempFile));
+    // The message names the case it was stored for: a document related to
+    // several cases comes once for each and goes to each one's dossier.
+    if (!ZaakSleutel.isEmpty()) document.ZaakIdentificatie = ZaakSleutel;
     document.TempFilePath = TempFile;
     document.LokaalOpslaan = true;
     document.RegistratieDatum = Toegevoegd;
+    document.Berichtkenmerk = Berichtkenmerk;
     document.AddToDb(-1, -1, -1, false);
-    return document.OpgeslagenBestand();
+    return {document.OpgeslagenBestand(), document.Claimnotitie()};
   }
 };
 

@@ -1,8 +1,14 @@
 #include "uExternDocument.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -98,6 +104,26 @@ void LogDebug(const QString& Text) { GlobalLog->AddLog(ltDebug, Text); }
 
 QString Quoted(const QString& Text) { return QLatin1Char('\'') + SqlEscape(Text) + QLatin1Char('\''); }
 
+// Forces the file's bytes, or a folder's entries, to the disk; false with
+// the system's reason.
+bool NaarSchijf(const QString& Path, QString& Reden) {
+  const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  bool ok = fd >= 0;
+  if (ok) {
+    while (!(ok = ::fsync(fd) == 0) && errno == EINTR) {
+    }
+  }
+  if (!ok) Reden = QString::fromLocal8Bit(std::strerror(errno));
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+void VastleggenOpSchijf(const QString& Path) {
+  QString reden;
+  if (!NaarSchijf(Path, reden))
+    throw Exception(Fmt(QStringLiteral("Het bestand '%s' kon niet op schijf worden vastgelegd: %s"), Path, reden));
+}
+
 }  // namespace
 
 QString ExternBestandsnaam(const QString& Bestandsnaam) {
@@ -117,6 +143,7 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   FSubjectID = SubjectID;
   FGebiedID = GebiedID;
   FOpgeslagenBestand.clear();
+  FClaimnotitie.clear();
   FProduktTypeNR = ProduktTypeNR;
   LogDebug(Fmt(QStringLiteral("FZaakIdentificatie: %s; FLokaalOpslaan: %s"), ZaakIdentificatie,
                BooleanToTrueFalse(LokaalOpslaan)));
@@ -143,7 +170,9 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   } catch (...) {
     // The row is undone: the file this call created goes with it.
     if (!geclaimd.isEmpty()) TryDeleteFile(geclaimd);
+    if (!FClaimnotitie.isEmpty()) TryDeleteFile(FClaimnotitie);
     FOpgeslagenBestand.clear();
+    FClaimnotitie.clear();
     throw;
   }
 }
@@ -158,8 +187,23 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
   const auto claim = [&] {
     if (!LokaalOpslaan) return;
     if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
+    const QString notitie = NotitieIn(folder);
+    if (!notitie.isEmpty()) RuimAchtergelatenClaimOp(folder, notitie);
     path = ClaimUniqueFileName(path);
     Geclaimd = path;
+    if (!notitie.isEmpty()) {
+      // The claimed name is noted before anything is written into it; the
+      // note goes once the row is committed (with the unit undone it stays,
+      // naming a file that is removed, and goes at the next store).
+      FClaimnotitie = notitie;
+      QFile note(notitie);
+      const QByteArray naam = QFile::encodeName(path);
+      if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(naam) != naam.size() || !note.flush())
+        throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), notitie, note.errorString()));
+      note.close();
+      VastleggenOpSchijf(notitie);
+      ZavDatabase->RunAfterCommit([notitie] { TryDeleteFile(notitie); });
+    }
     TestPoint("TExternDocument.AddToDb.NaNaam");
   };
 
@@ -189,6 +233,10 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
   const int procesID =
       db.GetInteger(Fmt(QStringLiteral("select procesnr from zaak where zaakid = %d"), zaakID), -1);
   LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
+  // The counter's row is locked before it is read: a number read before
+  // another workstation committed its own raise would be given twice.
+  db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"),
+                             modDataParent->GetBaseProcesID(procesID)));
   const int volgnummer = modDataParent->GetDocumentvolgnummer(procesID);
   const QString nummer = modDataParent->GetDocumentvolgnummer(FProduktTypeNR, volgnummer, FGebiedID);
   modDataParent->UpdateDocumentVolgnummer(procesID, CommitVolgnummer);
@@ -211,10 +259,40 @@ void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
   // Path is the file AddToDb created: its content is written in place.
   if (!CopyFileIntoClaimed(TempFilePath, Path, error)) throw Exception(error);
   FOpgeslagenBestand = Path;
+  // On the disk, with its name, before the commit that makes it the
+  // document (and may remove what it came from).
+  VastleggenOpSchijf(Path);
+  VastleggenOpSchijf(Folder);
   if (!TryDeleteFile(TempFilePath))
     GlobalLog->AddLog(ltError,
                       Fmt(QStringLiteral("TExternDocument.AddToDb: Could not delete temp file '%s'."), TempFilePath));
   LogDebug(Fmt(QStringLiteral("saved: %s"), Path));
+}
+
+QString TExternDocument::NotitieIn(const QString& Folder) const {
+  if (Berichtkenmerk.isEmpty()) return QString();
+  return WithTrailingBackslash(Folder) + QStringLiteral(".~claim-") + Berichtkenmerk;
+}
+
+void TExternDocument::RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const {
+  QFile note(Notitie);
+  if (!note.exists()) return;
+  if (!note.open(QIODevice::ReadOnly))
+    throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet lezen: %s"), Notitie, note.errorString()));
+  const QString naam = QFile::decodeName(note.readAll());
+  note.close();
+  const QFileInfo info(naam);
+  // Only a file directly in this folder, and never one a row names: the
+  // note is this message's, the store that wrote it was stopped before its
+  // commit.
+  if (!naam.isEmpty() && QDir(info.absolutePath()).canonicalPath() == QDir(Folder).canonicalPath() && info.isFile() && !info.isSymLink() &&
+      ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(*) from document where subjectnr = %d and pad = '%s'"),
+                                  FSubjectID, SqlEscape(naam)),
+                              0) == 0) {
+    GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Removing '%s', left by an unfinished store."), naam));
+    if (!TryDeleteFile(naam)) throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), naam));
+  }
+  if (!TryDeleteFile(Notitie)) throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), Notitie));
 }
 
 void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit) {

@@ -115,6 +115,9 @@ class TExternDocument {
   // The file the last AddToDb put in the subject's folder; empty when it
   // made none. A caller whose unit fails after AddToDb removes it.
   const QString& OpgeslagenBestand() const { return FOpgeslagenBestand; }
+  // The note of its claim (with Berichtkenmerk), which an after-commit
+  // action removes; a caller whose unit fails removes it with the file.
+  const QString& Claimnotitie() const { return FClaimnotitie; }
 
   // What AddToDb used (-1 before).
   int SubjectID() const { return FSubjectID; }
@@ -143,6 +146,12 @@ class TExternDocument {
   QString Vertrouwelijkheid;
   // The key of the document's case (ZAAK.EXTERNEZAAKSLEUTEL).
   QString ZaakIdentificatie;
+  // A mark of the message the document comes from (letters and digits).
+  // With it the local copy's claimed name is noted beside it in the
+  // subject's folder until its row is committed: the next store of the same
+  // message removes a copy that a store stopped dead (killed, a power cut)
+  // left without its row.
+  QString Berichtkenmerk;
 
  private:
   // The row of AddToDb once the subject is known; with LokaalOpslaan the
@@ -152,11 +161,17 @@ class TExternDocument {
   // Copies TempFilePath into Path (making Folder), removes the temporary
   // file; raises "Could not create path %s." or the copy's text.
   void BewaarLokaal(const QString& Folder, const QString& Path);
+  // The note of Berichtkenmerk's claim in the folder; empty without a mark.
+  QString NotitieIn(const QString& Folder) const;
+  // Removes what an earlier store of the same message left: the file its
+  // note names (unless a row names it) and the note.
+  void RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const;
 
   int FSubjectID = -1;
   int FGebiedID = -1;
   int FProduktTypeNR = -1;
   QString FOpgeslagenBestand;
+  QString FClaimnotitie;
 };
 
 // Stores the MD5 of the fetched file in the document's row of GES_DOCUMENT

@@ -26,6 +26,14 @@ namespace {
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 
+// The extension (with its point) of the file-name part of a document's name;
+// empty when it has none.
+QString Extensie(const QString& Bestandsnaam) {
+  const QString part = ExternBestandsnaam(Bestandsnaam);
+  const qsizetype dot = part.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 ? part.mid(dot) : QString();
+}
+
 }  // namespace
 
 TfrmZsDmsZaakDocumenten::TfrmZsDmsZaakDocumenten(QWidget* parent) : QDialog(parent) {
@@ -80,6 +88,7 @@ void TfrmZsDmsZaakDocumenten::FormClose() { LeegLijst(); }
 void TfrmZsDmsZaakDocumenten::LeegLijst() {
   lstvDocumenten->clear();
   FDocumenten.clear();
+  FRijen.clear();
 }
 
 const TExternDocument* TfrmZsDmsZaakDocumenten::Document(int Line) const {
@@ -101,22 +110,31 @@ void TfrmZsDmsZaakDocumenten::LaadDocumenten() {
   if (TmodData::ZsDmsWeigerredenBestaat()) voorwaarden << QStringLiteral("weigerreden is null");
   if (!FExterneZaaksleutel.isEmpty())
     voorwaarden << Fmt(QStringLiteral("lower(externezaaksleutel) = lower('%s')"), SqlEscape(FExterneZaaksleutel));
-  QString sql = QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht from zsdmszaakhasdoc");
+  QString sql = QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, toegevoegddd, "
+                               "bericht from zsdmszaakhasdoc");
   if (!voorwaarden.isEmpty()) sql += QStringLiteral(" where ") + voorwaarden.join(QStringLiteral(" and "));
   const QString datumformaat = TmodZavIniFile::InstellingByName(QStringLiteral("datumformaat"), 1);
   TDataSetPtr q = Db().OpenQuery(sql);
   for (; !q->Eof(); q->Next()) {
     const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
     const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
+    QString file;
     try {
-      const QString file = UniqueFileName(
-          UserAppDataFolder(QStringLiteral("zavedocs")) +
-          MaskInvalidFileNameChars(Fmt(QStringLiteral("%s - %s.tmpf"), zaakSleutel, docSleutel)));
       const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
       // The message holds the document's content in base64.
       TXmlDocument doc = LaadXmlBericht(bericht, true);
       auto document = std::make_unique<TExternDocument>();
-      ZsDmsObjectToExternDocument(doc, file, document.get(), true);
+      ZsDmsObjectToExternDocument(doc, QString(), document.get(), false);
+      // The local copy takes the extension of the document's own name; its
+      // name is claimed first and the content written into that name.
+      file = ClaimUniqueFileName(
+          UserAppDataFolder(QStringLiteral("zavedocs")) +
+          MaskInvalidFileNameChars(Fmt(QStringLiteral("%s - %s"), zaakSleutel, docSleutel) +
+                                   Extensie(document->Bestandsnaam)));
+      if (!ZsDmsObjectToExternDocument(doc, file, nullptr, false))
+        throw Exception(Fmt(QStringLiteral("De inhoud van document %s kon niet worden geschreven naar '%s'."),
+                            docSleutel, file));
+      document->TempFilePath = file;
       const TDateTime toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
       const QString datum = toegevoegd <= 0 ? QStringLiteral("onbekend") : FormatDateTime(datumformaat, toegevoegd);
       auto* item = new QTreeWidgetItem(lstvDocumenten, {document->ZaakIdentificatie, datum, document->Bestandsnaam,
@@ -127,7 +145,10 @@ void TfrmZsDmsZaakDocumenten::LaadDocumenten() {
                                      Fmt(QStringLiteral(" Bestandsnaam: %s |"), document->Bestandsnaam) +
                                      Fmt(QStringLiteral(" Omschrijving: %s |"), document->Omschrijving));
       FDocumenten.push_back(std::move(document));
+      FRijen.push_back({q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex(), zaakSleutel, docSleutel});
     } catch (const std::exception& e) {
+      // A copy that could not be written whole is no copy.
+      if (!file.isEmpty()) TryDeleteFile(file);
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"),
                                      docSleutel, ExceptionChainText(e)));
     }
@@ -144,9 +165,12 @@ void TfrmZsDmsZaakDocumenten::cmdOpenenClick() { OpenGeselecteerdDocument(); }
 void TfrmZsDmsZaakDocumenten::cmdVerwijderenClick() {
   const TExternDocument* document = Geselecteerd();
   if (!document) return;
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from zsdmszaakhasdoc where lower(externezaaksleutel) = "
-                                              "lower('%s') and lower(externedocsleutel) = lower('%s')"),
-                               SqlEscape(document->ZaakIdentificatie), SqlEscape(document->Identificatie)));
+  const TRij& rij = FRijen[size_t(lstvDocumenten->currentItem()->data(0, Qt::UserRole).toInt())];
+  // The line's own row: another version of the document, or the same
+  // document for another case, has a row of its own and stays.
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from zsdmszaakhasdoc where rdb$db_key = x'%s' and "
+                                              "externezaaksleutel = '%s' and coalesce(externedocsleutel, '') = '%s'"),
+                               QString::fromLatin1(rij.Sleutel), SqlEscape(rij.ZaakSleutel), SqlEscape(rij.DocSleutel)));
   // Committed at once: the window has no other work to end with.
   Db().CommitRetaining();
   LaadDocumenten();

@@ -31,8 +31,9 @@ class TfrmZsDmsZaakDocumenten : public QDialog {
   // Opens the selected document's local copy.
   void cmdOpenenClick();
   void lstvDocumentenDblClick() { cmdOpenenClick(); }
-  // Deletes the selected document's row (keys compared without regard to
-  // case), commits, and lists again.
+  // Deletes the selected document's own row (not the other rows of its
+  // keys: another version, the same document for another case), commits,
+  // and lists again.
   void cmdVerwijderenClick();
   void FormClose();
 
@@ -53,4 +54,11 @@ class TfrmZsDmsZaakDocumenten : public QDialog {
 
   QString FExterneZaaksleutel;
   std::vector<std::unique_ptr<TExternDocument>> FDocumenten;
+  // The row of each document: RDB$DB_KEY in hexadecimal and its own keys.
+  struct TRij {
+    QByteArray Sleutel;
+    QString ZaakSleutel;
+    QString DocSleutel;
+  };
+  std::vector<TRij> FRijen;
 };

@@ -259,14 +259,27 @@ class TmodData : public TmodDataParent {
   // The same for the subject's main process of the product type (type 1
   // when none is given), else its first process.
   bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
+  // AddDocumentQuery as the documents list adds a file: the copy, then the
+  // counter and the row committed as one unit. A counter that another
+  // workstation is raising (its add not yet committed) is tried again at
+  // once, for at most two seconds, then refused with a Dutch text; the copy
+  // then goes.
+  bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+                       const QString& Beschrijving);
+  bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
   // Stores the documents the DMS announced for cases known here and removes
-  // their announcements; the others wait. Each announcement is taken (its
-  // row deleted) in the unit that stores its document, so that of several
-  // workstations filling at once one stores it and the others leave it. A
-  // document that fails is logged and stays announced, to be tried again; a
-  // message the parser refuses for what it is (not XML, its size or shape)
-  // or that holds no content is set aside with its reason (WEIGERREDEN) and
-  // not read again. (The area is not used.)
+  // their announcements; the others wait unread. Each announcement (a row:
+  // one document for one case, a second version or a second case has a row
+  // of its own) is taken in the unit that stores its document in the case's
+  // dossier, so that of several workstations filling at once one stores it
+  // and the others leave it; the file is on the disk before that commit, and
+  // a file a stopped store left is removed by the next store of the same
+  // message. A document that fails is logged and stays announced, to be
+  // tried again; one whose case's counter another workstation is raising is
+  // tried again after the others, then left for the next fill. A message
+  // the parser refuses for what it is (not XML, empty, its size or shape),
+  // without a document, or without content is set aside with its reason
+  // (WEIGERREDEN) and not read again. (The area is not used.)
   void ProcessTabelZsDmsZaakHasDoc(int GebiedID);
   // Whether the database has ZSDMSZAAKHASDOC.WEIGERREDEN: a database made by
   // an earlier version lacks it, and its messages are then read at every
@@ -285,6 +298,12 @@ class TmodData : public TmodDataParent {
   void VergrendelAlleDocumenten();
 
  private:
+  // The copy of the file under a claimed name in the subject's folder and
+  // its registration; the copy goes when Registreer raises.
+  bool KopieerEnRegistreer(int SubjectID, const QString& AFileName,
+                           const std::function<void(const QString& Target)>& Registreer);
+  // The process a document of the product type goes to.
+  int DocumentProces(int SubjectID, int AProduktTypeNR);
   // The row of AddDocumentQuery for the file copied to Target.
   void RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& Target,
                           const QString& Beschrijving);

@@ -8,9 +8,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +23,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "qvxmllib.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
@@ -77,18 +78,53 @@ bool ReadDenyingWrite(const QString& FileName) {
   return ok;
 }
 
-// How often a message whose unit met a record in use is tried again.
-constexpr int kZsDmsPogingen = 40;
+// How long an added document's row is tried again, at once each time, while
+// another workstation is raising the same process's document counter: its
+// add holds the counter only from its row to its commit.
+constexpr qint64 kToevoegenMs = 2000;
 
-// Takes a stored message for this connection: deletes it in the transaction
-// that is to store its document. False when another connection took it
-// first: its delete committed (no row left), or not yet (the record is in
-// use).
-bool NeemZsDmsBericht(const QString& DocSleutel) {
+// How often one fill tries a message whose unit met a record in use (another
+// workstation raising the same case's document counter): again after the
+// fill's other messages, never after a pause; then it waits for the next
+// fill.
+constexpr int kZsDmsPogingen = 3;
+
+// One stored message: a row of zsdmszaakhasdoc, which has no key of its own.
+struct TZsDmsMelding {
+  QByteArray Rij;  // RDB$DB_KEY in hexadecimal
+  QString ZaakSleutel;
+  QString DocSleutel;
+  TDateTime Toegevoegd = 0;
+};
+
+// Exactly this row (a document related to two cases, or sent again in a new
+// version, has a row for each), and never a row that took its place.
+QString ZsDmsRij(const TZsDmsMelding& M) {
+  return Fmt(QStringLiteral("rdb$db_key = x'%s' and externezaaksleutel = '%s' and coalesce(externedocsleutel, '') = "
+                            "'%s'"),
+             QString::fromLatin1(M.Rij), SqlEscape(M.ZaakSleutel), SqlEscape(M.DocSleutel));
+}
+
+// The message's mark in file names: its row and keys, hashed.
+QString ZsDmsKenmerk(const TZsDmsMelding& M) {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(M.Rij);
+  hash.addData(QByteArrayView("\n"));
+  hash.addData(M.ZaakSleutel.toUtf8());
+  hash.addData(QByteArrayView("\n"));
+  hash.addData(M.DocSleutel.toUtf8());
+  return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+// Takes the stored message for this connection: deletes its row in the
+// transaction that is to store its document. False when another connection
+// took it first: its delete committed (no row left), or not yet (the record
+// is in use).
+bool NeemZsDmsBericht(const TZsDmsMelding& M) {
   try {
-    return Db().GetInteger(Fmt(QStringLiteral("execute block returns (n integer) as begin delete from zsdmszaakhasdoc "
-                                              "where externedocsleutel = '%s'; n = row_count; suspend; end"),
-                               SqlEscape(DocSleutel)),
+    return Db().GetInteger(QStringLiteral("execute block returns (n integer) as begin delete from zsdmszaakhasdoc "
+                                          "where ") +
+                               ZsDmsRij(M) + QStringLiteral("; n = row_count; suspend; end"),
                            0) > 0;
   } catch (const EDatabaseRecordInUse&) {
     return false;
@@ -96,11 +132,12 @@ bool NeemZsDmsBericht(const QString& DocSleutel) {
 }
 
 // The document's content in the message: the text of the first "inhoud"
-// of its first document object. A message without an object is left to the
-// coupling, which reports it.
-bool ZsDmsBerichtHeeftInhoud(const TXmlDocument& Doc) {
+// of its first document object. A message without an object can never be
+// stored.
+bool ZsDmsBerichtHeeftInhoud(const TXmlDocument& Doc, const QString& Bericht) {
   const TXmlNode object = Doc.selectSingleNode(QStringLiteral("descendant-or-self::*[local-name()='object']"));
-  if (object.isNull()) return true;
+  if (object.isNull())
+    throw EOngeldigBericht(Fmt(QStringLiteral("Cannot parse response: %s"), TextExcerpt(Bericht)));
   const TXmlNode inhoud = object.selectSingleNode(QStringLiteral("descendant-or-self::*[local-name()='inhoud']"));
   if (inhoud.isNull()) return false;
   // Two characters of the base64 alphabet make at least one byte.
@@ -197,12 +234,46 @@ bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
   LogDebug(Fmt(QStringLiteral("TmodData.AddDocumentQuery(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
+  return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
+    RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving);
+  });
+}
+
+bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
+                               const QString& Beschrijving) {
+  LogDebug(Fmt(QStringLiteral("TmodData.VoegDocumentToe(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
+                              "%s; Beschrijving: %s)"),
+               SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
+  return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
+    QElapsedTimer bezig;
+    bezig.start();
+    for (;;) {
+      try {
+        TestPoint("VoegDocumentToe.Registreer");
+        CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
+        return;
+      } catch (const EDatabaseRecordInUse&) {
+        // Another workstation is adding a document to the same process: its
+        // unit is short, so this one is tried again at once, never after a
+        // sleep, for a bounded time.
+        QThread::yieldCurrentThread();
+        if (bezig.elapsed() >= kToevoegenMs)
+          throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
+                                             "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
+                              QFileInfo(AFileName).fileName()));
+      }
+    }
+  });
+}
+
+bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
+                                   const std::function<void(const QString& Target)>& Registreer) {
   const QString wanted = GetSubjectFileName(SubjectID, AFileName);
   QDir().mkpath(QFileInfo(wanted).absolutePath());
   const QString target = CopyFileToFreeNameWithMessage(AFileName, wanted);
   if (target.isEmpty()) return false;
   try {
-    RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, target, Beschrijving);
+    Registreer(target);
   } catch (...) {
     // No row: the copy this call made goes.
     TryDeleteFile(target);
@@ -217,6 +288,10 @@ void TmodData::RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProces
                                   const QString& Beschrijving) {
   int counter = 0;
   int produktType = AProduktTypeNR;
+  // The counter's row is locked before it is read: a number read before
+  // another workstation committed its own raise would be given twice.
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), AProcesID));
   {
     TDataSetPtr q = Db().OpenQuery(
         Fmt(QStringLiteral("SELECT DOCUMENTVLGNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), AProcesID));
@@ -239,11 +314,21 @@ void TmodData::RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProces
           AProduktTypeNR > 0 ? QString::number(produktType) : QStringLiteral("NULL")));
 }
 
+int TmodData::DocumentProces(int SubjectID, int AProduktTypeNR) {
+  const int proces = GetProcesID(SubjectID, AProduktTypeNR > 0 ? AProduktTypeNR : 1, 0, true);
+  return proces == -1 ? GetAnyProcesID(SubjectID) : proces;
+}
+
 bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName,
                                 const QString& Beschrijving) {
-  int proces = GetProcesID(SubjectID, AProduktTypeNR > 0 ? AProduktTypeNR : 1, 0, true);
-  if (proces == -1) proces = GetAnyProcesID(SubjectID);
-  return AddDocumentQuery(SubjectID, AProduktTypeNR, proces, AFileName, Beschrijving);
+  return AddDocumentQuery(SubjectID, AProduktTypeNR, DocumentProces(SubjectID, AProduktTypeNR), AFileName,
+                          Beschrijving);
+}
+
+bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, const QString& AFileName,
+                               const QString& Beschrijving) {
+  return VoegDocumentToe(SubjectID, AProduktTypeNR, DocumentProces(SubjectID, AProduktTypeNR), AFileName,
+                         Beschrijving);
 }
 
 int TmodData::GetTotalDocumenten(int SubjectID) {
@@ -261,100 +346,125 @@ bool TmodData::ZsDmsWeigerredenBestaat() {
   return bestaat;
 }
 
-void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
-  // A message set aside is not read again.
-  const bool apartZetten = ZsDmsWeigerredenBestaat();
-  TDataSetPtr q = Db().OpenQuery(QStringLiteral("select externezaaksleutel, externedocsleutel, toegevoegddd, bericht "
-                                                "from zsdmszaakhasdoc") +
-                                 (apartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
-  for (; !q->Eof(); q->Next()) {
-    const QString zaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
-    const QString docSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
-    if (GetZaakIDByExterneZaaksleutel(zaakSleutel) <= 0) continue;
-    QString opgeslagen;
-    QString tempFile;
-    // Only files this run created are removed.
-    const auto ruimOp = [&] {
-      if (!opgeslagen.isEmpty() && !TryDeleteFile(opgeslagen))
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), opgeslagen));
-      if (!tempFile.isEmpty() && QFileInfo::exists(tempFile) && !TryDeleteFile(tempFile))
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), tempFile));
-      opgeslagen.clear();
-      tempFile.clear();
-    };
-    try {
-      const QString bericht = FieldText(*q, QStringLiteral("BERICHT"));
-      // The message holds the document's content in base64.
-      TXmlDocument doc = LaadXmlBericht(bericht, true);
-      if (!ZsDmsBerichtHeeftInhoud(doc)) throw EOngeldigBericht(ZsDmsGeenInhoudReden());
-      bool genomen = false;
-      for (int poging = 1;; ++poging) {
-        try {
-          // One unit: the message's removal, the document number, the
-          // DOCUMENT row are committed together, the file copied just
-          // before. A failure or a stop before the commit leaves the message
-          // to be processed again, without a number used up or a copy left
-          // behind.
-          CommitAsOneUnit(Db(), [&] {
-            // The message is taken first: of the workstations filling at the
-            // same moment only the one whose delete removed it stores it.
-            genomen = NeemZsDmsBericht(docSleutel);
-            if (!genomen) return;
-            tempFile = ClaimUniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) +
-                                           MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
-            opgeslagen =
-                ExternDocumenten().AddZsDmsDocument(doc, tempFile, FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD")));
-            TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
-          });
-          break;
-        } catch (const EDatabaseRecordInUse&) {
-          // Taken, but the case's document counter is being raised by another
-          // workstation storing a document of the same case: the unit is
-          // undone and tried again once that one has committed.
-          ruimOp();
-          if (poging >= kZsDmsPogingen) throw;
-          // A pause of its own for each workstation, so that two do not meet
-          // again at every try.
-          QThread::msleep(QRandomGenerator::global()->bounded(5, 10 + std::min(10 * poging, 100)));
-        }
-      }
-      if (!genomen) {
-        LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
-        continue;
-      }
-      // A temporary file the coupling left behind goes too.
-      if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
-    } catch (const EOngeldigBericht& e) {
-      // Refused for what it is (not XML, its size or shape, no content), the
-      // message would be read and refused again at every fill: it is set
-      // aside once, with its reason. A load that failed for another reason
-      // (the parser out of memory) is no EOngeldigBericht and leaves the
-      // message for the next fill.
-      ruimOp();
-      const QString reden = ExceptionChainText(e);
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
-                                     reden));
-      if (!apartZetten) continue;
-      try {
-        CommitAsOneUnit(Db(), [&] {
-          Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zsdmszaakhasdoc set weigerreden = '%s' where "
-                                                      "externezaaksleutel = '%s' and externedocsleutel = '%s'"),
-                                       SqlEscape(reden, kWeigerredenLengte), SqlEscape(zaakSleutel),
-                                       SqlEscape(docSleutel)));
-        });
-      } catch (const EDatabaseRecordInUse&) {
-        // Another workstation is setting it aside (or took it) right now.
-        LogDebug(Fmt(QStringLiteral("External document %s is set aside by another workstation."), docSleutel));
-      } catch (const std::exception& f) {
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not set external document %s aside. Error: %s"),
-                                       docSleutel, ExceptionChainText(f)));
-      }
-    } catch (const std::exception& e) {
-      // The message stays and gives the content again next time.
-      ruimOp();
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
-                                     ExceptionChainText(e)));
+// Stores one message as its document, or sets it aside; false when its unit
+// met a record in use and it is to be tried again.
+static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
+  const QString& docSleutel = M.DocSleutel;
+  TZsDmsOpslag opgeslagen;
+  QString tempFile;
+  // Only files this run created are removed.
+  const auto ruimOp = [&] {
+    for (const QString& file : {opgeslagen.Bestand, opgeslagen.Notitie, tempFile})
+      if (!file.isEmpty() && QFileInfo::exists(file) && !TryDeleteFile(file))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), file));
+    opgeslagen = TZsDmsOpslag();
+    tempFile.clear();
+  };
+  try {
+    QString bericht;
+    {
+      TDataSetPtr q = Db().OpenQuery(QStringLiteral("select bericht from zsdmszaakhasdoc where ") + ZsDmsRij(M));
+      // Taken meanwhile by another workstation.
+      if (q->Eof()) return true;
+      bericht = FieldText(*q, QStringLiteral("BERICHT"));
     }
+    // The message holds the document's content in base64.
+    TXmlDocument doc = LaadXmlBericht(bericht, true);
+    if (!ZsDmsBerichtHeeftInhoud(doc, bericht)) throw EOngeldigBericht(ZsDmsGeenInhoudReden());
+    bericht.clear();
+    bool genomen = false;
+    try {
+      // One unit: the message's removal, the document number, the DOCUMENT
+      // row are committed together, the file written and on the disk just
+      // before. A failure or a stop before the commit leaves the message to
+      // be processed again, without a number used up or a copy left behind.
+      CommitAsOneUnit(Db(), [&] {
+        TestPoint("ProcessTabelZsDmsZaakHasDoc.Neem");
+        // The message is taken first: of the workstations filling at the
+        // same moment only the one whose delete removed it stores it.
+        genomen = NeemZsDmsBericht(M);
+        if (!genomen) return;
+        tempFile = ClaimUniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) +
+                                       MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
+        opgeslagen = ExternDocumenten().AddZsDmsDocument(doc, tempFile, M.Toegevoegd, M.ZaakSleutel, ZsDmsKenmerk(M));
+        TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
+      });
+    } catch (const EDatabaseRecordInUse&) {
+      // Taken, but the case's document counter is being raised by another
+      // workstation storing a document of the same case: the unit is undone
+      // and the message tried again later.
+      ruimOp();
+      return false;
+    }
+    if (!genomen) {
+      LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
+      return true;
+    }
+    // A temporary file the coupling left behind goes too.
+    if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
+  } catch (const EOngeldigBericht& e) {
+    // Refused for what it is (not XML, its size or shape, no document or no
+    // content), the message would be read and refused again at every fill:
+    // it is set aside once, with its reason. A load that failed for another
+    // reason (the parser out of memory) is no EOngeldigBericht and leaves
+    // the message for the next fill.
+    ruimOp();
+    const QString reden = ExceptionChainText(e);
+    GlobalLog->AddLog(ltError,
+                      Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel, reden));
+    if (!ApartZetten) return true;
+    try {
+      CommitAsOneUnit(Db(), [&] {
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zsdmszaakhasdoc set weigerreden = '%s' where "),
+                                     SqlEscape(reden, kWeigerredenLengte)) +
+                                 ZsDmsRij(M));
+      });
+    } catch (const EDatabaseRecordInUse&) {
+      // Another workstation is setting it aside (or took it) right now.
+      LogDebug(Fmt(QStringLiteral("External document %s is set aside by another workstation."), docSleutel));
+    } catch (const std::exception& f) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not set external document %s aside. Error: %s"), docSleutel,
+                                     ExceptionChainText(f)));
+    }
+  } catch (const std::exception& e) {
+    // The message stays and gives the content again next time.
+    ruimOp();
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Failed to add external document %s to ZAV. Error: %s"), docSleutel,
+                                   ExceptionChainText(e)));
+  }
+  return true;
+}
+
+void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
+  // A message set aside is not read again; nor is one whose case is not
+  // known here (yet): it is not even fetched.
+  const bool apartZetten = ZsDmsWeigerredenBestaat();
+  std::vector<TZsDmsMelding> wachtend;
+  {
+    TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "
+                                                  "toegevoegddd from zsdmszaakhasdoc") +
+                                   (apartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
+    for (; !q->Eof(); q->Next()) {
+      TZsDmsMelding m;
+      m.Rij = q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex();
+      m.ZaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
+      m.DocSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
+      m.Toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
+      if (GetZaakIDByExterneZaaksleutel(m.ZaakSleutel) > 0) wachtend.push_back(std::move(m));
+    }
+  }
+  for (int poging = 1; !wachtend.empty(); ++poging) {
+    std::vector<TZsDmsMelding> bezet;
+    for (const TZsDmsMelding& m : wachtend)
+      if (!VerwerkZsDmsMelding(m, apartZetten)) bezet.push_back(m);
+    if (poging >= kZsDmsPogingen) {
+      for (const TZsDmsMelding& m : bezet)
+        LogDebug(Fmt(QStringLiteral("External document %s waits for the next fill: the document number of its case "
+                                    "is being raised by another workstation."),
+                     m.DocSleutel));
+      break;
+    }
+    wachtend = std::move(bezet);
   }
 }
 

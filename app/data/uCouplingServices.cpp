@@ -324,9 +324,10 @@ bool TCouplingRecorder::SluitZaak(int ZaakID, TDateTime) {
 
 void TCouplingRecorder::MoveAllToDms(int SubjectID) { Record(Fmt(QStringLiteral("MoveAllToDms(%d)"), SubjectID)); }
 
-QString TCouplingRecorder::AddZsDmsDocument(const TXmlNode&, const QString& TempFile, TDateTime) {
+TZsDmsOpslag TCouplingRecorder::AddZsDmsDocument(const TXmlNode&, const QString& TempFile, TDateTime, const QString&,
+                                                const QString&) {
   Record(Fmt(QStringLiteral("AddZsDmsDocument(%s)"), TempFile));
-  return QString();
+  return {};
 }
 
 void TCouplingRecorder::UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) {

@@ -179,16 +179,28 @@ class IVerseon {
 
 
 // Documents announced by the DMS.
+// What the store of one announced document left on disk.
+struct TZsDmsOpslag {
+  // The document's file in the subject's folder.
+  QString Bestand;
+  // The note of that file's claim (removed once the row is committed).
+  QString Notitie;
+};
+
 class IExternDocumenten {
  public:
   virtual ~IExternDocumenten() = default;
   // Reads the StUF-ZKN document object (its content goes to TempFile) and
-  // stores it with the subject, product type and area of the case it names,
-  // registered at Toegevoegd, as a local copy in the subject's folder.
-  // Commits nothing (the document counter neither); returns the copy's
-  // path, for a caller whose unit fails later to remove it. Raises on
-  // failure, leaving neither its rows nor the copy.
-  virtual QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) = 0;
+  // stores it with the subject, product type and area of the case ZaakSleutel
+  // (the case the message was stored for; empty: the case the object
+  // names), registered at Toegevoegd, as a local copy in the subject's
+  // folder, its claim noted under Berichtkenmerk (see TExternDocument).
+  // Commits nothing (the document counter neither); returns the copy and
+  // its note, for a caller whose unit fails later to remove them. Raises on
+  // failure (also when the content could not be written), leaving neither
+  // its rows nor the copy.
+  virtual TZsDmsOpslag AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd,
+                                        const QString& ZaakSleutel, const QString& Berichtkenmerk) = 0;
 };
 
 // The document store as a client for one area, used to fetch one
@@ -266,7 +278,8 @@ class TCouplingRecorder : public IPersoonAbonnementen,
   void FixVoorloopnulDubbelingen() override;
   bool SluitZaak(int ZaakID, TDateTime Einddatum) override;
   void MoveAllToDms(int SubjectID) override;
-  QString AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd) override;
+  TZsDmsOpslag AddZsDmsDocument(const TXmlNode& DocumentObject, const QString& TempFile, TDateTime Toegevoegd,
+                                const QString& ZaakSleutel, const QString& Berichtkenmerk) override;
   void UpdateZaak(int ZaakID, const QString& Statuscode, TDateTime EinddatumGepland) override;
   QString NieuwZaaknummer(const QString& Zaaktype, int Jaartal, int Maand) override;
   bool CreeerZaak(const QString& Zaaknummer, const QString& BIN, const QString& BSN,

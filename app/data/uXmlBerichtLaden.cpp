@@ -10,6 +10,20 @@
 
 namespace {
 
+// Whether the text can hold no root element: its first character after
+// blanks (and a byte-order mark) is no "<", or no "<" in it opens an element.
+bool GeenElement(const QString& Text) {
+  qsizetype i = 0;
+  while (i < Text.size() && (Text[i].isSpace() || Text[i] == QChar(0xFEFF))) ++i;
+  if (i == Text.size() || Text[i] != QLatin1Char('<')) return true;
+  for (qsizetype at = Text.indexOf(QLatin1Char('<'), i); at >= 0 && at + 1 < Text.size();
+       at = Text.indexOf(QLatin1Char('<'), at + 1)) {
+    const QChar c = Text[at + 1];
+    if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':') || c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
 // Whether the parser refused the text for what it is, so that it refuses the
 // same text at every reading: past a limit of the guard (nesting,
 // attributes, nodes, entities, a DTD), bytes invalid in their encoding, or
@@ -19,8 +33,9 @@ bool DoorDeTekstGeweigerd(const TXmlParseError& Error, const QString& Text) {
   if (Error.refused || Error.badEncoding) return true;
   const int code = Error.errorCode;
   // "Document is empty" is also what the load reports when the parser gave
-  // no reason: the text's own only when it holds no element at all.
-  if (code == XML_ERR_DOCUMENT_EMPTY) return !Text.contains(QLatin1Char('<'));
+  // no reason: the text's own when text stands before its first "<", or
+  // when it holds no element at all (a declaration or a comment alone).
+  if (code == XML_ERR_DOCUMENT_EMPTY) return GeenElement(Text);
   return (code > XML_ERR_DOCUMENT_EMPTY && code <= XML_ERR_NAME_TOO_LONG) ||
          (code >= XML_NS_ERR_XML_NAMESPACE && code < XML_NS_ERR_XML_NAMESPACE + 100);
 }

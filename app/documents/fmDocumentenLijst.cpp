@@ -798,10 +798,12 @@ void TsfmDocumentenLijst::cmdAddDocumentClick() {
   for (int i = 0; i < picker.FileNameCount(); ++i) {
     QString beschrijving = (picker.DocType() + QLatin1Char(' ') + picker.Beschrijving(i)).trimmed();
     if (beschrijving.isEmpty()) beschrijving = QStringLiteral("Extern document");
+    // Each document committed on its own, past a counter another
+    // workstation is raising at the same moment.
     if (metProces)
-      modData->AddDocumentQuery(FSubjectID, proces.Value(), proces.Key(), picker.FileName(i), beschrijving);
+      modData->VoegDocumentToe(FSubjectID, proces.Value(), proces.Key(), picker.FileName(i), beschrijving);
     else
-      modData->AddDocumentQuery(FSubjectID, -1, picker.FileName(i), beschrijving);
+      modData->VoegDocumentToe(FSubjectID, -1, picker.FileName(i), beschrijving);
   }
   modData->SetLastSelectedDirectory(picker.StartDirectory());
   ZavDatabase->CommitRetaining();

@@ -21,6 +21,7 @@
 #include "DbWorkMonitor.h"
 #include "HostileAnswers.h"
 #include "RaisedMessage.h"
+#include "VolleSchijf.h"
 #include "ZsDmsTest.h"
 #include "dmData.h"
 #include "qvlibFiles.h"
@@ -51,10 +52,13 @@ struct TRegistered {
 class ZsDmsKoppelingTest : public ZsDmsTest {
  protected:
   // A document the ZS-DMS reported for a case, as the receiver stores it.
-  void AddMelding(const QString& Zaak, const QString& Document, const QString& Bestandsnaam, const QByteArray& Inhoud) {
+  // ObjectZaak: the case the document object itself names (the message's
+  // own when empty).
+  void AddMelding(const QString& Zaak, const QString& Document, const QString& Bestandsnaam, const QByteArray& Inhoud,
+                  const QString& ObjectZaak = QString()) {
     TZsDmsStubDocument d;
     d.Identificatie = Document;
-    d.ZaakIdentificatie = Zaak;
+    d.ZaakIdentificatie = ObjectZaak.isEmpty() ? Zaak : ObjectZaak;
     d.Beschrijving = QStringLiteral("Gemeld ") + Document;
     d.Bestandsnaam = Bestandsnaam;
     d.Inhoud = Inhoud;
@@ -83,10 +87,10 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
                                     "from zaak where zaakid = %1)")
                          .arg(zaak)};
   }
-  // Every file below the documents folder, relative to it.
+  // Every file below the documents folder (hidden ones too), relative to it.
   QStringList Bestanden() const {
     QStringList files;
-    for (QDirIterator it(FDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
       files << QDir(FDir.path()).relativeFilePath(it.next());
     files.sort();
     return files;
@@ -282,6 +286,10 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
            QStringLiteral("... (%1 characters)").arg(broken.size())},
       {"GEENOBJECT", QByteArray("<b>").repeated(200) + QByteArray("</b>").repeated(200),
        QStringLiteral("Cannot parse response: <b><b>")},
+      // What the parser calls an empty document, though not empty.
+      {"VERKLARING", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", QStringLiteral("Error parsing XML. Line: ")},
+      {"COMMENTAAR", "<!-- " + QByteArray(5000, 'c') + " -->", QStringLiteral("Error parsing XML. Line: ")},
+      {"TEKSTVOOR", "inhoud volgt <edc/>", QStringLiteral("Error parsing XML. Line: ")},
       // Hidden from the count of attributes by what came before the tag.
       {"VERBORGEN", HiddenAttributes(),
        QStringLiteral("reason: An element has more than 256 attributes, doc: <?x > <!-- ?><a a0=''")},
@@ -303,25 +311,24 @@ TEST_F(ZsDmsKoppelingTest, AHostileStoredMessageIsLoggedAndStaysAndTheNextOneIsS
   }
   EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel) from (select externedocsleutel from zsdmszaakhasdoc "
                                 "order by 1)")),
-            QStringLiteral("ATTRIBUUT,DIEP,EXTERN,GEENOBJECT,KAPOT,VERBORGEN"));
+            QStringLiteral("ATTRIBUUT,COMMENTAAR,DIEP,EXTERN,GEENOBJECT,KAPOT,TEKSTVOOR,VERBORGEN,VERKLARING"));
   EXPECT_EQ(Text(QStringLiteral("select list(naam) from document")), QStringLiteral("goed.pdf"));
 
-  // What the parser refused is set aside with its reason and not read at
-  // the next fill; the message that held no document is read again.
+  // Each is set aside with its reason and not read at the next fill: what
+  // the parser refused, and the message that held no document.
   FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Document);
-    const bool geweigerd = qstrcmp(c.Document, "GEENOBJECT") != 0;
-    EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document %1 to ZAV. Error: ").arg(c.Document)),
-              geweigerd ? 1 : 2);
+    EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document %1 to ZAV. Error: ").arg(c.Document)), 1);
     const QString reden = Text(QStringLiteral("select coalesce(weigerreden, '') from zsdmszaakhasdoc where "
                                               "externedocsleutel = '%1'")
                                    .arg(c.Document));
-    EXPECT_EQ(reden.contains(c.Reason), geweigerd) << reden.toStdString();
-    if (geweigerd) EXPECT_TRUE(reden.startsWith(QStringLiteral("Error parsing XML."))) << reden.toStdString();
+    EXPECT_TRUE(reden.contains(c.Reason)) << reden.toStdString();
+    if (qstrcmp(c.Document, "GEENOBJECT") != 0)
+      EXPECT_TRUE(reden.startsWith(QStringLiteral("Error parsing XML."))) << reden.toStdString();
   }
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc where weigerreden is not null")),
-            int(cases.size()) - 1);
+            int(cases.size()));
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -416,15 +423,17 @@ TEST_F(ZsDmsKoppelingTest, ADatabaseWithoutTheReasonColumnReadsARefusedMessageAg
 }
 
 // A stored message whose processing fails after the document's number (the
-// row, the copy or the message's removal) leaves no number used, no row and
-// no file; the message stays and the next run stores it once.
+// row, the copy, the message's removal, or the commit itself) leaves no
+// number used, no row and no file; the message stays and the next run
+// stores it once.
 TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStoredOnceLater) {
   TRegistered registered;
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TBrief brief = BriefKlaar();
   int runs = 0;
-  for (const char* point : {"TExternDocument.AddToDb.NaVolgnummer", "ProcessTabelZsDmsZaakHasDoc.VoorCommit"}) {
+  for (const char* point : {"TExternDocument.AddToDb.NaVolgnummer", "TExternDocument.AddToDb.NaNaam",
+                            "ProcessTabelZsDmsZaakHasDoc.VoorCommit", "CommitAsOneUnit.Commit"}) {
     SCOPED_TRACE(point);
     static const char* stopAt = nullptr;
     stopAt = point;
@@ -444,21 +453,33 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
 }
 
 // Another copy of the program processes the stored message and is stopped
-// dead right after the document's number: the database and the documents
-// folder are as before, and the next run stores the document once.
-TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledAfterTheNumberIsStoredOnceByTheNextRun) {
+// dead: right after the document's number (before any file), or after the
+// store, its file on the disk, before the commit. The database is as
+// before, and the next run stores the document once, in one file: what the
+// stopped store left is recognised and removed.
+TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneFileByTheNextRun) {
   TRegistered registered;
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TBrief brief = BriefKlaar();
-  QProcess peer;
-  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
-             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("TExternDocument.AddToDb.NaVolgnummer"),
-              QStringLiteral("zsdms"), QString::number(kGebied)});
-  ASSERT_TRUE(peer.waitForFinished(120000));
-  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
-  ExpectNietsVeranderd(brief);
+  for (const char* point : {"TExternDocument.AddToDb.NaVolgnummer", "ProcessTabelZsDmsZaakHasDoc.VoorCommit"}) {
+    SCOPED_TRACE(point);
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
+                                                    QString::fromLatin1(point), QStringLiteral("zsdms"),
+                                                    QString::number(kGebied)});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(CommittedInt(brief.Teller), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+  }
+  // The second one left its file, whole, and the note of its claim.
+  const QStringList achtergelaten = Bestanden();
+  ASSERT_EQ(achtergelaten.size(), 2) << achtergelaten.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(achtergelaten[0].startsWith(QStringLiteral("%1/.~claim-").arg(brief.Subject)));
+  EXPECT_EQ(achtergelaten[1], QStringLiteral("%1/brief.pdf").arg(brief.Subject));
   ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");
 }
@@ -548,6 +569,154 @@ TEST_F(ZsDmsKoppelingTest, AMessageWithoutContentIsSetAsideWithItsReasonAndLeave
   qunsetenv("XDG_DATA_HOME");
 }
 
+// A full disk, where the content is written first (the per-user folder) or
+// where the document goes (the documents folder, a page left for the note of
+// the claim): every message stays, no row, no file; with room again the
+// next fill stores each once.
+TEST_F(ZsDmsKoppelingTest, AFullDiskLeavesEveryMessageNoRowAndNoFile) {
+  TRegistered registered;
+  for (const bool documentenMap : {false, true}) {
+    SCOPED_TRACE(documentenMap ? "documents folder" : "per-user folder");
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+    const QString zaak = QStringLiteral("ZK-%1").arg(subject);
+    AddZaak(subject, QStringLiteral("DHW"), zaak);
+    QByteArray inhoud(64 * 1024, '\0');
+    for (qsizetype i = 0; i < inhoud.size(); ++i) inhoud[i] = char(i * 7919 % 251);
+    for (int i = 1; i <= 3; ++i)
+      AddMelding(zaak, QStringLiteral("DOC-%1").arg(i), QStringLiteral("brief.pdf"), inhoud);
+    ZavDatabase->CommitRetaining();
+    const QString map = documentenMap ? FDir.path() : data.path() + QStringLiteral("/zavedocs");
+    {
+      testsupport::TVolleSchijf vol(map, documentenMap ? 4096 : 0);
+      if (!vol.Gekoppeld()) GTEST_SKIP() << "no tmpfs can be mounted here";
+      FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 3);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+      EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(map), QStringList());
+      EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(FDir.path()), QStringList());
+    }
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 3);
+    const QStringList paden = Text(QStringLiteral("select list(pad, '|') from document")).split(QLatin1Char('|'));
+    for (const QString& pad : paden) {
+      QFile file(pad);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == inhoud) << pad.toStdString();
+    }
+    Exec(QStringLiteral("delete from document"));
+    ZavDatabase->CommitRetaining();
+    QDir(FDir.filePath(QString::number(subject))).removeRecursively();
+    qunsetenv("XDG_DATA_HOME");
+  }
+}
+
+// One message row is one document, in the dossier of the row's case: a
+// document related to two cases (the same key, the object naming the first
+// case in both messages) reaches both dossiers, a second version of a
+// document is stored beside the first, and a document whose object names a
+// case not known here is stored for the message's own case.
+TEST_F(ZsDmsKoppelingTest, EachMessageRowBecomesItsDocumentInItsCasesDossier) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int een = AddSubject(QStringLiteral("Een"), kGebied);
+  const int twee = AddSubject(QStringLiteral("Twee"), kGebied);
+  AddZaak(een, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  AddZaak(twee, QStringLiteral("DHW"), QStringLiteral("ZK-2"));
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("gedeeld.pdf"), "gedeeld");
+  AddMelding(QStringLiteral("ZK-2"), QStringLiteral("DOC-1"), QStringLiteral("gedeeld.pdf"), "gedeeld",
+             QStringLiteral("ZK-1"));
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-2"), QStringLiteral("versie.pdf"), "versie 1");
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-2"), QStringLiteral("versie.pdf"), "versie 2");
+  // The object names a case not known here; the message's own case is.
+  AddMelding(QStringLiteral("ZK-2"), QStringLiteral("DOC-3"), QStringLiteral("elders.pdf"), "elders",
+             QStringLiteral("ZK-ELDERS"));
+  ZavDatabase->CommitRetaining();
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 5);
+  EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/gedeeld.pdf").arg(een),
+                                      QStringLiteral("%1/versie (1).pdf").arg(een),
+                                      QStringLiteral("%1/versie.pdf").arg(een),
+                                      QStringLiteral("%1/elders.pdf").arg(twee),
+                                      QStringLiteral("%1/gedeeld.pdf").arg(twee)}));
+  const auto lees = [this](const QString& Naam) {
+    QFile file(FDir.filePath(Naam));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  EXPECT_EQ(lees(QStringLiteral("%1/gedeeld.pdf").arg(twee)), "gedeeld");
+  EXPECT_EQ(QSet<QByteArray>({lees(QStringLiteral("%1/versie.pdf").arg(een)),
+                              lees(QStringLiteral("%1/versie (1).pdf").arg(een))}),
+            QSet<QByteArray>({"versie 1", "versie 2"}));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(twee)), 2);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// Another workstation holds the case's document counter (its store not yet
+// committed): a fill tries the message a limited number of times, without
+// waiting, and leaves it with nothing stored; the next fill after the other
+// commits stores it once.
+TEST_F(ZsDmsKoppelingTest, AMessageWhoseCounterIsHeldElsewhereIsTriedAFewTimesAndWaitsForTheNextFill) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  auto ander = FDb->Connect(QStringLiteral("andereWerkplek"));
+  ander->ExecuteSQLStatement(QStringLiteral("update proces set documentvlgnr = 0 where procesid = (select procesnr "
+                                            "from zaak where externezaaksleutel = 'ZK-1')"));
+  static int pogingen = 0;
+  pogingen = 0;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "ProcessTabelZsDmsZaakHasDoc.Neem") != 0) return;
+    // A fill that would never stop is stopped here.
+    if (++pogingen > 1000) throw Exception(QStringLiteral("te vaak"));
+  };
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  TestPointHook = nullptr;
+  EXPECT_EQ(pogingen, 3);
+  ExpectNietsVeranderd(brief);
+  ander->RollbackRetaining();
+  ander->DisConnect();
+  ExpectEenmaalVerwerkt(brief);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A store undone after its name was claimed removes the file it claimed,
+// never the file of the name it wanted, which is another document's.
+TEST_F(ZsDmsKoppelingTest, AnUndoneStoreRemovesItsOwnClaimedFileNotAnothersUnderTheWantedName) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  const QString ander = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(brief.Subject));
+  QDir().mkpath(QFileInfo(ander).absolutePath());
+  {
+    QFile file(ander);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("van een ander");
+  }
+  for (const char* point : {"TExternDocument.AddToDb.NaNaam", "ProcessTabelZsDmsZaakHasDoc.VoorCommit"}) {
+    SCOPED_TRACE(point);
+    static const char* stopAt = nullptr;
+    stopAt = point;
+    TestPointHook = [](const char* Point) {
+      if (qstrcmp(Point, stopAt) == 0) throw Exception(QStringLiteral("onderbroken"));
+    };
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    TestPointHook = nullptr;
+    EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(brief.Subject)));
+    QFile file(ander);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "van een ander");
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+  }
+  qunsetenv("XDG_DATA_HOME");
+}
+
 // The parser's memory, failing for a moment: every allocation of a
 // megabyte or more that libxml2 asks for fails while it is set.
 std::atomic<bool> gGeheugenOp{false};
@@ -613,8 +782,8 @@ TEST_F(ZsDmsKoppelingTest, AMessageTheParserHadNoMemoryForWaitsAndTheNextFillSto
 // Two workstations fill their documents lists at the same moment, each a
 // process of its own (through the test server, and in-process on one
 // file), over 200 messages all named "brief.pdf" for one subject with one
-// or two cases: each message becomes one document, in one row and one file
-// of its own, and no message is left.
+// or two cases, two messages to each document key: each message becomes one
+// document, in one row and one file of its own, and no message is left.
 class ZsDmsTweeWerkplekkenTest : public ZsDmsKoppelingTest,
                                  public ::testing::WithParamInterface<std::tuple<bool, int>> {
  protected:
@@ -640,17 +809,21 @@ TEST_P(ZsDmsTweeWerkplekkenTest, EachMessageBecomesOneDocumentInOneFile) {
   for (int i = 0; i < kBerichten; ++i) {
     const QByteArray inhoud = "brief " + QByteArray::number(i);
     inhouden.insert(inhoud);
-    AddMelding(QStringLiteral("ZK-%1").arg(i % zaken + 1), QStringLiteral("DOC-%1").arg(i), QStringLiteral("brief.pdf"),
-               inhoud);
+    // Two messages share each document key: across the two cases, or as two
+    // versions for one.
+    AddMelding(QStringLiteral("ZK-%1").arg(i % zaken + 1), QStringLiteral("DOC-%1").arg(i / 2),
+               QStringLiteral("brief.pdf"), inhoud);
   }
   ZavDatabase->CommitRetaining();
 
   std::array<QProcess, 2> werkplekken;
   for (QProcess& werkplek : werkplekken) {
     werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A message whose case's counter the other holds waits for the next
+    // fill: each fills until none waits.
     werkplek.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->DatabaseString(),
                                                          QStringLiteral("-"), QStringLiteral("zsdms"),
-                                                         QString::number(kGebied)});
+                                                         QString::number(kGebied), QStringLiteral("100")});
   }
   for (QProcess& werkplek : werkplekken) {
     ASSERT_TRUE(werkplek.waitForFinished(600000));
@@ -683,6 +856,10 @@ TEST_P(ZsDmsTweeWerkplekkenTest, EachMessageBecomesOneDocumentInOneFile) {
   EXPECT_EQ(dubbel, 0);
   EXPECT_EQ(paden.size(), kBerichten);
   EXPECT_EQ(QSet<QString>(paden.begin(), paden.end()).size(), kBerichten);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from (select distinct procesnr, documentnummer from document "
+                                        "where subjectnr = %1)")
+                             .arg(subject)),
+            kBerichten);
   EXPECT_EQ(Bestanden().size(), kBerichten);
   for (const QString& pad : paden) EXPECT_TRUE(inhouden.contains(lees(pad))) << pad.toStdString();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
@@ -694,6 +871,67 @@ INSTANTIATE_TEST_SUITE_P(ZsDms, ZsDmsTweeWerkplekkenTest,
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& Info) {
                            return std::string(std::get<0>(Info.param) ? "Server" : "Embedded") +
                                   (std::get<1>(Info.param) == 1 ? "OneCase" : "TwoCases");
+                         });
+
+// Two workstations add 100 documents each, all named "brief.pdf", to one
+// dossier's process at the same moment through the documents list's add:
+// every add gets past the counter the other is raising, and 200 documents
+// stand in 200 rows and 200 files, numbered 0 to 199.
+class DocumentenToevoegenTweeWerkplekkenTest : public ZsDmsKoppelingTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool ThroughServer() const override { return GetParam(); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    ZsDmsKoppelingTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) ZsDmsKoppelingTest::TearDown();
+  }
+};
+
+TEST_P(DocumentenToevoegenTweeWerkplekkenTest, EveryAddIsStoredInItsOwnRowAndFile) {
+  constexpr int kPerWerkplek = 100;
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  const int zaak = AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+  const int proces = Int(QStringLiteral("select procesnr from zaak where zaakid = %1").arg(zaak));
+  ZavDatabase->CommitRetaining();
+  QTemporaryDir bron;
+  const QString brief = bron.filePath(QStringLiteral("brief.pdf"));
+  {
+    QFile file(brief);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("brief");
+  }
+  std::array<QProcess, 2> werkplekken;
+  for (QProcess& werkplek : werkplekken) {
+    werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    werkplek.start(QStringLiteral(CALVANE_WRITE_PEER),
+                   {testsupport::FirebirdDataFolder(), FDb->DatabaseString(), QStringLiteral("-"), QStringLiteral("add"),
+                    QString::number(subject), QString::number(proces), brief, QString::number(kPerWerkplek)});
+  }
+  for (QProcess& werkplek : werkplekken) {
+    ASSERT_TRUE(werkplek.waitForFinished(600000));
+    EXPECT_EQ(werkplek.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(werkplek.exitCode(), 0);
+    EXPECT_EQ(werkplek.readAllStandardOutput().trimmed(), "done");
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(subject)),
+            2 * kPerWerkplek);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(distinct pad) from document where subjectnr = %1").arg(subject)),
+            2 * kPerWerkplek);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(distinct documentnummer) from document where subjectnr = %1")
+                             .arg(subject)),
+            2 * kPerWerkplek);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(proces)),
+            2 * kPerWerkplek);
+  EXPECT_EQ(Bestanden().size(), 2 * kPerWerkplek);
+  EXPECT_TRUE(QFileInfo::exists(brief));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documenten, DocumentenToevoegenTweeWerkplekkenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "Server" : "Embedded");
                          });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
 #include "PeerPaths.h"
+#include "VolleSchijf.h"
 #include "qvdblib.h"
 #include "uZavDatabase.h"
 #include "uZsDmsZaakDocumenten.h"
@@ -167,6 +168,46 @@ TEST_F(ZaakDocumentenTest, DeletingRemovesTheRowByItsKeysInAnyCaseCommitted) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
   ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
   EXPECT_EQ(form.Document(0)->Identificatie, QStringLiteral("DOC-2"));
+}
+
+// A document sent again in a new version has a row of its own: deleting the
+// line of one version leaves the other's row.
+TEST_F(ZaakDocumentenTest, DeletingOneVersionLeavesTheOthersRow) {
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.pdf"), QStringLiteral("2024-03-14 10:00"),
+       "versie 1");
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.pdf"), QStringLiteral("2024-03-15 10:00"),
+       "versie 2");
+  ZavDatabase->CommitRetaining();
+
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 2);
+  // Each version its own copy.
+  EXPECT_NE(form.Document(0)->TempFilePath, form.Document(1)->TempFilePath);
+  const QByteArray blijft = ReadTestFile(form.Document(1)->TempFilePath);
+  form.lstvDocumenten->setCurrentItem(form.lstvDocumenten->topLevelItem(0));
+  form.cmdVerwijderen->click();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+  ASSERT_EQ(form.lstvDocumenten->topLevelItemCount(), 1);
+  EXPECT_EQ(ReadTestFile(form.Document(0)->TempFilePath), blijft);
+}
+
+// A local copy that cannot be written (a full disk) is no line and leaves
+// no file; the message stays.
+TEST_F(ZaakDocumentenTest, ACopyThatCannotBeWrittenIsNoLineAndLeavesNoFile) {
+  Meld(QStringLiteral("ZK-2"), QStringLiteral("DOC-2"), QStringLiteral("brief.pdf"), QString(),
+       QByteArray(8 * 1024, 'p'));
+  const QString map = FDir.filePath(QStringLiteral("share/zavedocs"));
+  testsupport::TVolleSchijf vol(map, 0);
+  if (!vol.Gekoppeld()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  TfrmZsDmsZaakDocumenten form;
+  form.LoadAll();
+  EXPECT_EQ(form.lstvDocumenten->topLevelItemCount(), 0);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Failed to add external document DOC-2 to ZAV. Error: De inhoud van document "
+                                       "DOC-2 kon niet worden geschreven")),
+            1);
+  EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(map), QStringList());
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
 }
 
 TEST_F(ZaakDocumentenTest, Screenshot) {

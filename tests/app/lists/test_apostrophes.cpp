@@ -83,7 +83,7 @@ TEST_F(ApostrophesTest, Documents) {
   const int zaak = AddZaak(FSubject, 1, FProces, QStringLiteral("1"));
   Exec(QStringLiteral("update zaak set externezaaksleutel = '%1' where zaakid = %2").arg(SqlEscape(kNaam)).arg(zaak));
   Exec(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, bericht) values ('%1', '%2', "
-                      "'<edc/>')")
+                      "'<edc><object><inhoud>aW5ob3Vk</inhoud></object></edc>')")
            .arg(SqlEscape(kNaam), SqlEscape(kPlaats)));
   FData->ProcessTabelZsDmsZaakHasDoc(1);
   EXPECT_EQ(couplings.Calls.size(), 1);

@@ -329,10 +329,12 @@ TEST_F(DocumentenTest, AnnouncedDocumentsOfKnownCasesAreStored) {
              .arg(QString::fromUtf8(zaakSleutel), SqlEscape(QString::fromUtf8(docSleutel)),
                   QString::fromUtf8(bericht)));
   };
-  announce("K1", "D1", "<edc><identificatie>D1</identificatie></edc>");
-  announce("K9", "D2", "<edc/>");
+  // A document object with its content ("inhoud" in base64).
+  const char* document = "<edc><object><identificatie>D</identificatie><inhoud>aW5ob3Vk</inhoud></object></edc>";
+  announce("K1", "D1", document);
+  announce("K9", "D2", document);
   announce("K1", "D3", "<edc>niet af");
-  announce("K1", "a/b'c", "<edc/>");
+  announce("K1", "a/b'c", document);
 
   FData->ProcessTabelZsDmsZaakHasDoc(1);
 
@@ -346,7 +348,7 @@ TEST_F(DocumentenTest, AnnouncedDocumentsOfKnownCasesAreStored) {
 
   // A coupling that fails leaves the announcement.
   couplings.FailWith = QStringLiteral("dms onbereikbaar");
-  announce("K1", "D4", "<edc/>");
+  announce("K1", "D4", document);
   FData->ProcessTabelZsDmsZaakHasDoc(1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from zsdmszaakhasdoc where externedocsleutel = 'D4'")), 1);
   qunsetenv("XDG_DATA_HOME");

@@ -170,5 +170,26 @@ TEST_P(Savepoints, TheOtherConnectionNeverSeesRowsRolledBackToASavepoint) {
   EXPECT_EQ(Values(*other), (QList<int>{1}));
 }
 
+// A unit whose commit fails (here the database refuses it: a commit trigger
+// raises while the unit's row is pending) is undone whole: its row is not
+// left pending for the next commit, the work pending before it stays, and
+// the connection commits again afterwards.
+TEST_P(Savepoints, AUnitWhoseCommitFailsIsUndoneAndTheWorkBeforeItStays) {
+  db().ExecuteSQLStatement(QStringLiteral("create exception commit_geweigerd 'commit geweigerd'"));
+  db().CommitRetaining();
+  db().ExecuteSQLStatement(QStringLiteral("create trigger weiger_commit on transaction commit as begin if (exists("
+                                          "select 1 from getal where volgorde = 13)) then exception commit_geweigerd; "
+                                          "end"));
+  db().CommitRetaining();
+  Insert(1);
+  EXPECT_THROW(CommitAsOneUnit(db(), [&] { Insert(13); }), EDatabaseError);
+  EXPECT_EQ(Values(db()), (QList<int>{1}));
+  EXPECT_EQ(db().SavepointDepth(), 0);
+  db().CommitRetaining();
+  EXPECT_EQ(Values(*other), (QList<int>{1}));
+  CommitAsOneUnit(db(), [&] { Insert(2); });
+  EXPECT_EQ(Values(*other), (QList<int>{1, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Savepoints, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Server" : "Embedded"; });

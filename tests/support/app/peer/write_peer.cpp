@@ -6,7 +6,9 @@
 // The writes:
 //   reset <subject> <process>                 ResetProces of the process
 //   step <subject> <process> <user> <codes>   a cancelled step's assignment codes ("ip3:")
-//   zsdms <area>                              the stored ZS-DMS document messages
+//   zsdms <area> [<fills>]                    the stored ZS-DMS document messages; with a number,
+//                                             fills again (at most that many) until none waits
+//   add <subject> <process> <file> <count>    the documents list's add of the file, count times
 //   fo <user> <message file>                  a front-office hospitality request from a file
 //   fo-opnieuw <user> <parked row>            a parked request processed again from its window
 // Prints "done" after a write that ran to its end; at the point it kills
@@ -67,10 +69,21 @@ bool Write(int argc, char** argv) {
     uitkomst.Assignment = QString::fromLocal8Bit(argv[8]);
     uitkomst.ProcesId = verwerker.ProcesID;
     verwerker.ApplyStepResults(uitkomst);
-  } else if (write == "zsdms" && argc == 6) {
+  } else if (write == "zsdms" && (argc == 6 || argc == 7)) {
     RegisterCouplings();
-    modData->ProcessTabelZsDmsZaakHasDoc(Arg(argv, 5));
+    const int fills = argc == 7 ? Arg(argv, 6) : 1;
+    for (int i = 0; i < fills; ++i) {
+      modData->ProcessTabelZsDmsZaakHasDoc(Arg(argv, 5));
+      if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from zsdmszaakhasdoc where weigerreden is null"), 0) ==
+          0)
+        break;
+    }
     UnregisterCouplings();
+  } else if (write == "add" && argc == 9) {
+    for (int i = 0; i < Arg(argv, 8); ++i)
+      if (!modData->VoegDocumentToe(Arg(argv, 5), -1, Arg(argv, 6), QString::fromLocal8Bit(argv[7]),
+                                    QStringLiteral("brief")))
+        return false;
   } else if (write == "fo" && argc == 7) {
     SetUser(Arg(argv, 5));
     QFile file(QString::fromLocal8Bit(argv[6]));
