@@ -102,7 +102,7 @@ QString FieldText(const TDataSet& DataSet, const QString& FieldName) {
 }
 
 QString FindFieldText(const TDataSet& DataSet, const QString& FieldName) {
-  if (DataSet.Eof()) return QString();
+  if (!DataSet.HasCurrentRow()) return QString();
   const TField* field = DataSet.FindField(FieldName);
   return field ? field->AsString() : QString();
 }
@@ -113,7 +113,7 @@ int FieldIntDef(const TDataSet& DataSet, const QString& FieldName, int Default) 
 }
 
 int FindFieldInt(const TDataSet& DataSet, const QString& FieldName) {
-  if (DataSet.Eof()) return 0;
+  if (!DataSet.HasCurrentRow()) return 0;
   const TField* field = DataSet.FindField(FieldName);
   return field && !field->IsNull() ? field->AsInteger() : 0;
 }

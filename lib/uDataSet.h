@@ -125,6 +125,10 @@ class TDataSet {
   bool Eof() const { return !FActive || FEof; }
   bool Bof() const { return !FActive || FBof; }
   bool IsEmpty() const { return RecordCount() == 0; }
+  // Whether the fields read a row: an open set that is not empty always
+  // stands on one, also after Last or after Next past the end (Eof only
+  // says that a walk has ended, not that no row is current).
+  bool HasCurrentRow() const { return HasRow(); }
   void First();
   void Next();
   void Prior();

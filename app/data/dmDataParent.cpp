@@ -2125,15 +2125,19 @@ void TmodDataParent::GetOntheffingTypeList(TStringObjectList& List) {
 
 int TmodDataParent::GetOntheffingFromBeschrijving(const QString& Ontheffing) {
   if (Ontheffing.isEmpty()) throw EAssertionFailed(QStringLiteral("ontheffingtype is leeg"));
+  // Looked up by the text as stored (cut at the column's 255 characters), so
+  // a long description finds the type it added before.
+  const QString beschrijving = Ontheffing.left(255);
   const int found = Db().GetInteger(
       Fmt(QStringLiteral("select typeontheffingid from typeontheffing where lower(beschrijving) = '%s'"),
-          Esc(Ontheffing.toLower())),
+          Esc(beschrijving.toLower())),
       -1);
   if (found != -1) return found;
   const int id = Db().GetAnyID(QStringLiteral("GEN_TYPEONTHEFFINGID"));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into typeontheffing(typeontheffingid, beschrijving, produkttypenr) "
-                                              "values (%d, '%s', 20)"),
-                               id, SqlEscape(Ontheffing, 50)));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("insert into typeontheffing(typeontheffingid, beschrijving, produkttypenr) "
+                         "values (%d, '%s', 20)"),
+          id, SqlEscape(beschrijving)));
   return id;
 }
 

@@ -48,12 +48,14 @@ QString DateFormat(int gebied) {
 
 bool IsDateField(const TField& f) { return f.DataType() == ftDate || f.DataType() == ftDateTime; }
 
-// The common field rule: one column of the current row.
-QString Column(const TDataSet& ds, const QString& field, int gebied, const QString& nullText = QString()) {
+// The common field rule: one column of the current row (after Last, the
+// last row); without a row the column reads as NULL.
+QString Column(const TDataSet& ds, const QString& field, int gebied, const QString& nullText = QString(),
+               bool noRow = false) {
   if (field.isEmpty()) return QStringLiteral("veldnaam in tag is leeg");
   TField* f = ds.FindField(field);
   if (!f) return QStringLiteral("veldnaam in tag (") + field + QStringLiteral(") niet gevonden");
-  if (ds.IsEmpty() || ds.Eof() || f->IsNull()) return nullText;
+  if (noRow || !ds.HasCurrentRow() || f->IsNull()) return nullText;
   if (IsDateField(*f)) {
     const TDateTime value = f->AsDateTime();
     if (value <= 1) return nullText;
@@ -72,11 +74,12 @@ QString ColumnOfQuery(const QString& sql, const QString& field, int gebied, cons
   return Column(*ds, field, gebied, nullText);
 }
 
-// Column of the row after skipping Index rows.
+// Column of the row after skipping Index rows; past the last row there is
+// none, and the column reads as NULL.
 QString ColumnOfRow(const QString& sql, const QString& field, int index, int gebied) {
   TDataSetPtr ds = Open(sql);
-  for (int i = 0; i < index && !ds->Eof(); ++i) ds->Next();
-  return Column(*ds, field, gebied);
+  if (index < ds->RecordCount()) ds->SetRecNo(index + 1);
+  return Column(*ds, field, gebied, QString(), index >= ds->RecordCount());
 }
 
 // "kolom.3" into the column and the number (-1 when missing or invalid).
@@ -772,7 +775,9 @@ QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QStri
   if (Tag == QStringLiteral("gt")) return QStringLiteral(">");
   const int dot = static_cast<int>(Tag.indexOf(QLatin1Char('.')));
   if (dot < 0) {
-    if (lower.left(3) == QStringLiteral("if:") || lower.left(4) == QStringLiteral("/if:")) return QString();
+    if (lower.left(3) == QStringLiteral("if:") || lower.left(4) == QStringLiteral("/if:") ||
+        lower.left(3) == QStringLiteral("is:") || lower.left(4) == QStringLiteral("/is:"))
+      return QString();
     return result;
   }
 

@@ -227,18 +227,44 @@ void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QSt
 // ---------------------------------------------------------------------------
 // Column writer
 
+int TmodXmlMotorImportExport::ColumnLength(const QString& Table, const QString& Column, int Unknown) {
+  const QString table = Table.toUpper();
+  auto it = FColumnLengths.find(table);
+  if (it == FColumnLengths.end()) {
+    QHash<QString, int> lengths;
+    // CHAR (14) and VARCHAR (37) columns, in characters.
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("select trim(rf.rdb$field_name) as kolom, f.rdb$character_length as lengte from "
+                           "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where "
+                           "rf.rdb$relation_name = '%s' and f.rdb$field_type in (14, 37)"),
+            SqlEscape(table)));
+    for (; !q->Eof(); q->Next())
+      lengths.insert(FieldText(*q, QStringLiteral("KOLOM")), FieldIntDef(*q, QStringLiteral("LENGTE"), 0));
+    it = FColumnLengths.insert(table, lengths);
+  }
+  return it->value(Column.toUpper(), Unknown);
+}
+
+QString TmodXmlMotorImportExport::ColumnText(const QString& Table, const QString& Column, const QString& Text) {
+  return SqlEscape(Text, ColumnLength(Table, Column));
+}
+
 void TmodXmlMotorImportExport::UpdateFieldValue(const QString& Table, const QString& Column, int ID,
                                                 const QString& Value, TUpdateKind Kind, int MaxLength) {
   const QString nullStatement = Fmt(QStringLiteral("UPDATE %s SET %s = null WHERE %sID = %d"), Table, Column, Table, ID);
   QString statement;
   bool refused = false;
   switch (Kind) {
-    case ukText:
-      // Cut before doubling, so that the cut never splits a doubled apostrophe.
+    case ukText: {
+      // A limited text is cut where its column ends, so a value that fits
+      // is stored whole. Cut before doubling, so that the cut never splits
+      // a doubled apostrophe.
       statement = Fmt(QStringLiteral("UPDATE %s SET %s = '%s' WHERE %sID = %d"), Table, Column,
-                      SqlEscape(ReplaceAllText(Value, QStringLiteral("&amp;"), QStringLiteral("&")), MaxLength), Table,
-                      ID);
+                      SqlEscape(ReplaceAllText(Value, QStringLiteral("&amp;"), QStringLiteral("&")),
+                                MaxLength > 0 ? ColumnLength(Table, Column, MaxLength) : 0),
+                      Table, ID);
       break;
+    }
     case ukNumber: {
       // The number goes into the statement unquoted: anything but a plain
       // number could change the statement itself ("0 WHERE 1=1").

@@ -17,6 +17,7 @@
 // in application and commits. Readers never commit; the caller commits after
 // a write, or undoes the rows of a reader that raised. Writers and readers
 // let every error through.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -93,7 +94,8 @@ class TmodXmlMotorImportExport {
 
   // --- column writer of the readers -----------------------------------------------
   // Writes one column of the row whose key (Table + "ID") is ID. Text: "&amp;"
-  // becomes "&", the text is cut to MaxLength (when above 0) and stored as
+  // becomes "&"; a text with a limit (MaxLength above 0) is cut at the
+  // column's own length (MaxLength when the column is unknown) and stored as
   // given. Number: empty stores NULL; otherwise only an optional "-" with
   // digits, optionally followed by "." and digits, is accepted. Date:
   // empty stores NULL; "d-M-yyyy" with an optional " h:mm"; anything else
@@ -308,6 +310,13 @@ class TmodXmlMotorImportExport {
   void WriteList(const TXmlNode& ANode, const QString& Sql, const QString& ListName, const QString& RecordName,
                  const TElementSpecs& Specs);
 
+  // Characters the text column Table.Column holds; Unknown when it is no
+  // text column of a table. Read once per table.
+  int ColumnLength(const QString& Table, const QString& Column, int Unknown = 0);
+  // Text cut at the column's length, apostrophes doubled, for a statement
+  // of a reader's own.
+  QString ColumnText(const QString& Table, const QString& Column, const QString& Text);
+
   TmodXmlMotorHelper& Helper() const;
   TmodDataParent& Data();
   TmodData& ModData();
@@ -327,6 +336,7 @@ class TmodXmlMotorImportExport {
   std::unique_ptr<TmodDataParent> FOwnData;
   std::unique_ptr<TmodData> FOwnModData;
   std::unique_ptr<TmodProcesControl> FOwnProcesControl;
+  QHash<QString, QHash<QString, int>> FColumnLengths;  // upper-case table -> column -> characters
 };
 
 // The run-wide instance; set by the main block, which owns it.

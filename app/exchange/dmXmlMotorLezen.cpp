@@ -158,7 +158,8 @@ void TmodXmlMotorImportExport::XmlReadSignals(const TXmlNode& AExport) {
     if (signal.isNull()) continue;
     // The code goes raw: the signal routines escape it themselves, and a
     // cut after doubling could split an apostrophe pair.
-    const QString code = TruncatedString(GetNodeTextUnescaped(signal).toLower(), 40);
+    const QString code = TruncatedString(GetNodeTextUnescaped(signal).toLower(),
+                                         ColumnLength(QStringLiteral("SIGNAL"), QStringLiteral("CODE"), 40));
     const TXmlNode remove = record.selectSingleNode(QStringLiteral("remove"));
     if (!remove.isNull() && remove.text() == QLatin1String("1"))
       RemoveSignal(code);

@@ -116,14 +116,20 @@ void TmodXmlMotorImportExport::WriteSubjectSamenvatting(const TExportRecord& r) 
     telefoon = r.Has("telefoonnummer") ? r.Text("telefoonnummer") : field("TELEFOONNUMMER");
   }
   const QString soort = r.Has("soort") ? r.Text("soort") : QString();
+  const QString subject = QStringLiteral("SUBJECT");
   // The kind's look-up takes its text escaped.
-  const QString soortDeel = soort.isEmpty() ? QString()
-                                            : Fmt(QStringLiteral(", subjectsoort='%s', subjectsoortnr = %d"),
-                                                  SqlEscape(soort, 30), ModData().GetSubjectSoortNr(SqlEscape(soort)));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("update subject set naam = '%s', straat = '%s', plaats = '%s', "
-                                              "telefoonnummer = '%s', contactpersoon = '%s' %s where subjectid = %d"),
-                               SqlEscape(naam, 80), SqlEscape(straat, 60), SqlEscape(plaats, 50),
-                               SqlEscape(telefoon, 15), SqlEscape(aanvraagNaam, 50), soortDeel, FSubjectID));
+  const QString soortDeel = soort.isEmpty()
+                                ? QString()
+                                : Fmt(QStringLiteral(", subjectsoort='%s', subjectsoortnr = %d"),
+                                      ColumnText(QStringLiteral("SUBJECT"), QStringLiteral("SUBJECTSOORT"), soort),
+                                      ModData().GetSubjectSoortNr(SqlEscape(soort)));
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("update subject set naam = '%s', straat = '%s', plaats = '%s', "
+                         "telefoonnummer = '%s', contactpersoon = '%s' %s where subjectid = %d"),
+          ColumnText(subject, QStringLiteral("NAAM"), naam), ColumnText(subject, QStringLiteral("STRAAT"), straat),
+          ColumnText(subject, QStringLiteral("PLAATS"), plaats),
+          ColumnText(subject, QStringLiteral("TELEFOONNUMMER"), telefoon),
+          ColumnText(subject, QStringLiteral("CONTACTPERSOON"), aanvraagNaam), soortDeel, FSubjectID));
 }
 
 void TmodXmlMotorImportExport::XmlReadLokaliteiten(const TXmlNode& AExport) {

@@ -122,7 +122,8 @@ void TmodXmlMotorImportExport::XMLReadDagenRegeling(const TXmlNode& AExport) {
     const int id = r.Int("dagenregelingid", -1);
     const QString dag = DateTimeLiteral(r.Date("dag"));
     const QString eindtijd = SqlEscape(r.Text("eindtijd"), 50);
-    const QString beschrijving = SqlEscape(r.Text("beschrijving"), 100);
+    const QString beschrijving =
+        ColumnText(QStringLiteral("DAGENREGELING"), QStringLiteral("BESCHRIJVING"), r.Text("beschrijving"));
     const QString tijd = SqlEscape(r.Text("tijd"), 50);
     const int lengte = r.Int("lengte", -1);
     const QString meldingdag = DateTimeLiteral(r.Date("meldingdag"));
@@ -186,13 +187,17 @@ void TmodXmlMotorImportExport::XmlReadAdviezen(const TXmlNode& AExport) {
 
 void TmodXmlMotorImportExport::XmlReadAantekeningen(const TXmlNode& AExport) {
   if (!AExport.hasChildNodes()) return;
-  const auto naam = [&](const TXmlNode& node) { return TruncatedString(TExportRecord(*this, node).Text("naam"), 50); };
+  const int naamLengte = ColumnLength(QStringLiteral("AANTEKENING"), QStringLiteral("NAAM"), 50);
+  const auto naam = [&](const TXmlNode& node) {
+    return TruncatedString(TExportRecord(*this, node).Text("naam"), naamLengte);
+  };
   // Every named note goes first, so that two records of one name both stay.
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling())
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM AANTEKENING WHERE SUBJECTNR=%d AND LOWER(NAAM)='%s'"),
                                  FSubjectID, SqlEscape(naam(node).toLower())));
   // The note routine escapes the owner and the name itself.
-  const QString eigenaar = TruncatedString(Data().GetCurrentGebruikerNaam(), 50);
+  const QString eigenaar = TruncatedString(Data().GetCurrentGebruikerNaam(),
+                                           ColumnLength(QStringLiteral("AANTEKENING"), QStringLiteral("EIGENAAR"), 50));
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const QString tekst = TExportRecord(*this, node).Text("aantekening");
     if (!tekst.isEmpty()) Data().InsertAantekening(FSubjectID, Now(), eigenaar, naam(node), tekst);

@@ -225,7 +225,8 @@ void TmodXmlMotorImportExport::XmlReadBibob(const TXmlNode& AExport) {
     const TExportRecord r(*this, node);
     const int id = r.Int("bibobid", -1);
     const QString datum = DateTimeLiteral(r.Date("datum"));
-    const QString beschrijving = SqlEscape(r.Text("beschrijving"), 100);
+    const QString beschrijving =
+        ColumnText(QStringLiteral("BIBOB"), QStringLiteral("BESCHRIJVING"), r.Text("beschrijving"));
     if (id < 0)
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("INSERT INTO BIBOB (BIBOBID, BEDRIJFNR, DATUM, BESCHRIJVING) VALUES (%s, %d, %s, '%s')"),

@@ -214,20 +214,23 @@ void TmodXmlMotorImportExport::XmlReadKinderen(const TXmlNode& AExport) {
       ouders.insert(ouder);
       Db().ExecuteSQLStatement(QStringLiteral("DELETE FROM KIND WHERE PERSOONNR=") + QString::number(ouder));
     }
-    const QString voornaam = TruncatedString(r.Text("voornaam"), 50);
+    const QString voornaam =
+        TruncatedString(r.Text("voornaam"), ColumnLength(QStringLiteral("KIND"), QStringLiteral("VOORNAAM"), 50));
     const QString tussenvoegsel = TruncatedString(r.Text("tussenvoegsel"), 20);
-    const QString achternaam = TruncatedString(r.Text("achternaam"), 50);
+    const QString achternaam =
+        TruncatedString(r.Text("achternaam"), ColumnLength(QStringLiteral("KIND"), QStringLiteral("ACHTERNAAM"), 50));
     const QString naam =
         ((voornaam + QLatin1Char(' ') + tussenvoegsel).trimmed() + QLatin1Char(' ') + achternaam).trimmed();
     const auto datum = [&](const char* name) { return SqlDateTimeLiteral(Db().GetDatabaseType(), r.Date(name)); };
-    const QString insert = Fmt(
-        QStringLiteral(
-            "INSERT INTO KIND (KINDID, PERSOONNR, NAAM, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GEBOORTEPLAATS, "
-            "GEBOORTEDATUM, DATUM_VOOGDIJ, DATUM_OUDMACHT) VALUES (%s, %d, '%s', '%s', '%s', '%s', '%s', %s, "
-            "%s, %s)"),
-        SqlNextIdExpr(QStringLiteral("GEN_KINDID"), 1, Db().GetDatabaseType()), ouder, SqlEscape(naam, 120),
-        SqlEscape(voornaam), SqlEscape(tussenvoegsel), SqlEscape(achternaam), SqlEscape(r.Text("geboorteplaats"), 50),
-        datum("geboortedatum"), datum("datum_voogdij"), datum("datum_oudmacht"));
+    const QString insert =
+        Fmt(QStringLiteral(
+                "INSERT INTO KIND (KINDID, PERSOONNR, NAAM, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GEBOORTEPLAATS, "
+                "GEBOORTEDATUM, DATUM_VOOGDIJ, DATUM_OUDMACHT) VALUES (%s, %d, '%s', '%s', '%s', '%s', '%s', %s, "
+                "%s, %s)"),
+            SqlNextIdExpr(QStringLiteral("GEN_KINDID"), 1, Db().GetDatabaseType()), ouder, SqlEscape(naam, 120),
+            SqlEscape(voornaam), SqlEscape(tussenvoegsel), SqlEscape(achternaam),
+            ColumnText(QStringLiteral("KIND"), QStringLiteral("GEBOORTEPLAATS"), r.Text("geboorteplaats")),
+            datum("geboortedatum"), datum("datum_voogdij"), datum("datum_oudmacht"));
     GlobalLog->AddLog(ltDebug, insert);
     Db().ExecuteSQLStatement(insert);
   }

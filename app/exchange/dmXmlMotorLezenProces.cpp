@@ -68,8 +68,10 @@ void TmodXmlMotorImportExport::XmlReadProces(const TXmlNode& ARecord) {
   const QString proces = QStringLiteral("PROCES");
   MeldRegistratienummer(r, QStringLiteral("XmlReadProces"));
   if (r.Int("zaaknr", -1) == -1) {
-    // Without a case number the process keeps the case it has; 0 is no case.
-    if (Data().GetZaakID(FProcesID) <= 0) throw Exception(QStringLiteral("XmlReadProces:  krijg zaaknr niet binnen!"));
+    // Without a case number the process keeps the case it has; only a
+    // process without any (-1) is refused. 0 is what the import itself
+    // writes for a process without a case, and it stays.
+    if (Data().GetZaakID(FProcesID) < 0) throw Exception(QStringLiteral("XmlReadProces:  krijg zaaknr niet binnen!"));
   } else {
     UpdateFieldFromNode(proces, QStringLiteral("ZAAKNR"), FProcesID, ARecord, ukNumber, 0);
   }
@@ -157,10 +159,11 @@ void TmodXmlMotorImportExport::XmlReadVergunningen(const TXmlNode& AExport) {
     const QString geldigheid = NullBefore1905(r.Date("geldigheidsdatum"));
     const QString wijziging = NullBefore1905(r.Date("wijzigingsdatum"));
     const QString aanvraag = NullBefore1905(r.Date("aanvraagdatum"));
-    const QString koppelreg = SqlEscape(r.Text("koppelreg"));
+    const QString vergunning = QStringLiteral("VERGUNNING");
+    const QString koppelreg = ColumnText(vergunning, QStringLiteral("KOPPELREG"), r.Text("koppelreg"));
     const QString reden = SqlEscape(r.Text("redenaanvraag"), 255);
-    const QString pad = SqlEscape(r.Text("pad"), 255);
-    const QString documentnummer = SqlEscape(r.Text("documentnummer"), 30);
+    const QString pad = ColumnText(vergunning, QStringLiteral("PAD"), r.Text("pad"));
+    const QString documentnummer = ColumnText(vergunning, QStringLiteral("DOCUMENTNUMMER"), r.Text("documentnummer"));
     const int opschorting = r.Int("opschorting", -1);
     const int instantie = r.Int("vakafdelingnr", -1);
     if (status == QLatin1String("new")) {
@@ -206,7 +209,8 @@ void TmodXmlMotorImportExport::XmlReadAanhangsel(const TXmlNode& AExport) {
   Db().ExecuteSQLStatement(
       Fmt(QStringLiteral("insert into aanhangsel (AanhangselId, ZaakNr, Verg_Zaaknr, Verleningdatum, "
                          "Documentnummer, Volgnummer) values (%d, %d, %d, %s, '%s', %d)"),
-          id, zaak, vergunningZaak, NullBefore1905(r.Date("verleningdatum")), SqlEscape(r.Text("documentnummer"), 30),
+          id, zaak, vergunningZaak, NullBefore1905(r.Date("verleningdatum")),
+          ColumnText(QStringLiteral("AANHANGSEL"), QStringLiteral("DOCUMENTNUMMER"), r.Text("documentnummer")),
           volgnummer));
 }
 
@@ -223,13 +227,14 @@ void TmodXmlMotorImportExport::XmlReadOntheffing(const TXmlNode& AExport) {
     const QString verlening = NullBefore1905(r.Date("datumverlening"));
     const QString einde = NullBefore1905(r.Date("geldigheidsdatumeinde"));
     if (id < 0)
-      Db().ExecuteSQLStatement(
-          Fmt(QStringLiteral(
-                  "INSERT INTO ONTHEFFING (ONTHEFFINGID, SUBJECTNR, TYPEONTHEFFINGNR, ZAAKNR, BESCHRIJVING, "
-                  "DATUMVERLENING, LOCATIE, GELDIGHEIDSDATUMEINDE, KOPPELREG, DOCUMENTNUMMER) VALUES (%d, %d, %d, "
-                  "%d, '%s', %s, '%s', %s, '%s', '%s')"),
-              Db().GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")), FSubjectID, type, zaak, beschrijving, verlening,
-              locatie, einde, SqlEscape(r.Text("koppelreg"), 30), SqlEscape(r.Text("documentnummer"), 30)));
+      Db().ExecuteSQLStatement(Fmt(
+          QStringLiteral(
+              "INSERT INTO ONTHEFFING (ONTHEFFINGID, SUBJECTNR, TYPEONTHEFFINGNR, ZAAKNR, BESCHRIJVING, "
+              "DATUMVERLENING, LOCATIE, GELDIGHEIDSDATUMEINDE, KOPPELREG, DOCUMENTNUMMER) VALUES (%d, %d, %d, "
+              "%d, '%s', %s, '%s', %s, '%s', '%s')"),
+          Db().GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")), FSubjectID, type, zaak, beschrijving, verlening, locatie,
+          einde, ColumnText(QStringLiteral("ONTHEFFING"), QStringLiteral("KOPPELREG"), r.Text("koppelreg")),
+          ColumnText(QStringLiteral("ONTHEFFING"), QStringLiteral("DOCUMENTNUMMER"), r.Text("documentnummer"))));
     else
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("UPDATE ONTHEFFING SET TYPEONTHEFFINGNR = %d, ZAAKNR = %d, BESCHRIJVING = "

@@ -32,13 +32,19 @@ TEST_F(DataTest, ExemptionTypesAreCreatedOnceForTheBylawPermits) {
   EXPECT_EQ(FParent->GetOntheffingFromBeschrijving(QStringLiteral("ONTHEFFING D'OR")), id);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from typeontheffing where produkttypenr = 20")), 1);
   EXPECT_THROW(FParent->GetOntheffingFromBeschrijving(QString()), EAssertionFailed);
-  FParent->GetOntheffingFromBeschrijving(QString(60, QLatin1Char('o')));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from typeontheffing where char_length(beschrijving) = 50")), 1);
+  // A long description is stored whole up to the column's 255 characters
+  // and found again as it was stored.
+  const int lang = FParent->GetOntheffingFromBeschrijving(QString(60, QLatin1Char('o')));
+  EXPECT_EQ(FParent->GetOntheffingFromBeschrijving(QString(60, QLatin1Char('O'))), lang);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from typeontheffing where char_length(beschrijving) = 60")), 1);
+  const int langst = FParent->GetOntheffingFromBeschrijving(QString(300, QLatin1Char('p')));
+  EXPECT_EQ(FParent->GetOntheffingFromBeschrijving(QString(260, QLatin1Char('p'))), langst);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from typeontheffing where char_length(beschrijving) = 255")), 1);
 
   TStringObjectList list;
   list.Add(QStringLiteral("oud"));
   FParent->GetOntheffingTypeList(list);
-  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Strings(0), QStringLiteral("%1=Ontheffing d'Or").arg(id));
 }
 

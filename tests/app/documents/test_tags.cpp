@@ -82,6 +82,8 @@ TEST_F(TagsTest, TagsAndTheirValues) {
       {"if:x", ""},
       {"/IF:x", ""},
       {"is:table", ""},
+      {"IS:table", ""},
+      {"/IS:table", ""},
       {"zomaar", "onjuiste waarde gevonden in tag!"},
       {"bedrijf.naam", "cafe 't Hoekje"},
       {"Bedrijf.naam", "Cafe 't Hoekje"},

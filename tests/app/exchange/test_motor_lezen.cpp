@@ -36,7 +36,8 @@ TEST_F(LezenTest, ColumnWriterStoresTextsNumbersAndDates) {
   const TCase cases[] = {
       {"besluit", "A &amp; B", ukText, 100, "A & B"},
       {"besluit", "D'Hondt", ukText, 100, "D'Hondt"},
-      {"besluit", "abcd'efgh", ukText, 5, "abcd'"},
+      // A limited text is cut where its column ends (BESLUIT holds 100).
+      {"besluit", "abcd'efgh", ukText, 5, "abcd'efgh"},
       {"besluit", "", ukText, 100, ""},
       {"fasenr", "12", ukNumber, 0, "12"},
       {"fasenr", " -3 ", ukNumber, 0, "-3"},
@@ -213,13 +214,14 @@ TEST_F(LezenTest, SignalsAreAddedAndRemovedForTheProcess) {
 
 TEST_F(LezenTest, ApostrophesReachTheDatabaseExactlyAsGiven) {
   const QString z = QString::number(FZaak);
-  // A code whose 40th character is an apostrophe: cut first, escaped once.
-  const QString code = QString(39, QLatin1Char('x')) + QStringLiteral("'yz");
+  // A code whose 50th character (the column's last) is an apostrophe: cut
+  // first, escaped once.
+  const QString code = QString(49, QLatin1Char('x')) + QStringLiteral("'yz");
   FMotor->DataFromEngine(QStringLiteral("signals"), Export({{{"signal", code}}, {{"signal", "D'Hondt"}}}));
   EXPECT_EQ(Text(QStringLiteral("select list(code, '|') from (select code from signal where procesnr = %1 order by "
                                 "signalid)")
                      .arg(FProces)),
-            code.left(40) + QStringLiteral("|d'hondt"));
+            code.left(50) + QStringLiteral("|d'hondt"));
 
   const QString t = QStringLiteral("D'Hondt & 't Zand");
   FMotor->DataFromEngine(QStringLiteral("zaak"), Export({{{"zaakid", z}, {"registratienummer", t}, {"beoordeling", t},

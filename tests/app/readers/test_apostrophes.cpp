@@ -84,9 +84,9 @@ TEST_F(ApostrophesTest, ATextCutToItsLengthNeverSplitsADoubledApostrophe) {
   const QList<TCase> cases = {
       {"lokaliteiten", "verandering", 50, {}, "select verandering from lokaliteit"},
       {"terrassen", "overig", 50, {}, "select overig from terras"},
-      {"kinderen", "voornaam", 50, {{"persoonnr", "1"}}, "select voornaam from kind"},
+      {"kinderen", "voornaam", 60, {{"persoonnr", "1"}}, "select voornaam from kind"},
       {"termijnen", "freetext", 100, {}, "select freetext from termijn"},
-      {"bibob", "beschrijving", 100, {}, "select beschrijving from bibob"},
+      {"bibob", "beschrijving", 255, {}, "select beschrijving from bibob"},
       {"dagenregeling", "tijd", 50, {{"zaaknr", "1"}}, "select tijd from dagenregeling"},
   };
   for (const TCase& c : cases) {

@@ -64,8 +64,8 @@ TEST_F(BedrijfTest, TheRecordsColumnsAreWrittenWithTheirKindsAndLimits) {
   Exec(QStringLiteral("insert into rechtsvorm (rechtsvormid, beschrijving) values (5, 'Stichting')"));
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (7, 'Caf''s & bars')"));
   Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam) values (1, 'Terrasvergunning')"));
-  Write(QStringLiteral("bedrijf"), {{{"straatnaam", QString(60, QLatin1Char('s'))},
-                                     {"post_straatletter", "abcdefghijklmnopq"},
+  Write(QStringLiteral("bedrijf"), {{{"straatnaam", QString(70, QLatin1Char('s'))},
+                                     {"post_straatletter", "abcdefghijklmnopqrstuvwxy"},
                                      {"kvkinschrijfdatum", "3-4-2020"},
                                      {"pref_adres", "2"},
                                      {"heeftvergunning", ""},
@@ -78,7 +78,7 @@ TEST_F(BedrijfTest, TheRecordsColumnsAreWrittenWithTheirKindsAndLimits) {
   EXPECT_EQ(Bedrijf(QStringLiteral("char_length(straatnaam), post_straatletter, kvkinschrijfdatum, pref_adres, "
                                    "heeftvergunning, ondernemingstypenr, ondernemingsvormnr, rechtsvormnr, "
                                    "cast(bijzonderheden as varchar(20))")),
-            QStringLiteral("50|abcdefghijklmno|03-04-2020|2|<null>|4|3|5|A & B"));
+            QStringLiteral("60|abcdefghijklmnopqrst|03-04-2020|2|<null>|4|3|5|A & B"));
   EXPECT_EQ(Subject(QStringLiteral("subjectsoort, subjectsoortnr")), QStringLiteral("Caf's & bars|7"));
   EXPECT_EQ(
       Row(QStringLiteral("select cast(waarde as varchar(10)) from shv_subject where subjectnr = %1").arg(FSubject)),

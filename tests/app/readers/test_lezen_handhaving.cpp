@@ -148,14 +148,14 @@ TEST_F(HandhavingTest, ANewObjectionNeedsItsCasesAndType) {
   Write(QStringLiteral("bezwaarberoep"), {{{"zaaknr", "1"},
                                            {"tegenzaaknr", "2"},
                                            {"bezwaarberoeptypenr", "3"},
-                                           {"uitspraak", QString(100, QLatin1Char('u'))},
+                                           {"uitspraak", QString(110, QLatin1Char('u'))},
                                            {"zittingdd", "5-5-2024"}}});
   const int id = Int(QStringLiteral("select bezwaarberoepid from bezwaarberoep"));
   Write(QStringLiteral("bezwaarberoep"),
         {{{"bezwaarberoepid", QString::number(id)}, {"tegenzaaknr", "4"}, {"heeftvovo", "1"}}});
   EXPECT_EQ(Row(QStringLiteral("select zaaknr, tegenzaaknr, bezwaarberoeptypenr, char_length(uitspraak), zittingdd, "
                                "heeftvovo from bezwaarberoep")),
-            QStringLiteral("1|4|3|96|05-05-2024|1"));
+            QStringLiteral("1|4|3|100|05-05-2024|1"));
 }
 
 TEST_F(HandhavingTest, FindingsAndIntegrityChecks) {

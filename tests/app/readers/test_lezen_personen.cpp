@@ -90,7 +90,7 @@ TEST_F(PersonenTest, ColumnsAddressAndRemarksAreWrittenAsTheRecordGivesThem) {
   EXPECT_EQ(Persoon(id, QStringLiteral("achternaam, straatnaam, straatnummer, straatletter, straat, postcode, plaats, "
                                        "telefoonnummer, emailadres, geboortedatum, prob_politie, sofinummer, "
                                        "cast(opm_politie as varchar(50)), cast(opm_justitie as varchar(50))")),
-            QStringLiteral("D'Hondt|Markt|12| a|Markt 12  a|1234AB|Oss|073 12345678901|a@b.nl|03-04-1970|1|123456789|"
+            QStringLiteral("D'Hondt|Markt|12| a|Markt 12  a|1234AB|Oss|073 1234567890123|a@b.nl|03-04-1970|1|1234567890|"
                            "A & B\r\nregel 2|"));
   EXPECT_EQ(Row(QStringLiteral("select cast(waarde as varchar(10)) from shv_persoon where persoonnr = %1").arg(id)),
             QStringLiteral("SVH"));
@@ -185,7 +185,7 @@ TEST_F(PersonenTest, ThePersonWhoIsTheSubjectAndItsSummary) {
   Write(QStringLiteral("subject persoon"), {{{"achternaam", "Vanderbilt-Ouwehand"}}});
   EXPECT_EQ(Row(QStringLiteral("select naam, straat, telefoonnummer, contactpersoon from subject where subjectid = %1")
                     .arg(subject)),
-            QStringLiteral("Vanderbilt-Ouwehand|Blijft|01|Vanderbilt-Ouwe"));
+            QStringLiteral("Vanderbilt-Ouwehand|Blijft|01|Vanderbilt-Ouwehand"));
   EXPECT_EQ(Row(QStringLiteral("select voornaam, achternaam, subpersoonsoortnr from subpersoon")),
             QStringLiteral("Ans|Vanderbilt-Ouwehand|2"));
 
@@ -199,7 +199,7 @@ TEST_F(PersonenTest, ThePersonWhoIsTheSubjectAndItsSummary) {
   EXPECT_EQ(Row(QStringLiteral("select naam, straat, contactpersoon from subject where subjectid = %1").arg(subject)),
             QStringLiteral("Jan  Dijk|Markt 1|Jan  Dijk"));
   EXPECT_EQ(Row(QStringLiteral("select achternaam, postcode, geslacht, subpersoonsoortnr from subpersoon")),
-            QStringLiteral("Dijk|1234AB|M|4"));
+            QStringLiteral("Dijk|1234AB|MV|4"));
 
   Write(QStringLiteral("subject persoon"), {{{"subpersoonsoort", "onbekend"}}});
   EXPECT_EQ(Row(QStringLiteral("select subpersoonsoortnr from subpersoon")), QStringLiteral("<null>"));

@@ -22,6 +22,8 @@ class ProcesTest : public ReaderTest {
 };
 
 TEST_F(ProcesTest, EveryRefusalIsRaisedBeforeItsRecordIsWritten) {
+  // A process without any case.
+  Exec(QStringLiteral("update proces set zaaknr = null where procesid = %1").arg(FProces));
   struct TCase {
     const char* Section;
     TFieldValues Record;
@@ -59,7 +61,7 @@ TEST_F(ProcesTest, TheProcessKeepsItsCaseWhenTheRecordHasNone) {
                                     {"numberofchecks", "3"},
                                     {"registratienummer", "R1"}}});
   EXPECT_EQ(Proces(QStringLiteral("zaaknr, aanvraagnaam, aanvraagdatum, aanvraagmodel, numberofchecks")),
-            QStringLiteral("%1|D'Hondt & zn|01-03-2024|A|3").arg(FZaak));
+            QStringLiteral("%1|D'Hondt & zn|01-03-2024|AB|3").arg(FZaak));
   EXPECT_TRUE(FNotes->Messages.isEmpty());
 
   // In debug mode a registration number is noticed, never written.

@@ -141,15 +141,29 @@ TEST(FieldReaders, ValuesAndNullConventions) {
   EXPECT_EQ(FindFieldInt(*ds, QStringLiteral("NUM")), 0);
 }
 
-TEST(FieldReaders, FindVariantsToleratePastTheEndAndMissingFields) {
+TEST(FieldReaders, FindVariantsReadTheCurrentRowAndTolerateMissingFields) {
   auto ds = ReaderSet();
   EXPECT_EQ(FindFieldText(*ds, QStringLiteral("NOPE")), QString());
   EXPECT_EQ(FindFieldInt(*ds, QStringLiteral("NOPE")), 0);
-  ds->Next();
-  ds->Next();  // past the last row
+  // After Last, and past the end, the last row is the current one.
+  ds->Last();
   ASSERT_TRUE(ds->Eof());
-  EXPECT_EQ(FindFieldInt(*ds, QStringLiteral("B")), 0);
-  EXPECT_EQ(FindFieldText(*ds, QStringLiteral("B")), QString());
+  EXPECT_TRUE(ds->HasCurrentRow());
+  EXPECT_EQ(FindFieldInt(*ds, QStringLiteral("B")), 2);
+  EXPECT_EQ(FindFieldText(*ds, QStringLiteral("B")), QStringLiteral("2"));
+  ds->First();
+  ds->Next();
+  ds->Next();
+  ASSERT_TRUE(ds->Eof());
+  EXPECT_EQ(FindFieldInt(*ds, QStringLiteral("B")), 2);
+  // Only a set without rows has no current row.
+  TDataSet empty(QStringLiteral("leeg"));
+  empty.AddField(QStringLiteral("X"), ftInteger);
+  EXPECT_FALSE(empty.HasCurrentRow());
+  empty.Open();
+  EXPECT_FALSE(empty.HasCurrentRow());
+  EXPECT_EQ(FindFieldInt(empty, QStringLiteral("X")), 0);
+  EXPECT_EQ(FindFieldText(empty, QStringLiteral("X")), QString());
 
   try {
     FieldText(*ds, QStringLiteral("NOPE"));
