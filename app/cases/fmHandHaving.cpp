@@ -12,6 +12,7 @@
 #include "fmBezwaarBeroep.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uAddHandhaving.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -263,6 +264,10 @@ void TsfmHandhaving::cmdVerwijderenClick() {
                         QStringLiteral("Krijg id niet terug van grid")));
   const QString wat = QStringLiteral("stap ") + item->text(0) + QStringLiteral(" van overtreding ") + item->text(1);
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de constatering '%s' wilt verwijderen?"), wat))) {
+    // The button stays as the list read it: given back, the next press
+    // goes through.
+    if (!FRechtCode.isEmpty() && modDataParent->GebruikerHasCode(FRechtCode) != 1)
+      throw Exception(WeigeringOnderdeel());
     if (item->text(colSoort) == QLatin1String("2"))
       ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM OVERTREDING WHERE OVERTREDINGID=%d"), id));
     else

@@ -52,6 +52,11 @@ class TsfmHandhaving : public QWidget {
   int SubjectID() const { return FSubjectID; }
   bool IsInkijk() const { return FIsInkijk; }
   void SetIsInkijk(bool Value) { FIsInkijk = Value; }
+  // The user's code that gives the right to change the list (empty: none
+  // is asked); read again when a delete is confirmed, for another
+  // workstation may have withdrawn it since the list was shown.
+  const QString& RechtCode() const { return FRechtCode; }
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
   bool StatischArchief() const { return FStatischArchief; }
   void SetStatischArchief(bool Value) { FStatischArchief = Value; }
   int HuidigGebied() const { return FHuidigGebied; }
@@ -83,6 +88,7 @@ class TsfmHandhaving : public QWidget {
   int FSubjectID = -1;
   bool FStatischArchief = false;
   bool FIsInkijk = false;
+  QString FRechtCode;
   bool FIsOstvoorn = false;
   int FHuidigGebied = 1;
   bool FHeeftOudeHandhaving = false;

@@ -16,6 +16,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uMelding.h"
 #include "uNotify.h"
 #include "uShellServices.h"
@@ -211,7 +212,11 @@ void TsfmMeldingen::cmdVerwijderenClick() {
   const int id = GekozenMelding();
   if (id != -1 &&
       ConfirmYesNo(QStringLiteral("weet u zeker dat u de festiviteit '") + gekozen.first()->text(colBeschrijving) +
-                   QStringLiteral("' wilt verwijderen?")))
+                   QStringLiteral("' wilt verwijderen?"))) {
+    // The buttons are an administrator's, as the list read it; demoted on
+    // another workstation since, the user deletes nothing.
+    ControleerBeheerder();
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from dagenregeling where dagenregelingid = %d"), id));
+  }
   UpdateUIMeldingen();
 }

@@ -12,6 +12,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uAddOntheffing.h"
 #include "uCouplingServices.h"
 #include "uNotify.h"
@@ -178,6 +179,10 @@ void TsfmOntheffingen::cmdVerwijderenClick() {
     throw Exception(Fmt(QStringLiteral("%s.%s %s"), QStringLiteral("TsfmOntheffingen"), QStringLiteral("VerwijderenClick"),
                         QStringLiteral("Krijg id niet terug van grid")));
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de ontheffing '%s' wilt verwijderen?"), item->text(0)))) {
+    // The button stays as the list read it: given back, the next press
+    // goes through.
+    if (!FRechtCode.isEmpty() && modDataParent->GebruikerHasCode(FRechtCode) != 1)
+      throw Exception(WeigeringOnderdeel());
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM ONTHEFFING WHERE ONTHEFFINGID=%d"), id));
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }

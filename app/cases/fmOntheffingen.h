@@ -34,6 +34,11 @@ class TsfmOntheffingen : public QWidget {
   void SetStatischArchief(bool Value) { FStatischArchief = Value; }
   bool IsInkijk() const { return FIsInkijk; }
   void SetIsInkijk(bool Value) { FIsInkijk = Value; }
+  // The user's code that gives the right to change the list (empty: none
+  // is asked); read again when a delete is confirmed, for another
+  // workstation may have withdrawn it since the list was shown.
+  const QString& RechtCode() const { return FRechtCode; }
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
   bool IsDigDossier() const { return FIsDigDossier; }
   void SetIsDigDossier(bool Value) { FIsDigDossier = Value; }
 
@@ -61,6 +66,7 @@ class TsfmOntheffingen : public QWidget {
   int FGes_BedrijfID = -1;
   bool FStatischArchief = false;
   bool FIsInkijk = false;
+  QString FRechtCode;
   bool FIsDigDossier = false;
   int FHuidigGebied = 1;
 };

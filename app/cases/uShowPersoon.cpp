@@ -422,7 +422,7 @@ void TfrmShowPersoon::cmdRemoveDocumentClick() {
     return;
   // The setting may have changed on another workstation since the button
   // was enabled; given back, the next press goes through.
-  ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied, frmInlog && frmInlog->IsAdmin());
+  ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied);
   const int id = StrToIntOrMinusOne(item->text(colID));
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), QStringLiteral("TfrmShowPersoon"),

@@ -4,6 +4,7 @@
 #include "dmZAVIniFile.h"
 #include "uCompat.h"
 #include "uExceptions.h"
+#include "uZavDatabase.h"
 
 QString WeigeringInstelling(const QString& Instelling) {
   return Fmt(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %s)."), Instelling);
@@ -17,10 +18,31 @@ QString WeigeringOnderdeel() {
   return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).");
 }
 
+QString WeigeringBeheerder() {
+  return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
+}
+
+QString WeigeringInkijk() {
+  return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+}
+
+int GebruikerTypeNu() {
+  return ZavDatabase->GetInteger(
+      Fmt(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = %d"), modDataParent->Gebruikernummer()),
+      0);
+}
+
+bool IsBeheerderNu() { return GebruikerTypeNu() == 1; }
+
+void ControleerBeheerder() {
+  if (!IsBeheerderNu()) throw Exception(WeigeringBeheerder());
+}
+
 void ControleerRol(int Rol) {
   if (!modDataParent->AfdelingHeeftRolNu(Rol)) throw Exception(WeigeringRol());
 }
 
-void ControleerAlleenAdm(const QString& Instelling, int Gebied, bool IsAdmin) {
-  if (!IsAdmin && TmodZavIniFile::InstellingIsJa(Instelling, Gebied)) throw Exception(WeigeringInstelling(Instelling));
+void ControleerAlleenAdm(const QString& Instelling, int Gebied) {
+  if (TmodZavIniFile::InstellingIsJa(Instelling, Gebied) && !IsBeheerderNu())
+    throw Exception(WeigeringInstelling(Instelling));
 }

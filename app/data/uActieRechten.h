@@ -12,10 +12,23 @@ QString WeigeringInstelling(const QString& Instelling);
 QString WeigeringRol();
 // The user's code for the part of the program no longer gives full rights.
 QString WeigeringOnderdeel();
+// The user is no longer an administrator.
+QString WeigeringBeheerder();
+// The user has become a view-only user.
+QString WeigeringInkijk();
+
+// The logged-in user's GEBRUIKERTYPE as stored now (one statement): 1 an
+// administrator, 2 a view-only user; 0 for a user without row.
+int GebruikerTypeNu();
+bool IsBeheerderNu();
+// Raises WeigeringBeheerder() unless the user, as stored now, is an
+// administrator (one statement).
+void ControleerBeheerder();
 
 // Raises WeigeringRol() unless the user's department, as it is now, has
 // the workflow role (one statement).
 void ControleerRol(int Rol);
 // Raises WeigeringInstelling() when the area's setting keeps the action to
-// administrators ("ja") and the user is none (one statement).
-void ControleerAlleenAdm(const QString& Instelling, int Gebied, bool IsAdmin);
+// administrators ("ja") and the user, as stored now, is none (the setting,
+// and the user's row only when it is "ja").
+void ControleerAlleenAdm(const QString& Instelling, int Gebied);

@@ -329,7 +329,11 @@ void TsfmDocumentenLijst::ControleerVerwijderen() {
   // The button stays as the selection read it: given back, the next press
   // goes through.
   if (!HasRight()) throw Exception(WeigeringOnderdeel());
-  ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied, IsAdmin());
+  // The user's row as it is now, as CanRemoveDocuments reads it at login.
+  const bool alleenAdm = SettingIsJa(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied);
+  const int type = GebruikerTypeNu();
+  if (alleenAdm && type != 1) throw Exception(WeigeringInstelling(QStringLiteral("alleen_doc_vegen_adm")));
+  if (!alleenAdm && type == 2) throw Exception(WeigeringInkijk());
 }
 
 void TsfmDocumentenLijst::UpdateUI() {
@@ -931,7 +935,8 @@ void TsfmDocumentenLijst::lstvDocumentenDblClick() {
 }
 
 void TsfmDocumentenLijst::pmnuFolderClick() {
-  if (!IsAdmin()) {
+  // The menu was enabled at login's status: read as it is now.
+  if (!IsBeheerderNu()) {
     ShowError(QStringLiteral("Alleen als u administrator rechten heeft kan de folder worden getoond."));
     return;
   }

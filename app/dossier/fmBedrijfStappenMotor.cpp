@@ -351,6 +351,23 @@ bool TsfmBedrijfStappen::Navigate(QWidget* Focus, const std::function<void()>& M
 void TsfmBedrijfStappen::cmdVolgendeClick() {
   if (!Navigate(cmdVolgende, [this] { FEngine->Next(); })) return;
   if (!FEngine->HasNext()) {
+    // The user's code for the step and the department's roles for its edge
+    // are read again before its result counts: another workstation may have
+    // withdrawn them while the interview was open. Refused, the step ends as
+    // a stop ends it, without a follow-up: no state changes, and the case of
+    // a first step goes.
+    TStapLabel stap;
+    stap.StepID = FZavCommunicator ? FZavCommunicator->StepID : FStepID;
+    stap.EdgeID = FZavCommunicator ? FZavCommunicator->EdgeID : -1;
+    const QString weigering = TStapLijst::WeigeringNu(stap);
+    if (!weigering.isEmpty()) {
+      if (FZavCommunicator) {
+        FZavCommunicator->StartModel.clear();
+        FZavCommunicator->StartNextModel = false;
+      }
+      cmdStopClick();
+      throw Exception(weigering);
+    }
     ApplyResults();
     StopEngine();
     tmrCreateList->start();

@@ -36,6 +36,7 @@
 #include "fmZaakOverzicht.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
 #include "uLog.h"
@@ -498,8 +499,10 @@ void TsfmBedrijfOverzicht::Initialize() {
   memBijzonderheden->setReadOnly(Recht("bt17") == 0 || FStatischArchief);
   sfmOntheffingen1->SetStatischArchief(FStatischArchief);
   sfmOntheffingen1->SetIsInkijk(Recht("bt13") == 0);
+  sfmOntheffingen1->SetRechtCode(QStringLiteral("bt13"));
   sfmHandhaving1->SetStatischArchief(FStatischArchief);
   sfmHandhaving1->SetIsInkijk(Recht("bt22") != 1);
+  sfmHandhaving1->SetRechtCode(QStringLiteral("bt22"));
   const bool uitgeklapt = modData->DefaultBedrijfUitgeklapt();
   FBedrijfKnoop->setExpanded(uitgeklapt);
   for (int i = 0; i < FBedrijfKnoop->childCount(); ++i) FBedrijfKnoop->child(i)->setExpanded(uitgeklapt);
@@ -1260,6 +1263,8 @@ void TsfmBedrijfOverzicht::cmdDeleteFotoClick() {
                      QStringLiteral(") wilt verwijderen?"),
                  mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
     return;
+  // The button is an administrator's, as the window read it at login.
+  ControleerBeheerder();
   {
     TSavepointGuard guard(*ZavDatabase);
     modHistory->DeleteGesBedrijf(FGeschiedenisIDLijst[regel]);

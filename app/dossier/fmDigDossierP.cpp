@@ -191,6 +191,7 @@ void TsfmDigDossierP::Initialize() {
   FBijzonderhedenGeUpdate = false;
   sfmOntheffingen1->SetStatischArchief(FStatischArchief);
   sfmOntheffingen1->SetIsInkijk(Recht("pt7") == 0);
+  sfmOntheffingen1->SetRechtCode(QStringLiteral("pt7"));
   GlobalLog->AddLog(ltStandard, QStringLiteral("Clear bijzonderheden"));
   // Stored with each apostrophe doubled: shown with one, so that a save
   // does not double them again.

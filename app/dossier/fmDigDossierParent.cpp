@@ -536,7 +536,7 @@ void TsfmDigDossierParent::WerknemersDblClick(const QString& InkijkCode) {
 namespace {
 bool LegesToevoegenMag(const QString& Code, int Gebied) {
   if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), Gebied) == QLatin1String("ja"))
-    return frmInlog && frmInlog->IsAdmin();
+    return IsBeheerderNu();
   return modDataParent->GebruikerHasCode(Code) == 1;
 }
 }  // namespace

@@ -371,7 +371,7 @@ void TsfmVergunningenLijst::cmdAanpassenClick() {
 void TsfmVergunningenLijst::ControleerVerwijderen() {
   // The button stays as the window read it: given back, the next press
   // goes through.
-  ControleerAlleenAdm(QStringLiteral("alleen_vrg_vegen_adm"), FHuidigGebied, frmInlog && frmInlog->IsAdmin());
+  ControleerAlleenAdm(QStringLiteral("alleen_vrg_vegen_adm"), FHuidigGebied);
 }
 
 void TsfmVergunningenLijst::cmdVerwijderenClick() {

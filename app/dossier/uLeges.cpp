@@ -170,11 +170,7 @@ void TfrmLeges::FormShow() {
   if (mag) dtpEind->setEnabled(chkPeriodeTot->isChecked());
 }
 
-bool TfrmLeges::IsBeheerderNu() {
-  return ZavDatabase->GetInteger(Fmt(QStringLiteral("SELECT GEBRUIKERTYPE FROM GEBRUIKER WHERE GEBRUIKERID=%d"),
-                                     modDataParent->Gebruikernummer()),
-                                 0) == 1;
-}
+bool TfrmLeges::IsBeheerderNu() { return ::IsBeheerderNu(); }
 
 void TfrmLeges::ControleerOpslaan() {
   // Opened without the right, nothing could be changed: the fee is saved as

@@ -15,6 +15,7 @@
 #include "qvdblib.h"
 #include "qvlibWindows.h"
 #include "qvversion.h"
+#include "uActieRechten.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uMain.h"
@@ -140,21 +141,27 @@ void TfrmAbout::cmdOKKeyPress(QChar Key) {
   }
   // The rest is for administrators only.
   if (!frmInlog->IsAdmin()) return;
+  // Each task reads the user's row again when it is confirmed: demoted on
+  // another workstation since the login, the user is refused.
   if (letter == kAllesVrijgeven) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat alle bedrijven vrijgegeven moeten worden?"))) return;
+    ControleerBeheerder();
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1"),
                                          SqlDateTimeLiteral(dtInterbase, Now())));
     ZavDatabase->Refresh();
   } else if (letter == kOndernemingsvormen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat subjecten een nieuwe ondernemingsvorm moeten krijgen?"))) return;
+    ControleerBeheerder();
     // A maintenance task is one unit of work: committed, or nothing of it.
     CommitAsOneUnit(*ZavDatabase, [] { modData->UpdateSubjectVormen(); });
   } else if (letter == kDocumentenVergrendelen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat alle documenten vergrendeld moeten worden?"))) return;
+    ControleerBeheerder();
     THourglass hourglass;
     CommitAsOneUnit(*ZavDatabase, [] { modData->VergrendelAlleDocumenten(); });
   } else if (letter == kVoorloopnullen) {
     if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat voorloopnuldubbelingen wilt oplossen?"))) return;
+    ControleerBeheerder();
     PersoonAbonnementen().FixVoorloopnulDubbelingen();
   }
 }

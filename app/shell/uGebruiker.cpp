@@ -25,6 +25,7 @@
 #include "dmSquitXOCustomClientKoppeling.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uDataSet.h"
@@ -519,6 +520,9 @@ void TfrmGebruikers::cmdAanpassenClick() {
 int TfrmGebruikers::AfdelingIndex() const { return cbxAfdeling->currentIndex() < 0 ? 0 : cbxAfdeling->currentIndex(); }
 
 void TfrmGebruikers::cmdOKClick() {
+  // Demoted on another workstation since the screen opened, the user saves
+  // nothing here: least of all an administrator's type.
+  ControleerBeheerder();
   if (txtNaam->text().trimmed().isEmpty()) throw Exception(QStringLiteral("Een naam van de gebruiker is verplicht"));
   if (txtInlogNaam->text().trimmed().isEmpty())
     throw Exception(QStringLiteral("Een inlognaam van de gebruiker is verplicht"));
@@ -623,6 +627,7 @@ void TfrmGebruikers::cmdVerwijderenClick() {
   const QString naam = lbxOverzicht->currentItem()->text();
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de gebruiker '") + naam + QStringLiteral("' wilt verwijderen?")))
     return;
+  ControleerBeheerder();
   TFbBaseDatabase& db = *ZavDatabase;
   int nieuw = -1;
   const bool heeftProcessen =

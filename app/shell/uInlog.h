@@ -41,6 +41,8 @@ class TfrmInlog : public QDialog {
   int Poging() const { return FPoging; }
   void SetPoging(int Value) { FPoging = Value; }
   bool IsAdmin() const { return FIsAdmin; }
+  // After the user's row was read again where an action needed it.
+  void SetIsAdmin(bool Value) { FIsAdmin = Value; }
   bool IsInkijk() const { return FIsInkijk; }
   const QString& SpecInkijk() const { return FSpecInkijk; }
   int AfdelingID() const { return FAfdelingID; }

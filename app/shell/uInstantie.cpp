@@ -19,6 +19,7 @@
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uDataSet.h"
 #include "uInlog.h"
@@ -346,7 +347,16 @@ void TfrmInstantie::cmdAanpassenClick() {
   pgcInstantie->setCurrentWidget(tsEdit);
 }
 
+void TfrmInstantie::ControleerBeheer() {
+  // The buttons read the setting and the user when the selection changed;
+  // either may have been withdrawn on another workstation since.
+  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_instantie_adm"), 1) != QLatin1String("nee") &&
+      !IsBeheerderNu())
+    throw Exception(WeigeringInstelling(QStringLiteral("alleen_beh_instantie_adm")));
+}
+
 void TfrmInstantie::cmdEditOKClick() {
+  ControleerBeheer();
   setWindowTitle(QStringLiteral("Beheer ") + TypeNaam());
   TFbBaseDatabase& db = *ZavDatabase;
   const QString regio = SqlEscape(dbRegio->text(), 50);
@@ -424,6 +434,7 @@ void TfrmInstantie::cmdVerwijderenClick() {
                      QStringLiteral("' wilt verwijderen? Eventuele uitstaande adviesaanvragen zullen verloren gaan."),
                  mtConfirmation, MsgButtons({mbOK, mbCancel})) != mrOk)
     return;
+  ControleerBeheer();
   CommitAsOneUnit(*ZavDatabase, [id] {
     for (const char* statement : {"DELETE FROM BEDRIJF_INST WHERE INSTANTIENR=%d", "DELETE FROM INSTANTIESD WHERE INSTANTIENR=%d",
                                   "DELETE FROM ADVIES WHERE INSTANTIENR=%d", "DELETE FROM INSTANTIE WHERE INSTANTIEID=%d"})

@@ -87,6 +87,9 @@ class TfrmInstantie : public QDialog {
  private:
   void VulLijst();
   void ToonDetails();
+  // Raises the refusal of "alleen_beh_instantie_adm" unless the setting is
+  // "nee" or the user is an administrator, both as stored now.
+  static void ControleerBeheer();
   void VulStadsdelen();
   // Ticks the districts the department serves.
   void VinkStadsdelenAan();

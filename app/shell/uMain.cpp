@@ -2121,16 +2121,36 @@ const TActieControle* ActieControle(const QString& Actie) {
 }  // namespace
 
 QString TfrmMain::ActieWeigering(const QAction* Actie) {
-  const TActieControle* controle = ActieControle(Actie->objectName());
-  if (!controle) return QString();
-  if (controle->Instelling)
-    FActieInstellingen.*(controle->Waarde) = TmodZavIniFile::InstellingByName(QLatin1String(controle->Instelling), 1);
-  else
-    FActieInstellingen.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
-  const TActieBeschikbaar nu = ActieBeschikbaarheid(ActieStaatMet(FActieInstellingen)).value(Actie->objectName());
-  if (nu.Enabled && nu.Visible) return QString();
+  const QString naam = Actie->objectName();
+  const TActieControle* controle = ActieControle(naam);
+  if (controle) {
+    if (controle->Instelling)
+      FActieInstellingen.*(controle->Waarde) = TmodZavIniFile::InstellingByName(QLatin1String(controle->Instelling), 1);
+    else
+      FActieInstellingen.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
+  }
+  // Whether the user is an administrator counts for this action with the
+  // settings as they are: then the user's row is read as it is now, for the
+  // user may have been demoted (or made one) on another workstation.
+  const auto beschikbaar = [&naam](const TActieStaat& Staat) {
+    const TActieBeschikbaar b = ActieBeschikbaarheid(Staat).value(naam);
+    return b.Enabled && b.Visible;
+  };
+  TActieStaat staat = ActieStaatMet(FActieInstellingen);
+  TActieStaat alsBeheerder = staat, alsGebruiker = staat;
+  alsBeheerder.IsAdmin = true;
+  alsGebruiker.IsAdmin = false;
+  const bool doorBeheerder = beschikbaar(alsBeheerder) != beschikbaar(alsGebruiker);
+  if (!controle && !doorBeheerder) return QString();
+  if (doorBeheerder) {
+    const bool beheerder = IsBeheerderNu();
+    if (beheerder != frmInlog->IsAdmin()) frmInlog->SetIsAdmin(beheerder);
+    staat.IsAdmin = beheerder;
+  }
+  if (beschikbaar(staat)) return QString();
   // The menus and keys show it too.
   UpdateActions();
+  if (!controle) return WeigeringBeheerder();
   if (!controle->Instelling) return WeigeringRol();
   // Without the coupling there is nothing to synchronise with.
   if (Actie == acSynchronizeSquitXO) return QStringLiteral("De koppeling met Squit XO is niet beschikbaar.");

@@ -221,10 +221,12 @@ class TfrmMain : public QMainWindow {
   TActieStaat ActieStaat();
   // An action whose availability rests on an area-1 setting or on the
   // department's role 9 reads that one setting or role again when it is
-  // triggered (one statement), for another workstation may have changed it
-  // since the actions were read. What it read is kept for the menus and
-  // keys. Returns the refusal when it no longer allows the action (the
-  // actions then updated), else empty; other actions read nothing.
+  // triggered (one statement), and one that rests on the user being an
+  // administrator reads the user's row (one more), for another workstation
+  // may have changed either since the actions were read. What it read is
+  // kept for the menus and keys. Returns the refusal when it no longer
+  // allows the action (the actions then updated), else empty; other actions
+  // read nothing.
   QString ActieWeigering(const QAction* Actie);
   // Raises ActieWeigering's refusal.
   void ControleerActie(const QAction* Actie);

@@ -176,7 +176,12 @@ void TfrmPrullenbak::cmdVerwijderClick() {
   // The right may have been withdrawn on another workstation since the
   // selection enabled the button, or while the question was open.
   const auto controleer = [this] {
-    if (MagVerwijderen()) return;
+    // The user's row as it is now: demoted or made view-only elsewhere, the
+    // user is refused.
+    const int type = GebruikerTypeNu();
+    if (type != 2 && (type == 1 || TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) ==
+                                       QLatin1String("nee")))
+      return;
     UpdateButtons();
     throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
   };

@@ -9,6 +9,7 @@
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
@@ -84,6 +85,7 @@ bool TfrmSubjectSoort::eventFilter(QObject* watched, QEvent* event) {
 void TfrmSubjectSoort::FormShow() {
   FSelectedSubjectSoort.clear();
   FVerwijderd.clear();
+  FGewijzigd = false;
   lbxList->clear();
   TStringObjectList soorten;
   modDataParent->GetSubjectSoortList(soorten);
@@ -104,6 +106,12 @@ void TfrmSubjectSoort::UpdateButtons() {
   cmdAanpassen->setEnabled(selected && toevoegen);
 }
 
+void TfrmSubjectSoort::ControleerBeheer() {
+  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_subjectsoort_adm"), 1) != QLatin1String("nee") &&
+      !IsBeheerderNu())
+    throw Exception(WeigeringInstelling(QStringLiteral("alleen_beh_subjectsoort_adm")));
+}
+
 void TfrmSubjectSoort::CheckUniek(const QString& Naam, int Except) const {
   for (int i = 0; i < lbxList->count(); ++i)
     if (i != Except && lbxList->item(i)->text().compare(Naam, Qt::CaseInsensitive) == 0)
@@ -117,6 +125,7 @@ void TfrmSubjectSoort::cmdToevoegenClick() {
   if (naam.isEmpty()) return;
   auto* item = new QListWidgetItem(naam, lbxList);
   item->setData(Qt::UserRole, 0);
+  FGewijzigd = true;
   UpdateButtons();
 }
 
@@ -126,7 +135,9 @@ void TfrmSubjectSoort::cmdAanpassenClick() {
   QString naam = lbxList->item(row)->text();
   if (!InputQuery(QStringLiteral("Aanpassen soort"), QStringLiteral("Soort"), naam)) return;
   CheckUniek(naam, row);
-  if (!naam.isEmpty()) lbxList->item(row)->setText(naam);
+  if (naam.isEmpty() || naam == lbxList->item(row)->text()) return;
+  lbxList->item(row)->setText(naam);
+  FGewijzigd = true;
 }
 
 void TfrmSubjectSoort::cmdVerwijderenClick() {
@@ -135,6 +146,7 @@ void TfrmSubjectSoort::cmdVerwijderenClick() {
   QListWidgetItem* item = lbxList->takeItem(row);
   FVerwijderd.append({item->text(), Key(item)});
   delete item;
+  FGewijzigd = true;
   UpdateButtons();
 }
 
@@ -142,6 +154,7 @@ void TfrmSubjectSoort::cmdOKClick() {
   TFbBaseDatabase& db = *ZavDatabase;
   const QListWidgetItem* selected = lbxList->currentItem();
   const QString selectedName = selected ? selected->text() : QString();
+  if (FGewijzigd) ControleerBeheer();
   {
     TSavepointGuard guard(db);
     QList<int> nieuweKeys;
@@ -167,6 +180,8 @@ void TfrmSubjectSoort::cmdOKClick() {
         ShowInformation(QStringLiteral("Er wordt niets verwijderd."));
         continue;
       }
+      // Withdrawn while the question was open: nothing of it is written.
+      ControleerBeheer();
       const QString naam = SqlEscape(nieuw, kNaamLengte);
       const int nieuwKey = nieuweKeys.at(index);
       db.ExecuteSQLStatement(Fmt(QStringLiteral("update subject set org_subjectsoort = '%s', org_subjectsoortnr = %d where "
@@ -197,6 +212,7 @@ void TfrmSubjectSoort::cmdOKClick() {
 
 void TfrmSubjectSoort::pnlControlDblClick() {
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de subjectsoorten wilt opruimen?"))) return;
+  ControleerBeheer();
   TFbBaseDatabase& db = *ZavDatabase;
   QStringList statements;
   {

@@ -51,6 +51,10 @@ class TfrmSubjectSoort : public QDialog {
 
  private:
   void UpdateButtons();
+  // The setting "alleen_beh_subjectsoort_adm" and the user's row as they
+  // are now, read when changes are confirmed: what the buttons read when
+  // the list was shown may have been withdrawn on another workstation.
+  static void ControleerBeheer();
   // Raises "Sorry, deze naam bestaat al" when another line than Except has
   // the name, ignoring case.
   void CheckUniek(const QString& Naam, int Except) const;
@@ -58,4 +62,6 @@ class TfrmSubjectSoort : public QDialog {
   QString FSelectedSubjectSoort;
   // Name and key of the kinds deleted in this showing, in order.
   QList<QPair<QString, int>> FVerwijderd;
+  // A line was added, renamed or deleted in this showing.
+  bool FGewijzigd = false;
 };

@@ -833,8 +833,8 @@ void TfrmZoeken::mnuVerwijderenClick() {
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s '%s' wilt verwijderen?"), row->SubItem(6).toLower(), naam)))
     return;
   // The setting may have changed since the pop-up opened.
-  if (!frmInlog->IsAdmin() &&
-      TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) != QLatin1String("nee"))
+  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) != QLatin1String("nee") &&
+      !IsBeheerderNu())
     throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
   try {
     DeleteSubject(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject) > 0);
@@ -923,7 +923,7 @@ void TfrmZoeken::mnuVrijgevenClick() {
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u subject %s wilt vrijgeven? Geef een subject alleen vrij wanneer "
                                       "u zeker weet dat niemand anders het subject in gebruik heeft."),
                        modDataParent->GetSubjectNaam(subject)))) {
-    ControleerAlleenAdm(QStringLiteral("alleen_vrijgeven_adm"), 1, frmInlog->IsAdmin());
+    ControleerAlleenAdm(QStringLiteral("alleen_vrijgeven_adm"), 1);
     modData->UnLockSubject(subject, true);
   }
 }

@@ -468,3 +468,59 @@ TEST_F(ActionStateTest, IrreversibleActionsReadTheirSettingWhenConfirmed) {
     EXPECT_EQ(Int(QLatin1String(c.Gedaan)), 1);
   }
 }
+
+// An administrator demoted on another workstation while logged in: the
+// actions kept to administrators read the user's row when used, alone or
+// beside the setting that keeps them to administrators, are refused with
+// nothing opened or done, and the menus follow; made administrator again,
+// the next use goes through.
+TEST_F(ActionStateTest, ADemotedAdministratorIsRefusedAtTheNextUse) {
+  Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (7, 2)"));
+  AddUser(3, QStringLiteral("Beheerder twee"), QStringLiteral("beh2"), QString(), 1);
+  Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid = 3"));
+  AddBedrijf(100, QStringLiteral("Cafe Centraal"));
+  AddProces(200, 100, 1, 3);
+  Exec(QStringLiteral("update subject set org_naam = naam where subjectid = 100"));
+  SetSetting(QStringLiteral("alleen_beh_instantie_adm"), QStringLiteral("ja"));
+  int gedaan = 0;
+  for (TShellScreen s : {TShellScreen::Gebruikers, TShellScreen::Instanties})
+    ShellServices().Screens[s] = [&gedaan](const TShellScreenParams&) {
+      ++gedaan;
+      return int(mrCancel);
+    };
+  FLogin->Login(QStringLiteral("beh2"));
+  StartProgram(false);
+  ASSERT_FALSE(frmMain->Closing());
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe Centraal")));
+  frmMain->UpdateActions();
+  const QString beheerder = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
+  const struct {
+    QAction* Actie;
+    QString Weigering;
+  } cases[] = {
+      {frmMain->acGebruikers, beheerder},
+      {frmMain->acInstellingen, beheerder},
+      {frmMain->acInstanties,
+       QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_beh_instantie_adm).")},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(c.Actie->isEnabled() && c.Actie->isVisible());
+  // The test's own connection is the other workstation.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 3"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Actie->objectName().toStdString());
+    FNotes->Clear();
+    c.Actie->trigger();
+    EXPECT_EQ(FNotes->Texts(), QStringList{c.Weigering});
+    EXPECT_EQ(gedaan, 0);
+    EXPECT_FALSE(c.Actie->isEnabled() && c.Actie->isVisible());
+  }
+  EXPECT_FALSE(frmInlog->IsAdmin());
+
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+  EXPECT_EQ(frmMain->ActieWeigering(frmMain->acInstellingen), QString());
+  FNotes->Clear();
+  frmMain->acGebruikers->trigger();
+  EXPECT_EQ(FNotes->Texts(), QStringList());
+  EXPECT_EQ(gedaan, 1);
+  EXPECT_TRUE(frmInlog->IsAdmin());
+}

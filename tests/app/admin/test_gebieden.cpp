@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "AdminFixture.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "dmDataParent.h"
 #include "uExceptions.h"
 #include "uGebieden.h"
@@ -224,6 +226,71 @@ TEST_F(SubjectSoortTest, AddingFollowsTheAdministratorsOnlySetting) {
     FDialog->lbxList->setCurrentRow(0);
     EXPECT_EQ(FDialog->cmdToevoegen->isEnabled(), toegestaan);
     EXPECT_EQ(FDialog->cmdAanpassen->isEnabled(), toegestaan);
+  }
+}
+
+// A rename or a delete is written at "OK", and reads the setting and the
+// user's row as they are then: "alleen_beh_subjectsoort_adm" set, or the
+// administrator demoted, on another workstation after the line was chosen
+// (for a delete: while its replacement's question is open), nothing of it
+// is written; given back, the next "OK" writes it.
+TEST_F(SubjectSoortTest, RenamesAndDeletesReadTheSettingAndTheAdministratorWhenConfirmed) {
+  AddUser(5);
+  AddUser(6, QStringLiteral("Beheerder twee"), QStringLiteral("beh2"), 1);
+  SetSetting(QStringLiteral("alleen_beh_subjectsoort_adm"), QStringLiteral("nee"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_beh_subjectsoort_adm"));
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 6");
+  const struct {
+    const char* Wat;
+    int Gebruiker;
+    QString Begin, Neem, Geef;
+    bool Verwijderen;
+  } cases[] = {
+      {"the setting, a rename", 5, instelling.arg("nee"), instelling.arg("ja"), instelling.arg("nee"), false},
+      {"the setting, a delete", 5, instelling.arg("nee"), instelling.arg("ja"), instelling.arg("nee"), true},
+      {"the administrator, a rename", 6, instelling.arg("ja"), type.arg(0), type.arg(1), false},
+      {"the administrator, a delete", 6, instelling.arg("ja"), type.arg(0), type.arg(1), true},
+  };
+  const auto ok = [this]() -> QString {
+    try {
+      FDialog->cmdOKClick();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    elders(c.Begin);
+    elders(type.arg(1));
+    Login(c.Gebruiker);
+    FDialog->FormShow();
+    Select(QStringLiteral("Cafe"));
+    ASSERT_TRUE(FDialog->cmdAanpassen->isEnabled());
+    TWhileAsked asked;
+    if (c.Verwijderen) {
+      FDialog->cmdVerwijderenClick();
+      FVervanger = QStringLiteral("Restaurant");
+      asked.During([&] { elders(c.Neem); });
+    } else {
+      asked.AnswerText(QStringLiteral("Kroeg"));
+      FDialog->cmdAanpassenClick();
+      elders(c.Neem);
+    }
+    EXPECT_EQ(ok(), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_beh_subjectsoort_adm)."));
+    EXPECT_EQ(asked.Questions, c.Verwijderen ? 1 : 0);
+    EXPECT_EQ(Soort(), QStringLiteral("Cafe/11/Cafe/11"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort where subjectsoortid = 11 and beschrijving = 'Cafe'")),
+              1);
+
+    elders(c.Geef);
+    EXPECT_EQ(ok(), QString());
+    EXPECT_EQ(Soort(), c.Verwijderen ? QStringLiteral("Restaurant/12/Restaurant/12") : QStringLiteral("Kroeg/11/Kroeg/11"));
+    // The host commits; here the next case starts again from the kinds as
+    // they were.
+    ZavDatabase->RollbackRetaining();
   }
 }
 

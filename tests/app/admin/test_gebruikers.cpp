@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "AdminFixture.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
 #include "uCouplingServices.h"
@@ -330,6 +332,49 @@ TEST_F(GebruikersTest, WorkFieldsOfTheLoggedInUserTakeEffectAtOnceAndAViewOnlyUs
   FDialog->chkBeheerder->setChecked(true);
   FDialog->cmdOKClick();
   EXPECT_EQ(Int(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = 5")), 1);
+}
+
+// An administrator demoted on another workstation while the users screen is
+// open saves nothing there, least of all "Beheerder" for himself or another,
+// and deletes nobody after "Ja"; made administrator again, the next save
+// goes through.
+TEST_F(GebruikersTest, ADemotedAdministratorSavesAndDeletesNothing) {
+  AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
+  ZavDatabase->CommitRetaining();
+  Login(6);
+  FDialog->FormShow();
+  const TElders elders(*FDb);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 6");
+  const QString weigering = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
+  for (const char* wie : {"Piet", "Jan"}) {
+    SCOPED_TRACE(wie);
+    Select(QString::fromLatin1(wie));
+    FDialog->cmdAanpassenClick();
+    elders(type.arg(0));
+    FDialog->chkBeheerder->setChecked(true);
+    FDialog->txtTelefoon->setText(QStringLiteral("0612345678"));
+    EXPECT_EQ(Raised([this] { FDialog->cmdOKClick(); }), weigering);
+    EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsEdit);
+    FDialog->cmdAnnulerenClick();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where gebruikertype = 1 and gebruikerid in (5, "
+                                          "6)")),
+              0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where telefoonnummer = '0612345678'")), 0);
+  }
+
+  Select(QStringLiteral("Jan"));
+  TWhileAsked asked;
+  FDialog->cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(asked.Texts().value(1), weigering);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where gebruikerid = 5")), 1);
+
+  elders(type.arg(1));
+  Select(QStringLiteral("Jan"));
+  FDialog->cmdAanpassenClick();
+  FDialog->chkBeheerder->setChecked(true);
+  EXPECT_EQ(Raised([this] { FDialog->cmdOKClick(); }), QString());
+  EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = 5")), 1);
 }
 
 TEST_F(GebruikersTest, ARenameMovesTheSubjectsOwnerAndCancelRollsBack) {

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "CaseScreensFixture.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "fmHandHaving.h"
 #include "uAddHandhaving.h"
 #include "uZavDatabase.h"
@@ -226,6 +228,35 @@ TEST_F(HandhavingTest, DeleteAsksForTheStepAndWaitsForTheNextCommit) {
             QStringLiteral("Weet u zeker dat u de constatering 'stap 2 van overtreding Geluid' wilt verwijderen?"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from handhaving")), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from handhaving")), 1);
+}
+
+// The delete reads the user's code for the tab when "Ja" is pressed:
+// withdrawn on another workstation while the question is open, the finding
+// stays; given back, the next press deletes it.
+TEST_F(HandhavingTest, DeletingReadsTheCodeWhenConfirmed) {
+  AddHandhaving(FGeluid1, 1, 1, QStringLiteral("2024-02-01"), QStringLiteral("a"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'bt22', 1)"));
+  ZavDatabase->CommitRetaining();
+  FFrame->SetRechtCode(QStringLiteral("bt22"));
+  FFrame->UpdateUI();
+  Kies(0);
+  ASSERT_TRUE(FFrame->cmdVerwijderen->isEnabled());
+  const TElders elders(*FDb);
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'bt22'");
+  TWhileAsked asked;
+  asked.During([&] { elders(code.arg(0)); });
+  FFrame->cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(asked.Texts().value(1),
+            QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from handhaving")), 1);
+
+  elders(code.arg(1));
+  asked.Clear();
+  FFrame->cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(asked.Texts().size(), 1) << asked.Texts().join(u'|').toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from handhaving")), 0);
 }
 
 TEST_F(HandhavingTest, Screenshots) {

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include "CaseScreensFixture.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "QvEditPlus.h"
 #include "fmOntheffingen.h"
 #include "uAddOntheffing.h"
@@ -189,6 +191,35 @@ TEST_F(OntheffingenTest, DeletesAfterTheQuestionCommittedOnTheDossier) {
   EXPECT_EQ(FNotes->Texts().last(), QStringLiteral("Weet u zeker dat u de ontheffing 'Terras' wilt verwijderen?"));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ontheffing")), 0);
   EXPECT_EQ(FFrame->lstvOntheffingen->topLevelItemCount(), 0);
+}
+
+// The delete reads the user's code for the list when "Ja" is pressed:
+// withdrawn on another workstation while the question is open, the
+// exemption stays; given back, the next press deletes it.
+TEST_F(OntheffingenTest, DeletingReadsTheCodeWhenConfirmed) {
+  AddOntheffing(FSubject, AddType(QStringLiteral("Terras")), -1, QStringLiteral("a"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'bt13', 1)"));
+  ZavDatabase->CommitRetaining();
+  FFrame->SetRechtCode(QStringLiteral("bt13"));
+  FFrame->UpdateUI(false);
+  Kies(0);
+  ASSERT_TRUE(FFrame->cmdVerwijderen->isEnabled());
+  const TElders elders(*FDb);
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'bt13'");
+  TWhileAsked asked;
+  asked.During([&] { elders(code.arg(0)); });
+  FFrame->cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(asked.Texts().value(1),
+            QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from ontheffing")), 1);
+
+  elders(code.arg(1));
+  asked.Clear();
+  FFrame->cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(asked.Texts().size(), 1) << asked.Texts().join(u'|').toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ontheffing")), 0);
 }
 
 TEST_F(OntheffingenTest, TypeDialogAddsRenamesAndRefusesATypeInUse) {

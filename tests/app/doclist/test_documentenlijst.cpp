@@ -452,9 +452,10 @@ TEST_F(DocumentenLijstTest, RemoveKeepsTheFileAndTheFolderIsForAdministrators) {
   EXPECT_EQ(opener.Opened.size(), 1);
 }
 
-// "Verwijderen" reads the user's code and "alleen_doc_vegen_adm" again when
-// "Ja" is pressed: withdrawn on another workstation while the question was
-// open, the document stays; given back, the next press removes it.
+// "Verwijderen" reads the user's code, "alleen_doc_vegen_adm" and the user's
+// row (administrator, view-only) again when "Ja" is pressed: withdrawn on
+// another workstation while the question was open, the document stays;
+// given back, the next press removes it.
 TEST_F(DocumentenLijstTest, RemovalReadsTheCodeAndTheSettingWhenConfirmed) {
   SetSetting("alleen_doc_vegen_adm", "nee");
   SetUserType(0);
@@ -463,18 +464,27 @@ TEST_F(DocumentenLijstTest, RemovalReadsTheCodeAndTheSettingWhenConfirmed) {
   const TElders elders(*FDb);
   const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_doc_vegen_adm"));
   const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'bt12'");
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
   const struct {
     const char* Wat;
     QString Neem, Geef;
     const char* Weigering;
+    QStringList Voor, Na;  // around the case, as the user was when the window opened
   } cases[] = {
       {"the setting", instelling.arg("ja"), instelling.arg("nee"),
-       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_doc_vegen_adm)."},
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_doc_vegen_adm).", {}, {}},
       {"the code", code.arg(0), code.arg(1),
-       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).", {}, {}},
+      {"the view-only flag", type.arg(2), type.arg(0),
+       "U bent niet bevoegd deze actie uit te voeren (alleen inkijken).", {}, {}},
+      {"the administrator", type.arg(0), type.arg(1),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_doc_vegen_adm).",
+       {instelling.arg("ja"), type.arg(1)}, {instelling.arg("nee"), type.arg(0)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Wat);
+    for (const QString& sql : c.Voor) elders(sql);
+    FInlog->CheckRights();
     const int id = Doc("weg.rtf");
     ZavDatabase->CommitRetaining();
     Show();
@@ -492,6 +502,7 @@ TEST_F(DocumentenLijstTest, RemovalReadsTheCodeAndTheSettingWhenConfirmed) {
     FFrame->cmdRemoveDocument->click();
     EXPECT_EQ(asked.Texts(), QStringList{"Weet u zeker dat u het document 'weg.rtf' wilt verwijderen?"});
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1").arg(id)), 0);
+    for (const QString& sql : c.Na) elders(sql);
   }
 }
 

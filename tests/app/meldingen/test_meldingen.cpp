@@ -17,6 +17,8 @@
 #include <functional>
 
 #include "DialogTestHelpers.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "AppDbTest.h"
 #include "TestSupport.h"
 #include "fmMeldingen.h"
@@ -322,6 +324,38 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   EXPECT_EQ(frame.lstvMeldingen->topLevelItemCount(), 0);
   frame.resize(800, 400);
   EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("sfmMeldingen.png")));
+}
+
+// The buttons are an administrator's, as the list read it; the delete reads
+// the user's row again when "Ja" is pressed: demoted on another workstation
+// while the question is open, the festivity stays; made administrator
+// again, the next press deletes it.
+TEST_F(MeldingenTest, DeletingReadsTheAdministratorWhenConfirmed) {
+  AddMelding(QStringLiteral("Buurtfeest"), QStringLiteral("2024-03-15"), 1, 1);
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+  ZavDatabase->CommitRetaining();
+  TsfmMeldingen frame;
+  frame.SetBedrijfID(FBedrijf);
+  frame.UpdateUIMeldingen();
+  ASSERT_FALSE(frame.pnlKnoppen->isHidden());
+  ASSERT_EQ(frame.lstvMeldingen->topLevelItemCount(), 1);
+  const TElders elders(*FDb);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+  TWhileAsked asked;
+  asked.During([&] { elders(type.arg(0)); });
+  frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
+  frame.cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 1);
+  EXPECT_EQ(asked.Texts().value(1), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder)."));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from dagenregeling")), 1);
+
+  elders(type.arg(1));
+  asked.Clear();
+  frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
+  frame.cmdVerwijderen->click();
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(asked.Texts().size(), 1) << asked.Texts().join(u'|').toStdString();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from dagenregeling")), 0);
 }
 
 }  // namespace

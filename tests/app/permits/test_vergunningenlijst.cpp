@@ -211,6 +211,8 @@ TEST_F(VergunningenLijstTest, DeletingAskAndKeepsTheCase) {
 // the row stays; set back, the next press deletes it.
 TEST_F(VergunningenLijstTest, DeletingReadsTheSettingWhenConfirmed) {
   SetSetting(QStringLiteral("alleen_vrg_vegen_adm"), QStringLiteral("nee"));
+  // A user who is no administrator.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 1"));
   const int zaak = AddZaak(FSubject, QStringLiteral("Z1"));
   const int v = AddVergunning(FSubject, 1, zaak, QString());
   const int a = AddAanhangsel(-1, zaak, 1);
@@ -249,6 +251,37 @@ TEST_F(VergunningenLijstTest, DeletingReadsTheSettingWhenConfirmed) {
     EXPECT_EQ(asked.Questions, 2);
     EXPECT_EQ(CommittedInt(c.Tabel.arg(c.Id)), 0);
   }
+}
+
+// With "alleen_vrg_vegen_adm" set, the delete reads whether the user is an
+// administrator when "Ja" is pressed: demoted on another workstation while
+// the question was open, the permit stays; made one again, the next press
+// deletes it.
+TEST_F(VergunningenLijstTest, DeletingReadsTheAdministratorWhenConfirmed) {
+  SetSetting(QStringLiteral("alleen_vrg_vegen_adm"), QStringLiteral("ja"));
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+  const int v = AddVergunning(FSubject, 1, AddZaak(FSubject, QStringLiteral("Z1")), QString());
+  ZavDatabase->CommitRetaining();
+  FFrame->UpdateUI(false);
+  const TElders elders(*FDb);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+  const QString over = QStringLiteral("select count(*) from vergunning where vergunningid = %1").arg(v);
+  Kies(0);
+  ASSERT_TRUE(FFrame->cmdVerwijderen->isEnabled());
+  TWhileAsked asked;
+  asked.During([&] { elders(type.arg(0)); });
+  try {
+    FFrame->cmdVerwijderenClick();
+    ADD_FAILURE() << "not refused";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling alleen_vrg_vegen_adm)."));
+  }
+  EXPECT_EQ(CommittedInt(over), 1);
+
+  elders(type.arg(1));
+  FFrame->cmdVerwijderenClick();
+  EXPECT_EQ(asked.Questions, 2);
+  EXPECT_EQ(CommittedInt(over), 0);
 }
 
 TEST_F(VergunningenLijstTest, OutsideTheDossierNothingIsCommitted) {

@@ -196,6 +196,72 @@ TEST_F(RunningTest, AClickOnAStepReadsTheCodeAndTheRoleAgain) {
   }
 }
 
+// A step's result counts only while the user may perform it: the user's
+// code for the step and the roles of the department for its edge are read
+// again when the last "Volgende" would apply it. Withdrawn on another
+// workstation while the interview is open, the step ends as a stop ends it
+// (no state moves, the first step's case goes, no follow-up) and says why;
+// given back, the step runs to its end.
+TEST_F(RunningTest, AStepsResultReadsTheCodeAndTheRoleWhenItIsApplied) {
+  SetModel(10, QStringLiteral("vraag"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const struct {
+    const char* Wat;
+    const char* Neem;
+    const char* Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the role", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
+       "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)",
+       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+      {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
+       "update gebruiker set instantienr = 5 where gebruikerid = 3",
+       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces)."},
+  };
+  const auto volgende = [this]() -> QString {
+    try {
+      Frame().cmdVolgendeClick();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    ASSERT_GT(Frame().FirstStapZaakID(), 0);
+    elders(c.Neem);
+    EXPECT_EQ(volgende(), QString::fromUtf8(c.Weigering));
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_FALSE(Frame().TimerStartMRU->isActive());
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from state where procesnr = %1").arg(FMain)), 2);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
+    EXPECT_EQ(Frame().PageControl->currentWidget(), Frame().tabOverzicht);
+
+    elders(c.Geef);
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(volgende(), QString());
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+    EXPECT_EQ(Cases(), 1);
+    // Back to the start for the next case.
+    Exec(QStringLiteral("delete from state"));
+    Exec(QStringLiteral("update proces set zaaknr = null"));
+    Exec(QStringLiteral("delete from zaak"));
+    AddState(FMain, 100);
+    AddState(FMain, 110);
+    ZavDatabase->CommitRetaining();
+    FFrame.reset();
+  }
+}
+
 // A step that starts on its own after another ("vervolg" names "vraag")
 // reads the user's code for it and the roles of the user's department when
 // it starts, as a click does. Withdrawn on another workstation after the
