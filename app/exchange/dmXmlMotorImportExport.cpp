@@ -255,13 +255,14 @@ void TmodXmlMotorImportExport::UpdateFieldValue(const QString& Table, const QStr
   QString statement;
   bool refused = false;
   switch (Kind) {
-    case ukText: {
+    case ukText:
+    case ukCode: {
       // A limited text is cut where its column ends, so a value that fits
       // is stored whole. Cut before doubling, so that the cut never splits
       // a doubled apostrophe.
+      const int length = Kind == ukCode ? MaxLength : MaxLength > 0 ? ColumnLength(Table, Column, MaxLength) : 0;
       statement = Fmt(QStringLiteral("UPDATE %s SET %s = '%s' WHERE %sID = %d"), Table, Column,
-                      SqlEscape(ReplaceAllText(Value, QStringLiteral("&amp;"), QStringLiteral("&")),
-                                MaxLength > 0 ? ColumnLength(Table, Column, MaxLength) : 0),
+                      SqlEscape(ReplaceAllText(Value, QStringLiteral("&amp;"), QStringLiteral("&")), length),
                       Table, ID);
       break;
     }

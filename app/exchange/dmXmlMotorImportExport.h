@@ -36,7 +36,10 @@ class TmodDataParent;
 class TmodProcesControl;
 
 // The value kinds of the column writer (the numbers the readers pass).
-enum TUpdateKind { ukText = 0, ukNumber = 1, ukDate = 2 };
+// ukCode: a text code of a fixed width (the gender's "M" or "V"), cut at
+// its own width whatever its column could hold, since the screens read only
+// that code.
+enum TUpdateKind { ukText = 0, ukNumber = 1, ukDate = 2, ukCode = 3 };
 
 class TmodXmlMotorImportExport {
  public:

@@ -159,7 +159,7 @@ void TmodXmlMotorImportExport::XmlReadSubPersoon(const TXmlNode& ARecord) {
                 {"POSTCODE", ukText, 6},
                 {"PLAATS", ukText, 50},
                 {"GEBOORTEDATUM", ukDate, 0},
-                {"GESLACHT", ukText, 1},
+                {"GESLACHT", ukCode, 1},
                 {"GEBOORTEPLAATS", ukText, 50},
                 {"GEBOORTELAND", ukText, 50},
                 {"POST_STRAATNAAM", ukText, 50},

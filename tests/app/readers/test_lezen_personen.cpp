@@ -198,8 +198,9 @@ TEST_F(PersonenTest, ThePersonWhoIsTheSubjectAndItsSummary) {
                                             {{"achternaam", "Tweede rij"}}});
   EXPECT_EQ(Row(QStringLiteral("select naam, straat, contactpersoon from subject where subjectid = %1").arg(subject)),
             QStringLiteral("Jan  Dijk|Markt 1|Jan  Dijk"));
+  // The gender stays a one-letter code, which the person screens read.
   EXPECT_EQ(Row(QStringLiteral("select achternaam, postcode, geslacht, subpersoonsoortnr from subpersoon")),
-            QStringLiteral("Dijk|1234AB|MV|4"));
+            QStringLiteral("Dijk|1234AB|M|4"));
 
   Write(QStringLiteral("subject persoon"), {{{"subpersoonsoort", "onbekend"}}});
   EXPECT_EQ(Row(QStringLiteral("select subpersoonsoortnr from subpersoon")), QStringLiteral("<null>"));
