@@ -42,6 +42,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -911,6 +912,9 @@ void TfrmInstellingen::AfterCommit() { VeegBestanden(); }
 void TfrmInstellingen::VeegBestanden() { sfmBeschrijvingDocumentLijst1->VeegBestanden(); }
 
 void TfrmInstellingen::cmdOKClick(bool Sluiten) {
+  // Another workstation may have taken the user's administrator status
+  // while the screen was open: nothing is saved then.
+  ControleerBeheerder();
   SaveAll();
   ZavDatabase->CommitRetaining();
   AfterCommit();
@@ -924,6 +928,7 @@ void TfrmInstellingen::cmdCancelClick() {
     const int answer = MessageDlg(QStringLiteral("Wijzigingen opslaan?"), mtConfirmation,
                                   MsgButtons({mbYes, mbNo, mbCancel}));
     if (answer == mrYes) {
+      ControleerBeheerder();
       SaveAll();
       ZavDatabase->CommitRetaining();
       AfterCommit();

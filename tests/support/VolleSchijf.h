@@ -5,38 +5,24 @@
 // be mounted (not root, no privilege): the test skips itself then. The
 // mount is taken away when the object goes, and what the folder held before
 // shows again.
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include "TestSupport.h"
 
 namespace testsupport {
 
 class TVolleSchijf {
  public:
-  TVolleSchijf(const QString& Map, qint64 Vrij) : FMap(Map) {
-    QDir().mkpath(Map);
-    FGekoppeld = ::mount("tmpfs", QFile::encodeName(Map).constData(), "tmpfs", 0, "size=512k") == 0;
-    if (!FGekoppeld) return;
-    struct statvfs info;
-    if (::statvfs(QFile::encodeName(Map).constData(), &info) != 0) return;
-    QFile vulling(Map + QStringLiteral("/") + Vulling());
-    if (vulling.open(QIODevice::WriteOnly))
-      vulling.write(QByteArray(qint64(info.f_bavail) * qint64(info.f_bsize) - Vrij, 'v'));
+  TVolleSchijf(const QString& Map, qint64 Vrij) : FMap((QDir().mkpath(Map), Map)), FSchijf(FMap, QStringLiteral("512k")) {
+    if (FSchijf.Mounted()) FSchijf.FillLeaving(Vrij);
   }
-  ~TVolleSchijf() {
-    if (FGekoppeld) ::umount2(QFile::encodeName(FMap).constData(), MNT_DETACH);
-  }
-  TVolleSchijf(const TVolleSchijf&) = delete;
-  TVolleSchijf& operator=(const TVolleSchijf&) = delete;
 
-  bool Gekoppeld() const { return FGekoppeld; }
+  bool Gekoppeld() const { return FSchijf.Mounted(); }
   // The file that fills the file system.
-  static QString Vulling() { return QStringLiteral(".vulling"); }
+  static QString Vulling() { return QStringLiteral(".vol"); }
 
   // Every file below the folder (hidden ones too) but the filler, relative to it.
   static QStringList Bestanden(const QString& Map) {
@@ -51,7 +37,7 @@ class TVolleSchijf {
 
  private:
   QString FMap;
-  bool FGekoppeld = false;
+  TSmallDisk FSchijf;
 };
 
 }  // namespace testsupport

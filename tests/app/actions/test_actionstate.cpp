@@ -85,10 +85,14 @@ TEST_F(ActionStateTest, ActionsFollowEveryInputAtOnceWithoutATimer) {
   EXPECT_FALSE(Enabled(frmMain->acReset));
 
   // A setting saved in the settings screen counts when the screen closes.
-  TWhenModal screen([](QWidget*) {
+  // Only an administrator saves there: the user is one while the screen is
+  // open, and the actions keep reading him as he logged in.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+  TWhenModal screen([this](QWidget*) {
     SelectSetting(QStringLiteral("alleen vegen adm"));
     frmInstellingen->lbxWaarde->setCurrentRow(1);
     frmInstellingen->cmdSluiten->click();
+    Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 3"));
   });
   frmMain->acInstellingenExecute();
   ASSERT_TRUE(screen.Done());
@@ -207,10 +211,14 @@ TEST_F(ActionStateTest, AnotherDepartmentsRoleAndASettingSavedBeforeClosingWitho
   };
   for (const TClose& c : sluiten) {
     SCOPED_TRACE(c.Hoe);
-    TWhenModal screen([&c](QWidget*) {
+    // Saved by an administrator, as only one may; the actions keep reading
+    // the user as he logged in.
+    Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid in (2, 3)"));
+    TWhenModal screen([this, &c](QWidget*) {
       SelectSetting(QStringLiteral("alleen vegen adm"));
       frmInstellingen->lbxWaarde->setCurrentRow(c.Rij);
       frmInstellingen->cmdOK->click();
+      Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid in (2, 3)"));
       c.Sluit();
     });
     frmMain->acInstellingenExecute();

@@ -7,6 +7,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include "TestSupport.h"
+#include "dmData.h"
+#include "dmDataParent.h"
 #include "fmBeschrijvingDocumentLijst.h"
 #include "uZavDatabase.h"
 
@@ -41,6 +43,9 @@ void SettingsTest::AddSetting(int id, int papa, const QString& naam, const QStri
 void SettingsTest::SetUp() {
   AppDbTest::SetUp();
   FModules = std::make_unique<TAppModules>(TAppModules::amIniFile);
+  // The administrator of a new database works the screen.
+  for (TmodInstance* m : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)})
+    m->SetGebruikernummer(1);
   Exec(QStringLiteral("delete from gebiedinst"));
   Exec(QStringLiteral("delete from instelling"));
   Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (2, 'Noord')"));

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include "Elders.h"
 #include "SettingsFixture.h"
 #include "uZavDatabase.h"
 
@@ -83,6 +84,32 @@ TEST_F(SettingsTest, OpslaanCommitsAndReportsAndOpslaanEnSluitenClosesWithOk) {
   EXPECT_FALSE(FScreen->isVisible());
   EXPECT_EQ(FScreen->result(), int(mrOk));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebiedinst where waarde = 'weer'")), 1);
+}
+
+TEST_F(SettingsTest, SavingReadsWhetherTheUserIsStillAnAdministrator) {
+  Show();
+  const TElders elders(*FDb);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+  const QString weigering = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
+  Select(1002);
+  EnterPages();
+  FScreen->txtWaarde->setText(QStringLiteral("beheerder af"));
+  elders(type.arg(0));
+
+  FScreen->cmdOK->click();
+  EXPECT_EQ(FNotes->Texts().value(0), weigering);
+  EXPECT_EQ(GebiedWaarde(1002, 1), QStringLiteral("tekst"));
+  FNotes->Answer(mrYes);
+  FScreen->cmdCancel->click();
+  EXPECT_EQ(FNotes->Texts().last(), weigering);
+  EXPECT_EQ(GebiedWaarde(1002, 1), QStringLiteral("tekst"));
+  EXPECT_TRUE(FScreen->isVisible());
+
+  // Given back: the next press saves.
+  elders(type.arg(1));
+  FScreen->cmdOK->click();
+  EXPECT_EQ(FNotes->Texts().last(), QStringLiteral("Instellingen opgeslagen"));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebiedinst where waarde = 'beheerder af'")), 1);
 }
 
 TEST_F(SettingsTest, SluitenAsksOnlyAfterEditingAndRollsBackOnNo) {

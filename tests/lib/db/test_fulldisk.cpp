@@ -34,34 +34,6 @@ using namespace testsupport;
 
 namespace {
 
-// A small tmpfs mounted on a folder for the object's life.
-class TSmallDisk {
- public:
-  TSmallDisk(const QString& folder, const QString& size) : FFolder(folder) {
-    FMounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                           QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder}) == 0;
-  }
-  ~TSmallDisk() {
-    if (FMounted) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), FFolder});
-  }
-  bool Mounted() const { return FMounted; }
-  // Takes the free space but for Leave bytes, in the file "vol".
-  void FillLeaving(qint64 Leave) {
-    struct statvfs info {};
-    ASSERT_EQ(::statvfs(QFile::encodeName(FFolder).constData(), &info), 0);
-    const qint64 take = qint64(info.f_bavail) * qint64(info.f_frsize) - Leave;
-    QFile file(FFolder + QStringLiteral("/vol"));
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    const QByteArray block(4096, 'x');
-    for (qint64 written = 0; written + block.size() <= take; written += block.size()) file.write(block);
-  }
-  void Empty() { QFile::remove(FFolder + QStringLiteral("/vol")); }
-
- private:
-  QString FFolder;
-  bool FMounted = false;
-};
-
 const char kNoDisk[] = "No small tmpfs can be mounted here (needs root); the full-disk test is skipped.";
 
 // "<class>|<message>" of the exception the action raises; "none" without one.
@@ -151,7 +123,7 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
     EXPECT_TRUE(answer.contains(QStringLiteral(" kB vrij, ten minste 4.0 MB nodig."))) << answer.toStdString();
   }
   // Refused before the engine was asked: it made nothing in the folder.
-  EXPECT_EQ(QDir(locks).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), "vol");
+  EXPECT_EQ(QDir(locks).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(), ".vol");
 
   // Room at the start, then the disk fills up while the program works: the
   // lock table has its blocks already, so the work goes on.
