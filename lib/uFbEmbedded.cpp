@@ -121,6 +121,18 @@ qint64 EngineAccount() {
 // Whether a name in the lock folder is one of the engine's own files there.
 bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1String("fb_")); }
 
+// The path, or where it does not exist the nearest folder above it that
+// does, with its status; empty when none can be read.
+QString NearestFolder(const QString& Path, struct stat& Info) {
+  QString folder = Path;
+  while (::stat(QFile::encodeName(folder).constData(), &Info) != 0) {
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) return QString();
+    folder = parent;
+  }
+  return folder;
+}
+
 // Root's own program folder where other accounts may write too (a folder
 // of a group, or of everyone): those accounts could start the program
 // there, and after a start as root no longer could, as the lock folder and
@@ -130,12 +142,8 @@ bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1Strin
 // made in.
 void RefuseRootOnASharedFolder(const QString& Locks) {
   struct stat info {};
-  QString folder = Locks;
-  while (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder) return;
-    folder = parent;
-  }
+  const QString folder = NearestFolder(Locks, info);
+  if (folder.isEmpty()) return;
   if (!(info.st_mode & (S_IWGRP | S_IWOTH))) return;
   QString group = QString::number(info.st_gid);
   struct group entry {};
@@ -163,12 +171,8 @@ void RefuseRootOnASharedFolder(const QString& Locks) {
 void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
   if (::geteuid() != 0) return;
   struct stat info {};
-  QString folder = Data;
-  while (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder) return;
-    folder = parent;
-  }
+  const QString folder = NearestFolder(Data, info);
+  if (folder.isEmpty()) return;
   uid_t owner = info.st_uid;
   QString what = folder;
   if (owner == 0 && ::stat(QFile::encodeName(Locks).constData(), &info) == 0) {

@@ -108,6 +108,8 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   ASSERT_TRUE(QDir().mkpath(locks));
   TSmallDisk disk(locks, QStringLiteral("6m"));
   if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  // A new tmpfs is everyone's to write (1777), where root would not start.
+  ASSERT_EQ(::chmod(QFile::encodeName(locks).constData(), 0755), 0);
   // A database of its own, never opened by this process: every process on
   // one file must share one lock folder.
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
@@ -178,6 +180,8 @@ TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolde
   ASSERT_TRUE(QDir().mkpath(locks));
   TSmallDisk disk(locks, QStringLiteral("16m"));
   if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  // A new tmpfs is everyone's to write (1777), where root would not start.
+  ASSERT_EQ(::chmod(QFile::encodeName(locks).constData(), 0755), 0);
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
   const pid_t child = ::fork();
