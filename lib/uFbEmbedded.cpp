@@ -208,18 +208,18 @@ void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
 // on.
 constexpr int kLockWaitSeconds = 5;
 
-enum class TLock { kHad, kHeld, kUntestable };
-
 // Takes a lock (flock) on an open file or folder, trying again while
-// another process holds it, up to kLockWaitSeconds.
-TLock LockWithin(int Fd, int Operation) {
+// another process holds one in the way, up to kLockWaitSeconds: true when
+// it is still held then. False also where the file system keeps no such
+// locks: the start then goes on as it would without them.
+bool HeldBeyondWait(int Fd, int Operation) {
   const QDeadlineTimer deadline(kLockWaitSeconds * 1000);
   long pause = 1;
   for (;;) {
-    if (::flock(Fd, Operation | LOCK_NB) == 0) return TLock::kHad;
+    if (::flock(Fd, Operation | LOCK_NB) == 0) return false;
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return TLock::kUntestable;
-    if (deadline.hasExpired()) return TLock::kHeld;
+    if (errno != EWOULDBLOCK) return false;
+    if (deadline.hasExpired()) return true;
     const struct timespec wait {0, pause * 1000000L};
     ::nanosleep(&wait, nullptr);
     pause = qMin(pause * 2, 50L);
@@ -290,7 +290,7 @@ class TStartLock {
       if (errno == EACCES && ::stat(path.constData(), &info) == 0) RaiseEngineFileUnusable(Locks, info, Locks, false);
       return;  // nothing there to use; making the record says why
     }
-    if (LockWithin(FFd, LOCK_EX) == TLock::kHad || ::fstat(FFd, &info) != 0) return;
+    if (!HeldBeyondWait(FFd, LOCK_EX) || ::fstat(FFd, &info) != 0) return;
     ::close(FFd);
     FFd = -1;
     RaiseHeldTooLong(Locks, info);
@@ -763,7 +763,7 @@ void KeepToOneAccount(const QString& locks) {
     const int fd = OpenToLock(File.absoluteFilePath());
     if (fd < 0) return -1;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && LockWithin(fd, Operation) != TLock::kHad) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && HeldBeyondWait(fd, Operation)) {
       ::close(fd);
       if (init >= 0) ::close(init);
       withdraw();
