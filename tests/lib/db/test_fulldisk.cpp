@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -830,45 +831,75 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
   }
 }
 
-// A start as root on a program folder that an account keeps (the data
-// folder is the account's, or the account made the lock folder in it) is
-// refused before anything is made there, saying to start as that account;
-// the account then starts as before. Runs as root; skipped elsewhere.
-TEST(LockFolderAccounts, RootIsRefusedOnAnAccountsFolderAndTheAccountStartsAfterwards) {
+// A start as root where another account could start is refused before
+// anything is made there, saying as whom to start: on a program folder
+// that an account keeps (the data folder is the account's, or the account
+// made the lock folder in it), and on a folder of root that other accounts
+// may write (a group's, with the set-group-ID bit, or everyone's, with the
+// sticky bit), where what root made (a data folder theirs to read only,
+// the engine's files the engine's account's) would keep them out. The
+// account then starts as before. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, RootIsRefusedWhereAnotherAccountCouldStartAndThatAccountStartsAfterwards) {
   if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
   const QStringList clerk = AsAccount(kClerk);
-  for (const bool accountsLockFolder : {false, true}) {
-    SCOPED_TRACE(accountsLockFolder ? "the account made the lock folder" : "the data folder is the account's");
-    QTemporaryDir parent;
-    ASSERT_TRUE(QFile::setPermissions(parent.path(), QFileDevice::Permissions(0x7755)));
-    const QString data = parent.filePath(QStringLiteral("data"));
-    ASSERT_TRUE(QDir().mkdir(data));
-    const QString database = data + QStringLiteral("/vol.fdb");
+  enum class TFolder { kAccountsData, kAccountsLockFolder, kShared };
+  const QString shared = QStringLiteral("Het programma is gestart als root, maar ook andere gebruikers mogen in de "
+                                        "programmamap schrijven (map ");
+  const QString accounts = QLatin1String(kRootRefused).mid(int(std::strlen("error Exception|")));
+  const struct {
+    const char* What;
+    TFolder Folder;
+    mode_t Mode;  // of the program folder
+    gid_t Group;
+    QString Refusal;
+    QString Whom;
+  } cases[] = {
+      {"the data folder is the account's", TFolder::kAccountsData, 0755, 0, accounts + QString::number(kClerk),
+       QStringLiteral("de gebruiker %1").arg(kClerk)},
+      {"the account made the lock folder", TFolder::kAccountsLockFolder, 0755, 0, accounts + QString::number(kClerk),
+       QStringLiteral("de gebruiker %1").arg(kClerk)},
+      {"a group's folder", TFolder::kShared, 02775, kClerksGroup, shared,
+       QStringLiteral("een gebruiker van de groep %1").arg(kClerksGroup)},
+      {"everyone's folder", TFolder::kShared, 01777, 0, shared, QStringLiteral("een andere gebruiker dan root")},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    QTemporaryDir program;
+    const QByteArray path = QFile::encodeName(program.path());
+    ASSERT_EQ(::chown(path.constData(), 0, each.Group), 0);
+    ASSERT_EQ(::chmod(path.constData(), each.Mode), 0);
+    const QString data = program.filePath(QStringLiteral("data"));
+    const QString database = program.filePath(QStringLiteral("vol.fdb"));
     ASSERT_TRUE(QFile::copy(source, database));
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), kClerk, kClerksGroup), 0);
     const QString connect = QStringLiteral("connect %1|%2").arg(data, database);
-    if (accountsLockFolder) {
+    if (each.Folder == TFolder::kAccountsLockFolder) {
       TOpenUmask open;
-      ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::Permissions(0x7777)));
-      ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::Permissions(0x6666)));
+      ASSERT_TRUE(QDir().mkdir(data));
+      ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
       TPeer first(clerk);
       ASSERT_EQ(first.Send(connect).toStdString(), "ok");
       EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
-    } else {
-      for (const QString& path : {data, database})
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kClerk, kClerksGroup), 0);
+    } else if (each.Folder == TFolder::kAccountsData) {
+      ASSERT_TRUE(QDir().mkdir(data));
+      ASSERT_EQ(::chown(QFile::encodeName(data).constData(), kClerk, kClerksGroup), 0);
     }
-    const QStringList before = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto entries = [&] {
+      return (QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) +
+              QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+          .join(QLatin1Char(' '))
+          .toStdString();
+    };
+    const std::string before = entries();
     {
       TPeer root;
       const QString refused = root.Send(connect);
-      EXPECT_TRUE(refused.startsWith(QLatin1String(kRootRefused) + QString::number(kClerk))) << refused.toStdString();
-      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als de gebruiker %1.").arg(kClerk)))
-          << refused.toStdString();
+      EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|") + each.Refusal)) << refused.toStdString();
+      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als %1.").arg(each.Whom))) << refused.toStdString();
       EXPECT_EQ(root.Finish().toStdString(), "ended with code 0");
     }
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
-        << "root made something in the account's folder";
+    EXPECT_EQ(entries(), before) << "root made something in the folder";
     TPeer account(clerk);
     ASSERT_EQ(account.Send(connect).toStdString(), "ok");
     EXPECT_EQ(account.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
@@ -1069,57 +1100,6 @@ TEST(LockFolderAccounts, WhatCannotBeTestedIsInUseAndOnlyALockFolderNobodyUsesIs
     }
     EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, second.Pid()))) << "a refused process kept its record";
     EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
-  }
-}
-
-// A start as root on a folder of root that other accounts may write (a
-// group's, with the set-group-ID bit, or everyone's, with the sticky bit)
-// is refused before anything is made there, saying as whom to start: what
-// root made there would keep those accounts out (its data folder theirs
-// to read only, the engine's files the engine's account's). A member of
-// the group then starts. Runs as root; skipped elsewhere.
-TEST(LockFolderAccounts, RootIsRefusedOnAFolderOtherAccountsMayWriteAndTheyStartThere) {
-  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
-  const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
-  const struct {
-    const char* What;
-    mode_t Mode;
-    gid_t Group;
-    QString Whom;
-  } cases[] = {
-      {"a group's folder", 02775, kClerksGroup, QStringLiteral("een gebruiker van de groep %1").arg(kClerksGroup)},
-      {"everyone's folder", 01777, 0, QStringLiteral("een andere gebruiker dan root")},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.What);
-    QTemporaryDir program;
-    const QByteArray path = QFile::encodeName(program.path());
-    ASSERT_EQ(::chown(path.constData(), 0, each.Group), 0);
-    ASSERT_EQ(::chmod(path.constData(), each.Mode), 0);
-    const QString database = program.filePath(QStringLiteral("vol.fdb"));
-    ASSERT_TRUE(QFile::copy(source, database));
-    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, kClerksGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0666), 0);
-    const QString connect = QStringLiteral("connect %1/data|%2").arg(program.path(), database);
-    const QStringList before = QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    {
-      TPeer root;
-      const QString refused = root.Send(connect);
-      EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het programma is gestart als root, maar ook andere "
-                                                    "gebruikers mogen in de programmamap schrijven (map %1")
-                                         .arg(program.path())))
-          << refused.toStdString();
-      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als %1.").arg(each.Whom))) << refused.toStdString();
-      EXPECT_EQ(root.Finish().toStdString(), "ended with code 0");
-    }
-    EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString(),
-              before.join(' ').toStdString())
-        << "root made something in the shared folder";
-    TPeer member(AsAccount(kClerk));
-    ASSERT_EQ(member.Send(connect).toStdString(), "ok");
-    EXPECT_EQ(member.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
-    EXPECT_EQ(member.Send(QStringLiteral("commit")).toStdString(), "ok");
-    EXPECT_EQ(member.Finish().toStdString(), "ended with code 0");
   }
 }
 
