@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtNumeric>
@@ -15,12 +16,14 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "uFbBaseDatabase.h"
@@ -118,6 +121,46 @@ qint64 EngineAccount() {
 // Whether a name in the lock folder is one of the engine's own files there.
 bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1String("fb_")); }
 
+// The path, or where it does not exist the nearest folder above it that
+// does, with its status; empty when none can be read.
+QString NearestFolder(const QString& Path, struct stat& Info) {
+  QString folder = Path;
+  while (::stat(QFile::encodeName(folder).constData(), &Info) != 0) {
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) return QString();
+    folder = parent;
+  }
+  return folder;
+}
+
+// Root's own program folder where other accounts may write too (a folder
+// of a group, or of everyone): those accounts could start the program
+// there, and after a start as root no longer could, as the lock folder and
+// the engine's files in it would be root's and the engine's. So root is
+// refused there too, before anything is made, saying as whom to start. What
+// decides is the lock folder, or before it exists the folder it would be
+// made in.
+void RefuseRootOnASharedFolder(const QString& Locks) {
+  struct stat info {};
+  const QString folder = NearestFolder(Locks, info);
+  if (folder.isEmpty()) return;
+  if (!(info.st_mode & (S_IWGRP | S_IWOTH))) return;
+  QString group = QString::number(info.st_gid);
+  struct group entry {};
+  struct group* found = nullptr;
+  char buffer[4096];
+  if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->gr_name &&
+      *found->gr_name)
+    group = QString::fromLocal8Bit(found->gr_name);
+  const QString whom = (info.st_mode & S_IWOTH) ? QStringLiteral("een andere gebruiker dan root")
+                                                : QStringLiteral("een gebruiker van de groep %1").arg(group);
+  throw Exception(QStringLiteral("Het programma is gestart als root, maar ook andere gebruikers mogen in de "
+                                 "programmamap schrijven (map %1, groep %2). Als root zou het de bestanden van de "
+                                 "database in %3 aan de gebruiker firebird geven, waarna die gebruikers het programma "
+                                 "daar niet meer kunnen starten. Start het programma als %4.")
+                      .arg(QDir::toNativeSeparators(folder), group, QDir::toNativeSeparators(Locks), whom));
+}
+
 // Run as root, the engine gives every file it opens in the lock folder to
 // its own account (mode 0660), and no other account may use those files
 // afterwards: one start as root would lock the account that keeps the
@@ -128,12 +171,8 @@ bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1Strin
 void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
   if (::geteuid() != 0) return;
   struct stat info {};
-  QString folder = Data;
-  while (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder) return;
-    folder = parent;
-  }
+  const QString folder = NearestFolder(Data, info);
+  if (folder.isEmpty()) return;
   uid_t owner = info.st_uid;
   QString what = folder;
   if (owner == 0 && ::stat(QFile::encodeName(Locks).constData(), &info) == 0) {
@@ -150,7 +189,10 @@ void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
       what = file.absoluteFilePath();
     }
   }
-  if (owner == 0) return;
+  if (owner == 0) {
+    RefuseRootOnASharedFolder(Locks);
+    return;
+  }
   const QString name = AccountName(owner);
   throw Exception(QStringLiteral("Het programma is gestart als root, maar de programmamap is van de gebruiker %1 (%2). "
                                  "Als root zou het de bestanden van de database in %3 aan de gebruiker firebird geven, "
@@ -158,6 +200,110 @@ void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
                                  "%1.")
                       .arg(name, QDir::toNativeSeparators(what), QDir::toNativeSeparators(Locks)));
 }
+
+// How long a start waits for a lock that another process holds in the lock
+// folder. The engine holds its own for moments, a starting copy of the
+// program the folder's for as long as it makes the configuration; a lock
+// held longer is held by something else, which is named instead of waited
+// on.
+constexpr int kLockWaitSeconds = 5;
+
+// Takes a lock (flock) on an open file or folder, trying again while
+// another process holds one in the way, up to kLockWaitSeconds: true when
+// it is still held then. False also where the file system keeps no such
+// locks: the start then goes on as it would without them.
+bool HeldBeyondWait(int Fd, int Operation) {
+  const QDeadlineTimer deadline(kLockWaitSeconds * 1000);
+  long pause = 1;
+  for (;;) {
+    if (::flock(Fd, Operation | LOCK_NB) == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    if (deadline.hasExpired()) return true;
+    const struct timespec wait {0, pause * 1000000L};
+    ::nanosleep(&wait, nullptr);
+    pause = qMin(pause * 2, 50L);
+  }
+}
+
+// "Het bestand <name> in de map <folder>", or "De map <path>" for a folder.
+QString Named(const QString& Path, bool Folder) {
+  if (Folder) return QStringLiteral("De map %1").arg(QDir::toNativeSeparators(Path));
+  return QStringLiteral("Het bestand %1 in de map %2")
+      .arg(QFileInfo(Path).fileName(), QDir::toNativeSeparators(QFileInfo(Path).path()));
+}
+
+// Whom to ask about a file of an account: that user, or for files of root
+// and of the engine's own account the administrator.
+QString WhomToAsk(uid_t Owner) {
+  if (Owner == 0 || qint64(Owner) == EngineAccount()) return QStringLiteral("de beheerder");
+  return QStringLiteral("de gebruiker %1").arg(AccountName(Owner));
+}
+
+[[noreturn]] void RaiseHeldTooLong(const QString& Path, const struct stat& Info) {
+  throw Exception(QStringLiteral("%1, van de gebruiker %2, wordt al langer dan %3 seconden vastgehouden door een ander "
+                                 "programma; zolang kan het programma de database niet openen. Vraag %4 welk "
+                                 "programma dat is en laat het afsluiten, en start het programma daarna opnieuw.")
+                      .arg(Named(Path, S_ISDIR(Info.st_mode)), AccountName(Info.st_uid))
+                      .arg(kLockWaitSeconds)
+                      .arg(WhomToAsk(Info.st_uid)));
+}
+
+// A file in the lock folder (or the folder itself) that this account may
+// not use. Removing the folder is advised only where the program made sure
+// that no process uses it (Sure); otherwise the owner or the administrator
+// is to give it to this account once no program runs on the folder.
+[[noreturn]] void RaiseEngineFileUnusable(const QString& Path, const struct stat& Info, const QString& Locks,
+                                          bool Sure) {
+  const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
+  const QString owner = AccountName(Info.st_uid);
+  const QString account = AccountName(::geteuid());
+  if (Sure)
+    throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
+                                   "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
+                                   "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
+                                   "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
+                                   "gebruiker %4 geven. Start het programma daarna opnieuw.")
+                        .arg(QFileInfo(Path).fileName(), folder, owner, account));
+  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. Het "
+                                 "programma kan niet nagaan of een ander programma die map nu gebruikt. Vraag %4 om de "
+                                 "map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen programma op deze "
+                                 "programmamap meer draait, en start het programma daarna opnieuw.")
+                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, WhomToAsk(Info.st_uid),
+                           QDir::toNativeSeparators(Locks)));
+}
+
+// One process at a time makes the configuration folder and, before it
+// attaches, writes its record in the lock folder and looks at the others':
+// so of two processes starting at once the later one sees the first one's
+// files whole. The lock is on the lock folder itself, which every account
+// that may read it can take.
+class TStartLock {
+ public:
+  explicit TStartLock(const QString& Locks) {
+    const QByteArray path = QFile::encodeName(Locks);
+    do FFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    while (FFd < 0 && errno == EINTR);
+    struct stat info {};
+    if (FFd < 0) {
+      // A lock folder this account cannot read: nor can it see who uses it.
+      if (errno == EACCES && ::stat(path.constData(), &info) == 0) RaiseEngineFileUnusable(Locks, info, Locks, false);
+      return;  // nothing there to use; making the record says why
+    }
+    if (!HeldBeyondWait(FFd, LOCK_EX) || ::fstat(FFd, &info) != 0) return;
+    ::close(FFd);
+    FFd = -1;
+    RaiseHeldTooLong(Locks, info);
+  }
+  ~TStartLock() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TStartLock(const TStartLock&) = delete;
+  TStartLock& operator=(const TStartLock&) = delete;
+
+ private:
+  int FFd = -1;
+};
 
 }  // namespace
 
@@ -179,6 +325,13 @@ QString FirebirdInstallFolder() {
 
 void PrepareEmbeddedFirebird(const QString& dataFolder) {
   std::lock_guard<std::mutex> guard(gSetupMutex);
+  // A write past a file size limit (RLIMIT_FSIZE) fails with EFBIG, which is
+  // reported as any failed write is, instead of ending the process by the
+  // signal's default.
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+      !(current.sa_flags & SA_SIGINFO))
+    ::signal(SIGXFSZ, SIG_IGN);
   const QString data = CleanPath(dataFolder);
   if (data == gPreparedFolder) return;
   if (gClientUsed)
@@ -193,8 +346,9 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
   const QString config = data + QStringLiteral("/firebird");
   const QString locks = data + QStringLiteral("/firebird-lock");
   RefuseRootOnAnothersFolder(data, locks);
-  EnsureFolder(config);
   EnsureFolder(locks);
+  const TStartLock starting(locks);
+  EnsureFolder(config);
   WriteFileIfChanged(config + QStringLiteral("/firebird.conf"), ConfigText());
   const QFileInfoList entries =
       QDir(install).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -457,22 +611,22 @@ qint64 OtherProcessesLockBytes(const QFileInfoList& Files, const QString& Own) {
   return sum;
 }
 
-[[noreturn]] void RaiseOtherAccount(const QString& locks) {
-  throw Exception(QStringLiteral("De programmamap wordt al gebruikt door een andere gebruiker van deze computer (map "
-                                 "%1). Meerdere gebruikers delen een database via de databaseserver: geef elke "
-                                 "gebruiker een eigen programmamap en zet in ktrw.ini de database als host:pad, zoals "
-                                 "voor een tweede werkplek.")
-                      .arg(QDir::toNativeSeparators(locks)));
-}
+// A record of another account that is held, or that cannot be tested.
+struct TOtherRecord {
+  QString Path;
+  uid_t Owner = 0;
+  bool Untestable = false;
+};
 
-[[noreturn]] void RaiseEngineFileUnusable(const QString& Path, uid_t Owner) {
-  const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
-  throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
-                                 "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
-                                 "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
-                                 "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
-                                 "gebruiker %4 geven. Start het programma daarna opnieuw.")
-                      .arg(QFileInfo(Path).fileName(), folder, AccountName(Owner), AccountName(::geteuid())));
+[[noreturn]] void RaiseOtherAccount(const QString& locks, const TOtherRecord& Record) {
+  const QString why = Record.Untestable ? QStringLiteral("kan niet gelezen worden, en het proces dat het maakte loopt nog")
+                                        : QStringLiteral("wordt vastgehouden door een programma dat nog loopt");
+  throw Exception(QStringLiteral("De programmamap wordt al gebruikt door een andere gebruiker van deze computer (map "
+                                 "%1): het bestand %2 daarin, van de gebruiker %3, %4. Meerdere gebruikers delen een "
+                                 "database via de databaseserver: geef elke gebruiker een eigen programmamap en zet in "
+                                 "ktrw.ini de database als host:pad, zoals voor een tweede werkplek.")
+                      .arg(QDir::toNativeSeparators(locks), QFileInfo(Record.Path).fileName(),
+                           AccountName(Record.Owner), why));
 }
 
 // Whether a file in the lock folder is the record of a process of another
@@ -480,25 +634,75 @@ qint64 OtherProcessesLockBytes(const QFileInfoList& Files, const QString& Own) {
 // record's name, on which a lock of this process's own cannot be had. The
 // kernel drops a process's lock when it ends, so a record left behind or
 // planted, whatever process it names, counts for nobody; and no look in
-// /proc is needed, which may hide other accounts' processes.
-bool IsOtherAccountsHeldRecord(const QFileInfo& File) {
+// /proc is needed, which may hide other accounts' processes. A record of
+// another account that cannot be tested (not readable, or no lock to be
+// had) counts as held while the process it names may live.
+bool IsOtherAccountsRecord(const QFileInfo& File, TOtherRecord& Record) {
   qint64 pid = 0, start = 0;
   if (!ParseRecordName(File.fileName(), pid, start)) return false;
-  int fd;
-  do fd = ::open(QFile::encodeName(File.absoluteFilePath()).constData(),
-                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  const QByteArray path = QFile::encodeName(File.absoluteFilePath());
+  Record.Path = File.absoluteFilePath();
+  Record.Untestable = true;
   struct stat record {};
+  int fd;
+  do fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (errno != EACCES && errno != EPERM) return false;  // gone, or a link: never followed
+    if (::lstat(path.constData(), &record) != 0 || !S_ISREG(record.st_mode) || record.st_uid == ::geteuid())
+      return false;
+    Record.Owner = record.st_uid;
+    return RecordedProcessLives(pid, start);
+  }
   bool held = false;
   if (::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && record.st_uid != ::geteuid()) {
     int result;
     do result = ::flock(fd, LOCK_SH | LOCK_NB);
     while (result != 0 && errno == EINTR);
-    held = result != 0 && errno == EWOULDBLOCK;
+    Record.Owner = record.st_uid;
+    Record.Untestable = result != 0 && errno != EWOULDBLOCK;
+    held = result != 0 && (!Record.Untestable || RecordedProcessLives(pid, start));
   }
   ::close(fd);  // and with it the lock just had, if any
   return held;
+}
+
+bool FindOtherAccountsRecord(const QFileInfoList& Files, TOtherRecord& Record) {
+  for (const QFileInfo& file : Files)
+    if (IsOtherAccountsRecord(file, Record)) return true;
+  return false;
+}
+
+// Opens a file in the lock folder to try its lock, without following a
+// link or waiting on a pipe; -1 when it cannot be opened.
+int OpenToLock(const QString& Path) {
+  int fd;
+  do fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Whether no process uses the engine's files in the lock folder: each can
+// be opened and locked exclusively now (the engine holds a shared lock on
+// each file it maps, for as long as it does). The engine's set-up lock
+// (fb_init) is taken first and kept meanwhile, so that no engine sets up a
+// file while it is tried.
+bool NoProcessUsesEngineFiles(const QString& Locks, const QFileInfoList& Files) {
+  const int init = OpenToLock(Locks + QStringLiteral("/fb_init"));
+  if (init < 0 || ::flock(init, LOCK_EX | LOCK_NB) != 0) {
+    if (init >= 0) ::close(init);
+    return false;
+  }
+  bool free = true;
+  for (const QFileInfo& file : Files) {
+    if (!free) break;
+    if (!IsEngineFileName(file.fileName()) || file.fileName() == QLatin1String("fb_init")) continue;
+    const int fd = OpenToLock(file.absoluteFilePath());
+    free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  ::close(init);
+  return free;
 }
 
 // Whether this process ever got past KeepToOneAccount: the engine may have
@@ -511,12 +715,20 @@ bool gPassedOneAccount = false;
 // account they may change owner under the first one's processes, which then
 // end by an abort in the engine when they close. So a process makes its
 // locked record before it attaches and then looks for a record of another
-// account that its process still holds: of two accounts starting at once,
-// the later one to look sees the other. Where no other account uses the
-// folder, an engine file there that this account may not use (left by
-// another account, or by a start as root) is named, with what to do.
+// account that its process still holds; one process at a time does so (see
+// TStartLock), so that of two accounts starting at once the later one sees
+// the other. Where no other account uses the folder, an engine file there
+// that this account may not use (left by another account, or by a start as
+// root) is named, with what to do. The engine waits without end for a lock
+// on its files that another process holds: a lock held longer than a start
+// waits is named instead.
 void KeepToOneAccount(const QString& locks) {
+  const TStartLock starting(locks);
+  TOtherRecord other;
   if (const int error = WriteLockRecord(locks, gLockBytes); error != 0) {
+    // Where another account's program runs, that is what keeps this one out.
+    if (FindOtherAccountsRecord(QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System), other))
+      RaiseOtherAccount(locks, other);
     if (!IsDiskFull(error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
     RaiseDiskFull(locks, FreeSpace(locks));
   }
@@ -529,10 +741,9 @@ void KeepToOneAccount(const QString& locks) {
     gLockRecord = -1;
   };
   const QFileInfoList files = QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& file : files) {
-    if (!IsOtherAccountsHeldRecord(file)) continue;
+  if (FindOtherAccountsRecord(files, other)) {
     withdraw();
-    RaiseOtherAccount(locks);
+    RaiseOtherAccount(locks, other);
   }
   for (const QFileInfo& file : files) {
     if (!IsEngineFileName(file.fileName())) continue;
@@ -541,9 +752,32 @@ void KeepToOneAccount(const QString& locks) {
     if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES &&
         ::lstat(path.constData(), &info) == 0) {
       withdraw();
-      RaiseEngineFileUnusable(file.absoluteFilePath(), info.st_uid);
+      RaiseEngineFileUnusable(file.absoluteFilePath(), info, locks, NoProcessUsesEngineFiles(locks, files));
     }
   }
+  // The engine takes its set-up lock exclusively and, on every other file,
+  // a shared lock, each waiting as long as another process holds one that
+  // stands in the way; its set-up lock is kept meanwhile, as above.
+  int init = -1;
+  const auto tryLock = [&](const QFileInfo& File, int Operation) {
+    const int fd = OpenToLock(File.absoluteFilePath());
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && HeldBeyondWait(fd, Operation)) {
+      ::close(fd);
+      if (init >= 0) ::close(init);
+      withdraw();
+      RaiseHeldTooLong(File.absoluteFilePath(), info);
+    }
+    return fd;
+  };
+  init = tryLock(QFileInfo(locks + QStringLiteral("/fb_init")), LOCK_EX);
+  for (const QFileInfo& file : files) {
+    if (!IsEngineFileName(file.fileName()) || file.fileName() == QLatin1String("fb_init")) continue;
+    const int fd = tryLock(file, LOCK_SH);
+    if (fd >= 0) ::close(fd);
+  }
+  if (init >= 0) ::close(init);
   gPassedOneAccount = true;
 }
 

@@ -27,8 +27,13 @@ class IMaster;
 // installation is found, when the client library is already in use with
 // another configuration, or, before anything is made, when the process runs
 // as root on a data folder (or a lock folder, or engine files there) of
-// another account: run as root, the engine would give its files to its own
-// account and lock that account out of the folder.
+// another account, or on one that other accounts may write (of a group, or
+// of everyone): run as root, the engine would give its files to its own
+// account and lock those accounts out of the folder. One process at a time
+// makes the configuration (a lock on the lock folder, waited for a few
+// seconds at most; one held longer is refused, naming the folder and its
+// owner). From here on a write past a file size limit fails (EFBIG) instead
+// of ending the process (SIGXFSZ is ignored unless a handler was set).
 void PrepareEmbeddedFirebird(const QString& dataFolder);
 
 // The folder of the installed Firebird files (the one holding firebird.msg),
@@ -55,10 +60,16 @@ QString FirebirdInstallFolder();
 // is refused before it attaches, with an Exception saying so. So is a
 // process while a process of another operating-system account holds its
 // record in the lock folder (a lock the kernel keeps on it for as long as
-// that process lives), and, where none does, a process that may not use an
-// engine file there (named in the message, with what to do): one account at
-// a time uses a lock folder, and several accounts share a database through
-// the server. Each embedded connection counted at
+// that process lives; a record of another account that cannot be tested
+// counts as held while the process it names may live), named with its
+// owner, and, where none does, a process that may not use an engine file
+// there (named with its owner; removing the lock folder is advised only
+// where no process uses the engine's files, else whom to ask): one account
+// at a time uses a lock folder, and several accounts share a database
+// through the server. A lock on an engine file there that another process
+// holds for longer than a few seconds, which the engine would wait for
+// without end, refuses the connection naming the file and its owner. Each
+// embedded connection counted at
 // kAfterAttach is counted off with ReleaseLockSpace (the same number of
 // pages) when it closes. Does nothing for a server connection
 // ("host:path"), and reserves nothing when no lock folder was prepared.

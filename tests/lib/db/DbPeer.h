@@ -26,7 +26,15 @@ class TPeer {
   // The peer's answer line; "ended by signal N" or "ended with code N" when
   // it ended instead.
   QString Send(const QString& command) {
+    Post(command);
+    return Answer();
+  }
+  // Send in two halves, for commands that several peers are to run at once.
+  void Post(const QString& command) {
     FProcess.write((command + QLatin1Char('\n')).toUtf8());
+    FProcess.waitForBytesWritten(-1);
+  }
+  QString Answer() {
     while (!FProcess.canReadLine())
       if (!FProcess.waitForReadyRead(-1) && !FProcess.canReadLine()) return Ended();
     return QString::fromUtf8(FProcess.readLine()).trimmed();

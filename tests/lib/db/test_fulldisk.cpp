@@ -11,12 +11,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -107,6 +109,8 @@ TEST(FullDisk, AFullLockFolderGivesAClearErrorAndAFillingOneNoBusError) {
   ASSERT_TRUE(QDir().mkpath(locks));
   TSmallDisk disk(locks, QStringLiteral("6m"));
   if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  // A new tmpfs is everyone's to write (1777), where root would not start.
+  ASSERT_EQ(::chmod(QFile::encodeName(locks).constData(), 0755), 0);
   // A database of its own, never opened by this process: every process on
   // one file must share one lock folder.
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
@@ -177,6 +181,8 @@ TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolde
   ASSERT_TRUE(QDir().mkpath(locks));
   TSmallDisk disk(locks, QStringLiteral("16m"));
   if (!disk.Mounted()) GTEST_SKIP() << kNoDisk;
+  // A new tmpfs is everyone's to write (1777), where root would not start.
+  ASSERT_EQ(::chmod(QFile::encodeName(locks).constData(), 0755), 0);
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
   const pid_t child = ::fork();
@@ -601,10 +607,11 @@ TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
 }
 
 // A record whose write fails for another reason than a full disk (here a
-// file size limit, EFBIG, with SIGXFSZ ignored, at the first byte or half
-// way) is not taken as written: the connection is refused saying that the
-// record cannot be written, never as a full disk, while another process
-// has the engine's files ready.
+// file size limit, at the first byte or half way) is not taken as written:
+// the connection is refused saying that the record cannot be written, never
+// as a full disk, while another process has the engine's files ready. The
+// limit's signal (SIGXFSZ, which by default ends a process) ends nothing,
+// and no half-made record is left behind.
 TEST(LockRecords, ARecordWriteStoppedByAFileSizeLimitRefusesTheConnection) {
   const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
   for (const int limit : {0, 10}) {
@@ -622,7 +629,71 @@ TEST(LockRecords, ARecordWriteStoppedByAFileSizeLimitRefusesTheConnection) {
     EXPECT_TRUE(answer.startsWith(RecordRefusal(locks, limited.Pid()))) << answer.toStdString();
     EXPECT_FALSE(answer.contains(QStringLiteral(" vrij"))) << answer.toStdString();
     EXPECT_EQ(limited.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(QDir(locks).entryList({QStringLiteral("*.neu")}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
+              "");
     EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// The name of a file's account, or its number where it has none.
+QString OwnerName(const QString& Path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(Path).constData(), &info) != 0) return QStringLiteral("(none)");
+  const struct passwd* entry = ::getpwuid(info.st_uid);
+  return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(info.st_uid);
+}
+
+// The engine waits without end for a lock on its files in the lock folder
+// that another process holds (its set-up lock fb_init, held exclusively or
+// shared, or a lock table held exclusively), so a start hung without a
+// word: such a lock held for longer than a start waits refuses the
+// connection, naming the file and its owner, and so does a lock held on
+// the lock folder itself (which one starting process at a time takes).
+// Here the test holds them, as any process that may read the file could.
+// Once the lock is let go, the start works.
+TEST(LockRecords, ALockHeldOnTheEnginesFilesRefusesTheStartNamingTheFile) {
+  QTemporaryDir data;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  QString lockTable;
+  {
+    TPeer first;
+    ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+    const QStringList tables = QDir(locks).entryList({QStringLiteral("fb_lock_*")}, QDir::Files);
+    ASSERT_EQ(tables.size(), 1);
+    lockTable = locks + QLatin1Char('/') + tables.first();
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+  const struct {
+    const char* What;
+    QString Path;
+    int Operation;
+  } cases[] = {
+      {"the set-up lock, exclusively", locks + QStringLiteral("/fb_init"), LOCK_EX},
+      {"the set-up lock, shared", locks + QStringLiteral("/fb_init"), LOCK_SH},
+      {"a lock table, exclusively", lockTable, LOCK_EX},
+      {"the lock folder", locks, LOCK_EX},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    if (!QFileInfo::exists(each.Path)) WriteFile(each.Path, QByteArray());
+    const int fd = ::open(QFile::encodeName(each.Path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, each.Operation), 0);
+    const QString named = each.Path == locks ? QStringLiteral("De map %1").arg(locks)
+                                             : QStringLiteral("Het bestand %1 in de map %2")
+                                                   .arg(QFileInfo(each.Path).fileName(), locks);
+    TPeer peer;
+    const QString refused = peer.Send(connect);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|%1, van de gebruiker %2, wordt al langer dan ")
+                                       .arg(named, OwnerName(each.Path))))
+        << refused.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RecordPath(locks, peer.Pid()))) << "a refused process kept its record";
+    ::close(fd);
+    EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
   }
 }
 
@@ -658,10 +729,11 @@ const char kInUse[] = "error Exception|De programmamap wordt al gebruikt door ee
 const char kRootRefused[] = "error Exception|Het programma is gestart als root, maar de programmamap is van de gebruiker ";
 
 // A program folder of root (as the tests' temporary folders are) that
-// every account may write, with a database every account may write.
+// every account may write (or with another mode, as root's own: 0755),
+// with a database every account may write.
 struct TSharedFolder {
-  TSharedFolder() {
-    EXPECT_TRUE(QFile::setPermissions(Data.path(), QFileDevice::Permissions(0x7777)));
+  explicit TSharedFolder(mode_t Mode = 0777) {
+    EXPECT_EQ(::chmod(QFile::encodeName(Data.path()).constData(), Mode), 0);
     EXPECT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), Database));
     EXPECT_TRUE(QFile::setPermissions(Database, QFileDevice::Permissions(0x6666)));
   }
@@ -681,13 +753,15 @@ struct TOpenUmask {
 // Two accounts on one program folder (as on a shared terminal server),
 // whose files both may read and write: the second account's process is
 // refused at its connect while the first one's runs, saying that several
-// accounts share a database through the server; the first one works on
-// and ends without a signal, and what it wrote stays. Root is refused on a
-// lock folder that an account made (saying to start as that account).
-// Alone afterwards, the second account works where the engine's files let
-// it; where they do not (a start as root gave them to the engine's own
-// account), the refusal names the file and what to do. Runs as root;
-// skipped elsewhere.
+// accounts share a database through the server and naming the first one's
+// record and account; the first one works on and ends without a signal,
+// and what it wrote stays. Root is refused on a lock folder that an
+// account made (saying to start as that account), and runs only on a
+// folder of its own. Alone afterwards, the second account works where the
+// engine's files let it; where they do not (a start as root gave them to
+// the engine's own account), the refusal names the file and whom to ask,
+// and advises no removal: the account cannot try those files' locks. Runs
+// as root; skipped elsewhere.
 TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
   if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const QStringList root;
@@ -700,15 +774,16 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
     QStringList Second;
     QString Refused;
     QString Alone;  // empty: it works
+    mode_t Mode;
   } cases[] = {
-      {"an account, then root", clerk, root, QLatin1String(kRootRefused), QLatin1String(kRootRefused)},
-      {"root, then an account", root, clerk, QLatin1String(kInUse), engineFile},
-      {"two accounts of one group", clerk, colleague, QLatin1String(kInUse), QString()},
+      {"an account, then root", clerk, root, QLatin1String(kRootRefused), QLatin1String(kRootRefused), 0777},
+      {"root on a folder of its own, then an account", root, clerk, QLatin1String(kInUse), engineFile, 0755},
+      {"two accounts of one group", clerk, colleague, QLatin1String(kInUse), QString(), 0777},
   };
   TOpenUmask open;
   for (const auto& each : cases) {
     SCOPED_TRACE(each.What);
-    TSharedFolder folder;
+    TSharedFolder folder(each.Mode);
     const QString insert = QStringLiteral("exec insert into getal values (%1, %1)");
     {
       TPeer first(each.First);
@@ -721,6 +796,10 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
       EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, second.Pid()))) << "a refused process kept its record";
       if (each.Refused == QLatin1String(kInUse)) {
         EXPECT_TRUE(refused.contains(QStringLiteral("host:pad"))) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("het bestand %1 daarin, van de gebruiker %2, wordt vastgehouden")
+                                         .arg(QFileInfo(RecordPath(folder.Locks, first.Pid())).fileName(),
+                                              each.First.isEmpty() ? QStringLiteral("root") : QString::number(kClerk))))
+            << refused.toStdString();
       }
       EXPECT_EQ(first.Send(insert.arg(900002)).toStdString(), "ok");
       EXPECT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
@@ -741,54 +820,86 @@ TEST(LockFolderAccounts, ASecondAccountIsRefusedAndTheFirstEndsWithoutASignal) {
       EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, alone.Pid()))) << "a refused process kept its record";
     }
     if (each.Alone == engineFile) {
-      // What to do: the folder to remove, or the files to be given back.
+      // Whom to ask to give the files back; nothing to remove.
       EXPECT_TRUE(answer.contains(QStringLiteral(" in de map %1 is van de gebruiker firebird").arg(folder.Locks)))
           << answer.toStdString();
-      EXPECT_TRUE(answer.contains(QStringLiteral("verwijder dan de map %1").arg(folder.Locks))) << answer.toStdString();
+      EXPECT_TRUE(answer.contains(QStringLiteral("Vraag de beheerder om de map %1").arg(folder.Locks)))
+          << answer.toStdString();
+      EXPECT_FALSE(answer.contains(QStringLiteral("erwijder"))) << answer.toStdString();
     }
     EXPECT_EQ(alone.Finish().toStdString(), "ended with code 0");
   }
 }
 
-// A start as root on a program folder that an account keeps (the data
-// folder is the account's, or the account made the lock folder in it) is
-// refused before anything is made there, saying to start as that account;
-// the account then starts as before. Runs as root; skipped elsewhere.
-TEST(LockFolderAccounts, RootIsRefusedOnAnAccountsFolderAndTheAccountStartsAfterwards) {
+// A start as root where another account could start is refused before
+// anything is made there, saying as whom to start: on a program folder
+// that an account keeps (the data folder is the account's, or the account
+// made the lock folder in it), and on a folder of root that other accounts
+// may write (a group's, with the set-group-ID bit, or everyone's, with the
+// sticky bit), where what root made (a data folder theirs to read only,
+// the engine's files the engine's account's) would keep them out. The
+// account then starts as before. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, RootIsRefusedWhereAnotherAccountCouldStartAndThatAccountStartsAfterwards) {
   if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
   const QStringList clerk = AsAccount(kClerk);
-  for (const bool accountsLockFolder : {false, true}) {
-    SCOPED_TRACE(accountsLockFolder ? "the account made the lock folder" : "the data folder is the account's");
-    QTemporaryDir parent;
-    ASSERT_TRUE(QFile::setPermissions(parent.path(), QFileDevice::Permissions(0x7755)));
-    const QString data = parent.filePath(QStringLiteral("data"));
-    ASSERT_TRUE(QDir().mkdir(data));
-    const QString database = data + QStringLiteral("/vol.fdb");
+  enum class TFolder { kAccountsData, kAccountsLockFolder, kShared };
+  const QString shared = QStringLiteral("Het programma is gestart als root, maar ook andere gebruikers mogen in de "
+                                        "programmamap schrijven (map ");
+  const QString accounts = QLatin1String(kRootRefused).mid(int(std::strlen("error Exception|")));
+  const struct {
+    const char* What;
+    TFolder Folder;
+    mode_t Mode;  // of the program folder
+    gid_t Group;
+    QString Refusal;
+    QString Whom;
+  } cases[] = {
+      {"the data folder is the account's", TFolder::kAccountsData, 0755, 0, accounts + QString::number(kClerk),
+       QStringLiteral("de gebruiker %1").arg(kClerk)},
+      {"the account made the lock folder", TFolder::kAccountsLockFolder, 0755, 0, accounts + QString::number(kClerk),
+       QStringLiteral("de gebruiker %1").arg(kClerk)},
+      {"a group's folder", TFolder::kShared, 02775, kClerksGroup, shared,
+       QStringLiteral("een gebruiker van de groep %1").arg(kClerksGroup)},
+      {"everyone's folder", TFolder::kShared, 01777, 0, shared, QStringLiteral("een andere gebruiker dan root")},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    QTemporaryDir program;
+    const QByteArray path = QFile::encodeName(program.path());
+    ASSERT_EQ(::chown(path.constData(), 0, each.Group), 0);
+    ASSERT_EQ(::chmod(path.constData(), each.Mode), 0);
+    const QString data = program.filePath(QStringLiteral("data"));
+    const QString database = program.filePath(QStringLiteral("vol.fdb"));
     ASSERT_TRUE(QFile::copy(source, database));
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), kClerk, kClerksGroup), 0);
     const QString connect = QStringLiteral("connect %1|%2").arg(data, database);
-    if (accountsLockFolder) {
+    if (each.Folder == TFolder::kAccountsLockFolder) {
       TOpenUmask open;
-      ASSERT_TRUE(QFile::setPermissions(data, QFileDevice::Permissions(0x7777)));
-      ASSERT_TRUE(QFile::setPermissions(database, QFileDevice::Permissions(0x6666)));
+      ASSERT_TRUE(QDir().mkdir(data));
+      ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
       TPeer first(clerk);
       ASSERT_EQ(first.Send(connect).toStdString(), "ok");
       EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
-    } else {
-      for (const QString& path : {data, database})
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kClerk, kClerksGroup), 0);
+    } else if (each.Folder == TFolder::kAccountsData) {
+      ASSERT_TRUE(QDir().mkdir(data));
+      ASSERT_EQ(::chown(QFile::encodeName(data).constData(), kClerk, kClerksGroup), 0);
     }
-    const QStringList before = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto entries = [&] {
+      return (QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) +
+              QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+          .join(QLatin1Char(' '))
+          .toStdString();
+    };
+    const std::string before = entries();
     {
       TPeer root;
       const QString refused = root.Send(connect);
-      EXPECT_TRUE(refused.startsWith(QLatin1String(kRootRefused) + QString::number(kClerk))) << refused.toStdString();
-      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als de gebruiker %1.").arg(kClerk)))
-          << refused.toStdString();
+      EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|") + each.Refusal)) << refused.toStdString();
+      EXPECT_TRUE(refused.contains(QStringLiteral("Start het programma als %1.").arg(each.Whom))) << refused.toStdString();
       EXPECT_EQ(root.Finish().toStdString(), "ended with code 0");
     }
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
-        << "root made something in the account's folder";
+    EXPECT_EQ(entries(), before) << "root made something in the folder";
     TPeer account(clerk);
     ASSERT_EQ(account.Send(connect).toStdString(), "ok");
     EXPECT_EQ(account.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
@@ -872,7 +983,8 @@ TEST(LockFolderAccounts, AProcessThatUsedTheEngineKeepsItsRecordWhenRefusedLater
 
 // A record planted by another account, named after a living process of
 // that account that is not the program (nor holds the record), refuses
-// nobody: neither an account of the same group nor root. Runs as root;
+// nobody: neither an account of the same group nor root (on a folder of
+// its own). Runs as root;
 // skipped elsewhere.
 TEST(LockFolderAccounts, ARecordPlantedForAProcessThatIsNotTheProgramRefusesNobody) {
   if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
@@ -884,11 +996,13 @@ TEST(LockFolderAccounts, ARecordPlantedForAProcessThatIsNotTheProgramRefusesNobo
   const struct {
     const char* What;
     QStringList Starter;
-  } cases[] = {{"an account of the same group", AsAccount(kColleague)}, {"root", QStringList()}};
+    mode_t Mode;
+  } cases[] = {{"an account of the same group", AsAccount(kColleague), 0777}, {"root", QStringList(), 0755}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.What);
-    TSharedFolder folder;
+    TSharedFolder folder(each.Mode);
     ASSERT_TRUE(QDir().mkpath(folder.Locks));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.Locks).constData(), each.Mode), 0);
     const QString planted = RecordPath(folder.Locks, sleeper.processId());
     WriteFile(planted, "0000000000000000000\n");
     ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kClerk, kClerksGroup), 0);
@@ -899,6 +1013,128 @@ TEST(LockFolderAccounts, ARecordPlantedForAProcessThatIsNotTheProgramRefusesNobo
   }
   sleeper.kill();
   sleeper.waitForFinished(-1);
+}
+
+// A further account, in a group of its own: the engine's files that the
+// clerk's processes make are not its to use.
+constexpr int kStranger = 61003;
+constexpr int kStrangersGroup = 61003;
+
+// A record or an engine file of another account that the program cannot
+// test counts as in use. Refused on what it could not test, an account was
+// told that nobody used the folder and to remove the lock folder; doing so
+// let two accounts' engines work on one database with lock tables of their
+// own, and one account's committed rows were lost. Now the refusal names
+// the file and its owner and advises no removal: while another account's
+// running program keeps its record unreadable, and where an engine file
+// cannot be read or a process holds one. Only where every engine file
+// could be tried and no process holds one is removing the lock folder
+// advised. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, WhatCannotBeTestedIsInUseAndOnlyALockFolderNobodyUsesIsToBeRemoved) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QStringList clerk = AsAccount(kClerk);
+  const QStringList stranger = AsAccount(kStranger, kStrangersGroup);
+  TOpenUmask open;
+  {
+    SCOPED_TRACE("the record of a running account cannot be read");
+    TSharedFolder folder;
+    TPeer first(clerk);
+    ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
+    const QString record = RecordPath(folder.Locks, first.Pid());
+    ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0), 0);
+    TPeer second(stranger);
+    const QString refused = second.Send(folder.Connect);
+    EXPECT_TRUE(refused.startsWith(QLatin1String(kInUse))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("het bestand %1 daarin, van de gebruiker %2, kan niet gelezen worden")
+                                     .arg(QFileInfo(record).fileName())
+                                     .arg(kClerk)))
+        << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("erwijder"))) << refused.toStdString();
+    EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(first.Send(QStringLiteral("exec insert into getal values (900001, 900001)")).toStdString(), "ok");
+    EXPECT_EQ(first.Send(QStringLiteral("commit")).toStdString(), "ok");
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+  const struct {
+    const char* What;
+    mode_t Mode;  // of the engine's files the clerk left
+    bool Held;
+    bool Removal;
+  } cases[] = {
+      {"the engine's files cannot be read", 0660, false, false},
+      {"they can be read and a process holds one", 0644, true, false},
+      {"they can be read and no process holds one", 0644, false, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    {
+      TPeer first(clerk);
+      ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
+      EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+    }
+    const QStringList engineFiles = QDir(folder.Locks).entryList({QStringLiteral("fb*")}, QDir::Files);
+    ASSERT_FALSE(engineFiles.isEmpty());
+    for (const QString& name : engineFiles)
+      ASSERT_EQ(::chmod(QFile::encodeName(folder.Locks + QLatin1Char('/') + name).constData(), each.Mode), 0);
+    const int held = ::open(QFile::encodeName(folder.Locks + QStringLiteral("/fb_init")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    if (each.Held) {
+      ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    }
+    TPeer second(stranger);
+    const QString refused = second.Send(folder.Connect);
+    ::close(held);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het bestand %1 in de map %2 is van de gebruiker %3 "
+                                                  "en kan door de gebruiker %4 niet gebruikt worden.")
+                                       .arg(engineFiles.first(), folder.Locks)
+                                       .arg(kClerk)
+                                       .arg(kStranger)))
+        << refused.toStdString();
+    if (each.Removal) {
+      EXPECT_TRUE(refused.contains(QStringLiteral("verwijder dan de map %1").arg(folder.Locks))) << refused.toStdString();
+    } else {
+      EXPECT_TRUE(refused.contains(QStringLiteral("Vraag de gebruiker %1 om de map %2").arg(kClerk).arg(folder.Locks)))
+          << refused.toStdString();
+      EXPECT_FALSE(refused.contains(QStringLiteral("erwijder"))) << refused.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(RecordPath(folder.Locks, second.Pid()))) << "a refused process kept its record";
+    EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// Two accounts starting on one program folder at the same moment: one
+// runs, the other is refused with the refusal's text, never with a failure
+// to make the configuration folder, and never both. Where the two may
+// write each other's files, the refusal names the one that runs; where
+// each one's files are its own alone (umask 022), the later one may also
+// find that it cannot write its record in the other's lock folder. Rounds
+// on fresh folders. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, TwoAccountsStartingTogetherEndWithOneRunningAndTheOtherRefused) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(QStringLiteral("umask %1, round %2").arg(mask, 3, 8, QLatin1Char('0')).arg(round).toStdString());
+      TSharedFolder folder;
+      const mode_t old = ::umask(mask);
+      TPeer clerk(AsAccount(kClerk));
+      TPeer colleague(AsAccount(kColleague));
+      ::umask(old);
+      clerk.Post(folder.Connect);
+      colleague.Post(folder.Connect);
+      const QString answers[] = {clerk.Answer(), colleague.Answer()};
+      const int running = int(answers[0] == QLatin1String("ok")) + int(answers[1] == QLatin1String("ok"));
+      EXPECT_EQ(running, 1) << answers[0].toStdString() << " / " << answers[1].toStdString();
+      for (const QString& answer : answers) {
+        if (answer == QLatin1String("ok")) continue;
+        const bool unwritable = answer.startsWith(QStringLiteral("error Exception|Het bestand calvane_lockroom.")) &&
+                                answer.contains(QStringLiteral(" kan niet geschreven worden."));
+        EXPECT_TRUE(answer.startsWith(QLatin1String(kInUse)) || (mask != 0 && unwritable)) << answer.toStdString();
+      }
+      EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+      EXPECT_EQ(colleague.Finish().toStdString(), "ended with code 0");
+    }
+  }
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 //   each <sql>              every connection reads the integer; answers the last
 //   drop <n>                closes the last n of the more connections
 //   close                   closes every connection
-//   fsize <bytes>           no file may grow past that size any more, and a
-//                           write past it fails (EFBIG) instead of a signal
+//   fsize <bytes>           no file may grow past that size any more (what a
+//                           write past it gets, EFBIG or SIGXFSZ, is left to
+//                           the library)
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include "uFbBaseDatabase.h"
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
         db.reset();
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("fsize")) {
-        ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = rlim_t(argument.toLongLong());
