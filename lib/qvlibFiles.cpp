@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -232,6 +233,24 @@ QString NextNumberedName(const QString& FileName) {
 
 }  // namespace
 
+bool IsSchijfVol(int Error) { return Error == ENOSPC || Error == EDQUOT; }
+
+QString SchrijfReden(const QString& FileName, int Error) {
+  if (IsSchijfVol(Error))
+    return QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.")
+        .arg(QFileInfo(FileName).absolutePath());
+  return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+QString SchrijfReden(const QString& FileName, const QFileDevice& File) {
+  // Qt keeps only the system's text of the error, after its own words
+  // ("Seek error: ...").
+  const QString tekst = File.errorString();
+  for (const int error : {ENOSPC, EDQUOT})
+    if (tekst.contains(QString::fromLocal8Bit(std::strerror(error)))) return SchrijfReden(FileName, error);
+  return tekst;
+}
+
 namespace {
 
 // Every name tried is skipped once taken, also one that no look-up sees (a
@@ -252,7 +271,7 @@ int CreateExclusive(const QString& FileName) {
 }
 
 QString ClaimError(const QString& FileName, int Error) {
-  return QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(FileName, QString::fromLocal8Bit(std::strerror(Error)));
+  return QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(FileName, SchrijfReden(FileName, Error));
 }
 
 QString NoFreeNameError(const QString& FileName) {
@@ -310,10 +329,8 @@ namespace {
 constexpr int kNotRegular = -1;
 
 QString ClaimedCopyError(const QString& Source, const QString& Target, int Error) {
-  if (Error == ENOSPC || Error == EDQUOT)
-    return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': de schijf is vol. Maak ruimte vrij in de map %3 "
-                          "en probeer het opnieuw.")
-        .arg(Source, Target, QFileInfo(Target).absolutePath());
+  if (IsSchijfVol(Error))
+    return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': %3").arg(Source, Target, SchrijfReden(Target, Error));
   // A link (ELOOP through O_NOFOLLOW), a FIFO without reader (ENXIO) or
   // anything else that is no plain file stands where the claimed file was.
   if (Error == ELOOP || Error == ENXIO || Error == EISDIR || Error == kNotRegular)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 // Deletes every file in the folder that matches the mask (a wildcard, case
 // ignored; "*.*" means every name), then does the same in every subfolder
 // whose name matches, depth first; with RemoveFolders each visited folder is
@@ -33,6 +35,16 @@ QString CopyFileToUserFolder(const QString& FileName, const QString& SubFolder,
 // yet; returns the target name whenever the folder exists.
 QString CopyFileToUserFolderOnce(const QString& FileName, const QString& SubFolder,
                                  const QString& Folder = QString());
+
+// Whether the errno of a write is a full disk (or a user's space used up).
+bool IsSchijfVol(int Error);
+// Why writing FileName failed, as the user reads it: for a full disk the
+// Dutch "de schijf is vol. Maak ruimte vrij in de map <its folder> en
+// probeer het opnieuw.", else the system's text.
+QString SchrijfReden(const QString& FileName, int Error);
+// The same after a failed write through File: its own text unless that
+// says the disk is full.
+QString SchrijfReden(const QString& FileName, const QFileDevice& File);
 
 // The per-user data folder of the platform with SubFolder below it, ending
 // in "/"; the subfolder is made when missing. When the data folder cannot be

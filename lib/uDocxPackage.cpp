@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
+#include "qvlibFiles.h"
 #include "uCompat.h"
 #include "uXmlDom.h"
 
@@ -166,7 +167,10 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
     zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6);
   }
   if (zip_close(archive) != 0) {
-    const QString reason = QString::fromUtf8(zip_strerror(archive));
+    const int system = zip_error_code_system(zip_get_error(archive));
+    const QString reason = zip_error_system_type(zip_get_error(archive)) == ZIP_ET_SYS && IsSchijfVol(system)
+                               ? SchrijfReden(FileName, system)
+                               : QString::fromUtf8(zip_strerror(archive));
     zip_discard(archive);
     QFile::remove(temp);
     throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reason));

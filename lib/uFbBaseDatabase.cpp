@@ -11,7 +11,9 @@
 
 #include "QvIntlist.h"
 #include "uFbEmbedded.h"
+#include "uCommitUitkomst.h"
 #include "uNotify.h"
+#include "uTestPoint.h"
 
 using namespace Firebird;
 
@@ -239,6 +241,18 @@ bool EFbError::HasErrorCode(qint64 code) const {
 }
 
 QString RecordInUseText() { return QStringLiteral("Het record is in gebruik door een andere gebruiker."); }
+
+bool VerbindingVerloren(const std::exception_ptr& Fout) {
+  try {
+    std::rethrow_exception(Fout);
+  } catch (const EFbError& e) {
+    for (const qint64 code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                              isc_conn_lost, isc_att_shutdown, isc_shutdown})
+      if (e.HasErrorCode(code)) return true;
+  } catch (...) {
+  }
+  return false;
+}
 
 void RaiseFbError(IStatus* status) {
   std::vector<qint64> codes;
@@ -731,15 +745,37 @@ void TFbBaseDatabase::CommitRetaining() {
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
   if (!FTransaction) return;
-  FbCall([&](ThrowStatusWrapper* status) {
-    FTransaction->commitRetaining(status);
-  });
+  bool beantwoord = false;
+  try {
+    FbCall([&](ThrowStatusWrapper* status) {
+      FTransaction->commitRetaining(status);
+    });
+    beantwoord = true;
+    // Stands for the answer lost on its way back: the server committed.
+    TestPoint("CommitRetaining.NaCommit");
+  } catch (...) {
+    const std::exception_ptr fout = std::current_exception();
+    if (!beantwoord && !VerbindingVerloren(fout)) throw;
+    // Committed or not, the transaction is over; what was to follow its
+    // commit must not run at some later one.
+    ++FTransactionEnds;
+    DropAfterCommitActions();
+    Log(ltError, QStringLiteral("%1: the commit's outcome is not known: %2").arg(FDatabaseName, ExceptionMessage(fout)));
+    throw ECommitUitkomstOnbekend(QStringLiteral("De verbinding met de database is verbroken tijdens het vastleggen; "
+                                                 "of het vastgelegd is, is niet bekend."),
+                                  fout);
+  }
   // Counted once done: a commit that failed ended nothing, and a savepoint
   // guard around it may still roll back to its savepoint.
   ++FTransactionEnds;
   Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
   RunAfterCommitActions();
-  GetCurrentTransaction();
+  // Only for the log: the commit is done whatever this meets.
+  try {
+    GetCurrentTransaction();
+  } catch (...) {
+    Log(ltError, QStringLiteral("%1: after the commit: %2").arg(FDatabaseName, ExceptionMessage(std::current_exception())));
+  }
 }
 
 void TFbBaseDatabase::RollbackRetaining() {

@@ -1,5 +1,6 @@
 #include "uSavepointGuard.h"
 
+#include "uCommitUitkomst.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uTestPoint.h"
@@ -95,6 +96,11 @@ void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Wor
   try {
     TestPoint("CommitAsOneUnit.Commit");
     Database.CommitRetaining();
+  } catch (const ECommitUitkomstOnbekend&) {
+    // Perhaps committed: nothing to undo, and the caller keeps what the
+    // unit made until the database says whether it stands.
+    guard.Committed();
+    throw;
   } catch (...) {
     guard.UndoAfterFailedCommit();
     throw;

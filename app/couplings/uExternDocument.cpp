@@ -16,6 +16,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uLog.h"
+#include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
 #include "uTestPoint.h"
 #include "uZavAssert.h"
@@ -195,13 +196,11 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
       // The claimed name is noted before anything is written into it; the
       // note goes once the row is committed (with the unit undone it stays,
       // naming a file that is removed, and goes at the next store).
+      // It holds the file's identity and the size the copy gives it, so
+      // that it can only ever undo this very file.
+      SchrijfOpslagNotitie(notitie, path, QFileInfo(TempFilePath).size());
       FClaimnotitie = notitie;
-      QFile note(notitie);
-      const QByteArray naam = QFile::encodeName(path);
-      if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(naam) != naam.size() || !note.flush())
-        throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), notitie, note.errorString()));
-      note.close();
-      VastleggenOpSchijf(notitie);
+      VastleggenOpSchijf(folder);
       ZavDatabase->RunAfterCommit([notitie] { TryDeleteFile(notitie); });
     }
     TestPoint("TExternDocument.AddToDb.NaNaam");
@@ -275,24 +274,10 @@ QString TExternDocument::NotitieIn(const QString& Folder) const {
 }
 
 void TExternDocument::RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const {
-  QFile note(Notitie);
-  if (!note.exists()) return;
-  if (!note.open(QIODevice::ReadOnly))
-    throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet lezen: %s"), Notitie, note.errorString()));
-  const QString naam = QFile::decodeName(note.readAll());
-  note.close();
-  const QFileInfo info(naam);
-  // Only a file directly in this folder, and never one a row names: the
-  // note is this message's, the store that wrote it was stopped before its
-  // commit.
-  if (!naam.isEmpty() && QDir(info.absolutePath()).canonicalPath() == QDir(Folder).canonicalPath() && info.isFile() && !info.isSymLink() &&
-      ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(*) from document where subjectnr = %d and pad = '%s'"),
-                                  FSubjectID, SqlEscape(naam)),
-                              0) == 0) {
-    GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Removing '%s', left by an unfinished store."), naam));
-    if (!TryDeleteFile(naam)) throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), naam));
-  }
-  if (!TryDeleteFile(Notitie)) throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), Notitie));
+  // The note is this message's, but anyone who can write the folder could
+  // have put it there: only the very file its store created, directly in
+  // this folder and named by no row, is removed.
+  RuimOpslagNotitieOp(Notitie, Folder);
 }
 
 void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit) {

@@ -164,7 +164,8 @@ class TExternDocument {
   // The note of Berichtkenmerk's claim in the folder; empty without a mark.
   QString NotitieIn(const QString& Folder) const;
   // Removes what an earlier store of the same message left: the file its
-  // note names (unless a row names it) and the note.
+  // note names, when it is the very file that store created and no row
+  // names it (RuimOpslagNotitieOp), and the note.
   void RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const;
 
   int FSubjectID = -1;

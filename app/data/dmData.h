@@ -248,22 +248,22 @@ class TmodData : public TmodDataParent {
   // --- Subject documents and closing external cases -------------------------------------
 
   // Copies the file into the subject's document folder (a numbered name when
-  // the name is taken, the new file created exclusively so that no file is
-  // replaced; removed again when its row fails) and registers it as a DOCUMENT of the process with
-  // the process's next document number, raising the process's counter. A
-  // failed copy is shown and nothing is registered. With the area's
-  // "knip_externe_documenten" the source file is removed (or renamed
-  // ".old"). No commit. Returns whether the document was registered.
+  // the name is taken, the new file created exclusively; removed again when
+  // its row fails) and registers it as a DOCUMENT of the process with the
+  // process's next document number, raising its counter: one unit, committed
+  // at once (as VoegDocumentToe). A failed copy is shown and nothing is
+  // registered. With the area's "knip_externe_documenten" the source file is
+  // removed (or renamed ".old") once committed. Returns whether registered.
   bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
                         const QString& Beschrijving);
   // The same for the subject's main process of the product type (type 1
   // when none is given), else its first process.
   bool AddDocumentQuery(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);
-  // AddDocumentQuery as the documents list adds a file: the copy, then the
-  // counter and the row committed as one unit. A counter that another
-  // workstation is raising (its add not yet committed) is tried again at
-  // once, for at most two seconds, then refused with a Dutch text; the copy
-  // then goes.
+  // The add itself: the copy, then the counter and the row committed as one
+  // unit. A counter another workstation is raising is tried again after a
+  // pause in the event loop, for at most two seconds, then refused with a
+  // Dutch text; the copy then goes. A commit whose answer was lost keeps the
+  // copy (ECommitUitkomstOnbekend), for the next add to decide.
   bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
                        const QString& Beschrijving);
   bool VoegDocumentToe(int SubjectID, int AProduktTypeNR, const QString& AFileName, const QString& Beschrijving);

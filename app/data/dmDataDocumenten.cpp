@@ -4,14 +4,18 @@
 // the cases coupled to external case systems.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <QTimer>
+#include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,10 +29,12 @@
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
 #include "uCompat.h"
+#include "uCommitUitkomst.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
 #include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
@@ -83,6 +89,82 @@ bool ReadDenyingWrite(const QString& FileName) {
 // add holds the counter only from its row to its commit.
 constexpr qint64 kToevoegenMs = 2000;
 
+// The pause before an add tries a held counter again, and how often it
+// tries within its time.
+constexpr int kToevoegenPauzeMs = 20;
+constexpr int kToevoegenPogingen = int(kToevoegenMs / kToevoegenPauzeMs) + 1;
+
+// Lets the event loop run for the time: timers and painting go on, what the
+// user does waits (an add is not started twice meanwhile).
+void WachtEven(int Ms) {
+  if (!QCoreApplication::instance()) return;
+  QEventLoop pauze;
+  QTimer::singleShot(Ms, &pauze, &QEventLoop::quit);
+  pauze.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Where the notes of the adds of this user live.
+QString ToevoegMap() { return UserAppDataFolder(QStringLiteral("toevoegen")); }
+const QString kToevoeging = QStringLiteral(".~toevoeging-");
+
+// The note of one add's copy, held (locked) by its add while it runs.
+class TToevoegNotitie {
+ public:
+  TToevoegNotitie() = default;
+  ~TToevoegNotitie() { Laat(); }
+  TToevoegNotitie(const TToevoegNotitie&) = delete;
+  TToevoegNotitie& operator=(const TToevoegNotitie&) = delete;
+
+  // Notes the copy; false with the Dutch text in Error when it cannot.
+  bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
+    FPad = ToevoegMap() + kToevoeging + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    try {
+      FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
+      return true;
+    } catch (const std::exception& e) {
+      FPad.clear();
+      Error = ExceptionMessage(e);
+      return false;
+    }
+  }
+  // The add ended either way: the note goes.
+  void Weg() {
+    if (!FPad.isEmpty()) TryDeleteFile(FPad);
+    FPad.clear();
+    Laat();
+  }
+  // The note stays, for the next add to decide.
+  void Laat() {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+
+ private:
+  QString FPad;
+  int FFd = -1;
+};
+
+// Decides the notes of this user's adds that did not finish (killed, or a
+// commit without an answer): the copy goes when no row holds it. A note an
+// add still holds, or one not yet written, is left.
+void RuimOnafgemaakteToevoegingenOp() {
+  const QDir map(ToevoegMap());
+  for (const QString& naam : map.entryList({kToevoeging + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    const QString pad = map.filePath(naam);
+    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+      try {
+        RuimOpslagNotitieOp(pad);
+      } catch (const std::exception& e) {
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
+      }
+    }
+    ::close(fd);
+  }
+}
+
 // How often one fill tries a message whose unit met a record in use (another
 // workstation raising the same case's document counter): again after the
 // fill's other messages, never after a pause; then it waits for the next
@@ -128,6 +210,82 @@ bool NeemZsDmsBericht(const TZsDmsMelding& M) {
                            0) > 0;
   } catch (const EDatabaseRecordInUse&) {
     return false;
+  }
+}
+
+// Where a fill's temporary files and the records of its undecided stores
+// live: the user's own.
+QString ZsDmsWerkmap() { return UserAppDataFolder(QStringLiteral("zavedocs")); }
+
+const QString kOnbeslist = QStringLiteral(".~onbeslist-");
+
+// Records a store whose commit had no answer: the message's row and keys and
+// its note, for the next fill's start.
+void BewaarOnbeslist(const TZsDmsMelding& M, const QString& Notitie) {
+  QFile record(ZsDmsWerkmap() + kOnbeslist + ZsDmsKenmerk(M));
+  const QByteArray inhoud = M.Rij + '\n' + M.ZaakSleutel.toUtf8() + '\n' + M.DocSleutel.toUtf8() + '\n' +
+                            QFile::encodeName(Notitie) + '\n';
+  if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(inhoud) != inhoud.size() ||
+      !record.flush())
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not write '%s': %s; the note '%s' waits for its message's "
+                                                  "next store."),
+                                   record.fileName(), record.errorString(), Notitie));
+}
+
+// A fill's own hold on the user's working folder, for as long as it runs:
+// another copy of the program of this user filling at the same moment is
+// not disturbed in its temporary files.
+class TZsDmsVulling {
+ public:
+  TZsDmsVulling() {
+    // The folder itself is locked: nothing is added to it for that.
+    FFd = ::open(QFile::encodeName(ZsDmsWerkmap()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FAlleen = FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~TZsDmsVulling() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TZsDmsVulling(const TZsDmsVulling&) = delete;
+  TZsDmsVulling& operator=(const TZsDmsVulling&) = delete;
+  // Whether no other fill of this user runs.
+  bool Alleen() const { return FAlleen; }
+
+ private:
+  int FFd = -1;
+  bool FAlleen = false;
+};
+
+// What unfinished stores of this user left: temporary files of a content
+// go; the record of a store whose commit had no answer is decided. With the
+// message still there its next store decides; with the message gone the
+// file stays when a row names it and goes when none does.
+void RuimOnafgemaakteOpslagOp() {
+  const QDir map(ZsDmsWerkmap());
+  for (const QString& naam : map.entryList({QStringLiteral("~*.tmpf")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!TryDeleteFile(map.filePath(naam)))
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), map.filePath(naam)));
+  }
+  for (const QString& naam : map.entryList({kOnbeslist + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    const QString pad = map.filePath(naam);
+    try {
+      QFile record(pad);
+      if (!record.open(QIODevice::ReadOnly)) continue;
+      const QList<QByteArray> regels = record.readAll().split('\n');
+      record.close();
+      if (regels.size() >= 4) {
+        TZsDmsMelding m;
+        m.Rij = regels[0];
+        m.ZaakSleutel = QString::fromUtf8(regels[1]);
+        m.DocSleutel = QString::fromUtf8(regels[2]);
+        const QString notitie = QFile::decodeName(regels[3]);
+        const bool bericht = Db().GetInteger(QStringLiteral("select count(*) from zsdmszaakhasdoc where ") + ZsDmsRij(m),
+                                             0) > 0;
+        if (!bericht) RuimOpslagNotitieOp(notitie, QFileInfo(notitie).absolutePath());
+      }
+      TryDeleteFile(pad);
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
+    }
   }
 }
 
@@ -234,9 +392,10 @@ bool TmodData::AddDocumentQuery(int SubjectID, int AProduktTypeNR, int AProcesID
   LogDebug(Fmt(QStringLiteral("TmodData.AddDocumentQuery(SubjectID: %d; AProduktTypeNR: %d; AProcesID: %d; AFileName: "
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
-  return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
-    RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving);
-  });
+  // A registration is a unit of its own: left pending, a failed one would
+  // be stored by whatever commits next, and the counter's row would stay
+  // locked for the other workstations until then.
+  return VoegDocumentToe(SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving);
 }
 
 bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& AFileName,
@@ -247,20 +406,21 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
   return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
     QElapsedTimer bezig;
     bezig.start();
-    for (;;) {
+    for (int poging = 1;; ++poging) {
       try {
         TestPoint("VoegDocumentToe.Registreer");
         CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
         return;
       } catch (const EDatabaseRecordInUse&) {
         // Another workstation is adding a document to the same process: its
-        // unit is short, so this one is tried again at once, never after a
-        // sleep, for a bounded time.
-        QThread::yieldCurrentThread();
-        if (bezig.elapsed() >= kToevoegenMs)
+        // unit is short. This one is tried again a moment later, from the
+        // event loop (the window answers meanwhile, and this thread spends
+        // no time), for a bounded time.
+        if (bezig.elapsed() >= kToevoegenMs || poging >= kToevoegenPogingen)
           throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
                                              "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
                               QFileInfo(AFileName).fileName()));
+        WachtEven(kToevoegenPauzeMs);
       }
     }
   });
@@ -268,17 +428,42 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
 
 bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
                                    const std::function<void(const QString& Target)>& Registreer) {
+  RuimOnafgemaakteToevoegingenOp();
+  if (!QFileInfo::exists(AFileName)) {
+    ShowError(Fmt(QStringLiteral("Bronbestand niet gevonden (%s)"), AFileName));
+    return false;
+  }
   const QString wanted = GetSubjectFileName(SubjectID, AFileName);
   QDir().mkpath(QFileInfo(wanted).absolutePath());
-  const QString target = CopyFileToFreeNameWithMessage(AFileName, wanted);
-  if (target.isEmpty()) return false;
+  QString message;
+  const QString target = ClaimUniqueFileName(wanted, message);
+  if (target.isEmpty()) {
+    ShowError(message);
+    return false;
+  }
+  // The claimed copy is noted, in the user's own folder, until its row is
+  // committed: a copy whose add was stopped dead goes at the next add.
+  TToevoegNotitie notitie;
+  if (!notitie.Schrijf(target, QFileInfo(AFileName).size(), message) ||
+      !CopyFileIntoClaimed(AFileName, target, message)) {
+    TryDeleteFile(target);
+    notitie.Weg();
+    ShowError(message);
+    return false;
+  }
   try {
     Registreer(target);
+  } catch (const ECommitUitkomstOnbekend&) {
+    // Perhaps stored: the copy and its note stay until the database says.
+    notitie.Laat();
+    throw;
   } catch (...) {
     // No row: the copy this call made goes.
     TryDeleteFile(target);
+    notitie.Weg();
     throw;
   }
+  notitie.Weg();
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
     DeleteFileOrRenameOld(AFileName, true);
   return true;
@@ -395,6 +580,16 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
       // and the message tried again later.
       ruimOp();
       return false;
+    } catch (const ECommitUitkomstOnbekend& e) {
+      // Perhaps committed: the file and its note stay. The message's next
+      // store, or the next fill's start when the message is gone, asks the
+      // database whether a row holds the file.
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("External document %s: %s The file '%s' is kept until the database "
+                                                    "says whether it is stored."),
+                                     docSleutel, ExceptionMessage(e), opgeslagen.Bestand));
+      if (!opgeslagen.Notitie.isEmpty()) BewaarOnbeslist(M, opgeslagen.Notitie);
+      if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
+      return true;
     }
     if (!genomen) {
       LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
@@ -439,6 +634,11 @@ void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
   // A message set aside is not read again; nor is one whose case is not
   // known here (yet): it is not even fetched.
   const bool apartZetten = ZsDmsWeigerredenBestaat();
+  const TZsDmsVulling vulling;
+  if (vulling.Alleen()) {
+    RuimOnafgemaakteOpslagOp();
+    RuimOnafgemaakteToevoegingenOp();
+  }
   std::vector<TZsDmsMelding> wachtend;
   {
     TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "

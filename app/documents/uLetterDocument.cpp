@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "qvlibFiles.h"
 #include "uCompat.h"
 #include "uDocxPackage.h"
 #include "uLog.h"
@@ -1214,7 +1215,7 @@ class TTextLetterDocument : public TLetterDocument {
     if (FBom) bytes.prepend("\xEF\xBB\xBF");
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-      throw ELetterDocument(Fmt("Kan document '%s' niet opslaan: %s", fileName, f.errorString()));
+      throw ELetterDocument(Fmt("Kan document '%s' niet opslaan: %s", fileName, SchrijfReden(fileName, f)));
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "qvlib.h"
+#include "qvlibFiles.h"
 #include "uCompat.h"
 
 QStringList TProductieBestand::Regels() const {
@@ -65,7 +66,7 @@ void SchrijfProductieBestand(const QString& FileName, const QStringList& Regels)
   // The flush is checked here: commit() would put a temporary file whose
   // buffered bytes failed to reach the disk in place of the old one.
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-    throw Exception(Fmt("Kan het productiebestand %s niet schrijven: %s", FileName, file.errorString()));
+    throw Exception(Fmt("Kan het productiebestand %s niet schrijven: %s", FileName, SchrijfReden(FileName, file)));
 }
 
 QStringList LeesProductieBestand(const QString& FileName) {

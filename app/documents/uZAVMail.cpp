@@ -520,9 +520,10 @@ void TfrmZAVMail::DeliverSmtp(const QStringList& AttachmentPaths) {
   QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
   try {
     if (!QDir().mkpath(target.absolutePath()) || !temp.open())
-      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", FDoelDocument, temp.errorString()));
+      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", FDoelDocument, SchrijfReden(FDoelDocument, temp)));
     WriteMailMessage(message, temp);
-    if (!temp.flush()) throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", temp.fileName(), temp.errorString()));
+    if (!temp.flush())
+      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", temp.fileName(), SchrijfReden(temp.fileName(), temp)));
   } catch (const Exception& e) {
     throw Exception(kNotSent.arg(e.Message()));
   }

@@ -7,6 +7,7 @@
 #include "CaseScreensFixture.h"
 #include "dmHandhaving.h"
 #include "uShellServices.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -139,6 +140,35 @@ TEST_F(HandhavingFeedTest, AReportThatCouldNotBeCopiedStaysForTheNextRun) {
   FFeed.DoHandhavingUpdate(1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
   EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
+}
+
+// The report leaves the drop folder only once its row is committed: a run
+// stopped before the commit of its registration keeps the report (and no
+// copy) for the next run, which stores it once; a run that fails after
+// that commit (no edge for the state) has the report's row committed.
+TEST_F(HandhavingFeedTest, AReportLeavesTheDropFolderOnlyWithItsRowCommitted) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddProces(subject, 1);
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+  Rapport(QStringLiteral("r1.pdf"));
+  ZavDatabase->CommitRetaining();
+  const QString kopieen = QDir(FDoel.path()).filePath(QString::number(subject));
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitAsOneUnit.Commit") == 0) throw Exception(QStringLiteral("onderbroken"));
+  };
+  EXPECT_THROW(FFeed.DoHandhavingUpdate(1), Exception);
+  TestPointHook = nullptr;
+  EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(QDir(kopieen).entryList(QDir::Files | QDir::Hidden), QStringList());
+  ZavDatabase->RollbackRetaining();
+
+  Exec(QStringLiteral("update edge set code = 'anders'"));
+  ZavDatabase->CommitRetaining();
+  EXPECT_THROW(FFeed.DoHandhavingUpdate(1), Exception);
+  EXPECT_FALSE(InDrop(QStringLiteral("r1.pdf")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 1);
+  EXPECT_EQ(QDir(kopieen).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("r1.pdf")));
 }
 
 TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {

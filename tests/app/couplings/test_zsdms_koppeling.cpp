@@ -5,6 +5,7 @@
 
 #include <libxml/xmlmemory.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -26,7 +27,9 @@
 #include "dmData.h"
 #include "qvlibFiles.h"
 #include "uCouplingRegistration.h"
+#include "uCommitUitkomst.h"
 #include "uCouplingServices.h"
+#include "uOpslagNotitie.h"
 #include "uTestPoint.h"
 #include "uXmlDom.h"
 
@@ -717,6 +720,156 @@ TEST_F(ZsDmsKoppelingTest, AnUndoneStoreRemovesItsOwnClaimedFileNotAnothersUnder
   qunsetenv("XDG_DATA_HOME");
 }
 
+// The commit of a store reached the server, but its answer was lost (the
+// connection went, here a stop right after the server committed): the
+// file, its row and the message's removal stand, so the file stays. The
+// next fill neither stores the document again nor leaves a row without its
+// file, and clears the note once the database says the row stands, with
+// the temporary files of stores that did not finish.
+TEST_F(ZsDmsKoppelingTest, AStoreWhoseCommitAnswerIsLostKeepsItsFileAndIsNotStoredAgain) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0) throw Exception(QStringLiteral("verbinding weg"));
+  };
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  TestPointHook = nullptr;
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  const QString pad = Text(QStringLiteral("select pad from document"));
+  QFile file(pad);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "inhoud") << pad.toStdString();
+  file.close();
+  // What a killed store left in the user's folder goes at the next fill's
+  // start too.
+  QFile achtergelaten(data.path() + QStringLiteral("/zavedocs/~DOC-9.tmpf"));
+  ASSERT_TRUE(achtergelaten.open(QIODevice::WriteOnly));
+  achtergelaten.close();
+
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(CommittedInt(brief.Teller), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(brief.Subject)));
+  EXPECT_TRUE(QFileInfo(pad).isFile());
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The mark of a stored message's note of its claim, as anyone who can read
+// the table can work it out.
+QString Claimnotitie(const QString& Map) {
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel from zsdmszaakhasdoc"));
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex());
+  hash.addData(QByteArrayView("\n"));
+  hash.addData(FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL")).toUtf8());
+  hash.addData(QByteArrayView("\n"));
+  hash.addData(FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL")).toUtf8());
+  return Map + QStringLiteral("/.~claim-") + QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+// A note of a claim planted by anyone who can write the subject's folder,
+// naming a file with its true device, inode and size: a permit's file, a
+// document's named by its bare name, by a path with "/./" or "..", or in
+// another case, and a link, are all left as they are; the message is
+// stored as always.
+TEST_F(ZsDmsKoppelingTest, APlantedNoteRemovesNoFileThatARowNamesNorALink) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  const QString map = FDir.filePath(QString::number(brief.Subject));
+  ASSERT_TRUE(QDir().mkpath(map));
+  const auto schrijf = [](const QString& Pad, const QByteArray& Inhoud) {
+    QFile file(Pad);
+    return file.open(QIODevice::WriteOnly) && file.write(Inhoud) == Inhoud.size();
+  };
+  ASSERT_TRUE(schrijf(data.filePath(QStringLiteral("eigen.pdf")), "van de gebruiker"));
+  // The file planted in the note, and the row that names it.
+  const QList<std::pair<QString, QString>> gevallen{
+      {QStringLiteral("vergunning.pdf"),
+       QStringLiteral("insert into vergunning (vergunningid, subjectnr, pad) values (gen_id(gen_vergunningid, 1), %1, "
+                      "'%2/vergunning.pdf')")},
+      {QStringLiteral("kaal.pdf"),
+       QStringLiteral("insert into document (documentid, subjectnr, pad, naam) values (gen_id(gen_documentid, 1), %1, "
+                      "'kaal.pdf', 'kaal.pdf')")},
+      {QStringLiteral("punt.pdf"),
+       QStringLiteral("insert into document (documentid, subjectnr, pad, naam) values (gen_id(gen_documentid, 1), %1, "
+                      "'%2/./punt.pdf', 'punt.pdf')")},
+      {QStringLiteral("terug.pdf"),
+       QStringLiteral("insert into document (documentid, subjectnr, pad, naam) values (gen_id(gen_documentid, 1), %1, "
+                      "'%2/../%1/terug.pdf', 'terug.pdf')")},
+      {QStringLiteral("link.pdf"), QString()}};
+  for (const auto& [naam, rij] : gevallen) {
+    SCOPED_TRACE(naam.toStdString());
+    const QString doel = map + QLatin1Char('/') + naam;
+    if (rij.isEmpty()) {
+      ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("eigen.pdf")), doel));
+    } else {
+      ASSERT_TRUE(schrijf(doel, "van een ander"));
+      Exec(rij.arg(brief.Subject).arg(map));
+    }
+    ZavDatabase->CommitRetaining();
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(doel).constData(), &info), 0);
+    ASSERT_TRUE(schrijf(Claimnotitie(map), "calvane-opslagnotitie 1\n" + QFile::encodeName(doel) + '\n' +
+                                                QByteArray::number(quint64(info.st_dev)) + '\n' +
+                                                QByteArray::number(quint64(info.st_ino)) + '\n' +
+                                                QByteArray::number(qint64(info.st_size)) + '\n'));
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    EXPECT_TRUE(QFileInfo(doel).exists() || QFileInfo(doel).isSymLink());
+    QFile file(doel);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly) &&
+                file.readAll() == (rij.isEmpty() ? QByteArray("van de gebruiker") : QByteArray("van een ander")));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+    EXPECT_FALSE(QFileInfo::exists(Claimnotitie(map)));
+    // The same message again, for the next planted note.
+    Exec(QStringLiteral("delete from document where beschrijving = 'Gemeld DOC-1'"));
+    AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("brief.pdf"), "inhoud");
+    ZavDatabase->CommitRetaining();
+  }
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The note of a claim is made new, never through a link that stands at its
+// name nor over a file there; a full disk is said in Dutch.
+TEST_F(ZsDmsKoppelingTest, ANoteIsWrittenOnlyAsANewFile) {
+  const QString bestand = FDir.filePath(QStringLiteral("brief.pdf"));
+  const QString elders = FDir.filePath(QStringLiteral("elders.txt"));
+  for (const QString& pad : {bestand, elders}) {
+    QFile file(pad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("inhoud") == 6);
+  }
+  const QString notitie = FDir.filePath(QStringLiteral(".~claim-x"));
+  ASSERT_TRUE(QFile::link(elders, notitie));
+  EXPECT_THROW(SchrijfOpslagNotitie(notitie, bestand, 6), Exception);
+  QFile file(elders);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == "inhoud");
+  ASSERT_TRUE(QFile::remove(notitie));
+  SchrijfOpslagNotitie(notitie, bestand, 6);
+  TOpslagNotitie gelezen;
+  ASSERT_TRUE(LeesOpslagNotitie(notitie, gelezen));
+  EXPECT_EQ(gelezen.Bestand, bestand);
+  EXPECT_EQ(gelezen.Grootte, 6);
+  EXPECT_THROW(SchrijfOpslagNotitie(notitie, bestand, 6), Exception);
+
+  const QString vol = FDir.filePath(QStringLiteral("vol"));
+  testsupport::TVolleSchijf schijf(vol, 0);
+  if (!schijf.Gekoppeld()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  try {
+    SchrijfOpslagNotitie(vol + QStringLiteral("/.~claim-y"), bestand, 6);
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Kan bestand '%1/.~claim-y' niet schrijven: de schijf is vol. Maak ruimte "
+                                          "vrij in de map %1 en probeer het opnieuw.")
+                               .arg(vol));
+  }
+  EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(vol), QStringList());
+}
+
 // The parser's memory, failing for a moment: every allocation of a
 // megabyte or more that libxml2 asks for fails while it is set.
 std::atomic<bool> gGeheugenOp{false};
@@ -872,6 +1025,123 @@ INSTANTIATE_TEST_SUITE_P(ZsDms, ZsDmsTweeWerkplekkenTest,
                            return std::string(std::get<0>(Info.param) ? "Server" : "Embedded") +
                                   (std::get<1>(Info.param) == 1 ? "OneCase" : "TwoCases");
                          });
+
+// The documents list's add of "brief.pdf" to a case's process, as the
+// tests of the add below need it.
+struct TToevoeging {
+  int Subject;
+  int Proces;
+  QString Bron;
+};
+
+class DocumentToevoegenTest : public ZsDmsKoppelingTest {
+ protected:
+  TToevoeging Klaar() {
+    const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+    const int zaak = AddZaak(subject, QStringLiteral("DHW"), QStringLiteral("ZK-1"));
+    const int proces = Int(QStringLiteral("select procesnr from zaak where zaakid = %1").arg(zaak));
+    ZavDatabase->CommitRetaining();
+    const QString bron = FBron.filePath(QStringLiteral("brief.pdf"));
+    QFile file(bron);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("brief") == 5);
+    return {subject, proces, bron};
+  }
+  QString Teller(const TToevoeging& T) const {
+    return QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(T.Proces);
+  }
+  QTemporaryDir FBron;
+};
+
+// An add killed after its copy, before its commit, leaves its copy without
+// a row; the next add removes that copy and stores its own: one row, one
+// file.
+TEST_F(DocumentToevoegenTest, AKilledAddLeavesNoCopyAfterTheNextAdd) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  QProcess peer;
+  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
+              QStringLiteral("add"), QString::number(t.Subject), QString::number(t.Proces), t.Bron, QStringLiteral("1")});
+  ASSERT_TRUE(peer.waitForFinished(120000));
+  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(t.Subject).arg(Text(QStringLiteral("select pad from "
+                                                                                                  "document")))));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// An add whose commit's answer is lost keeps its copy, whose row stands;
+// the next add keeps it too and stores its own.
+TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0) throw Exception(QStringLiteral("verbinding weg"));
+  };
+  EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")), ECommitUitkomstOnbekend);
+  TestPointHook = nullptr;
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
+
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 2);
+  EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/brief (1).pdf").arg(t.Subject),
+                                      QStringLiteral("%1/brief.pdf").arg(t.Subject)}));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A counter another workstation holds is tried again a bounded number of
+// times, with pauses, never in a loop that spins for the whole time; the
+// add is then refused in Dutch and leaves no copy.
+TEST_F(DocumentToevoegenTest, AHeldCounterIsNotSpunOn) {
+  const TToevoeging t = Klaar();
+  auto ander = FDb->Connect(QStringLiteral("andereWerkplek"));
+  ander->ExecuteSQLStatement(
+      QStringLiteral("update proces set documentvlgnr = documentvlgnr where procesid = %1").arg(t.Proces));
+  static int pogingen = 0;
+  pogingen = 0;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0) ++pogingen;
+  };
+  try {
+    FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief"));
+    ADD_FAILURE() << "added past a held counter";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Het document 'brief.pdf' is niet toegevoegd: het documentnummer van dit "
+                                          "dossier wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."));
+  }
+  TestPointHook = nullptr;
+  EXPECT_GT(pogingen, 1);
+  EXPECT_LE(pogingen, 101);
+  EXPECT_EQ(Bestanden(), QStringList());
+  ander->RollbackRetaining();
+  ander->DisConnect();
+}
+
+// The registration of the mail and of the enforcement feed is a unit of
+// its own too: committed when it succeeds, and a failed one leaves nothing
+// pending for whatever commits next (no counter raised, no row).
+TEST_F(DocumentToevoegenTest, ARegistrationCommitsItselfOrLeavesNothingPending) {
+  const TToevoeging t = Klaar();
+  EXPECT_TRUE(FData->AddDocumentQuery(t.Subject, 1, t.Proces, t.Bron, QStringLiteral("Mail")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(CommittedInt(Teller(t)), 1);
+  // Too long a description for its column: the row fails.
+  EXPECT_ANY_THROW(FData->AddDocumentQuery(t.Subject, 1, t.Proces, t.Bron, QString(300, QLatin1Char('x'))));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(CommittedInt(Teller(t)), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
+}
 
 // Two workstations add 100 documents each, all named "brief.pdf", to one
 // dossier's process at the same moment through the documents list's add:

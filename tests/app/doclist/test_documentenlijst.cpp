@@ -600,6 +600,9 @@ TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever
   FFrame->cmdSendMail->click();
   ASSERT_EQ(smtp.Messages().size(), 1);
   EXPECT_EQ(Count("select count(*) from document"), 1);
+  // Registered and committed at once: the process's counter is not held
+  // for the other workstations until some later commit.
+  EXPECT_EQ(CommittedInt("select count(*) from document"), 1);
   EXPECT_EQ(Text("select beschrijving from document"), "Adviesaanvraag");
   EXPECT_EQ(Int("select procesnr from document"), FProces);
   // Its own mail under a free name; the other's stays as it was, and

@@ -247,3 +247,23 @@ TEST(ProductieBestandTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"300 brief.docx.prn"})
       << "no temporary file is left behind";
 }
+
+// A production file that does not fit on the disk says so in Dutch, with
+// the folder to clear.
+TEST(ProductieBestandTest, AFullDiskIsSaidInDutch) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath(QStringLiteral("vol"));
+  ASSERT_TRUE(QDir().mkpath(map));
+  testsupport::TSmallDisk disk(map);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  disk.FillLeaving(0);
+  const QString path = map + QStringLiteral("/300 brief.docx.prn");
+  try {
+    SchrijfProductieBestand(path, QStringList(100, QString(78, u'n')));
+    ADD_FAILURE() << "written on a full disk";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Kan het productiebestand %1 niet schrijven: de schijf is vol. Maak ruimte "
+                                          "vrij in de map %2 en probeer het opnieuw.")
+                               .arg(path, map));
+  }
+}

@@ -3,10 +3,13 @@
 // down, and clear errors for what is not a package.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "DocxTestFiles.h"
+#include "TestSupport.h"
 #include "uDocxPackage.h"
 
 namespace {
@@ -41,6 +44,38 @@ TEST(DocxPackage, PartsSurviveASaveInTheirOrderWithContentTypesFirst) {
   changed.SaveToFile(file);
   EXPECT_EQ(TDocxPackage::FromFile(file).PartNames(),
             (QStringList{QStringLiteral("word/document.xml"), QStringLiteral("[Content_Types].xml")}));
+}
+
+// A letter that does not fit on the disk says so in Dutch, leaves no
+// half-written file and keeps the letter stored under its name before.
+TEST(DocxPackage, AFullDiskIsSaidInDutchAndKeepsTheLetterBefore) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath(QStringLiteral("vol"));
+  ASSERT_TRUE(QDir().mkpath(map));
+  testsupport::TSmallDisk disk(map);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  const QString file = map + QStringLiteral("/brief.docx");
+  TDocxPackage p;
+  p.SetPart(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+  p.SaveToFile(file);
+  // Bytes no compression makes smaller.
+  QList<quint32> woorden(32 * 1024);
+  QRandomGenerator(7).fillRange(woorden.data(), woorden.size());
+  const QByteArray ruis(reinterpret_cast<const char*>(woorden.constData()), woorden.size() * 4);
+  p.SetPart(QStringLiteral("word/media/image1.png"), ruis);
+  disk.FillLeaving(4096);
+  try {
+    p.SaveToFile(file);
+    ADD_FAILURE() << "saved on a full disk";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()),
+              QStringLiteral("Kan document '%1' niet opslaan: de schijf is vol. Maak ruimte vrij in de map %2 en probeer "
+                             "het opnieuw.")
+                  .arg(file, map));
+  }
+  EXPECT_EQ(TDocxPackage::FromFile(file).PartNames(), QStringList(QStringLiteral("[Content_Types].xml")));
+  EXPECT_EQ(QDir(map).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".vol"),
+                                                                           QStringLiteral("brief.docx")}));
 }
 
 TEST(DocxPackage, RelationshipTargetsAndPartNames) {

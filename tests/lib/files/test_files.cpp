@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -145,7 +148,12 @@ TEST_F(FilesTest, AFreeNameIsClaimedByCreatingTheFileAndNothingThereIsReplaced) 
   EXPECT_FALSE(QFileInfo::exists(InDir("elders.pdf")));
   EXPECT_TRUE(QFileInfo(InDir("brief (2).pdf")).isDir());
 
-  // Only into a file that is there, and never through a link.
+  // Only into a file that is there, and never through a link, also not
+  // one to a plain file of another.
+  Touch(InDir("van een ander.pdf"), "van een ander");
+  ASSERT_TRUE(QFile::link(InDir("van een ander.pdf"), InDir("gelinkt.pdf")));
+  EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), InDir("gelinkt.pdf"), error));
+  EXPECT_EQ(ReadBytes(InDir("van een ander.pdf")), "van een ander");
   EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), InDir("brief (1).pdf"), error));
   EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), InDir("nieuw.pdf"), error));
   EXPECT_FALSE(QFileInfo::exists(InDir("elders.pdf")));
@@ -259,9 +267,27 @@ TEST_F(FilesTest, AFullDiskIsSaidToBeOneAndLeavesNoFile) {
   const QString claimed = ClaimUniqueFileName(folder + "/nota.pdf");
   EXPECT_FALSE(CopyFileIntoClaimed(InDir("bron.pdf"), claimed, error));
   EXPECT_EQ(error, QString(expected).arg(InDir("bron.pdf"), claimed, folder));
+  // A write through Qt says it the same way.
+  QFile brief(folder + "/nota.txt");
+  ASSERT_TRUE(brief.open(QIODevice::WriteOnly));
+  const QByteArray veel(64 * 1024, 'b');
+  EXPECT_FALSE(brief.write(veel) == veel.size() && brief.flush());
+  EXPECT_EQ(SchrijfReden(brief.fileName(), brief),
+            QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.").arg(folder));
+  brief.close();
   disk.Empty();
   EXPECT_TRUE(CopyFileIntoClaimed(InDir("bron.pdf"), claimed, error)) << error.toStdString();
   EXPECT_EQ(ReadBytes(claimed), QByteArray(64 * 1024, 'p'));
+}
+
+// Why a write failed, as the user reads it: a full disk (or a user's space
+// used up) in Dutch with the folder to clear, anything else as the system
+// says it. A claim on a full disk says it so.
+TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
+  const QString vol = QStringLiteral("de schijf is vol. Maak ruimte vrij in de map /data/7 en probeer het opnieuw.");
+  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), ENOSPC), vol);
+  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), EDQUOT), vol);
+  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), EACCES), QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {
