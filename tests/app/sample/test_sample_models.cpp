@@ -173,7 +173,7 @@ TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) 
               QStringLiteral("Besluit: %1 (termijn 8 weken)").arg(QLatin1String(k.Keuze)));
     EXPECT_EQ(Text(QStringLiteral("select z.besluit || '|' || cast(z.besluitdd as date) from zaak z join proces p on "
                                   "p.zaaknr = z.zaakid where p.procesid = 1")),
-              QLatin1String(k.Besluit) + QStringLiteral("|15-03-2024"));
+              QLatin1String(k.Besluit) + QStringLiteral("|2024-03-15"));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where subjectnr = 1")), 1);
     EXPECT_EQ(Melding, QStringLiteral("Café 't Hoekje: besluit genomen door Beheerder (dh1_5b, na ja)"));
     EXPECT_TRUE(FUI.Errors().isEmpty());

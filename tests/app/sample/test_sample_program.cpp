@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -262,7 +264,7 @@ TEST_F(SampleProgram, ADossierKeepsWhatWasEnteredAndDecidedThroughOpensAndAResta
     SCOPED_TRACE(Moment);
     EXPECT_EQ(Int(feest), 1);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from leges where zaaknr = %1 and waarde = 12345").arg(aanvraag)), 1);
-    EXPECT_EQ(Text(besloten), QStringLiteral("Verlenen|16-03-2026"));
+    EXPECT_EQ(Text(besloten), QStringLiteral("Verlenen|2026-03-16"));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr is not null and zaaknr not in (select "
                                  "zaakid from zaak)")),
               0);
