@@ -945,6 +945,42 @@ void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
   if (DoCommit) Db().CommitRetaining();
 }
 
+bool TmodDataParent::ZaakHeeftGegevens(int ZaakID) {
+  if (ZaakID <= 0) return false;
+  static const char* const kVerwijzingen[] = {
+      "controle where zaaknr = %d",          "controle where zaaknrspoedsluiting = %d",
+      "bezwaarberoep where zaaknr = %d",     "bezwaarberoep where tegenzaaknr = %d",
+      "bibobpers where zaaknr = %d",         "hoofdevent where zaaknr = %d",
+      "advies where zaaknr = %d",            "aanhangsel where zaaknr = %d",
+      "aanhangsel where verg_zaaknr = %d",   "lg_geweigerd where zaaknr = %d",
+      "ges_aanhangsel where zaaknr = %d",    "ges_aanhangsel where verg_zaaknr = %d",
+      "evenementloc where zaaknr = %d",      "evenement where zaaknr = %d",
+      "leges where zaaknr = %d",             "dagenregeling where zaaknr = %d",
+      "document where zaaknr = %d",          "ontheffing where zaaknr = %d",
+      "tapontheffing where zaaknr = %d",     "vergunning where zaaknr = %d",
+      "zaak where hoofdzaaknr = %d"};
+  for (const char* verwijzing : kVerwijzingen)
+    if (Db().CountRecord(QStringLiteral("select count(*) from ") + Fmt(QString::fromLatin1(verwijzing), ZaakID),
+                         ltDebug) > 0)
+      return true;
+  return false;
+}
+
+void TmodDataParent::SluitOfWisLopendeZaak(int ZaakID) {
+  if (ZaakID <= 0) return;
+  if (ZaakHeeftGegevens(ZaakID)) {
+    Db().ExecuteSQLStatement(
+        Fmt(QStringLiteral("update zaak set besluitdd = %s where zaakid = %d and besluitdd is null"),
+            SqlDateLiteral(Db().GetDatabaseType(), Date()), ZaakID));
+    GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Zaak met zaakid %d bevat ingevoerde gegevens en wordt afgesloten "
+                                                      "in plaats van gewist."),
+                                       ZaakID));
+    return;
+  }
+  DeleteZaak(ZaakID, false);
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr = null where zaaknr = %d"), ZaakID));
+}
+
 // ---------------------------------------------------------------------------
 // Product types, APV modules and document numbers
 

@@ -223,6 +223,14 @@ class TmodDataParent : public TmodInstance {
   // Deletes the case (nothing for 0 or less) and everything that hangs on it;
   // commits when DoCommit, so callers inside a larger write pass false.
   void DeleteZaak(int ZaakID, bool DoCommit);
+  // The case holds what a user entered: rows of its own (fees, advice,
+  // objections, events, documents, ...) or a case that names it.
+  bool ZaakHeeftGegevens(int ZaakID);
+  // What a reset does with the running case of a process: a case holding
+  // what a user entered is closed with today as its decision date (and says
+  // so in the log); a bare one is deleted and no process names it after.
+  // Nothing for 0 or less.
+  void SluitOfWisLopendeZaak(int ZaakID);
 
   // --- Product types, APV modules and document numbers --------------------------
 

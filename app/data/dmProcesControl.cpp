@@ -74,6 +74,9 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
   {
     TSavepointGuard guard(Db());
     if ((groep > 0 || isCopy) && ClearData) {
+      // What a user entered on its case stays when the process goes.
+      const int zaak = data.GetLopendZaakID(ProcesNR);
+      if (data.ZaakHeeftGegevens(zaak)) data.SluitOfWisLopendeZaak(zaak);
       data.DeleteProces(ProcesNR, isCopy, false);
     } else {
       TDateTime fallback = 0;
@@ -86,7 +89,7 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
           Db().GetInteger(Fmt(QStringLiteral("select edgenr from state where procesnr = %d"), ProcesNR), -1);
 
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
-      if (!ProcesDone && !IsRestart) data.DeleteZaak(data.GetLopendZaakID(ProcesNR), false);
+      if (!ProcesDone && !IsRestart) data.SluitOfWisLopendeZaak(data.GetLopendZaakID(ProcesNR));
       TestPoint("ResetProces.NaDeleteZaak");
 
       TDateTime deadline = 0;

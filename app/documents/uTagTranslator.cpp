@@ -35,7 +35,9 @@ TmodDataParent& Data() {
 }
 
 // The program's current product type.
-int CurrentProductType() { return modInstance ? modInstance->ProductTypeNR() : Data().ProductTypeNR(); }
+TmodInstance& ProductTypeHolder() { return modInstance ? *modInstance : Data(); }
+
+int CurrentProductType() { return ProductTypeHolder().ProductTypeNR(); }
 
 TDataSetPtr Open(const QString& sql) { return ZavDatabase->OpenQuery(sql); }
 
@@ -762,6 +764,8 @@ bool LooksNumeric(const QString& text) {
 }
 
 }  // namespace
+
+void SetTagProductType(int ProduktTypeNr) { ProductTypeHolder().SetProductTypeNR(ProduktTypeNr); }
 
 QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID) {
   QString result = kOnjuisteWaarde;

@@ -13,5 +13,10 @@
 // and process.
 QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID);
 
+// The product type that tags without a number of their own read
+// ("vergunning.registratienummer", "leges.huidig.bedrag"): the product of
+// the step, letter or window at hand.
+void SetTagProductType(int ProduktTypeNr);
+
 // The fault text of a tag the translator cannot place.
 extern const QString kOnjuisteWaarde;

@@ -254,6 +254,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   TInterfaceStringZAV* FZavCommunicator = nullptr;
   TInterfaceZAVComm* FZAVImpExport = nullptr;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
+  // Per written item of the running step, the rows its last write added
+  // (table, key): written again, it replaces them.
+  QHash<const void*, QList<QPair<QString, int>>> FGeschreven;
+  const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;
   // The case file a debug reload saved.
   QString FReloadCaseFile;

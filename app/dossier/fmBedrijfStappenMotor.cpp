@@ -41,6 +41,7 @@
 #include "uUserManagement.h"
 #include "uGMaps.h"
 #include "uShellServices.h"
+#include "uTagTranslator.h"
 #include "uZavUtil.h"
 #include "qvxmllib.h"
 
@@ -98,6 +99,8 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   FVerwerker.ProduktTypeNr = FProduktTypeNr;
   FGroep = info.Groep;
   modData->SetCurrentProduktTypeID(FProduktTypeNr);
+  // The step's letters speak of its product.
+  SetTagProductType(FProduktTypeNr);
 
   if (StartMRU(info.Model, info.StepID, info.EdgeCondition, info.EdgeCode, info.Groep, info.EdgeID)) {
     if (info.IsFirst) ZavDatabase->CommitRetaining();
@@ -181,6 +184,7 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
   FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
 
   FEngine = std::make_unique<TQvEngine>();
+  FGeschreven.clear();
   FEngine->modInterfaces()->SetIsWin32(true);
   QString folder = WithTrailingBackslash(
       NativePath(TmodZavIniFile::InstellingByName(QStringLiteral("kennisbestanden"), FHuidigGebied)));
@@ -220,7 +224,8 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
   comm->OnReadZavComm = [this](TInterfaceZAVComm*, const QString& Section, const QString& Elements, QString& Value) {
     ZavCommRead(Section, Elements, Value);
   };
-  comm->OnWriteZavComm = [this](TInterfaceZAVComm*, const QString& Section, const QString& Value) {
+  comm->OnWriteZavComm = [this](TInterfaceZAVComm* Sender, const QString& Section, const QString& Value) {
+    FSchrijfItem = Sender->WritingData();
     ZavCommWrite(Section, Value);
   };
   RegisterWin32Generators(FEngine->InterfacesTypeGenerators(), boxMotorScreen);
@@ -628,10 +633,17 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
   } else if (Section == QLatin1String("documenten")) {
     ProduceDocuments(Value);
   } else {
-    // A section that fails part way leaves none of its rows.
+    // A section that fails part way leaves none of its rows. A write that
+    // runs again (the user went back and on) replaces the rows its earlier
+    // run added, so each record is stored once.
     TSavepointGuard guard(*ZavDatabase);
+    const void* item = std::exchange(FSchrijfItem, nullptr);
+    if (item && FGeschreven.contains(item)) FXmlMotor->VerwijderRijen(FGeschreven.value(item));
+    FXmlMotor->NeemNieuweRijen();
     FXmlMotor->DataFromEngine(Section, Value);
+    const QList<QPair<QString, int>> rijen = FXmlMotor->NeemNieuweRijen();
     guard.Release();
+    if (item) FGeschreven.insert(item, rijen);
   }
   ZavDatabase->CommitRetaining();
 }

@@ -61,6 +61,16 @@ void ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
   ProcesControl().ResetProces(SubjectID, ProcesID, true, ClearData, false, false, true);
 }
 
+// A product type without a process model never shows a step: its process
+// (a festivity, an exemption, ...) is not stuck, and a reset would only
+// take its case.
+bool HeeftProcesModel(int ProduktTypeNr) {
+  return ZavDatabase->CountRecord(
+             Fmt(QStringLiteral("select count(edgeid) from edge where startstepnr is null and procestypenr = %d"),
+                 ProduktTypeNr),
+             ltDebug) > 0;
+}
+
 }  // namespace
 
 QString DeadlineText(int Dagen) {
@@ -504,6 +514,7 @@ bool TStapLijst::CheckProcessAlive() {
     QList<int> collected;
     for (const TStapGroep& groep : FGroepen) {
       if (groep.Count != 0 || (groep.Tag == kBibob && !bibob)) continue;
+      if (!HeeftProcesModel(groep.Tag)) continue;
       for (const auto& proces : processen)
         if (proces.second == groep.Tag) {
           collected << proces.first;
@@ -517,7 +528,9 @@ bool TStapLijst::CheckProcessAlive() {
   const int c1 = ZavDatabase->CountRecord(count, ltDebug);
   TIntegerList processen;
   modDataParent->GetProcesses(FSubjectID, processen);
-  for (int i = 0; i < processen.Count(); ++i) ResetVastgelopen(FSubjectID, processen[i], false);
+  for (int i = 0; i < processen.Count(); ++i)
+    if (HeeftProcesModel(modDataParent->GetProduktTypeNrFromProcesID(processen[i])))
+      ResetVastgelopen(FSubjectID, processen[i], false);
   return c1 == ZavDatabase->CountRecord(count, ltDebug);
 }
 

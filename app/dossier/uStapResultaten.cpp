@@ -200,8 +200,19 @@ void TStapVerwerker::ApplyStepResults(const TStapUitkomst& U) {
       Verseon().CloseZaak(Gebied, ProcesID);
     }
     modProcesControl->ZetNieuweControleDatum(SubjectID, Gebied, ProduktTypeNr);
+    SluitLopendeZaak();
     modProcesControl->ResetProces(SubjectID, ProcesID, true, true, true, false, true);
   }
+}
+
+void TStapVerwerker::SluitLopendeZaak() {
+  // A done process has been decided: its case, when the model did not close
+  // it, gets today as its decision date, so no later open takes it for a
+  // running one.
+  const int zaak = modDataParent->GetLopendZaakID(ProcesID);
+  if (zaak <= 0) return;
+  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set besluitdd = %s where zaakid = %d"),
+                                       SqlDateLiteral(dtInterbase, Date()), zaak));
 }
 
 void TStapVerwerker::ExecutePreAssignments(const QString& Assignment) {

@@ -72,6 +72,8 @@ class TStapVerwerker {
 
  private:
   bool SettingJa(const QString& Naam) const;
+  // Gives the process's running case a decision date (a done process).
+  void SluitLopendeZaak();
   void CheckAssignmentText(const QString& Assignment) const;
   void ExecuteAssignmentSP(const QString& T, const TStapUitkomst& Uitkomst);
   void ExecuteAssignmentHPRC(int P);

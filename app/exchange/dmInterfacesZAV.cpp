@@ -1,5 +1,7 @@
 #include "dmInterfacesZAV.h"
 
+#include <QScopeGuard>
+
 #include "qvlib.h"
 #include "uCompat.h"
 #include "uData.h"
@@ -255,7 +257,11 @@ void TInterfaceZAVComm::RunMulti(TData* AData) {
     case rwWrite:
     case rwWriteOnStop:
     case rwWriteOnLock:
-      if (OnWriteZavComm) OnWriteZavComm(this, FBron, AData->Value());
+      if (OnWriteZavComm) {
+        FWritingData = AData;
+        const auto klaar = qScopeGuard([this] { FWritingData = nullptr; });
+        OnWriteZavComm(this, FBron, AData->Value());
+      }
       break;
   }
 }

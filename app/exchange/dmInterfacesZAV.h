@@ -126,12 +126,18 @@ class TInterfaceZAVComm : public TInterfaceFixedTypeGenerator {
   TImportType FImportType = impBedrijf;
   TRunModelReadEvent OnReadZavComm;
   TRunModelWriteEvent OnWriteZavComm;
+  // The item whose value OnWriteZavComm hands over, during that call only:
+  // a write that runs again (after "Vorige") is the same item.
+  const TData* WritingData() const { return FWritingData; }
   // Kept for the host; not used here.
   int ZaakID = 0;
 
  protected:
   void Initialize() override;
   void Finalize() override {}
+
+ private:
+  const TData* FWritingData = nullptr;
 };
 
 // The data module of the unit: one instance for the run, with nothing of

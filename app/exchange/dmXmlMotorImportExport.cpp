@@ -10,6 +10,7 @@
 #include "dmProcesControl.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -222,6 +223,39 @@ void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QSt
   const TSection* section = FindSection(DataKind);
   if (!section || !section->Reader) return;
   section->Reader(*this, section->Kind == skSingleRecord ? exportElement.firstChild() : exportElement);
+}
+
+int TmodXmlMotorImportExport::NieuweRij(const QString& Tabel, const QString& Generator) {
+  const int id =
+      Db().GetAnyID(Generator.isEmpty() ? QStringLiteral("GEN_") + Tabel + QStringLiteral("ID") : Generator);
+  FNieuweRijen.append(qMakePair(Tabel, id));
+  return id;
+}
+
+void TmodXmlMotorImportExport::VerwijderRijen(const QList<QPair<QString, int>>& Rijen) {
+  for (qsizetype i = Rijen.size() - 1; i >= 0; --i) {
+    const QString& tabel = Rijen.at(i).first;
+    const int id = Rijen.at(i).second;
+    try {
+      if (tabel == QLatin1String("ZAAK")) {
+        Data().DeleteZaak(id, false);
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr = null where zaaknr = %d"), id));
+        continue;
+      }
+      if (tabel == QLatin1String("CONTROLE")) {
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from bestmaatregelostv where controlenr = %d"), id));
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from overtreding where controlenr = %d"), id));
+      } else if (tabel == QLatin1String("LODWANGSOM") || tabel == QLatin1String("LOBESTUURSDWANG")) {
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("update overtreding set %snr = null where %snr = %d"), tabel,
+                                     tabel, id));
+      } else if (tabel == QLatin1String("PERSOON")) {
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from rolpersoon where persoonnr = %d"), id));
+      }
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from %s where %sid = %d"), tabel, tabel, id));
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Rij %d van %s blijft staan: %s"), id, tabel, ExceptionMessage(e)));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,10 @@
 // let every error through.
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dmXmlMotorHelper.h"
@@ -92,6 +94,14 @@ class TmodXmlMotorImportExport {
   // "proces": the first row only). An unknown section and text that is no
   // dataset text do nothing. The caller commits.
   void DataFromEngine(const QString& DataKind, const QString& Elements);
+
+  // The rows the readers added since the last call (table, key), oldest
+  // first: a write that runs again hands them to VerwijderRijen, so that it
+  // replaces its earlier rows instead of adding to them.
+  QList<QPair<QString, int>> NeemNieuweRijen() { return std::exchange(FNieuweRijen, {}); }
+  // Deletes those rows, newest first, with what hangs on them; a row that
+  // cannot go stays and the log says so.
+  void VerwijderRijen(const QList<QPair<QString, int>>& Rijen);
   // Resets ExportXML to "<export></export>".
   void ClearExportXml();
 
@@ -227,6 +237,11 @@ class TmodXmlMotorImportExport {
   void XmlWriteHoofdevent(const TXmlNode& ANode);
 
  private:
+  // A new key of the table's generator (GEN_<table>ID unless named), noted
+  // as a row this write adds.
+  int NieuweRij(const QString& Tabel, const QString& Generator = QString());
+  QList<QPair<QString, int>> FNieuweRijen;
+
   // How a section reaches the engine.
   enum TSectionKind {
     skList,          // the writer appends a list element; its records are the rows

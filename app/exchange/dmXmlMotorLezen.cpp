@@ -44,7 +44,7 @@ void TmodXmlMotorImportExport::XmlReadZaak(const TXmlNode& AExport) {
   int produktType = StrToIntOrMinusOne(text("produkttypenr"));
   if (produktType <= 0) produktType = Data().CurrentProduktTypeID();
   if (zaak <= 0) {
-    zaak = Db().GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    zaak = NieuweRij(QStringLiteral("ZAAK"));
     Db().ExecuteSQLStatement(
         Fmt(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, gebruikernr) values (%d, %d, %d, "
                            "%d, %d)"),
@@ -86,7 +86,7 @@ void TmodXmlMotorImportExport::XMLReadEvenementen(const TXmlNode& AExport) {
     int id = StrToIntOrMinusOne(text("evenementid"));
     if (id == -1) {
       if (zaak == -1) throw Exception(QStringLiteral("XMLReadEvenementen: sorry, zaaknr is vital!"));
-      id = Db().GetAnyID(QStringLiteral("GEN_EVENEMENTID"));
+      id = NieuweRij(QStringLiteral("EVENEMENT"));
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into evenement(evenementid,zaaknr) values (%d,%d)"), id, zaak));
     }
     if (id < 0) continue;
@@ -118,7 +118,7 @@ void TmodXmlMotorImportExport::XMLReadEvenementLoc(const TXmlNode& AExport) {
       // The case is read for new locations only.
       zaak = StrToIntOrMinusOne(text("zaaknr"));
       if (zaak == -1) throw Exception(QStringLiteral("XMLReadEvenementLoc: sorry, zaaknr is vital!"));
-      id = Db().GetAnyID(QStringLiteral("GEN_EVENEMENTLOCID"));
+      id = NieuweRij(QStringLiteral("EVENEMENTLOC"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into evenementloc(evenementlocid,zaaknr) values (%d,%d)"), id, zaak));
     }

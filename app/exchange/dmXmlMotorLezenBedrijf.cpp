@@ -144,7 +144,7 @@ void TmodXmlMotorImportExport::XmlReadLokaliteiten(const TXmlNode& AExport) {
     }
     if (Db().CountRecordFmt(QStringLiteral("select count(lokaliteitid) from LOKALITEIT where lokaliteitid=%d"), {id}) ==
         0) {
-      id = Db().GetAnyID(QStringLiteral("GEN_LOKALITEITID"));
+      id = NieuweRij(QStringLiteral("LOKALITEIT"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into LOKALITEIT (lokaliteitid, bedrijfnr) values (%d, %d)"), id, FBedrijfID));
     }
@@ -201,7 +201,7 @@ void TmodXmlMotorImportExport::XmlReadTerrassen(const TXmlNode& AExport) {
                   "INSERT INTO TERRAS (TERRASID, BEDRIJFNR, NUMMER, OPPERVLAKTE, LENGTE, BREEDTE, BESCHRIJVING, "
                   "LIGGING, VERGVERLEEND, OPENBAAR, EIGENTERREIN, REDEN, OVERIG, VERANDERING) VALUES (%d, %d, %d, "
                   "%s, %s, %s, '%s', '%s', %d, %d, %d, '%s', '%s', '%s')"),
-              Db().GetAnyID(QStringLiteral("GEN_TERRASID")), FBedrijfID, nummer, oppervlakte, lengte, breedte,
+              NieuweRij(QStringLiteral("TERRAS")), FBedrijfID, nummer, oppervlakte, lengte, breedte,
               beschrijving, ligging, vergVerleend, openbaar, eigenTerrein, reden, overig, verandering));
     }
   }
@@ -292,7 +292,7 @@ void TmodXmlMotorImportExport::XmlReadSpeelautomaten(const TXmlNode& AExport) {
           Fmt(QStringLiteral("INSERT INTO SPEELAUTO (SPEELAUTOID, BEDRIJFNR, SPEELAUTOTYPENR, "
                              "SERIENUMMER, KLEUR, REGNUMMEREXPVERGUNNING, DATUMEXPVERGUNNING) VALUES "
                              "(%s, %d, %d, '%s', '%s', '%s', %s)"),
-              SqlNextIdExpr(QStringLiteral("GEN_SPEELAUTOID"), 1, Db().GetDatabaseType()), FBedrijfID,
+              QString::number(NieuweRij(QStringLiteral("SPEELAUTO"))), FBedrijfID,
               r.Int("typenr", -1), serienummer, kleur, vergunning, datum));
     } else {
       Db().ExecuteSQLStatement(

@@ -40,7 +40,7 @@ void TmodXmlMotorImportExport::XmlReadHoofdevent(const TXmlNode& AExport) {
     if (zaak == -1) throw Exception(QStringLiteral("Een hoofdevent heeft een zaaknr nodig."));
     int id = r.Int("hoofdeventid", -1);
     if (id == -1) {
-      id = Db().GetAnyID(QStringLiteral("GEN_HOOFDEVENTID"));
+      id = NieuweRij(QStringLiteral("HOOFDEVENT"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into hoofdevent (hoofdeventid, subjectnr, zaaknr) values (%d, %d, %d)"), id,
               FSubjectID, zaak));
@@ -144,7 +144,7 @@ void TmodXmlMotorImportExport::XMLReadDagenRegeling(const TXmlNode& AExport) {
                   "MELDINGDAG, BEZOEKAANTAL, MUZIEK, MUZIEKSOORT, ARTIEST, MAATREGEL, AKKOORD, ADVIESDD, ADVIES, "
                   "ZAAKNR, OOKSLUITING, ISART4) VALUES (%s, %d, %s, '%s', '%s', '%s', %d, %s, %d, '%s', '%s', '%s', "
                   "'%s', %d, %s, '%s', %d, %d, %d)"),
-              SqlNextIdExpr(QStringLiteral("GEN_DAGENREGELINGID"), 1, Db().GetDatabaseType()), FBedrijfID, dag,
+              QString::number(NieuweRij(QStringLiteral("DAGENREGELING"))), FBedrijfID, dag,
               eindtijd, beschrijving, tijd, lengte, meldingdag, bezoekaantal, muziek, muzieksoort, artiest, maatregel,
               akkoord, adviesdd, advies, zaak, ooksluiting, isart4));
     else
@@ -168,7 +168,7 @@ void TmodXmlMotorImportExport::XmlReadAdviezen(const TXmlNode& AExport) {
     if (instantie == -1) throw Exception(QStringLiteral("XmlReadAdviezen: sorry, instantienr is noodzakelijk!"));
     int id = r.Int("adviesid", -1);
     if (id == -1) {
-      id = Db().GetAnyID(QStringLiteral("GEN_ADVIESID"));
+      id = NieuweRij(QStringLiteral("ADVIES"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into advies (adviesid, subjectnr, instantienr, zaaknr) values (%d, "
                              "%d, %d, %d)"),
@@ -241,7 +241,7 @@ void TmodXmlMotorImportExport::XmlReadBescheiden(const TXmlNode& AExport) {
     }
     const int isOk = r.Int("isok", -1);
     const QString ontvangen = DateTimeLiteral(Now());
-    if (id == -1) id = Db().GetAnyID(QStringLiteral("GEN_BESCHDNID"));
+    if (id == -1) id = NieuweRij(QStringLiteral("BESCHDN"));
     const int document = r.Int("instbeschdnnr", -1);
     Db().ExecuteSQLStatement(
         Fmt(QStringLiteral("INSERT INTO BESCHDN ( BESCHDNID, INSTBESCHDNNR, SUBJECTNR,  "

@@ -17,9 +17,6 @@ namespace {
 
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 QString DateTimeLiteral(TDateTime Value) { return SqlDateTimeLiteral(Db().GetDatabaseType(), Value); }
-QString NextId(const char* Generator) {
-  return SqlNextIdExpr(QString::fromLatin1(Generator), 1, Db().GetDatabaseType());
-}
 
 // Logs an insert at debug level, then runs it.
 void LoggedInsert(const QString& Statement) {
@@ -54,7 +51,7 @@ void TmodXmlMotorImportExport::XmlReadControle(const TXmlNode& AExport) {
     if (id <= 0) {
       if (Data().DitIsOstvoorn() && r.Int("overtredinggroepnr", -1) <= 1)
         throw Exception(QStringLiteral("Overtredinggroepnr moet 2 of hoger zijn."));
-      id = Db().GetAnyID(QStringLiteral("GEN_CONTROLEID"));
+      id = NieuweRij(QStringLiteral("CONTROLE"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into controle (controleid, subjectnr) values (%d, %d)"), id, FSubjectID));
     }
@@ -87,7 +84,7 @@ void TmodXmlMotorImportExport::XmlReadOvertreding(const TXmlNode& AExport) {
       const int controle = r.Int("controlenr", -1);
       if (controle <= 0)
         throw Exception(QStringLiteral("Om een overtreding op te kunnen slaan is een bijbehorende controle nodig."));
-      id = Db().GetAnyID(QStringLiteral("GEN_OVERTREDINGID"));
+      id = NieuweRij(QStringLiteral("OVERTREDING"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("insert into overtreding (overtredingid, controlenr) values (%d, %d)"), id, controle));
     }
@@ -110,7 +107,7 @@ void TmodXmlMotorImportExport::XmlReadOvertreding(const TXmlNode& AExport) {
 void TmodXmlMotorImportExport::XmlReadLOD(const TXmlNode& AExport) {
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const TExportRecord r(*this, node);
-    const int id = Db().GetAnyID(QStringLiteral("GEN_LODWANGSOMID"));
+    const int id = NieuweRij(QStringLiteral("LODWANGSOM"));
     LoggedInsert(
         Fmt(QStringLiteral("INSERT INTO LODWANGSOM (LODWANGSOMID, SUBJECTNR, PRODUKTTYPENR, BEDRAGPERDAG, "
                            "TOTAALBEDRAG, STARTDATUM, EINDDATUM, BEGSTARTDATUM, BEGEINDDATUM) VALUES (%d, %d, %d, "
@@ -131,7 +128,7 @@ void TmodXmlMotorImportExport::XmlReadLOD(const TXmlNode& AExport) {
 void TmodXmlMotorImportExport::XmlReadLOB(const TXmlNode& AExport) {
   for (TXmlNode node = AExport.firstChild(); !node.isNull(); node = node.nextSibling()) {
     const TExportRecord r(*this, node);
-    const int id = Db().GetAnyID(QStringLiteral("GEN_LOBESTUURSDWANGID"));
+    const int id = NieuweRij(QStringLiteral("LOBESTUURSDWANG"));
     LoggedInsert(
         Fmt(QStringLiteral("INSERT INTO LOBESTUURSDWANG (LOBESTUURSDWANGID, SUBJECTNR, MAATREGEL, BEGSTARTDATUM, "
                            "BEGEINDDATUM) VALUES (%d,%d,'%s',%s,%s)"),
@@ -165,7 +162,7 @@ void TmodXmlMotorImportExport::XmlReadBestMaatregelOstv(const TXmlNode& AExport)
                    mtWarning, MsgButtons({mbOK}));
     }
     const QString opheffing = ControleNrOpheffing(r.Text("controlenropheffing"));
-    const int id = Db().GetAnyID(QStringLiteral("GEN_BESTMAATREGELOSTVID"));
+    const int id = NieuweRij(QStringLiteral("BESTMAATREGELOSTV"));
     Db().ExecuteSQLStatement(
         Fmt(QStringLiteral("insert into bestmaatregelostv (bestmaatregelostvid, controlenr, "
                            "overtredingtypenr, maatregelnr, controlenropheffing) values (%d, %d, %d, "
@@ -183,7 +180,7 @@ void TmodXmlMotorImportExport::XmlReadBezwaarBeroep(const TXmlNode& AExport) {
     WriteColumns(*this, tabel, id, r.Node(),
                  {{"zaaknr", ukNumber, 0}, {"tegenzaaknr", ukNumber, 0}, {"bezwaarberoeptypenr", ukNumber, 0}});
   } else {
-    id = Db().GetAnyID(QStringLiteral("GEN_BEZWAARBEROEPID"));
+    id = NieuweRij(QStringLiteral("BEZWAARBEROEP"));
     const int zaak = r.Int("zaaknr", -1);
     const int tegenZaak = r.Int("tegenzaaknr", -1);
     const int type = r.Int("bezwaarberoeptypenr", -1);
@@ -215,7 +212,8 @@ void TmodXmlMotorImportExport::XmlReadHandhaving(const TXmlNode& AExport) {
       Fmt(QStringLiteral("INSERT INTO HANDHAVING (HANDHAVINGID, BEDRIJFNR, CONSTNUM, VOLGNUMMER, "
                          "DATUM, HANDHDEF, CONSTATERING, DOCUMENT) VALUES (%s, %d, %d, %d, %s, %d, "
                          "'%s', '%s')"),
-          NextId("GEN_HANDHAVINGID"), FBedrijfID, r.Int("constnum", -1), r.Int("volgnummer", -1),
+          QString::number(NieuweRij(QStringLiteral("HANDHAVING"))), FBedrijfID, r.Int("constnum", -1),
+          r.Int("volgnummer", -1),
           SqlDateTimeOrNullBefore1905(Db().GetDatabaseType(), r.Date("datum")), r.Int("handhdef", -1),
           SqlEscape(r.Text("constatering")), SqlEscape(r.Text("document"))));
 }
@@ -230,7 +228,7 @@ void TmodXmlMotorImportExport::XmlReadBibob(const TXmlNode& AExport) {
     if (id < 0)
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral("INSERT INTO BIBOB (BIBOBID, BEDRIJFNR, DATUM, BESCHRIJVING) VALUES (%s, %d, %s, '%s')"),
-              NextId("GEN_BIBOBID"), FBedrijfID, datum, beschrijving));
+              QString::number(NieuweRij(QStringLiteral("BIBOB"))), FBedrijfID, datum, beschrijving));
     else
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE BIBOB SET DATUM=%s, BESCHRIJVING='%s' WHERE BIBOBID=%d"),
                                    datum, beschrijving, id));
@@ -244,7 +242,7 @@ void TmodXmlMotorImportExport::XmlReadBibobPers(const TXmlNode& AExport) {
         QStringLiteral("INSERT INTO BIBOBPERS (BIBOBPERSID, PERSOONNR, DATUM, ZAAKNR, "
                        "BIBOBINDICATIE, ZIJDELINGS, OPMERKING) VALUES (%d, %d, %s, %d, %d, %d, "
                        "'%s')"),
-        Db().GetAnyID(QStringLiteral("GEN_BIBOBPERSID")), r.Int("persoonnr", 0), DateTimeLiteral(r.Date("datum")),
+        NieuweRij(QStringLiteral("BIBOBPERS")), r.Int("persoonnr", 0), DateTimeLiteral(r.Date("datum")),
         r.Int("zaaknr", 0), r.Int("bibobindicatie", 0), r.Int("zijdelings", 0), SqlEscape(r.Text("opmerking"), 1024)));
   }
 }

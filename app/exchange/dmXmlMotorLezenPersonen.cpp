@@ -47,7 +47,7 @@ void TmodXmlMotorImportExport::XmlReadLeidinggevenden(const TXmlNode& AExport) {
         if (!r.Has("achternaam"))
           throw Exception(QStringLiteral(
               "Er wordt geprobeerd een nieuwe persoon toe te voegen, maar deze heeft geen achternaam. Dat mag niet."));
-        id = Db().GetAnyID(QStringLiteral("GEN_PERSOONID"));
+        id = NieuweRij(QStringLiteral("PERSOON"));
         Db().ExecuteSQLStatement(
             Fmt(QStringLiteral("insert into persoon (persoonid, rechtspersoonnr) values (%d, -1)"), id));
       }
@@ -227,7 +227,7 @@ void TmodXmlMotorImportExport::XmlReadKinderen(const TXmlNode& AExport) {
                 "INSERT INTO KIND (KINDID, PERSOONNR, NAAM, VOORNAAM, TUSSENVOEGSEL, ACHTERNAAM, GEBOORTEPLAATS, "
                 "GEBOORTEDATUM, DATUM_VOOGDIJ, DATUM_OUDMACHT) VALUES (%s, %d, '%s', '%s', '%s', '%s', '%s', %s, "
                 "%s, %s)"),
-            SqlNextIdExpr(QStringLiteral("GEN_KINDID"), 1, Db().GetDatabaseType()), ouder, SqlEscape(naam, 120),
+            QString::number(NieuweRij(QStringLiteral("KIND"))), ouder, SqlEscape(naam, 120),
             SqlEscape(voornaam), SqlEscape(tussenvoegsel), SqlEscape(achternaam),
             ColumnText(QStringLiteral("KIND"), QStringLiteral("GEBOORTEPLAATS"), r.Text("geboorteplaats")),
             datum("geboortedatum"), datum("datum_voogdij"), datum("datum_oudmacht"));

@@ -20,9 +20,6 @@ namespace {
 TFbBaseDatabase& Db() { return *ZavDatabase; }
 QString DateTimeLiteral(TDateTime Value) { return SqlDateTimeLiteral(Db().GetDatabaseType(), Value); }
 QString NullBefore1905(TDateTime Value) { return SqlDateTimeOrNullBefore1905(Db().GetDatabaseType(), Value); }
-QString NextId(const char* Generator) {
-  return SqlNextIdExpr(QString::fromLatin1(Generator), 1, Db().GetDatabaseType());
-}
 // NULL for an empty element, else the null-before-1905 literal of its date.
 QString EmptyOrNullBefore1905(const TExportRecord& r, const char* Name) {
   return r.Text(Name).isEmpty() ? QStringLiteral("NULL") : NullBefore1905(r.Date(Name));
@@ -173,7 +170,8 @@ void TmodXmlMotorImportExport::XmlReadVergunningen(const TXmlNode& AExport) {
                   "OPSCHORTING, PAD, ZAAKNR, KOPPELREG, DOCUMENTNUMMER, PRODUKTTYPENR, INSTANTIENR, WIJZIGINGSDATUM, "
                   "AANVRAAGDATUM, REDENAANVRAAG) VALUES (%s, %d, %d, %s, %s, %d, '%s', %d, '%s', '%s', %d, %d, %s, "
                   "%s, '%s')"),
-              NextId("GEN_VERGUNNINGID"), FSubjectID, apvModule, verlening, geldigheid, opschorting, pad, zaak,
+              QString::number(NieuweRij(QStringLiteral("VERGUNNING"))), FSubjectID, apvModule, verlening, geldigheid,
+              opschorting, pad, zaak,
               koppelreg, documentnummer, produktType, instantie, wijziging, aanvraag, reden));
     } else {
       Db().ExecuteSQLStatement(
@@ -196,7 +194,7 @@ void TmodXmlMotorImportExport::XmlReadAanhangsel(const TXmlNode& AExport) {
                  {{"Verleningdatum", ukDate, 0}, {"Verg_Zaaknr", ukNumber, 0}});
     return;
   }
-  id = Db().GetAnyID(QStringLiteral("GEN_AANHANGSELID"));
+  id = NieuweRij(QStringLiteral("AANHANGSEL"));
   const int zaak = r.Int("zaaknr", -1);
   if (zaak == -1) throw Exception(QStringLiteral("XmlReadAanhangsel: sorry, zaaknr is noodzakelijk!"));
   const int vergunningZaak = r.Int("verg_zaaknr", -1);
@@ -232,7 +230,7 @@ void TmodXmlMotorImportExport::XmlReadOntheffing(const TXmlNode& AExport) {
               "INSERT INTO ONTHEFFING (ONTHEFFINGID, SUBJECTNR, TYPEONTHEFFINGNR, ZAAKNR, BESCHRIJVING, "
               "DATUMVERLENING, LOCATIE, GELDIGHEIDSDATUMEINDE, KOPPELREG, DOCUMENTNUMMER) VALUES (%d, %d, %d, "
               "%d, '%s', %s, '%s', %s, '%s', '%s')"),
-          Db().GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")), FSubjectID, type, zaak, beschrijving, verlening, locatie,
+          NieuweRij(QStringLiteral("ONTHEFFING")), FSubjectID, type, zaak, beschrijving, verlening, locatie,
           einde, ColumnText(QStringLiteral("ONTHEFFING"), QStringLiteral("KOPPELREG"), r.Text("koppelreg")),
           ColumnText(QStringLiteral("ONTHEFFING"), QStringLiteral("DOCUMENTNUMMER"), r.Text("documentnummer"))));
     else
@@ -256,11 +254,13 @@ void TmodXmlMotorImportExport::XmlReadTermijnen(const TXmlNode& AExport) {
     const QString eind = EmptyOrNullBefore1905(r, "einddd");
     Db().ExecuteSQLStatement(Fmt(QStringLiteral("INSERT INTO TERMIJN (TERMIJNID, TERMIJNSOORTNR, PROCESNR, FREETEXT, "
                                                 "STARTDD, EINDDD) VALUES (%s, %d, %d, '%s', %s, %s)"),
-                                 NextId("GEN_TERMIJNID"), soort, FProcesID, tekst, start, eind));
+                                 QString::number(NieuweRij(QStringLiteral("TERMIJN"))), soort, FProcesID, tekst,
+                                 start, eind));
     Db().ExecuteSQLStatement(
         Fmt(QStringLiteral("INSERT INTO GES_TERMIJN (GES_TERMIJNID, TERMIJNSOORTNR, PRODUKTTYPENR, "
                            "SUBJECTNR, FREETEXT, STARTDD, EINDDD) VALUES (%s, %d, %d, %d, '%s', %s, %s)"),
-            NextId("GEN_GESTERMIJNID"), soort, Data().GetProduktTypeNrFromProcesID(FProcesID), FSubjectID, tekst, start,
+            QString::number(NieuweRij(QStringLiteral("GES_TERMIJN"), QStringLiteral("GEN_GESTERMIJNID"))), soort,
+            Data().GetProduktTypeNrFromProcesID(FProcesID), FSubjectID, tekst, start,
             eind));
   }
 }
@@ -290,7 +290,7 @@ void TmodXmlMotorImportExport::XmlReadLeges(const TXmlNode& AExport) {
     const QString setting = LegesSetting(produktType);
     if (!setting.isEmpty() && !TmodZavIniFile::InstellingIsJa(setting, FHuidigGebied)) continue;
     if (id == -1) {
-      id = Db().GetAnyID(QStringLiteral("GEN_LEGESID"));
+      id = NieuweRij(QStringLiteral("LEGES"));
       Db().ExecuteSQLStatement(
           Fmt(QStringLiteral(
                   "INSERT INTO LEGES (LEGESID, PRODUKTTYPENR, APVMODULENR, SUBJECTNR, SOORTLEGES, PERIODESTART, "
@@ -316,7 +316,7 @@ void TmodXmlMotorImportExport::XmlReadLeges(const TXmlNode& AExport) {
 void TmodXmlMotorImportExport::XmlReadLgGeweigerd(const TXmlNode& AExport) {
   const TExportRecord r(*this, AExport.firstChild());
   if (r.IsNull()) return;
-  const int id = Db().GetAnyID(QStringLiteral("GEN_LG_GEWEIGERDID"));
+  const int id = NieuweRij(QStringLiteral("LG_GEWEIGERD"));
   const int zaak = r.Int("zaaknr", -1);
   if (zaak == -1) throw Exception(QStringLiteral("XmlReadLgGeweigerd: sorry, zaaknr is noodzakelijk!"));
   Db().ExecuteSQLStatement(

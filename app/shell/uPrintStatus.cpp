@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qvlib.h"
 #include "uNotify.h"
+#include "uTagTranslator.h"
+#include "uZavDatabase.h"
 
 TfrmPrintStatus* frmPrintStatus = nullptr;
 
@@ -93,6 +96,12 @@ TPrintInfos TfrmPrintStatus::PrintInfos() const {
 }
 
 void TfrmPrintStatus::PrintIt() {
+  // The letter speaks of the product of the process it is printed for.
+  if (ProcesID > 0) {
+    const int produktType = ZavDatabase->GetInteger(
+        Fmt(QStringLiteral("select produkttypenr from proces where procesid = %d"), ProcesID), 0);
+    if (produktType > 0) SetTagProductType(produktType);
+  }
   TPrintDocument job;
   job.SubjectID = SubjectID;
   job.Document = QStringLiteral("Status");

@@ -6,6 +6,7 @@
 #include "DbFixture.h"
 #include "DbWorkMonitor.h"
 #include "HistoryTestFixture.h"
+#include "LogCapture.h"
 #include "OtherWorkstation.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
@@ -92,6 +93,40 @@ TEST_F(ProcesControlTest, ResetKeepsTheRunningCaseOnlyWhenDoneOrRestarting) {
     AddState(proces, 2);
     FControl->ResetProces(FSubject, proces, true, false, c.restart, c.done, false);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), c.kept ? 1 : 0);
+  }
+}
+
+// A reset takes only a bare running case: one that holds what a user
+// entered is closed with today's decision date instead, for a main process
+// and for a group process that goes; no process keeps naming a deleted case.
+TEST_F(ProcesControlTest, ResetClosesARunningCaseThatHoldsEnteredRowsInsteadOfDeletingIt) {
+  const struct {
+    const char* rij;  // a row on the case (%1), or none
+    int groep;
+  } gevallen[] = {
+      {"insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 12345)", 0},
+      {"insert into dagenregeling (dagenregelingid, zaaknr) values (gen_id(gen_dagenregelingid, 1), %1)", 0},
+      {"insert into document (documentid, zaaknr) values (gen_id(gen_documentid, 1), %1)", 0},
+      {"insert into advies (adviesid, zaaknr) values (gen_id(gen_adviesid, 1), %1)", 2},
+      {nullptr, 0},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.rij ? g.rij : "kaal");
+    const int proces = AddProces(FSubject, 1, g.groep);
+    const int zaak = AddZaak(FSubject, 1, proces);
+    Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(proces));
+    if (g.rij) Exec(QString::fromLatin1(g.rij).arg(zaak));
+    AddState(proces, 2);
+    testsupport::TLogCapture log;
+    FControl->ResetProces(FSubject, proces, true, g.groep > 0, false, false, false);
+    if (g.rij) {
+      EXPECT_EQ(Text(QStringLiteral("select cast(besluitdd as date) from zaak where zaakid = ") + N(zaak)),
+                QStringLiteral("15-03-2024"));
+      EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens").arg(zaak)));
+    } else {
+      EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 0);
+      EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr = ") + N(zaak)), 0);
+    }
   }
 }
 

@@ -154,15 +154,30 @@ TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
   }
 }
 
+// The decision is written on the process's case too: "Verlenen" or
+// "Weigeren" and its date, so the case counts as decided.
 TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) {
-  Run(103, {"besluit=v", "besluitdatum=15-03-2024", "toelichting=Akkoord"});
-  EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf", "subject persoon"}));
-  EXPECT_EQ(Written, QStringList{"proces"});
-  EXPECT_EQ(Result, QStringLiteral("done"));
-  EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
-            QStringLiteral("Besluit: v (termijn 8 weken)"));
-  EXPECT_EQ(Melding, QStringLiteral("Café 't Hoekje: besluit genomen door Beheerder (dh1_5b, na ja)"));
-  EXPECT_TRUE(FUI.Errors().isEmpty());
+  const struct {
+    const char* Keuze;
+    const char* Besluit;
+  } keuzes[] = {{"v", "Verlenen"}, {"w", "Weigeren"}};
+  for (const auto& k : keuzes) {
+    SCOPED_TRACE(k.Besluit);
+    Read.clear();
+    Written.clear();
+    Run(103, {QStringLiteral("besluit=") + QLatin1String(k.Keuze), "besluitdatum=15-03-2024", "toelichting=Akkoord"});
+    EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf", "subject persoon", "proces"}));
+    EXPECT_EQ(Written, (QStringList{"proces", "zaak"}));
+    EXPECT_EQ(Result, QStringLiteral("done"));
+    EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
+              QStringLiteral("Besluit: %1 (termijn 8 weken)").arg(QLatin1String(k.Keuze)));
+    EXPECT_EQ(Text(QStringLiteral("select z.besluit || '|' || cast(z.besluitdd as date) from zaak z join proces p on "
+                                  "p.zaaknr = z.zaakid where p.procesid = 1")),
+              QLatin1String(k.Besluit) + QStringLiteral("|2024-03-15"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where subjectnr = 1")), 1);
+    EXPECT_EQ(Melding, QStringLiteral("Café 't Hoekje: besluit genomen door Beheerder (dh1_5b, na ja)"));
+    EXPECT_TRUE(FUI.Errors().isEmpty());
+  }
 }
 
 // The events model takes a person's application through its steps on a new

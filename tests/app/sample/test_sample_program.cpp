@@ -13,17 +13,21 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 
+#include "DialogTestHelpers.h"
 #include "ShellTestFixture.h"
 #include "TestSupport.h"
 #include "dmData.h"
 #include "fmBedrijfStappen.h"
 #include "uControlsX.h"
 #include "uMain.h"
+#include "uMelding.h"
 #include "uShellServices.h"
 #include "uSubjectListView.h"
 
@@ -89,6 +93,25 @@ class SampleProgram : public ShellTest {
     for (T* control : Frame->boxMotorScreen->findChildren<T*>())
       if (control->objectName().startsWith(Prefix)) return control;
     return nullptr;
+  }
+  // Opens the subject as the program does from a search or a case, and
+  // closes its window again: the window's opening runs the stuck-process
+  // check.
+  static void OpenAndClose(int Subject) {
+    const int before = frmMain->SubjectFormCount();
+    frmMain->OpenSubject(Subject, -1, QString());
+    Wait();
+    ASSERT_EQ(frmMain->SubjectFormCount(), before + 1);
+    frmMain->SubjectForm(before)->Widget()->close();
+    Wait();
+  }
+  // Runs the offered step's interview to its end with Volgende.
+  static void Finish(TsfmBedrijfStappen* Frame) {
+    for (int i = 0; Frame->Engine() && i < 6; ++i) {
+      Frame->cmdVolgendeClick();
+      Wait();
+    }
+    EXPECT_EQ(Frame->Engine(), nullptr);
   }
   // The last working day on or before the day, as step deadlines fall.
   static QDate WorkingDay(QDate Day) {
@@ -184,6 +207,133 @@ TEST_F(SampleProgram, AnOfficialTakesTheCafesApplicationThroughAStepAndStartsThe
   frmMain->close();
   EXPECT_TRUE(WaitForClose());
   EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char(0x0a)).toStdString();
+}
+
+// The official enters a festivity (advice date unticked) and a fee on the
+// running application, then decides the application through both steps;
+// the dossier opened again twice, and again after a new run of the
+// program, still has every row, and the decided case its decision and date.
+TEST_F(SampleProgram, ADossierKeepsWhatWasEnteredAndDecidedThroughOpensAndARestart) {
+  StartProgram();
+  frmMain->show();
+  frmMain->TrayButton(1)->click();
+  QWidget* cafe = nullptr;
+  TsfmBedrijfStappen* frame = OpenFromList(QStringLiteral("Café 't Hoekje"), &cafe);
+  ASSERT_NE(frame, nullptr);
+
+  const int bedrijf = Int(QStringLiteral("select bedrijfid from bedrijf where subjectnr = 1"));
+  WhenModal<TfrmMelding>([](TfrmMelding* d) {
+    d->memBeschrijving->setPlainText(QStringLiteral("Feest in 't Hoekje"));
+    d->txtRegistratieNummer->setText(QStringLiteral("F2026/1"));
+    d->dtpAdviesDD->SetChecked(false);
+    d->cmdOK->click();
+  });
+  {
+    TfrmMelding melding;
+    ASSERT_EQ(melding.NewMelding(bedrijf), mrOk);
+  }
+  const QString feest = QStringLiteral(
+      "select count(*) from dagenregeling d join zaak z on z.zaakid = d.zaaknr where z.registratienummer = 'F2026/1' "
+      "and z.produkttypenr = 28 and z.besluitdd is null");
+  ASSERT_EQ(Int(feest), 1);
+  const int aanvraag = Int(QStringLiteral("select zaaknr from proces where procesid = 1"));
+  Exec(QStringLiteral("insert into leges (legesid, subjectnr, zaaknr, produkttypenr, soortleges, waarde) values "
+                      "(gen_id(gen_legesid, 1), 1, %1, 1, 1, 12345)")
+           .arg(aanvraag));
+
+  // "Aanvraag beoordelen": complete; "Besluit": Verlenen on a date.
+  Click(frame, 1002);
+  ASSERT_NE(frame->Engine(), nullptr);
+  Control<QCheckBox>(frame, QStringLiteral("rb"))->setChecked(true);
+  Control<TDateTimePickerX>(frame, QStringLiteral("datetimepicker"))->setDate(QDate::currentDate());
+  Finish(frame);
+  Click(frame, 1003);
+  ASSERT_NE(frame->Engine(), nullptr);
+  auto* besluit = Control<TRadioGroupX>(frame, QStringLiteral("rg"));
+  ASSERT_NE(besluit, nullptr);
+  besluit->SetItemIndex(int(besluit->Items().indexOf(QStringLiteral("Verlenen"))));
+  Control<TDateTimePickerX>(frame, QStringLiteral("datetimepicker"))->setDate(QDate(2026, 3, 16));
+  Finish(frame);
+  EXPECT_EQ(Text(QStringLiteral("select list(edgenr) from state where procesnr = 1")), QStringLiteral("1001"));
+  cafe->close();
+  Wait();
+
+  const QString besloten =
+      QStringLiteral("select besluit || '|' || cast(besluitdd as date) from zaak where zaakid = %1").arg(aanvraag);
+  const auto blijft = [&](const char* Moment) {
+    SCOPED_TRACE(Moment);
+    EXPECT_EQ(Int(feest), 1);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from leges where zaaknr = %1 and waarde = 12345").arg(aanvraag)), 1);
+    EXPECT_EQ(Text(besloten), QStringLiteral("Verlenen|2026-03-16"));
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr is not null and zaaknr not in (select "
+                                 "zaakid from zaak)")),
+              0);
+  };
+  blijft("besloten");
+  OpenAndClose(1);
+  OpenAndClose(1);
+  blijft("twee keer geopend");
+  Restart();
+  StartProgram();
+  OpenAndClose(1);
+  blijft("na een nieuwe start");
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char(0x0a)).toStdString();
+}
+
+// A running case of each product type a screen makes, each holding what
+// its screen stored, on a subject with a running application and on one
+// without: two opens of its window keep every case and its row.
+TEST_F(SampleProgram, TheRunningCaseOfEveryScreenSurvivesTwoOpens) {
+  // The department may see Bibob.
+  Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (7, 1)"));
+  const struct {
+    int Type;
+    const char* Rij;  // the screen's row on the case (%1)
+  } schermen[] = {
+      {28, "insert into dagenregeling (dagenregelingid, zaaknr) values (gen_id(gen_dagenregelingid, 1), %1)"},
+      {27, "insert into ontheffing (ontheffingid, zaaknr) values (gen_id(gen_ontheffingid, 1), %1)"},
+      {19, "insert into controle (controleid, zaaknr) values (gen_id(gen_controleid, 1), %1)"},
+      {33, "insert into bezwaarberoep (bezwaarberoepid, zaaknr) values (gen_id(gen_bezwaarberoepid, 1), %1)"},
+      {22, "insert into evenement (evenementid, zaaknr) values (gen_id(gen_evenementid, 1), %1)"},
+      {17, "insert into bibobpers (bibobpersid, zaaknr) values (gen_id(gen_bibobpersid, 1), %1)"},
+      {20, "insert into leges (legesid, zaaknr) values (gen_id(gen_legesid, 1), %1)"},
+      {9, "insert into leges (legesid, zaaknr) values (gen_id(gen_legesid, 1), %1)"},
+      {29, "insert into leges (legesid, zaaknr) values (gen_id(gen_legesid, 1), %1)"},
+  };
+  QList<int> zaken;
+  for (const int subject : {1, 2})
+    for (const auto& scherm : schermen) {
+      const int proces = Int(QStringLiteral("select gen_id(gen_procesid, 1) from rdb$database"));
+      const int zaak = Int(QStringLiteral("select gen_id(gen_zaakid, 1) from rdb$database"));
+      Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, zaaknr, gebruikernr, groepnr, "
+                          "iscopy, numberofchecks) values (%1, %2, %3, %4, 1, 0, 0, 0)")
+               .arg(proces)
+               .arg(subject)
+               .arg(scherm.Type)
+               .arg(zaak));
+      Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, gebruikernr) values (%1, %2, "
+                          "%3, %4, 1)")
+               .arg(zaak)
+               .arg(subject)
+               .arg(proces)
+               .arg(scherm.Type));
+      Exec(QString::fromLatin1(scherm.Rij).arg(zaak));
+      zaken << zaak;
+    }
+  StartProgram();
+  for (int keer = 0; keer < 2; ++keer) {
+    OpenAndClose(1);
+    OpenAndClose(2);
+  }
+  for (const int zaak : zaken) {
+    SCOPED_TRACE(zaak);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr is not null and zaaknr not in (select zaakid "
+                               "from zaak)")),
+            0);
+  // The café's own application still waits for its assessment.
+  EXPECT_EQ(Text(QStringLiteral("select list(edgenr) from state where procesnr = 1")), QStringLiteral("1002"));
 }
 
 }  // namespace

@@ -168,6 +168,33 @@ TEST_F(ResultsTest, DoneResetsAndReportsTheCase) {
   }
 }
 
+// A done process has been decided: a case the model left running gets a
+// decision date, so no later open takes it for a running one and deletes it;
+// a date the model wrote stays.
+TEST_F(ResultsTest, DoneGivesTheRunningCaseADecisionDate) {
+  for (const char* besluitdd : {"NULL", "'2024-03-10'"}) {
+    SCOPED_TRACE(besluitdd);
+    const int zaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, besluitdd) values (%1, %2, %3, 1, "
+                        "%4)")
+             .arg(zaak)
+             .arg(FSubject)
+             .arg(FProces)
+             .arg(QLatin1String(besluitdd)));
+    Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(FProces));
+    Exec(QStringLiteral("delete from state"));
+    AddState(FProces, 101);
+    FVerwerker.ApplyStepResults(Stap(QStringLiteral("done"), 11));
+    const QString datum = Text(QStringLiteral("select cast(besluitdd as date) from zaak where zaakid = %1").arg(zaak));
+    if (QLatin1String(besluitdd) == QLatin1String("NULL"))
+      EXPECT_EQ(datum, Text(QStringLiteral("select cast('%1' as date) from rdb$database")
+                                .arg(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Date()))));
+    else
+      EXPECT_EQ(datum, QStringLiteral("10-03-2024"));
+    EXPECT_EQ(OpenEdges(FProces), (QList<int>{100, 110}));
+  }
+}
+
 TEST_F(ResultsTest, BadAssignmentLeavesEveryState) {
   AddState(FProces, 100);
   TStapUitkomst u = Stap(QStringLiteral("done"));
