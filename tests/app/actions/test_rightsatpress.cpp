@@ -403,6 +403,10 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
       {"Instellingen opslaan", TRecht::Beheerder, kBeheerder, vrijgeven,
        [&](auto neem, auto later) {
          InstellingGewijzigd();
+         // What its frames (fees, extra information) write at once.
+         ZavDatabase->ExecuteSQLStatement(QStringLiteral(
+             "update gebiedinst set waarde = 'nee' where gebiednr = 1 and instellingnr = (select instellingid from "
+             "instelling where naam = 'alleen_vrijgeven_adm')"));
          neem();
          frmInstellingen->cmdOK->click();
          later();
