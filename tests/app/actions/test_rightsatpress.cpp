@@ -139,6 +139,26 @@ class RightsAtPressTest : public ActionsTest {
     ASSERT_EQ(frmZoeken->lstvBak->Count(), 1);
     frmZoeken->lstvBak->SetSelected(0);
   }
+  // The recycle bin opened with the subject selected; Knop pressed.
+  static void InDePrullenbak(const QString& naam, const std::function<void()>& neem, void (TfrmPrullenbak::*Knop)()) {
+    TfrmPrullenbak bak;
+    bak.FormShow();
+    for (int i = 0; i < bak.lstvLijst->Count(); ++i)
+      if (bak.lstvLijst->Item(i).Caption == naam) bak.lstvLijst->SetSelected(i);
+    neem();
+    RunHandler([&] { (bak.*Knop)(); });
+  }
+  // The departments shown with the one named selected.
+  static void OpAfdeling(TfrmInstantie& afdelingen, const QString& naam) {
+    afdelingen.SetTypeInstantie(2);
+    afdelingen.show();
+    KiesRij(afdelingen.lbxOverzicht, naam);
+  }
+  static void VoegStadsdeelToe(TfrmStadsdeel& dialoog, const QString& naam) {
+    dialoog.cmdToevoegen->click();
+    dialoog.txtStadsdeel->setText(naam);
+    dialoog.cmdEditOK->click();
+  }
   static void KiesRij(QListWidget* lijst, const QString& tekst) {
     const QList<QListWidgetItem*> items = lijst->findItems(tekst, Qt::MatchStartsWith);
     ASSERT_FALSE(items.isEmpty()) << tekst.toStdString();
@@ -230,23 +250,9 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
       // --- the recycle bin
       {"Prullenbak: verwijderen", TRecht::Beheerder, Instelling("alleen_vegen_adm"),
        "select subjectid from subject where subjectid = 120",
-       [&](auto neem, auto) {
-         TfrmPrullenbak bak;
-         bak.FormShow();
-         for (int i = 0; i < bak.lstvLijst->Count(); ++i)
-           if (bak.lstvLijst->Item(i).Caption == QLatin1String("Oud 1")) bak.lstvLijst->SetSelected(i);
-         neem();
-         RunHandler([&] { bak.cmdVerwijderClick(); });
-       }},
+       [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 1"), neem, &TfrmPrullenbak::cmdVerwijderClick); }},
       {"Prullenbak: terugzetten", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 121",
-       [&](auto neem, auto) {
-         TfrmPrullenbak bak;
-         bak.FormShow();
-         for (int i = 0; i < bak.lstvLijst->Count(); ++i)
-           if (bak.lstvLijst->Item(i).Caption == QLatin1String("Oud 2")) bak.lstvLijst->SetSelected(i);
-         neem();
-         RunHandler([&] { bak.cmdTerugzettenClick(); });
-       }},
+       [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 2"), neem, &TfrmPrullenbak::cmdTerugzettenClick); }},
       // --- the About box's task
       {"Alles vrijgeven", TRecht::Beheerder, kBeheerder, "select locked_by from proces where procesid = 205",
        [&](auto neem, auto) {
@@ -274,9 +280,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        "select regio from instantie where instantieid = 7",
        [&](auto neem, auto) {
          TfrmInstantie afdelingen;
-         afdelingen.SetTypeInstantie(2);
-         afdelingen.show();
-         KiesRij(afdelingen.lbxOverzicht, QStringLiteral("Balie"));
+         OpAfdeling(afdelingen, QStringLiteral("Balie"));
          afdelingen.cmdAanpassenClick();
          afdelingen.dbRegio->setText(QStringLiteral("Balie ") + QString::number(++FNieuw));
          neem();
@@ -286,9 +290,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        "select instantieid from instantie where instantieid = 8",
        [&](auto neem, auto) {
          TfrmInstantie afdelingen;
-         afdelingen.SetTypeInstantie(2);
-         afdelingen.show();
-         KiesRij(afdelingen.lbxOverzicht, QStringLiteral("Weg"));
+         OpAfdeling(afdelingen, QStringLiteral("Weg"));
          neem();
          RunHandler([&] { afdelingen.cmdVerwijderenClick(); });
        }},
@@ -298,16 +300,12 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        "select naam from stadsdeel where naam = 'Haven'",
        [&](auto neem, auto later) {
          TfrmInstantie afdelingen;
-         afdelingen.SetTypeInstantie(2);
-         afdelingen.show();
-         KiesRij(afdelingen.lbxOverzicht, QStringLiteral("Balie"));
+         OpAfdeling(afdelingen, QStringLiteral("Balie"));
          afdelingen.cmdAanpassenClick();
          TWhenModal stadsdeel([](QWidget* w) {
            auto* dialoog = qobject_cast<TfrmStadsdeel*>(w);
            ASSERT_NE(dialoog, nullptr);
-           dialoog->cmdToevoegen->click();
-           dialoog->txtStadsdeel->setText(QStringLiteral("Haven"));
-           dialoog->cmdEditOK->click();
+           VoegStadsdeelToe(*dialoog, QStringLiteral("Haven"));
            dialoog->cmdOK->click();
          });
          RunHandler([&] { afdelingen.cmdStadsdeelClick(); });
@@ -324,9 +322,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          TWhenModal dialoog([&](QWidget* w) {
            auto* stadsdeel = qobject_cast<TfrmStadsdeel*>(w);
            ASSERT_NE(stadsdeel, nullptr);
-           stadsdeel->cmdToevoegen->click();
-           stadsdeel->txtStadsdeel->setText(QStringLiteral("Kade"));
-           stadsdeel->cmdEditOK->click();
+           VoegStadsdeelToe(*stadsdeel, QStringLiteral("Kade"));
            neem();
            stadsdeel->cmdOK->click();
            if (stadsdeel->isVisible()) {
