@@ -38,11 +38,19 @@ void ControleerBeheerder() {
   if (!IsBeheerderNu()) throw Exception(WeigeringBeheerder());
 }
 
+void ControleerNietInkijk() {
+  if (GebruikerTypeNu() == 2) throw Exception(WeigeringInkijk());
+}
+
 void ControleerRol(int Rol) {
   if (!modDataParent->AfdelingHeeftRolNu(Rol)) throw Exception(WeigeringRol());
 }
 
-void ControleerAlleenAdm(const QString& Instelling, int Gebied) {
-  if (TmodZavIniFile::InstellingIsJa(Instelling, Gebied) && !IsBeheerderNu())
+bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze) {
+  return Wijze == TAlleenAdm::AlsJa ? Waarde == QLatin1String("ja") : Waarde != QLatin1String("nee");
+}
+
+void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze) {
+  if (HoudtBijBeheerder(TmodZavIniFile::InstellingByName(Instelling, Gebied), Wijze) && !IsBeheerderNu())
     throw Exception(WeigeringInstelling(Instelling));
 }

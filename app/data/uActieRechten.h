@@ -24,11 +24,20 @@ bool IsBeheerderNu();
 // Raises WeigeringBeheerder() unless the user, as stored now, is an
 // administrator (one statement).
 void ControleerBeheerder();
+// Raises WeigeringInkijk() when the user, as stored now, is a view-only
+// user (one statement).
+void ControleerNietInkijk();
 
 // Raises WeigeringRol() unless the user's department, as it is now, has
 // the workflow role (one statement).
 void ControleerRol(int Rol);
+// How an area's setting keeps an action to administrators: when it is "ja"
+// ("alleen_vrijgeven_adm", "alleen_doc_vegen_adm", ...), or unless it is
+// "nee" ("alleen_vegen_adm", "alleen_beh_*_adm").
+enum class TAlleenAdm { AlsJa, TenzijNee };
+// Whether the setting's value keeps the action to administrators.
+bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze);
 // Raises WeigeringInstelling() when the area's setting keeps the action to
-// administrators ("ja") and the user, as stored now, is none (the setting,
-// and the user's row only when it is "ja").
-void ControleerAlleenAdm(const QString& Instelling, int Gebied);
+// administrators and the user, as stored now, is none (the setting, and
+// the user's row only when the setting keeps the action).
+void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze = TAlleenAdm::AlsJa);

@@ -178,8 +178,8 @@ void TfrmLeges::ControleerOpslaan() {
   if (!FMag) return;
   if (modDataParent->DitIsOstvoorn())
     ControleerRol(10);
-  else if (TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_leges_adm"), FHuidigGebied) && !IsBeheerderNu())
-    throw Exception(WeigeringInstelling(QStringLiteral("alleen_leges_adm")));
+  else
+    ControleerAlleenAdm(QStringLiteral("alleen_leges_adm"), FHuidigGebied);
 }
 
 bool TfrmLeges::GekozenSoort(int& ProduktType, int& Module) const {

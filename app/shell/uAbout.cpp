@@ -139,8 +139,12 @@ void TfrmAbout::cmdOKKeyPress(QChar Key) {
     ShellScreen(TShellScreen::GMaps, params);
     return;
   }
-  // The rest is for administrators only.
-  if (!frmInlog->IsAdmin()) return;
+  // The rest is for administrators only, as the user's row is now: made
+  // administrator again elsewhere, the next key does the task.
+  if (letter != kAllesVrijgeven && letter != kOndernemingsvormen && letter != kDocumentenVergrendelen &&
+      letter != kVoorloopnullen)
+    return;
+  if (!IsBeheerderNu()) return;
   // Each task reads the user's row again when it is confirmed: demoted on
   // another workstation since the login, the user is refused.
   if (letter == kAllesVrijgeven) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uDataSet.h"
 #include "uNotify.h"
@@ -55,6 +56,9 @@ void TfrmGebieden::showEvent(QShowEvent* event) {
 
 void TfrmGebieden::FormShow() {
   FSelectedGebied.clear();
+  FGewijzigd = false;
+  FEigenWerk.reset();
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
   VulLijst();
 }
 
@@ -88,6 +92,8 @@ void TfrmGebieden::cmdAanpassenClick() {
   if (!item) return;
   QString naam = item->text();
   if (!InputQuery(QStringLiteral("Nieuw gebied"), QStringLiteral("Beschrijving"), naam)) return;
+  ControleerBeheer();
+  FGewijzigd = true;
   ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update gebied set beschrijving = '%s' where gebiedid = %d"),
                                        SqlEscape(naam, kBeschrijvingLengte), SelectedID()));
   VulLijst();
@@ -96,6 +102,7 @@ void TfrmGebieden::cmdAanpassenClick() {
 void TfrmGebieden::cmdToevoegenClick() {
   QString naam;
   if (!InputQuery(QStringLiteral("Nieuw gebied"), QStringLiteral("Beschrijving"), naam)) return;
+  ControleerBeheer();
   THourglass hourglass;
   TFbBaseDatabase& db = *ZavDatabase;
   TSavepointGuard guard(db);
@@ -159,6 +166,7 @@ void TfrmGebieden::cmdToevoegenClick() {
     }
   }
   guard.Release();
+  FGewijzigd = true;
   VulLijst();
 }
 
@@ -167,6 +175,7 @@ void TfrmGebieden::cmdVerwijderenClick() {
   if (!item || lbxGebieden->currentRow() == 0) return;
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u HEEL zeker dat u het gebied '%s' wilt verwijderen?"), item->text())))
     return;
+  ControleerBeheer();
   const int gebied = SelectedID();
   static const char* const kStatements[] = {
       "delete from GEBIEDINST where gebiednr = %d",
@@ -187,11 +196,36 @@ void TfrmGebieden::cmdVerwijderenClick() {
   for (const char* statement : kStatements)
     ZavDatabase->ExecuteSQLStatement(Fmt(QString::fromLatin1(statement), gebied));
   guard.Release();
+  FGewijzigd = true;
   VulLijst();
 }
 
+void TfrmGebieden::ControleerBeheer() {
+  ControleerAlleenAdm(QStringLiteral("alleen_beh_stadsdeel_adm"), 1, TAlleenAdm::TenzijNee);
+}
+
 void TfrmGebieden::cmdCloseClick() {
+  // Withdrawn after a change: nothing of this showing is kept.
+  if (FGewijzigd) {
+    try {
+      ControleerBeheer();
+    } catch (...) {
+      if (FEigenWerk) FEigenWerk->Rollback();
+      FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
+      FGewijzigd = false;
+      VulLijst();
+      throw;
+    }
+  }
   const QListWidgetItem* item = lbxGebieden->currentItem();
   FSelectedGebied = item ? item->text() : QString();
+  if (FEigenWerk) FEigenWerk->Release();
   done(mrOk);
+}
+
+void TfrmGebieden::done(int Result) {
+  // Closed otherwise than by "&Sluiten": the host undoes it all the same.
+  if (FEigenWerk) RunHandler([this] { FEigenWerk->Rollback(); });
+  FEigenWerk.reset();
+  QDialog::done(Result);
 }

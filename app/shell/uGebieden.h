@@ -4,6 +4,9 @@
 // straight into the open transaction; the host commits them on OK and
 // undoes them otherwise.
 #include <QDialog>
+#include <memory>
+
+#include "uSavepointGuard.h"
 
 class QLabel;
 class QListWidget;
@@ -28,6 +31,7 @@ class TfrmGebieden : public QDialog {
   // to area 1: all of it or nothing.
   void cmdVerwijderenClick();
   void cmdCloseClick();
+  void done(int Result) override;
 
   QListWidget* lbxGebieden;
   QLabel* lblUitleg;
@@ -43,6 +47,17 @@ class TfrmGebieden : public QDialog {
   void VulLijst();
   void UpdateButtons();
   int SelectedID() const;
+  // Raises the refusal of "alleen_beh_stadsdeel_adm", which keeps the areas
+  // to administrators, unless the setting is "nee" or the user is an
+  // administrator, both as stored now: read before every change and at
+  // "&Sluiten" after one, for the menu read them before the screen opened.
+  static void ControleerBeheer();
 
   QString FSelectedGebied;
+  // An area was added, renamed or deleted in this showing.
+  bool FGewijzigd = false;
+  // This showing's statements: a refused "&Sluiten" undoes them at once,
+  // so that no commit of another action stores them while the screen
+  // stays open.
+  std::unique_ptr<TSavepointGuard> FEigenWerk;
 };

@@ -639,6 +639,8 @@ void TfrmGebruikers::cmdVerwijderenClick() {
       ShowError(QStringLiteral("Kies een andere gebruiker als nieuwe eigenaar; de gebruiker is niet verwijderd."));
       return;
     }
+    // Demoted while the chooser was open: no process moves, nobody goes.
+    ControleerBeheerder();
   }
   CommitAsOneUnit(db, [&] {
     if (heeftProcessen) {

@@ -44,6 +44,7 @@ class TfrmInlog : public QDialog {
   // After the user's row was read again where an action needed it.
   void SetIsAdmin(bool Value) { FIsAdmin = Value; }
   bool IsInkijk() const { return FIsInkijk; }
+  void SetIsInkijk(bool Value) { FIsInkijk = Value; }
   const QString& SpecInkijk() const { return FSpecInkijk; }
   int AfdelingID() const { return FAfdelingID; }
   void SetAfdelingID(int Value) { FAfdelingID = Value; }

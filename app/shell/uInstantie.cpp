@@ -350,13 +350,16 @@ void TfrmInstantie::cmdAanpassenClick() {
 void TfrmInstantie::ControleerBeheer() {
   // The buttons read the setting and the user when the selection changed;
   // either may have been withdrawn on another workstation since.
-  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_instantie_adm"), 1) != QLatin1String("nee") &&
-      !IsBeheerderNu())
-    throw Exception(WeigeringInstelling(QStringLiteral("alleen_beh_instantie_adm")));
+  ControleerAlleenAdm(QStringLiteral("alleen_beh_instantie_adm"), 1, TAlleenAdm::TenzijNee);
 }
 
 void TfrmInstantie::cmdEditOKClick() {
-  ControleerBeheer();
+  try {
+    ControleerBeheer();
+  } catch (...) {
+    StadsdelenOngedaan();
+    throw;
+  }
   setWindowTitle(QStringLiteral("Beheer ") + TypeNaam());
   TFbBaseDatabase& db = *ZavDatabase;
   const QString regio = SqlEscape(dbRegio->text(), 50);
@@ -412,6 +415,9 @@ void TfrmInstantie::cmdEditOKClick() {
       }
     }
   });
+  // The commit kept the districts written from the edit page too.
+  if (FStadsdelen) FStadsdelen->Committed();
+  FStadsdelen.reset();
   FSelectedInstantieID = id;
   VulLijst();
   pgcInstantie->setCurrentWidget(tsOverzicht);
@@ -419,7 +425,19 @@ void TfrmInstantie::cmdEditOKClick() {
   ToonDetails();
 }
 
+void TfrmInstantie::StadsdelenOngedaan() {
+  if (!FStadsdelen) return;
+  std::unique_ptr<TSavepointGuard> guard = std::move(FStadsdelen);
+  guard->Rollback();
+}
+
+void TfrmInstantie::done(int Result) {
+  RunHandler([this] { StadsdelenOngedaan(); });
+  QDialog::done(Result);
+}
+
 void TfrmInstantie::cmdEditAnnulerenClick() {
+  StadsdelenOngedaan();
   setWindowTitle(BeheerCaption());
   pgcInstantie->setCurrentWidget(tsOverzicht);
   ToonDetails();
@@ -452,6 +470,10 @@ void TfrmInstantie::cmdAllesClick() {
 }
 
 void TfrmInstantie::cmdStadsdeelClick() {
+  // As the main window's "Stadsdeel...": the setting keeps the districts to
+  // administrators unless it is "nee".
+  ControleerStadsdeelBeheer();
+  if (!FStadsdelen) FStadsdelen = std::make_unique<TSavepointGuard>(*ZavDatabase);
   TfrmStadsdeel stadsdeel(this);
   PlaceAtMouse(&stadsdeel);
   if (stadsdeel.exec() != mrOk) return;

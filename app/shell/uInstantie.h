@@ -3,8 +3,10 @@
 // districts they serve and the workflow roles they fill. Every save and
 // delete is committed at once.
 #include <QDialog>
+#include <memory>
 
 #include "QvIntlist.h"
+#include "uSavepointGuard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +42,11 @@ class TfrmInstantie : public QDialog {
   // After confirmation the department and its links go, committed.
   void cmdVerwijderenClick();
   void cmdAllesClick();
+  // The districts screen, with the right "alleen_beh_stadsdeel_adm" read
+  // first; what it writes waits for the department's save.
   void cmdStadsdeelClick();
+  // Undoes the districts written from the edit page that no save kept.
+  void done(int Result) override;
 
   QStackedWidget* pgcInstantie;
   QWidget* tsOverzicht;
@@ -101,4 +107,10 @@ class TfrmInstantie : public QDialog {
   int FSelectedInstantieID = -1;
   bool FInsert = false;
   TIntegerList FIDs;
+  // Set when the districts screen is first opened from the edit page: its
+  // statements are committed with the department's save and undone by
+  // "&Annuleren", a refused save or closing the screen, never left for a
+  // later commit.
+  std::unique_ptr<TSavepointGuard> FStadsdelen;
+  void StadsdelenOngedaan();
 };

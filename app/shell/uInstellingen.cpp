@@ -1,6 +1,7 @@
 #include "uInstellingen.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -825,7 +826,33 @@ void TfrmInstellingen::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) RunHandler([this] { FormShow(); });
 }
 
+void TfrmInstellingen::BeginEigenWerk() {
+  FEigenWerk.reset();
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
+  FEigenWerkTransactie = ZavDatabase->TransactionEndCount();
+}
+
+void TfrmInstellingen::EigenWerkOngedaan() {
+  std::unique_ptr<TSavepointGuard> guard = std::move(FEigenWerk);
+  if (guard && ZavDatabase->TransactionEndCount() == FEigenWerkTransactie)
+    guard->Rollback();
+  else
+    ZavDatabase->RollbackRetaining();
+  AfterRollback();
+}
+
+void TfrmInstellingen::ControleerBeheerderOfOngedaan() {
+  try {
+    ControleerBeheerder();
+  } catch (...) {
+    EigenWerkOngedaan();
+    BeginEigenWerk();
+    throw;
+  }
+}
+
 void TfrmInstellingen::FormShow() {
+  BeginEigenWerk();
   rgGebieden->setMinimumHeight(25 * int(FGebieden.size()) + 20);
   AttachTreeChange(false);
   BuildTree();
@@ -914,13 +941,18 @@ void TfrmInstellingen::VeegBestanden() { sfmBeschrijvingDocumentLijst1->VeegBest
 void TfrmInstellingen::cmdOKClick(bool Sluiten) {
   // Another workstation may have taken the user's administrator status
   // while the screen was open: nothing is saved then.
-  ControleerBeheerder();
+  ControleerBeheerderOfOngedaan();
   SaveAll();
   ZavDatabase->CommitRetaining();
+  if (FEigenWerk) FEigenWerk->Committed();
+  FEigenWerk.reset();
   AfterCommit();
   ShowInformation(QStringLiteral("Instellingen opgeslagen"));
   tvInstellingenChange();
-  if (Sluiten) done(mrOk);
+  if (Sluiten)
+    done(mrOk);
+  else
+    BeginEigenWerk();
 }
 
 void TfrmInstellingen::cmdCancelClick() {
@@ -928,19 +960,19 @@ void TfrmInstellingen::cmdCancelClick() {
     const int answer = MessageDlg(QStringLiteral("Wijzigingen opslaan?"), mtConfirmation,
                                   MsgButtons({mbYes, mbNo, mbCancel}));
     if (answer == mrYes) {
-      ControleerBeheerder();
+      ControleerBeheerderOfOngedaan();
       SaveAll();
       ZavDatabase->CommitRetaining();
+      if (FEigenWerk) FEigenWerk->Committed();
+      FEigenWerk.reset();
       AfterCommit();
     } else if (answer == mrNo) {
-      ZavDatabase->RollbackRetaining();
-      AfterRollback();
+      EigenWerkOngedaan();
     } else {
       return;
     }
   } else {
-    ZavDatabase->RollbackRetaining();
-    AfterRollback();
+    EigenWerkOngedaan();
   }
   ClearVoorwaardeFrames();
   done(mrCancel);
@@ -953,7 +985,17 @@ void TfrmInstellingen::rgGebiedenClick(int id) {
     QWidget* W;
     ~TEnable() { W->setEnabled(true); }
   } enable{rgGebieden};
-  if (FUnsavedChanges) SaveAll();
+  if (FUnsavedChanges) {
+    // The switch writes the pending edits: only for a user who is an
+    // administrator as stored now; refused, the area stays.
+    try {
+      ControleerBeheerderOfOngedaan();
+    } catch (...) {
+      if (QAbstractButton* button = FGebiedenGroup->button(FHuidigGebied)) button->setChecked(true);
+      throw;
+    }
+    SaveAll();
+  }
   SetHuidigGebied(id);
   TInstellingNode* selected = SelectedNode();
   const int selectedID = selected ? selected->ID : 0;

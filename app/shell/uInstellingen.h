@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "uSavepointGuard.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -293,6 +296,19 @@ class TfrmInstellingen : public QDialog {
   int FPageProduktType = 0;
   int FPageSendType = 0;
   QList<TsfmVoorwaarden*> FVoorwaardeFrames;
+  // The screen's own statements since it showed or last saved (its frames
+  // write at once, an area switch writes the pending edits): a refused
+  // save, "Nee" on closing and a close without changes undo them, so none
+  // waits for a later commit.
+  std::unique_ptr<TSavepointGuard> FEigenWerk;
+  quint64 FEigenWerkTransactie = 0;
+  void BeginEigenWerk();
+  // Rolls back to the savepoint while the transaction still holds it, else
+  // the whole transaction as before; then the frames read again.
+  void EigenWerkOngedaan();
+  // Raises WeigeringBeheerder() unless the user, as stored now, is an
+  // administrator; refused, the screen's own statements are undone.
+  void ControleerBeheerderOfOngedaan();
   TsfmVoorwaarden* FSelectedVoorwaarde = nullptr;
   int FVoorwaardeProduktType = 0;
   int FVolgnummer = 0;

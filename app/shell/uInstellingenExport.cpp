@@ -218,6 +218,9 @@ void TfrmInstellingen::mnuImportClick() {
     return;
   const QString file = PromptOpenFileName(Fmt(QStringLiteral("Instellingen voor gebied %s"), naam), QStringLiteral(".xml"));
   if (file.isEmpty()) return;
+  // The import overwrites and commits: only for a user who is an
+  // administrator as stored now, after the question and the file.
+  ControleerBeheerderOfOngedaan();
   {
     THourglass hourglass;
     TXmlDocument doc = TXmlDocument::create();
@@ -235,6 +238,11 @@ void TfrmInstellingen::mnuImportClick() {
   }
   ShowInformation(Fmt(QStringLiteral("Instellingen uit bestand %s in gebied %s geladen."), file, naam));
   ZavDatabase->CommitRetaining();
+  // The commit kept the screen's own statements too; what follows is new.
+  if (FEigenWerk) {
+    FEigenWerk->Committed();
+    BeginEigenWerk();
+  }
   AfterCommit();
   ClearVoorwaardeFrames();
   ZavDatabase->Refresh();

@@ -2112,6 +2112,15 @@ const TActieControle ActieControles[] = {
     {"acReset", nullptr, nullptr},
 };
 
+// The state as it would be for a user of that type: the role only counts
+// for one who may change things.
+TActieStaat MetGebruiker(TActieStaat Staat, bool Beheerder, bool Inkijk, bool HeeftRol9) {
+  Staat.IsAdmin = Beheerder;
+  Staat.IsInkijk = Inkijk;
+  Staat.HeeftRol9 = Staat.Geselecteerd && !Inkijk && HeeftRol9;
+  return Staat;
+}
+
 const TActieControle* ActieControle(const QString& Actie) {
   for (const TActieControle& c : ActieControles)
     if (Actie == QLatin1String(c.Actie)) return &c;
@@ -2129,32 +2138,39 @@ QString TfrmMain::ActieWeigering(const QAction* Actie) {
     else
       FActieInstellingen.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   }
-  // Whether the user is an administrator counts for this action with the
-  // settings as they are: then the user's row is read as it is now, for the
-  // user may have been demoted (or made one) on another workstation.
+  // Whether the user is an administrator or a view-only user counts for
+  // this action with the settings as they are: then the user's row is read
+  // as it is now, for the user may have been demoted, made view-only (or
+  // given either back) on another workstation.
   const auto beschikbaar = [&naam](const TActieStaat& Staat) {
     const TActieBeschikbaar b = ActieBeschikbaarheid(Staat).value(naam);
     return b.Enabled && b.Visible;
   };
-  TActieStaat staat = ActieStaatMet(FActieInstellingen);
-  TActieStaat alsBeheerder = staat, alsGebruiker = staat;
-  alsBeheerder.IsAdmin = true;
-  alsGebruiker.IsAdmin = false;
-  const bool doorBeheerder = beschikbaar(alsBeheerder) != beschikbaar(alsGebruiker);
-  if (!controle && !doorBeheerder) return QString();
-  if (doorBeheerder) {
-    const bool beheerder = IsBeheerderNu();
-    if (beheerder != frmInlog->IsAdmin()) frmInlog->SetIsAdmin(beheerder);
-    staat.IsAdmin = beheerder;
-  }
-  if (beschikbaar(staat)) return QString();
+  const auto als = [this](bool Beheerder, bool Inkijk) {
+    return MetGebruiker(ActieStaatMet(FActieInstellingen), Beheerder, Inkijk, FActieInstellingen.HeeftRol9);
+  };
+  const bool doorGebruiker = beschikbaar(als(true, false)) != beschikbaar(als(false, false)) ||
+                             beschikbaar(als(false, false)) != beschikbaar(als(false, true));
+  if (!controle && !doorGebruiker) return QString();
+  if (doorGebruiker) LeesGebruikerNu();
+  if (beschikbaar(ActieStaatMet(FActieInstellingen))) return QString();
   // The menus and keys show it too.
   UpdateActions();
+  if (frmInlog->IsInkijk() && (beschikbaar(als(false, false)) || beschikbaar(als(true, false))))
+    return WeigeringInkijk();
   if (!controle) return WeigeringBeheerder();
   if (!controle->Instelling) return WeigeringRol();
   // Without the coupling there is nothing to synchronise with.
   if (Actie == acSynchronizeSquitXO) return QStringLiteral("De koppeling met Squit XO is niet beschikbaar.");
   return WeigeringInstelling(QString::fromLatin1(controle->Instelling));
+}
+
+bool TfrmMain::LeesGebruikerNu() {
+  const int type = GebruikerTypeNu();
+  if ((type == 1) == frmInlog->IsAdmin() && (type == 2) == frmInlog->IsInkijk()) return false;
+  frmInlog->SetIsAdmin(type == 1);
+  frmInlog->SetIsInkijk(type == 2);
+  return true;
 }
 
 void TfrmMain::ControleerActie(const QAction* Actie) {
@@ -2187,8 +2203,23 @@ bool TfrmMain::HerleesVoor(const QList<QAction*>& Acties) {
     }
     return false;
   };
-  if (ActieInstellingenVerouderd() || std::none_of(Acties.cbegin(), Acties.cend(), doorRecht)) return false;
-  ReadActieInstellingen();
+  // What the action would be for an administrator or a user who is not
+  // view-only: reads nothing. A right given back shows at once.
+  const auto doorGebruiker = [this](const QAction* a) {
+    if (a->isEnabled() && a->isVisible()) return false;
+    for (const bool beheerder : {false, true}) {
+      const TActieBeschikbaar b =
+          ActieBeschikbaarheid(MetGebruiker(ActieStaatMet(FActieInstellingen), beheerder, false, FActieInstellingen.HeeftRol9))
+              .value(a->objectName());
+      if (b.Enabled && b.Visible) return true;
+    }
+    return false;
+  };
+  const bool gebruiker =
+      std::any_of(Acties.cbegin(), Acties.cend(), doorGebruiker) && LeesGebruikerNu();
+  const bool recht = !ActieInstellingenVerouderd() && std::any_of(Acties.cbegin(), Acties.cend(), doorRecht);
+  if (!gebruiker && !recht) return false;
+  if (recht) ReadActieInstellingen();
   UpdateActions();
   return true;
 }
@@ -2304,16 +2335,15 @@ void TfrmMain::acInstantiesExecute() {
   RefreshActions();
 }
 
-int TfrmMain::ShowMasterDataScreen(TShellScreen Screen, bool Undo) {
+int TfrmMain::ShowMasterDataScreen(TShellScreen Screen) {
   TSavepointGuard guard(*ZavDatabase);
   const int result = ShellScreen(Screen);
   if (result == mrOk) {
     guard.Release();
     ZavDatabase->CommitRetaining();
-  } else if (Undo) {
-    guard.Rollback();
   } else {
-    guard.Release();
+    // What the screen wrote without its OK never waits for a later commit.
+    guard.Rollback();
   }
   return result;
 }
@@ -2324,10 +2354,10 @@ void TfrmMain::acGebiedExecute() {
 }
 
 void TfrmMain::acStadsdeelExecute() {
-  if (ShowMasterDataScreen(TShellScreen::Stadsdeel, false) == mrOk) modDataParent->UpdateStadsdeelCacheList();
+  if (ShowMasterDataScreen(TShellScreen::Stadsdeel) == mrOk) modDataParent->UpdateStadsdeelCacheList();
 }
 
-void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::SubjectSoort, false); }
+void TfrmMain::acSubjectSoortExecute() { ShowMasterDataScreen(TShellScreen::SubjectSoort); }
 
 void TfrmMain::acInstellingenExecute() {
   const QString signaleer = TmodZavIniFile::InstellingByName(QStringLiteral("signaleer_hercontrole"), 1);
@@ -2352,6 +2382,8 @@ void TfrmMain::acInstellingenExecute() {
 
 void TfrmMain::acVerversenExecute() {
   ZavDatabase->Refresh();
+  // A right given back on another workstation shows in the menus.
+  LeesGebruikerNu();
   RefreshActions();
   if (ShellServices().DoHandhavingUpdate) ShellServices().DoHandhavingUpdate(1);
   Herlaad();

@@ -222,19 +222,24 @@ class TfrmMain : public QMainWindow {
   // An action whose availability rests on an area-1 setting or on the
   // department's role 9 reads that one setting or role again when it is
   // triggered (one statement), and one that rests on the user being an
-  // administrator reads the user's row (one more), for another workstation
-  // may have changed either since the actions were read. What it read is
-  // kept for the menus and keys. Returns the refusal when it no longer
-  // allows the action (the actions then updated), else empty; other actions
-  // read nothing.
+  // administrator or a view-only user reads the user's row (one more), for
+  // another workstation may have changed either since the actions were
+  // read. What it read is kept for the menus and keys. Returns the refusal
+  // when it no longer allows the action (the actions then updated), else
+  // empty; other actions read nothing.
   QString ActieWeigering(const QAction* Actie);
+  // Reads the user's row (one statement) and keeps whether the user is an
+  // administrator or a view-only user, for the actions and the screens
+  // opened after; true when either changed.
+  bool LeesGebruikerNu();
   // Raises ActieWeigering's refusal.
   void ControleerActie(const QAction* Actie);
   // Before a menu shows the actions or a key is matched to them: when one of
   // them is unavailable only by the setting or role it rests on, that may
   // have been given back on another workstation, so the actions' settings
-  // and role are read again (two statements) and the actions updated; true
-  // when so. A greyed item or a silent key would otherwise wait for the kept
+  // and role are read again (two statements) and the actions updated; when
+  // one is unavailable only by the user's type, the user's row is read (one
+  // statement); true when the actions were updated. A greyed item or a silent key would otherwise wait for the kept
   // ones to grow a minute old.
   bool HerleesVoor(const QList<QAction*>& Acties);
   // The actions whose key is this one.
@@ -473,9 +478,9 @@ class TfrmMain : public QMainWindow {
   // Starts a program beside the executable, or says that it is missing.
   void StartProgramBeside(const QString& Program, const QStringList& Arguments, const QString& Missing);
   // A master-data dialog that writes into the open transaction: OK keeps
-  // and commits its work; anything else undoes only that work with Undo,
-  // else leaves it pending (a tidy-up closes so) for the next commit.
-  int ShowMasterDataScreen(TShellScreen Screen, bool Undo = true);
+  // and commits its work; anything else undoes only that work (a tidy-up
+  // commits its own).
+  int ShowMasterDataScreen(TShellScreen Screen);
   // Copies the help file beside the temporary files (always, or only when
   // the copy is missing) and opens the copy; raises when it is missing.
   void OpenHelp(bool Always);

@@ -164,6 +164,14 @@ void TfrmPrullenbak::cmdTerugzettenClick() {
   const TListRow* row = SelectedRow();
   if (!row) return;
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het subject %s wilt terugzetten?"), row->Caption))) return;
+  // Made view-only on another workstation since the login, the user puts
+  // nothing back.
+  try {
+    ControleerNietInkijk();
+  } catch (...) {
+    UpdateButtons();
+    throw;
+  }
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("UPDATE SUBJECT SET DELETED=0 WHERE SUBJECTID=%d"), StrToIntOrMinusOne(row->SubItem(2))));
   ZavDatabase->CommitRetaining();
@@ -178,12 +186,13 @@ void TfrmPrullenbak::cmdVerwijderClick() {
   const auto controleer = [this] {
     // The user's row as it is now: demoted or made view-only elsewhere, the
     // user is refused.
-    const int type = GebruikerTypeNu();
-    if (type != 2 && (type == 1 || TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) ==
-                                       QLatin1String("nee")))
-      return;
-    UpdateButtons();
-    throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
+    try {
+      ControleerNietInkijk();
+      ControleerAlleenAdm(QStringLiteral("alleen_vegen_adm"), 1, TAlleenAdm::TenzijNee);
+    } catch (...) {
+      UpdateButtons();
+      throw;
+    }
   };
   controleer();
   const int subject = StrToIntOrMinusOne(row->SubItem(2));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
@@ -43,6 +44,7 @@ constexpr int kInsertRole = Qt::UserRole + 1;
 
 bool StadsdelenOpruimen() {
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u de stadsdelen wilt opruimen?"))) return false;
+  ControleerStadsdeelBeheer();
   TFbBaseDatabase& db = *ZavDatabase;
   QStringList statements;
   {
@@ -64,11 +66,17 @@ bool StadsdelenOpruimen() {
       statements << Fmt(QStringLiteral("DELETE FROM STADSDEEL WHERE CODE = '%s' AND STADSDEELID <> %d"), code, key);
     }
   }
-  TSavepointGuard guard(db);
-  for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
-  guard.Release();
+  // Said done, it is kept: it never waits for whatever commits next or for
+  // a cancel that undoes the screen it was started from.
+  CommitAsOneUnit(db, [&] {
+    for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
+  });
   ShowInformation(QStringLiteral("Gedaan"));
   return true;
+}
+
+void ControleerStadsdeelBeheer() {
+  ControleerAlleenAdm(QStringLiteral("alleen_beh_stadsdeel_adm"), 1, TAlleenAdm::TenzijNee);
 }
 
 TfrmStadsdeel::TfrmStadsdeel(QWidget* parent) : QDialog(parent) {
@@ -295,6 +303,9 @@ void TfrmStadsdeel::cmdVerwijderenClick() {
 void TfrmStadsdeel::cmdOKClick() {
   const int row = lbxOverzicht->currentRow();
   const QString selected = row >= 0 ? FNaamCode.at(row).section(QLatin1Char('='), 0, 0) : QString();
+  // The buttons read the right when the screen showed: withdrawn since,
+  // nothing of the queue is written.
+  if (!FSQLList.isEmpty()) ControleerStadsdeelBeheer();
   TSavepointGuard guard(*ZavDatabase);
   for (const QString& statement : FSQLList) ZavDatabase->ExecuteSQLStatement(statement);
   guard.Release();

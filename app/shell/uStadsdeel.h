@@ -15,9 +15,13 @@ class QWidget;
 
 // Keeps one district per code: the first district of each code gets the
 // subjects, departments and event locations of the others, which go.
-// Districts without a code are left alone. Asks first; shows "Gedaan";
-// nothing is committed. True when it ran.
+// Districts without a code are left alone. Asks first and then reads the
+// right (ControleerStadsdeelBeheer); commits it as one unit and shows
+// "Gedaan". True when it ran.
 bool StadsdelenOpruimen();
+// Raises the refusal of "alleen_beh_stadsdeel_adm" unless the setting is
+// "nee" or the user is an administrator, both as stored now.
+void ControleerStadsdeelBeheer();
 
 class TfrmStadsdeel : public QDialog {
   Q_OBJECT

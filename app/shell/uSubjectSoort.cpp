@@ -107,9 +107,7 @@ void TfrmSubjectSoort::UpdateButtons() {
 }
 
 void TfrmSubjectSoort::ControleerBeheer() {
-  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_subjectsoort_adm"), 1) != QLatin1String("nee") &&
-      !IsBeheerderNu())
-    throw Exception(WeigeringInstelling(QStringLiteral("alleen_beh_subjectsoort_adm")));
+  ControleerAlleenAdm(QStringLiteral("alleen_beh_subjectsoort_adm"), 1, TAlleenAdm::TenzijNee);
 }
 
 void TfrmSubjectSoort::CheckUniek(const QString& Naam, int Except) const {
@@ -230,9 +228,11 @@ void TfrmSubjectSoort::pnlControlDblClick() {
                         beschrijving, key);
     }
   }
-  TSavepointGuard guard(db);
-  for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
-  guard.Release();
+  // Said done, it is kept: the screen closes with Cancel, which undoes
+  // what it wrote.
+  CommitAsOneUnit(db, [&] {
+    for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
+  });
   ShowInformation(QStringLiteral("Gedaan"));
   done(mrCancel);
 }

@@ -770,6 +770,8 @@ void TfrmZoeken::mnuBewerkenClick() {
   const QString soort = row->SubItem(6).toLower();
   const int subject = StrToIntOrMinusOne(row->SubItem(4));
   const QString proces = row->SubItem(5);
+  // Made view-only since the pop-up opened, the user edits nothing.
+  ControleerNietInkijk();
   LockOrRaise(subject, QStringLiteral("Het ") + soort + QStringLiteral(" is momenteel geopend door een andere gebruiker ("));
   try {
     if (soort == QLatin1String("persoon")) {
@@ -793,8 +795,10 @@ TZoekPopupStaat TfrmZoeken::PopupStaat() {
   TZoekPopupStaat staat;
   const TListRow* row = SelectedRow();
   staat.Geselecteerd = row != nullptr;
-  staat.IsInkijk = frmInlog->IsInkijk();
-  staat.IsAdmin = frmInlog->IsAdmin();
+  // The user's row as it is now: a right given back shows at once.
+  const int type = GebruikerTypeNu();
+  staat.IsInkijk = type == 2;
+  staat.IsAdmin = type == 1;
   staat.AlleenVegenAdmNee = TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee");
   staat.AlleenVrijgevenAdmJa = TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_vrijgeven_adm"), 1);
   if (row) {
@@ -832,10 +836,9 @@ void TfrmZoeken::mnuVerwijderenClick() {
   const int subject = StrToIntOrMinusOne(row->SubItem(4));
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s '%s' wilt verwijderen?"), row->SubItem(6).toLower(), naam)))
     return;
-  // The setting may have changed since the pop-up opened.
-  if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) != QLatin1String("nee") &&
-      !IsBeheerderNu())
-    throw Exception(WeigeringInstelling(QStringLiteral("alleen_vegen_adm")));
+  // The user and the setting may have changed since the pop-up opened.
+  ControleerNietInkijk();
+  ControleerAlleenAdm(QStringLiteral("alleen_vegen_adm"), 1, TAlleenAdm::TenzijNee);
   try {
     DeleteSubject(subject, modDataParent->GetSubPersoonIDFromSubjectID(subject) > 0);
   } catch (...) {
@@ -882,7 +885,9 @@ void TfrmZoeken::mnuResetClick() {
     throw Exception(Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"), naam, andere));
   try {
     if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van het bedrijf '%s' wilt resetten?"), naam))) {
-      // The role may have gone while the question was open.
+      // The role or the user's type may have changed while the question
+      // was open.
+      ControleerNietInkijk();
       ControleerRol(9);
       TIntegerList processen;
       modDataParent->GetProcesses(subject, processen);

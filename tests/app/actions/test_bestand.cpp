@@ -85,8 +85,8 @@ TEST_F(BestandTest, MasterDataDialogsKeepTheirWorkOnOkAndUndoOnlyTheirOwnOtherwi
     ZavDatabase->ExecuteSQLStatement(QStringLiteral("insert into stadsdeel (stadsdeelid, naam) values (41, 'Noord')"));
     return answer;
   };
-  // The areas are undone on Cancel; the districts' and kinds' tidy-ups close
-  // with Cancel and leave their work for the next commit.
+  // The areas and the districts are undone on Cancel, never left for the
+  // next commit; the tidy-ups commit their own work before they close so.
   ShellServices().Screens[TShellScreen::Gebieden] = noord;
   ShellServices().Screens[TShellScreen::Stadsdeel] = noord;
   StartProgram();
@@ -99,10 +99,8 @@ TEST_F(BestandTest, MasterDataDialogsKeepTheirWorkOnOkAndUndoOnlyTheirOwnOtherwi
   EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 40")), 1);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
   frmMain->acStadsdeel->trigger();
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
   ZavDatabase->CommitRetaining();
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 1);
-  ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from stadsdeel where stadsdeelid = 41"));
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from stadsdeel where stadsdeelid = 41")), 0);
 
   answer = mrOk;
   ASSERT_EQ(modDataParent->GetStadsdeel(40), QStringLiteral("Oud"));

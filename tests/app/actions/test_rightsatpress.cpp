@@ -1,0 +1,467 @@
+// Every write of the main window and the administration screens reads the
+// user's rights when it is pressed, not when its window, list or the login
+// read them: an administrator demoted or made view-only on another
+// workstation while the screen is open is refused with the program's text,
+// nothing of it is written, also not by a later commit of another action
+// while the screen is still open; given back, the next press (after the
+// menu showed again) goes through.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "ActionsFixture.h"
+#include "QueryRows.h"
+#include "WhileAsked.h"
+#include "uAbout.h"
+#include "uGebieden.h"
+#include "uGebruiker.h"
+#include "uInlog.h"
+#include "uInstantie.h"
+#include "uInstellingen.h"
+#include "uMain.h"
+#include "uPrullenbak.h"
+#include "uShellServices.h"
+#include "uStadsdeel.h"
+#include "uSubjectListView.h"
+#include "uSubjectSoort.h"
+#include "uZavDatabase.h"
+#include "uZoeken.h"
+#include "fmZoekScherm.h"
+
+namespace {
+
+const QString kBeheerder = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
+const QString kInkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+QString Instelling(const char* naam) {
+  return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(QLatin1String(naam));
+}
+
+// The right another workstation takes from the logged-in administrator.
+enum class TRecht { Beheerder, Inkijk };
+
+class RightsAtPressTest : public ActionsTest {
+ protected:
+  void SetUp() override {
+    ActionsTest::SetUp();
+    // The recorder also lets another workstation act while a question is
+    // open.
+    FNotes.reset();
+    FNotes = std::make_unique<TWhileAsked>();
+    // An administrator of a department with role 9, every right kept to
+    // administrators by its setting.
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (7, 2, 'Balie')"));
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (8, 2, 'Weg')"));
+    Exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, 7)"));
+    AddUser(3, QStringLiteral("Beheerder twee"), QStringLiteral("beh"), QString(), 1);
+    AddUser(4, QStringLiteral("Collega"), QStringLiteral("col"), QString(), 0);
+    Exec(QStringLiteral("update gebruiker set instantienr = 7 where gebruikerid in (3, 4)"));
+    const char* namen[] = {"Cafe Een", "Cafe Twee", "Cafe Drie", "Cafe Vier", "Cafe Vijf", "Cafe Zes", "Cafe Zeven"};
+    for (int i = 0; i < 7; ++i) {
+      AddBedrijf(100 + i, QLatin1String(namen[i]));
+      AddProces(200 + i, 100 + i, 1, 3);
+    }
+    // The colleague's process goes to a new owner when the colleague goes.
+    AddProces(210, 106, 1, 4);
+    for (int i = 0; i < 2; ++i) {
+      AddBedrijf(120 + i, QStringLiteral("Oud %1").arg(i + 1));
+      AddProces(220 + i, 120 + i, 1, 3);
+    }
+    Exec(QStringLiteral("update subject set org_naam = naam, deleted = iif(subjectid >= 120, 1, 0)"));
+    Exec(QStringLiteral("update proces set locked_by = 9004, locked_time = current_timestamp where procesid = 205"));
+    Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (51, 'Oud')"));
+    Exec(QStringLiteral("update subject set subjectsoortnr = 51, subjectsoort = 'Oud' where subjectid = 106"));
+    Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Noord')"));
+    for (const char* s : {"alleen_vegen_adm", "alleen_vrijgeven_adm", "alleen_beh_instantie_adm",
+                          "alleen_beh_stadsdeel_adm", "alleen_beh_subjectsoort_adm"})
+      SetSetting(QLatin1String(s), QStringLiteral("ja"));
+    FLogin->Login(QStringLiteral("beh"));
+    StartProgram(false);
+    ASSERT_FALSE(frmMain->Closing());
+    ASSERT_TRUE(frmInlog->IsAdmin());
+    const auto tel = [this](const TShellScreenParams&) {
+      ++FGeopend;
+      return int(mrCancel);
+    };
+    for (TShellScreen s : {TShellScreen::Gebruikers, TShellScreen::Instanties, TShellScreen::AppendBedrijf,
+                           TShellScreen::AppendSubPersoon})
+      ShellServices().Screens[s] = tel;
+    FEditBedrijf = ShellServices().EditBedrijf;
+    ShellServices().EditBedrijf = [this](const TEditBedrijfParams&, int&) {
+      ++FGeopend;
+      return int(mrCancel);
+    };
+  }
+  void TearDown() override {
+    if (frmInstellingen && frmInstellingen->isVisible()) frmInstellingen->hide();
+    ShellServices().Screens.clear();
+    ShellServices().EditBedrijf = FEditBedrijf;
+    ActionsTest::TearDown();
+  }
+
+  // What a user does: opens the action's menu, which shows the actions as
+  // they stand, and picks the action when it is shown and enabled.
+  static void Toon(QAction* a) {
+    for (QMenu* menu : frmMain->findChildren<QMenu*>())
+      if (menu->actions().contains(a)) {
+        emit menu->aboutToShow();
+        return;
+      }
+    FAIL() << a->objectName().toStdString();
+  }
+  static void Kies(QAction* a) {
+    Toon(a);
+    if (a->isEnabled() && a->isVisible()) a->trigger();
+  }
+  // The right is taken while the menu is open.
+  void KiesOp(const QString& rij, QAction* a, const std::function<void()>& neem) {
+    ASSERT_TRUE(SelectRow(rij));
+    Toon(a);
+    neem();
+    if (a->isEnabled() && a->isVisible()) a->trigger();
+  }
+  QStringList Fouten() const {
+    QStringList fouten;
+    for (const auto& m : FNotes->Messages)
+      if (m.Type == mtError) fouten << m.Text;
+    return fouten;
+  }
+  // The search screen with the subject found and selected.
+  static void Gezocht(const QString& naam) {
+    frmZoeken->SetZoeken(true);
+    frmZoeken->sfmZoekScherm1->txtNaam->setText(naam);
+    frmZoeken->cmdZoek->click();
+    ASSERT_EQ(frmZoeken->lstvBak->Count(), 1);
+    frmZoeken->lstvBak->SetSelected(0);
+  }
+  // The recycle bin opened with the subject selected; Knop pressed.
+  static void InDePrullenbak(const QString& naam, const std::function<void()>& neem, void (TfrmPrullenbak::*Knop)()) {
+    TfrmPrullenbak bak;
+    bak.FormShow();
+    for (int i = 0; i < bak.lstvLijst->Count(); ++i)
+      if (bak.lstvLijst->Item(i).Caption == naam) bak.lstvLijst->SetSelected(i);
+    neem();
+    RunHandler([&] { (bak.*Knop)(); });
+  }
+  // The departments shown with the one named selected.
+  static void OpAfdeling(TfrmInstantie& afdelingen, const QString& naam) {
+    afdelingen.SetTypeInstantie(2);
+    afdelingen.show();
+    KiesRij(afdelingen.lbxOverzicht, naam);
+  }
+  static void VoegStadsdeelToe(TfrmStadsdeel& dialoog, const QString& naam) {
+    dialoog.cmdToevoegen->click();
+    dialoog.txtStadsdeel->setText(naam);
+    dialoog.cmdEditOK->click();
+  }
+  static void KiesRij(QListWidget* lijst, const QString& tekst) {
+    const QList<QListWidgetItem*> items = lijst->findItems(tekst, Qt::MatchStartsWith);
+    ASSERT_FALSE(items.isEmpty()) << tekst.toStdString();
+    lijst->setCurrentItem(items.first());
+  }
+  static void KiesInstelling(const QString& naam) {
+    const QList<QTreeWidgetItem*> items =
+        frmInstellingen->tvInstellingen->findItems(naam, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(items.isEmpty()) << naam.toStdString();
+    frmInstellingen->tvInstellingen->setCurrentItem(items.first());
+  }
+  // The settings screen shown with "alleen vrijgeven adm" set to "nee" and
+  // not yet saved.
+  static void InstellingGewijzigd() {
+    frmInstellingen->show();
+    QApplication::setActiveWindow(frmInstellingen);
+    frmInstellingen->txtNaam->setFocus();
+    QApplication::processEvents();
+    KiesInstelling(QStringLiteral("alleen vrijgeven adm"));
+    frmInstellingen->lbxWaarde->setCurrentRow(1);
+  }
+  // Closed with "Nee" to the question whether to save.
+  void SluitInstellingen() {
+    if (frmInstellingen->UnsavedChanges()) FNotes->Answer(mrNo);
+    RunHandler([] { frmInstellingen->cmdCancelClick(); });
+  }
+
+  int FGeopend = 0;
+  // Makes each new name a name of its own.
+  int FNieuw = 0;
+  std::function<int(const TEditBedrijfParams&, int&)> FEditBedrijf;
+};
+
+// One row per action and right. Druk opens the screen, calls Neem where
+// the other workstation takes the right (after the screen read it), then
+// presses; Later, when a row calls it, runs while the refused screen is
+// still open (else after Druk). Rijen are the rows the action writes.
+struct TRij {
+  const char* Naam;
+  TRecht Recht;
+  QString Weigering;
+  QString Rijen;
+  std::function<void(const std::function<void()>& Neem, const std::function<void()>& Later)> Druk;
+};
+
+TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehind) {
+  const QString vrijgeven = QStringLiteral(
+      "select waarde from gebiedinst where gebiednr = 1 and instellingnr = (select instellingid from instelling "
+      "where naam = 'alleen_vrijgeven_adm')");
+  QFile importbestand(QDir(FProgramFolder.path()).filePath(QStringLiteral("import.xml")));
+  ASSERT_TRUE(importbestand.open(QIODevice::WriteOnly));
+  importbestand.write(QStringLiteral("<settings><instellingen><instelling><instellingid>%1</instellingid>"
+                                     "<waarde>nee</waarde></instelling></instellingen></settings>")
+                          .arg(Int(QStringLiteral("select instellingid from instelling where naam = "
+                                                  "'alleen_vrijgeven_adm'")))
+                          .toUtf8());
+  importbestand.close();
+
+  const TRij rijen[] = {
+      // --- the main window
+      {"Verwijderen", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 100",
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Een"), frmMain->acVerwijderen, neem); }},
+      {"Naar prullenbak", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 101",
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Twee"), frmMain->acVerplaatsNaarPrullenbak, neem); }},
+      {"Aanpassen", TRecht::Inkijk, kInkijk, QString(),
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Drie"), frmMain->acAanpassen, neem); }},
+      {"Toevoegen", TRecht::Inkijk, kInkijk, QString(),
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Drie"), frmMain->acToevoegen, neem); }},
+      {"Toevoegen persoon", TRecht::Inkijk, kInkijk, QString(),
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Drie"), frmMain->acToevoegenPersoon, neem); }},
+      {"Gebruikers", TRecht::Beheerder, kBeheerder, QString(),
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Drie"), frmMain->acGebruikers, neem); }},
+      {"Instanties", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"), QString(),
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Drie"), frmMain->acInstanties, neem); }},
+      // --- the search screen
+      {"Zoeken: verwijderen", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 103",
+       [&](auto neem, auto) {
+         Gezocht(QStringLiteral("Cafe Vier"));
+         neem();
+         RunHandler([] { frmZoeken->mnuVerwijderenClick(); });
+       }},
+      {"Zoeken: verwijderen", TRecht::Beheerder, Instelling("alleen_vegen_adm"),
+       "select deleted from subject where subjectid = 104",
+       [&](auto neem, auto) {
+         Gezocht(QStringLiteral("Cafe Vijf"));
+         neem();
+         RunHandler([] { frmZoeken->mnuVerwijderenClick(); });
+       }},
+      // --- the recycle bin
+      {"Prullenbak: verwijderen", TRecht::Beheerder, Instelling("alleen_vegen_adm"),
+       "select subjectid from subject where subjectid = 120",
+       [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 1"), neem, &TfrmPrullenbak::cmdVerwijderClick); }},
+      {"Prullenbak: terugzetten", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 121",
+       [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 2"), neem, &TfrmPrullenbak::cmdTerugzettenClick); }},
+      // --- the About box's task
+      {"Alles vrijgeven", TRecht::Beheerder, kBeheerder, "select locked_by from proces where procesid = 205",
+       [&](auto neem, auto) {
+         TfrmAbout about;
+         // Demoted while the question is open.
+         static_cast<TWhileAsked&>(*FNotes).During(neem);
+         RunHandler([&] { about.cmdOKKeyPress(QLatin1Char(TfrmAbout::kAllesVrijgeven)); });
+       }},
+      // --- users: demoted while the new owner is chosen
+      {"Gebruiker verwijderen", TRecht::Beheerder, kBeheerder,
+       "select g.gebruikerid, p.gebruikernr from gebruiker g join proces p on p.procesid = 210 where "
+       "g.gebruikerid = 4",
+       [&](auto neem, auto) {
+         TfrmGebruikers gebruikers;
+         gebruikers.show();
+         KiesRij(gebruikers.lbxOverzicht, QStringLiteral("Collega"));
+         gebruikers.KiesNieuweEigenaar = [&](const QString&) {
+           neem();
+           return 3;
+         };
+         RunHandler([&] { gebruikers.cmdVerwijderenClick(); });
+       }},
+      // --- departments
+      {"Afdeling opslaan", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"),
+       "select regio from instantie where instantieid = 7",
+       [&](auto neem, auto) {
+         TfrmInstantie afdelingen;
+         OpAfdeling(afdelingen, QStringLiteral("Balie"));
+         afdelingen.cmdAanpassenClick();
+         afdelingen.dbRegio->setText(QStringLiteral("Balie ") + QString::number(++FNieuw));
+         neem();
+         RunHandler([&] { afdelingen.cmdEditOKClick(); });
+       }},
+      {"Afdeling verwijderen", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"),
+       "select instantieid from instantie where instantieid = 8",
+       [&](auto neem, auto) {
+         TfrmInstantie afdelingen;
+         OpAfdeling(afdelingen, QStringLiteral("Weg"));
+         neem();
+         RunHandler([&] { afdelingen.cmdVerwijderenClick(); });
+       }},
+      // A district added from the department waits for the department's
+      // save: refused, it goes with it.
+      {"Afdeling met stadsdeel", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"),
+       "select naam from stadsdeel where naam = 'Haven'",
+       [&](auto neem, auto later) {
+         TfrmInstantie afdelingen;
+         OpAfdeling(afdelingen, QStringLiteral("Balie"));
+         afdelingen.cmdAanpassenClick();
+         TWhenModal stadsdeel([](QWidget* w) {
+           auto* dialoog = qobject_cast<TfrmStadsdeel*>(w);
+           ASSERT_NE(dialoog, nullptr);
+           VoegStadsdeelToe(*dialoog, QStringLiteral("Haven"));
+           dialoog->cmdOK->click();
+         });
+         RunHandler([&] { afdelingen.cmdStadsdeelClick(); });
+         ASSERT_TRUE(stadsdeel.Done());
+         neem();
+         RunHandler([&] { afdelingen.cmdEditOKClick(); });
+         later();
+         afdelingen.cmdEditAnnuleren->click();
+       }},
+      // --- districts, areas and subject kinds, from the main window
+      {"Stadsdeel", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
+       "select naam from stadsdeel where naam = 'Kade'",
+       [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* stadsdeel = qobject_cast<TfrmStadsdeel*>(w);
+           ASSERT_NE(stadsdeel, nullptr);
+           VoegStadsdeelToe(*stadsdeel, QStringLiteral("Kade"));
+           neem();
+           stadsdeel->cmdOK->click();
+           if (stadsdeel->isVisible()) {
+             later();
+             stadsdeel->cmdAnnuleren->click();
+           }
+         });
+         Kies(frmMain->acStadsdeel);
+         ASSERT_TRUE(dialoog.Done());
+       }},
+      {"Gebied toevoegen", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
+       "select beschrijving from gebied order by gebiedid",
+       [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
+           ASSERT_NE(gebieden, nullptr);
+           neem();
+           FNotes->AnswerText(QStringLiteral("Zuid"));
+           gebieden->cmdToevoegen->click();
+           later();
+           gebieden->cmdClose->click();
+           if (gebieden->isVisible()) gebieden->close();
+         });
+         Kies(frmMain->acGebied);
+         ASSERT_TRUE(dialoog.Done());
+       }},
+      {"Gebied sluiten", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
+       "select beschrijving from gebied order by gebiedid",
+       [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
+           ASSERT_NE(gebieden, nullptr);
+           KiesRij(gebieden->lbxGebieden, QStringLiteral("Noord"));
+           FNotes->AnswerText(QStringLiteral("Noord ") + QString::number(++FNieuw));
+           gebieden->cmdAanpassen->click();
+           neem();
+           gebieden->cmdClose->click();
+           if (gebieden->isVisible()) {
+             later();
+             gebieden->close();
+           }
+         });
+         Kies(frmMain->acGebied);
+         ASSERT_TRUE(dialoog.Done());
+       }},
+      // Withdrawn while the kind that replaces a deleted one is chosen: the
+      // kind added before it is undone too.
+      {"Subjectsoort", TRecht::Beheerder, Instelling("alleen_beh_subjectsoort_adm"),
+       "select (select list(beschrijving, ',') from (select beschrijving from subjectsoort order by 1)), "
+       "subjectsoortnr from subject where subjectid = 106",
+       [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* soort = qobject_cast<TfrmSubjectSoort*>(w);
+           ASSERT_NE(soort, nullptr);
+           FNotes->AnswerText(QStringLiteral("Snackbar"));
+           soort->cmdToevoegen->click();
+           KiesRij(soort->lbxList, QStringLiteral("Oud"));
+           soort->cmdVerwijderen->click();
+           soort->KiesVervanger = [&](const QStringList& items, const QString&, int& index) {
+             neem();
+             index = int(items.indexOf(QStringLiteral("Snackbar")));
+             return int(mrOk);
+           };
+           soort->cmdOK->click();
+           if (soort->isVisible()) {
+             later();
+             soort->cmdAnnuleren->click();
+           }
+         });
+         Kies(frmMain->acSubjectSoort);
+         ASSERT_TRUE(dialoog.Done());
+       }},
+      // --- the settings screen
+      {"Instellingen opslaan", TRecht::Beheerder, kBeheerder, vrijgeven,
+       [&](auto neem, auto later) {
+         InstellingGewijzigd();
+         // What its frames (fees, extra information) write at once.
+         ZavDatabase->ExecuteSQLStatement(QStringLiteral(
+             "update gebiedinst set waarde = 'nee' where gebiednr = 1 and instellingnr = (select instellingid from "
+             "instelling where naam = 'alleen_vrijgeven_adm')"));
+         neem();
+         frmInstellingen->cmdOK->click();
+         later();
+         SluitInstellingen();
+       }},
+      {"Instellingen importeren", TRecht::Beheerder, kBeheerder, vrijgeven,
+       [&](auto neem, auto later) {
+         frmInstellingen->show();
+         neem();
+         FNotes->AnswerFile(importbestand.fileName());
+         RunHandler([] { frmInstellingen->mnuImportClick(); });
+         later();
+         SluitInstellingen();
+       }},
+      {"Instellingen gebied wisselen", TRecht::Beheerder, kBeheerder, vrijgeven,
+       [&](auto neem, auto later) {
+         InstellingGewijzigd();
+         neem();
+         RunHandler([] { frmInstellingen->rgGebiedenClick(9); });
+         later();
+         SluitInstellingen();
+       }},
+  };
+
+  for (const TRij& rij : rijen) {
+    SCOPED_TRACE(rij.Naam);
+    const QString neem = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3")
+                             .arg(rij.Recht == TRecht::Inkijk ? 2 : 0);
+    const auto staat = [&] {
+      return (rij.Rijen.isEmpty() ? QStringList() : apptest::QueryRows(rij.Rijen)) << QString::number(FGeopend);
+    };
+    // Each row starts with what its settings screen row leaves.
+    Exec(QStringLiteral("update gebiedinst set waarde = 'ja' where gebiednr = 1 and instellingnr = (select "
+                        "instellingid from instelling where naam = 'alleen_vrijgeven_adm')"));
+    const QStringList voor = staat();
+    QStringList na, naCommit;
+    bool later = false;
+    // Another action commits while the refused screen is open.
+    const auto naDeWeigering = [&] {
+      later = true;
+      na = staat();
+      ZavDatabase->CommitRetaining();
+      naCommit = staat();
+    };
+    FNotes->Clear();
+    rij.Druk([&] { Exec(neem); }, naDeWeigering);
+    if (!later) naDeWeigering();
+    EXPECT_EQ(Fouten().join(u'|').toStdString(), rij.Weigering.toStdString());
+    EXPECT_EQ(na.join(u'|').toStdString(), voor.join(u'|').toStdString());
+    EXPECT_EQ(naCommit.join(u'|').toStdString(), voor.join(u'|').toStdString());
+
+    Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+    FNotes->Clear();
+    QStringList toegestaan;
+    rij.Druk([] {}, [&] { toegestaan = staat(); });
+    if (toegestaan.isEmpty()) toegestaan = staat();
+    EXPECT_EQ(Fouten().join(u'|').toStdString(), "");
+    EXPECT_NE(toegestaan.join(u'|').toStdString(), voor.join(u'|').toStdString());
+  }
+}
+
+}  // namespace
