@@ -46,3 +46,7 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied) {
   if (TmodZavIniFile::InstellingIsJa(Instelling, Gebied) && !IsBeheerderNu())
     throw Exception(WeigeringInstelling(Instelling));
 }
+
+void ControleerCode(const QString& Code) {
+  if (modDataParent->GebruikerHasCode(Code) != 1) throw Exception(WeigeringOnderdeel());
+}

@@ -32,3 +32,7 @@ void ControleerRol(int Rol);
 // administrators ("ja") and the user, as stored now, is none (the setting,
 // and the user's row only when it is "ja").
 void ControleerAlleenAdm(const QString& Instelling, int Gebied);
+
+// Raises WeigeringOnderdeel() unless the user's code for the part of the
+// program, as stored now, gives full rights (status 1; one statement).
+void ControleerCode(const QString& Code);

@@ -314,8 +314,11 @@ void TsfmVergunningenLijst::lstvVergunningenClick() {
 }
 
 void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
+  if (FFromHistory) return;
+  ControleerRecht();
   TfrmAddVergunning dialog(this);
   if (dialog.NieuweVergunning(FSubjectID, FHuidigGebied) == mrOk) {
+    ControleerRecht();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
@@ -324,20 +327,31 @@ void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
 
 void TsfmVergunningenLijst::cmdToevoegenAanhangselClick() {
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
-  if (!item) return;
+  if (!item || FFromHistory) return;
+  // An annex is added where a permit may be removed.
+  ControleerVerwijderen();
   TfrmAddVergunning dialog(this);
   if (dialog.NieuwAanhangsel(FSubjectID, FHuidigGebied, StrToIntOrMinusOne(item->text(colID))) == mrOk) {
+    ControleerVerwijderen();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
   UpdateUI(false);
 }
 
+void TsfmVergunningenLijst::ControleerAanpassen() const {
+  ControleerRecht();
+  // In the dossier the setting lets permits be changed; elsewhere the
+  // screen decides once.
+  if (FIsDigDossier && !TmodZavIniFile::InstellingIsJa(QStringLiteral("aanpassen_vergunning_digdos"), FHuidigGebied))
+    throw Exception(WeigeringInstelling(QStringLiteral("aanpassen_vergunning_digdos")));
+}
+
 void TsfmVergunningenLijst::cmdAanpassenClick() {
-  if (FIsInkijk) return;
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
   // A snapshot row's id is no live permit's or annex's.
-  if (!item || IsSnapshotRij(item)) return;
+  if (!item || IsSnapshotRij(item) || FFromHistory) return;
+  ControleerAanpassen();
   const int id = StrToIntOrMinusOne(item->text(colID));
   const bool aanhangsel = SubItems(item) == 8;
   int vergunning = -1;
@@ -362,15 +376,25 @@ void TsfmVergunningenLijst::cmdAanpassenClick() {
   const int antwoord = aanhangsel ? dialog.EditAanhangsel(vergunning, FHuidigGebied, annex)
                                   : dialog.EditVergunning(vergunning, FHuidigGebied, annex);
   if (antwoord == mrOk) {
+    ControleerAanpassen();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
   UpdateUI(false);
 }
 
+void TsfmVergunningenLijst::ControleerRecht() const {
+  // The buttons stay as the window read it: given back, the next press goes
+  // through.
+  if (FRechtCode.isEmpty()) {
+    if (FIsInkijk) throw Exception(WeigeringOnderdeel());
+    return;
+  }
+  ControleerCode(FRechtCode);
+}
+
 void TsfmVergunningenLijst::ControleerVerwijderen() {
-  // The button stays as the window read it: given back, the next press
-  // goes through.
+  ControleerRecht();
   ControleerAlleenAdm(QStringLiteral("alleen_vrg_vegen_adm"), FHuidigGebied);
 }
 
