@@ -216,7 +216,7 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // roles as they are now; empty when allowed.
   QString StapWeigeringNu() const;
   // Ends the running step as a stop does and raises the refusal.
-  [[noreturn]] void WeigerStap(const QString& Weigering);
+  [[noreturn]] void WeigerStap(QString Weigering);
   void AddPrintInfo(const QString& Value);
   void ProduceDocuments(const QString& Value);
   void ProduceDocument(const TXmlNode& Node);

@@ -356,9 +356,10 @@ QString TsfmBedrijfStappen::StapWeigeringNu() const {
   return TStapLijst::WeigeringNu(stap);
 }
 
-void TsfmBedrijfStappen::WeigerStap(const QString& Weigering) {
+void TsfmBedrijfStappen::WeigerStap(QString Weigering) {
   // Refused, the step ends as a stop ends it, without a follow-up: no state
-  // changes, and the case of a first step goes.
+  // changes, and the case of a first step goes. (A copy: the refusal may be
+  // the one kept, cleared here.)
   FStapWeigering.clear();
   if (FZavCommunicator) {
     FZavCommunicator->StartModel.clear();

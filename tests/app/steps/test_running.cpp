@@ -262,6 +262,68 @@ TEST_F(RunningTest, AStepsResultReadsTheCodeAndTheRoleWhenItIsApplied) {
   }
 }
 
+// A step's rows and letters are written only while the user may perform
+// it: withdrawn on another workstation while its screen is open, the next
+// "Volgende" writes no note, makes no letter and moves no state, also not
+// for a later commit; given back, the step writes both and ends.
+TEST_F(RunningTest, ARefusedStepMakesNoLetterAndWritesNothing) {
+  SetModel(10, QStringLiteral("briefnavraag"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const struct {
+    const char* Wat;
+    const char* Neem;
+    const char* Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the role", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
+       "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)",
+       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+       "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces)."},
+  };
+  const QString notities = QStringLiteral("select count(*) from aantekening where subjectnr = %1").arg(FSubject);
+  const auto volgende = [this]() -> QString {
+    try {
+      Frame().cmdVolgendeClick();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    FLetters.Calls.clear();
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    elders(c.Neem);
+    EXPECT_EQ(volgende(), QString::fromUtf8(c.Weigering));
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(Asked(), QStringList());
+    EXPECT_EQ(Count(notities), 0);
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(CommittedInt(notities), 0);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+
+    elders(c.Geef);
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(volgende(), QString());
+    EXPECT_EQ(Asked(), QStringList{QStringLiteral("goed|")});
+    EXPECT_EQ(CommittedInt(notities), 1);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+    // Back to the start for the next case.
+    for (const char* sql : {"delete from aantekening", "delete from state", "update proces set zaaknr = null",
+                            "delete from zaak"})
+      Exec(QString::fromUtf8(sql));
+    AddState(FMain, 100);
+    AddState(FMain, 110);
+    ZavDatabase->CommitRetaining();
+    FFrame.reset();
+  }
+}
+
 // A step that starts on its own after another ("vervolg" names "vraag")
 // reads the user's code for it and the roles of the user's department when
 // it starts, as a click does. Withdrawn on another workstation after the
