@@ -230,11 +230,7 @@ void TsfmHandhaving::ZetKnoppen() {
 void TsfmHandhaving::ControleerRecht() const {
   // The buttons show the code as the dossier read it when it opened; another
   // workstation may have withdrawn it since, or given it back.
-  if (FRechtCode.isEmpty()) {
-    if (FIsInkijk) throw Exception(WeigeringOnderdeel());
-    return;
-  }
-  ControleerCode(FRechtCode);
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
 }
 
 void TsfmHandhaving::Schrijf(TfrmAddHandhaving& Dialog) {

@@ -150,11 +150,7 @@ void TsfmOntheffingen::ZetKnoppen() {
 void TsfmOntheffingen::ControleerRecht() const {
   // The buttons show the code as the dossier read it when it opened; another
   // workstation may have withdrawn it since, or given it back.
-  if (FRechtCode.isEmpty()) {
-    if (FIsInkijk) throw Exception(WeigeringOnderdeel());
-    return;
-  }
-  ControleerCode(FRechtCode);
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
 }
 
 void TsfmOntheffingen::Schrijf(TfrmAddOntheffing& Dialog) {

@@ -394,11 +394,7 @@ void TfrmShowPersoon::lstvDocumentenDblClick() {
 }
 
 void TfrmShowPersoon::ControleerRecht() const {
-  if (FRechtCode.isEmpty()) {
-    if (FIsInkijk) throw Exception(WeigeringOnderdeel());
-    return;
-  }
-  ControleerCode(FRechtCode);
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
 }
 
 void TfrmShowPersoon::cmdAddDocumentClick() {

@@ -50,3 +50,10 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied) {
 void ControleerCode(const QString& Code) {
   if (modDataParent->GebruikerHasCode(Code) != 1) throw Exception(WeigeringOnderdeel());
 }
+
+void ControleerCodeOfInkijk(const QString& Code, bool Inkijk) {
+  if (!Code.isEmpty())
+    ControleerCode(Code);
+  else if (Inkijk)
+    throw Exception(WeigeringOnderdeel());
+}

@@ -36,3 +36,7 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied);
 // Raises WeigeringOnderdeel() unless the user's code for the part of the
 // program, as stored now, gives full rights (status 1; one statement).
 void ControleerCode(const QString& Code);
+// For a window that knows the code guarding its changes, ControleerCode(Code);
+// for one told only a view-only flag (Code empty), WeigeringOnderdeel() when
+// the flag is set.
+void ControleerCodeOfInkijk(const QString& Code, bool Inkijk);

@@ -314,7 +314,6 @@ void TsfmVergunningenLijst::lstvVergunningenClick() {
 }
 
 void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
-  if (FFromHistory) return;
   ControleerRecht();
   TfrmAddVergunning dialog(this);
   if (dialog.NieuweVergunning(FSubjectID, FHuidigGebied) == mrOk) {
@@ -327,7 +326,7 @@ void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
 
 void TsfmVergunningenLijst::cmdToevoegenAanhangselClick() {
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
-  if (!item || FFromHistory) return;
+  if (!item) return;
   // An annex is added where a permit may be removed.
   ControleerVerwijderen();
   TfrmAddVergunning dialog(this);
@@ -350,7 +349,7 @@ void TsfmVergunningenLijst::ControleerAanpassen() const {
 void TsfmVergunningenLijst::cmdAanpassenClick() {
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
   // A snapshot row's id is no live permit's or annex's.
-  if (!item || IsSnapshotRij(item) || FFromHistory) return;
+  if (!item || IsSnapshotRij(item)) return;
   ControleerAanpassen();
   const int id = StrToIntOrMinusOne(item->text(colID));
   const bool aanhangsel = SubItems(item) == 8;
@@ -386,11 +385,7 @@ void TsfmVergunningenLijst::cmdAanpassenClick() {
 void TsfmVergunningenLijst::ControleerRecht() const {
   // The buttons stay as the window read it: given back, the next press goes
   // through.
-  if (FRechtCode.isEmpty()) {
-    if (FIsInkijk) throw Exception(WeigeringOnderdeel());
-    return;
-  }
-  ControleerCode(FRechtCode);
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
 }
 
 void TsfmVergunningenLijst::ControleerVerwijderen() {
