@@ -1,11 +1,12 @@
-// Every write action of a dossier's frames reads the right it needs when it
-// is pressed. Taken away on another workstation while the screen is open
-// (an administrator demoted, a user made view-only, a code withdrawn, a
-// setting set), the press is refused with the program's text and writes
-// nothing: the rows it touches are the same after it, and after a later
-// commit of another action. Given back, the next press goes through.
+// Every write action of a dossier's frames (exemptions, festivities,
+// enforcement, permits and annexes, the documents list, a person's
+// documents, snapshots) reads the right it needs when it is pressed. Taken
+// away on another workstation while the screen is open (an administrator
+// demoted, a user made view-only, a code withdrawn, a setting set), the
+// press is refused with the program's text and writes nothing: the rows it
+// touches are the same after it, and after a later commit of another
+// action. Given back, the next press goes through.
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
