@@ -227,24 +227,38 @@ void TsfmHandhaving::ZetKnoppen() {
   cmdVerwijderen->setEnabled(aan);
 }
 
+void TsfmHandhaving::ControleerRecht() const {
+  // The buttons show the code as the dossier read it when it opened; another
+  // workstation may have withdrawn it since, or given it back.
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
+}
+
+void TsfmHandhaving::Schrijf(TfrmAddHandhaving& Dialog) {
+  // Read again at the OK: the dialog may have been open for a while.
+  ControleerRecht();
+  Dialog.SaveConstatering();
+}
+
 void TsfmHandhaving::cmdToevoegenClick() {
   if (FIsOstvoorn) return;
+  ControleerRecht();
   TfrmAddHandhaving dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   if (dialog.AddConstatering(FBedrijfID) == mrOk) {
-    dialog.SaveConstatering();
+    Schrijf(dialog);
     UpdateUI();
   }
 }
 
 bool TsfmHandhaving::Aanpassen() {
   QTreeWidgetItem* item = lstvConstateringen->currentItem();
-  if (FIsOstvoorn || !item || FIsInkijk || item->text(colSoort) != QLatin1String("1")) return false;
+  if (FIsOstvoorn || !item || item->text(colSoort) != QLatin1String("1")) return false;
+  ControleerRecht();
   TfrmAddHandhaving dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   if (!dialog.LoadConstatering(StrToIntOrMinusOne(item->text(colID)))) return false;
   if (dialog.EditConstatering() != mrOk) return false;
-  dialog.SaveConstatering();
+  Schrijf(dialog);
   UpdateUI();
   return true;
 }
@@ -264,10 +278,7 @@ void TsfmHandhaving::cmdVerwijderenClick() {
                         QStringLiteral("Krijg id niet terug van grid")));
   const QString wat = QStringLiteral("stap ") + item->text(0) + QStringLiteral(" van overtreding ") + item->text(1);
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de constatering '%s' wilt verwijderen?"), wat))) {
-    // The button stays as the list read it: given back, the next press
-    // goes through.
-    if (!FRechtCode.isEmpty() && modDataParent->GebruikerHasCode(FRechtCode) != 1)
-      throw Exception(WeigeringOnderdeel());
+    ControleerRecht();
     if (item->text(colSoort) == QLatin1String("2"))
       ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM OVERTREDING WHERE OVERTREDINGID=%d"), id));
     else

@@ -11,6 +11,7 @@
 #include "uCompat.h"
 
 class QPushButton;
+class TfrmAddHandhaving;
 class QTreeWidget;
 
 // The kinds of list rows.
@@ -81,6 +82,10 @@ class TsfmHandhaving : public QWidget {
 
  private:
   void ZetKnoppen();
+  // Raises WeigeringOnderdeel() unless the user's code, as stored now, lets
+  // the user change enforcement.
+  void ControleerRecht() const;
+  void Schrijf(TfrmAddHandhaving& Dialog);
   void PasKolommenAan();
   bool Aanpassen();
 

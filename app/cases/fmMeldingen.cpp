@@ -190,6 +190,8 @@ int OpenDialoog(QWidget* Eigenaar, F Actie) {
 }  // namespace
 
 void TsfmMeldingen::cmdToevoegenClick() {
+  // The buttons are an administrator's, as the list read it.
+  ControleerBeheerder();
   OpenDialoog(this, [this](TfrmMelding& d) { return d.NewMelding(FBedrijfID); });
   UpdateUIMeldingen();
 }
@@ -197,6 +199,7 @@ void TsfmMeldingen::cmdToevoegenClick() {
 void TsfmMeldingen::cmdAanpassenClick() {
   const int id = GekozenMelding();
   if (id == -1) return;
+  ControleerBeheerder();
   OpenDialoog(this, [id](TfrmMelding& d) { return d.EditMelding(id); });
   UpdateUIMeldingen();
 }

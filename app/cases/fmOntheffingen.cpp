@@ -16,6 +16,7 @@
 #include "uAddOntheffing.h"
 #include "uCouplingServices.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
 #include "uZavDatabase.h"
@@ -146,43 +147,51 @@ void TsfmOntheffingen::ZetKnoppen() {
   cmdVerwijderen->setEnabled(aan);
 }
 
+void TsfmOntheffingen::ControleerRecht() const {
+  // The buttons show the code as the dossier read it when it opened; another
+  // workstation may have withdrawn it since, or given it back.
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
+}
+
+void TsfmOntheffingen::Schrijf(TfrmAddOntheffing& Dialog) {
+  // Read again at the OK: the dialog may have been open for a while.
+  ControleerRecht();
+  TSavepointGuard guard(*ZavDatabase);
+  Dialog.SchrijfOntheffing();
+  guard.Release();
+  if (FIsDigDossier) ZavDatabase->CommitRetaining();
+}
+
 void TsfmOntheffingen::cmdToevoegenClick() {
-  if (!MagWijzigen()) return;
+  if (FFromHistory) return;
+  ControleerRecht();
   TfrmAddOntheffing dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   dialog.Initialize();
-  if (dialog.NieuweOntheffing(FSubjectID) == mrOk) {
-    dialog.SchrijfOntheffing();
-    if (FIsDigDossier) ZavDatabase->CommitRetaining();
-  }
+  if (dialog.NieuweOntheffing(FSubjectID) == mrOk) Schrijf(dialog);
   UpdateUI(false);
 }
 
 void TsfmOntheffingen::cmdAanpassenClick() {
   QTreeWidgetItem* item = lstvOntheffingen->currentItem();
-  if (!item || !MagWijzigen()) return;
+  if (!item || FFromHistory) return;
+  ControleerRecht();
   TfrmAddOntheffing dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   dialog.Initialize();
-  if (dialog.ToonOntheffing(FSubjectID, StrToIntOrMinusOne(item->text(colID))) == mrOk) {
-    dialog.SchrijfOntheffing();
-    if (FIsDigDossier) ZavDatabase->CommitRetaining();
-  }
+  if (dialog.ToonOntheffing(FSubjectID, StrToIntOrMinusOne(item->text(colID))) == mrOk) Schrijf(dialog);
   UpdateUI(false);
 }
 
 void TsfmOntheffingen::cmdVerwijderenClick() {
   QTreeWidgetItem* item = lstvOntheffingen->currentItem();
-  if (!item || !MagWijzigen()) return;
+  if (!item || FFromHistory) return;
   const int id = StrToIntOrMinusOne(item->text(colID));
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("%s.%s %s"), QStringLiteral("TsfmOntheffingen"), QStringLiteral("VerwijderenClick"),
                         QStringLiteral("Krijg id niet terug van grid")));
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de ontheffing '%s' wilt verwijderen?"), item->text(0)))) {
-    // The button stays as the list read it: given back, the next press
-    // goes through.
-    if (!FRechtCode.isEmpty() && modDataParent->GebruikerHasCode(FRechtCode) != 1)
-      throw Exception(WeigeringOnderdeel());
+    ControleerRecht();
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM ONTHEFFING WHERE ONTHEFFINGID=%d"), id));
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QPushButton;
+class TfrmAddOntheffing;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -60,6 +61,10 @@ class TsfmOntheffingen : public QWidget {
  private:
   void ZetKnoppen();
   bool MagWijzigen() const { return !FIsInkijk && !FFromHistory; }
+  // Raises WeigeringOnderdeel() unless the user's code, as stored now, lets
+  // the user change exemptions.
+  void ControleerRecht() const;
+  void Schrijf(TfrmAddOntheffing& Dialog);
 
   bool FFromHistory = false;
   int FSubjectID = -1;

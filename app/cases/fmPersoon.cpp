@@ -12,6 +12,7 @@
 #include "fmBedrijfInvoer.h"
 #include "fmPersoonInfo.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uLog.h"
 #include "uNieuwPersoon.h"
 #include "uSavepointGuard.h"
@@ -126,6 +127,7 @@ void TsfmPersoon::LijstDubbelClick() {
 }
 
 void TsfmPersoon::cmdNieuwClick() {
+  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
   const bool bedrijf = FRechtsVormNr != 0;
   frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
   frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
@@ -136,6 +138,7 @@ void TsfmPersoon::cmdNieuwClick() {
 }
 
 void TsfmPersoon::cmdWijzigClick() {
+  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
   frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
   frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
   frmNieuwPersoon->SetRechtsPersoonNR(FRechtsPersoonNR);
@@ -147,6 +150,7 @@ void TsfmPersoon::cmdWijzigClick() {
 }
 
 void TsfmPersoon::cmdVerwijderClick() {
+  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
   {
     // The person's roles and, where nothing else holds it, the person: all
     // of it or, when a row is held elsewhere, none of it.
@@ -188,6 +192,7 @@ class TPersonenFrame : public QWidget, public IPersonenFrame {
       Frame->cmdVerwijder->setEnabled(false);
     }
   }
+  void SetRechtCode(const QString& Value) override { Frame->SetRechtCode(Value); }
   void SetRechtsVorm(int Value) override { Frame->SetRechtsVormNr(Value); }
   void SetTypePersonen(TTypePersonen Value) override { Frame->SetTypePersoon(Value); }
   int RechtsPersoonNR() const override { return Frame->RechtsPersoonNR(); }

@@ -37,6 +37,9 @@ class TsfmPersoon : public QWidget {
   void SetRechtsVormNr(int Value) { FRechtsVormNr = Value; }
   int RechtsPersoonNR() const { return FRechtsPersoonNR; }
   void SetRechtsPersoonNR(int Value) { FRechtsPersoonNR = Value; }
+  // The user's code that guards adding, changing and removing persons; the
+  // buttons show it as the screen read it, each press reads it again.
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
   int PersoonID() const { return FPersoonID; }
   QString Melding() const;
   void SetMelding(const QString& Value);
@@ -66,6 +69,7 @@ class TsfmPersoon : public QWidget {
   int FRechtsVormNr = 0;
   int FRechtsPersoonNR = -1;
   int FPersoonID = -1;
+  QString FRechtCode;
   QList<int> FPersonenLijst;
 };
 

@@ -445,6 +445,7 @@ int TfrmEditSubPersoon::Edit() {
   UpdateDisplay();
   lbProcessen->setEnabled(PaginaRecht(tabVergunning) == 1);
   sfmVergunningenLijst->SetIsInkijk(PaginaRecht(tabVergunning) == 0);
+  sfmVergunningenLijst->SetRechtCode(QStringLiteral("pa") + QString::number(pcPersoon->indexOf(tabVergunning)));
   return Toon();
 }
 

@@ -20,7 +20,9 @@
 
 #include "dmData.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -421,7 +423,18 @@ int TfrmMelding::ShowMelding(int DagenRegelingID) {
 void TfrmMelding::cmdOKClick() {
   if (pgcMelding->currentWidget() == tsEdit) {
     if (memBeschrijving->toPlainText().isEmpty()) return;
-    Opslaan();
+    // Festivities are an administrator's, as the list read it; demoted on
+    // another workstation while the dialog was open, the user stores nothing.
+    ControleerBeheerder();
+    // The case and the festivity are stored together or not at all; undone,
+    // the case made for it is no longer there to link to.
+    const int zaak = FZaaknr;
+    try {
+      CommitAsOneUnit(*ZavDatabase, [this] { Opslaan(); });
+    } catch (...) {
+      FZaaknr = zaak;
+      throw;
+    }
   }
   done(mrOk);
 }
@@ -494,5 +507,4 @@ void TfrmMelding::Opslaan() {
                            "OOKSLUITING = %d, ISART4 = %d WHERE DAGENREGELINGID = %d"),
             maatregel, akkoord, adviesDD, advies, FZaaknr, ookSluiting, isArt4, FDagenRegelingID));
   }
-  ZavDatabase->CommitRetaining();
 }

@@ -393,7 +393,12 @@ void TfrmShowPersoon::lstvDocumentenDblClick() {
   modDataParent->OpenDocument(FHuidigGebied, 0, doel);
 }
 
+void TfrmShowPersoon::ControleerRecht() const {
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
+}
+
 void TfrmShowPersoon::cmdAddDocumentClick() {
+  ControleerRecht();
   const auto vullen = qScopeGuard([this] { VulDocumenten(); });
   TfrmOpenPreviewDialog picker(this);
   QString start = modData->LastSelectedDirectory();
@@ -401,6 +406,7 @@ void TfrmShowPersoon::cmdAddDocumentClick() {
   picker.SetStartDirectory(NativePath(start));
   picker.move(QCursor::pos());
   if (picker.exec() != mrOk) return;
+  ControleerRecht();
   for (int i = 0; i < picker.FileNameCount(); ++i) {
     QString beschrijving = (picker.DocType() + QLatin1Char(' ') + picker.Beschrijving(i)).trimmed();
     if (beschrijving.isEmpty()) beschrijving = QStringLiteral("Extern document");
@@ -420,8 +426,9 @@ void TfrmShowPersoon::cmdRemoveDocumentClick() {
                      QStringLiteral("' wilt verwijderen?"),
                  mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
     return;
-  // The setting may have changed on another workstation since the button
-  // was enabled; given back, the next press goes through.
+  // The code and the setting may have changed on another workstation since
+  // the button was enabled; given back, the next press goes through.
+  ControleerRecht();
   ControleerAlleenAdm(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied);
   const int id = StrToIntOrMinusOne(item->text(colID));
   if (id == -1)

@@ -48,6 +48,10 @@ class TfrmShowPersoon : public QDialog {
   bool IsInkijk() const { return FIsInkijk; }
   // View-only: no documents added.
   void SetIsInkijk(bool Value) { FIsInkijk = Value; }
+  // The user's code that guards adding and removing documents; the buttons
+  // show it as the caller read it, each press reads it again. Empty: the
+  // view-only flag decides.
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
   int HuidigGebied() const { return FHuidigGebied; }
   bool IsRechtsPersoon() const { return FIsRechtsPersoon; }
 
@@ -86,6 +90,9 @@ class TfrmShowPersoon : public QDialog {
   void done(int Result) override;
 
  private:
+  // Raises WeigeringOnderdeel() unless the code, as stored now, gives full
+  // rights.
+  void ControleerRecht() const;
   void FormShow();
   void PaginaGewijzigd();
   void UpdateRemoveEnabled();
@@ -94,6 +101,7 @@ class TfrmShowPersoon : public QDialog {
   int FSubjectID = -1;
   int FProduktTypeNR = 1;
   bool FIsInkijk = false;
+  QString FRechtCode;
   int FHuidigGebied = 1;
   bool FAlleenKinderen = false;
   bool FIsRechtsPersoon = false;

@@ -242,6 +242,7 @@ void TfrmZoekPersoon::UpdateOK() { cmdOK->setEnabled(!FZoekPersoon || FocusedSel
 void TfrmZoekPersoon::LijstDubbelClick() {
   if (!lvPersonen->currentItem() || !frmShowPersoon) return;
   frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(QStringLiteral("bt4")) != 1);
+  frmShowPersoon->SetRechtCode(QStringLiteral("bt4"));
   // No subject: no documents added or removed, area 1.
   frmShowPersoon->SetSubjectID(-1);
   frmShowPersoon->SetPersoonID(FocusedID());

@@ -54,3 +54,17 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
   if (HoudtBijBeheerder(TmodZavIniFile::InstellingByName(Instelling, Gebied), Wijze) && !IsBeheerderNu())
     throw Exception(WeigeringInstelling(Instelling));
 }
+
+void ControleerCode(const QString& Code) {
+  if (modDataParent->GebruikerHasCode(Code) != 1) throw Exception(WeigeringOnderdeel());
+}
+
+void ControleerCodeOfInkijk(const QString& Code, bool Inkijk) {
+  if (!Code.isEmpty()) {
+    ControleerCode(Code);
+    return;
+  }
+  if (Inkijk) throw Exception(WeigeringOnderdeel());
+  // The window's flag may be older than a demotion to view-only.
+  ControleerNietInkijk();
+}

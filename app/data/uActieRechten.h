@@ -41,3 +41,11 @@ bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze);
 // administrators and the user, as stored now, is none (the setting, and
 // the user's row only when the setting keeps the action).
 void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze = TAlleenAdm::AlsJa);
+
+// Raises WeigeringOnderdeel() unless the user's code for the part of the
+// program, as stored now, gives full rights (status 1; one statement).
+void ControleerCode(const QString& Code);
+// For a window that knows the code guarding its changes, ControleerCode(Code);
+// for one told only a view-only flag (Code empty), WeigeringOnderdeel() when
+// the flag is set and WeigeringInkijk() when the user is view-only now.
+void ControleerCodeOfInkijk(const QString& Code, bool Inkijk);

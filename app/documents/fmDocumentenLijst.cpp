@@ -193,7 +193,9 @@ TsfmDocumentenLijst::TsfmDocumentenLijst(QWidget* parent) : QWidget(parent) {
   // click shows the list's menu.
   connect(lstvDocumenten, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu* menu = FDocListType == 3 ? pmnuDocTerugzetten : pmnuDocSource;
-    pmnuFolder->setEnabled(IsAdmin());
+    // Read at the menu's showing: a user made administrator since login
+    // finds it without a restart.
+    if (menu == pmnuDocSource) pmnuFolder->setEnabled(IsBeheerderNu());
     menu->popup(lstvDocumenten->viewport()->mapToGlobal(at));
   });
   connect(cmdAddDocument, &QPushButton::clicked, this, [this] { Run(&TsfmDocumentenLijst::cmdAddDocumentClick); });
@@ -325,10 +327,38 @@ bool TsfmDocumentenLijst::CanRemoveDocuments() const {
   return !(frmInlog && frmInlog->IsInkijk());
 }
 
-void TsfmDocumentenLijst::ControleerVerwijderen() {
-  // The button stays as the selection read it: given back, the next press
+void TsfmDocumentenLijst::ControleerRecht() const {
+  // The buttons stay as the selection read it: given back, the next press
   // goes through.
   if (!HasRight()) throw Exception(WeigeringOnderdeel());
+}
+
+void TsfmDocumentenLijst::ControleerToevoegen() const {
+  ControleerRecht();
+  if (SettingIsJa(QStringLiteral("doc_toevoegen_in_aanvraag"), FHuidigGebied) &&
+      !modData->SubjectHeeftLopendProces(FSubjectID, GetSelectedProduktTypeNr()))
+    throw Exception(WeigeringInstelling(QStringLiteral("doc_toevoegen_in_aanvraag")));
+}
+
+void TsfmDocumentenLijst::ControleerVergrendelen(bool Vrijgeven) const {
+  ControleerRecht();
+  // With the document store coupled both are an administrator's.
+  if (FeDocsKoppeling) ControleerBeheerder();
+  if (!Vrijgeven) return;
+  // Releasing a locked document is removing its lock: the rule of removal.
+  for (QTreeWidgetItem* line : SelectedLines())
+    if (const TZavDocument* doc = Document(line); doc && doc->Status == QLatin1String("afgesloten")) {
+      ControleerMagVerwijderen();
+      return;
+    }
+}
+
+void TsfmDocumentenLijst::ControleerVerwijderen() const {
+  ControleerRecht();
+  ControleerMagVerwijderen();
+}
+
+void TsfmDocumentenLijst::ControleerMagVerwijderen() const {
   // The user's row as it is now, as CanRemoveDocuments reads it at login.
   const bool alleenAdm = SettingIsJa(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied);
   const int type = GebruikerTypeNu();
@@ -785,6 +815,7 @@ void TsfmDocumentenLijst::GeefDocumentVrij(int DocumentID, const QString& FileNa
 // --- Actions ------------------------------------------------------------------------------------
 
 void TsfmDocumentenLijst::cmdAddDocumentClick() {
+  ControleerToevoegen();
   TStringObjectList processen;
   modDataParent->GetProcesListForSubject(processen, FSubjectID);
   TfrmOpenPreviewDialog picker(window());
@@ -797,6 +828,7 @@ void TsfmDocumentenLijst::cmdAddDocumentClick() {
   picker.SetForceerProdukttype(SettingIsJa(QStringLiteral("altijd_product_doc_toevoegen"), FHuidigGebied));
   picker.move(QCursor::pos());
   if (picker.exec() != mrOk) return;
+  ControleerToevoegen();
   const bool metProces = picker.ProceslijstItemIndex() >= 0;
   const TKeyValue proces = metProces ? picker.ProceslijstObject().value<TKeyValue>() : TKeyValue();
   for (int i = 0; i < picker.FileNameCount(); ++i) {
@@ -830,6 +862,7 @@ void TsfmDocumentenLijst::cmdRemoveDocumentClick() {
 }
 
 void TsfmDocumentenLijst::cmdDocVergrendelenClick() {
+  ControleerVergrendelen(false);
   const QList<QTreeWidgetItem*> lines = SelectedLines();
   for (qsizetype i = lines.size() - 1; i >= 0; --i) {
     VergrendelDocument(*Document(lines[i]));
@@ -839,6 +872,7 @@ void TsfmDocumentenLijst::cmdDocVergrendelenClick() {
 }
 
 void TsfmDocumentenLijst::cmdDocVrijgevenClick() {
+  ControleerVergrendelen(true);
   const QList<QTreeWidgetItem*> lines = SelectedLines();
   for (qsizetype i = lines.size() - 1; i >= 0; --i) {
     const TZavDocument* doc = Document(lines[i]);
@@ -851,11 +885,14 @@ void TsfmDocumentenLijst::cmdDocVrijgevenClick() {
 void TsfmDocumentenLijst::cmdStatusMailClick() {
   const QList<QTreeWidgetItem*> lines = SelectedLines();
   if (lines.isEmpty()) return;
+  ControleerRecht();
   TZavDocument& doc = *Document(lines.first());
   DoUpdateStatusMailList(doc.ProcesNr, GetFileName(doc, true));
 }
 
 void TsfmDocumentenLijst::cmdSendMailClick() {
+  // The mail is registered with the dossier: a document added.
+  ControleerRecht();
   TStringObjectList zaken;
   modDataParent->GetLopendeZaken(FSubjectID, zaken);
   TfrmKiesItem kies(this);

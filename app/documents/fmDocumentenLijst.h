@@ -152,10 +152,20 @@ class TsfmDocumentenLijst : public QWidget {
   void ClearList();
   bool HasRight() const;
   bool CanRemoveDocuments() const;
-  // Reads the user's code and the setting "alleen_doc_vegen_adm" again when
-  // a removal is confirmed, for another workstation may have withdrawn
-  // them since the selection; raises the refusal.
-  void ControleerVerwijderen();
+  // Each reads the rights of an action again when it is pressed or
+  // confirmed, for another workstation may have withdrawn them since the
+  // list or the selection was read; each raises the refusal. The user's
+  // code:
+  void ControleerRecht() const;
+  // The code, and "doc_toevoegen_in_aanvraag" with the subject's running
+  // application:
+  void ControleerToevoegen() const;
+  // The code, administrator status with the document store coupled, and
+  // for the release of a locked document the rule of removal:
+  void ControleerVergrendelen(bool Vrijgeven) const;
+  // The code and the rule of removal ("alleen_doc_vegen_adm", view-only):
+  void ControleerVerwijderen() const;
+  void ControleerMagVerwijderen() const;
   bool IsAdmin() const;
   // The client of the first coupled document system, made on first use.
   IDossierDocumentSysteem& DocumentSysteem();

@@ -34,6 +34,7 @@
 #include "fmTerras.h"
 #include "fmVergunningenLijst.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uEditRechtspersoon.h"
 #include "uLog.h"
@@ -614,6 +615,22 @@ void TsfmBedrijfInvoer::BuildOverigePages() {
 
 // --- life ----------------------------------------------------------------------------------
 
+void TsfmBedrijfInvoer::ControleerPaginaRechten() const {
+  std::array<int, kAantalPaginas> nu;
+  nu.fill(-1);
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
+                         "lower(onderdeelnr) starting with 'ba'"),
+          modDataParent->Gebruikernummer()));
+  for (; !q->Eof(); q->Next()) {
+    bool getal = false;
+    const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(2).toInt(&getal);
+    if (getal && pagina >= 0 && pagina < kAantalPaginas) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
+  }
+  for (int i = 0; i < kAantalPaginas; ++i)
+    if (FRechten[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
+}
+
 bool TsfmBedrijfInvoer::Initialize() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("TsfmBedrijfInvoer.Initialize"));
   EnableAllControls(PageControl);
@@ -657,6 +674,7 @@ bool TsfmBedrijfInvoer::Initialize() {
     automaat->Initialize(gbxAutomaten->contentsRect().width(), FRechten[pgAutomaten] == 0,
                          [this](QObject*) { ExploitantChanged(); });
   sfmVergunningenLijst1->SetIsInkijk(FRechten[pgVergunning] == 0);
+  sfmVergunningenLijst1->SetRechtCode(QStringLiteral("ba") + QString::number(pgVergunning));
   sfmVergunningenLijst1->SetSubjectID(FSubjectID);
   sfmVergunningenLijst1->SetHuidigGebied(FHuidigGebied);
   sfmVergunningenLijst1->Initialize();

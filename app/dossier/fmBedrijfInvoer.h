@@ -54,6 +54,8 @@ class IPersonenFrame {
   virtual void SetSubjectID(int Value) = 0;
   virtual void SetIsBedrijf(bool Value) = 0;
   virtual void SetInkijk(bool Value) = 0;
+  // The user's code that guards the persons' changes, read again at each.
+  virtual void SetRechtCode(const QString& Value) { (void)Value; }
   virtual void SetRechtsVorm(int Value) = 0;
   virtual void SetTypePersonen(TTypePersonen Value) = 0;
   virtual int RechtsPersoonNR() const = 0;
@@ -154,6 +156,10 @@ class TsfmBedrijfInvoer : public QWidget {
   QList<TTerrasItem>& TerrasList() { return *FTerrasList; }
   // The user's right for a page: -1 none, 0 view-only, 1 full, 2 editable.
   int Recht(int Pagina) const { return FRechten[Pagina]; }
+  // Raises WeigeringOnderdeel() when a page the user could change when the
+  // screen opened is no longer the user's to change, as the codes are
+  // stored now (one statement): another workstation may have withdrawn one.
+  void ControleerPaginaRechten() const;
   IPersonenFrame* Personen() const { return sfmWerknemers; }
   // The owner list was read during this show; until then the save leaves
   // the company's owners alone.

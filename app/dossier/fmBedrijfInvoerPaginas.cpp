@@ -294,6 +294,7 @@ void TsfmBedrijfInvoer::PrepareWerknemers() {
   sfmWerknemers->SetSubjectID(FSubjectID);
   sfmWerknemers->SetIsBedrijf(true);
   sfmWerknemers->SetInkijk(FPersonenisinkijk);
+  sfmWerknemers->SetRechtCode(QStringLiteral("ba") + QString::number(pgWerknemers));
   sfmWerknemers->Initialize();
   const int rechtsvorm = RechtsvormID();
   if (sfmWerknemers->RechtsPersoonNR() == -1) {

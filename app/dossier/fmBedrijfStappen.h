@@ -212,6 +212,11 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   void SetProcessOwner(int Gebruiker, int ProduktType);
   void ZavCommRead(const QString& Section, const QString& Elements, QString& Value);
   void ZavCommWrite(const QString& Section, const QString& Value);
+  // The refusal of the running step by the user's code and the department's
+  // roles as they are now; empty when allowed.
+  QString StapWeigeringNu() const;
+  // Ends the running step as a stop does and raises the refusal.
+  [[noreturn]] void WeigerStap(QString Weigering);
   void AddPrintInfo(const QString& Value);
   void ProduceDocuments(const QString& Value);
   void ProduceDocument(const TXmlNode& Node);
@@ -264,6 +269,8 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   bool FSaveOnExit = false;
   bool FCreatedList = false;
   bool FBusy = false;
+  // Set when the step's right was refused at one of its writes.
+  QString FStapWeigering;
   bool FDestroying = false;
   int FWaitError = 0;
   QPointer<QToolButton> FRegisterButton;

@@ -111,6 +111,7 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
     if (OnNext) OnNext();
     QWidget* content = InterviewContent(boxMotorScreen);
     const bool noControl = !content || content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+    if (!FStapWeigering.isEmpty()) WeigerStap(FStapWeigering);
     if (FEngine && noControl) {
       ApplyResults();
       FVerwerker.FirstStapZaakID = -1;
@@ -353,26 +354,37 @@ bool TsfmBedrijfStappen::Navigate(QWidget* Focus, const std::function<void()>& M
   return true;
 }
 
+QString TsfmBedrijfStappen::StapWeigeringNu() const {
+  TStapLabel stap;
+  stap.StepID = FZavCommunicator ? FZavCommunicator->StepID : FStepID;
+  stap.EdgeID = FZavCommunicator ? FZavCommunicator->EdgeID : -1;
+  return TStapLijst::WeigeringNu(stap);
+}
+
+void TsfmBedrijfStappen::WeigerStap(QString Weigering) {
+  // Refused, the step ends as a stop ends it, without a follow-up: no state
+  // changes, and the case of a first step goes. (A copy: the refusal may be
+  // the one kept, cleared here.)
+  FStapWeigering.clear();
+  if (FZavCommunicator) {
+    FZavCommunicator->StartModel.clear();
+    FZavCommunicator->StartNextModel = false;
+  }
+  cmdStopClick();
+  throw Exception(Weigering);
+}
+
 void TsfmBedrijfStappen::cmdVolgendeClick() {
-  if (!Navigate(cmdVolgende, [this] { FEngine->Next(); })) return;
+  const bool verder = Navigate(cmdVolgende, [this] { FEngine->Next(); });
+  // A write or letter of this move was refused: the step ends here.
+  if (!FStapWeigering.isEmpty()) WeigerStap(FStapWeigering);
+  if (!verder) return;
   if (!FEngine->HasNext()) {
     // The user's code for the step and the department's roles for its edge
     // are read again before its result counts: another workstation may have
-    // withdrawn them while the interview was open. Refused, the step ends as
-    // a stop ends it, without a follow-up: no state changes, and the case of
-    // a first step goes.
-    TStapLabel stap;
-    stap.StepID = FZavCommunicator ? FZavCommunicator->StepID : FStepID;
-    stap.EdgeID = FZavCommunicator ? FZavCommunicator->EdgeID : -1;
-    const QString weigering = TStapLijst::WeigeringNu(stap);
-    if (!weigering.isEmpty()) {
-      if (FZavCommunicator) {
-        FZavCommunicator->StartModel.clear();
-        FZavCommunicator->StartNextModel = false;
-      }
-      cmdStopClick();
-      throw Exception(weigering);
-    }
+    // withdrawn them while the interview was open.
+    const QString weigering = StapWeigeringNu();
+    if (!weigering.isEmpty()) WeigerStap(weigering);
     ApplyResults();
     StopEngine();
     tmrCreateList->start();
@@ -625,6 +637,13 @@ void TsfmBedrijfStappen::ZavCommRead(const QString& Section, const QString& Elem
 }
 
 void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Value) {
+  // The step's rows and letters are written only while the user may perform
+  // it, read as it is now: another workstation may have withdrawn the code
+  // or the role while the interview was open. Refused, nothing of the step
+  // is written and the step ends when the engine hands back.
+  if (!FStapWeigering.isEmpty()) return;
+  FStapWeigering = StapWeigeringNu();
+  if (!FStapWeigering.isEmpty()) return;
   FXmlMotor->SetProcesID(FProcesID);
   FXmlMotor->SetSubjectID(FSubjectID);
   FXmlMotor->SetGebruikerID(modData->Gebruikernummer());

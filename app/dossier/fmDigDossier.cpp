@@ -485,8 +485,10 @@ void TsfmBedrijfOverzicht::Initialize() {
   sfmVergunningenLijst1->SetIsDigDossier(true);
   sfmVergunningenLijst1->SetDeleteVergunningen(verwijderen);
   sfmVergunningenLijst1->SetIsInkijk(Recht("bt12") == 0);
+  sfmVergunningenLijst1->SetRechtCode(QStringLiteral("bt12"));
   sfmVergunningenLijst2->SetStatischArchief(FStatischArchief);
   sfmVergunningenLijst2->SetIsInkijk(Recht("bt0") == 0);
+  sfmVergunningenLijst2->SetRechtCode(QStringLiteral("bt0"));
   sfmVergunningenLijst2->Initialize();
   sfmVergunningenLijst2->SetChangeVergunningen(wijzigen);
   sfmVergunningenLijst2->SetIsDigDossier(true);

@@ -185,6 +185,7 @@ void TsfmDigDossierP::Initialize() {
   sfmVergunningenLijst1->SetChangeVergunningen(Aan(QStringLiteral("aanpassen_vergunning_digdos"), FHuidigGebied));
   sfmVergunningenLijst1->SetIsDigDossier(true);
   sfmVergunningenLijst1->SetIsInkijk(Recht("pt1") == 0);
+  sfmVergunningenLijst1->SetRechtCode(QStringLiteral("pt1"));
   sfmVergunningenLijst1->SetDeleteVergunningen(!Aan(QStringLiteral("Alleen_vrg_vegen_adm"), FHuidigGebied) ||
                                                (frmInlog && frmInlog->IsAdmin()));
   sfmOntheffingen1->SetIsDigDossier(true);

@@ -224,6 +224,7 @@ class TVergunningenLijstAdapter : public TsfmVergunningenLijst, public IVergunni
   void SetIsDigDossier(bool Value) override { TsfmVergunningenLijst::SetIsDigDossier(Value); }
   void SetDeleteVergunningen(bool Value) override { TsfmVergunningenLijst::SetDeleteVergunningen(Value); }
   void SetIsInkijk(bool Value) override { TsfmVergunningenLijst::SetIsInkijk(Value); }
+  void SetRechtCode(const QString& Value) override { TsfmVergunningenLijst::SetRechtCode(Value); }
   void SetSubjectID(int Value) override { TsfmVergunningenLijst::SetSubjectID(Value); }
   void SetHuidigGebied(int Value) override { TsfmVergunningenLijst::SetHuidigGebied(Value); }
   void SetGes_BedrijfID(int Value) override { TsfmVergunningenLijst::SetGes_BedrijfID(Value); }
@@ -527,6 +528,7 @@ void TsfmDigDossierParent::WerknemersDblClick(const QString& InkijkCode) {
   const QTreeWidgetItem* item = lstvWerknemers->currentItem();
   if (!item || !frmShowPersoon) return;
   if (!InkijkCode.isEmpty()) frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(InkijkCode) != 1);
+  frmShowPersoon->SetRechtCode(InkijkCode);
   frmShowPersoon->SetSubjectID(FSubjectID);
   frmShowPersoon->SetPersoonID(StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)));
   frmShowPersoon->SetProduktTypeNR(GekozenProduktType());

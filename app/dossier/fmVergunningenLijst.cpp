@@ -314,8 +314,10 @@ void TsfmVergunningenLijst::lstvVergunningenClick() {
 }
 
 void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
+  ControleerRecht();
   TfrmAddVergunning dialog(this);
   if (dialog.NieuweVergunning(FSubjectID, FHuidigGebied) == mrOk) {
+    ControleerRecht();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
@@ -325,19 +327,30 @@ void TsfmVergunningenLijst::cmdToevoegenVergunningClick() {
 void TsfmVergunningenLijst::cmdToevoegenAanhangselClick() {
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
   if (!item) return;
+  // An annex is added where a permit may be removed.
+  ControleerVerwijderen();
   TfrmAddVergunning dialog(this);
   if (dialog.NieuwAanhangsel(FSubjectID, FHuidigGebied, StrToIntOrMinusOne(item->text(colID))) == mrOk) {
+    ControleerVerwijderen();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
   UpdateUI(false);
 }
 
+void TsfmVergunningenLijst::ControleerAanpassen() const {
+  ControleerRecht();
+  // In the dossier the setting lets permits be changed; elsewhere the
+  // screen decides once.
+  if (FIsDigDossier && !TmodZavIniFile::InstellingIsJa(QStringLiteral("aanpassen_vergunning_digdos"), FHuidigGebied))
+    throw Exception(WeigeringInstelling(QStringLiteral("aanpassen_vergunning_digdos")));
+}
+
 void TsfmVergunningenLijst::cmdAanpassenClick() {
-  if (FIsInkijk) return;
   QTreeWidgetItem* item = lstvVergunningen->currentItem();
   // A snapshot row's id is no live permit's or annex's.
   if (!item || IsSnapshotRij(item)) return;
+  ControleerAanpassen();
   const int id = StrToIntOrMinusOne(item->text(colID));
   const bool aanhangsel = SubItems(item) == 8;
   int vergunning = -1;
@@ -362,15 +375,21 @@ void TsfmVergunningenLijst::cmdAanpassenClick() {
   const int antwoord = aanhangsel ? dialog.EditAanhangsel(vergunning, FHuidigGebied, annex)
                                   : dialog.EditVergunning(vergunning, FHuidigGebied, annex);
   if (antwoord == mrOk) {
+    ControleerAanpassen();
     dialog.SchrijfNaarDatabase();
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
   UpdateUI(false);
 }
 
+void TsfmVergunningenLijst::ControleerRecht() const {
+  // The buttons stay as the window read it: given back, the next press goes
+  // through.
+  ControleerCodeOfInkijk(FRechtCode, FIsInkijk);
+}
+
 void TsfmVergunningenLijst::ControleerVerwijderen() {
-  // The button stays as the window read it: given back, the next press
-  // goes through.
+  ControleerRecht();
   ControleerAlleenAdm(QStringLiteral("alleen_vrg_vegen_adm"), FHuidigGebied);
 }
 

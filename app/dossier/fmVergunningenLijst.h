@@ -52,6 +52,7 @@ class TsfmVergunningenLijst : public QWidget {
   void SetIsDigDossier(bool Value) { FIsDigDossier = Value; }
   bool IsInkijk() const { return FIsInkijk; }
   void SetIsInkijk(bool Value) { FIsInkijk = Value; }
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
   bool StatischArchief() const { return FStatischArchief; }
   void SetStatischArchief(bool Value) { FStatischArchief = Value; }
   bool FromHistory() const { return FFromHistory; }
@@ -100,10 +101,14 @@ class TsfmVergunningenLijst : public QWidget {
   void VoegAanhangselRij(const QString& ID, const QString& Nummer, const QString& Datum, const QString& Pad,
                          bool Snapshot);
   bool MagWijzigen() const { return !FIsInkijk && !FFromHistory; }
-  // Reads the setting "alleen_vrg_vegen_adm" again when a removal is
-  // confirmed, for another workstation may have changed it since the
-  // window opened; raises the refusal.
+  // Each reads a right again when its action is pressed or confirmed, for
+  // another workstation may have changed it since the window opened; each
+  // raises the refusal. The user's code:
+  void ControleerRecht() const;
+  // The code and the setting "alleen_vrg_vegen_adm":
   void ControleerVerwijderen();
+  // The code and, in the dossier, the setting "aanpassen_vergunning_digdos":
+  void ControleerAanpassen() const;
   // Opens the permit's document of the row.
   void OpenDocument(const QTreeWidgetItem* Item);
 
@@ -114,6 +119,7 @@ class TsfmVergunningenLijst : public QWidget {
   bool FDeleteVergunningen = false;
   bool FIsDigDossier = false;
   bool FIsInkijk = false;
+  QString FRechtCode;
   bool FStatischArchief = false;
   bool FFromHistory = false;
   std::unique_ptr<TIntegerList> FProduktTypeList;

@@ -462,6 +462,8 @@ bool TfrmEditBedrijf::SaveAll() {
     return false;
   }
   LogDebug(QStringLiteral("Check OK"));
+  // The pages' codes as they are now, before the first statement.
+  f->ControleerPaginaRechten();
   LogDebug(QStringLiteral("ProcesID = ") + QString::number(FProcesID));
   f->SetProcesID(FProcesID);
   // A salutation without a surname names nobody: without a surname (as

@@ -19,6 +19,8 @@ class IVergunningenLijst {
   virtual void SetIsDigDossier(bool Value) = 0;
   virtual void SetDeleteVergunningen(bool Value) = 0;
   virtual void SetIsInkijk(bool Value) = 0;
+  // The user's code that guards the list's changes, read again at each.
+  virtual void SetRechtCode(const QString& Value) { (void)Value; }
   virtual void SetSubjectID(int Value) = 0;
   virtual void SetHuidigGebied(int Value) = 0;
   // The snapshot the list reads in history mode.

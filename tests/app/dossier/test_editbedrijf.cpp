@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 
 #include "EditBedrijfFixture.h"
+#include "Elders.h"
+#include "QueryRows.h"
 #include "TestSupport.h"
 #include "fmAutomaat.h"
 #include "fmEditListExtraInfo.h"
@@ -171,6 +173,48 @@ TEST_F(EditBedrijfDialogTest, EditShowsCaptionsDefaultsAndTheStoredContactPerson
     EXPECT_TRUE(F()->cmdAanvraagInfoVerwijderen->isEnabled());
     EXPECT_FALSE(F()->cmdStratenTabel->isHidden());
   });
+}
+
+// The OK reads the codes of the pages the user could change when the screen
+// opened (opening hours, serving hours, extra info, persons): one withdrawn
+// on another workstation meanwhile refuses the save with nothing written,
+// also for a later commit; given back, the next OK saves.
+TEST_F(EditBedrijfDialogTest, TheOkReadsThePagesCodesWhenPressed) {
+  const TElders elders(*FDb);
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'ba%2'");
+  const QString tabellen[] = {QStringLiteral("bedrijf"), QStringLiteral("bedrijfoptijden"), QStringLiteral("schenktijden"),
+                              QStringLiteral("subjectinfo")};
+  const auto rijen = [&] {
+    QStringList alle;
+    for (const QString& t : tabellen) alle += apptest::QueryRows(QStringLiteral("select * from %1 order by 1").arg(t));
+    return alle;
+  };
+  for (const int pagina : {pgOpeningstijden, pgSchenktijden, pgExtraInfo, pgWerknemers}) {
+    SCOPED_TRACE(pagina);
+    const QStringList voor = rijen();
+    FNotes->Clear();
+    EditWith([&] {
+      FillRequired();
+      elders(code.arg(0).arg(pagina));
+      FDialog->cmdOKClick();
+      EXPECT_TRUE(FDialog->isVisible());
+      EXPECT_EQ(rijen(), voor);
+    });
+    EXPECT_EQ(FNotes->Texts().value(0),
+              QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(rijen(), voor);
+
+    elders(code.arg(1).arg(pagina));
+    EXPECT_EQ(EditWith([&] {
+                FillRequired();
+                FDialog->cmdOKClick();
+              }),
+              int(mrOk));
+    EXPECT_EQ(BedrijfText(QStringLiteral("naam")), QStringLiteral("Cafe 't Hoekje"));
+    Exec(QStringLiteral("update bedrijf set naam = 'Cafe' where bedrijfid = %1").arg(FBedrijf));
+    ZavDatabase->CommitRetaining();
+  }
 }
 
 TEST_F(EditBedrijfDialogTest, ACompanyRowMadeForTheEditIsKeptOnlyWhenSaved) {

@@ -358,6 +358,46 @@ TEST_F(MeldingenTest, DeletingReadsTheAdministratorWhenConfirmed) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from dagenregeling")), 0);
 }
 
+// The dialog's OK reads the user's row again: demoted on another
+// workstation while the dialog is open, the OK stores neither the festivity
+// nor its case and process, also not for a later commit, and the dialog
+// stays for "Annuleren"; made administrator again, the next OK stores them.
+TEST_F(MeldingenTest, TheDialogsOkReadsTheAdministratorWhenPressed) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+  const QString rijen = QStringLiteral("select (select count(*) from dagenregeling) || '/' || (select count(*) from zaak) "
+                                       "|| '/' || (select count(*) from proces) from rdb$database");
+  const QString voor = Text(rijen);
+  for (const int gebruikerType : {0, 1}) {
+    SCOPED_TRACE(gebruikerType);
+    FNotes->Clear();
+    bool open = false;
+    TfrmMelding dialog;
+    WhenModal<TfrmMelding>([&](TfrmMelding* d) {
+      d->memBeschrijving->setPlainText(QStringLiteral("Buurtfeest"));
+      d->txtRegistratieNummer->setText(QStringLiteral("M-7"));
+      elders(type.arg(gebruikerType));
+      d->cmdOK->click();
+      open = d->isVisible();
+      if (open) d->cmdAnnuleren->click();
+    });
+    dialog.NewMelding(FBedrijf);
+    if (gebruikerType == 0) {
+      EXPECT_TRUE(open);
+      EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).")});
+      EXPECT_EQ(Text(rijen), voor);
+      ZavDatabase->CommitRetaining();
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
+    } else {
+      EXPECT_FALSE(open);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from dagenregeling")), 1);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where registratienummer = 'M-7'")), 1);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -33,6 +33,8 @@ class VergunningenLijstTest : public PermitsTest {
     FFrame->SetChangeVergunningen(true);
     FFrame->SetDeleteVergunningen(true);
     FFrame->SetIsDigDossier(true);
+    // In the dossier the setting lets permits be changed.
+    SetSetting(QStringLiteral("aanpassen_vergunning_digdos"), QStringLiteral("ja"));
     FFrame->Initialize();
   }
   void TearDown() override {

@@ -28,7 +28,37 @@
 
 namespace {
 
-class RunningTest : public StepFrameFixture {};
+class RunningTest : public StepFrameFixture {
+ protected:
+  // The refusal the next "Volgende" raised, or empty.
+  QString Volgende() {
+    try {
+      Frame().cmdVolgendeClick();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  }
+};
+
+// The rights of user 3 for step 10 as another workstation takes them away
+// and gives them back.
+const struct {
+  const char* Wat;
+  const char* Neem;
+  const char* Geef;
+  const char* Weigering;
+} kStap10Rechten[] = {
+    {"the role", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
+     "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)",
+     "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+    {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
+     "update gebruiker set instantienr = 5 where gebruikerid = 3",
+     "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+    {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+     "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf10'",
+     "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces)."},
+};
 
 TEST_F(RunningTest, AFirstStepMakesItsCaseAndAStopRemovesIt) {
   SetModel(10, QStringLiteral("vraag"));
@@ -206,37 +236,13 @@ TEST_F(RunningTest, AStepsResultReadsTheCodeAndTheRoleWhenItIsApplied) {
   SetModel(10, QStringLiteral("vraag"));
   ZavDatabase->CommitRetaining();
   const TElders elders(*FDb);
-  const struct {
-    const char* Wat;
-    const char* Neem;
-    const char* Geef;
-    const char* Weigering;
-  } cases[] = {
-      {"the role", "delete from wfroleinstantie where wfrolenr = 1 and instantienr = 5",
-       "insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)",
-       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
-      {"the department", "update gebruiker set instantienr = 6 where gebruikerid = 3",
-       "update gebruiker set instantienr = 5 where gebruikerid = 3",
-       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
-      {"the code", "update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf10'",
-       "update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf10'",
-       "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces)."},
-  };
-  const auto volgende = [this]() -> QString {
-    try {
-      Frame().cmdVolgendeClick();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return QString();
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kStap10Rechten) {
     SCOPED_TRACE(c.Wat);
     Run(100);
     ASSERT_NE(Frame().Engine(), nullptr);
     ASSERT_GT(Frame().FirstStapZaakID(), 0);
     elders(c.Neem);
-    EXPECT_EQ(volgende(), QString::fromUtf8(c.Weigering));
+    EXPECT_EQ(Volgende(), QString::fromUtf8(c.Weigering));
     EXPECT_EQ(Frame().Engine(), nullptr);
     EXPECT_FALSE(Frame().TimerStartMRU->isActive());
     EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
@@ -247,7 +253,7 @@ TEST_F(RunningTest, AStepsResultReadsTheCodeAndTheRoleWhenItIsApplied) {
     elders(c.Geef);
     Run(100);
     ASSERT_NE(Frame().Engine(), nullptr);
-    EXPECT_EQ(volgende(), QString());
+    EXPECT_EQ(Volgende(), QString());
     EXPECT_EQ(Frame().Engine(), nullptr);
     EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
     EXPECT_EQ(Cases(), 1);
@@ -255,6 +261,47 @@ TEST_F(RunningTest, AStepsResultReadsTheCodeAndTheRoleWhenItIsApplied) {
     Exec(QStringLiteral("delete from state"));
     Exec(QStringLiteral("update proces set zaaknr = null"));
     Exec(QStringLiteral("delete from zaak"));
+    AddState(FMain, 100);
+    AddState(FMain, 110);
+    ZavDatabase->CommitRetaining();
+    FFrame.reset();
+  }
+}
+
+// A step's rows and letters are written only while the user may perform
+// it: withdrawn on another workstation while its screen is open, the next
+// "Volgende" writes no note, makes no letter and moves no state, also not
+// for a later commit; given back, the step writes both and ends.
+TEST_F(RunningTest, ARefusedStepMakesNoLetterAndWritesNothing) {
+  SetModel(10, QStringLiteral("briefnavraag"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString notities = QStringLiteral("select count(*) from aantekening where subjectnr = %1").arg(FSubject);
+  for (const auto& c : kStap10Rechten) {
+    SCOPED_TRACE(c.Wat);
+    FLetters.Calls.clear();
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    elders(c.Neem);
+    EXPECT_EQ(Volgende(), QString::fromUtf8(c.Weigering));
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(Asked(), QStringList());
+    EXPECT_EQ(Count(notities), 0);
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(CommittedInt(notities), 0);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+
+    elders(c.Geef);
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(Volgende(), QString());
+    EXPECT_EQ(Asked(), QStringList{QStringLiteral("goed|")});
+    EXPECT_EQ(CommittedInt(notities), 1);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+    // Back to the start for the next case.
+    for (const char* sql : {"delete from aantekening", "delete from state", "update proces set zaaknr = null",
+                            "delete from zaak"})
+      Exec(QString::fromUtf8(sql));
     AddState(FMain, 100);
     AddState(FMain, 110);
     ZavDatabase->CommitRetaining();

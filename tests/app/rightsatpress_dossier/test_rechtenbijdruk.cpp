@@ -1,0 +1,423 @@
+// Every write action of a dossier's frames (exemptions, festivities,
+// enforcement, permits and annexes, the documents list, a person's
+// documents, snapshots) reads the right it needs when it is pressed. Taken
+// away on another workstation while the screen is open (an administrator
+// demoted, a user made view-only, a code withdrawn, a setting set), the
+// press is refused with the program's text and writes nothing: the rows it
+// touches are the same after it, and after a later commit of another
+// action. Given back, the next press goes through.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "Elders.h"
+#include "OverzichtFixture.h"
+#include "dmDataParent.h"
+#include "dmHistory.h"
+#include "fmDigDossier.h"
+#include "fmDocumentenLijst.h"
+#include "fmHandHaving.h"
+#include "fmMeldingen.h"
+#include "fmOntheffingen.h"
+#include "fmVergunningenLijst.h"
+#include "uExceptions.h"
+#include "uFbBaseDatabase.h"
+#include "uInlog.h"
+#include "uOpener.h"
+#include "uShowPersoon.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+using apptest::Lit;
+
+// Closes each modal dialog the program opens and counts them: a press that
+// is allowed opens its dialog, a refused one opens none.
+class TDialogen : public QObject {
+ public:
+  TDialogen() {
+    FTimer.setInterval(5);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog == FLaatste) return;
+      FLaatste = dialog;
+      ++Geopend;
+      dialog->reject();
+    });
+    FTimer.start();
+  }
+  int Geopend = 0;
+
+ private:
+  QTimer FTimer;
+  QPointer<QDialog> FLaatste;
+};
+
+// A right as another workstation takes it away and gives it back.
+struct TRecht {
+  QString Neem, Geef;
+};
+
+TRecht Code(const char* Code) {
+  const QString sql = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = '") +
+                      QLatin1String(Code) + QLatin1Char('\'');
+  return {sql.arg(0), sql.arg(1)};
+}
+// The user's type: an administrator demoted (1 to 0) or a user made
+// view-only (0 to 2).
+TRecht Type(int Van, int Naar) {
+  const QString sql = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+  return {sql.arg(Naar), sql.arg(Van)};
+}
+TRecht Instelling(const char* Naam, const char* Neem, const char* Geef) {
+  const QString sql = TElders::InstellingSql(QLatin1String(Naam));
+  return {sql.arg(QLatin1String(Neem)), sql.arg(QLatin1String(Geef))};
+}
+
+const char* const kOnderdeel = "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).";
+const char* const kBeheerder = "U bent niet bevoegd deze actie uit te voeren (geen beheerder).";
+const char* const kInkijk = "U bent niet bevoegd deze actie uit te voeren (alleen inkijken).";
+const char* const kMap = "Alleen als u administrator rechten heeft kan de folder worden getoond.";
+
+class RechtenBijDrukTest : public OverzichtTest {
+ protected:
+  using TDruk = std::function<void()>;
+
+  void SetUp() override {
+    OverzichtTest::SetUp();
+    ASSERT_TRUE(FDir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("share"))));
+    SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    for (const auto& [naam, waarde] : kInstellingen) SetSetting(QLatin1String(naam), QLatin1String(waarde));
+    AlleRechten(QStringLiteral("bt"), 30);
+    MaakBedrijf();
+    FMap = FParent->GetSubjectPath(FSubject);
+    QDir().mkpath(FMap);
+    // Rights change on the other connection only: nothing of them may wait
+    // in the program's transaction.
+    ZavDatabase->CommitRetaining();
+    FAnder = FDb->Connect(QStringLiteral("werkplekB"));
+  }
+  void TearDown() override {
+    FAnder->DisConnect();
+    FAnder.reset();
+    qunsetenv("XDG_DATA_HOME");
+    OverzichtTest::TearDown();
+  }
+
+  // A statement of the other workstation, committed at once.
+  void Elders(const QString& Sql) const {
+    FAnder->ExecuteSQLStatement(Sql);
+    FAnder->CommitRetaining();
+  }
+  // Every right back, the user of the type logged in anew.
+  void Begin(int GebruikerType) {
+    Elders(QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 1"));
+    Elders(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(GebruikerType));
+    for (const auto& [naam, waarde] : kInstellingen)
+      Elders(TElders::InstellingSql(QLatin1String(naam)).arg(QLatin1String(waarde)));
+    ZavDatabase->CommitRetaining();
+    FInlog->SetID(1);
+    FInlog->CheckRights();
+  }
+
+  // The rows of the tables as the program's transaction sees them (its own
+  // pending work included), or as committed.
+  static QStringList Rijen(TFbBaseDatabase& Db, const QStringList& Tabellen) {
+    QStringList rijen;
+    for (const QString& tabel : Tabellen) {
+      TDataSetPtr q = Db.OpenQuery(QStringLiteral("select * from %1 order by 1").arg(tabel));
+      for (; !q->Eof(); q->Next()) {
+        QStringList cellen{tabel};
+        for (int i = 0; i < q->FieldCount(); ++i) cellen << q->Fields(i).AsString();
+        rijen << cellen.join(QLatin1Char('|'));
+      }
+    }
+    return rijen;
+  }
+  QStringList Vastgelegd(const QStringList& Tabellen) const {
+    FAnder->CommitRetaining();
+    return Rijen(*FAnder, Tabellen);
+  }
+
+  // What the press raised or showed as an error; empty when it went
+  // through. Questions are answered "Ja".
+  QString Druk(const TDruk& Actie) const {
+    FNotes->Clear();
+    try {
+      Actie();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    QStringList fouten;
+    for (const auto& m : FNotes->Messages)
+      if (!HasButton(m.Buttons, mbYes)) fouten << m.Text;
+    return fouten.join(QLatin1Char('|'));
+  }
+
+  // --- the screens, each on rows of its own --------------------------------------------------
+ public:
+
+  TDruk Ontheffingen(void (TsfmOntheffingen::*Knop)()) {
+    Exec(QStringLiteral("insert into ontheffing (ontheffingid, subjectnr, beschrijving) values (%1, %2, 'Terras')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_ONTHEFFINGID")))
+             .arg(FSubject));
+    auto frame = std::make_shared<TsfmOntheffingen>();
+    frame->SetSubjectID(FSubject);
+    frame->SetIsDigDossier(true);
+    frame->SetIsInkijk(false);
+    frame->SetRechtCode(QStringLiteral("bt13"));
+    frame->UpdateUI(false);
+    frame->lstvOntheffingen->setCurrentItem(frame->lstvOntheffingen->topLevelItem(0));
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  TDruk Meldingen(void (TsfmMeldingen::*Knop)()) {
+    Exec(QStringLiteral("insert into dagenregeling (dagenregelingid, bedrijfnr, dag, lengte, akkoord, beschrijving) "
+                        "values (%1, %2, '2024-03-20', 1, 0, 'Buurtfeest')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_DAGENREGELINGID")))
+             .arg(FBedrijf));
+    auto frame = std::make_shared<TsfmMeldingen>();
+    frame->SetBedrijfID(FBedrijf);
+    frame->SetHuidigGebied(1);
+    frame->UpdateUIMeldingen();
+    frame->lstvMeldingen->topLevelItem(0)->setSelected(true);
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  TDruk Handhaving(void (TsfmHandhaving::*Knop)()) {
+    const int def = ZavDatabase->GetAnyID(QStringLiteral("GEN_HANDHDEFID"));
+    Exec(QStringLiteral("insert into handhdef (handhdefid, gebiednr, volgnummer, constnum, overtreding, actie) values "
+                        "(%1, 1, 1, 1, 'Geluid', '1')")
+             .arg(def));
+    Exec(QStringLiteral("insert into handhaving (handhavingid, bedrijfnr, handhdef, constnum, volgnummer, datum, "
+                        "constatering) values (%1, %2, %3, 1, 1, '2024-02-01', 'te hard')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_HANDHAVINGID")))
+             .arg(FBedrijf)
+             .arg(def));
+    auto frame = std::make_shared<TsfmHandhaving>();
+    frame->SetBedrijfID(FBedrijf);
+    frame->SetHuidigGebied(1);
+    frame->SetIsInkijk(false);
+    frame->SetRechtCode(QStringLiteral("bt22"));
+    frame->UpdateUI();
+    QTreeWidget* lijst = frame->lstvConstateringen;
+    for (int i = 0; i < lijst->topLevelItemCount(); ++i)
+      if (lijst->topLevelItem(i)->text(lijst->columnCount() - 1) == QLatin1String("1"))
+        lijst->setCurrentItem(lijst->topLevelItem(i));
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  TDruk Vergunningen(void (TsfmVergunningenLijst::*Knop)()) {
+    Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr) values (%1, %2, 1)")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_VERGUNNINGID")))
+             .arg(FSubject));
+    auto frame = std::make_shared<TsfmVergunningenLijst>();
+    frame->SetSubjectID(FSubject);
+    frame->SetHuidigGebied(1);
+    frame->SetIsDigDossier(true);
+    frame->SetChangeVergunningen(true);
+    frame->SetDeleteVergunningen(true);
+    frame->SetIsInkijk(false);
+    frame->SetRechtCode(QStringLiteral("bt12"));
+    frame->Initialize();
+    frame->UpdateUI(false);
+    frame->lstvVergunningen->setCurrentItem(frame->lstvVergunningen->topLevelItem(0));
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  // A document of the subject whose file is there; Afgesloten: locked, its
+  // checksum stored.
+  int Document(const QString& Naam, bool Afgesloten) {
+    const QString pad = FMap + Naam;
+    QFile bestand(pad);
+    EXPECT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.write("inhoud");
+    bestand.close();
+    const QString md5 = Afgesloten ? FParent->GetMD5(pad) : QString();
+    if (Afgesloten) QFile::setPermissions(pad, QFile::ReadOwner | QFile::ReadUser);
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTID"));
+    Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, produkttypenr, naam, pad, datum, "
+                        "md5checksum, documentnummer) values (%1, %2, %3, 1, %4, %4, '2024-03-01', %5, 'D-%1')")
+             .arg(id)
+             .arg(FSubject)
+             .arg(FProces)
+             .arg(Lit(Naam), md5.isEmpty() ? QStringLiteral("null") : Lit(md5)));
+    return id;
+  }
+
+  TDruk Documenten(void (TsfmDocumentenLijst::*Knop)(), bool Afgesloten = false) {
+    const QString naam = QStringLiteral("brief%1.rtf").arg(++FDocumenten);
+    Document(naam, Afgesloten);
+    auto frame = std::make_shared<TsfmDocumentenLijst>();
+    frame->RebuildWaitMs = 0;
+    frame->Initialize();
+    frame->UpdateValues(FSubject, 1, 12, -1, true, false);
+    frame->UpdateUI();
+    QTreeWidget* lijst = frame->lstvDocumenten;
+    for (int i = 0; i < lijst->topLevelItemCount(); ++i)
+      if (lijst->topLevelItem(i)->text(TsfmDocumentenLijst::colNaam) == naam) {
+        lijst->topLevelItem(i)->setSelected(true);
+        lijst->setCurrentItem(lijst->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
+      }
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  TDruk PersoonDocumenten(void (TfrmShowPersoon::*Knop)()) {
+    const int persoon = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (%1, 'Jansen', 'Jan')").arg(persoon));
+    Exec(QStringLiteral("insert into documentp (documentpid, persoonnr, pad, naam, datum) values (%1, %2, 'p.rtf', "
+                        "'Paspoort', '2024-03-01')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTPID")))
+             .arg(persoon));
+    auto venster = std::make_shared<TfrmShowPersoon>();
+    venster->SetRechtCode(QStringLiteral("bt4"));
+    venster->SetSubjectID(FSubject);
+    venster->SetPersoonID(persoon);
+    venster->VulDocumenten();
+    venster->lstvDocumenten->topLevelItem(0)->setSelected(true);
+    venster->lstvDocumenten->setCurrentItem(venster->lstvDocumenten->topLevelItem(0));
+    return [venster, Knop] { (venster.get()->*Knop)(); };
+  }
+
+  TDruk Momentopname() {
+    modHistory->SaveToHistory(FSubject, -1);
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->UpdateUIGeschiedenis();
+    return [frame] {
+      // The list is read again after each press, without a selection.
+      frame->lbxFotos->setCurrentRow(frame->lbxFotos->count() - 1);
+      frame->cmdDeleteFotoClick();
+    };
+  }
+
+  // The area settings the rows start from.
+  static constexpr std::pair<const char*, const char*> kInstellingen[] = {
+      {"alleen_doc_vegen_adm", "nee"},
+      {"alleen_vrg_vegen_adm", "nee"},
+      {"aanpassen_vergunning_digdos", "ja"},
+      {"doc_toevoegen_in_aanvraag", "nee"}};
+
+  QTemporaryDir FDir;
+
+ protected:
+  QString FMap;
+  int FDocumenten = 0;
+  std::unique_ptr<TFbBaseDatabase> FAnder;
+};
+
+TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
+  using T = RechtenBijDrukTest;
+  // What an allowed press shows: its dialog opens (closed unsaved), its rows
+  // change, or the folder opens.
+  enum TGevolg { gDialoog, gRijen, gMap };
+  const struct {
+    const char* Wat;
+    int Type;  // the user's type when the screen opens
+    TRecht Recht;
+    const char* Weigering;
+    QStringList Tabellen;
+    TGevolg Gevolg;
+    std::function<TDruk(T&)> Open;
+  } rijen[] = {
+      {"exemption add", 1, Code("bt13"), kOnderdeel, {"ontheffing", "zaak"}, gDialoog,
+       [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdToevoegenClick); }},
+      {"exemption edit", 1, Code("bt13"), kOnderdeel, {"ontheffing", "zaak"}, gDialoog,
+       [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdAanpassenClick); }},
+      {"exemption delete", 1, Code("bt13"), kOnderdeel, {"ontheffing"}, gRijen,
+       [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdVerwijderenClick); }},
+      {"festivity add", 1, Type(1, 0), kBeheerder, {"dagenregeling", "zaak", "proces"}, gDialoog,
+       [](T& t) { return t.Meldingen(&TsfmMeldingen::cmdToevoegenClick); }},
+      {"festivity edit", 1, Type(1, 0), kBeheerder, {"dagenregeling", "zaak", "proces"}, gDialoog,
+       [](T& t) { return t.Meldingen(&TsfmMeldingen::cmdAanpassenClick); }},
+      {"festivity delete", 1, Type(1, 0), kBeheerder, {"dagenregeling"}, gRijen,
+       [](T& t) { return t.Meldingen(&TsfmMeldingen::cmdVerwijderenClick); }},
+      {"enforcement add", 1, Code("bt22"), kOnderdeel, {"handhaving"}, gDialoog,
+       [](T& t) { return t.Handhaving(&TsfmHandhaving::cmdToevoegenClick); }},
+      {"enforcement edit", 1, Code("bt22"), kOnderdeel, {"handhaving"}, gDialoog,
+       [](T& t) { return t.Handhaving(&TsfmHandhaving::cmdAanpassenClick); }},
+      {"enforcement delete", 1, Code("bt22"), kOnderdeel, {"handhaving"}, gRijen,
+       [](T& t) { return t.Handhaving(&TsfmHandhaving::cmdVerwijderenClick); }},
+      {"permit add", 1, Code("bt12"), kOnderdeel, {"vergunning", "zaak"}, gDialoog,
+       [](T& t) { return t.Vergunningen(&TsfmVergunningenLijst::cmdToevoegenVergunningClick); }},
+      {"permit edit", 1, Code("bt12"), kOnderdeel, {"vergunning", "aanhangsel", "zaak"}, gDialoog,
+       [](T& t) { return t.Vergunningen(&TsfmVergunningenLijst::cmdAanpassenClick); }},
+      {"permit edit", 1, Instelling("aanpassen_vergunning_digdos", "nee", "ja"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling aanpassen_vergunning_digdos).",
+       {"vergunning", "aanhangsel", "zaak"}, gDialoog,
+       [](T& t) { return t.Vergunningen(&TsfmVergunningenLijst::cmdAanpassenClick); }},
+      {"annex add", 0, Instelling("alleen_vrg_vegen_adm", "ja", "nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_vrg_vegen_adm).", {"aanhangsel", "zaak"},
+       gDialoog, [](T& t) { return t.Vergunningen(&TsfmVergunningenLijst::cmdToevoegenAanhangselClick); }},
+      {"permit delete", 1, Code("bt12"), kOnderdeel, {"vergunning", "aanhangsel"}, gRijen,
+       [](T& t) { return t.Vergunningen(&TsfmVergunningenLijst::cmdVerwijderenClick); }},
+      {"document add", 1, Code("bt12"), kOnderdeel, {"document"}, gDialoog,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdAddDocumentClick); }},
+      {"document delete", 0, Type(0, 2), kInkijk, {"document"}, gRijen,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdRemoveDocumentClick); }},
+      {"document lock", 1, Code("bt12"), kOnderdeel, {"document"}, gRijen,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdDocVergrendelenClick); }},
+      {"document release", 1, Code("bt12"), kOnderdeel, {"document"}, gRijen,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdDocVrijgevenClick, true); }},
+      {"locked document release", 0, Type(0, 2), kInkijk, {"document"}, gRijen,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdDocVrijgevenClick, true); }},
+      {"mail", 1, Code("bt12"), kOnderdeel, {"document"}, gDialoog,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdSendMailClick); }},
+      {"show folder", 1, Type(1, 0), kMap, {}, gMap,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::pmnuFolderClick); }},
+      {"person's document add", 1, Code("bt4"), kOnderdeel, {"documentp"}, gDialoog,
+       [](T& t) { return t.PersoonDocumenten(&TfrmShowPersoon::cmdAddDocumentClick); }},
+      {"person's document delete", 1, Code("bt4"), kOnderdeel, {"documentp"}, gRijen,
+       [](T& t) { return t.PersoonDocumenten(&TfrmShowPersoon::cmdRemoveDocumentClick); }},
+      {"snapshot delete", 1, Type(1, 0), kBeheerder, {"ges_bedrijf"}, gRijen, [](T& t) { return t.Momentopname(); }},
+  };
+  TOpenerRecorder geopend;
+  for (const auto& r : rijen) {
+    SCOPED_TRACE(r.Wat);
+    Begin(r.Type);
+    const TDruk druk = r.Open(*this);
+    ZavDatabase->CommitRetaining();
+    geopend.Opened.clear();
+
+    Elders(r.Recht.Neem);
+    const QStringList voor = Rijen(*ZavDatabase, r.Tabellen);
+    {
+      TDialogen dialogen;
+      EXPECT_EQ(Druk(druk), QString::fromUtf8(r.Weigering));
+      EXPECT_EQ(dialogen.Geopend, 0);
+    }
+    EXPECT_EQ(Rijen(*ZavDatabase, r.Tabellen), voor);
+    EXPECT_TRUE(geopend.Opened.isEmpty());
+    // Another action's commit stores nothing of it.
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(Vastgelegd(r.Tabellen), voor);
+
+    Elders(r.Recht.Geef);
+    TDialogen dialogen;
+    EXPECT_EQ(Druk(druk), QString());
+    switch (r.Gevolg) {
+      case gDialoog:
+        EXPECT_EQ(dialogen.Geopend, 1);
+        EXPECT_EQ(Rijen(*ZavDatabase, r.Tabellen), voor);
+        break;
+      case gRijen:
+        EXPECT_NE(Rijen(*ZavDatabase, r.Tabellen), voor);
+        break;
+      case gMap:
+        EXPECT_EQ(geopend.Opened, QStringList{FMap});
+        break;
+    }
+    ZavDatabase->CommitRetaining();
+  }
+}
+
+}  // namespace
