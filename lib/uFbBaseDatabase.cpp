@@ -11,6 +11,7 @@
 
 #include "QvIntlist.h"
 #include "uFbEmbedded.h"
+#include "uFbLockWait.h"
 #include "uNotify.h"
 
 using namespace Firebird;
@@ -927,4 +928,100 @@ QString TFbBaseDatabase::ToString() const {
                      QStringLiteral("UseInterbase6:  %1").arg(flag(FUseInterbase6)),
                      QStringLiteral("Connected:      %1").arg(flag(Connected()))}
       .join(kCrLf);
+}
+
+// --- Waiting for rows another transaction holds -------------------------------
+
+TRowWaiter::~TRowWaiter() {
+  if (!FAttachment) return;
+  try {
+    TFbStatus holder;
+    FAttachment->detach(holder.get());
+  } catch (...) {
+    FAttachment->release();
+  }
+}
+
+bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
+  const TFbBaseDatabase& Database = FDatabase;
+  const QString name = Database.DatabaseName();
+  TLog* log = Database.LogTo() ? Database.LogTo() : (GlobalLog ? GlobalLog.Get() : nullptr);
+  if (log) log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows('%2', %3);").arg(name, Statement).arg(Seconds));
+  if (!Database.Connected()) throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(name));
+  if (!FAttachment) {
+    FbCall([&](ThrowStatusWrapper* status) {
+      IUtil* util = FbMaster()->getUtilInterface();
+      IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+      try {
+        const QString user = Database.UserName().isEmpty() ? QStringLiteral("SYSDBA") : Database.UserName();
+        dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
+        if (!Database.Password().isEmpty())
+          dpb->insertString(status, isc_dpb_password, Database.Password().toUtf8().constData());
+        dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+        if (IsEmbeddedDatabaseString(Database.DatabaseString()))
+          dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+        TFbRef<IProvider> provider(FbMaster()->getDispatcher());
+        const QByteArray path = QFile::encodeName(Database.DatabaseString());
+        FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
+                                               dpb->getBuffer(status));
+      } catch (...) {
+        dpb->dispose();
+        throw;
+      }
+      dpb->dispose();
+    });
+  }
+  IAttachment* attachment = FAttachment;
+  const quint32 timeout = quint32(qMax(1, Seconds));
+  const unsigned char tpb[] = {isc_tpb_version3,
+                               isc_tpb_write,
+                               isc_tpb_read_committed,
+                               isc_tpb_rec_version,
+                               isc_tpb_wait,
+                               isc_tpb_lock_timeout,
+                               4,
+                               static_cast<unsigned char>(timeout & 0xff),
+                               static_cast<unsigned char>((timeout >> 8) & 0xff),
+                               static_cast<unsigned char>((timeout >> 16) & 0xff),
+                               static_cast<unsigned char>((timeout >> 24) & 0xff)};
+  ITransaction* transaction = nullptr;
+  bool released = true;
+  std::exception_ptr error;
+  try {
+    FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
+    const QByteArray text = Statement.toUtf8();
+    TFbStatus holder;
+    try {
+      attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                          SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException& e) {
+      // A conflict without the time-out: the holder committed while this
+      // waited, and its rows are free now.
+      bool timedOut = false;
+      bool inUse = false;
+      for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
+           v += (v[0] == isc_arg_cstring) ? 3 : 2) {
+        if (v[0] != isc_arg_gds) continue;
+        if (v[1] == isc_lock_timeout) timedOut = true;
+        if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
+      }
+      if (!timedOut && !inUse) RaiseFbError(e.getStatus());
+      released = !timedOut;
+    }
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (transaction) {
+    try {
+      TFbStatus holder;
+      transaction->rollback(holder.get());
+    } catch (...) {
+      transaction->release();
+    }
+  }
+  if (error) RaiseWrapped(QStringLiteral("%1.WaitForRows error: %2").arg(name, ExceptionMessage(error)), error);
+  if (log)
+    log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows: %2").arg(name, released ? QStringLiteral("free")
+                                                                               : QStringLiteral("still held")));
+  return released;
 }
