@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +34,7 @@
 #include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
+#include "uZsDmsVulling.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -396,6 +398,11 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
       ruimOp();
       return false;
     }
+    // Committed for good (nothing is pending after the unit's commit): a
+    // transaction only ever committed retaining keeps every old version of
+    // the case's counter row, and each later message would step over all of
+    // them.
+    Db().Refresh();
     if (!genomen) {
       LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
       return true;
@@ -435,36 +442,79 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
   return true;
 }
 
-void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
+struct TZsDmsVulling::TStaat {
+  bool ApartZetten = false;
+  std::vector<TZsDmsMelding> Wachtend;
+  // Those of Wachtend met a record in use in this round: tried again after
+  // the others.
+  std::vector<TZsDmsMelding> Bezet;
+  size_t Volgende = 0;
+  int Poging = 1;
+  int Totaal = 0;
+  int Gedaan = 0;
+};
+
+TZsDmsVulling::TZsDmsVulling() : F(std::make_unique<TStaat>()) {
   // A message set aside is not read again; nor is one whose case is not
   // known here (yet): it is not even fetched.
-  const bool apartZetten = ZsDmsWeigerredenBestaat();
-  std::vector<TZsDmsMelding> wachtend;
-  {
-    TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "
-                                                  "toegevoegddd from zsdmszaakhasdoc") +
-                                   (apartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
-    for (; !q->Eof(); q->Next()) {
-      TZsDmsMelding m;
-      m.Rij = q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex();
-      m.ZaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
-      m.DocSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
-      m.Toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
-      if (GetZaakIDByExterneZaaksleutel(m.ZaakSleutel) > 0) wachtend.push_back(std::move(m));
-    }
+  F->ApartZetten = TmodData::ZsDmsWeigerredenBestaat();
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "
+                                                "toegevoegddd from zsdmszaakhasdoc") +
+                                 (F->ApartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
+  // Each case key is looked up once, however many messages name it.
+  QHash<QString, bool> bekend;
+  for (; !q->Eof(); q->Next()) {
+    TZsDmsMelding m;
+    m.Rij = q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex();
+    m.ZaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
+    m.DocSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
+    m.Toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
+    auto zaak = bekend.find(m.ZaakSleutel);
+    if (zaak == bekend.end())
+      zaak = bekend.insert(m.ZaakSleutel, modDataParent->GetZaakIDByExterneZaaksleutel(m.ZaakSleutel) > 0);
+    if (*zaak) F->Wachtend.push_back(std::move(m));
   }
-  for (int poging = 1; !wachtend.empty(); ++poging) {
-    std::vector<TZsDmsMelding> bezet;
-    for (const TZsDmsMelding& m : wachtend)
-      if (!VerwerkZsDmsMelding(m, apartZetten)) bezet.push_back(m);
-    if (poging >= kZsDmsPogingen) {
-      for (const TZsDmsMelding& m : bezet)
-        LogDebug(Fmt(QStringLiteral("External document %s waits for the next fill: the document number of its case "
-                                    "is being raised by another workstation."),
-                     m.DocSleutel));
-      break;
+  F->Totaal = int(F->Wachtend.size());
+}
+
+TZsDmsVulling::~TZsDmsVulling() = default;
+
+int TZsDmsVulling::Totaal() const { return F->Totaal; }
+int TZsDmsVulling::Gedaan() const { return F->Gedaan; }
+
+bool TZsDmsVulling::Stap(int Max) {
+  for (int n = 0; n < Max;) {
+    if (F->Volgende == F->Wachtend.size()) {
+      if (F->Bezet.empty()) return false;
+      if (F->Poging >= kZsDmsPogingen) {
+        for (const TZsDmsMelding& m : F->Bezet)
+          LogDebug(Fmt(QStringLiteral("External document %s waits for the next fill: the document number of its "
+                                      "case is being raised by another workstation."),
+                       m.DocSleutel));
+        F->Bezet.clear();
+        F->Wachtend.clear();
+        F->Volgende = 0;
+        return false;
+      }
+      F->Wachtend = std::move(F->Bezet);
+      F->Bezet.clear();
+      F->Volgende = 0;
+      ++F->Poging;
+      continue;
     }
-    wachtend = std::move(bezet);
+    const TZsDmsMelding& m = F->Wachtend[F->Volgende++];
+    ++n;
+    if (VerwerkZsDmsMelding(m, F->ApartZetten))
+      ++F->Gedaan;
+    else
+      F->Bezet.push_back(m);
+  }
+  return F->Volgende < F->Wachtend.size() || !F->Bezet.empty();
+}
+
+void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
+  TZsDmsVulling vulling;
+  while (vulling.Stap(std::numeric_limits<int>::max())) {
   }
 }
 
