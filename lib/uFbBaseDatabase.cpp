@@ -229,6 +229,34 @@ int CachePages(IAttachment* attachment) {
   return int(qMin<qint64>(pages, 1 << 24));
 }
 
+// Attaches to the database as the program's connections do.
+IAttachment* Attach(ThrowStatusWrapper* status, const QString& DatabaseString, const QString& UserName,
+                    const QString& Password) {
+  IUtil* util = FbMaster()->getUtilInterface();
+  IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+  IAttachment* attachment = nullptr;
+  try {
+    const QString user = UserName.isEmpty() ? QStringLiteral("SYSDBA") : UserName;
+    dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
+    if (!Password.isEmpty()) dpb->insertString(status, isc_dpb_password, Password.toUtf8().constData());
+    // Every text is read and written as UTF-8, so the connection always
+    // talks UTF8, whatever CharSet says; the server converts the columns.
+    dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+    // Only the engine for a plain path: a missing engine gives a clear
+    // error, and a local server never serves the file instead.
+    if (IsEmbeddedDatabaseString(DatabaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    TFbRef<IProvider> provider(FbMaster()->getDispatcher());
+    const QByteArray path = QFile::encodeName(DatabaseString);
+    attachment =
+        provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+  } catch (...) {
+    dpb->dispose();
+    throw;
+  }
+  dpb->dispose();
+  return attachment;
+}
+
 }  // namespace
 
 // --- Errors -------------------------------------------------------------------
@@ -304,30 +332,7 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
-  FbCall([&](ThrowStatusWrapper* status) {
-    IUtil* util = FbMaster()->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
-    try {
-      const QString user = FUserName.isEmpty() ? QStringLiteral("SYSDBA") : FUserName;
-      dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
-      if (!FPassword.isEmpty()) dpb->insertString(status, isc_dpb_password, FPassword.toUtf8().constData());
-      // Every text is read and written as UTF-8, so the connection always
-      // talks UTF8, whatever CharSet says; the server converts the columns.
-      dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-      // Only the engine for a plain path: a missing engine gives a clear
-      // error, and a local server never serves the file instead.
-      if (IsEmbeddedDatabaseString(FDatabaseString))
-        dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-      TFbRef<IProvider> provider(FbMaster()->getDispatcher());
-      const QByteArray path = QFile::encodeName(FDatabaseString);
-      FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
-                                             dpb->getBuffer(status));
-    } catch (...) {
-      dpb->dispose();
-      throw;
-    }
-    dpb->dispose();
-  });
+  FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
     const int pages = embedded ? CachePages(FAttachment) : 0;
@@ -950,25 +955,7 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
   if (!Database.Connected()) throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(name));
   if (!FAttachment) {
     FbCall([&](ThrowStatusWrapper* status) {
-      IUtil* util = FbMaster()->getUtilInterface();
-      IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
-      try {
-        const QString user = Database.UserName().isEmpty() ? QStringLiteral("SYSDBA") : Database.UserName();
-        dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
-        if (!Database.Password().isEmpty())
-          dpb->insertString(status, isc_dpb_password, Database.Password().toUtf8().constData());
-        dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-        if (IsEmbeddedDatabaseString(Database.DatabaseString()))
-          dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-        TFbRef<IProvider> provider(FbMaster()->getDispatcher());
-        const QByteArray path = QFile::encodeName(Database.DatabaseString());
-        FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
-                                               dpb->getBuffer(status));
-      } catch (...) {
-        dpb->dispose();
-        throw;
-      }
-      dpb->dispose();
+      FAttachment = Attach(status, Database.DatabaseString(), Database.UserName(), Database.Password());
     });
   }
   IAttachment* attachment = FAttachment;
