@@ -12,6 +12,7 @@
 #include "QvIntlist.h"
 #include "uFbEmbedded.h"
 #include "uCommitUitkomst.h"
+#include "uFbLockWait.h"
 #include "uNotify.h"
 #include "uTestPoint.h"
 
@@ -230,6 +231,34 @@ int CachePages(IAttachment* attachment) {
   return int(qMin<qint64>(pages, 1 << 24));
 }
 
+// Attaches to the database as the program's connections do.
+IAttachment* Attach(ThrowStatusWrapper* status, const QString& DatabaseString, const QString& UserName,
+                    const QString& Password) {
+  IUtil* util = FbMaster()->getUtilInterface();
+  IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+  IAttachment* attachment = nullptr;
+  try {
+    const QString user = UserName.isEmpty() ? QStringLiteral("SYSDBA") : UserName;
+    dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
+    if (!Password.isEmpty()) dpb->insertString(status, isc_dpb_password, Password.toUtf8().constData());
+    // Every text is read and written as UTF-8, so the connection always
+    // talks UTF8, whatever CharSet says; the server converts the columns.
+    dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
+    // Only the engine for a plain path: a missing engine gives a clear
+    // error, and a local server never serves the file instead.
+    if (IsEmbeddedDatabaseString(DatabaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+    TFbRef<IProvider> provider(FbMaster()->getDispatcher());
+    const QByteArray path = QFile::encodeName(DatabaseString);
+    attachment =
+        provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+  } catch (...) {
+    dpb->dispose();
+    throw;
+  }
+  dpb->dispose();
+  return attachment;
+}
+
 }  // namespace
 
 // --- Errors -------------------------------------------------------------------
@@ -317,30 +346,7 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
-  FbCall([&](ThrowStatusWrapper* status) {
-    IUtil* util = FbMaster()->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
-    try {
-      const QString user = FUserName.isEmpty() ? QStringLiteral("SYSDBA") : FUserName;
-      dpb->insertString(status, isc_dpb_user_name, user.toUtf8().constData());
-      if (!FPassword.isEmpty()) dpb->insertString(status, isc_dpb_password, FPassword.toUtf8().constData());
-      // Every text is read and written as UTF-8, so the connection always
-      // talks UTF8, whatever CharSet says; the server converts the columns.
-      dpb->insertString(status, isc_dpb_lc_ctype, "UTF8");
-      // Only the engine for a plain path: a missing engine gives a clear
-      // error, and a local server never serves the file instead.
-      if (IsEmbeddedDatabaseString(FDatabaseString))
-        dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
-      TFbRef<IProvider> provider(FbMaster()->getDispatcher());
-      const QByteArray path = QFile::encodeName(FDatabaseString);
-      FAttachment = provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
-                                             dpb->getBuffer(status));
-    } catch (...) {
-      dpb->dispose();
-      throw;
-    }
-    dpb->dispose();
-  });
+  FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
     const int pages = embedded ? CachePages(FAttachment) : 0;
@@ -963,4 +969,82 @@ QString TFbBaseDatabase::ToString() const {
                      QStringLiteral("UseInterbase6:  %1").arg(flag(FUseInterbase6)),
                      QStringLiteral("Connected:      %1").arg(flag(Connected()))}
       .join(kCrLf);
+}
+
+// --- Waiting for rows another transaction holds -------------------------------
+
+TRowWaiter::~TRowWaiter() {
+  if (!FAttachment) return;
+  try {
+    TFbStatus holder;
+    FAttachment->detach(holder.get());
+  } catch (...) {
+    FAttachment->release();
+  }
+}
+
+bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
+  const TFbBaseDatabase& Database = FDatabase;
+  const QString name = Database.DatabaseName();
+  TLog* log = Database.LogTo() ? Database.LogTo() : (GlobalLog ? GlobalLog.Get() : nullptr);
+  if (log) log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows('%2', %3);").arg(name, Statement).arg(Seconds));
+  if (!Database.Connected()) throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(name));
+  if (!FAttachment) {
+    FbCall([&](ThrowStatusWrapper* status) {
+      FAttachment = Attach(status, Database.DatabaseString(), Database.UserName(), Database.Password());
+    });
+  }
+  IAttachment* attachment = FAttachment;
+  const quint32 timeout = quint32(qMax(1, Seconds));
+  const unsigned char tpb[] = {isc_tpb_version3,
+                               isc_tpb_write,
+                               isc_tpb_read_committed,
+                               isc_tpb_rec_version,
+                               isc_tpb_wait,
+                               isc_tpb_lock_timeout,
+                               4,
+                               static_cast<unsigned char>(timeout & 0xff),
+                               static_cast<unsigned char>((timeout >> 8) & 0xff),
+                               static_cast<unsigned char>((timeout >> 16) & 0xff),
+                               static_cast<unsigned char>((timeout >> 24) & 0xff)};
+  ITransaction* transaction = nullptr;
+  bool released = true;
+  std::exception_ptr error;
+  try {
+    FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
+    const QByteArray text = Statement.toUtf8();
+    TFbStatus holder;
+    try {
+      attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                          SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException& e) {
+      // A conflict without the time-out: the holder committed while this
+      // waited, and its rows are free now.
+      bool timedOut = false;
+      bool inUse = false;
+      for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
+           v += (v[0] == isc_arg_cstring) ? 3 : 2) {
+        if (v[0] != isc_arg_gds) continue;
+        if (v[1] == isc_lock_timeout) timedOut = true;
+        if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
+      }
+      if (!timedOut && !inUse) RaiseFbError(e.getStatus());
+      released = !timedOut;
+    }
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (transaction) {
+    try {
+      TFbStatus holder;
+      transaction->rollback(holder.get());
+    } catch (...) {
+      transaction->release();
+    }
+  }
+  if (error) RaiseWrapped(QStringLiteral("%1.WaitForRows error: %2").arg(name, ExceptionMessage(error)), error);
+  if (log)
+    log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows: %2").arg(name, released ? QStringLiteral("free")
+                                                                               : QStringLiteral("still held")));
+  return released;
 }

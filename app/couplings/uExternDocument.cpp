@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -125,6 +127,27 @@ void VastleggenOpSchijf(const QString& Path) {
     throw Exception(Fmt(QStringLiteral("Het bestand '%s' kon niet op schijf worden vastgelegd: %s"), Path, reden));
 }
 
+// Claims a free name for Path as ClaimUniqueFileName does, but goes on
+// from the numbered name this process claimed last for it while that file
+// stands: a fill of many documents of one name tries each number once, not
+// every number taken before for every document.
+QString ClaimVolgendeVrijeNaam(const QString& Path) {
+  static QMutex lock;
+  static QHash<QString, QString> laatste;
+  QString vanaf;
+  {
+    QMutexLocker locker(&lock);
+    vanaf = laatste.value(Path);
+  }
+  const QString naam = ClaimUniqueFileName(!vanaf.isEmpty() && QFileInfo::exists(vanaf) ? vanaf : Path);
+  QMutexLocker locker(&lock);
+  // Names of many folders: the memory stays small, a name forgotten is only
+  // searched from its start again.
+  if (laatste.size() >= 1000) laatste.clear();
+  laatste.insert(Path, naam);
+  return naam;
+}
+
 }  // namespace
 
 QString ExternBestandsnaam(const QString& Bestandsnaam) {
@@ -190,7 +213,7 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
     if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
     const QString notitie = NotitieIn(folder);
     if (!notitie.isEmpty()) RuimAchtergelatenClaimOp(folder, notitie);
-    path = ClaimUniqueFileName(path);
+    path = ClaimVolgendeVrijeNaam(path);
     Geclaimd = path;
     if (!notitie.isEmpty()) {
       // The claimed name is noted before anything is written into it; the

@@ -7,16 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 
@@ -30,6 +28,7 @@
 #include "qvxmllib.h"
 #include "uCompat.h"
 #include "uCommitUitkomst.h"
+#include "uFbLockWait.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
@@ -39,6 +38,7 @@
 #include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
+#include "uZsDmsVulling.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -84,24 +84,10 @@ bool ReadDenyingWrite(const QString& FileName) {
   return ok;
 }
 
-// How long an added document's row is tried again, at once each time, while
-// another workstation is raising the same process's document counter: its
-// add holds the counter only from its row to its commit.
+// How long an add waits while another workstation is raising the same
+// process's document counter: its add holds the counter only from its row
+// to its commit.
 constexpr qint64 kToevoegenMs = 2000;
-
-// The pause before an add tries a held counter again, and how often it
-// tries within its time.
-constexpr int kToevoegenPauzeMs = 20;
-constexpr int kToevoegenPogingen = int(kToevoegenMs / kToevoegenPauzeMs) + 1;
-
-// Lets the event loop run for the time: timers and painting go on, what the
-// user does waits (an add is not started twice meanwhile).
-void WachtEven(int Ms) {
-  if (!QCoreApplication::instance()) return;
-  QEventLoop pauze;
-  QTimer::singleShot(Ms, &pauze, &QEventLoop::quit);
-  pauze.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Where the notes of the adds of this user live.
 QString ToevoegMap() { return UserAppDataFolder(QStringLiteral("toevoegen")); }
@@ -235,18 +221,18 @@ void BewaarOnbeslist(const TZsDmsMelding& M, const QString& Notitie) {
 // A fill's own hold on the user's working folder, for as long as it runs:
 // another copy of the program of this user filling at the same moment is
 // not disturbed in its temporary files.
-class TZsDmsVulling {
+class TZsDmsWerkmapHouder {
  public:
-  TZsDmsVulling() {
+  TZsDmsWerkmapHouder() {
     // The folder itself is locked: nothing is added to it for that.
     FFd = ::open(QFile::encodeName(ZsDmsWerkmap()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     FAlleen = FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) == 0;
   }
-  ~TZsDmsVulling() {
+  ~TZsDmsWerkmapHouder() {
     if (FFd >= 0) ::close(FFd);
   }
-  TZsDmsVulling(const TZsDmsVulling&) = delete;
-  TZsDmsVulling& operator=(const TZsDmsVulling&) = delete;
+  TZsDmsWerkmapHouder(const TZsDmsWerkmapHouder&) = delete;
+  TZsDmsWerkmapHouder& operator=(const TZsDmsWerkmapHouder&) = delete;
   // Whether no other fill of this user runs.
   bool Alleen() const { return FAlleen; }
 
@@ -404,23 +390,24 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
   return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
-    QElapsedTimer bezig;
-    bezig.start();
-    for (int poging = 1;; ++poging) {
+    const QString lock =
+        Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), AProcesID);
+    QDeadlineTimer deadline(kToevoegenMs);
+    TRowWaiter wachter(Db());
+    for (;;) {
       try {
         TestPoint("VoegDocumentToe.Registreer");
         CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
         return;
       } catch (const EDatabaseRecordInUse&) {
         // Another workstation is adding a document to the same process: its
-        // unit is short. This one is tried again a moment later, from the
-        // event loop (the window answers meanwhile, and this thread spends
-        // no time), for a bounded time.
-        if (bezig.elapsed() >= kToevoegenMs || poging >= kToevoegenPogingen)
+        // unit is short. It is waited for with the database's lock timeout
+        // for a bounded time, never by trying again and again.
+        const qint64 rest = deadline.remainingTime();
+        if (rest <= 0 || !wachter.Wait(lock, int((rest + 999) / 1000)))
           throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
                                              "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
                               QFileInfo(AFileName).fileName()));
-        WachtEven(kToevoegenPauzeMs);
       }
     }
   });
@@ -591,6 +578,11 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
       if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
       return true;
     }
+    // Committed for good (nothing is pending after the unit's commit): a
+    // transaction only ever committed retaining keeps every old version of
+    // the case's counter row, and each later message would step over all of
+    // them.
+    Db().Refresh();
     if (!genomen) {
       LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
       return true;
@@ -630,41 +622,87 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
   return true;
 }
 
-void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
-  // A message set aside is not read again; nor is one whose case is not
-  // known here (yet): it is not even fetched.
-  const bool apartZetten = ZsDmsWeigerredenBestaat();
-  const TZsDmsVulling vulling;
-  if (vulling.Alleen()) {
+struct TZsDmsVulling::TStaat {
+  // Held for the whole fill, also between its steps.
+  TZsDmsWerkmapHouder Werkmap;
+  bool ApartZetten = false;
+  std::vector<TZsDmsMelding> Wachtend;
+  // Those of Wachtend met a record in use in this round: tried again after
+  // the others.
+  std::vector<TZsDmsMelding> Bezet;
+  size_t Volgende = 0;
+  int Poging = 1;
+  int Totaal = 0;
+  int Gedaan = 0;
+};
+
+TZsDmsVulling::TZsDmsVulling() : F(std::make_unique<TStaat>()) {
+  // What unfinished stores of this user left is cleared first, unless
+  // another fill of this user runs.
+  if (F->Werkmap.Alleen()) {
     RuimOnafgemaakteOpslagOp();
     RuimOnafgemaakteToevoegingenOp();
   }
-  std::vector<TZsDmsMelding> wachtend;
-  {
-    TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "
-                                                  "toegevoegddd from zsdmszaakhasdoc") +
-                                   (apartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
-    for (; !q->Eof(); q->Next()) {
-      TZsDmsMelding m;
-      m.Rij = q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex();
-      m.ZaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
-      m.DocSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
-      m.Toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
-      if (GetZaakIDByExterneZaaksleutel(m.ZaakSleutel) > 0) wachtend.push_back(std::move(m));
-    }
+  // A message set aside is not read again; nor is one whose case is not
+  // known here (yet): it is not even fetched.
+  F->ApartZetten = TmodData::ZsDmsWeigerredenBestaat();
+  TDataSetPtr q = Db().OpenQuery(QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel, "
+                                                "toegevoegddd from zsdmszaakhasdoc") +
+                                 (F->ApartZetten ? QStringLiteral(" where weigerreden is null") : QString()));
+  // Each case key is looked up once, however many messages name it.
+  QHash<QString, bool> bekend;
+  for (; !q->Eof(); q->Next()) {
+    TZsDmsMelding m;
+    m.Rij = q->FieldByName(QStringLiteral("RIJ")).AsBytes().toHex();
+    m.ZaakSleutel = FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL"));
+    m.DocSleutel = FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL"));
+    m.Toegevoegd = FieldDateTime(*q, QStringLiteral("TOEGEVOEGDDD"));
+    auto zaak = bekend.find(m.ZaakSleutel);
+    if (zaak == bekend.end())
+      zaak = bekend.insert(m.ZaakSleutel, modDataParent->GetZaakIDByExterneZaaksleutel(m.ZaakSleutel) > 0);
+    if (*zaak) F->Wachtend.push_back(std::move(m));
   }
-  for (int poging = 1; !wachtend.empty(); ++poging) {
-    std::vector<TZsDmsMelding> bezet;
-    for (const TZsDmsMelding& m : wachtend)
-      if (!VerwerkZsDmsMelding(m, apartZetten)) bezet.push_back(m);
-    if (poging >= kZsDmsPogingen) {
-      for (const TZsDmsMelding& m : bezet)
-        LogDebug(Fmt(QStringLiteral("External document %s waits for the next fill: the document number of its case "
-                                    "is being raised by another workstation."),
-                     m.DocSleutel));
-      break;
+  F->Totaal = int(F->Wachtend.size());
+}
+
+TZsDmsVulling::~TZsDmsVulling() = default;
+
+int TZsDmsVulling::Totaal() const { return F->Totaal; }
+int TZsDmsVulling::Gedaan() const { return F->Gedaan; }
+
+bool TZsDmsVulling::Stap(int Max) {
+  for (int n = 0; n < Max;) {
+    if (F->Volgende == F->Wachtend.size()) {
+      if (F->Bezet.empty()) return false;
+      if (F->Poging >= kZsDmsPogingen) {
+        for (const TZsDmsMelding& m : F->Bezet)
+          LogDebug(Fmt(QStringLiteral("External document %s waits for the next fill: the document number of its "
+                                      "case is being raised by another workstation."),
+                       m.DocSleutel));
+        F->Bezet.clear();
+        F->Wachtend.clear();
+        F->Volgende = 0;
+        return false;
+      }
+      F->Wachtend = std::move(F->Bezet);
+      F->Bezet.clear();
+      F->Volgende = 0;
+      ++F->Poging;
+      continue;
     }
-    wachtend = std::move(bezet);
+    const TZsDmsMelding& m = F->Wachtend[F->Volgende++];
+    ++n;
+    if (VerwerkZsDmsMelding(m, F->ApartZetten))
+      ++F->Gedaan;
+    else
+      F->Bezet.push_back(m);
+  }
+  return F->Volgende < F->Wachtend.size() || !F->Bezet.empty();
+}
+
+void TmodData::ProcessTabelZsDmsZaakHasDoc(int /*GebiedID*/) {
+  TZsDmsVulling vulling;
+  while (vulling.Stap(std::numeric_limits<int>::max())) {
   }
 }
 

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,7 @@
 #include "uSavepointGuard.h"
 #include "uStatusMail.h"
 #include "uStringObjectList.h"
+#include "uZsDmsVulling.h"
 #include "uZAVMail.h"
 #include "uZavDatabase.h"
 #include "uZavDocument.h"
@@ -171,10 +173,15 @@ TsfmDocumentenLijst::TsfmDocumentenLijst(QWidget* parent) : QWidget(parent) {
   pmnuDocTerugzetten = new QMenu(this);
   pmnuDitDocTerugzetten = pmnuDocTerugzetten->addAction(QStringLiteral("Document terugzetten"));
 
+  lblZsDmsVoortgang = new QLabel(this);
+  lblZsDmsVoortgang->setObjectName(QStringLiteral("lblZsDmsVoortgang"));
+  lblZsDmsVoortgang->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(top);
   layout->addWidget(lstvDocumenten, 1);
+  layout->addWidget(lblZsDmsVoortgang);
   layout->addWidget(pnlDocumenten);
 
   connect(cbxDocumentProduktType, &QComboBox::currentIndexChanged, this, [this] { Run(&TsfmDocumentenLijst::UpdateUI); });
@@ -474,7 +481,52 @@ void TsfmDocumentenLijst::SyncDocumentSystems() {
       ShowError(text);
     }
   }
-  if (FZsDmsVhsAan) modData->ProcessTabelZsDmsZaakHasDoc(FHuidigGebied);
+  if (FZsDmsVhsAan) VulZsDms();
+}
+
+// How many announcements one step of a fill stores before the window
+// answers again.
+constexpr int kZsDmsStap = 20;
+
+void TsfmDocumentenLijst::VulZsDms() {
+  // A fill in steps is still going on: it refreshes the list when it ends.
+  if (FZsDmsVulling) return;
+  if (FZsDmsNetGevuld) {
+    FZsDmsNetGevuld = false;
+    return;
+  }
+  auto vulling = std::make_unique<TZsDmsVulling>();
+  if (!vulling->Stap(kZsDmsStap)) return;
+  FZsDmsVulling = std::move(vulling);
+  ToonZsDmsVoortgang();
+  QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
+}
+
+void TsfmDocumentenLijst::VolgendeZsDmsStap() {
+  if (!FZsDmsVulling) return;
+  bool verder = false;
+  try {
+    verder = FZsDmsVulling->Stap(kZsDmsStap);
+  } catch (...) {
+    FZsDmsVulling.reset();
+    lblZsDmsVoortgang->hide();
+    throw;
+  }
+  if (verder) {
+    ToonZsDmsVoortgang();
+    QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
+    return;
+  }
+  FZsDmsVulling.reset();
+  lblZsDmsVoortgang->hide();
+  FZsDmsNetGevuld = true;
+  UpdateDocumentList();
+}
+
+void TsfmDocumentenLijst::ToonZsDmsVoortgang() {
+  lblZsDmsVoortgang->setText(Fmt("Documenten uit het DMS ophalen: %d van %d verwerkt.", FZsDmsVulling->Gedaan(),
+                                 FZsDmsVulling->Totaal()));
+  lblZsDmsVoortgang->show();
 }
 
 void TsfmDocumentenLijst::UpdateDocumentList() {

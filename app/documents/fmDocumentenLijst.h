@@ -27,6 +27,7 @@ class QTreeWidgetItem;
 class IDossierDocumentSysteem;
 class TStatusMailList;
 class TZavDocument;
+class TZsDmsVulling;
 
 class TsfmDocumentenLijst : public QWidget {
   Q_OBJECT
@@ -138,6 +139,8 @@ class TsfmDocumentenLijst : public QWidget {
   QPushButton* cmdOpenZaak;
   QPushButton* cmd2Pdf;
   QLabel* lblHintForCmdOpenZaak;
+  // Shown while a fill of the DMS's documents runs in steps.
+  QLabel* lblZsDmsVoortgang;
   QMenu* pmnuDocSource;
   QAction* pmnuFolder;
   QMenu* pmnuDocTerugzetten;
@@ -171,6 +174,12 @@ class TsfmDocumentenLijst : public QWidget {
   IDossierDocumentSysteem& DocumentSysteem();
   bool AnyCoupling() const { return FCorsaKoppeling || FeDocsKoppeling || FZsDmsKoppeling || FVerseonKoppeling; }
   void SyncDocumentSystems();
+  // The fill of the documents the DMS announced: a long one goes on in
+  // steps from the event loop, with a progress line, and the list is
+  // refreshed when it ends.
+  void VulZsDms();
+  void VolgendeZsDmsStap();
+  void ToonZsDmsVoortgang();
   void DeleteUnchangedLocalCopies();
   QList<QTreeWidgetItem*> SelectedLines() const;
   // Runs an event handler: an error goes to the program's handler.
@@ -191,6 +200,9 @@ class TsfmDocumentenLijst : public QWidget {
   bool FZsDmsKoppeling = false;
   bool FZsDmsVhsAan = false;
   std::unique_ptr<IDossierDocumentSysteem> FDocumentSysteem;
+  std::unique_ptr<TZsDmsVulling> FZsDmsVulling;
+  // The refresh that ends a fill in steps starts no new one.
+  bool FZsDmsNetGevuld = false;
   QString FDocumentSortering;
   QString FZaaksysteem;
   bool FToonExtern = false;

@@ -1,5 +1,6 @@
 #include "uTekstProduktie.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,6 +11,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uFbLockWait.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "qvlibWindows.h"
@@ -26,6 +28,9 @@ TfrmTekstProduktie* frmTekstProduktie = nullptr;
 namespace {
 
 constexpr TDatabaseType kDialect = dtInterbase;
+// How long a letter waits for its process's document counter while another
+// workstation registers a document on it.
+constexpr qint64 kTellerWachtMs = 2000;
 
 TmodDataParent& Data() {
   static std::unique_ptr<TmodDataParent> own;
@@ -137,8 +142,8 @@ void TTekstProduktie::WordRoute(const QString& Document) {
     if (!group.isEmpty()) {
       Series(Document, group);
     } else if (ProduceDocument()) {
-      ShellOpen(DoelDocument());
       if (DoSave()) Registreer(Document);
+      ShellOpen(DoelDocument());
     }
     TryDeleteFile(lostFile);
     SetGelukt(true);
@@ -164,8 +169,10 @@ void TTekstProduktie::Series(const QString& Document, const QString& Group) {
     SetStatus(Fmt("Starten tekstproduktie (%d van %d)", k, n));
     if (OnCaption) OnCaption(Fmt("Starten tekstproduktie (%d van %d)", k, n));
     if (ProduceDocument()) {
-      ShellOpen(DoelDocument());
+      // Registered before it is shown: a letter that could not be registered
+      // is gone again.
       if (DoSave()) Registreer(Document);
+      ShellOpen(DoelDocument());
     }
     records.appendChild(record);
     Step();
@@ -179,8 +186,47 @@ void TTekstProduktie::Series(const QString& Document, const QString& Group) {
 // --- registration and links ---------------------------------------------------------------
 
 void TTekstProduktie::Registreer(const QString& Document) {
-  // The row, the sequence and the links of one letter stand or fall together.
-  TSavepointGuard guard(*ZavDatabase);
+  // The row, the sequence and the links of one letter stand or fall
+  // together, and are committed at once: the counter stays locked only for
+  // that moment, not until some later commit of the caller.
+  bool klaar = false;
+  try {
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      RegistreerRij(Document);
+      klaar = true;
+    });
+  } catch (...) {
+    // A letter without its row would only take the next letter's name. After
+    // a failed commit the row may stand all the same: then the file stays.
+    if (!klaar && QFileInfo::exists(DoelDocument()) && !TryDeleteFile(DoelDocument()))
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), DoelDocument()));
+    throw;
+  }
+}
+
+void TTekstProduktie::NeemTeller() {
+  const QString lock =
+      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), ProcesID());
+  QDeadlineTimer deadline(kTellerWachtMs);
+  TRowWaiter wachter(*ZavDatabase);
+  for (;;) {
+    try {
+      ZavDatabase->ExecuteSQLStatement(lock);
+      return;
+    } catch (const EDatabaseRecordInUse&) {
+      // Another workstation registers a document on this process: its unit
+      // is short. Waited for with the database's lock timeout, never by
+      // trying again and again.
+      const qint64 rest = deadline.remainingTime();
+      if (rest <= 0 || !wachter.Wait(lock, int((rest + 999) / 1000)))
+        throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
+                                           "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
+                            QFileInfo(DoelDocument()).fileName()));
+    }
+  }
+}
+
+void TTekstProduktie::RegistreerRij(const QString& Document) {
   GlobalLog->AddLog(ltDebug, QStringLiteral("executing query"));
   FProdukttypenr = -1;
   FZaakNr = -1;
@@ -190,6 +236,9 @@ void TTekstProduktie::Registreer(const QString& Document) {
   bool volgnummerGelezen = false;
   QString beschrijving;
   if (!StartedMRUFilename().isEmpty()) {
+    // Locked before it is read: a number read while another workstation
+    // raises it would be given twice.
+    if (ProcesID() != -1) NeemTeller();
     TDataSetPtr ds = ZavDatabase->OpenQuery(
         Fmt(QStringLiteral("SELECT DOCUMENTVLGNR, ZAAKNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), ProcesID()));
     if (ds->RecordCount() == 1) {
@@ -220,7 +269,6 @@ void TTekstProduktie::Registreer(const QString& Document) {
     ZavDatabase->ExecuteSQLStatement(
         Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), volgnummer + 1, ProcesID()));
   Links();
-  guard.Release();
 }
 
 void TTekstProduktie::Links() {

@@ -49,10 +49,17 @@ class TTekstProduktie : public TPapaTekstProd {
   void ExterneRoute(const QString& Document);
   void WordRoute(const QString& Document);
   void Series(const QString& Document, const QString& Group);
+  // Registers the letter just made as one committed unit; without its row
+  // the letter's file goes (unless the commit's outcome is not known).
   void Registreer(const QString& Document);
   void Links();
 
  private:
+  void RegistreerRij(const QString& Document);
+  // Locks the process's document counter before it is read, waiting a
+  // bounded time for another workstation's registration on it.
+  void NeemTeller();
+
   int FProdukttypenr = -1;
   int FZaakNr = -1;
   int FHuidigGebied = 1;

@@ -52,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "BenchDatabase.h"
 #include "dmData.h"
@@ -316,10 +317,7 @@ bool OpenFromTray(int Subject) {
 
 void BM_OpenCompanyFromTray(benchmark::State& state) {
   const int size = int(state.range(0));
-  if (size == 100000) {
-    state.counters["goal_ms"] = 300;
-    state.counters["goal_fetch_ratio"] = 1.5;
-  }
+  if (size == 100000) state.counters["goal_ms"] = 300;
   TProgram& program = ProgramOf(size);
   if (program.TrayRows() != kTraySize) {
     state.SkipWithError("the tray lost a company");
@@ -353,7 +351,10 @@ void BM_OpenCompanyFromTray(benchmark::State& state) {
   state.counters["fetches"] = double(fetches) / n;
   state.counters["reads"] = double(reads) / n;
   if (size == 1000) FetchesAt1000 = double(fetches) / n;
-  if (size == 100000 && FetchesAt1000 > 0) state.counters["fetch_ratio"] = double(fetches) / n / FetchesAt1000;
+  if (size == 100000 && FetchesAt1000 > 0) {
+    state.counters["fetch_ratio"] = double(fetches) / n / FetchesAt1000;
+    state.counters["goal_fetch_ratio"] = 1.5;
+  }
 }
 
 // "Toevoegen bedrijf..." cancelled as soon as its dialog shows.
@@ -403,10 +404,9 @@ void BM_CancelToevoegenBedrijf(benchmark::State& state) {
   state.counters["extra_ms"] = (cancelMs - reloadMs) / n;
   state.counters["extra_fetches"] = double(cancelFetches - reloadFetches) / n;
   if (size == 1000) ExtraFetchesAt1000 = double(cancelFetches - reloadFetches) / n;
-  if (size == 100000) {
+  if (size == 100000 && ExtraFetchesAt1000 > 0) {
+    state.counters["extra_fetch_ratio"] = double(cancelFetches - reloadFetches) / n / ExtraFetchesAt1000;
     state.counters["goal_extra_fetch_ratio"] = 1.5;
-    if (ExtraFetchesAt1000 > 0)
-      state.counters["extra_fetch_ratio"] = double(cancelFetches - reloadFetches) / n / ExtraFetchesAt1000;
   }
 }
 // The time and fetches of each measured work at 1,000, for the ratios at
@@ -421,11 +421,16 @@ void Report(benchmark::State& state, const std::string& Key, double Ms, double F
   state.counters[prefix + "fetches"] = Fetches;
   if (state.range(0) == 1000) At1000[Key] = {Ms, Fetches};
   if (state.range(0) != 100000) return;
-  state.counters["goal_" + prefix + "ratio"] = 1.5;
+  // Each ratio with its goal, named alike; without the run at 1,000 (a
+  // filter left it out) neither.
   const auto base = At1000.find(Key);
   if (base == At1000.end()) return;
-  if (base->second.first > 0) state.counters[prefix + "ms_ratio"] = Ms / base->second.first;
-  if (base->second.second > 0) state.counters[prefix + "fetch_ratio"] = Fetches / base->second.second;
+  for (const auto& [name, value, at1000] : {std::tuple{"ms_ratio", Ms, base->second.first},
+                                            std::tuple{"fetch_ratio", Fetches, base->second.second}}) {
+    if (at1000 <= 0) continue;
+    state.counters[prefix + name] = value / at1000;
+    state.counters["goal_" + prefix + name] = 1.5;
+  }
 }
 
 // Runs Work once unmeasured, then once per iteration with its time and

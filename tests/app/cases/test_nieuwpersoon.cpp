@@ -18,6 +18,7 @@
 #include "uFbBaseDatabase.h"
 #include "uKind.h"
 #include "uNieuwPersoon.h"
+#include "uStringObjectList.h"
 #include "uVeegDubbelePersonen.h"
 #include "uZavDatabase.h"
 
@@ -189,6 +190,19 @@ TEST_F(NieuwPersoonTest, LookUpButtonsBySettingAndMode) {
     else
       FDialog->EditPersoon(p, FSubject, true);
   }
+}
+
+// The place of a saved person joins the place boxes' kept list at once.
+TEST_F(NieuwPersoonTest, ASavedPersonsPlaceJoinsThePlaceBoxes) {
+  TStringObjectList plaatsen;
+  modData->GetPlaatsNamen(plaatsen);
+  ASSERT_EQ(plaatsen.IndexOf(QStringLiteral("Zwolle")), -1);
+  Nieuw([](TfrmNieuwPersoon& d) {
+    Naam(d, QStringLiteral("Dijk"));
+    d.cbxPlaats->setCurrentText(QStringLiteral("Zwolle"));
+  });
+  modData->GetPlaatsNamen(plaatsen);
+  EXPECT_NE(plaatsen.IndexOf(QStringLiteral("Zwolle")), -1);
 }
 
 TEST_F(NieuwPersoonTest, SavingWritesPersonRolesAndFlagTogether) {

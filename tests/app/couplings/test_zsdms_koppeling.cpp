@@ -1099,9 +1099,9 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
   qunsetenv("XDG_DATA_HOME");
 }
 
-// A counter another workstation holds is tried again a bounded number of
-// times, with pauses, never in a loop that spins for the whole time; the
-// add is then refused in Dutch and leaves no copy.
+// A counter another workstation holds is waited for with the database's
+// lock timeout, never tried again and again; the add is then refused in
+// Dutch and leaves no copy.
 TEST_F(DocumentToevoegenTest, AHeldCounterIsNotSpunOn) {
   const TToevoeging t = Klaar();
   auto ander = FDb->Connect(QStringLiteral("andereWerkplek"));
@@ -1120,8 +1120,8 @@ TEST_F(DocumentToevoegenTest, AHeldCounterIsNotSpunOn) {
                                           "dossier wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."));
   }
   TestPointHook = nullptr;
-  EXPECT_GT(pogingen, 1);
-  EXPECT_LE(pogingen, 101);
+  EXPECT_GE(pogingen, 1);
+  EXPECT_LE(pogingen, 2);
   EXPECT_EQ(Bestanden(), QStringList());
   ander->RollbackRetaining();
   ander->DisConnect();

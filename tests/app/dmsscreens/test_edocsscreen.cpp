@@ -154,6 +154,23 @@ TEST_F(EDocsScreenTest, TheStoreGetsEveryGroupAndEachRowItsCommittedId) {
   EXPECT_EQ(FLog->Count(QStringLiteral("TfrmEDocsScreen.SetCaption to 'Communiceren met eDocs (Documenten)'")), 1);
 }
 
+// A person in two roles of the subject is one person: its document is sent
+// once, and the batch finds nothing left to fail on.
+TEST_F(EDocsScreenTest, APersonInTwoRolesHasItsDocumentSentOnce) {
+  UseEDocs();
+  const QString paspoort = WriteTestFile(FDir.filePath(QStringLiteral("paspoort.pdf")), "paspoort");
+  const int document = AddPersoonDocument(paspoort);
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) select persoonnr, %1, 1, 6 "
+                      "from documentp where documentpid = %2")
+           .arg(FSubject)
+           .arg(document));
+  Move();
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(FEDocs->Documenten().size(), 1);
+  EXPECT_EQ(FLog->Count(QStringLiteral("Trying ") + paspoort), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentp where externid is not null")), 1);
+}
+
 // Among thousands of other subjects' cases, appendices, persons and person
 // documents, the batch finds the subject's own from its cases and roles:
 // an appendix sharing the permit's file, and a person document.

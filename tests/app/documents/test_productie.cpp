@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "AppDbTest.h"
 #include "DocxTestFiles.h"
+#include "DbWorkMonitor.h"
 #include "TestSupport.h"
 #include "uLetterDocument.h"
 #include "dmProcesControl.h"
@@ -209,6 +213,98 @@ TEST_F(ProductieTest, FailuresAreShownAndKeepTheRescueFileWithoutARow) {
   EXPECT_EQ(Volgnummer(), 4);
   EXPECT_TRUE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
 }
+
+// Another workstation holds the process's document counter (its own
+// registration not yet committed): the letter waits for it a bounded time
+// with the database's lock timeout, never by trying again and again, then
+// gives up, says so and removes its file; no row, no number used, and the
+// rescue file stays. Once the counter is free the next letter takes the
+// number and the name.
+TEST_F(ProductieTest, AHeldCounterIsWaitedForABoundedTimeThenTheLetterGoes) {
+  ZavDatabase->CommitRetaining();
+  std::unique_ptr<TFbBaseDatabase> ander = FDb->Connect(QStringLiteral("werkplekB"));
+  ander->ExecuteSQLStatement(QStringLiteral("update proces set documentvlgnr = 9 where procesid = %1").arg(FProces));
+  {
+    // Tried a few times, each after a wait in the database: the pages the
+    // letter fetches stay those of one letter, where trying again and again
+    // for the time it waits would fetch thousands.
+    testsupport::TDbWorkMonitor monitor(*FDb);
+    const qint64 before = monitor.Work().Fetches;
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    EXPECT_LT(monitor.Work().Fetches - before, 3000);
+  }
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral(
+                                 "genereren document niet gelukt, de foutmelding is : \rHet document "
+                                 "'brief_20240315.txt' is niet toegevoegd: het documentnummer van dit dossier wordt op "
+                                 "een andere werkplek bijgewerkt. Probeer het zo nog eens.")});
+  EXPECT_EQ(QDir(Letter(QString())).entryList(QDir::Files | QDir::System), QStringList());
+  EXPECT_TRUE(FOpener.Opened.isEmpty());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(Volgnummer(), 4);
+  EXPECT_TRUE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
+
+  ander->RollbackRetaining();
+  ander->DisConnect();
+  FNotes->Clear();
+  FProd.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentnummer = 'DH-4' and pad = "
+                                        "'brief_20240315.txt'")),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(FProces)), 5);
+}
+
+// Two workstations (two copies of the program; through the test server and
+// in-process on one file) make 100 letters each on one process at the same
+// moment: each waits its turn at the document counter, and the 200 letters
+// stand in 200 rows and files with 200 distinct numbers.
+class BrievenTweeWerkplekkenTest : public ProductieTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool ThroughServer() const override { return GetParam(); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    ProductieTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) ProductieTest::TearDown();
+  }
+};
+
+TEST_P(BrievenTweeWerkplekkenTest, EveryLetterGetsANumberOfItsOwn) {
+  constexpr int kPerWerkplek = 100;
+  Template(QStringLiteral("brief.txt"), QStringLiteral("Brief\n"));
+  ZavDatabase->CommitRetaining();
+  std::array<QProcess, 2> werkplekken;
+  for (QProcess& werkplek : werkplekken) {
+    werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    werkplek.start(QStringLiteral(CALVANE_WRITE_PEER),
+                   {testsupport::FirebirdDataFolder(), FDb->DatabaseString(), QStringLiteral("-"), QStringLiteral("brief"),
+                    QString::number(FSubject), QString::number(FProces), QString::number(kPerWerkplek)});
+  }
+  for (QProcess& werkplek : werkplekken) {
+    ASSERT_TRUE(werkplek.waitForFinished(600000));
+    EXPECT_EQ(werkplek.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(werkplek.exitCode(), 0);
+    EXPECT_EQ(werkplek.readAllStandardOutput().trimmed(), "done");
+  }
+  const auto telling = [this](const char* Wat) {
+    return CommittedInt(QStringLiteral("select count(%1) from document where subjectnr = %2")
+                            .arg(QString::fromLatin1(Wat))
+                            .arg(FSubject));
+  };
+  EXPECT_EQ(telling("*"), 2 * kPerWerkplek);
+  EXPECT_EQ(telling("distinct documentnummer"), 2 * kPerWerkplek);
+  EXPECT_EQ(telling("distinct pad"), 2 * kPerWerkplek);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(FProces)),
+            4 + 2 * kPerWerkplek);
+  EXPECT_EQ(QDir(Letter(QString())).entryList(QDir::Files | QDir::System).size(), 2 * kPerWerkplek);
+}
+
+INSTANTIATE_TEST_SUITE_P(Brieven, BrievenTweeWerkplekkenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "Server" : "Embedded");
+                         });
 
 TEST_F(ProductieTest, LinksOnlyOnATemplateMatchAndAMissingCaseFails) {
   Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr) values (17, %1)").arg(FZaak));

@@ -35,6 +35,7 @@
 #include "uEditBedrijf.h"
 #include "uExceptions.h"
 #include "uShellServices.h"
+#include "uStringObjectList.h"
 #include "uZavDatabase.h"
 
 class EditBedrijfDialogTest : public EditBedrijfTest {
@@ -215,6 +216,27 @@ TEST_F(EditBedrijfDialogTest, TheOkReadsThePagesCodesWhenPressed) {
     Exec(QStringLiteral("update bedrijf set naam = 'Cafe' where bedrijfid = %1").arg(FBedrijf));
     ZavDatabase->CommitRetaining();
   }
+}
+
+// A saved company adds its persons' places to the place boxes' kept list,
+// read from its own persons, not from every person again: a place another
+// workstation gave a person of another subject meanwhile is not listed.
+TEST_F(EditBedrijfDialogTest, ASaveAddsItsPersonsPlacesWithoutReadingEveryPlaceAgain) {
+  TStringObjectList plaatsen;
+  modData->GetPlaatsNamen(plaatsen);
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, plaats) values (7001, 'Jansen', 'Zwolle')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (7001, %1, 1, 2)")
+           .arg(FSubject));
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, plaats) values (7002, 'Elders', 'Elders')"));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(EditWith([&] {
+              FillRequired();
+              FDialog->cmdOKClick();
+            }),
+            int(mrOk));
+  modData->GetPlaatsNamen(plaatsen);
+  EXPECT_NE(plaatsen.IndexOf(QStringLiteral("Zwolle")), -1);
+  EXPECT_EQ(plaatsen.IndexOf(QStringLiteral("Elders")), -1);
 }
 
 TEST_F(EditBedrijfDialogTest, ACompanyRowMadeForTheEditIsKeptOnlyWhenSaved) {

@@ -212,6 +212,18 @@ TEST_F(LezenTest, SignalsAreAddedAndRemovedForTheProcess) {
   EXPECT_EQ(Text(QStringLiteral("select list(code) from signal where procesnr = %1").arg(FProces)), QStringLiteral("terras"));
 }
 
+// The subject's contact person is the company's application name as the
+// model gives it, up to the subject column's 100 characters.
+TEST_F(LezenTest, TheSubjectsContactPersonIsTheWholeApplicationName) {
+  const QString naam = QStringLiteral("de heer ") + QString(62, QLatin1Char('x'));
+  FMotor->DataFromEngine(QStringLiteral("bedrijf"), Export({{{"aanvraagnaam", naam}}}));
+  EXPECT_EQ(Text(QStringLiteral("select contactpersoon from subject where subjectid = %1").arg(FSubject)), naam);
+  const QString lang = QString(120, QLatin1Char('y'));
+  FMotor->DataFromEngine(QStringLiteral("bedrijf"), Export({{{"aanvraagnaam", lang}}}));
+  EXPECT_EQ(Text(QStringLiteral("select contactpersoon from subject where subjectid = %1").arg(FSubject)),
+            lang.left(100));
+}
+
 TEST_F(LezenTest, ApostrophesReachTheDatabaseExactlyAsGiven) {
   const QString z = QString::number(FZaak);
   // A code whose 50th character (the column's last) is an apostrophe: cut

@@ -2,6 +2,7 @@
 // subject, and the refresh of a company from its location dossier.
 #include <QStringList>
 #include <QTimer>
+#include <tuple>
 
 #include "LogCapture.h"
 #include "SyncFixture.h"
@@ -147,6 +148,28 @@ TEST_F(SynchronisatieTest, DeclinedInBothPickersTheDossierMakesANewCompanyWritte
             QStringLiteral("Café 't Hoekje|7|2|3|1"));
   EXPECT_EQ(SubjectVanZaak(4711), subject);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where subjectid = %1").arg(subject)), 1);
+}
+
+// The second picker lists every company without a location dossier, in
+// key order whatever order they were stored in, and none that has one.
+TEST_F(SynchronisatieTest, TheSecondPickerListsTheCompaniesWithoutDossierInKeyOrder) {
+  const int eerst = AddSubject(QStringLiteral("Eerst"));
+  const int later = AddSubject(QStringLiteral("Later"));
+  const int met = AddSubject(QStringLiteral("Met dossier"));
+  for (const auto& [bedrijf, subject, naam] : {std::tuple{9002, later, "Later"}, std::tuple{9001, eerst, "Eerst"},
+                                               std::tuple{9003, met, "Met dossier"}})
+    Exec(QStringLiteral("insert into bedrijf (bedrijfid, subjectnr, naam) values (%1, %2, '%3')")
+             .arg(bedrijf)
+             .arg(subject)
+             .arg(QString::fromLatin1(naam)));
+  Exec(QStringLiteral("update subject set sxolocdsleutel = 77 where subjectid = %1").arg(met));
+  FZaken[QStringLiteral("4711")] = Zaak(4711, 8120);
+  FDossiers[8120] = Dossier(QStringLiteral("8120"));
+  FKeuzes = {-1};
+  Import(4711);
+  ASSERT_EQ(FGetoond.size(), 1);
+  EXPECT_EQ(FGetoond[0], (QStringList{QStringLiteral("%1 Oude naam").arg(FSubject), QStringLiteral("%1 Eerst").arg(eerst),
+                                      QStringLiteral("%1 Later").arg(later)}));
 }
 
 TEST_F(SynchronisatieTest, ADossierWithoutIdMakesNoCompany) {

@@ -114,6 +114,13 @@ char* CountedStrdup(const char* Text) {
   return strdup(Text);
 }
 
+// The library without memory for anything larger than a small block: a
+// parser failing for a reason of its own, not of the text.
+constexpr size_t kKleinBlok = 64 * 1024;
+void* KleinMalloc(size_t Size) { return Size > kKleinBlok ? nullptr : std::malloc(Size); }
+void* KleinRealloc(void* Memory, size_t Size) { return Size > kKleinBlok ? nullptr : std::realloc(Memory, Size); }
+char* KleinStrdup(const char* Text) { return std::strlen(Text) >= kKleinBlok ? nullptr : strdup(Text); }
+
 // A shape: a document type declaration (or nothing) and the elements that
 // stand in the root; what a door that accepts a DTD gives, and what one that
 // refuses it gives. Expected: nullptr loads, "" fails as not well-formed,
@@ -186,6 +193,31 @@ class XmlShapesTest : public ZsDmsTest {
     return {loaded && raised.isEmpty(), false, raised};
   }
 };
+
+// A stored message is set aside as refused only for what its text is: an
+// empty text or one without an element ("Document is empty" of the text
+// itself). When the parser fails for a reason of its own (no memory), a
+// message that is XML is left for a later fill.
+TEST_F(XmlShapesTest, OnlyATextWithoutElementIsRefusedAsEmpty) {
+  for (const char* text : {"", "   ", "tekst", "<?xml version=\"1.0\"?>", "<!-- alleen -->"})
+    EXPECT_THROW(LaadXmlBericht(QString::fromUtf8(text)), EOngeldigBericht) << text;
+  const QString bericht = QStringLiteral("<r><a>") + QString(512 * 1024, QLatin1Char('x')) + QStringLiteral("</a></r>");
+  bool geweigerd = false;
+  QString fout;
+  ASSERT_EQ(xmlMemSetup(std::free, KleinMalloc, KleinRealloc, KleinStrdup), 0);
+  try {
+    LaadXmlBericht(bericht, true);
+  } catch (const EOngeldigBericht& e) {
+    geweigerd = true;
+    fout = e.Message();
+  } catch (const Exception& e) {
+    fout = e.Message();
+  }
+  xmlMemSetup(std::free, std::malloc, std::realloc, strdup);
+  EXPECT_FALSE(fout.isEmpty());
+  EXPECT_FALSE(geweigerd) << fout.left(200).toStdString();
+  EXPECT_NO_THROW(LaadXmlBericht(bericht, true));
+}
 
 TEST_F(XmlShapesTest, EveryShapeIsLoadedOrRefusedAtEveryDoorWithoutWorkBeyondItsSize) {
   AllowLargeMessages();

@@ -9,6 +9,8 @@
 //   zsdms <area> [<fills>]                    the stored ZS-DMS document messages; with a number,
 //                                             fills again (at most that many) until none waits
 //   add <subject> <process> <file> <count>    the documents list's add of the file, count times
+//   brief <subject> <process> <count>         count letters of the template "brief" on the process, each
+//                                             registered (the settings name the folders)
 //   fo <user> <message file>                  a front-office hospitality request from a file
 //   fo-opnieuw <user> <parked row>            a parked request processed again from its window
 // Prints "done" after a write that ran to its end; at the point it kills
@@ -31,8 +33,10 @@
 #include "uFailedFORequests.h"
 #include "uFbEmbedded.h"
 #include "uNotify.h"
+#include "uOpener.h"
 #include "uOstvFoRequest.h"
 #include "uStapResultaten.h"
+#include "uTekstProduktie.h"
 #include "uTestPoint.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -84,6 +88,21 @@ bool Write(int argc, char** argv) {
       if (!modData->VoegDocumentToe(Arg(argv, 5), -1, Arg(argv, 6), QString::fromLocal8Bit(argv[7]),
                                     QStringLiteral("brief")))
         return false;
+  } else if (write == "brief" && argc == 8) {
+    TOpenerRecorder opener;
+    TNotificationRecorder meldingen;  // a failed letter's dialog would wait for a click
+    TTekstProduktie produktie;
+    produktie.SetSubjectID(Arg(argv, 5));
+    produktie.SetProcesID(Arg(argv, 6));
+    produktie.SetGebruikerID(1);
+    produktie.SetStartedMRUFilename(QStringLiteral("model"));
+    for (int i = 0; i < Arg(argv, 7); ++i) {
+      produktie.GenerateDocument(QStringLiteral("brief"));
+      if (!produktie.Gelukt() || !meldingen.Texts().isEmpty()) {
+        std::fprintf(stderr, "%s\n", meldingen.Texts().join(QLatin1Char('|')).toLocal8Bit().constData());
+        return false;
+      }
+    }
   } else if (write == "fo" && argc == 7) {
     SetUser(Arg(argv, 5));
     QFile file(QString::fromLocal8Bit(argv[6]));

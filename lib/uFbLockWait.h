@@ -1,0 +1,34 @@
+#pragma once
+// Waiting for rows that another workstation's transaction holds, without
+// polling: the program's own transaction never waits (a conflict raises at
+// once), so a caller that must have the rows waits here, with the database's
+// lock timeout, and then tries again.
+#include <QString>
+
+class TFbBaseDatabase;
+
+namespace Firebird {
+class IAttachment;
+}
+
+// A short connection of its own to Database's database, made at the first
+// wait and ended with the object, so that a caller trying again at once
+// after each wait loses no time on connecting.
+class TRowWaiter {
+ public:
+  explicit TRowWaiter(const TFbBaseDatabase& Database) : FDatabase(Database) {}
+  ~TRowWaiter();
+  TRowWaiter(const TRowWaiter&) = delete;
+  TRowWaiter& operator=(const TRowWaiter&) = delete;
+
+  // Runs Statement (an update of the rows wanted) in a transaction that
+  // waits up to Seconds for rows another transaction holds, and undoes it.
+  // True when the rows were or became free; false when the time ran out.
+  // Other errors raise like ExecuteSQLStatement. Not for rows Database's own
+  // transaction holds: it would wait for itself.
+  bool Wait(const QString& Statement, int Seconds);
+
+ private:
+  const TFbBaseDatabase& FDatabase;
+  Firebird::IAttachment* FAttachment = nullptr;
+};
