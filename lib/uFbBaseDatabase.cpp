@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include <QDeadlineTimer>
+
 #include "QvIntlist.h"
 #include "uFbEmbedded.h"
 #include "uCommitUitkomst.h"
@@ -427,17 +429,22 @@ void TFbBaseDatabase::DropTransaction() {
   FTransaction = nullptr;
 }
 
+// Ends a connection; one that is already broken is released all the same.
+static void DetachOrRelease(IAttachment* Attachment) {
+  try {
+    TFbStatus holder;
+    Attachment->detach(holder.get());
+  } catch (...) {
+    Attachment->release();
+  }
+}
+
 // Rolls back what is pending and lets go of the connection; a connection
 // that is already broken is released all the same.
 void TFbBaseDatabase::DropConnection() {
   DropTransaction();
   if (!FAttachment) return;
-  try {
-    TFbStatus holder;
-    FAttachment->detach(holder.get());
-  } catch (...) {
-    FAttachment->release();
-  }
+  DetachOrRelease(FAttachment);
   FAttachment = nullptr;
   if (FLockSpacePages >= 0) ReleaseLockSpace(FLockSpacePages);
   FLockSpacePages = -1;
@@ -974,13 +981,7 @@ QString TFbBaseDatabase::ToString() const {
 // --- Waiting for rows another transaction holds -------------------------------
 
 TRowWaiter::~TRowWaiter() {
-  if (!FAttachment) return;
-  try {
-    TFbStatus holder;
-    FAttachment->detach(holder.get());
-  } catch (...) {
-    FAttachment->release();
-  }
+  if (FAttachment) DetachOrRelease(FAttachment);
 }
 
 bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
@@ -1047,4 +1048,20 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
     log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows: %2").arg(name, released ? QStringLiteral("free")
                                                                                : QStringLiteral("still held")));
   return released;
+}
+
+bool TryWhileRowsHeld(const TFbBaseDatabase& Database, const QString& Lock, qint64 Ms, const std::function<void()>& Try) {
+  QDeadlineTimer deadline(Ms);
+  TRowWaiter wachter(Database);
+  for (;;) {
+    try {
+      Try();
+      return true;
+    } catch (const EDatabaseRecordInUse&) {
+      // The holder's unit is short: waited for with the lock timeout, never
+      // by trying again and again.
+      const qint64 rest = deadline.remainingTime();
+      if (rest <= 0 || !wachter.Wait(Lock, int((rest + 999) / 1000))) return false;
+    }
+  }
 }

@@ -4,6 +4,7 @@
 // once), so a caller that must have the rows waits here, with the database's
 // lock timeout, and then tries again.
 #include <QString>
+#include <functional>
 
 class TFbBaseDatabase;
 
@@ -32,3 +33,8 @@ class TRowWaiter {
   const TFbBaseDatabase& FDatabase;
   Firebird::IAttachment* FAttachment = nullptr;
 };
+
+// Runs Try; while it raises EDatabaseRecordInUse, waits for Lock's rows
+// (TRowWaiter::Wait) and runs it again, for at most Ms in all. False when
+// the rows stayed held for that time; other errors raise.
+bool TryWhileRowsHeld(const TFbBaseDatabase& Database, const QString& Lock, qint64 Ms, const std::function<void()>& Try);

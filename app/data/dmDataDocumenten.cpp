@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -392,24 +391,15 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
   return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
     const QString lock =
         Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), AProcesID);
-    QDeadlineTimer deadline(kToevoegenMs);
-    TRowWaiter wachter(Db());
-    for (;;) {
-      try {
-        TestPoint("VoegDocumentToe.Registreer");
-        CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
-        return;
-      } catch (const EDatabaseRecordInUse&) {
-        // Another workstation is adding a document to the same process: its
-        // unit is short. It is waited for with the database's lock timeout
-        // for a bounded time, never by trying again and again.
-        const qint64 rest = deadline.remainingTime();
-        if (rest <= 0 || !wachter.Wait(lock, int((rest + 999) / 1000)))
-          throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
-                                             "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
-                              QFileInfo(AFileName).fileName()));
-      }
-    }
+    // Another workstation adding a document to the same process holds the
+    // counter only for its short unit.
+    if (!TryWhileRowsHeld(Db(), lock, kToevoegenMs, [&] {
+          TestPoint("VoegDocumentToe.Registreer");
+          CommitAsOneUnit(Db(), [&] { RegistreerDocument(SubjectID, AProduktTypeNR, AProcesID, Target, Beschrijving); });
+        }))
+      throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
+                                         "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
+                          QFileInfo(AFileName).fileName()));
   });
 }
 

@@ -1,6 +1,5 @@
 #include "uTekstProduktie.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -207,23 +206,12 @@ void TTekstProduktie::Registreer(const QString& Document) {
 void TTekstProduktie::NeemTeller() {
   const QString lock =
       Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), ProcesID());
-  QDeadlineTimer deadline(kTellerWachtMs);
-  TRowWaiter wachter(*ZavDatabase);
-  for (;;) {
-    try {
-      ZavDatabase->ExecuteSQLStatement(lock);
-      return;
-    } catch (const EDatabaseRecordInUse&) {
-      // Another workstation registers a document on this process: its unit
-      // is short. Waited for with the database's lock timeout, never by
-      // trying again and again.
-      const qint64 rest = deadline.remainingTime();
-      if (rest <= 0 || !wachter.Wait(lock, int((rest + 999) / 1000)))
-        throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
-                                           "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
-                            QFileInfo(DoelDocument()).fileName()));
-    }
-  }
+  // Another workstation registering a document on this process holds the
+  // counter only for its short unit.
+  if (!TryWhileRowsHeld(*ZavDatabase, lock, kTellerWachtMs, [&] { ZavDatabase->ExecuteSQLStatement(lock); }))
+    throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
+                                       "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
+                        QFileInfo(DoelDocument()).fileName()));
 }
 
 void TTekstProduktie::RegistreerRij(const QString& Document) {

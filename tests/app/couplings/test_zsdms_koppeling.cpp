@@ -1120,8 +1120,9 @@ TEST_F(DocumentToevoegenTest, AHeldCounterIsNotSpunOn) {
                                           "dossier wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."));
   }
   TestPointHook = nullptr;
+  // Each wait lasts at least a second of lock timeout, within two seconds.
   EXPECT_GE(pogingen, 1);
-  EXPECT_LE(pogingen, 2);
+  EXPECT_LE(pogingen, 3);
   EXPECT_EQ(Bestanden(), QStringList());
   ander->RollbackRetaining();
   ander->DisConnect();
