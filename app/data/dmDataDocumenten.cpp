@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -546,8 +547,13 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
         // same moment only the one whose delete removed it stores it.
         genomen = NeemZsDmsBericht(M);
         if (!genomen) return;
-        tempFile = ClaimUniqueFileName(UserAppDataFolder(QStringLiteral("zavedocs")) +
-                                       MaskInvalidFileNameChars(Fmt(QStringLiteral("~%s.tmpf"), docSleutel)));
+        // The process is in the name: another copy of the program of this
+        // user never claims a name this one has written, even once it is
+        // removed, so a copy is always of this store's own content.
+        tempFile = ClaimUniqueFileName(
+            UserAppDataFolder(QStringLiteral("zavedocs")) +
+            MaskInvalidFileNameChars(
+                Fmt(QStringLiteral("~%s.%d.tmpf"), docSleutel, int(QCoreApplication::applicationPid()))));
         opgeslagen = ExternDocumenten().AddZsDmsDocument(doc, tempFile, M.Toegevoegd, M.ZaakSleutel, ZsDmsKenmerk(M));
         TestPoint("ProcessTabelZsDmsZaakHasDoc.VoorCommit");
       });

@@ -339,8 +339,9 @@ TEST_F(DocumentenTest, AnnouncedDocumentsOfKnownCasesAreStored) {
   FData->ProcessTabelZsDmsZaakHasDoc(1);
 
   const QString folder = data.path() + QStringLiteral("/zavedocs/");
-  EXPECT_EQ(couplings.Calls, (QStringList{QStringLiteral("AddZsDmsDocument(%1~D1.tmpf)").arg(folder),
-                                          QStringLiteral("AddZsDmsDocument(%1~a#b'c.tmpf)").arg(folder)}));
+  const qint64 pid = QCoreApplication::applicationPid();
+  EXPECT_EQ(couplings.Calls, (QStringList{QStringLiteral("AddZsDmsDocument(%1~D1.%2.tmpf)").arg(folder).arg(pid),
+                                          QStringLiteral("AddZsDmsDocument(%1~a#b'c.%2.tmpf)").arg(folder).arg(pid)}));
   // The unknown case's document waits, the unreadable one stays.
   EXPECT_EQ(Text(QStringLiteral("select list(externedocsleutel, ',') from (select externedocsleutel from zsdmszaakhasdoc "
                                 "order by 1)")),
