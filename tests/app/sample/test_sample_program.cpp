@@ -60,18 +60,29 @@ class SampleProgram : public ShellTest {
     for (const TListRow& row : frmMain->lstvBak->Rows()) names << row.Caption;
     return names;
   }
+  // The open subject windows. Closed ones stay in the main window's list
+  // until its sweep, which runs on a timer: only the living ones count.
+  static QList<ISubjectWindow*> LiveWindows(int Subject = -1) {
+    QList<ISubjectWindow*> windows;
+    for (int i = 0; i < frmMain->SubjectFormCount(); ++i) {
+      ISubjectWindow* window = frmMain->SubjectForm(i);
+      if ((Subject < 0 || window->SubjectID() == Subject) && !window->OfficiallyDead()) windows << window;
+    }
+    return windows;
+  }
   // Opens the subject of the list's row by a double click, as the user does.
   static TsfmBedrijfStappen* OpenFromList(const QString& Caption, QWidget** Window) {
     const int row = int(Captions().indexOf(Caption));
     EXPECT_GE(row, 0) << Caption.toStdString();
-    const int before = frmMain->SubjectFormCount();
+    const QList<ISubjectWindow*> before = LiveWindows();
     frmMain->lstvBak->SetSelected(row);
     frmMain->lstvBakDblClick();
     Wait();
-    EXPECT_EQ(frmMain->SubjectFormCount(), before + 1);
-    if (frmMain->SubjectFormCount() != before + 1) return nullptr;
-    ISubjectWindow* window = frmMain->SubjectForm(before);
-    *Window = window->Widget();
+    QList<ISubjectWindow*> opened = LiveWindows();
+    for (ISubjectWindow* window : before) opened.removeOne(window);
+    EXPECT_EQ(opened.size(), 1) << Caption.toStdString();
+    if (opened.size() != 1) return nullptr;
+    *Window = opened[0]->Widget();
     return (*Window)->findChild<TsfmBedrijfStappen*>();
   }
   // The offered steps of the product type's box, in order.
@@ -98,12 +109,14 @@ class SampleProgram : public ShellTest {
   // closes its window again: the window's opening runs the stuck-process
   // check.
   static void OpenAndClose(int Subject) {
-    const int before = frmMain->SubjectFormCount();
+    ASSERT_TRUE(LiveWindows(Subject).isEmpty());
     frmMain->OpenSubject(Subject, -1, QString());
     Wait();
-    ASSERT_EQ(frmMain->SubjectFormCount(), before + 1);
-    frmMain->SubjectForm(before)->Widget()->close();
+    const QList<ISubjectWindow*> opened = LiveWindows(Subject);
+    ASSERT_EQ(opened.size(), 1) << Subject;
+    opened[0]->Widget()->close();
     Wait();
+    EXPECT_TRUE(LiveWindows(Subject).isEmpty()) << Subject;
   }
   // Runs the offered step's interview to its end with Volgende.
   static void Finish(TsfmBedrijfStappen* Frame) {
