@@ -88,7 +88,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void lbxFotosDblClick();
   void lstvWerknemersDblClick() { WerknemersDblClick(QStringLiteral("bt4")); }
   void lstvLegesClick() { LegesKlik(QStringLiteral("bt15")); }
-  void cmdAddLegesClick() { LegesToevoegen(); }
+  void cmdAddLegesClick() { LegesToevoegen(QStringLiteral("bt15")); }
   void cmdChangeLegesClick() { LegesWijzigen(QStringLiteral("bt15")); }
   void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("bt15"), true); }
   void cmdLODVerwijderenClick() { LODVerwijderen(); }

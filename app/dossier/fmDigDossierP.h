@@ -42,7 +42,7 @@ class TsfmDigDossierP : public TsfmDigDossierParent, public IDigDossierPFrame {
   void memBijzonderhedenExit() { BijzonderhedenOpslaan(); }
   void lstvWerknemersDblClick() { WerknemersDblClick(QStringLiteral("pt3")); }
   void lstvLegesClick() { LegesKlik(QStringLiteral("pt8")); }
-  void cmdAddLegesClick() { LegesToevoegen(); }
+  void cmdAddLegesClick() { LegesToevoegen(QStringLiteral("pt8")); }
   void cmdChangeLegesClick() { LegesWijzigen(QStringLiteral("pt8")); }
   // The delete waits for the next commit of the run.
   void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("pt8"), false); }

@@ -536,10 +536,17 @@ void TsfmDigDossierParent::WerknemersDblClick(const QString& InkijkCode) {
 }
 
 namespace {
-bool LegesToevoegenMag(const QString& Code, int Gebied) {
+// The rule of adding and deleting fees: with "alleen_leges_adm" "ja" an
+// administrator's, else the fee right's. Empty when allowed now, else the
+// refusal.
+QString LegesToevoegenWeigering(const QString& Code, int Gebied) {
   if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), Gebied) == QLatin1String("ja"))
-    return IsBeheerderNu();
-  return modDataParent->GebruikerHasCode(Code) == 1;
+    return IsBeheerderNu() ? QString() : WeigeringInstelling(QStringLiteral("alleen_leges_adm"));
+  return modDataParent->GebruikerHasCode(Code) == 1 ? QString() : WeigeringOnderdeel();
+}
+bool LegesToevoegenMag(const QString& Code, int Gebied) { return LegesToevoegenWeigering(Code, Gebied).isEmpty(); }
+void ControleerLegesToevoegen(const QString& Code, int Gebied) {
+  if (const QString weigering = LegesToevoegenWeigering(Code, Gebied); !weigering.isEmpty()) throw Exception(weigering);
 }
 }  // namespace
 
@@ -559,7 +566,10 @@ void TsfmDigDossierParent::LegesKlik(const QString& Code) {
   cmdChangeLeges->setEnabled(gekozen && modDataParent->GebruikerHasCode(Code) == 1);
 }
 
-void TsfmDigDossierParent::LegesToevoegen() {
+void TsfmDigDossierParent::LegesToevoegen(const QString& Code) {
+  // The button shows the right as the page read it: read it now, and again
+  // at the dialog's OK.
+  ControleerLegesToevoegen(Code, FHuidigGebied);
   bool opgeslagen = false;
   if (LegesDialoog().Toevoegen) {
     opgeslagen = LegesDialoog().Toevoegen(this, FHuidigGebied, FSubjectID);
@@ -567,6 +577,7 @@ void TsfmDigDossierParent::LegesToevoegen() {
     // Made for this fee and freed after.
     TfrmLeges dialoog(this);
     dialoog.SetHuidigGebied(FHuidigGebied);
+    dialoog.ControleerRecht = [Code, gebied = FHuidigGebied] { ControleerLegesToevoegen(Code, gebied); };
     if (dialoog.AddLeges(FSubjectID) == mrOk) {
       dialoog.SaveNewLeges();
       opgeslagen = true;
@@ -577,7 +588,13 @@ void TsfmDigDossierParent::LegesToevoegen() {
 
 void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   const QTreeWidgetItem* item = lstvLeges->currentItem();
-  if (!item || modDataParent->GebruikerHasCode(Code) != 1) return;
+  if (!item) return;
+  if (modDataParent->GebruikerHasCode(Code) != 1) {
+    // Offered by the button as the selection read it, the press is refused;
+    // a double click on a page that never offered it does nothing.
+    if (cmdChangeLeges->isEnabled()) throw Exception(WeigeringOnderdeel());
+    return;
+  }
   const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
   bool opgeslagen = false;
   if (LegesDialoog().Wijzigen) {
@@ -585,6 +602,7 @@ void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   } else {
     TfrmLeges dialoog(this);
     dialoog.SetHuidigGebied(FHuidigGebied);
+    dialoog.ControleerRecht = [Code] { ControleerCode(Code); };
     if (dialoog.ChangeLeges(FSubjectID, id) == mrOk) {
       dialoog.UpdateLeges();
       opgeslagen = true;
@@ -606,11 +624,7 @@ void TsfmDigDossierParent::LegesVerwijderen(const QString& Code, bool Commit) {
     return;
   // The setting and the user's code may have changed on another workstation
   // since the row was chosen; given back, the next press goes through.
-  if (!LegesToevoegenMag(Code, FHuidigGebied))
-    throw Exception(TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), FHuidigGebied) ==
-                            QLatin1String("ja")
-                        ? WeigeringInstelling(QStringLiteral("alleen_leges_adm"))
-                        : WeigeringOnderdeel());
+  ControleerLegesToevoegen(Code, FHuidigGebied);
   const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("cmdDeleteLegesClick"),

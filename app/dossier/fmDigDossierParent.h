@@ -251,7 +251,7 @@ class TsfmDigDossierParent : public QWidget {
   // The fees page: Code is the fee right ("bt15", "pt8").
   void LegesLaden(const QString& Code);
   void LegesKlik(const QString& Code);
-  void LegesToevoegen();
+  void LegesToevoegen(const QString& Code);
   void LegesWijzigen(const QString& Code);
   // Deletes the selected fee after the question, the fee right read again
   // when it is confirmed; Commit commits at once, else the next commit of

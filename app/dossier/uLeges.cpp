@@ -173,6 +173,7 @@ void TfrmLeges::FormShow() {
 bool TfrmLeges::IsBeheerderNu() { return ::IsBeheerderNu(); }
 
 void TfrmLeges::ControleerOpslaan() {
+  if (ControleerRecht) ControleerRecht();
   // Opened without the right, nothing could be changed: the fee is saved as
   // it was.
   if (!FMag) return;

@@ -4,6 +4,7 @@
 // area, calls AddLeges or ChangeLeges and, on OK, SaveNewLeges or
 // UpdateLeges; nothing is written before that, each save commits.
 #include <QDialog>
+#include <functional>
 
 #include "uCompat.h"
 
@@ -57,6 +58,10 @@ class TfrmLeges : public QDialog {
   // without a permit kind.
   void cmdLegesBonClick();
 
+  // The opener's own right to this fee (the dossier's fee right), read
+  // again at OK besides the dialog's: raises its refusal. Empty: none.
+  std::function<void()> ControleerRecht;
+
   QGroupBox* gbxLeges;
   QComboBox* cbxVergunning;
   QComboBox* cbxSoortLeges;
@@ -85,9 +90,9 @@ class TfrmLeges : public QDialog {
   // The user's type as the user's row says now: 1 is an administrator.
   static bool IsBeheerderNu();
   // Reads the right to change fees again when OK is pressed, for another
-  // workstation may have withdrawn it since the dialog opened: the
-  // department's role 10 in the municipal variant, else "alleen_leges_adm"
-  // and the user's type; raises the refusal.
+  // workstation may have withdrawn it since the dialog opened: the opener's
+  // right, then the department's role 10 in the municipal variant, else
+  // "alleen_leges_adm" and the user's type; raises the refusal.
   void ControleerOpslaan();
   QString SqlEind() const;
   int BedragCenten() const;

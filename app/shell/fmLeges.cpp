@@ -17,6 +17,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uKeyValue.h"
 #include "uLog.h"
@@ -213,6 +214,9 @@ bool TsfmLeges::eventFilter(QObject* watched, QEvent* event) {
 
 void TsfmLeges::BedragExit(TQvNumEdit* Edit) {
   if (FProduktTypeNR == -1) return;
+  // The screen is an administrator's; another workstation may have demoted
+  // the user since it opened.
+  ControleerBeheerder();
   TZavDatabase& db = *ZavDatabase;
   const int soort = Edit->property("Tag").toInt();
   const QString vanaf = SqlDateTimeLiteral(dtInterbase, Periode());
@@ -245,6 +249,7 @@ void TsfmLeges::cmdNieuwePeriodeClick() {
     ShowError(Fmt(QStringLiteral("Opgegeven datum '%s' is niet herkend als datum (dd-mm-yyyy)"), answer));
     return;
   }
+  ControleerBeheerder();
   MaakPeriode(datum);
   VulPeriodes();
   GetValuesFromProduktType();
@@ -257,6 +262,7 @@ void TsfmLeges::cmdVerwijderPeriodeClick() {
                      QStringLiteral("' wilt verwijderen"),
                  mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
     return;
+  ControleerBeheerder();
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("DELETE FROM LEGESW WHERE VANAF=%s"), SqlDateTimeLiteral(dtInterbase, Periode())));
   VulPeriodes();

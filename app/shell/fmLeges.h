@@ -3,7 +3,8 @@
 // bye-law module), fee kind, area and period. A period is a date from which
 // a set of amounts applies; all areas and product types share the periods.
 // Every amount is written when its edit is left; the settings screen
-// commits or rolls back.
+// commits or rolls back. Each write reads the user's administrator status
+// as stored when it is made.
 #include <QList>
 #include <QWidget>
 
