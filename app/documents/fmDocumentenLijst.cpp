@@ -729,7 +729,15 @@ void TsfmDocumentenLijst::DoUpdateStatusMailList(int ProcesNr, const QString& Fi
   }
   dialog->SetHuidigGebied(FHuidigGebied);
   dialog->UpdateSbxStatusMailList(FSubjectID, FileName, *list);
-  if (dialog->exec() == mrOk) SaveStatusMailReplies(*list);
+  // Opened by a double click too: the dates are stored only with the right
+  // as it is at OK, and committed with it, not left for whichever commit
+  // comes next.
+  dialog->ControleerRecht = [this] { ControleerRecht(); };
+  const int antwoord = dialog->exec();
+  dialog->ControleerRecht = nullptr;
+  if (antwoord != mrOk) return;
+  SaveStatusMailReplies(*list);
+  ZavDatabase->CommitRetaining();
 }
 
 void TsfmDocumentenLijst::SaveStatusMailReplies(const TStatusMailList& List) {

@@ -63,7 +63,14 @@ TfrmStatusMail::TfrmStatusMail(QWidget* parent) : QDialog(parent) {
       GlobalLog->HandleException(std::current_exception());
     }
   });
-  connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    try {
+      if (ControleerRecht) ControleerRecht();
+      done(mrOk);
+    } catch (...) {
+      GlobalLog->HandleException(std::current_exception());
+    }
+  });
   connect(btnAnnuleren, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 

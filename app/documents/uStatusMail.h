@@ -1,10 +1,12 @@
 #pragma once
 // The dialog "Status E-mail": the status mails of one process, one line per
 // department with the date of its reply, which the user can enter; the saved
-// mail can be opened from it. The caller stores the dates after OK.
+// mail can be opened from it. The caller stores the dates after OK, which
+// reads the caller's right again.
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QPushButton;
 class QScrollArea;
@@ -31,6 +33,9 @@ class TfrmStatusMail : public QDialog {
 
   // Opens the saved mail with the area's document opener.
   void btnOpenEmailClick();
+  // The opener's right to store the reply dates, read again at OK: raises
+  // its refusal, and the dialog stays. Empty: none.
+  std::function<void()> ControleerRecht;
 
   QScrollArea* sbxStatusMailList;
   QPushButton* btnOpenEmail;

@@ -358,7 +358,7 @@ TEST_F(AdviesMailTest, ReminderMailsAllAnsweredAndTheDialog) {
   modOutlookKoppeling = nullptr;
 
   // The dialog's OK writes the entered date to the department's last term,
-  // without a commit.
+  // committed with it.
   ZavDatabase->CommitRetaining();
   TfrmStatusMail dialog;
   frmStatusMail = &dialog;
@@ -372,7 +372,7 @@ TEST_F(AdviesMailTest, ReminderMailsAllAnsweredAndTheDialog) {
   FFrame->cmdStatusMail->click();
   frmStatusMail = nullptr;
   EXPECT_EQ(Count("select count(*) from termijn where freetext = '2.1' and cast(einddd as date) = '2024-03-12'"), 1);
-  EXPECT_EQ(CommittedInt("select count(*) from termijn where cast(einddd as date) = '2024-03-12'"), 0);
+  EXPECT_EQ(CommittedInt("select count(*) from termijn where cast(einddd as date) = '2024-03-12'"), 1);
 }
 
 // --- Actions ---------------------------------------------------------------------------------------
