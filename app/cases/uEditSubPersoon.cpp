@@ -340,6 +340,8 @@ TfrmEditSubPersoon::TfrmEditSubPersoon(QWidget* parent) : QDialog(parent) {
   auto* werknemers = new QVBoxLayout(tabWerknemers);
   werknemers->addWidget(new QLabel(QStringLiteral("Invoer leidinggevenden, bestuurders , vrijwilligers"), tabWerknemers));
   sfmPersoon = new TsfmPersoon(tabWerknemers);
+  // The page's code, read again at each press of its buttons.
+  sfmPersoon->SetRechtCode(QStringLiteral("pa") + QString::number(pcPersoon->indexOf(tabWerknemers)));
   werknemers->addWidget(sfmPersoon);
 
   // --- Extra Info ---
