@@ -23,7 +23,9 @@
 #include "uGebruiker.h"
 #include "uInlog.h"
 #include "uInstantie.h"
+#include "fmLeges.h"
 #include "uInstellingen.h"
+#include "uNumEdit.h"
 #include "uMain.h"
 #include "uPrullenbak.h"
 #include "uShellServices.h"
@@ -77,6 +79,11 @@ class RightsAtPressTest : public ActionsTest {
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (51, 'Oud')"));
     Exec(QStringLiteral("update subject set subjectsoortnr = 51, subjectsoort = 'Oud' where subjectid = 106"));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Noord')"));
+    // Two fee periods of the settings screen's fees page.
+    for (const char* vanaf : {"2023-01-01", "2024-01-01"})
+      Exec(QStringLiteral("insert into legesw (legeswid, produkttypenr, apvmodulenr, soortleges, vanaf, gebiednr, "
+                          "waarde) values (gen_id(gen_legeswid, 1), 1, -1, 0, '%1', 1, 100)")
+               .arg(QLatin1String(vanaf)));
     for (const char* s : {"alleen_vegen_adm", "alleen_vrijgeven_adm", "alleen_beh_instantie_adm",
                           "alleen_beh_stadsdeel_adm", "alleen_beh_subjectsoort_adm"})
       SetSetting(QLatin1String(s), QStringLiteral("ja"));
@@ -180,6 +187,20 @@ class RightsAtPressTest : public ActionsTest {
     KiesInstelling(QStringLiteral("alleen vrijgeven adm"));
     frmInstellingen->lbxWaarde->setCurrentRow(1);
   }
+  // The settings screen's fees page shown, with the amounts of the first
+  // permit kind's latest period.
+  static TsfmLeges& LegesPagina() {
+    frmInstellingen->show();
+    TsfmLeges& leges = *frmInstellingen->sfmLeges1;
+    // The periods as stored: a row before may have undone one the box
+    // still shows.
+    leges.Initialize();
+    const QList<QListWidgetItem*> items = leges.lbxProduktType->findItems(QStringLiteral("Drank en Horeca"), Qt::MatchExactly);
+    EXPECT_FALSE(items.isEmpty());
+    if (!items.isEmpty()) leges.lbxProduktType->setCurrentItem(items.first());
+    leges.lbxProduktTypeClick();
+    return leges;
+  }
   // Closed with "Nee" to the question whether to save.
   void SluitInstellingen() {
     if (frmInstellingen->UnsavedChanges()) FNotes->Answer(mrNo);
@@ -208,6 +229,8 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
   const QString vrijgeven = QStringLiteral(
       "select waarde from gebiedinst where gebiednr = 1 and instellingnr = (select instellingid from instelling "
       "where naam = 'alleen_vrijgeven_adm')");
+  const QString legesw = QStringLiteral(
+      "select vanaf, count(*), sum(waarde) from legesw where gebiednr = 1 group by vanaf order by vanaf");
   QFile importbestand(QDir(FProgramFolder.path()).filePath(QStringLiteral("import.xml")));
   ASSERT_TRUE(importbestand.open(QIODevice::WriteOnly));
   importbestand.write(QStringLiteral("<settings><instellingen><instelling><instellingid>%1</instellingid>"
@@ -394,6 +417,34 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          });
          Kies(frmMain->acSubjectSoort);
          ASSERT_TRUE(dialoog.Done());
+       }},
+      // --- the settings screen's fees page: each write of it
+      {"Leges: bedrag", TRecht::Beheerder, kBeheerder, legesw,
+       [&](auto neem, auto later) {
+         TsfmLeges& leges = LegesPagina();
+         ASSERT_FALSE(leges.Bedragen().isEmpty());
+         leges.Bedragen().first()->SetValue(++FNieuw);
+         neem();
+         RunHandler([&] { leges.BedragExit(leges.Bedragen().first()); });
+         later();
+         SluitInstellingen();
+       }},
+      {"Leges: nieuwe periode", TRecht::Beheerder, kBeheerder, legesw,
+       [&](auto neem, auto later) {
+         TsfmLeges& leges = LegesPagina();
+         neem();
+         FNotes->AnswerText(QStringLiteral("01-01-2026"));
+         RunHandler([&] { leges.cmdNieuwePeriodeClick(); });
+         later();
+         SluitInstellingen();
+       }},
+      {"Leges: verwijder periode", TRecht::Beheerder, kBeheerder, legesw,
+       [&](auto neem, auto later) {
+         TsfmLeges& leges = LegesPagina();
+         neem();
+         RunHandler([&] { leges.cmdVerwijderPeriodeClick(); });
+         later();
+         SluitInstellingen();
        }},
       // --- the settings screen
       {"Instellingen opslaan", TRecht::Beheerder, kBeheerder, vrijgeven,

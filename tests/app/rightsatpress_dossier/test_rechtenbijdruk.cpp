@@ -1,38 +1,51 @@
 // Every write action of a dossier's frames (exemptions, festivities,
-// enforcement, permits and annexes, the documents list, a person's
-// documents, snapshots) reads the right it needs when it is pressed. Taken
+// enforcement, permits and annexes, fees, persons, the documents list and
+// its status mails, a person's documents, snapshots) reads the right it
+// needs when it is pressed, and a dialog it opens reads it again at OK. Taken
 // away on another workstation while the screen is open (an administrator
 // demoted, a user made view-only, a code withdrawn, a setting set), the
 // press is refused with the program's text and writes nothing: the rows it
 // touches are the same after it, and after a later commit of another
 // action. Given back, the next press goes through.
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
 
+#include "DialogTestHelpers.h"
 #include "Elders.h"
 #include "OverzichtFixture.h"
 #include "dmDataParent.h"
 #include "dmHistory.h"
 #include "fmDigDossier.h"
 #include "fmDocumentenLijst.h"
+#include "fmEditStatusMail.h"
 #include "fmHandHaving.h"
 #include "fmMeldingen.h"
 #include "fmOntheffingen.h"
+#include "fmPersoon.h"
 #include "fmVergunningenLijst.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
+#include "uEditSubPersoon.h"
 #include "uInlog.h"
+#include "uKiesItem.h"
+#include "uLeges.h"
+#include "uNieuwPersoon.h"
+#include "uNumEdit.h"
 #include "uOpener.h"
 #include "uShowPersoon.h"
+#include "uStatusMail.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -98,7 +111,20 @@ class RechtenBijDrukTest : public OverzichtTest {
     SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
     for (const auto& [naam, waarde] : kInstellingen) SetSetting(QLatin1String(naam), QLatin1String(waarde));
     AlleRechten(QStringLiteral("bt"), 30);
+    AlleRechten(QStringLiteral("pa"), 4);
     MaakBedrijf();
+    // A case for a new fee, and an advice request of the process to a
+    // department, whose mails show their status.
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (%1, %2, 1, "
+                        "'DH-1')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID")))
+             .arg(FSubject));
+    Exec(QStringLiteral("insert into instantie (instantieid, regio, emailadres) values (901, 'Brandweer', "
+                        "'b@example.nl')"));
+    Exec(QStringLiteral("insert into termijn (termijnid, procesnr, termijnsoortnr, freetext) values (%1, %2, 5, "
+                        "'901.1')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_TERMIJNID")))
+             .arg(FProces));
     FMap = FParent->GetSubjectPath(FSubject);
     QDir().mkpath(FMap);
     // Rights change on the other connection only: nothing of them may wait
@@ -107,6 +133,8 @@ class RechtenBijDrukTest : public OverzichtTest {
     FAnder = FDb->Connect(QStringLiteral("werkplekB"));
   }
   void TearDown() override {
+    frmNieuwPersoon = nullptr;
+    FNieuwPersoon.reset();
     FAnder->DisConnect();
     FAnder.reset();
     qunsetenv("XDG_DATA_HOME");
@@ -254,8 +282,14 @@ class RechtenBijDrukTest : public OverzichtTest {
     return id;
   }
 
-  TDruk Documenten(void (TsfmDocumentenLijst::*Knop)(), bool Afgesloten = false) {
-    const QString naam = QStringLiteral("brief%1.rtf").arg(++FDocumenten);
+  TDruk Documenten(void (TsfmDocumentenLijst::*Knop)(), bool Afgesloten = false, const char* Soort = "rtf") {
+    const QString naam = QStringLiteral("brief%1.%2").arg(++FDocumenten).arg(QLatin1String(Soort));
+    if (naam.endsWith(QLatin1String(".msg"))) {
+      // The list shows the advice requests' status on the process's one
+      // mail, none answered yet.
+      Exec(QStringLiteral("delete from document where naam like '%.msg'"));
+      Exec(QStringLiteral("update termijn set einddd = null"));
+    }
     Document(naam, Afgesloten);
     auto frame = std::make_shared<TsfmDocumentenLijst>();
     frame->RebuildWaitMs = 0;
@@ -288,6 +322,46 @@ class RechtenBijDrukTest : public OverzichtTest {
     return [venster, Knop] { (venster.get()->*Knop)(); };
   }
 
+  // The company dossier's fees page with a fee selected.
+  TDruk Leges(void (TsfmBedrijfOverzicht::*Knop)()) {
+    Exec(QStringLiteral("insert into leges (legesid, subjectnr, produkttypenr, apvmodulenr, soortleges, periodestart, "
+                        "waarde, aantal, betaald, betaalwijze) values (%1, %2, 1, -1, 1, '2024-01-01', 100, 0, 0, 0)")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_LEGESID")))
+             .arg(FSubject));
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->UpdateUILeges();
+    frame->lstvLeges->setCurrentItem(frame->lstvLeges->topLevelItem(0));
+    frame->lstvLegesClick();
+    return [frame, Knop] { (frame.get()->*Knop)(); };
+  }
+
+  // The persons page of the person entry, with a person of the subject
+  // selected.
+  TDruk Personen(void (TsfmPersoon::*Knop)()) {
+    const int persoon = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+    const QString naam = QStringLiteral("Betrokkene%1").arg(persoon);
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (%1, %2, 'Jan')")
+             .arg(persoon)
+             .arg(Lit(naam)));
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 1)")
+             .arg(persoon)
+             .arg(FSubject));
+    if (!FNieuwPersoon) {
+      FNieuwPersoon = std::make_unique<TfrmNieuwPersoon>();
+      frmNieuwPersoon = FNieuwPersoon.get();
+    }
+    auto scherm = std::make_shared<TfrmEditSubPersoon>();
+    TsfmPersoon* frame = scherm->sfmPersoon;
+    frame->SetSubjectID(FSubject);
+    frame->SetIsBedrijf(false);
+    frame->Initialize();
+    const QList<QListWidgetItem*> items = frame->lbPersonen->findItems(naam, Qt::MatchContains);
+    EXPECT_EQ(items.size(), 1);
+    if (!items.isEmpty()) frame->lbPersonen->setCurrentItem(items.first());
+    return [scherm, Knop] { (scherm->sfmPersoon->*Knop)(); };
+  }
+
   TDruk Momentopname() {
     modHistory->SaveToHistory(FSubject, -1);
     auto frame = std::make_shared<TsfmBedrijfOverzicht>();
@@ -304,6 +378,7 @@ class RechtenBijDrukTest : public OverzichtTest {
   static constexpr std::pair<const char*, const char*> kInstellingen[] = {
       {"alleen_doc_vegen_adm", "nee"},
       {"alleen_vrg_vegen_adm", "nee"},
+      {"alleen_leges_adm", "nee"},
       {"aanpassen_vergunning_digdos", "ja"},
       {"doc_toevoegen_in_aanvraag", "nee"}};
 
@@ -313,6 +388,7 @@ class RechtenBijDrukTest : public OverzichtTest {
   QString FMap;
   int FDocumenten = 0;
   std::unique_ptr<TFbBaseDatabase> FAnder;
+  std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
 };
 
 TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
@@ -372,6 +448,23 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
        [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdDocVrijgevenClick, true); }},
       {"mail", 1, Code("bt12"), kOnderdeel, {"document"}, gDialoog,
        [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdSendMailClick); }},
+      {"status mail", 1, Code("bt12"), kOnderdeel, {"termijn"}, gDialoog,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdStatusMailClick, false, "msg"); }},
+      {"fee add", 1, Code("bt15"), kOnderdeel, {"leges"}, gDialoog,
+       [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdAddLegesClick); }},
+      {"fee add", 0, Instelling("alleen_leges_adm", "ja", "nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm).", {"leges"}, gDialoog,
+       [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdAddLegesClick); }},
+      {"fee edit", 1, Code("bt15"), kOnderdeel, {"leges"}, gDialoog,
+       [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdChangeLegesClick); }},
+      {"fee delete", 1, Code("bt15"), kOnderdeel, {"leges"}, gRijen,
+       [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdDeleteLegesClick); }},
+      {"person add", 1, Code("pa3"), kOnderdeel, {"persoon", "rolpersoon"}, gDialoog,
+       [](T& t) { return t.Personen(&TsfmPersoon::cmdNieuwClick); }},
+      {"person edit", 1, Code("pa3"), kOnderdeel, {"persoon", "rolpersoon"}, gDialoog,
+       [](T& t) { return t.Personen(&TsfmPersoon::cmdWijzigClick); }},
+      {"person delete", 1, Code("pa3"), kOnderdeel, {"persoon", "rolpersoon"}, gRijen,
+       [](T& t) { return t.Personen(&TsfmPersoon::cmdVerwijderClick); }},
       {"show folder", 1, Type(1, 0), kMap, {}, gMap,
        [](T& t) { return t.Documenten(&TsfmDocumentenLijst::pmnuFolderClick); }},
       {"person's document add", 1, Code("bt4"), kOnderdeel, {"documentp"}, gDialoog,
@@ -416,6 +509,82 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
         EXPECT_EQ(geopend.Opened, QStringList{FMap});
         break;
     }
+    ZavDatabase->CommitRetaining();
+  }
+}
+
+// A dialog opened by an allowed press reads the right again at its OK: taken
+// away on another workstation while the dialog is open, OK is refused with
+// the program's text, the dialog stays and nothing is written, also not by
+// a later commit; given back, the next OK stores it, committed with it.
+TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
+  using T = RechtenBijDrukTest;
+  // Fills the dialog as the user would, calls Neem, presses OK; cancels
+  // when it stays.
+  using TBevestig = std::function<void(const std::function<void()>& Neem)>;
+  const TBevestig leges = [](const std::function<void()>& neem) {
+    WhenModal<TfrmLeges>([neem](TfrmLeges* d) {
+      if (d->cbxVergunning->currentIndex() < 0) {
+        WhenModal<TfrmKiesItem>([](TfrmKiesItem* k) {
+          k->lbxOverzicht->setCurrentRow(0);
+          k->btnOK->click();
+        });
+        d->cbxVergunning->setCurrentIndex(d->cbxVergunning->findText(QStringLiteral("Drank en Horeca")));
+        d->cbxVergunningChange();
+        d->cbxSoortLeges->setCurrentIndex(0);
+        d->cbxSoortLegesChange();
+      }
+      d->txtBedrag->SetValue(d->txtBedrag->Value() + 1);
+      neem();
+      d->cmdOK->click();
+      if (d->isVisible()) d->cmdAnnuleren->click();
+    });
+  };
+  const TBevestig statusMail = [](const std::function<void()>& neem) {
+    WhenModal<TfrmStatusMail>([neem](TfrmStatusMail* d) {
+      ASSERT_EQ(d->Lines().size(), 1);
+      d->Lines()[0]->txtDateReply->setDate(QDate(2024, 3, 12));
+      neem();
+      d->btnOK->click();
+      if (d->isVisible()) d->btnAnnuleren->click();
+    });
+  };
+  const struct {
+    const char* Wat;
+    TRecht Recht;
+    const char* Weigering;
+    QStringList Tabellen;
+    std::function<TDruk(T&)> Open;
+    TBevestig Bevestig;
+  } rijen[] = {
+      {"fee add", Code("bt15"), kOnderdeel, {"leges"}, [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdAddLegesClick); },
+       leges},
+      {"fee edit", Code("bt15"), kOnderdeel, {"leges"},
+       [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdChangeLegesClick); }, leges},
+      {"status mail", Code("bt12"), kOnderdeel, {"termijn"},
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdStatusMailClick, false, "msg"); }, statusMail},
+      // Opening the mail shows the dialog to anyone; storing its dates
+      // takes the right.
+      {"status mail opened", Code("bt12"), kOnderdeel, {"termijn"},
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::lstvDocumentenDblClick, false, "msg"); }, statusMail},
+  };
+  for (const auto& r : rijen) {
+    SCOPED_TRACE(r.Wat);
+    Begin(1);
+    const TDruk druk = r.Open(*this);
+    ZavDatabase->CommitRetaining();
+    const QStringList voor = Rijen(*ZavDatabase, r.Tabellen);
+
+    r.Bevestig([&] { Elders(r.Recht.Neem); });
+    EXPECT_EQ(Druk(druk), QString::fromUtf8(r.Weigering));
+    EXPECT_EQ(Rijen(*ZavDatabase, r.Tabellen), voor);
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(Vastgelegd(r.Tabellen), voor);
+
+    Elders(r.Recht.Geef);
+    r.Bevestig([] {});
+    EXPECT_EQ(Druk(druk), QString());
+    EXPECT_NE(Vastgelegd(r.Tabellen), voor);
     ZavDatabase->CommitRetaining();
   }
 }
