@@ -13,6 +13,7 @@
 #include "dmData.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uNotify.h"
 #include "uShellServices.h"
@@ -133,11 +134,7 @@ void TsfmToezicht::UpdateUI(bool ReadOnly) {
       Fmt(QStringLiteral("select toezichtsniveau from bedrijf where bedrijfid = %d"), FBedrijfID), 0);
   pnlKnoppen->setEnabled(!ReadOnly);
   pnlKnoppen->setVisible(!ReadOnly);
-  cbxToezichtsniveau->blockSignals(true);
-  cbxToezichtsniveau->lineEdit()->blockSignals(true);
-  cbxToezichtsniveau->setCurrentIndex(FToezichtsniveau >= 1 && FToezichtsniveau <= 3 ? FToezichtsniveau - 1 : -1);
-  cbxToezichtsniveau->lineEdit()->blockSignals(false);
-  cbxToezichtsniveau->blockSignals(false);
+  ToonKeuze();
   ToonNiveau();
 
   lstvToezicht->clear();
@@ -156,7 +153,24 @@ void TsfmToezicht::ToonNiveau() {
   lblToezichtsniveau->setText(ToezichtsniveauNaam(FToezichtsniveau));
 }
 
+void TsfmToezicht::ToonKeuze() {
+  cbxToezichtsniveau->blockSignals(true);
+  cbxToezichtsniveau->lineEdit()->blockSignals(true);
+  cbxToezichtsniveau->setCurrentIndex(FToezichtsniveau >= 1 && FToezichtsniveau <= 3 ? FToezichtsniveau - 1 : -1);
+  cbxToezichtsniveau->lineEdit()->blockSignals(false);
+  cbxToezichtsniveau->blockSignals(false);
+}
+
+void TsfmToezicht::ControleerRecht() const { ControleerCodeOfInkijk(FRechtCode, FReadOnly); }
+
 void TsfmToezicht::cbxToezichtsniveauChange() {
+  try {
+    ControleerRecht();
+  } catch (...) {
+    // Refused, the box shows the level as stored.
+    ToonKeuze();
+    throw;
+  }
   if (cbxToezichtsniveau->currentIndex() < 0) {
     cbxToezichtsniveau->blockSignals(true);
     cbxToezichtsniveau->lineEdit()->blockSignals(true);
@@ -179,17 +193,22 @@ int TsfmToezicht::GekozenToezicht() const {
 }
 
 void TsfmToezicht::cmdToevoegenClick() {
+  ControleerRecht();
   TfrmToezicht* dialoog = Dialoog();
   dialoog->SetSubjectID(FSubjectID);
   dialoog->SetToezichtID(-1);
   dialoog->UpdateUI(FReadOnly);
+  dialoog->ControleerRecht = [this] { ControleerRecht(); };
   dialoog->ShowModal();
+  dialoog->ControleerRecht = nullptr;
   UpdateUI(FReadOnly);
 }
 
 void TsfmToezicht::cmdAanpassenClick() {
   const int id = GekozenToezicht();
   if (id < 0) return;
+  // Read-only, a double click only shows the visit.
+  if (!FReadOnly) ControleerRecht();
   // The list is refilled also when the visit could not be shown.
   std::exception_ptr fout;
   try {
@@ -197,7 +216,9 @@ void TsfmToezicht::cmdAanpassenClick() {
     dialoog->SetSubjectID(FSubjectID);
     dialoog->SetToezichtID(id);
     dialoog->UpdateUI(FReadOnly);
+    dialoog->ControleerRecht = [this] { ControleerRecht(); };
     dialoog->ShowModal();
+    dialoog->ControleerRecht = nullptr;
   } catch (...) {
     fout = std::current_exception();
   }
@@ -208,7 +229,9 @@ void TsfmToezicht::cmdAanpassenClick() {
 void TsfmToezicht::cmdVerwijderenClick() {
   const int id = GekozenToezicht();
   if (id >= 0 &&
-      ConfirmYesNo(QStringLiteral("Wilt u de geselecteerde controle verwijderen? (Dit kan niet ongedaan gemaakt worden.)")))
+      ConfirmYesNo(QStringLiteral("Wilt u de geselecteerde controle verwijderen? (Dit kan niet ongedaan gemaakt worden.)"))) {
+    ControleerRecht();
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from toezicht where toezichtid = %d"), id));
+  }
   UpdateUI(FReadOnly);
 }

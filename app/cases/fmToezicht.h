@@ -45,6 +45,10 @@ class TsfmToezicht : public QWidget {
 
   // Reads level and visits; ReadOnly hides the bottom panel.
   void UpdateUI(bool ReadOnly);
+  // The user's code that guards the level and the visits; the panel shows
+  // it as the page read it, each change reads it again (also at the visit
+  // dialog's OK).
+  void SetRechtCode(const QString& Value) { FRechtCode = Value; }
 
   void cbxToezichtsniveauChange();
   void cmdToevoegenClick();
@@ -62,6 +66,10 @@ class TsfmToezicht : public QWidget {
 
  private:
   void ToonNiveau();
+  // The combo box on the level as read.
+  void ToonKeuze();
+  // Raises the refusal when the user may not change the supervision now.
+  void ControleerRecht() const;
   // The selected visit's id; -1 without one.
   int GekozenToezicht() const;
   TfrmToezicht* Dialoog();
@@ -70,5 +78,6 @@ class TsfmToezicht : public QWidget {
   bool FReadOnly = false;
   int FSubjectID = -1;
   int FToezichtsniveau = 0;
+  QString FRechtCode;
   TfrmToezicht* FEigenDialoog = nullptr;
 };

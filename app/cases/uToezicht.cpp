@@ -75,6 +75,7 @@ void TfrmToezicht::UpdateUI(bool ReadOnly) {
 
 void TfrmToezicht::cmdOKClick() {
   if (!FReadOnly) {
+    if (ControleerRecht) ControleerRecht();
     // A new visit's key row and its values go in together or not at all.
     TSavepointGuard guard(*ZavDatabase);
     const int oudID = FToezichtID;

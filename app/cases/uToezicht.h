@@ -3,6 +3,7 @@
 // explanation. The program keeps one for the run; every opening sets the
 // subject, the visit and read-only mode afresh. OK stores and commits.
 #include <QDialog>
+#include <functional>
 
 class QDateEdit;
 class QPlainTextEdit;
@@ -28,6 +29,9 @@ class TfrmToezicht : public QDialog {
   void UpdateUI(bool ReadOnly);
   void cmdOKClick();
   int ShowModal() { return exec(); }
+  // The opener's right to store the visit, read again at OK when the dialog
+  // is not read-only: raises its refusal, and the dialog stays. Empty: none.
+  std::function<void()> ControleerRecht;
 
   QDateEdit* dtpDatumControle;
   QPlainTextEdit* memToelichting;

@@ -831,6 +831,7 @@ void TsfmBedrijfOverzicht::UpdateUIHandhaving() {
 
 void TsfmBedrijfOverzicht::UpdateUIToezicht() {
   sfmToezicht1->SetBedrijfID(FBedrijfID);
+  sfmToezicht1->SetRechtCode(QStringLiteral("bt24"));
   sfmToezicht1->UpdateUI(Recht("bt24") <= 0);
 }
 
