@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@
 #include "fmMeldingen.h"
 #include "fmOntheffingen.h"
 #include "fmPersoon.h"
+#include "fmToezicht.h"
 #include "fmVergunningenLijst.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
@@ -46,6 +48,7 @@
 #include "uOpener.h"
 #include "uShowPersoon.h"
 #include "uStatusMail.h"
+#include "uToezicht.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -362,6 +365,28 @@ class RechtenBijDrukTest : public OverzichtTest {
     return [scherm, Knop] { (scherm->sfmPersoon->*Knop)(); };
   }
 
+  // The company dossier's supervision page with a visit selected; the
+  // level press chooses the next level.
+  TDruk Toezicht(void (TsfmToezicht::*Knop)()) {
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("gen_toezichtid"));
+    Exec(QStringLiteral("insert into toezicht (toezichtid, subjectnr, controledd, toelichting) values (%1, %2, "
+                        "'2024-02-01', 'Bezocht')")
+             .arg(id)
+             .arg(FSubject));
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->SetActivePagina(frame->tabToezicht);
+    TsfmToezicht* toezicht = frame->sfmToezicht1;
+    return [frame, toezicht, Knop, id] {
+      // The list is read again after each press, without a selection.
+      const QList<QTreeWidgetItem*> rij = toezicht->lstvToezicht->findItems(QString::number(id), Qt::MatchExactly);
+      if (!rij.isEmpty()) toezicht->lstvToezicht->setCurrentItem(rij.first());
+      if (Knop == &TsfmToezicht::cbxToezichtsniveauChange)
+        toezicht->cbxToezichtsniveau->setCurrentIndex(toezicht->Toezichtsniveau() % 3);
+      (toezicht->*Knop)();
+    };
+  }
+
   TDruk Momentopname() {
     modHistory->SaveToHistory(FSubject, -1);
     auto frame = std::make_shared<TsfmBedrijfOverzicht>();
@@ -459,6 +484,14 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
        [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdChangeLegesClick); }},
       {"fee delete", 1, Code("bt15"), kOnderdeel, {"leges"}, gRijen,
        [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdDeleteLegesClick); }},
+      {"supervision add", 1, Code("bt24"), kOnderdeel, {"toezicht"}, gDialoog,
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cmdToevoegenClick); }},
+      {"supervision edit", 1, Code("bt24"), kOnderdeel, {"toezicht"}, gDialoog,
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cmdAanpassenClick); }},
+      {"supervision delete", 1, Code("bt24"), kOnderdeel, {"toezicht"}, gRijen,
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cmdVerwijderenClick); }},
+      {"supervision level", 1, Code("bt24"), kOnderdeel, {"bedrijf"}, gRijen,
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cbxToezichtsniveauChange); }},
       {"person add", 1, Code("pa3"), kOnderdeel, {"persoon", "rolpersoon"}, gDialoog,
        [](T& t) { return t.Personen(&TsfmPersoon::cmdNieuwClick); }},
       {"person edit", 1, Code("pa3"), kOnderdeel, {"persoon", "rolpersoon"}, gDialoog,
@@ -549,6 +582,14 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
       if (d->isVisible()) d->btnAnnuleren->click();
     });
   };
+  const TBevestig toezicht = [](const std::function<void()>& neem) {
+    WhenModal<TfrmToezicht>([neem](TfrmToezicht* d) {
+      d->memToelichting->setPlainText(d->memToelichting->toPlainText() + QStringLiteral(" en nog eens"));
+      neem();
+      d->cmdOK->click();
+      if (d->isVisible()) d->cmdCancel->click();
+    });
+  };
   const struct {
     const char* Wat;
     TRecht Recht;
@@ -561,6 +602,10 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
        leges},
       {"fee edit", Code("bt15"), kOnderdeel, {"leges"},
        [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdChangeLegesClick); }, leges},
+      {"supervision add", Code("bt24"), kOnderdeel, {"toezicht"},
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cmdToevoegenClick); }, toezicht},
+      {"supervision edit", Code("bt24"), kOnderdeel, {"toezicht"},
+       [](T& t) { return t.Toezicht(&TsfmToezicht::cmdAanpassenClick); }, toezicht},
       {"status mail", Code("bt12"), kOnderdeel, {"termijn"},
        [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdStatusMailClick, false, "msg"); }, statusMail},
       // Opening the mail shows the dialog to anyone; storing its dates
