@@ -1241,6 +1241,8 @@ void TsfmBedrijfOverzicht::UpdateFotoKnoppen() {
 void TsfmBedrijfOverzicht::lbxFotosClick() { UpdateFotoKnoppen(); }
 
 void TsfmBedrijfOverzicht::cmdMakeFotoClick() {
+  // The button shows the code as the page read it.
+  ControleerCode(QStringLiteral("bt20"));
   {
     // The history line and the snapshot go together or not at all.
     TSavepointGuard guard(*ZavDatabase);

@@ -387,15 +387,15 @@ class RechtenBijDrukTest : public OverzichtTest {
     };
   }
 
-  TDruk Momentopname() {
+  TDruk Momentopname(void (TsfmBedrijfOverzicht::*Knop)() = &TsfmBedrijfOverzicht::cmdDeleteFotoClick) {
     modHistory->SaveToHistory(FSubject, -1);
     auto frame = std::make_shared<TsfmBedrijfOverzicht>();
     StartBedrijf(*frame);
     frame->UpdateUIGeschiedenis();
-    return [frame] {
+    return [frame, Knop] {
       // The list is read again after each press, without a selection.
       frame->lbxFotos->setCurrentRow(frame->lbxFotos->count() - 1);
-      frame->cmdDeleteFotoClick();
+      (frame.get()->*Knop)();
     };
   }
 
@@ -505,6 +505,8 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
       {"person's document delete", 1, Code("bt4"), kOnderdeel, {"documentp"}, gRijen,
        [](T& t) { return t.PersoonDocumenten(&TfrmShowPersoon::cmdRemoveDocumentClick); }},
       {"snapshot delete", 1, Type(1, 0), kBeheerder, {"ges_bedrijf"}, gRijen, [](T& t) { return t.Momentopname(); }},
+      {"snapshot make", 1, Code("bt20"), kOnderdeel, {"ges_bedrijf"}, gRijen,
+       [](T& t) { return t.Momentopname(&TsfmBedrijfOverzicht::cmdMakeFotoClick); }},
   };
   TOpenerRecorder geopend;
   for (const auto& r : rijen) {
