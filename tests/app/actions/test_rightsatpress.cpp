@@ -201,6 +201,15 @@ class RightsAtPressTest : public ActionsTest {
     leges.lbxProduktTypeClick();
     return leges;
   }
+  // Presses on the fees page after the right was taken; closed unsaved.
+  void OpLeges(const std::function<void()>& neem, const std::function<void()>& later,
+               const std::function<void(TsfmLeges&)>& druk) {
+    TsfmLeges& leges = LegesPagina();
+    neem();
+    RunHandler([&] { druk(leges); });
+    later();
+    SluitInstellingen();
+  }
   // Closed with "Nee" to the question whether to save.
   void SluitInstellingen() {
     if (frmInstellingen->UnsavedChanges()) FNotes->Answer(mrNo);
@@ -421,31 +430,21 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
       // --- the settings screen's fees page: each write of it
       {"Leges: bedrag", TRecht::Beheerder, kBeheerder, legesw,
        [&](auto neem, auto later) {
-         TsfmLeges& leges = LegesPagina();
-         ASSERT_FALSE(leges.Bedragen().isEmpty());
-         leges.Bedragen().first()->SetValue(++FNieuw);
-         neem();
-         RunHandler([&] { leges.BedragExit(leges.Bedragen().first()); });
-         later();
-         SluitInstellingen();
+         OpLeges(neem, later, [&](TsfmLeges& leges) {
+           ASSERT_FALSE(leges.Bedragen().isEmpty());
+           leges.Bedragen().first()->SetValue(++FNieuw);
+           leges.BedragExit(leges.Bedragen().first());
+         });
        }},
       {"Leges: nieuwe periode", TRecht::Beheerder, kBeheerder, legesw,
        [&](auto neem, auto later) {
-         TsfmLeges& leges = LegesPagina();
-         neem();
-         FNotes->AnswerText(QStringLiteral("01-01-2026"));
-         RunHandler([&] { leges.cmdNieuwePeriodeClick(); });
-         later();
-         SluitInstellingen();
+         OpLeges(neem, later, [&](TsfmLeges& leges) {
+           FNotes->AnswerText(QStringLiteral("01-01-2026"));
+           leges.cmdNieuwePeriodeClick();
+         });
        }},
       {"Leges: verwijder periode", TRecht::Beheerder, kBeheerder, legesw,
-       [&](auto neem, auto later) {
-         TsfmLeges& leges = LegesPagina();
-         neem();
-         RunHandler([&] { leges.cmdVerwijderPeriodeClick(); });
-         later();
-         SluitInstellingen();
-       }},
+       [&](auto neem, auto later) { OpLeges(neem, later, [](TsfmLeges& leges) { leges.cmdVerwijderPeriodeClick(); }); }},
       // --- the settings screen
       {"Instellingen opslaan", TRecht::Beheerder, kBeheerder, vrijgeven,
        [&](auto neem, auto later) {
