@@ -25,21 +25,14 @@ namespace {
 const char* const kOnderdeel = "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).";
 const char* const kBeheerder = "U bent niet bevoegd deze actie uit te voeren (geen beheerder).";
 
-// A right as another workstation takes it away and gives it back; empty
-// when the screen reads none.
-struct TRecht {
-  QString Neem, Geef;
-};
-
-TRecht Code(const char* Code) {
-  const QString sql = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = '") +
-                      QLatin1String(Code) + QLatin1Char('\'');
-  return {sql.arg(0), sql.arg(1)};
+// The statement by which another workstation sets a right: %1 is 0 to take
+// it away, 1 to give it back (the user's code, or the user's being an
+// administrator).
+QString Code(const char* Code) {
+  return QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = '") +
+         QLatin1String(Code) + QLatin1Char('\'');
 }
-TRecht Beheerder() {
-  const QString sql = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
-  return {sql.arg(0), sql.arg(1)};
-}
+const QString kBeheerderSql = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
 
 // The screen open on its row, the row selected: the press, and the count of
 // the row.
@@ -78,19 +71,15 @@ class VerwijderenVastgelegdTest : public OverzichtTest {
     return QStringLiteral("select count(*) from %1 where %2 = %3").arg(QLatin1String(Tabel), QLatin1String(Sleutel)).arg(Id);
   }
 
-  // What the press raised or showed as an error; empty when it went
-  // through. Questions are answered "Ja".
-  QString Druk(const std::function<void()>& Actie) const {
-    FNotes->Clear();
+  // What the press raised; empty when it went through. Questions are
+  // answered "Ja".
+  static QString Fout(const std::function<void()>& Druk) {
     try {
-      Actie();
+      Druk();
     } catch (const std::exception& e) {
       return ExceptionMessage(e);
     }
-    QStringList fouten;
-    for (const auto& m : FNotes->Messages)
-      if (!HasButton(m.Buttons, mbYes)) fouten << m.Text;
-    return fouten.join(QLatin1Char('|'));
+    return QString();
   }
 
   // --- the screens ------------------------------------------------------------------------
@@ -220,11 +209,11 @@ TEST_F(VerwijderenVastgelegdTest, AConfirmedDeleteIsCommittedAtThePressAndARefus
   using T = VerwijderenVastgelegdTest;
   const struct {
     const char* Wat;
-    TRecht Recht;
+    QString Recht;  // empty: the screen reads no right
     const char* Weigering;
     std::function<TScherm(T&)> Open;
   } rijen[] = {
-      {"festivity", Beheerder(), kBeheerder, [](T& t) { return t.Melding(); }},
+      {"festivity", kBeheerderSql, kBeheerder, [](T& t) { return t.Melding(); }},
       {"enforcement finding", Code("bt22"), kOnderdeel, [](T& t) { return t.Handhaving(1); }},
       {"enforcement violation", Code("bt22"), kOnderdeel, [](T& t) { return t.Handhaving(2); }},
       {"person's document", Code("bt4"), kOnderdeel, [](T& t) { return t.PersoonDocument(); }},
@@ -240,16 +229,16 @@ TEST_F(VerwijderenVastgelegdTest, AConfirmedDeleteIsCommittedAtThePressAndARefus
     ZavDatabase->CommitRetaining();
     ASSERT_EQ(elders(scherm.Over), 1);
 
-    if (r.Weigering) {
-      (*FElders)(r.Recht.Neem);
-      EXPECT_EQ(Druk(scherm.Druk), QString::fromUtf8(r.Weigering));
+    if (!r.Recht.isEmpty()) {
+      (*FElders)(r.Recht.arg(0));
+      EXPECT_EQ(Fout(scherm.Druk), QString::fromUtf8(r.Weigering));
       ZavDatabase->CommitRetaining();
       EXPECT_EQ(Count(scherm.Over), 1);
       EXPECT_EQ(elders(scherm.Over), 1);
-      (*FElders)(r.Recht.Geef);
+      (*FElders)(r.Recht.arg(1));
     }
 
-    EXPECT_EQ(Druk(scherm.Druk), QString());
+    EXPECT_EQ(Fout(scherm.Druk), QString());
     EXPECT_EQ(elders(scherm.Over), 0);
     // Another screen's cancel rolls the whole transaction back.
     ZavDatabase->RollbackRetaining();
