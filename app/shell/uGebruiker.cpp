@@ -539,12 +539,11 @@ int TfrmGebruikers::AfdelingIndex() const { return cbxAfdeling->currentIndex() <
 void TfrmGebruikers::cmdOKClick() {
   // Demoted on another workstation since the screen opened, the user saves
   // nothing here: least of all an administrator's type.
-  try {
-    ControleerBeheerder();
-  } catch (...) {
+  if (!IsBeheerderNu()) {
+    // Refused: the edit's statements go, the edit stays open.
     EigenWerkOngedaan();
     BeginEigenWerk();
-    throw;
+    throw Exception(WeigeringBeheerder());
   }
   if (txtNaam->text().trimmed().isEmpty()) throw Exception(QStringLiteral("Een naam van de gebruiker is verplicht"));
   if (txtInlogNaam->text().trimmed().isEmpty())

@@ -91,6 +91,14 @@ class GebruikersTest : public AdminTest {
     Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
     return {subject, proces};
   }
+  // Piet, an administrator, logged in with the screen open: the user
+  // another workstation demotes.
+  void WerkAlsPiet() {
+    AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
+    ZavDatabase->CommitRetaining();
+    Login(6);
+    FDialog->FormShow();
+  }
   QString Raised(const std::function<void()>& f) {
     try {
       f();
@@ -339,10 +347,7 @@ TEST_F(GebruikersTest, WorkFieldsOfTheLoggedInUserTakeEffectAtOnceAndAViewOnlyUs
 // and deletes nobody after "Ja"; made administrator again, the next save
 // goes through.
 TEST_F(GebruikersTest, ADemotedAdministratorSavesAndDeletesNothing) {
-  AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
-  ZavDatabase->CommitRetaining();
-  Login(6);
-  FDialog->FormShow();
+  WerkAlsPiet();
   const TElders elders(*FDb);
   const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 6");
   const QString weigering = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
@@ -397,10 +402,7 @@ TEST_F(GebruikersTest, ARenameMovesTheSubjectsOwnerAndCancelRollsBack) {
 }
 
 TEST_F(GebruikersTest, AnnulerenClosingAndARefusalUndoOnlyTheEditsOwnWork) {
-  AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
-  ZavDatabase->CommitRetaining();
-  Login(6);
-  FDialog->FormShow();
+  WerkAlsPiet();
   const TElders elders(*FDb);
   // Another window's work, pending before the edit started.
   Exec(QStringLiteral("update instantie set regio = 'Balie elders' where instantieid = 8"));
