@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,8 +177,8 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
     QFile::remove(temp);
     throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reason));
   }
-  QFile::remove(FileName);
-  if (!QFile::rename(temp, FileName)) {
+  // One rename replaces the old document: at no moment is neither there.
+  if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) != 0) {
     QFile::remove(temp);
     throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, QStringLiteral("hernoemen mislukt")));
   }

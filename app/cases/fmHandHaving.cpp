@@ -16,6 +16,7 @@
 #include "uAddHandhaving.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -279,10 +280,15 @@ void TsfmHandhaving::cmdVerwijderenClick() {
   const QString wat = QStringLiteral("stap ") + item->text(0) + QStringLiteral(" van overtreding ") + item->text(1);
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de constatering '%s' wilt verwijderen?"), wat))) {
     ControleerRecht();
-    if (item->text(colSoort) == QLatin1String("2"))
-      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM OVERTREDING WHERE OVERTREDINGID=%d"), id));
-    else
-      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM HANDHAVING WHERE HANDHAVINGID=%d"), id));
+    const bool overtreding = item->text(colSoort) == QLatin1String("2");
+    // Committed now: no other screen's rollback or commit decides a delete
+    // the user confirmed.
+    CommitAsOneUnit(*ZavDatabase, [overtreding, id] {
+      if (overtreding)
+        ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM OVERTREDING WHERE OVERTREDINGID=%d"), id));
+      else
+        ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM HANDHAVING WHERE HANDHAVINGID=%d"), id));
+    });
   }
   UpdateUI();
 }

@@ -19,6 +19,7 @@
 #include "uActieRechten.h"
 #include "uMelding.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -219,7 +220,11 @@ void TsfmMeldingen::cmdVerwijderenClick() {
     // The buttons are an administrator's, as the list read it; demoted on
     // another workstation since, the user deletes nothing.
     ControleerBeheerder();
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from dagenregeling where dagenregelingid = %d"), id));
+    // Committed now: no other screen's rollback or commit decides a delete
+    // the user confirmed.
+    CommitAsOneUnit(*ZavDatabase, [id] {
+      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from dagenregeling where dagenregelingid = %d"), id));
+    });
   }
   UpdateUIMeldingen();
 }

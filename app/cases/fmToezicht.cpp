@@ -16,6 +16,7 @@
 #include "uActieRechten.h"
 #include "uCompat.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uToezicht.h"
 #include "uZavAssert.h"
@@ -228,10 +229,14 @@ void TsfmToezicht::cmdAanpassenClick() {
 
 void TsfmToezicht::cmdVerwijderenClick() {
   const int id = GekozenToezicht();
+  // Committed now: no other screen's rollback or commit decides a delete
+  // the user confirmed.
   if (id >= 0 &&
       ConfirmYesNo(QStringLiteral("Wilt u de geselecteerde controle verwijderen? (Dit kan niet ongedaan gemaakt worden.)"))) {
     ControleerRecht();
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from toezicht where toezichtid = %d"), id));
+    CommitAsOneUnit(*ZavDatabase, [id] {
+      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from toezicht where toezichtid = %d"), id));
+    });
   }
   UpdateUI(FReadOnly);
 }

@@ -242,6 +242,9 @@ void TfrmKind::ToonSelectie() {
 void TfrmKind::cmdVerwijderenClick() {
   const int row = lstKinderen->currentRow();
   if (row < 0 || row >= FKindList.size()) return;
+  // Not committed here: the children belong to the person dialog's host's
+  // unit (a new person's hang under a key no person row has until the host
+  // saves), which its save commits and its cancel rolls back.
   ZavDatabase->ExecuteSQLStatement(QStringLiteral("DELETE FROM KIND WHERE KINDID=") + QString::number(FKindList.at(row)));
   VulLijst();
   ToonSelectie();

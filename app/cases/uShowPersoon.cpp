@@ -33,6 +33,7 @@
 #include "uInlog.h"
 #include "uNotify.h"
 #include "uOpenPreviewDialog.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -435,6 +436,10 @@ void TfrmShowPersoon::cmdRemoveDocumentClick() {
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), QStringLiteral("TfrmShowPersoon"),
                         QStringLiteral("cmdRemoveDocumentClick"),
                         QStringLiteral("ID van documentp lijkt -1, dat kan niet...")));
-  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM DOCUMENTP WHERE DOCUMENTPID=%d"), id));
+  // Committed now: no other screen's rollback or commit decides a delete the
+  // user confirmed.
+  CommitAsOneUnit(*ZavDatabase, [id] {
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM DOCUMENTP WHERE DOCUMENTPID=%d"), id));
+  });
   VulDocumenten();
 }

@@ -11,6 +11,7 @@
 #include "qvdblib.h"
 #include "uCompat.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -155,7 +156,11 @@ void TfrmTypeOntheffing::cmdVerwijderenClick() {
                                        "ontheffingen in de database"),
                         naam, aantal));
   }
+  // Committed now, as the type's add and edit are: no other screen's
+  // rollback or commit decides a delete the user confirmed.
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het ontheffingstype '%s' wilt verwijderen?"), naam)))
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM TYPEONTHEFFING WHERE TYPEONTHEFFINGID=%d"), id));
+    CommitAsOneUnit(*ZavDatabase, [id] {
+      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM TYPEONTHEFFING WHERE TYPEONTHEFFINGID=%d"), id));
+    });
   VulLijst();
 }

@@ -90,7 +90,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void lstvLegesClick() { LegesKlik(QStringLiteral("bt15")); }
   void cmdAddLegesClick() { LegesToevoegen(QStringLiteral("bt15")); }
   void cmdChangeLegesClick() { LegesWijzigen(QStringLiteral("bt15")); }
-  void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("bt15"), true); }
+  void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("bt15")); }
   void cmdLODVerwijderenClick() { LODVerwijderen(); }
   void cmdLeesSXOBerichtClick();
   // The layout rules of the lists and grids that have columns.

@@ -44,8 +44,7 @@ class TsfmDigDossierP : public TsfmDigDossierParent, public IDigDossierPFrame {
   void lstvLegesClick() { LegesKlik(QStringLiteral("pt8")); }
   void cmdAddLegesClick() { LegesToevoegen(QStringLiteral("pt8")); }
   void cmdChangeLegesClick() { LegesWijzigen(QStringLiteral("pt8")); }
-  // The delete waits for the next commit of the run.
-  void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("pt8"), false); }
+  void cmdDeleteLegesClick() { LegesVerwijderen(QStringLiteral("pt8")); }
   void cmdLODVerwijderenClick() { LODVerwijderen(); }
 
   QLabel* txtNaam;

@@ -38,6 +38,7 @@
 #include "uLeges.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uShowPersoon.h"
 #include "uStringObjectList.h"
@@ -611,7 +612,7 @@ void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   if (opgeslagen) UpdateUILegesList(lstvLeges);
 }
 
-void TsfmDigDossierParent::LegesVerwijderen(const QString& Code, bool Commit) {
+void TsfmDigDossierParent::LegesVerwijderen(const QString& Code) {
   const QTreeWidgetItem* item = lstvLeges->currentItem();
   if (!item) {
     MessageDlg(QStringLiteral("Selecteer eerst een leges-aantekening, voordat u het kunt verwijderen"), mtInformation,
@@ -629,8 +630,11 @@ void TsfmDigDossierParent::LegesVerwijderen(const QString& Code, bool Commit) {
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("cmdDeleteLegesClick"),
                         QStringLiteral("ID van leges lijkt -1, dat kan niet...")));
-  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LEGES WHERE LEGESID=%d"), id));
-  if (Commit) ZavDatabase->CommitRetaining();
+  // Committed now, in the person's dossier as in the company's: no other
+  // screen's rollback or commit decides a delete the user confirmed.
+  CommitAsOneUnit(*ZavDatabase, [id] {
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LEGES WHERE LEGESID=%d"), id));
+  });
   UpdateUILegesList(lstvLeges);
 }
 

@@ -254,9 +254,8 @@ class TsfmDigDossierParent : public QWidget {
   void LegesToevoegen(const QString& Code);
   void LegesWijzigen(const QString& Code);
   // Deletes the selected fee after the question, the fee right read again
-  // when it is confirmed; Commit commits at once, else the next commit of
-  // the run carries the delete.
-  void LegesVerwijderen(const QString& Code, bool Commit);
+  // when it is confirmed, and commits the delete at once.
+  void LegesVerwijderen(const QString& Code);
   // The penalty-order page (live: LODWANGSOM, else the snapshot).
   void LODLaden(bool Live, int Ges_BedrijfID);
   void LODVerwijderen();

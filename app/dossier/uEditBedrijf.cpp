@@ -148,6 +148,7 @@ int TfrmEditBedrijf::Append() {
                          "values(%d, %d, '%s', '%s', '%s', 1)"),
           FBedrijfID, FSubjectID, plaats, plaats, plaats));
   ZavDatabase->CommitRetaining();
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
   setWindowTitle(QStringLiteral("Nieuw bedrijf/instelling toevoegen"));
   sfmBedrijfInvoer1->txtAanvrager->clear();
   sfmBedrijfInvoer1->cbxGeslacht->setCurrentIndex(-1);
@@ -175,11 +176,17 @@ int TfrmEditBedrijf::Edit() {
                        ? Fmt(QStringLiteral("Aanpassen gegevens voor lopende processen van '%s'"), naam)
                        : Fmt(QStringLiteral("Aanpassen gegevens van '%s'"), naam));
   }
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
   if (FBedrijfID == -1) {
     // Kept only when the user saves.
     FBedrijfID = ZavDatabase->GetAnyID(QStringLiteral("GEN_BEDRIJFID"));
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("insert into bedrijf(bedrijfid, subjectnr) values (%d, %d)"), FBedrijfID, FSubjectID));
+    try {
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("insert into bedrijf(bedrijfid, subjectnr) values (%d, %d)"), FBedrijfID, FSubjectID));
+    } catch (...) {
+      EigenWerkOngedaan();
+      throw;
+    }
   }
   sfmBedrijfInvoer1->SetBedrijfID(FBedrijfID);
   sfmBedrijfInvoer1->SetSubjectID(FSubjectID);
@@ -510,6 +517,9 @@ bool TfrmEditBedrijf::SaveAll() {
   }
   LogDebug(QStringLiteral("CommitRetaining"));
   ZavDatabase->CommitRetaining();
+  // The commit ended the dialog's savepoint with its work.
+  if (FEigenWerk) FEigenWerk->Committed();
+  FEigenWerk.reset();
   FOpgeslagen = true;
   LogDebug(QStringLiteral("DONE Ready"));
   return true;
@@ -728,7 +738,7 @@ void TfrmEditBedrijf::DoAanvraagInfoBevestigen() { StatusOpslaan(2); }
 void TfrmEditBedrijf::DoAanvraagInfoVerwijderen() {
   FCancelButtonPressed = true;
   FinalizeInvoer();
-  ZavDatabase->RollbackRetaining();
+  EigenWerkOngedaan();
   FRetryStatus = 3;
   done(mrRetry);
 }
@@ -763,9 +773,10 @@ bool TfrmEditBedrijf::FormClose(int Result) {
       return false;
   }
   FinalizeInvoer();
+  // Whatever way it closes, nothing the dialog wrote without a save waits
+  // for a later commit.
+  EigenWerkOngedaan();
   if (Result == mrCancel) {
-    LogDebug(QStringLiteral("RollbackRetaining"));
-    ZavDatabase->RollbackRetaining();
     if (FEditing)
       modData->UnLockSubject(FSubjectID, false);
     else
@@ -777,6 +788,13 @@ bool TfrmEditBedrijf::FormClose(int Result) {
   // subject and releases it at the end.
   FCancelButtonPressed = false;
   return true;
+}
+
+void TfrmEditBedrijf::EigenWerkOngedaan() {
+  std::unique_ptr<TSavepointGuard> guard = std::move(FEigenWerk);
+  if (!guard) return;
+  LogDebug(QStringLiteral("RollbackToSavepoint"));
+  guard->Rollback();
 }
 
 void TfrmEditBedrijf::done(int Result) {

@@ -3,16 +3,19 @@
 // button bar. It prepares the rows a new company needs, fills every page
 // from the database, and on "&Opslaan" writes every page in a fixed order
 // and commits once: a failure leaves nothing of the save and the dialog
-// open. Cancel rolls back (and removes a company being added); the status
-// page's three snapshot actions go back to the caller as a retry.
+// open. Cancel rolls back the dialog's own work (and removes a company
+// being added); the status page's three snapshot actions go back to the
+// caller as a retry.
 #include <QDate>
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "fmBedrijfInvoer.h"
 #include "uDataSet.h"
+#include "uSavepointGuard.h"
 
 class QLabel;
 class QPushButton;
@@ -115,6 +118,9 @@ class TfrmEditBedrijf : public QDialog {
   // Finalizes the entry frame once per show.
   void FinalizeInvoer();
   bool FormClose(int Result);
+  // Undoes what the dialog wrote since it opened, leaving other windows'
+  // pending work; nothing after a save.
+  void EigenWerkOngedaan();
 
   // The database ids the save hands out, to put back when it fails.
   struct TIdStand {
@@ -143,6 +149,8 @@ class TfrmEditBedrijf : public QDialog {
   QDate FKvKDatumGetoond;
   // Sized to the screen at its first showing.
   bool FOpGrootte = false;
+  // The dialog's own statements, from its opening to its save or close.
+  std::unique_ptr<TSavepointGuard> FEigenWerk;
 };
 
 // The program's single company edit dialog; nullptr until the subject

@@ -135,9 +135,12 @@ void TsfmBeschrijvingDocumentLijst::Initialize() {
                                 FieldIntDef(*q, QStringLiteral("PRODUKTTYPEID"), 0));
       cbxProduktType->setCurrentIndex(cbxProduktType->count() > 1 ? 1 : 0);
     }
-    RegistreerBestanden();
     connect(cbxProduktType, &QComboBox::currentIndexChanged, this,
             [this] { RunHandler([this] { UpdateDocumentLijst(); }); });
+  }
+  if (!FGeregistreerd) {
+    RegistreerBestanden();
+    FGeregistreerd = true;
   }
   UpdateDocumentLijst();
 }
@@ -191,7 +194,8 @@ void TsfmBeschrijvingDocumentLijst::RegistreerBestanden() {
                                               "NAAM = '%s' and gebiednr=%d"),
                                produktType, SqlEscape(onderwerp), SqlEscape(naam), FHuidigGebied));
   }
-  if (!namen.isEmpty()) db.CommitRetaining();
+  // No commit here: the page is shown inside the settings screen's own work,
+  // and a commit would store its unsaved edits. The rows go with its save.
 }
 
 void TsfmBeschrijvingDocumentLijst::UpdateDocumentLijst() {
@@ -315,6 +319,12 @@ void TsfmBeschrijvingDocumentLijst::VeegBestanden() {
     const QString path = FDeleteLijst.takeFirst();
     if (QFile::exists(path)) QFile::remove(path);
   }
+}
+
+void TsfmBeschrijvingDocumentLijst::AfterRollback() {
+  FDeleteLijst.clear();
+  FGeregistreerd = false;
+  if (FInitialized) UpdateDocumentLijst();
 }
 
 void TsfmBeschrijvingDocumentLijst::Finalize() {

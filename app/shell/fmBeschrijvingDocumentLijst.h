@@ -3,7 +3,7 @@
 // of an area's template folder ("bronbestanden"), registered per area with a
 // description, a subject line and a product type. The first showing
 // registers the folder's new files and sorts them to a product type by
-// their names; the page lists a product type's templates, edits their
+// their names, as part of the screen's unsaved work; the page lists a product type's templates, edits their
 // description and subject, opens a template and deletes one with its file
 // (the file goes after the screen's next commit).
 #include <QStringList>
@@ -22,8 +22,9 @@ class TsfmBeschrijvingDocumentLijst : public QWidget {
  public:
   explicit TsfmBeschrijvingDocumentLijst(QWidget* parent = nullptr);
 
-  // The first call fills the product box, registers and sorts the folder's
-  // templates (committing when it sorted any); every call refills the list.
+  // The first call fills the product box; the first call since the screen's
+  // work was last undone registers and sorts the folder's templates, without
+  // committing; every call refills the list.
   void Initialize();
   // Refills the list for the chosen product type, the area and the sort
   // column.
@@ -31,8 +32,10 @@ class TsfmBeschrijvingDocumentLijst : public QWidget {
   // Deletes the files of the templates deleted since the last call; the
   // screen calls it after its commits.
   void VeegBestanden();
-  // Forgets the files to delete (their rows came back with a rollback).
-  void ClearDeleteLijst() { FDeleteLijst.clear(); }
+  // The screen's work was rolled back: forgets the files to delete (their
+  // rows came back), registers again at the next showing and lists what is
+  // stored now.
+  void AfterRollback();
   void Finalize();
   int HuidigGebied() const { return FHuidigGebied; }
   void SetHuidigGebied(int Value) { FHuidigGebied = Value; }
@@ -68,6 +71,7 @@ class TsfmBeschrijvingDocumentLijst : public QWidget {
   void WriteColumn(const QString& Column, int Index, const QString& Text);
 
   bool FInitialized = false;
+  bool FGeregistreerd = false;
   int FSortKolom = 0;
   QStringList FDeleteLijst;
   int FLastItemIndex = -1;

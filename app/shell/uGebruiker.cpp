@@ -283,6 +283,21 @@ void TfrmGebruikers::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+void TfrmGebruikers::done(int Result) {
+  if (pgcGebruikers->currentWidget() == tsEdit) RunHandler([this] { cmdAnnulerenClick(); });
+  QDialog::done(Result);
+}
+
+void TfrmGebruikers::BeginEigenWerk() {
+  FEigenWerk.reset();
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
+}
+
+void TfrmGebruikers::EigenWerkOngedaan() {
+  std::unique_ptr<TSavepointGuard> guard = std::move(FEigenWerk);
+  if (guard) guard->Rollback();
+}
+
 void TfrmGebruikers::FormShow() {
   pgcGebruikers->setCurrentWidget(tsOverzicht);
   cbxAfdeling->clear();
@@ -472,6 +487,7 @@ void TfrmGebruikers::cmdToevoegenClick() {
   chkEvenementen->setChecked(false);
   cbxGeslacht->setCurrentIndex(0);
   cbxAfdeling->setCurrentIndex(0);
+  BeginEigenWerk();
   EnableBeheerVelden(true);
   for (int i = 0; i < kLijsten; ++i) SetRechtenOpen(i, i == kBedrijf);
   pgcGebruikers->setCurrentWidget(tsEdit);
@@ -485,6 +501,7 @@ void TfrmGebruikers::cmdAanpassenClick() {
     ShowError(QStringLiteral("Geen gebruiker geselecteerd"));
     return;
   }
+  BeginEigenWerk();
   FCurrentGebruikerID = id;
   TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(QStringLiteral("SELECT * FROM GEBRUIKER WHERE GEBRUIKERID=%d"), id));
   txtNaam->setText(FieldText(*q, QStringLiteral("NAAM")));
@@ -522,7 +539,12 @@ int TfrmGebruikers::AfdelingIndex() const { return cbxAfdeling->currentIndex() <
 void TfrmGebruikers::cmdOKClick() {
   // Demoted on another workstation since the screen opened, the user saves
   // nothing here: least of all an administrator's type.
-  ControleerBeheerder();
+  if (!IsBeheerderNu()) {
+    // Refused: the edit's statements go, the edit stays open.
+    EigenWerkOngedaan();
+    BeginEigenWerk();
+    throw Exception(WeigeringBeheerder());
+  }
   if (txtNaam->text().trimmed().isEmpty()) throw Exception(QStringLiteral("Een naam van de gebruiker is verplicht"));
   if (txtInlogNaam->text().trimmed().isEmpty())
     throw Exception(QStringLiteral("Een inlognaam van de gebruiker is verplicht"));
@@ -584,6 +606,9 @@ void TfrmGebruikers::cmdOKClick() {
                 id, SqlEscape(item->data(Qt::UserRole).toString()), StatusOfState(item->checkState())));
       }
   });
+  // The commit ended the edit's savepoint along with its work.
+  if (FEigenWerk) FEigenWerk->Committed();
+  FEigenWerk.reset();
   FCurrentGebruikerID = id;
   QString instelling = TmodZavIniFile::GetInstellingByUserID(id);
   instelling = PutChar(instelling, kEvenementen, chkEvenementen->isChecked());
@@ -612,7 +637,7 @@ void TfrmGebruikers::cmdAnnulerenClick() {
   for (int i = 0; i < kLijsten; ++i) FRechten[i]->clear();
   setWindowTitle(QStringLiteral("Gebruikers"));
   pgcGebruikers->setCurrentWidget(tsOverzicht);
-  ZavDatabase->RollbackRetaining();
+  EigenWerkOngedaan();
   ToonGebruiker();
 }
 

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "QvIntlist.h"
+#include "uSavepointGuard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +39,8 @@ class TfrmGebruikers : public QDialog {
   // Writes the user and all its rights as one unit, then its work fields,
   // and commits.
   void cmdOKClick();
-  // Leaves the edit page and rolls back.
+  // Leaves the edit page and rolls back what was done since the edit
+  // started; other windows' pending work stays.
   void cmdAnnulerenClick();
   // The pop-up menu's choices on the list it was opened on.
   void mnuNietsGeselecteerdClick();
@@ -101,8 +104,16 @@ class TfrmGebruikers : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Every way out (Escape included) cancels an edit in progress.
+  void done(int Result) override;
 
  private:
+  // The edit's own work, from "Toevoegen" or "Aanpassen" to its end: a
+  // refused save, "Annuleren" and closing undo only this.
+  void BeginEigenWerk();
+  void EigenWerkOngedaan();
+  std::unique_ptr<TSavepointGuard> FEigenWerk;
+
   void VulLijst();
   void HaalSquitXOGebruikersOp();
   void ToonGebruiker();

@@ -931,7 +931,7 @@ void TfrmInstellingen::AfterRollback() {
   sfmBescheidenLijst1->UpdateList();
   sfmSturenDocumenten1->Reload();
   sfmManageProces1->Clear();
-  sfmBeschrijvingDocumentLijst1->ClearDeleteLijst();
+  sfmBeschrijvingDocumentLijst1->AfterRollback();
 }
 
 void TfrmInstellingen::AfterCommit() { VeegBestanden(); }

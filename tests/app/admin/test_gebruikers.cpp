@@ -91,6 +91,14 @@ class GebruikersTest : public AdminTest {
     Exec(QStringLiteral("insert into internebetrokkene (gebruikernr, subjectnr) values (5, %1)").arg(subject));
     return {subject, proces};
   }
+  // Piet, an administrator, logged in with the screen open: the user
+  // another workstation demotes.
+  void WerkAlsPiet() {
+    AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
+    ZavDatabase->CommitRetaining();
+    Login(6);
+    FDialog->FormShow();
+  }
   QString Raised(const std::function<void()>& f) {
     try {
       f();
@@ -339,10 +347,7 @@ TEST_F(GebruikersTest, WorkFieldsOfTheLoggedInUserTakeEffectAtOnceAndAViewOnlyUs
 // and deletes nobody after "Ja"; made administrator again, the next save
 // goes through.
 TEST_F(GebruikersTest, ADemotedAdministratorSavesAndDeletesNothing) {
-  AddUser(6, QStringLiteral("Piet"), QStringLiteral("piet"), 1, 7);
-  ZavDatabase->CommitRetaining();
-  Login(6);
-  FDialog->FormShow();
+  WerkAlsPiet();
   const TElders elders(*FDb);
   const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 6");
   const QString weigering = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).");
@@ -394,6 +399,47 @@ TEST_F(GebruikersTest, ARenameMovesTheSubjectsOwnerAndCancelRollsBack) {
   FDialog->cmdAnnulerenClick();
   EXPECT_EQ(Text(QStringLiteral("select naam from gebruiker where gebruikerid = 5")), QStringLiteral("Jan D'Hondt"));
   EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsOverzicht);
+}
+
+TEST_F(GebruikersTest, AnnulerenClosingAndARefusalUndoOnlyTheEditsOwnWork) {
+  WerkAlsPiet();
+  const TElders elders(*FDb);
+  // Another window's work, pending before the edit started.
+  Exec(QStringLiteral("update instantie set regio = 'Balie elders' where instantieid = 8"));
+  struct TManier {
+    const char* Naam;
+    std::function<void()> Einde;
+  };
+  const TManier manieren[] = {
+      {"Annuleren", [this] { FDialog->cmdAnnuleren->click(); }},
+      {"Escape", [this] { FDialog->reject(); }},
+      {"geweigerd", [&] {
+         elders("update gebruiker set gebruikertype = 0 where gebruikerid = 6");
+         EXPECT_EQ(Raised([this] { FDialog->cmdOKClick(); }),
+                   QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder)."));
+         EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsEdit);
+         EXPECT_EQ(Text(QStringLiteral("select naam from gebruiker where gebruikerid = 5")), QStringLiteral("Jan"));
+         elders("update gebruiker set gebruikertype = 1 where gebruikerid = 6");
+         FDialog->cmdAnnuleren->click();
+       }},
+  };
+  for (bool nieuw : {false, true})
+    for (const TManier& manier : manieren) {
+      SCOPED_TRACE(std::string(manier.Naam) + (nieuw ? " toevoegen" : " aanpassen"));
+      Select(QStringLiteral("Jan"));
+      if (nieuw)
+        FDialog->cmdToevoegenClick();
+      else
+        FDialog->cmdAanpassenClick();
+      // Stands for a statement of the edit's own.
+      Exec(QStringLiteral("update gebruiker set naam = 'Kees' where gebruikerid = 5"));
+      manier.Einde();
+      EXPECT_EQ(FDialog->pgcGebruikers->currentWidget(), FDialog->tsOverzicht);
+      EXPECT_EQ(Text(QStringLiteral("select naam from gebruiker where gebruikerid = 5")), QStringLiteral("Jan"));
+      EXPECT_EQ(Text(QStringLiteral("select regio from instantie where instantieid = 8")), QStringLiteral("Balie elders"));
+    }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from instantie where regio = 'Balie elders'")), 0);
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
 }
 
 TEST_F(GebruikersTest, TheAdministratorLoginAndTheLoggedInUserCannotBeDeleted) {

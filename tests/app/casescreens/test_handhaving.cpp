@@ -218,7 +218,7 @@ TEST_F(HandhavingTest, AChangeWritesOnlyDateAndText) {
   }
 }
 
-TEST_F(HandhavingTest, DeleteAsksForTheStepAndWaitsForTheNextCommit) {
+TEST_F(HandhavingTest, DeleteAsksForTheStepAndCommitsAtOnce) {
   AddHandhaving(FGeluid1, 1, 1, QStringLiteral("2024-02-01"), QStringLiteral("a"));
   ZavDatabase->CommitRetaining();
   FFrame->UpdateUI();
@@ -226,8 +226,7 @@ TEST_F(HandhavingTest, DeleteAsksForTheStepAndWaitsForTheNextCommit) {
   FFrame->cmdVerwijderenClick();
   EXPECT_EQ(FNotes->Texts().last(),
             QStringLiteral("Weet u zeker dat u de constatering 'stap 2 van overtreding Geluid' wilt verwijderen?"));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from handhaving")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from handhaving")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from handhaving")), 0);
 }
 
 // The delete reads the user's code for the tab when "Ja" is pressed:

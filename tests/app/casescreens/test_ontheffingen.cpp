@@ -259,8 +259,7 @@ TEST_F(OntheffingenTest, TypeDialogAddsRenamesAndRefusesATypeInUse) {
   d.lbxTypen->setCurrentRow(0);
   d.cmdVerwijderenClick();
   EXPECT_EQ(FNotes->Texts().last(), QStringLiteral("Weet u zeker dat u het ontheffingstype 'Stoep'' wilt verwijderen?"));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from typeontheffing")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from typeontheffing")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from typeontheffing")), 0);
   EXPECT_EQ(d.lbxTypen->count(), 0);
 }
 

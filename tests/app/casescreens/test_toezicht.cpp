@@ -139,8 +139,7 @@ TEST_F(ToezichtTest, AMissingVisitAndTheDeleteQuestion) {
   FFrame->cmdVerwijderenClick();
   EXPECT_EQ(FNotes->Texts().last(),
             QStringLiteral("Wilt u de geselecteerde controle verwijderen? (Dit kan niet ongedaan gemaakt worden.)"));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from toezicht")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from toezicht")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from toezicht")), 0);
 }
 
 TEST_F(ToezichtTest, Screenshots) {

@@ -510,6 +510,35 @@ TEST_F(EditBedrijfDialogTest, StatusActionsSaveOrUndoAndKeepTheSubjectLockedForT
   EXPECT_EQ(locked(), 0);
 }
 
+TEST_F(EditBedrijfDialogTest, CancelClosingAndDroppingTheApplicationUndoOnlyTheDialogsOwnWork) {
+  struct TManier {
+    const char* Naam;
+    std::function<void()> Einde;
+    int Resultaat;
+  };
+  const TManier manieren[] = {
+      {"Annuleren", [this] { FDialog->cmdCancelClick(); }, mrCancel},
+      {"sluitknop", [this] { FNotes->Answer(mrYes); FDialog->close(); }, mrCancel},
+      {"aanvraaggegevens verwijderen", [this] { FNotes->Answer(mrYes); F()->cmdAanvraagInfoVerwijderenClick(); }, mrRetry},
+  };
+  for (const TManier& manier : manieren) {
+    SCOPED_TRACE(manier.Naam);
+    // Another window's work, pending before the dialog opened.
+    Exec(QStringLiteral("update gebied set beschrijving = '%1' where gebiedid = 1").arg(QLatin1String(manier.Naam)));
+    const int result = EditWith([&] {
+      // Stands for what the dialog's pages write before the save.
+      Exec(QStringLiteral("update bedrijf set telefoonnummer = 'eigen' where bedrijfid = %1").arg(FBedrijf));
+      manier.Einde();
+    });
+    EXPECT_EQ(result, manier.Resultaat);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from bedrijf where telefoonnummer = 'eigen'")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from bedrijf where telefoonnummer = 'eigen'")), 0);
+    // Not lost (the subject's lock release commits it with everything pending).
+    EXPECT_EQ(Text(QStringLiteral("select beschrijving from gebied where gebiedid = 1")), QLatin1String(manier.Naam));
+    EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+  }
+}
+
 TEST_F(EditBedrijfDialogTest, OwnersNeverShownAndGamingMachinesKeepTheirRows) {
   Exec(QStringLiteral("insert into pandeigenaar (pandeigenaarid, naam) values (1, 'Vastgoed')"));
   for (int i = 1; i <= 8; ++i)

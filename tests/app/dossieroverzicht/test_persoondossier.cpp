@@ -263,10 +263,6 @@ TEST_F(PersoonDossierTest, PenaltyOrdersAndFees) {
   EXPECT_TRUE(frame.cmdDeleteLeges->isEnabled());
   EXPECT_TRUE(frame.cmdChangeLeges->isEnabled());
   frame.cmdDeleteLegesClick();
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from leges")), 0);
-  // Another user sees the fee until the next commit.
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges")), 1);
-  ZavDatabase->CommitRetaining();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges")), 0);
   frame.Finalize();
 }

@@ -319,8 +319,7 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   frame.lstvMeldingen->topLevelItem(0)->setSelected(true);
   frame.cmdVerwijderen->click();
   EXPECT_EQ(FNotes->Texts().last(), QStringLiteral("weet u zeker dat u de festiviteit 'Buurtfeest 'zomer'' wilt verwijderen?"));
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from dagenregeling")), 0);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from dagenregeling")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from dagenregeling")), 0);
   EXPECT_EQ(frame.lstvMeldingen->topLevelItemCount(), 0);
   frame.resize(800, 400);
   EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("sfmMeldingen.png")));

@@ -111,6 +111,30 @@ TEST_F(KindTest, ChildrenAreAddedChangedAndRemovedWithoutAQuestion) {
   EXPECT_EQ(dialog.ShowModal(), int(mrOk));
 }
 
+// The children dialog is part of the person dialog, which is part of the
+// company's or person's edit dialog: a new person's children hang under the
+// key drawn for it, which no person row has until the host saves. Removing
+// one commits nothing, so that the host's cancel, rolling its transaction
+// back, leaves no child committed under that key.
+TEST_F(KindTest, RemovingAChildLeavesTheChildrenToTheHostsUnit) {
+  ZavDatabase->CommitRetaining();
+  const int gereserveerd = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+  TfrmKind dialog;
+  dialog.SetPersoonID(gereserveerd);
+  dialog.show();
+  for (const char* voornaam : {"Anna", "Bram"}) {
+    dialog.cmdToevoegen->click();
+    Vul(dialog, QLatin1String(voornaam), QString(), QStringLiteral("Dijk"), QStringLiteral("Delft"));
+  }
+  ASSERT_EQ(dialog.lstKinderen->count(), 2);
+  dialog.lstKinderen->setCurrentRow(1);
+  dialog.cmdVerwijderen->click();
+  EXPECT_EQ(dialog.lstKinderen->count(), 1);
+  // The host's "Annuleren".
+  ZavDatabase->RollbackRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from kind where persoonnr = %1").arg(gereserveerd)), 0);
+}
+
 TEST_F(KindTest, GridShowsGeenForNoJudgementAndDayZeroAsItsDate) {
   const int persoon = AddPersoon(QStringLiteral("Dijk"));
   Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam, geboortedatum, geboorteplaats, datum_oudmacht, "

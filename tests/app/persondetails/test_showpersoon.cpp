@@ -266,7 +266,7 @@ TEST_F(ShowPersoonTest, AFailedCopyRegistersNothingAndKeepsItsSource) {
   EXPECT_EQ(fouten, 2);
 }
 
-TEST_F(ShowPersoonTest, RemovingAsksDeletesTheRowKeepsTheFileAndCommitsNothing) {
+TEST_F(ShowPersoonTest, RemovingAsksDeletesTheRowKeepsTheFileAndCommits) {
   const QString pad = PersoonMap() + QStringLiteral("brief.pdf");
   Schrijf(pad);
   AddDocument(QStringLiteral("Brief"), pad, Ts(EncodeDate(2024, 1, 1)));
@@ -287,7 +287,7 @@ TEST_F(ShowPersoonTest, RemovingAsksDeletesTheRowKeepsTheFileAndCommitsNothing) 
   EXPECT_EQ(Count(QStringLiteral("select count(*) from documentp")), 0);
   EXPECT_EQ(window.lstvDocumenten->topLevelItemCount(), 0);
   EXPECT_TRUE(QFileInfo::exists(pad));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentp")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentp")), 0);
 }
 
 // Removing reads "alleen_doc_vegen_adm" again when "Ja" is pressed: set on

@@ -404,8 +404,9 @@ TEST_F(LetterTest, TheFirstShowingRegistersNewFilesAndSortsThemByName) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from documentbeschrijving where naam containing '~' or naam starting "
                                  "with '.'")),
             0);
-  // Sorted rows are committed.
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentbeschrijving where produkttypenr is null")), 0);
+  // Registered and sorted as the screen's own work: stored with its save.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from documentbeschrijving where produkttypenr is null")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from documentbeschrijving where naam = 'brief.doc'")), 0);
   // The first product type is chosen.
   EXPECT_EQ(F->cbxProduktType->itemText(0), QStringLiteral("Brieven zonder product"));
   EXPECT_EQ(F->cbxProduktType->currentData().toInt(), 1);
@@ -420,6 +421,39 @@ TEST_F(LetterTest, TheFirstShowingRegistersNewFilesAndSortsThemByName) {
   EXPECT_EQ(Names(), (QStringList{"brief.doc", "status.doc", "extmap.doc"}));
   ChooseProduct(4);
   SaveScreenshotOf(FScreen.get(), QStringLiteral("settings-letters.png"));
+}
+
+TEST_F(LetterTest, TheRegistrationCommitsNothingAndGoesWithTheScreensSaveOrClose) {
+  auto stored = [this](const QString& where) {
+    return CommittedInt(QStringLiteral("select count(*) from ") + where);
+  };
+  // Another window's work, pending before the screen opened.
+  Exec(QStringLiteral("update gebied set beschrijving = 'Noord elders' where gebiedid = 2"));
+  Show();
+  // An edit written by an area switch, then the page's first showing.
+  Select(1002);
+  EnterPages();
+  FScreen->txtWaarde->setText(QStringLiteral("niet bewaard"));
+  FScreen->rgGebiedenClick(2);
+  FScreen->rgGebiedenClick(1);
+  Select(-127);
+  F = FScreen->sfmBeschrijvingDocumentLijst1;
+  EXPECT_EQ(Row(QStringLiteral("brief.doc")), QStringLiteral("0|nieuw|Calvane"));
+  EXPECT_EQ(stored(QStringLiteral("gebiedinst where waarde = 'niet bewaard'")), 0);
+  EXPECT_EQ(stored(QStringLiteral("documentbeschrijving where naam = 'brief.doc'")), 0);
+  // "Nee" undoes the edit and the registration, and only them.
+  FNotes->Answer(mrNo);
+  FScreen->cmdCancel->click();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebiedinst where waarde = 'niet bewaard'")), 0);
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from documentbeschrijving where naam = 'brief.doc'")), 0);
+  EXPECT_EQ(Text(QStringLiteral("select beschrijving from gebied where gebiedid = 2")), QStringLiteral("Noord elders"));
+  EXPECT_EQ(stored(QStringLiteral("gebied where beschrijving = 'Noord elders'")), 0);
+
+  // The next showing registers again; the save stores the rows.
+  ShowPage();
+  EXPECT_EQ(Row(QStringLiteral("brief.doc")), QStringLiteral("0|nieuw|Calvane"));
+  FScreen->cmdOK->click();
+  EXPECT_EQ(stored(QStringLiteral("documentbeschrijving where naam = 'brief.doc' and produkttypenr = 0")), 1);
 }
 
 TEST_F(LetterTest, TemplatesOpenUnderAnyCaseOrExtensionAndEditsAreWritten) {
