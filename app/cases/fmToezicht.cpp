@@ -179,10 +179,19 @@ void TsfmToezicht::cbxToezichtsniveauChange() {
     cbxToezichtsniveau->lineEdit()->blockSignals(false);
     cbxToezichtsniveau->blockSignals(false);
   }
-  FToezichtsniveau = cbxToezichtsniveau->currentIndex() + 1;
+  const int niveau = cbxToezichtsniveau->currentIndex() + 1;
+  try {
+    // Committed now, as its own: no other screen's rollback takes it back.
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      ZavDatabase->ExecuteSQLStatement(Fmt(
+          QStringLiteral("update bedrijf set toezichtsniveau = %d where bedrijfid = %d"), niveau, FBedrijfID));
+    });
+  } catch (...) {
+    ToonKeuze();
+    throw;
+  }
+  FToezichtsniveau = niveau;
   ToonNiveau();
-  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update bedrijf set toezichtsniveau = %d where bedrijfid = %d"),
-                                       FToezichtsniveau, FBedrijfID));
 }
 
 int TsfmToezicht::GekozenToezicht() const {

@@ -72,7 +72,8 @@ TEST_F(ToezichtTest, LevelSignAndUserChoice) {
   FFrame->cbxToezichtsniveauChange();
   EXPECT_EQ(Niveau(), 3);
   EXPECT_EQ(FFrame->lblToezichtsniveau->text(), QStringLiteral("Aandachtsniveau"));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select toezichtsniveau from bedrijf where bedrijfid = %1").arg(FBedrijf)), 7);
+  // Committed at once: another screen's rollback does not take it back.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select toezichtsniveau from bedrijf where bedrijfid = %1").arg(FBedrijf)), 3);
   // Typed text picks the first level.
   QTest::keyClicks(FFrame->cbxToezichtsniveau->lineEdit(), QStringLiteral("x"));
   EXPECT_EQ(Niveau(), 1);
