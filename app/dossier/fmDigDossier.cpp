@@ -544,13 +544,13 @@ void TsfmBedrijfOverzicht::UpdateUI(int SubjectID, int BedrijfID) {
 
 void TsfmBedrijfOverzicht::UpdateUI() {
   UpdateUI(FSubjectID, FBedrijfID);
-  memBijzonderheden->setPlainText(UndoubleQuotes(modDataParent->GetBijzonderheden(FSubjectID)));
+  BijzonderhedenLaden();
 }
 
 void TsfmBedrijfOverzicht::Finalize() {
   modData->SetDefaultBedrijfUitgeklapt(FBedrijfKnoop->isExpanded());
   if (FBijzonderhedenGeUpdate)
-    modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
+    BijzonderhedenOpslaanBijSluiten();
   else
     GlobalLog->AddLog(ltStandard, QStringLiteral("Geen bijzonderheden"));
   sfmDocumentenLijst1->Finalize();
@@ -928,8 +928,7 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
       vorm = QStringLiteral("commerciële onderneming");
     lblOndernemingsvorm->setText(vorm);
     GlobalLog->AddLog(ltStandard, QStringLiteral("Reading bijzonderheden"));
-    if (memBijzonderheden->toPlainText().isEmpty())
-      memBijzonderheden->setPlainText(UndoubleQuotes(modDataParent->GetBijzonderheden(FSubjectID)));
+    if (memBijzonderheden->toPlainText().isEmpty()) BijzonderhedenLaden();
     FBijzonderhedenGeUpdate = true;
     memBijzonderheden->setReadOnly(Recht("bt17") != 1 || FStatischArchief);
   }
@@ -939,6 +938,8 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
     pgcAdres->setTabText(FPrefAdres, QString::fromLatin1(kAdresTitels[FPrefAdres]) + QStringLiteral(" *"));
   }
 }
+
+bool TsfmBedrijfOverzicht::BijzonderhedenMagNu() const { return Recht("bt17") == 1; }
 
 void TsfmBedrijfOverzicht::mnuPrefAdresClick() {
   if (modDataParent->GebruikerHasCode(QStringLiteral("bt3")) != 1) return;

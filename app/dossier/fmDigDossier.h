@@ -187,6 +187,7 @@ class TsfmBedrijfOverzicht : public TsfmDigDossierParent, public IBedrijfOverzic
   void UpdateUIActive() override { UpdateUI(FSubjectID, FBedrijfID); }
   bool KeyDown(int Key) override { return OnKeyDown && OnKeyDown(Key); }
   QString Klasse() const override { return QStringLiteral("TsfmBedrijfOverzicht"); }
+  bool BijzonderhedenMagNu() const override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -196,7 +196,7 @@ void TsfmDigDossierP::Initialize() {
   GlobalLog->AddLog(ltStandard, QStringLiteral("Clear bijzonderheden"));
   // Stored with each apostrophe doubled: shown with one, so that a save
   // does not double them again.
-  memBijzonderheden->setPlainText(UndoubleQuotes(modDataParent->GetBijzonderheden(FSubjectID)));
+  BijzonderhedenLaden();
   memBijzonderheden->setReadOnly(Recht("pt4") == 0 || FStatischArchief);
   const bool ostvoorn = modDataParent->DitIsOstvoorn();
   lblDossiersoort->setVisible(ostvoorn);
@@ -220,7 +220,7 @@ void TsfmDigDossierP::UpdateUI(int SubjectID, int SubPersoonID) {
 void TsfmDigDossierP::Finalize() {
   const QSignalBlocker boom(tvMain);
   if (FBijzonderhedenGeUpdate)
-    modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
+    BijzonderhedenOpslaanBijSluiten();
   else
     GlobalLog->AddLog(ltStandard, QStringLiteral("Geen bijzonderheden"));
   sfmDocumentenLijst1->Finalize();
@@ -301,6 +301,8 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
   pgcAdres->setTabVisible(3, modDataParent->DitIsOstvoorn() &&
                                  txtDossiersoort->text() == QLatin1String("Prostituee"));
 }
+
+bool TsfmDigDossierP::BijzonderhedenMagNu() const { return Recht("pt4") != 0; }
 
 void TsfmDigDossierP::mnuPrefAdresClick() {
   const int pagina = pgcAdres->currentIndex();

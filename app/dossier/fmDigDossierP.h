@@ -74,6 +74,7 @@ class TsfmDigDossierP : public TsfmDigDossierParent, public IDigDossierPFrame {
  protected:
   void UpdateUIActive() override { UpdateUI(FSubjectID, FSubPersoonID); }
   QString Klasse() const override { return QStringLiteral("TsfmDigDossierP"); }
+  bool BijzonderhedenMagNu() const override;
 
  private:
   int FSubPersoonID = -1;

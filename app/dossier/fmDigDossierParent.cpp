@@ -709,9 +709,29 @@ int TsfmDigDossierParent::OverzichtHoogte() const {
   return boven + (FOverzichtForm ? FOverzichtForm->sizeHint().height() : 0) + 10;
 }
 
+void TsfmDigDossierParent::BijzonderhedenLaden() {
+  FBijzonderhedenGeladen = modDataParent->GetBijzonderheden(FSubjectID);
+  memBijzonderheden->setPlainText(UndoubleQuotes(FBijzonderhedenGeladen));
+  memBijzonderheden->document()->setModified(false);
+}
+
 void TsfmDigDossierParent::BijzonderhedenOpslaan() {
   if (!FBijzonderhedenGeUpdate || memBijzonderheden->isReadOnly()) return;
+  if (!memBijzonderheden->document()->isModified() &&
+      modDataParent->GetBijzonderheden(FSubjectID) != FBijzonderhedenGeladen)
+    return;
+  if (!BijzonderhedenMagNu()) throw Exception(WeigeringOnderdeel());
   modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
+  FBijzonderhedenGeladen = modDataParent->GetBijzonderheden(FSubjectID);
+  memBijzonderheden->document()->setModified(false);
+}
+
+void TsfmDigDossierParent::BijzonderhedenOpslaanBijSluiten() {
+  try {
+    BijzonderhedenOpslaan();
+  } catch (...) {
+    GlobalLog->HandleException(std::current_exception());
+  }
 }
 
 

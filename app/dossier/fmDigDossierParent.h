@@ -268,8 +268,19 @@ class TsfmDigDossierParent : public QWidget {
   void HistorieLaden();
   // " (area)", nothing for "standaard", " (geen gebied)" without an area.
   QString GebiedAchtervoegsel() const;
-  // Saves the remarks memo.
+  // Shows the subject's remarks as stored, each doubled apostrophe as one,
+  // and remembers them as loaded.
+  void BijzonderhedenLaden();
+  // Saves the remarks memo when it is editable: when the user changed it,
+  // or, unchanged, while the stored remarks are still those it loaded (a
+  // rewrite that repairs doubled apostrophes), never over another
+  // workstation's newer text. The right is read at the save; refused, it
+  // raises the program's text and writes nothing.
   void BijzonderhedenOpslaan();
+  // Finalize's save: a refusal or failure is reported, the closing goes on.
+  void BijzonderhedenOpslaanBijSluiten();
+  // Whether the user's right lets the memo be saved, as stored now.
+  virtual bool BijzonderhedenMagNu() const { return true; }
   // The height that shows the overview page's form (its lowest label at
   // the bottom) plus 10, as the form lays out at its preferred size.
   int OverzichtHoogte() const;
@@ -283,6 +294,8 @@ class TsfmDigDossierParent : public QWidget {
   int FOldGebruikerItemIndex = -1;
   // The remarks were loaded and are saved by Finalize.
   bool FBijzonderhedenGeUpdate = false;
+  // The remarks as stored when the memo was last loaded or saved.
+  QString FBijzonderhedenGeladen;
   QString FPrefix = QStringLiteral("bt");
   // The right whose status 1 lets the person window edit.
   QString FWerknemersInkijkCode;

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
 
 #include "OverzichtFixture.h"
 #include "fmDigDossier.h"
@@ -49,6 +51,58 @@ TEST_F(BedrijfPaginaTest, TheArchiveShowsEverythingReadOnly) {
   Kies(frame, QStringLiteral("Leges"));
   EXPECT_TRUE(frame.pnlLeges->isHidden());
   frame.Finalize();
+}
+
+// Closing the dossier or leaving the memo never writes over remarks another
+// workstation stored since the memo loaded, unless the user typed; a memo
+// shown read-only writes nothing; a right withdrawn while the user typed
+// refuses the save.
+TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange) {
+  const struct {
+    const char* Naam;
+    bool MagBewerken;
+    bool Typt;
+    bool TrektIn;  // the right is withdrawn after the typing
+    const char* Blijft;
+  } gevallen[] = {
+      {"ongewijzigd", true, false, false, "nieuwer"},
+      {"alleen lezen", false, false, false, "nieuwer"},
+      {"getypt", true, true, false, "oudx"},
+      {"getypt, recht ingetrokken", true, true, true, "nieuwer"},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.Naam);
+    Exec(QStringLiteral("delete from aantekening where subjectnr = %1").arg(FSubject));
+    Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, aantekening) values (%1, %2, "
+                        "'bijzonderheden', 'oud')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_AANTEKENINGID")))
+             .arg(FSubject));
+    Recht(QStringLiteral("bt17"), g.MagBewerken ? 1 : 0);
+    ZavDatabase->CommitRetaining();
+    TsfmBedrijfOverzicht frame;
+    StartBedrijf(frame);
+    Kies(frame, QStringLiteral("Memo"));
+    ASSERT_EQ(frame.memBijzonderheden->isReadOnly(), !g.MagBewerken);
+    if (g.Typt) {
+      frame.memBijzonderheden->moveCursor(QTextCursor::End);
+      QTest::keyClicks(frame.memBijzonderheden, QStringLiteral("x"));
+    }
+    // Another workstation stores newer remarks.
+    Exec(QStringLiteral("update aantekening set aantekening = 'nieuwer' where subjectnr = %1").arg(FSubject));
+    if (g.TrektIn) Recht(QStringLiteral("bt17"), 0);
+    FNotes->Clear();
+    QString fout;
+    try {
+      frame.memBijzonderhedenExit();
+    } catch (const Exception& e) {
+      fout = e.Message();
+    }
+    frame.Finalize();
+    EXPECT_EQ(Opgeslagen(), QString::fromLatin1(g.Blijft));
+    EXPECT_EQ(fout, g.TrektIn ? QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor "
+                                               "dit onderdeel).")
+                              : QString());
+  }
 }
 
 TEST_F(BedrijfPaginaTest, RemarksAreSavedAtTheEndOnlyOnceLoaded) {
