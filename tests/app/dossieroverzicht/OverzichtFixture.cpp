@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "dmHistory.h"
+#include "fmHandHaving.h"
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "uExceptions.h"
@@ -97,4 +98,14 @@ QStringList OverzichtTest::Knopen(const QTreeWidget* Tree) {
     for (int k = 0; k < item->childCount(); ++k) knopen << QStringLiteral("  ") + item->child(k)->text(0);
   }
   return knopen;
+}
+
+std::shared_ptr<TsfmHandhaving> OverzichtTest::HandhavingFrame() const {
+  auto frame = std::make_shared<TsfmHandhaving>();
+  frame->SetBedrijfID(FBedrijf);
+  frame->SetHuidigGebied(1);
+  frame->SetIsInkijk(false);
+  frame->SetRechtCode(QStringLiteral("bt22"));
+  frame->UpdateUI();
+  return frame;
 }

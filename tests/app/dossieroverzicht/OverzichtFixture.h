@@ -70,6 +70,8 @@ class OverzichtTest : public AppDbTest {
   void MaakBedrijf(const QString& Naam = QStringLiteral("Cafe"));
   // Opens the company dossier frame on the company MaakBedrijf made.
   void StartBedrijf(TsfmBedrijfOverzicht& Frame) const;
+  // The enforcement frame on that company, editable under code bt22, filled.
+  std::shared_ptr<class TsfmHandhaving> HandhavingFrame() const;
   // A person subject with its SUBPERSOON row and a process.
   void MaakPersoon();
   // The texts of the tree's nodes, children after their parent indented by

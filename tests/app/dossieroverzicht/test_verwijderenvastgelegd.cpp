@@ -118,12 +118,7 @@ class VerwijderenVastgelegdTest : public OverzichtTest {
       id = Rij("GEN_OVERTREDINGID",
                QStringLiteral("insert into overtreding (overtredingid, controlenr, trede) values (%1, %2, '1')"), controle);
     }
-    auto frame = std::make_shared<TsfmHandhaving>();
-    frame->SetBedrijfID(FBedrijf);
-    frame->SetHuidigGebied(1);
-    frame->SetIsInkijk(false);
-    frame->SetRechtCode(QStringLiteral("bt22"));
-    frame->UpdateUI();
+    auto frame = HandhavingFrame();
     const QString sleutel = QString::number(id);
     return {[frame, Soort, sleutel] {
               QTreeWidget* lijst = frame->lstvConstateringen;

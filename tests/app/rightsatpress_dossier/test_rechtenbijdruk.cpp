@@ -234,12 +234,7 @@ class RechtenBijDrukTest : public OverzichtTest {
              .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_HANDHAVINGID")))
              .arg(FBedrijf)
              .arg(def));
-    auto frame = std::make_shared<TsfmHandhaving>();
-    frame->SetBedrijfID(FBedrijf);
-    frame->SetHuidigGebied(1);
-    frame->SetIsInkijk(false);
-    frame->SetRechtCode(QStringLiteral("bt22"));
-    frame->UpdateUI();
+    auto frame = HandhavingFrame();
     QTreeWidget* lijst = frame->lstvConstateringen;
     for (int i = 0; i < lijst->topLevelItemCount(); ++i)
       if (lijst->topLevelItem(i)->text(lijst->columnCount() - 1) == QLatin1String("1"))
