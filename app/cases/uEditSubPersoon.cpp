@@ -32,6 +32,7 @@
 #include "fmVergunningenLijst.h"
 #include "QvIntlist.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
@@ -471,7 +472,7 @@ void TfrmEditSubPersoon::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   RunHandler([this] {
     sfmEditListExtraInfo->SetSubjectID(SubjectID);
-    sfmEditListExtraInfo->Initialize(PaginaRecht(tabExtraInfo) != 0);
+    sfmEditListExtraInfo->Initialize(PaginaRecht(tabExtraInfo) == 0);
     sfmVergunningenLijst->SetSubjectID(SubjectID);
     sfmVergunningenLijst->Initialize();
     cmdControleer->setVisible(InstellingJa("gba_koppeling_aan", FHuidigGebied));
@@ -527,8 +528,10 @@ void TfrmEditSubPersoon::PaginaRechten() {
   for (int i = 0; i < pcPersoon->count(); ++i)
     for (QWidget* w : InvoerVan(pcPersoon->widget(i))) w->setEnabled(true);
   int eerste = -1;
+  FPaginaRechten.clear();
   for (int i = 0; i < pcPersoon->count(); ++i) {
     const int recht = PaginaRecht(pcPersoon->widget(i));
+    FPaginaRechten << recht;
     pcPersoon->setTabVisible(i, recht != -1);
     if (recht == 0)
       for (QWidget* w : InvoerVan(pcPersoon->widget(i))) w->setEnabled(false);
@@ -979,6 +982,9 @@ void TfrmEditSubPersoon::cmdOpslaanClick() {
 }
 
 void TfrmEditSubPersoon::Opslaan() {
+  // The dialog may have been open for a while: its pages' codes are read
+  // again before anything is written.
+  ControleerPaginaCodes(QStringLiteral("pa"), FPaginaRechten);
   TSavepointGuard guard(*ZavDatabase);
   const QString achternaam = FHeeftAbonnement ? FGeslachtsnaam : txtAchternaam->text();
   const QString tussenvoegsel = FHeeftAbonnement ? FTussenvoegsel : txtTussenvoegsel->text();

@@ -188,6 +188,8 @@ class TfrmEditSubPersoon : public QDialog {
   // Sized to the screen at its first showing.
   bool FOpGrootte = false;
   QList<int> FAangetroffenOpIDs;
+  // Each page's code status as the dialog showed it.
+  QList<int> FPaginaRechten;
 
   QString FSleutelGBA;
   bool FNetUitGbaGehaald = false;

@@ -2,6 +2,7 @@
 
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
+#include "qvdblib.h"
 #include "uCompat.h"
 #include "uExceptions.h"
 #include "uZavDatabase.h"
@@ -57,6 +58,21 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
 
 void ControleerCode(const QString& Code) {
   if (modDataParent->GebruikerHasCode(Code) != 1) throw Exception(WeigeringOnderdeel());
+}
+
+void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond) {
+  QList<int> nu(Getoond.size(), -1);
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
+                         "lower(onderdeelnr) starting with '%s'"),
+          modDataParent->Gebruikernummer(), Prefix.toLower()));
+  for (; !q->Eof(); q->Next()) {
+    bool getal = false;
+    const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(Prefix.size()).toInt(&getal);
+    if (getal && pagina >= 0 && pagina < nu.size()) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
+  }
+  for (int i = 0; i < nu.size(); ++i)
+    if (Getoond[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
 }
 
 void ControleerCodeOfInkijk(const QString& Code, bool Inkijk) {

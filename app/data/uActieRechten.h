@@ -4,6 +4,7 @@
 // workstation may withdraw a setting, a user's code or a department's role
 // at any time after, so an action that cannot be undone reads its own
 // again when the user confirms or clicks, and refuses with these.
+#include <QList>
 #include <QString>
 
 // "U bent niet bevoegd deze actie uit te voeren (instelling <Instelling>)."
@@ -45,6 +46,10 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
 // Raises WeigeringOnderdeel() unless the user's code for the part of the
 // program, as stored now, gives full rights (status 1; one statement).
 void ControleerCode(const QString& Code);
+// For a dialog of pages guarded by the codes Prefix + page number: raises
+// WeigeringOnderdeel() when a page it showed editable (its status in Getoond
+// above 0) no longer is by the codes as stored now (one statement).
+void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond);
 // For a window that knows the code guarding its changes, ControleerCode(Code);
 // for one told only a view-only flag (Code empty), WeigeringOnderdeel() when
 // the flag is set and WeigeringInkijk() when the user is view-only now.

@@ -616,19 +616,7 @@ void TsfmBedrijfInvoer::BuildOverigePages() {
 // --- life ----------------------------------------------------------------------------------
 
 void TsfmBedrijfInvoer::ControleerPaginaRechten() const {
-  std::array<int, kAantalPaginas> nu;
-  nu.fill(-1);
-  TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
-                         "lower(onderdeelnr) starting with 'ba'"),
-          modDataParent->Gebruikernummer()));
-  for (; !q->Eof(); q->Next()) {
-    bool getal = false;
-    const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(2).toInt(&getal);
-    if (getal && pagina >= 0 && pagina < kAantalPaginas) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
-  }
-  for (int i = 0; i < kAantalPaginas; ++i)
-    if (FRechten[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
+  ControleerPaginaCodes(QStringLiteral("ba"), QList<int>(FRechten.begin(), FRechten.end()));
 }
 
 bool TsfmBedrijfInvoer::Initialize() {

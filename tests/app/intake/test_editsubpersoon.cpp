@@ -22,6 +22,7 @@
 #include "AppModules.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
+#include "fmEditListExtraInfo.h"
 #include "fmVergunningenLijst.h"
 #include "uCouplingServices.h"
 #include "uEditSubPersoon.h"
@@ -309,6 +310,47 @@ TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
     FDialog->cmdAnnuleren->click();
   });
   FDialog->Append();
+}
+
+// The extra-information page is read-only where its code is 0, editable
+// where it gives full rights.
+TEST_F(EditSubPersoonTest, TheExtraInformationPageFollowsItsCode) {
+  for (const int status : {1, 0}) {
+    SCOPED_TRACE(status);
+    SetRecht(4, status);
+    WhenShown([&] {
+      EXPECT_EQ(FDialog->sfmEditListExtraInfo->Inkijk(), status == 0);
+      FDialog->cmdAnnuleren->click();
+    });
+    FDialog->Append();
+  }
+}
+
+// The save reads the pages' codes when pressed: a page shown editable whose
+// code was withdrawn since is refused with nothing written and the dialog
+// open; given back, the next press saves.
+TEST_F(EditSubPersoonTest, TheSaveReadsThePagesCodesWhenPressed) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  ZavDatabase->CommitRetaining();
+  for (int pagina = 0; pagina < 5; ++pagina) {
+    SCOPED_TRACE(pagina);
+    FNotes->Clear();
+    const QString naam = QStringLiteral("Berg%1").arg(pagina);
+    EXPECT_EQ(Bewerk(id,
+                     [&](TfrmEditSubPersoon& d) {
+                       d.txtAchternaam->setText(naam);
+                       SetRecht(pagina, 0);
+                       d.cmdOpslaan->click();
+                       EXPECT_TRUE(d.isVisible());
+                       EXPECT_EQ(FNotes->Texts().value(0),
+                                 QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor "
+                                                "dit onderdeel)."));
+                       EXPECT_NE(Kolom(id, QStringLiteral("achternaam")), naam);
+                       SetRecht(pagina, 1);
+                     }),
+              int(QDialog::Accepted));
+    EXPECT_EQ(Kolom(id, QStringLiteral("achternaam")), naam);
+  }
 }
 
 TEST_F(EditSubPersoonTest, ThePermitsPageListsTheSubjectsPermits) {
