@@ -108,3 +108,13 @@ void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Wor
   // The commit ended the savepoint with the transaction.
   guard.Committed();
 }
+
+void CommitOrJoinUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {
+  if (Database.SavepointDepth() == 0) {
+    CommitAsOneUnit(Database, Work);
+    return;
+  }
+  TSavepointGuard guard(Database);
+  Work();
+  guard.Release();
+}

@@ -62,3 +62,9 @@ class TSavepointGuard {
 // failed commit took the savepoint along, the whole transaction is rolled
 // back). Work must not commit.
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);
+
+// For a screen that may be opened from inside another screen's unit of work
+// (a savepoint guard open on the database): there Work joins that unit under
+// a savepoint of its own, to be committed or undone with it, since a commit
+// would store the opener's unfinished work; elsewhere CommitAsOneUnit.
+void CommitOrJoinUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);

@@ -392,8 +392,9 @@ void TfrmPandeigenaars::cmdEditOKClick() {
               id, naam, contact, geslacht, plaats, straatnaam, huisnummer, huisletter, postcode, straat, telefoon, fax,
               email, website, mobiel, geboorteplaats, geboorteland, geboren);
   }
-  db.ExecuteSQLStatement(sql);
-  db.CommitRetaining();
+  // Opened from the company dialog, the owner goes with that dialog's OK or
+  // cancel; from the menu it is committed now.
+  CommitOrJoinUnit(db, [&] { db.ExecuteSQLStatement(sql); });
   if (FEdit) {
     FSelectedPandeigenaar = id;
     Sluit(mrOk);
@@ -464,7 +465,7 @@ void TfrmPandeigenaars::cmdVerwijderenClick() {
 
 void TfrmPandeigenaars::cmdOKClick() {
   FSelectedPandeigenaar = SelectedLineID();
-  CommitAsOneUnit(*ZavDatabase, [this] {
+  CommitOrJoinUnit(*ZavDatabase, [this] {
     for (const QString& statement : FSQLList) ZavDatabase->ExecuteSQLStatement(statement);
   });
   FSQLList.clear();

@@ -12,6 +12,7 @@
 #include "uExceptions.h"
 #include "uFilterPandeigenaars.h"
 #include "uPandeigenaars.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -90,6 +91,42 @@ TEST_F(PandeigenaarsTest, AnOwnerIsAddedAndChangedWithItsApostropheAndANormalise
   EXPECT_EQ(FDialog.pgcPandeigenaar->currentWidget(), FDialog.tsEdit);
   FDialog.cmdEditOKClick();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from pandeigenaar where naam = '''t Pandhuys d''r bij'")), 1);
+}
+
+// Opened from the company dialog, whose work waits under its own savepoint,
+// the register neither commits that work nor its own: a new owner and a
+// delete go with the dialog's OK, and its cancel undoes them with the rest.
+TEST_F(PandeigenaarsTest, InsideAnotherScreensUnitTheRegisterJoinsIt) {
+  ZavDatabase->CommitRetaining();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    auto dialoog = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Exec(QStringLiteral("update pandeigenaar set plaats = 'eigen' where pandeigenaarid = 33"));
+    FDialog.FormShow();
+    FDialog.cmdToevoegenClick();
+    Vul(QStringLiteral("Nieuw %1").arg(int(ok)), QStringLiteral("1234 ab"));
+    FDialog.cmdEditOKClick();
+    Select(QStringLiteral("Vastgoed BV"));
+    FNotes->Answer(mrYes);
+    FKeuze = QStringLiteral("Woonstede");
+    FDialog.cmdVerwijderenClick();
+    FDialog.cmdOKClick();
+    const QString eigen = QStringLiteral("select count(*) from pandeigenaar where plaats = 'eigen'");
+    const QString nieuw = QStringLiteral("select count(*) from pandeigenaar where naam = 'Nieuw %1'").arg(int(ok));
+    const QString vastgoed = QStringLiteral("select count(*) from pandeigenaar where naam = 'Vastgoed BV'");
+    EXPECT_EQ(CommittedInt(eigen), 0);
+    EXPECT_EQ(CommittedInt(nieuw), 0);
+    EXPECT_EQ(CommittedInt(vastgoed), 1);
+    if (ok) {
+      ZavDatabase->CommitRetaining();
+      dialoog->Committed();
+    } else {
+      dialoog->Rollback();
+    }
+    EXPECT_EQ(CommittedInt(eigen), ok ? 1 : 0);
+    EXPECT_EQ(CommittedInt(nieuw), ok ? 1 : 0);
+    EXPECT_EQ(CommittedInt(vastgoed), ok ? 0 : 1);
+  }
 }
 
 TEST_F(PandeigenaarsTest, ABadPostcodeWritesNothing) {
