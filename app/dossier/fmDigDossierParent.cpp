@@ -717,10 +717,13 @@ void TsfmDigDossierParent::BijzonderhedenLaden() {
 
 void TsfmDigDossierParent::BijzonderhedenOpslaan() {
   if (!FBijzonderhedenGeUpdate || memBijzonderheden->isReadOnly()) return;
-  if (!memBijzonderheden->document()->isModified() &&
-      modDataParent->GetBijzonderheden(FSubjectID) != FBijzonderhedenGeladen)
-    return;
-  if (!BijzonderhedenMagNu()) throw Exception(WeigeringOnderdeel());
+  const bool gewijzigd = memBijzonderheden->document()->isModified();
+  if (!gewijzigd && modDataParent->GetBijzonderheden(FSubjectID) != FBijzonderhedenGeladen) return;
+  if (!BijzonderhedenMagNu()) {
+    // Nothing typed: only the repairing rewrite is left out, no refusal.
+    if (!gewijzigd) return;
+    throw Exception(WeigeringOnderdeel());
+  }
   modDataParent->SaveBijzonderheden(FSubjectID, memBijzonderheden->toPlainText());
   FBijzonderhedenGeladen = modDataParent->GetBijzonderheden(FSubjectID);
   memBijzonderheden->document()->setModified(false);

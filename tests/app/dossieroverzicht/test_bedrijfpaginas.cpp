@@ -64,11 +64,14 @@ TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange)
     bool Typt;
     bool TrektIn;  // the right is withdrawn after the typing
     const char* Blijft;
+    bool Elders = true;  // another workstation stores newer remarks
+    bool Weigert = false;
   } gevallen[] = {
       {"ongewijzigd", true, false, false, "nieuwer"},
       {"alleen lezen", false, false, false, "nieuwer"},
       {"getypt", true, true, false, "oudx"},
-      {"getypt, recht ingetrokken", true, true, true, "nieuwer"},
+      {"getypt, recht ingetrokken", true, true, true, "nieuwer", true, true},
+      {"niets getypt, recht ingetrokken", true, false, true, "oud", false, false},
   };
   for (const auto& g : gevallen) {
     SCOPED_TRACE(g.Naam);
@@ -87,8 +90,8 @@ TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange)
       frame.memBijzonderheden->moveCursor(QTextCursor::End);
       QTest::keyClicks(frame.memBijzonderheden, QStringLiteral("x"));
     }
-    // Another workstation stores newer remarks.
-    Exec(QStringLiteral("update aantekening set aantekening = 'nieuwer' where subjectnr = %1").arg(FSubject));
+    if (g.Elders)
+      Exec(QStringLiteral("update aantekening set aantekening = 'nieuwer' where subjectnr = %1").arg(FSubject));
     if (g.TrektIn) Recht(QStringLiteral("bt17"), 0);
     FNotes->Clear();
     QString fout;
@@ -99,7 +102,7 @@ TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange)
     }
     frame.Finalize();
     EXPECT_EQ(Opgeslagen(), QString::fromLatin1(g.Blijft));
-    EXPECT_EQ(fout, g.TrektIn ? QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor "
+    EXPECT_EQ(fout, g.Weigert ? QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor "
                                                "dit onderdeel).")
                               : QString());
   }
