@@ -41,7 +41,6 @@
 #include "uUserManagement.h"
 #include "uGMaps.h"
 #include "uShellServices.h"
-#include "uTagTranslator.h"
 #include "uZavUtil.h"
 #include "qvxmllib.h"
 
@@ -99,8 +98,6 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   FVerwerker.ProduktTypeNr = FProduktTypeNr;
   FGroep = info.Groep;
   modData->SetCurrentProduktTypeID(FProduktTypeNr);
-  // The step's letters speak of its product.
-  SetTagProductType(FProduktTypeNr);
 
   if (StartMRU(info.Model, info.StepID, info.EdgeCondition, info.EdgeCode, info.Groep, info.EdgeID)) {
     if (info.IsFirst) ZavDatabase->CommitRetaining();
@@ -711,6 +708,7 @@ void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {
   try {
     letters.ClearMultipleDoc();
     letters.SetProcesID(FProcesID);
+    letters.SetProduktTypeNr(FProduktTypeNr);
     letters.SetBedrijfID(FBedrijfID);
     letters.SetHuidigGebied(FHuidigGebied);
     letters.SetGebruikerID(modData->Gebruikernummer());
