@@ -734,7 +734,6 @@ void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {
   try {
     letters.ClearMultipleDoc();
     letters.SetProcesID(FProcesID);
-    letters.SetProduktTypeNr(FProduktTypeNr);
     letters.SetBedrijfID(FBedrijfID);
     letters.SetHuidigGebied(FHuidigGebied);
     letters.SetGebruikerID(modData->Gebruikernummer());

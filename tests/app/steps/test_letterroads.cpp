@@ -86,7 +86,8 @@ class LetterRoadsTest : public StepFrameFixture {
     // A process of the other product, at its start.
     FDrie = AddProces(FSubject, 3);
     AddState(FDrie, 300);
-    for (int p : {1, 3}) AddProductRows(p);
+    // Product 5 has its rows, but no process.
+    for (int p : {1, 3, 5}) AddProductRows(p);
     ZavDatabase->CommitRetaining();
     FLetters.During = [this](const TLetterRecorder::TCall& Call) {
       QString text;
@@ -175,7 +176,7 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
     dialog.PrintIt();
   };
   // The fee window lists the products that have kinds of fee.
-  for (int p : {1, 3})
+  for (int p : {1, 3, 5})
     if (Count(QStringLiteral("select count(*) from legesnaam where produkttypenr = %1").arg(p)) == 0)
       Exec(QStringLiteral("insert into legesnaam (produkttypenr, apvmodulenr, soortleges, naam) values (%1, -1, 1, "
                           "'Jaarleges')")
@@ -229,6 +230,7 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       {"status, product 3", 3, [&] { status(FDrie); }},
       {"legesbon, product 1", 1, [&] { legesbon(1); }},
       {"legesbon, product 3", 3, [&] { legesbon(3); }},
+      {"legesbon, product 5 without a process", 5, [&] { legesbon(5); }},
       {"status, product 1", 1, [&] { status(FMain); }},
       {"opnieuw afdrukken, product 3", 3, [&] { failed.ProduceerOpnieuw(prn(FDrie)); }},
       {"informatie: begeleidende brief", 0, [&] { informatie(true); }},
