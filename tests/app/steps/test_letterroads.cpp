@@ -24,6 +24,7 @@
 #include "TestSupport.h"
 #include "dmDataParent.h"
 #include "dmInstance.h"
+#include "uEvenementLijst.h"
 #include "uFailedDocs.h"
 #include "uInformatie.h"
 #include "uKiesItem.h"
@@ -48,7 +49,7 @@ const struct {
     {"app/shell/uInformatie.cpp", nullptr},
     {"app/shell/uPrintDocument.cpp", nullptr},  // the print jobs themselves
     {"app/shell/uZoeken.cpp", "the series letter is made from a modal list of the search window, without a process"},
-    {"app/shell/uEvenementLijst.cpp", "the event list letter is made without a process or subject"},
+    {"app/shell/uEvenementLijst.cpp", nullptr},
     {"app/cases/uAanvraag.cpp", "the appointment letter is made for the subject's first process"},
     {"app/shell/uUpdateAanwVergunningen.cpp", "each upgrade letter is made for its presence permit's process"},
     {"app/cases/uMaakTapOntheffing.cpp", "the exemption letter is made for the exemption's process"},
@@ -94,7 +95,7 @@ class LetterRoadsTest : public StepFrameFixture {
       for (const QString& tag : Tags()) text += QLatin1Char('<') + tag + QStringLiteral("> ");
       QStringList values;
       for (const auto& pair : FLetters.CollectTags(text)) values << pair.second;
-      FValues << TLetter{Call.Document, Call.ProcesID, values};
+      FValues << TLetter{Call.Document, Call.SubjectID, values};
     };
   }
 
@@ -143,7 +144,7 @@ class LetterRoadsTest : public StepFrameFixture {
 
   struct TLetter {
     QString Document;
-    int ProcesID;
+    int SubjectID;
     QStringList Values;
   };
   QList<TLetter> FValues;
@@ -238,6 +239,12 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       {"informatie: extern document", 0, [&] { informatie(false); }},
       {"stap, product 3", 3, [&] { Run(300); }},
       {"status zonder proces", 0, [&] { status(-1); }},
+      {"evenementenlijst", 0,
+       [&] {
+         const TAppModules motor(TAppModules::amXmlMotor);
+         TfrmEvenementLijst lijst;
+         lijst.cmdPrintClick();
+       }},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.Road);
@@ -256,7 +263,8 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
         EXPECT_NE(letter.Values[i], Expected(1)[i]) << Tags()[i].toStdString();
         EXPECT_NE(letter.Values[i], Expected(3)[i]) << Tags()[i].toStdString();
       }
-      EXPECT_EQ(letter.Values.mid(6), Expected(1).mid(6));
+      // A letter of no subject has no rows to number.
+      if (letter.SubjectID == FSubject) EXPECT_EQ(letter.Values.mid(6), Expected(1).mid(6));
     }
   }
 }
@@ -273,7 +281,7 @@ TEST_F(LetterRoadsTest, TheStatusLettersFeeIsTheSubjectsCurrentFee) {
     QStringList values;
     for (const auto& pair : FLetters.CollectTags(QStringLiteral("<leges.huidig.waarde> <leges.huidig.betaald>")))
       values << pair.second;
-    FValues << TLetter{QString(), -1, values};
+    FValues << TLetter{QString(), FSubject, values};
   };
   TfrmPrintStatus dialog;
   dialog.SubjectID = FSubject;
