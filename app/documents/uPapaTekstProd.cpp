@@ -91,7 +91,7 @@ void TPapaTekstProd::Step() {
 
 // --- print information and extra documents -----------------------------------------
 
-void TPapaTekstProd::AddXMLInfo(const TXmlNode& ANode, const QString& GraphName) {
+QList<TXmlNode> TPapaTekstProd::AddXMLInfo(const TXmlNode& ANode, const QString& GraphName) {
   if (FXMLInfo.isNull()) {
     TXmlDocument doc = TXmlDocument::create();
     doc.loadXML(GraphName.isEmpty() ? QStringLiteral("<prints><bedrijf></bedrijf></prints>")
@@ -103,11 +103,14 @@ void TPapaTekstProd::AddXMLInfo(const TXmlNode& ANode, const QString& GraphName)
     target = FXMLInfo.selectSingleNode(QStringLiteral("//prints/") + GraphName);
     if (target.isNull()) target = FXMLInfo.appendChild(FXMLInfo.ownerDocument().createElement(GraphName));
   }
-  if (ANode.isNull()) return;
+  QList<TXmlNode> copies;
+  if (ANode.isNull()) return copies;
   for (const TXmlNode& child : ANode.childNodes()) {
     TXmlNode copy = child.cloneNode(true);
     target.appendChild(copy);
+    copies.append(copy);
   }
+  return copies;
 }
 
 void TPapaTekstProd::AddDocMultiple(const QString& CombinedFileName) {
@@ -354,8 +357,14 @@ void TPapaTekstProd::ReplaceTags(TLetterStory Story, const QString& Text) {
   }
 }
 
+int TPapaTekstProd::ProduktTypeNr() const {
+  return FProduktTypeNr >= 0 ? FProduktTypeNr : ProduktTypeVanProces(FProcesID);
+}
+
 QList<QPair<QString, QString>> TPapaTekstProd::CollectTags(const QString& Text) {
   QList<QPair<QString, QString>> tags;
+  // Read once for the letter, when it has a tag.
+  int produktType = -1;
   int start = -1;
   for (int i = 0; i < Text.size(); ++i) {
     const QChar c = Text[i];
@@ -364,7 +373,8 @@ QList<QPair<QString, QString>> TPapaTekstProd::CollectTags(const QString& Text) 
     else if (c == QLatin1Char('>') && start >= 0) {
       const QString tag = Text.mid(start + 1, i - start - 1);
       // Values come with line feeds; the layer makes them paragraphs.
-      const QString value = TranslateTag(FSubPersoonID, FBedrijfID, FSubjectID, tag, FHuidigGebied, FProcesID);
+      if (produktType < 0) produktType = ProduktTypeNr();
+      const QString value = TranslateTag(FSubPersoonID, FBedrijfID, FSubjectID, tag, FHuidigGebied, FProcesID, produktType);
       tags.append({tag, value});
     }
   }

@@ -64,7 +64,17 @@ class TPapaTekstProd {
   int GebruikerID() const { return FGebruikerID; }
   void SetGebruikerID(int Value) { FGebruikerID = Value; }
   int ProcesID() const { return FProcesID; }
-  void SetProcesID(int Value) { FProcesID = Value; }
+  // Every letter names its process, and with it its product: setting the
+  // process drops the product type an earlier letter was given.
+  void SetProcesID(int Value) {
+    FProcesID = Value;
+    FProduktTypeNr = -1;
+  }
+  // The product type of the letter's tags without a number: the one given
+  // after its process (a case's, a permit's, a window's), else that of the
+  // process, 0 without one.
+  int ProduktTypeNr() const;
+  void SetProduktTypeNr(int Value) { FProduktTypeNr = Value; }
   int BedrijfID() const { return FBedrijfID; }
   void SetBedrijfID(int Value) { FBedrijfID = Value; }
   int SubjectID() const { return FSubjectID; }
@@ -82,8 +92,8 @@ class TPapaTekstProd {
 
   // Copies of ANode's children go under "//prints/<GraphName>" (made when
   // missing), or under "prints" itself without a name; the print
-  // information is created first when there is none.
-  void AddXMLInfo(const TXmlNode& ANode, const QString& GraphName);
+  // information is created first when there is none. Returns the copies.
+  QList<TXmlNode> AddXMLInfo(const TXmlNode& ANode, const QString& GraphName);
   // "name:value" stores a group for a template; text without ":" is ignored.
   void AddDocMultiple(const QString& CombinedFileName);
   // The group stored for the template (its name without extension); empty
@@ -168,6 +178,7 @@ class TPapaTekstProd {
   QString FStartedMRUFilename;
   int FGebruikerID = 0;
   int FProcesID = -1;
+  int FProduktTypeNr = -1;
   int FBedrijfID = -1;
   int FSubjectID = -1;
   int FSubPersoonID = -1;

@@ -27,6 +27,9 @@ struct TTagContext {
   int Gebied;
   int ProcesID;
   QString Field;  // lower case, after the family's "."
+  // The letter's product type; below 0: the product of ProcesID, looked up
+  // when a tag first needs it.
+  mutable int ProduktTypeNr;
 };
 
 TmodDataParent& Data() {
@@ -34,10 +37,12 @@ TmodDataParent& Data() {
   return DataParentOrOwn(own);
 }
 
-// The program's current product type.
-TmodInstance& ProductTypeHolder() { return modInstance ? *modInstance : Data(); }
-
-int CurrentProductType() { return ProductTypeHolder().ProductTypeNR(); }
+// The product type of the letter at hand: the one it was made for, or that
+// of its process; 0 for a letter without either.
+int CurrentProductType(const TTagContext& c) {
+  if (c.ProduktTypeNr < 0) c.ProduktTypeNr = ProduktTypeVanProces(c.ProcesID);
+  return c.ProduktTypeNr;
+}
 
 TDataSetPtr Open(const QString& sql) { return ZavDatabase->OpenQuery(sql); }
 
@@ -91,10 +96,10 @@ void SplitIndex(const QString& field, QString& column, int& index) {
   index = StrToIntOrMinusOne(rest);
 }
 
-int ProductTypeFromField(const QString& field, QString& column) {
+int ProductTypeFromField(const TTagContext& c, const QString& field, QString& column) {
   int n = -1;
   SplitIndex(field, column, n);
-  return n < 1 ? CurrentProductType() : n;
+  return n < 1 ? CurrentProductType(c) : n;
 }
 
 QString Joined(TDataSet& ds, const std::function<QString(const TDataSet&)>& line) {
@@ -299,7 +304,7 @@ QString CaseFamily(const TTagContext& c, const QString& table, const QString& ke
 
 // --- fees --------------------------------------------------------------------------------
 
-int ProductNumber(const QString& name) {
+int ProductNumber(const TTagContext& c, const QString& name) {
   static const QHash<QString, int> products{
       {QStringLiteral("drankhoreca"), 1},        {QStringLiteral("gebruiks"), 2},
       {QStringLiteral("exploitatie"), 3},        {QStringLiteral("terras"), 4},
@@ -316,7 +321,7 @@ int ProductNumber(const QString& name) {
       {QStringLiteral("nachtontheffing"), 27},   {QStringLiteral("overig"), 29},
       {QStringLiteral("coffeeshop"), 32},        {QStringLiteral("growshop"), 30},
       {QStringLiteral("voetbal"), 31},           {QStringLiteral("bezwaarenberoep"), 33}};
-  if (name == QStringLiteral("huidig")) return CurrentProductType();
+  if (name == QStringLiteral("huidig")) return CurrentProductType(c);
   return products.value(name, 0);
 }
 
@@ -324,13 +329,16 @@ QString Leges(const TTagContext& c) {
   const QString product = c.Field.section(QLatin1Char('.'), 0, 0);
   const QString kind = c.Field.section(QLatin1Char('.'), 1);
   int soort = 1;
+  // A kind that names no fee kind names a column ("leges.huidig.waarde").
+  bool kolom = false;
   if (kind == QStringLiteral("nieuw")) soort = 0;
   else if (kind == QStringLiteral("wijziglok")) soort = 1;
   else if (kind == QStringLiteral("wijzigleiding")) soort = 2;
   else if (kind == QStringLiteral("geweigerd")) soort = 3;
   else if (kind == QStringLiteral("huidig")) soort = 0;
   else if (IsIntegerText(kind) && kind != QStringLiteral("-")) soort = kind.toInt();
-  const int produktType = ProductNumber(product);
+  else kolom = true;
+  const int produktType = ProductNumber(c, product);
   if (product != QStringLiteral("huidig")) {
     int gebied = ZavDatabase->GetIntegerFmt(QStringLiteral("SELECT GEBIEDNR FROM SUBJECT WHERE SUBJECTID = %d"),
                                             {c.SubjectID}, 1);
@@ -347,15 +355,21 @@ QString Leges(const TTagContext& c) {
   QString result = QStringLiteral("0");
   TDataSetPtr ds = Open(QStringLiteral("SELECT * FROM LEGES WHERE ZAAKNR=%1").arg(Data().GetZaakID(c.ProcesID)));
   if (ds->IsEmpty()) {
+    // Without a case the subject's current fee of the product: for a column
+    // that of a new licence or of a change (kinds 0 and 1), the last begun.
     ds = Open(kind == QStringLiteral("huidig")
                   ? QStringLiteral("SELECT * FROM LEGES WHERE SUBJECTNR=%1 AND PRODUKTTYPENR=%2 ORDER BY PERIODESTART")
                         .arg(c.SubjectID)
                         .arg(produktType)
-                  : QStringLiteral("SELECT * FROM LEGES WHERE SUBJECTNR=%1 AND PRODUKTTYPENR=%2 AND SOORTLEGES = %3 "
-                                   "ORDER BY PERIODESTART")
-                        .arg(c.SubjectID)
-                        .arg(produktType)
-                        .arg(soort));
+              : kolom ? QStringLiteral("SELECT * FROM LEGES WHERE SUBJECTNR=%1 AND PRODUKTTYPENR=%2 AND SOORTLEGES IN (0, "
+                                       "1) ORDER BY PERIODESTART")
+                            .arg(c.SubjectID)
+                            .arg(produktType)
+                      : QStringLiteral("SELECT * FROM LEGES WHERE SUBJECTNR=%1 AND PRODUKTTYPENR=%2 AND SOORTLEGES = %3 "
+                                       "ORDER BY PERIODESTART")
+                            .arg(c.SubjectID)
+                            .arg(produktType)
+                            .arg(soort));
   }
   if (ds->IsEmpty()) return result;
   ds->Last();
@@ -380,7 +394,7 @@ QString Leges(const TTagContext& c) {
 
 QString Vergunning(const TTagContext& c) {
   QString column;
-  const int pt = ProductTypeFromField(c.Field, column);
+  const int pt = ProductTypeFromField(c, c.Field, column);
   TDataSetPtr ds = Open(QStringLiteral("SELECT * FROM VERGUNNING WHERE SUBJECTNR = %1 ORDER BY VERLENINGDATUM").arg(c.SubjectID));
   for (; !ds->Eof(); ds->Next()) {
     if (FieldIntDef(*ds, QStringLiteral("PRODUKTTYPENR"), -1) != pt) continue;
@@ -393,7 +407,7 @@ QString Vergunning(const TTagContext& c) {
 
 QString Aanhangsel(const TTagContext& c) {
   QString column;
-  const int pt = ProductTypeFromField(c.Field, column);
+  const int pt = ProductTypeFromField(c, c.Field, column);
   TDataSetPtr ds = Open(QStringLiteral("SELECT * FROM VERGUNNING WHERE SUBJECTNR = %1 ORDER BY VERLENINGDATUM").arg(c.SubjectID));
   for (; !ds->Eof(); ds->Next()) {
     if (FieldIntDef(*ds, QStringLiteral("PRODUKTTYPENR"), -1) != pt) continue;
@@ -456,7 +470,7 @@ QString Interproces(const TTagContext& c) {
   else if (c.Field == QStringLiteral("dh_regnr")) pt = 1;
   else if (c.Field == QStringLiteral("ex_regnr")) pt = 3;
   else return QStringLiteral("produkttype voor ") + c.Field + QStringLiteral(" in tag interproces niet gevonden");
-  if (pt == CurrentProductType()) return Data().GetRegistratieNummerFromProces(c.ProcesID);
+  if (pt == CurrentProductType(c)) return Data().GetRegistratieNummerFromProces(c.ProcesID);
   TDataSetPtr ds = Open(QStringLiteral("select * from edge where procestypenr=%1 and edgeid in ( select edgenr from state "
                                        "where entity=%2 )")
                             .arg(pt)
@@ -624,10 +638,10 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
       result = result == QStringLiteral("V") || result.isEmpty() ? QStringLiteral("mevrouw") : QStringLiteral("de heer");
   } else if (family == QStringLiteral("proces")) {
     if (f == QStringLiteral("produkttype")) {
-      result = ColumnOfQuery(QStringLiteral("select beschrijving from produkttype where produkttypeid = %1").arg(CurrentProductType()),
+      result = ColumnOfQuery(QStringLiteral("select beschrijving from produkttype where produkttypeid = %1").arg(CurrentProductType(c)),
                              QStringLiteral("beschrijving"), c.Gebied);
     } else if (f == QStringLiteral("artikelnummer")) {
-      const QString setting = ArticleSetting(CurrentProductType());
+      const QString setting = ArticleSetting(CurrentProductType(c));
       if (!setting.isEmpty()) result = TmodZavIniFile::InstellingByName(setting, c.Gebied);
     } else if (f == QStringLiteral("registratienummer")) {
       result = Data().GetRegistratieNummerFromProces(c.ProcesID);
@@ -660,7 +674,7 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
     result = Aanhangsel(c);
   } else if (family == QStringLiteral("lodwangsom")) {
     QString column;
-    const int pt = ProductTypeFromField(f, column);
+    const int pt = ProductTypeFromField(c, f, column);
     result = ColumnOfQuery(QStringLiteral("SELECT * FROM LODWANGSOM WHERE SUBJECTNR = %1 AND PRODUKTTYPENR=%2 ORDER BY LODWANGSOMID")
                                .arg(c.SubjectID)
                                .arg(pt),
@@ -707,7 +721,7 @@ void ReadFamily(const QString& family, const TTagContext& c, QString& result) {
     }
   } else if (family == QStringLiteral("ontheffing")) {
     QString column;
-    const int pt = ProductTypeFromField(f, column);
+    const int pt = ProductTypeFromField(c, f, column);
     // From the subject's cases to their exemptions: "ZAAKNR in (select ...)"
     // reads every exemption.
     TDataSetPtr ds = Open(QStringLiteral("SELECT O.* FROM (SELECT DISTINCT ZAAKID FROM ZAAK WHERE SUBJECTNR = %1 AND "
@@ -765,9 +779,13 @@ bool LooksNumeric(const QString& text) {
 
 }  // namespace
 
-void SetTagProductType(int ProduktTypeNr) { ProductTypeHolder().SetProductTypeNR(ProduktTypeNr); }
+int ProduktTypeVanProces(int ProcesID) {
+  if (ProcesID <= 0) return 0;
+  return ZavDatabase->GetInteger(QStringLiteral("select produkttypenr from proces where procesid = %1").arg(ProcesID), 0);
+}
 
-QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID) {
+QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID,
+                     int ProduktTypeNr) {
   QString result = kOnjuisteWaarde;
   const QString lower = Tag.toLower();
   // Block markers (their blocks are resolved before the tags) and the
@@ -786,7 +804,7 @@ QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QStri
   }
 
   QString family = lower.left(dot);
-  TTagContext c{SubPersoonID, BedrijfID, SubjectID, Gebied, ProcesID, lower.mid(dot + 1)};
+  TTagContext c{SubPersoonID, BedrijfID, SubjectID, Gebied, ProcesID, lower.mid(dot + 1), ProduktTypeNr};
   result = kOnjuisteWaarde + QStringLiteral(" (") + lower + QLatin1Char(')');
   if (family == QStringLiteral("subject")) family = SubPersoonID > 0 ? QStringLiteral("subpersoon") : QStringLiteral("bedrijf");
   else if (family == QStringLiteral("bedrijf") && SubPersoonID > 0) family = QStringLiteral("subpersoon");

@@ -9,14 +9,17 @@
 #include <QString>
 
 // The value of one tag for the subject, company, second person (above 0
-// switches the company tags to the person), area (settings, date format)
-// and process.
-QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID);
+// switches the company tags to the person), area (settings, date format),
+// process and product type. The product type is what tags without a number
+// of their own read ("vergunning.registratienummer", "leges.huidig.waarde"):
+// the product of the process, case or permit the letter is made for. Below
+// 0 it is the product of the process; nothing set elsewhere takes part, so
+// one letter's product never reaches another.
+QString TranslateTag(int SubPersoonID, int BedrijfID, int SubjectID, const QString& Tag, int Gebied, int ProcesID,
+                     int ProduktTypeNr = -1);
 
-// The product type that tags without a number of their own read
-// ("vergunning.registratienummer", "leges.huidig.bedrag"): the product of
-// the step, letter or window at hand.
-void SetTagProductType(int ProduktTypeNr);
+// The product type of a process; 0 without one.
+int ProduktTypeVanProces(int ProcesID);
 
 // The fault text of a tag the translator cannot place.
 extern const QString kOnjuisteWaarde;

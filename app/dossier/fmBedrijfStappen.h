@@ -5,6 +5,7 @@
 // finished step's results go through TStapVerwerker; this frame draws,
 // runs the engine and answers the user.
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -217,8 +218,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   QString StapWeigeringNu() const;
   // Ends the running step as a stop does and raises the refusal.
   [[noreturn]] void WeigerStap(QString Weigering);
-  void AddPrintInfo(const QString& Value);
-  void ProduceDocuments(const QString& Value);
+  // Returns the print data it added.
+  QList<TXmlNode> AddPrintInfo(const QString& Value);
+  // Whether the value asked for any letter.
+  bool ProduceDocuments(const QString& Value);
   void ProduceDocument(const TXmlNode& Node);
   void MethodCallingHome(TQvExternalMethod* Sender);
   void ShowLogError(const QString& Text);
@@ -262,6 +265,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // Per written item of the running step, the rows its last write added
   // (table, key): written again, it replaces them.
   QHash<const void*, QList<QPair<QString, int>>> FGeschreven;
+  // The print data each item added last, and the items that made their
+  // letters: a step makes each letter once.
+  QHash<const void*, QList<TXmlNode>> FPrintGeschreven;
+  QSet<const void*> FBrievenGemaakt;
+  // The rows of items the user took back (not passed any more when the step
+  // ends) go: the step keeps what its final answers wrote.
+  void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;
   // The case file a debug reload saved.

@@ -41,7 +41,6 @@
 #include "uUserManagement.h"
 #include "uGMaps.h"
 #include "uShellServices.h"
-#include "uTagTranslator.h"
 #include "uZavUtil.h"
 #include "qvxmllib.h"
 
@@ -99,8 +98,6 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   FVerwerker.ProduktTypeNr = FProduktTypeNr;
   FGroep = info.Groep;
   modData->SetCurrentProduktTypeID(FProduktTypeNr);
-  // The step's letters speak of its product.
-  SetTagProductType(FProduktTypeNr);
 
   if (StartMRU(info.Model, info.StepID, info.EdgeCondition, info.EdgeCode, info.Groep, info.EdgeID)) {
     if (info.IsFirst) ZavDatabase->CommitRetaining();
@@ -186,6 +183,8 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
 
   FEngine = std::make_unique<TQvEngine>();
   FGeschreven.clear();
+  FPrintGeschreven.clear();
+  FBrievenGemaakt.clear();
   FEngine->modInterfaces()->SetIsWin32(true);
   QString folder = WithTrailingBackslash(
       NativePath(TmodZavIniFile::InstellingByName(QStringLiteral("kennisbestanden"), FHuidigGebied)));
@@ -288,7 +287,19 @@ void TsfmBedrijfStappen::FreeEngine() {
   }
 }
 
+void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
+  for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
+    if (static_cast<const TData*>(it.key())->Status() == dsInterfacedPass) {
+      ++it;
+      continue;
+    }
+    FXmlMotor->VerwijderRijen(it.value());
+    it = FGeschreven.erase(it);
+  }
+}
+
 void TsfmBedrijfStappen::ApplyResults() {
+  VerwijderTeruggenomenRijen();
   TStapUitkomst u;
   TInterfaceStringZAV* zav = FZavCommunicator;
   if (!zav) throw EAssertionFailed(QStringLiteral("ZAV Communicator not assigned"));
@@ -647,16 +658,25 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
   FXmlMotor->SetProcesID(FProcesID);
   FXmlMotor->SetSubjectID(FSubjectID);
   FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
+  const void* item = std::exchange(FSchrijfItem, nullptr);
   if (Section == QLatin1String("printen")) {
-    AddPrintInfo(Value);
+    // Written again, an item's print data replaces what it added before.
+    if (item)
+      for (TXmlNode node : FPrintGeschreven.take(item))
+        if (!node.parentNode().isNull()) node.parentNode().removeChild(node);
+    const QList<TXmlNode> toegevoegd = AddPrintInfo(Value);
+    if (item) FPrintGeschreven.insert(item, toegevoegd);
   } else if (Section == QLatin1String("documenten")) {
-    ProduceDocuments(Value);
+    // The engine runs a group's writes again when a later item of it is
+    // asked (an item not yet filled in writes nothing), and again after
+    // "Vorige": the letters are made once.
+    if (item && FBrievenGemaakt.contains(item)) return;
+    if (ProduceDocuments(Value) && item) FBrievenGemaakt.insert(item);
   } else {
     // A section that fails part way leaves none of its rows. A write that
     // runs again (the user went back and on) replaces the rows its earlier
     // run added, so each record is stored once.
     TSavepointGuard guard(*ZavDatabase);
-    const void* item = std::exchange(FSchrijfItem, nullptr);
     if (item && FGeschreven.contains(item)) FXmlMotor->VerwijderRijen(FGeschreven.value(item));
     FXmlMotor->NeemNieuweRijen();
     FXmlMotor->DataFromEngine(Section, Value);
@@ -683,25 +703,28 @@ TXmlNode ExportElement(const QString& Value, TXmlDocument& Document, QString* Fi
 
 }  // namespace
 
-void TsfmBedrijfStappen::AddPrintInfo(const QString& Value) {
+QList<TXmlNode> TsfmBedrijfStappen::AddPrintInfo(const QString& Value) {
   TXmlDocument document;
   QString graph;
   const TXmlNode element = ExportElement(Value, document, &graph);
-  if (element.isNull() || graph.isEmpty()) return;
-  PrintTekstProduktie().AddXMLInfo(element, graph);
+  if (element.isNull() || graph.isEmpty()) return {};
+  return PrintTekstProduktie().AddXMLInfo(element, graph);
 }
 
-void TsfmBedrijfStappen::ProduceDocuments(const QString& Value) {
+bool TsfmBedrijfStappen::ProduceDocuments(const QString& Value) {
   TXmlDocument document;
   const TXmlNode element = ExportElement(Value, document);
-  if (element.isNull()) return;
+  if (element.isNull()) return false;
+  bool gevraagd = false;
   for (TXmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    if (!XmlNodeText(child.selectSingleNode(QStringLiteral("documentname"))).isEmpty()) gevraagd = true;
     try {
       ProduceDocument(child);
     } catch (...) {
       // Already reported; the next document follows.
     }
   }
+  return gevraagd;
 }
 
 void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {

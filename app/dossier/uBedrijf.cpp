@@ -6,7 +6,6 @@
 #include "dmDataParent.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
-#include "uTagTranslator.h"
 #include "uZavAssert.h"
 
 namespace {
@@ -37,7 +36,6 @@ void TfrmBedrijf::FormShow() {
   if (FProcesID == -1) FProcesID = modDataParent->GetAnyProcesID(FSubjectID);
   SetMotorContext();
   modDataParent->SetCurrentProduktTypeID(FProduktTypeNr);
-  SetTagProductType(FProduktTypeNr);
 
   FBedrijfNaam = QStringLiteral("Bedrijf '") + modDataParent->GetBedrijfsnaam(FBedrijfID) + QStringLiteral("'");
   if (ToontMelding())
@@ -83,7 +81,6 @@ void TfrmBedrijf::FormActivate() {
   if (!IsActiveContext()) return;
   SetMotorContext();
   modDataParent->SetCurrentProduktTypeID(FProduktTypeNr);
-  SetTagProductType(FProduktTypeNr);
 }
 
 void TfrmBedrijf::SetMotorContext() {
@@ -115,7 +112,6 @@ void TfrmBedrijf::ProcesChanged() {
   sfmBedrijfOverzicht1->SetProcesID(FProcesID);
   FProduktTypeNr = sfmBedrijfStappen1->ProduktTypeNr();
   modDataParent->SetCurrentProduktTypeID(FProduktTypeNr);
-  SetTagProductType(FProduktTypeNr);
   modXmlMotorImportExport->SetProcesID(FProcesID);
   sfmBedrijfOverzicht1->UpdateUI(FSubjectID, FBedrijfID);
 }

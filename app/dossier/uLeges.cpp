@@ -401,6 +401,8 @@ void TfrmLeges::cmdLegesBonClick() {
   TPrintDocument job;
   job.SubjectID = FSubjectID;
   job.ProcesID = proces;
+  // The receipt is of the chosen permit's product, whatever the window shows.
+  job.ProduktTypeNr = p;
   job.Document = QStringLiteral("legesbon");
   job.XMLInfo = prints;
   job.Generate();

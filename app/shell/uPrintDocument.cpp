@@ -82,6 +82,7 @@ void TPrintDocument::Generate() {
   TPapaTekstProd& produktie = PrintTekstProduktie();
   produktie.SetGebruikerID(modDataParent->Gebruikernummer());
   produktie.SetProcesID(ProcesID);
+  produktie.SetProduktTypeNr(ProduktTypeNr);
   produktie.SetBedrijfID(modDataParent->GetBedrijfIDFromSubjectID(SubjectID));
   produktie.SetSubjectID(SubjectID);
   produktie.SetHuidigGebied(modDataParent->GetGebiedID(SubjectID));

@@ -49,6 +49,9 @@ class TPrintDocument {
   // The process the letter belongs to; -1 for a letter outside any process
   // (its conditions are then run-wide signals during the production).
   int ProcesID = -1;
+  // The product type the letter's tags without a number read: that of the
+  // case, permit or window the letter is for; below 0 that of ProcesID.
+  int ProduktTypeNr = -1;
   // The letter template; must not be empty.
   QString Document;
   TPrintInfos PrintInfos;

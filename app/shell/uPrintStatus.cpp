@@ -96,16 +96,12 @@ TPrintInfos TfrmPrintStatus::PrintInfos() const {
 }
 
 void TfrmPrintStatus::PrintIt() {
-  // The letter speaks of the product of the process it is printed for.
-  if (ProcesID > 0) {
-    const int produktType = ZavDatabase->GetInteger(
-        Fmt(QStringLiteral("select produkttypenr from proces where procesid = %d"), ProcesID), 0);
-    if (produktType > 0) SetTagProductType(produktType);
-  }
   TPrintDocument job;
   job.SubjectID = SubjectID;
   job.Document = QStringLiteral("Status");
   job.ProcesID = -1;
+  // The letter speaks of the product of the process it is printed for.
+  job.ProduktTypeNr = ProduktTypeVanProces(ProcesID);
   job.PrintInfos = PrintInfos();
   job.Generate();
 }

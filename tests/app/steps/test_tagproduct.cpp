@@ -23,12 +23,11 @@ class TagProductTest : public StepFrameFixture {
     FMain = FDossier.Proces;
     AddState(FMain, 100);
     ZavDatabase->CommitRetaining();
-    // Nothing set yet: the roads below set it.
-    SetTagProductType(0);
     FLetters.During = [this](const TLetterRecorder::TCall& Call) {
       QStringList values;
       for (const auto& tag : Tags())
-        values << TranslateTag(-1, Call.BedrijfID, Call.SubjectID, tag.first, Call.HuidigGebied, Call.ProcesID);
+        values << TranslateTag(-1, Call.BedrijfID, Call.SubjectID, tag.first, Call.HuidigGebied, Call.ProcesID,
+                              Call.ProduktTypeNr);
       FValues << values;
     };
   }

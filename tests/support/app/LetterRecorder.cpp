@@ -17,7 +17,8 @@ void TLetterRecorder::GenerateDocument(const QString& Document) {
                    modProcesControl ? modProcesControl->InteralSignals() : QStringList(),
                    DocMultiple(),
                    DocPrint(),
-                   DoSave()};
+                   DoSave(),
+                   ProduktTypeNr()};
   Calls.append(call);
   SetGelukt(true);
   if (During) During(call);

@@ -23,6 +23,8 @@ class TLetterRecorder : public TPapaTekstProd {
     QStringList Signals;
     QStringList DocMultiple;
     bool DocPrint, DoSave;
+    // The product type the letter's tags without a number read.
+    int ProduktTypeNr;
   };
   void GenerateDocument(const QString& Document) override;
   bool IsConditionTrue(const QString&) override { return false; }
