@@ -348,7 +348,15 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
-  FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
+  {
+    TEngineWaitBound bound(FDatabaseString);
+    try {
+      FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
+    } catch (...) {
+      bound.RaiseIfEnded();
+      throw;
+    }
+  }
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
     const int pages = embedded ? CachePages(FAttachment) : 0;
