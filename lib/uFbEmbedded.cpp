@@ -416,26 +416,30 @@ QString HeldTooLongText(const QString& Path, const struct stat& Info, const QStr
 
 // A file in the lock folder (or the folder itself) that this account may
 // not use. Removing the folder is advised only where the program made sure
-// that no process uses it (Sure); otherwise the owner or the administrator
-// is to give it to this account once no program runs on the folder.
+// that no process uses it (Sure) and this account may remove it; otherwise
+// the administrator is to give it to this account (only the administrator
+// can give a file to another account) once no program runs on the folder.
 [[noreturn]] void RaiseEngineFileUnusable(const QString& Path, const struct stat& Info, const QString& Locks,
                                           bool Sure) {
   const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
   const QString owner = AccountName(Info.st_uid);
   const QString account = AccountName(::geteuid());
-  if (Sure)
+  const auto mayChange = [](const QString& Folder) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(Folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  };
+  if (Sure && mayChange(Locks) && mayChange(QFileInfo(Locks).path()))
     throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
                                    "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
                                    "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
                                    "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
                                    "gebruiker %4 geven. Start het programma daarna opnieuw.")
                         .arg(QFileInfo(Path).fileName(), folder, owner, account));
-  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. Het "
-                                 "programma kan niet nagaan of een ander programma die map nu gebruikt. Vraag %4 om de "
-                                 "map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen programma op deze "
-                                 "programmamap meer draait, en start het programma daarna opnieuw.")
-                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, WhomToAsk(Info.st_uid),
-                           QDir::toNativeSeparators(Locks)));
+  const QString inUse = Sure ? QStringLiteral("Geen programma van een andere gebruiker gebruikt die map nu.")
+                             : QStringLiteral("Het programma kan niet nagaan of een ander programma die map nu gebruikt.");
+  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Vraag "
+                                 "de beheerder om de map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen "
+                                 "programma op deze programmamap meer draait, en start het programma daarna opnieuw.")
+                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, inUse, QDir::toNativeSeparators(Locks)));
 }
 
 // One process at a time makes the configuration folder and, before it

@@ -13,6 +13,7 @@
 
 #include "DbFixture.h"
 #include "HeldLock.h"
+#include "VolleSchijf.h"
 #include "TestSupport.h"
 #include "dmZAVIniFile.h"
 #include "uFbBaseDatabase.h"
@@ -243,6 +244,30 @@ TEST_F(FirstStartTest, AFileSizeLimitTooSmallForANewDatabaseIsSaidBeforeAnything
               QStringList{QStringLiteral("calvane.fdb.lock")});
   }
   EXPECT_TRUE(CreateDatabaseWhenMissing(FIni));
+}
+
+// A disk too full for a new database: the engine said it as a refused
+// write ("Permission denied") or the system in English. Now the first
+// start is refused before anything is made, naming the folder, its free
+// space and what a new database needs.
+TEST_F(FirstStartTest, ADiskTooFullForANewDatabaseIsSaidBeforeAnythingIsMade) {
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  CreateDefaultIniFile(ini);
+  FIni.LoadIni(ini);
+  const QString data = Path(QStringLiteral("data"));
+  testsupport::TVolleSchijf full(data, 128 * 1024);
+  if (!full.Gekoppeld()) GTEST_SKIP() << "No small file system can be mounted here (needs root).";
+  QString message = QStringLiteral("(none)");
+  try {
+    CreateDatabaseWhenMissing(FIni);
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Kan de nieuwe database %1/calvane.fdb niet maken: Te weinig vrije "
+                                                "schijfruimte in de map %1: ")
+                                     .arg(data)))
+      << message.toStdString();
+  EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(data), QStringList{QStringLiteral("calvane.fdb.lock")});
 }
 
 TEST_F(FirstStartTest, OnlyALocalDatabaseIsCreated) {

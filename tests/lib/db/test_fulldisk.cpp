@@ -31,6 +31,7 @@
 #include "DbFixture.h"
 #include "DbPeer.h"
 #include "HeldLock.h"
+#include "VolleSchijf.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -655,6 +656,35 @@ TEST(LockRecords, AFileSizeLimitRefusesTheConnectionInWordsAndNoSignalEndsIt) {
   }
 }
 
+// A disk too full for the engine's configuration, which a first start
+// copies into the program folder (its character sets above all): the
+// start said "Could not write ...: Unknown error". Now it is refused as a
+// full disk, naming the folder, and leaves nothing half-written; once
+// there is room, the start works.
+TEST(FullDisk, AFullDiskForTheEnginesConfigurationIsSaidAsSuch) {
+  QTemporaryDir data;
+  QTemporaryDir elsewhere;
+  const QString database = elsewhere.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  {
+    TVolleSchijf full(data.path(), 64 * 1024);
+    if (!full.Gekoppeld()) GTEST_SKIP() << kNoDisk;
+    // A new tmpfs is everyone's to write (1777), where root would not start.
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0755), 0);
+    TPeer peer;
+    const QString answer = peer.Send(connect);
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("error EDiskFull|Te weinig vrije schijfruimte in de map %1/firebird")
+                                      .arg(data.path())))
+        << answer.toStdString();
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(TVolleSchijf::Bestanden(data.path()).filter(QStringLiteral(".neu")).join(' ').toStdString(), "");
+  }
+  TPeer peer;
+  EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
 // The name of a file's account, or its number where it has none.
 QString OwnerName(const QString& Path) {
   struct stat info {};
@@ -1189,7 +1219,8 @@ TEST(LockFolderAccounts, WhatCannotBeTestedIsInUseAndOnlyALockFolderNobodyUsesIs
     if (each.Removal) {
       EXPECT_TRUE(refused.contains(QStringLiteral("verwijder dan de map %1").arg(folder.Locks))) << refused.toStdString();
     } else {
-      EXPECT_TRUE(refused.contains(QStringLiteral("Vraag de gebruiker %1 om de map %2").arg(kClerk).arg(folder.Locks)))
+      // Only the administrator can give files to another account.
+      EXPECT_TRUE(refused.contains(QStringLiteral("Vraag de beheerder om de map %1").arg(folder.Locks)))
           << refused.toStdString();
       EXPECT_FALSE(refused.contains(QStringLiteral("erwijder"))) << refused.toStdString();
     }
