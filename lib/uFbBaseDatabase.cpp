@@ -349,13 +349,18 @@ void TFbBaseDatabase::Connect() {
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
   {
-    TEngineWaitBound bound(FDatabaseString);
-    try {
-      FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
-    } catch (...) {
-      bound.RaiseIfEnded();
-      throw;
-    }
+    // Copies: an attach left waiting in the engine may outlive this object.
+    auto attached = std::make_shared<IAttachment*>(nullptr);
+    const QString database = FDatabaseString, user = FUserName, password = FPassword;
+    AttachWithinBound(
+        FDatabaseString,
+        [attached, database, user, password] {
+          FbCall([&](ThrowStatusWrapper* status) { *attached = Attach(status, database, user, password); });
+        },
+        [attached] {
+          FbCall([&](ThrowStatusWrapper* status) { (*attached)->detach(status); });
+        });
+    FAttachment = *attached;
   }
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);

@@ -1135,24 +1135,6 @@ void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
 
 namespace {
 
-// The signal that interrupts the engine's wait: its handler does nothing,
-// and without SA_RESTART the waiting flock returns EINTR, which the
-// engine takes as a failed lock.
-int WaitBoundSignal() { return SIGRTMAX - 3; }
-
-void NoAction(int) {}
-
-void InstallWaitBoundHandler() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = NoAction;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ::sigaction(WaitBoundSignal(), &action, nullptr);
-  });
-}
-
 // The file in the lock folder on which this process waits for a lock,
 // with its status; false when it waits on none there.
 bool WaitedOnFile(const QString& Locks, QString& Path, struct stat& Info) {
@@ -1175,74 +1157,76 @@ bool WaitedOnFile(const QString& Locks, QString& Path, struct stat& Info) {
   return false;
 }
 
+// Attaches left waiting in the engine (see AttachWithinBound).
+std::atomic<int> gAttachesLeft{0};
+
 }  // namespace
 
-struct TEngineWaitBound::TState {
-  QString Locks;
-  pthread_t Target{};
-  std::mutex Mutex;
-  std::condition_variable Done;
-  bool Finished = false;
-  bool Interrupted = false;
-  QString Path;
-  struct stat Info {};
-  QString Holder;
-  QString Advice;
-  std::thread Watch;
-};
-
-TEngineWaitBound::TEngineWaitBound(const QString& databaseString) {
+void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
+                       const std::function<void()>& DetachLeft) {
   const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
-  if (!IsEmbeddedDatabaseString(databaseString) || locks.isEmpty()) return;
-  InstallWaitBoundHandler();
-  F = new TState;
-  F->Locks = locks;
-  F->Target = ::pthread_self();
-  F->Watch = std::thread([state = F] {
+  if (!IsEmbeddedDatabaseString(databaseString) || locks.isEmpty()) {
+    Attach();
+    return;
+  }
+  struct TState {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Left = false;
+    std::exception_ptr Error;
+  };
+  const auto state = std::make_shared<TState>();
+  std::thread attaching([state, Attach, DetachLeft] {
+    std::exception_ptr error;
+    try {
+      Attach();
+    } catch (...) {
+      error = std::current_exception();
+    }
     std::unique_lock<std::mutex> lock(state->Mutex);
-    if (state->Done.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), [state] { return state->Finished; }))
+    state->Finished = true;
+    state->Error = error;
+    if (state->Left) {
+      // Nobody waits for it any more: what it attached goes again.
+      lock.unlock();
+      if (!error) try {
+          DetachLeft();
+        } catch (...) {
+        }
+      --gAttachesLeft;
       return;
-    // Interrupted again until the attach returns: a signal that comes just
-    // before the engine's flock begins would be lost.
+    }
+    state->Done.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(state->Mutex);
+  const auto finished = [&] { return state->Finished; };
+  if (!state->Done.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), finished)) {
     for (;;) {
       QString path;
       struct stat info {};
-      if (WaitedOnFile(state->Locks, path, info)) {
-        if (!state->Interrupted) {
-          state->Path = path;
-          state->Info = info;
-          state->Holder = HolderText(FindLockHolder(info), state->Advice);
-          state->Interrupted = true;
-        }
-        ::pthread_kill(state->Target, WaitBoundSignal());
+      lock.unlock();
+      const bool waits = WaitedOnFile(locks, path, info);
+      QString advice;
+      const QString holder = waits ? HolderText(FindLockHolder(info), advice) : QString();
+      lock.lock();
+      if (state->Finished) break;
+      if (waits) {
+        state->Left = true;
+        ++gAttachesLeft;
+        lock.unlock();
+        attaching.detach();
+        throw Exception(HeldTooLongText(path, info, holder, advice, QStringLiteral("de database niet openen")));
       }
-      if (state->Done.wait_for(lock, std::chrono::milliseconds(50), [state] { return state->Finished; })) return;
+      if (state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) break;
     }
-  });
+  }
+  lock.unlock();
+  attaching.join();
+  if (state->Error) std::rethrow_exception(state->Error);
 }
 
-TEngineWaitBound::~TEngineWaitBound() {
-  if (!F) return;
-  {
-    std::lock_guard<std::mutex> lock(F->Mutex);
-    F->Finished = true;
-  }
-  F->Done.notify_all();
-  if (F->Watch.joinable()) F->Watch.join();
-  delete F;
-}
-
-void TEngineWaitBound::RaiseIfEnded() {
-  if (!F) return;
-  {
-    std::lock_guard<std::mutex> lock(F->Mutex);
-    F->Finished = true;
-  }
-  F->Done.notify_all();
-  if (F->Watch.joinable()) F->Watch.join();
-  if (!F->Interrupted) return;
-  throw Exception(HeldTooLongText(F->Path, F->Info, F->Holder, F->Advice, QStringLiteral("de database niet openen")));
-}
+bool EngineStuck() { return gAttachesLeft > 0; }
 
 void ReleaseLockSpace(int CachePages) {
   std::lock_guard<std::mutex> guard(gLockBytesMutex);
@@ -1282,7 +1266,6 @@ void AttachAndDetach(const QString& databaseString, const QString& userName, con
     IProvider* provider = master->getDispatcher();
     const QByteArray path = QFile::encodeName(databaseString);
     IAttachment* attachment = nullptr;
-    TEngineWaitBound bound(databaseString);
     try {
       attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                      dpb->getBuffer(&status))
@@ -1290,14 +1273,6 @@ void AttachAndDetach(const QString& databaseString, const QString& userName, con
                                                      dpb->getBuffer(&status));
     } catch (...) {
       provider->release();
-      if (dpb) dpb->dispose();
-      dpb = nullptr;
-      try {
-        bound.RaiseIfEnded();
-      } catch (...) {
-        rawStatus->dispose();
-        throw;
-      }
       throw;
     }
     provider->release();
@@ -1464,7 +1439,8 @@ void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
 void ShutdownFirebird() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!gClientUsed) return;
+    // An attach left waiting in the engine holds it: stopping it would wait too.
+    if (!gClientUsed || EngineStuck()) return;
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
     IStatus* rawStatus = master->getStatus();

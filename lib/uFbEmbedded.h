@@ -98,27 +98,22 @@ class EDiskFull : public Exception {
 };
 
 // Bounds the engine's own waits for the locks on its files in the lock
-// folder while a database is attached or made: the engine waits for them
-// without end, and a lock taken by another process right after the check
-// before the attach (ReserveDiskSpace) would hang the start without a word.
-// Held for the attach: once the attach has waited kLockWaitSeconds for a
-// lock that another process holds, the wait is interrupted (the attach
-// then fails), and RaiseIfEnded, called where the attach failed, raises the
-// refusal naming the file and who holds it. Does nothing for a server
-// connection or without a lock folder.
+// folder while a database is attached: the engine waits for them without
+// end (and cannot be interrupted: it ends by a segmentation fault then),
+// and a lock taken by another process right after the check before the
+// attach (ReserveDiskSpace) would hang the start without a word. So the
+// attach (Attach, which must hold copies of what it uses) runs in a thread
+// of its own; once it has waited kLockWaitSeconds for a lock on a file
+// there that another process holds, it is left waiting and the refusal
+// naming the file and who holds it is raised here. An attach left waiting
+// detaches again should it ever get through; while one waits the engine
+// cannot be stopped (EngineStuck: ShutdownFirebird leaves it, and the
+// program ends without waiting for it). A server connection, or one without
+// a lock folder, attaches directly.
 constexpr int kLockWaitSeconds = 5;
-class TEngineWaitBound {
- public:
-  explicit TEngineWaitBound(const QString& databaseString);
-  ~TEngineWaitBound();
-  TEngineWaitBound(const TEngineWaitBound&) = delete;
-  TEngineWaitBound& operator=(const TEngineWaitBound&) = delete;
-  void RaiseIfEnded();
-
- private:
-  struct TState;
-  TState* F = nullptr;
-};
+void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
+                       const std::function<void()>& DetachLeft);
+bool EngineStuck();
 
 // Takes an exclusive lock (flock) on an open file, waiting while another
 // process holds it, up to kLockWaitSeconds, and longer only while

@@ -28,6 +28,9 @@ class THeldLock {
     }
     FPid = ::fork();
     if (FPid == 0) {
+      // Its own copy of the end the test closes would keep it waiting.
+      ::close(release[1]);
+      ::close(ready[0]);
       const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
       const char held = fd >= 0 && ::flock(fd, Operation | LOCK_NB) == 0 ? '1' : '0';
       (void)!::write(ready[1], &held, 1);
