@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <unistd.h>
+
 #include "dmZAVIniFile.h"
 #include "uCurlGlobal.h"
 #include "uSignalClose.h"
@@ -74,5 +77,12 @@ int main(int argc, char** argv) {
   SetUserNotification(nullptr);
   FreeZavDatabase();
   ShutdownFirebird();
+  // A start refused while the engine waited for a lock another program
+  // holds leaves that wait behind: the process ends without the engine's
+  // own clean-up, which would wait for it.
+  if (EngineStuck()) {
+    ::fflush(nullptr);
+    ::_exit(result);
+  }
   return result;
 }

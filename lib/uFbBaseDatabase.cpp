@@ -348,7 +348,20 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
-  FbCall([&](ThrowStatusWrapper* status) { FAttachment = Attach(status, FDatabaseString, FUserName, FPassword); });
+  {
+    // Copies: an attach left waiting in the engine may outlive this object.
+    auto attached = std::make_shared<IAttachment*>(nullptr);
+    const QString database = FDatabaseString, user = FUserName, password = FPassword;
+    AttachWithinBound(
+        FDatabaseString,
+        [attached, database, user, password] {
+          FbCall([&](ThrowStatusWrapper* status) { *attached = Attach(status, database, user, password); });
+        },
+        [attached] {
+          FbCall([&](ThrowStatusWrapper* status) { (*attached)->detach(status); });
+        });
+    FAttachment = *attached;
+  }
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
     const int pages = embedded ? CachePages(FAttachment) : 0;

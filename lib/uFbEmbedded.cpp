@@ -12,17 +12,23 @@
 #include <QtNumeric>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <thread>
 #include <limits>
 #include <mutex>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -51,8 +57,28 @@ bool IsInstallFolder(const QString& folder) {
          QFileInfo(folder + QStringLiteral("/plugins")).isDir();
 }
 
+QString ErrorReasonText(int Error);
+qint64 FreeSpace(const QString& folder);
+[[noreturn]] void RaiseDiskFull(const QString& folder, qint64 available, qint64 needed = kMinFreeDiskSpace);
+[[noreturn]] void RaiseFileSizeLimit(const QString& What, qint64 Needed);
+
+// What the program makes for the engine could not be made: a full disk and
+// a file size limit are said as such, anything else with its reason.
+[[noreturn]] void RaiseNotMade(const QString& Path, int Error, const QString& What) {
+  if (Error == ENOSPC || Error == EDQUOT) RaiseDiskFull(QFileInfo(Path).path(), FreeSpace(QFileInfo(Path).path()));
+  if (Error == EFBIG) RaiseFileSizeLimit(QDir::toNativeSeparators(Path), kMinFreeDiskSpace);
+  throw Exception(QStringLiteral("Kan %1 %2 niet maken: %3. Verhelp dat en start het programma opnieuw.")
+                      .arg(What, QDir::toNativeSeparators(Path), ErrorReasonText(Error)));
+}
+
 void EnsureFolder(const QString& folder) {
-  if (!QDir().mkpath(folder)) throw Exception(QStringLiteral("Could not create path %1.").arg(folder));
+  if (QFileInfo(folder).isDir()) return;
+  errno = 0;
+  if (!QDir().mkpath(folder)) {
+    // mkpath keeps no reason: the last folder is tried again for it.
+    const int error = ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 ? 0 : errno;
+    if (error != 0 && error != EEXIST) RaiseNotMade(folder, error, QStringLiteral("de map"));
+  }
 }
 
 // Writes the file only when its content differs, atomically, so that a second
@@ -61,17 +87,38 @@ void WriteFileIfChanged(const QString& path, const QByteArray& content) {
   QFile existing(path);
   if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return;
   existing.close();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    throw Exception(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+  const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".neu-%1").arg(::getpid()));
+  int error = 0;
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    qint64 done = 0;
+    while (error == 0 && done < content.size()) {
+      const ssize_t written = ::write(fd, content.constData() + done, size_t(content.size() - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0)
+        error = errno;
+      else if (written == 0)
+        error = ENOSPC;
+      else
+        done += written;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
+  if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) error = errno;
+  if (error == 0) return;
+  ::unlink(temporary.constData());
+  RaiseNotMade(path, error, QStringLiteral("het bestand"));
 }
 
 void EnsureSymlink(const QString& link, const QString& target) {
   const QFileInfo info(link);
   if (info.isSymLink() && info.symLinkTarget() == QFileInfo(target).absoluteFilePath()) return;
   if (info.exists() || info.isSymLink()) QFile::remove(link);
-  if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != QFileInfo(target).absoluteFilePath())
-    throw Exception(QStringLiteral("Could not link %1 to %2.").arg(link, target));
+  if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) != 0 &&
+      QFileInfo(link).symLinkTarget() != QFileInfo(target).absoluteFilePath())
+    RaiseNotMade(link, errno, QStringLiteral("de koppeling"));
 }
 
 // The engine loads character sets from intl/ relative to the folder named by
@@ -92,7 +139,9 @@ void CopyFolder(const QString& from, const QString& to) {
     if (existing.exists() && !existing.isSymLink() && existing.size() == QFileInfo(source).size()) continue;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-      throw Exception(QStringLiteral("Could not read %1: %2").arg(source, in.errorString()));
+      throw Exception(QStringLiteral("Kan het bestand %1 van Firebird niet lezen: %2. Vraag de beheerder Firebird "
+                                     "opnieuw te installeren.")
+                          .arg(QDir::toNativeSeparators(source), in.errorString()));
     if (existing.isSymLink()) QFile::remove(target);
     WriteFileIfChanged(target, in.readAll());
   }
@@ -118,8 +167,13 @@ qint64 EngineAccount() {
   return -1;
 }
 
-// Whether a name in the lock folder is one of the engine's own files there.
-bool IsEngineFileName(const QString& Name) { return Name.startsWith(QLatin1String("fb_")); }
+// The program's own records in the lock folder (see WriteLockRecord).
+constexpr char kLockRecordPrefix[] = "calvane_lockroom.";
+
+// Whether a name in the lock folder is one of the engine's own files there:
+// every name but the program's records, as the engine names its files by
+// version and purpose (fb_init, fb_lock_*, fb12_trace, fb12_monitor_*, ...).
+bool IsEngineFileName(const QString& Name) { return !Name.startsWith(QLatin1String(kLockRecordPrefix)); }
 
 // The path, or where it does not exist the nearest folder above it that
 // does, with its status; empty when none can be read.
@@ -201,12 +255,11 @@ void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
                       .arg(name, QDir::toNativeSeparators(what), QDir::toNativeSeparators(Locks)));
 }
 
-// How long a start waits for a lock that another process holds in the lock
-// folder. The engine holds its own for moments, a starting copy of the
-// program the folder's for as long as it makes the configuration; a lock
-// held longer is held by something else, which is named instead of waited
-// on.
-constexpr int kLockWaitSeconds = 5;
+// A start waits kLockWaitSeconds for a lock that another process holds in
+// the lock folder. The engine holds its own for moments, a starting copy of
+// the program the folder's for as long as it makes the configuration; a
+// lock held longer is held by something else, which is named instead of
+// waited on.
 
 // Takes a lock (flock) on an open file or folder, trying again while
 // another process holds one in the way, up to kLockWaitSeconds: true when
@@ -240,37 +293,153 @@ QString WhomToAsk(uid_t Owner) {
   return QStringLiteral("de gebruiker %1").arg(AccountName(Owner));
 }
 
-[[noreturn]] void RaiseHeldTooLong(const QString& Path, const struct stat& Info) {
-  throw Exception(QStringLiteral("%1, van de gebruiker %2, wordt al langer dan %3 seconden vastgehouden door een ander "
-                                 "programma; zolang kan het programma de database niet openen. Vraag %4 welk "
-                                 "programma dat is en laat het afsluiten, en start het programma daarna opnieuw.")
-                      .arg(Named(Path, S_ISDIR(Info.st_mode)), AccountName(Info.st_uid))
-                      .arg(kLockWaitSeconds)
-                      .arg(WhomToAsk(Info.st_uid)));
+// A lock of a process on a file, as /proc/locks lists it.
+struct TFileLockEntry {
+  bool Waiting = false;  // asked for, not had yet
+  qint64 Pid = 0;        // -1 or 0 where the kernel names no process
+  unsigned Major = 0, Minor = 0;
+  quint64 Inode = 0;
+};
+
+QList<TFileLockEntry> FileLocks() {
+  QList<TFileLockEntry> entries;
+  QFile file(QStringLiteral("/proc/locks"));
+  if (!file.open(QIODevice::ReadOnly)) return entries;
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:02:131 0 EOF", a waiter with "->"
+  // after the number.
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6) continue;
+    TFileLockEntry entry;
+    entry.Waiting = fields[1] == "->";
+    if (entry.Waiting) fields.removeAt(1);
+    if (fields.size() < 6) continue;
+    const QList<QByteArray> device = fields[5].split(':');
+    if (device.size() != 3) continue;
+    bool ok = false;
+    entry.Pid = fields[4].toLongLong(&ok);
+    if (!ok) continue;
+    entry.Major = device[0].toUInt(nullptr, 16);
+    entry.Minor = device[1].toUInt(nullptr, 16);
+    entry.Inode = device[2].toULongLong(&ok);
+    if (ok) entries << entry;
+  }
+  return entries;
+}
+
+bool SameFile(const TFileLockEntry& Entry, const struct stat& Info, bool Device) {
+  return Entry.Inode == quint64(Info.st_ino) &&
+         (!Device || (Entry.Major == major(Info.st_dev) && Entry.Minor == minor(Info.st_dev)));
+}
+
+// The process that holds a lock on a file (not this process), as far as
+// it can be known: its pid, its program's name and its account.
+struct TLockHolder {
+  qint64 Pid = 0;
+  QString Program;
+  bool AccountKnown = false;
+  uid_t Account = 0;
+};
+
+TLockHolder FindLockHolder(const struct stat& Info) {
+  TLockHolder holder;
+  const QList<TFileLockEntry> entries = FileLocks();
+  // Some file systems show another device number there than stat does:
+  // the inode alone is taken where no entry matches both.
+  for (const bool device : {true, false}) {
+    for (const TFileLockEntry& entry : entries) {
+      if (entry.Waiting || entry.Pid <= 0 || entry.Pid == ::getpid() || !SameFile(entry, Info, device)) continue;
+      holder.Pid = entry.Pid;
+      break;
+    }
+    if (holder.Pid > 0) break;
+  }
+  if (holder.Pid <= 0) return holder;
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(holder.Pid));
+  if (comm.open(QIODevice::ReadOnly)) holder.Program = QString::fromLocal8Bit(comm.readAll().trimmed());
+  QFile status(QStringLiteral("/proc/%1/status").arg(holder.Pid));
+  if (status.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("Uid:")) {
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const uint effective = ids.value(1).toUInt(&ok);
+        holder.AccountKnown = ok;
+        holder.Account = uid_t(effective);
+      }
+  return holder;
+}
+
+// Who holds the lock and whom to ask to let it go: "het programma <name>
+// (proces <pid>) van de gebruiker <account>", and what to do.
+QString HolderText(const TLockHolder& Holder, QString& Advice) {
+  if (Holder.Pid <= 0) {
+    Advice = QStringLiteral("Sluit de andere programma's op deze programmamap af of vraag de beheerder welk "
+                            "programma het bestand vasthoudt");
+    return QStringLiteral("een ander programma (welk programma en van welke gebruiker kan het programma niet nagaan)");
+  }
+  const QString program = Holder.Program.isEmpty()
+                              ? QStringLiteral("het proces %1").arg(Holder.Pid)
+                              : QStringLiteral("het programma %1 (proces %2)").arg(Holder.Program).arg(Holder.Pid);
+  if (!Holder.AccountKnown) {
+    Advice = QStringLiteral("Vraag de beheerder dat programma af te sluiten");
+    return program + QStringLiteral(", van een gebruiker die het programma niet kan nagaan");
+  }
+  const QString account = AccountName(Holder.Account);
+  if (Holder.Account == ::geteuid())
+    Advice = QStringLiteral("Sluit dat programma af");
+  else if (Holder.Account == 0 || qint64(Holder.Account) == EngineAccount())
+    Advice = QStringLiteral("Vraag de beheerder dat programma af te sluiten");
+  else
+    Advice = QStringLiteral("Vraag de gebruiker %1 dat programma af te sluiten").arg(account);
+  return program + QStringLiteral(" van de gebruiker %1").arg(account);
+}
+
+QString HeldTooLongText(const QString& Path, const struct stat& Info, const QString& Holder, const QString& Advice,
+                        const QString& Blocked) {
+  return QStringLiteral("%1 wordt al langer dan %2 seconden vastgehouden door %3; zolang kan het programma %4. %5, en "
+                        "start het programma daarna opnieuw.")
+      .arg(Named(Path, S_ISDIR(Info.st_mode)))
+      .arg(kLockWaitSeconds)
+      .arg(Holder, Blocked, Advice);
+}
+
+// A lock that another process holds longer than a start waits: names the
+// file (or folder), who holds it and what to do. What cannot happen
+// meanwhile is Blocked ("de database niet openen").
+[[noreturn]] void RaiseHeldTooLong(const QString& Path, const struct stat& Info,
+                                   const QString& Blocked = QStringLiteral("de database niet openen")) {
+  QString advice;
+  const QString holder = HolderText(FindLockHolder(Info), advice);
+  throw Exception(HeldTooLongText(Path, Info, holder, advice, Blocked));
 }
 
 // A file in the lock folder (or the folder itself) that this account may
 // not use. Removing the folder is advised only where the program made sure
-// that no process uses it (Sure); otherwise the owner or the administrator
-// is to give it to this account once no program runs on the folder.
+// that no process uses it (Sure) and this account may remove it; otherwise
+// the administrator is to give it to this account (only the administrator
+// can give a file to another account) once no program runs on the folder.
 [[noreturn]] void RaiseEngineFileUnusable(const QString& Path, const struct stat& Info, const QString& Locks,
                                           bool Sure) {
   const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
   const QString owner = AccountName(Info.st_uid);
   const QString account = AccountName(::geteuid());
-  if (Sure)
+  const auto mayChange = [](const QString& Folder) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(Folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  };
+  if (Sure && mayChange(Locks) && mayChange(QFileInfo(Locks).path()))
     throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
                                    "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
                                    "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
                                    "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
                                    "gebruiker %4 geven. Start het programma daarna opnieuw.")
                         .arg(QFileInfo(Path).fileName(), folder, owner, account));
-  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. Het "
-                                 "programma kan niet nagaan of een ander programma die map nu gebruikt. Vraag %4 om de "
-                                 "map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen programma op deze "
-                                 "programmamap meer draait, en start het programma daarna opnieuw.")
-                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, WhomToAsk(Info.st_uid),
-                           QDir::toNativeSeparators(Locks)));
+  const QString inUse = Sure ? QStringLiteral("Geen programma van een andere gebruiker gebruikt die map nu.")
+                             : QStringLiteral("Het programma kan niet nagaan of een ander programma die map nu gebruikt.");
+  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Vraag "
+                                 "de beheerder om de map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen "
+                                 "programma op deze programmamap meer draait, en start het programma daarna opnieuw.")
+                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, inUse, QDir::toNativeSeparators(Locks)));
 }
 
 // One process at a time makes the configuration folder and, before it
@@ -341,11 +510,16 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
 
   const QString install = FirebirdInstallFolder();
   if (install.isEmpty())
-    throw Exception(QStringLiteral("No Firebird installation found (package firebird3.0-server-core)."));
+    throw Exception(QStringLiteral("Firebird is op deze computer niet gevonden. Vraag de beheerder het pakket "
+                                   "firebird3.0-server-core te installeren."));
 
   const QString config = data + QStringLiteral("/firebird");
   const QString locks = data + QStringLiteral("/firebird-lock");
   RefuseRootOnAnothersFolder(data, locks);
+  // The engine's lock table alone takes a growth step or two; the database
+  // is seen to when it is opened.
+  CheckFileSizeLimit(2 * kLockTableStep + kMinFreeDiskSpace,
+                     QStringLiteral("de database-engine in %1").arg(QDir::toNativeSeparators(locks)));
   EnsureFolder(locks);
   const TStartLock starting(locks);
   EnsureFolder(config);
@@ -369,15 +543,42 @@ void PrepareEmbeddedFirebird(const QString& dataFolder) {
 
 namespace {
 
+constexpr qint64 kMaxFileBytes = std::numeric_limits<qint64>::max();
+
+// errno's code in Dutch words, for the reasons a start meets; others by
+// their number and the system's text.
+QString ErrorReasonText(int Error) {
+  switch (Error) {
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("de schijf is vol");
+    case EFBIG:
+      return QStringLiteral("de grootte van bestanden is voor dit programma beperkt (ulimit -f)");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("geen toegang (ontbrekende rechten)");
+    case EROFS:
+      return QStringLiteral("de schijf is alleen te lezen");
+    case ENOENT:
+      return QStringLiteral("het bestand of de map bestaat niet");
+    case EIO:
+      return QStringLiteral("een fout van de schijf (invoer/uitvoer)");
+    case EEXIST:
+      return QStringLiteral("er staat al iets met die naam");
+    default:
+      return QStringLiteral("systeemfout %1 (%2)").arg(Error).arg(QString::fromLocal8Bit(::strerror(Error)));
+  }
+}
+
 QString SizeText(qint64 bytes) {
   if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
   return QStringLiteral("%1 kB").arg(bytes / 1024);
 }
 
-[[noreturn]] void RaiseDiskFull(const QString& folder, qint64 available) {
+[[noreturn]] void RaiseDiskFull(const QString& folder, qint64 available, qint64 needed) {
   throw EDiskFull(QStringLiteral("Te weinig vrije schijfruimte in de map %1: %2 vrij, ten minste %3 nodig. Maak ruimte "
                                  "vrij en start het programma opnieuw.")
-                      .arg(QDir::toNativeSeparators(folder), SizeText(available), SizeText(kMinFreeDiskSpace)));
+                      .arg(QDir::toNativeSeparators(folder), SizeText(available), SizeText(needed)));
 }
 
 // Free bytes for an ordinary user of the folder's file system; -1 when it
@@ -393,6 +594,21 @@ void CheckFreeSpace(const QString& folder) {
   if (available >= 0 && available < kMinFreeDiskSpace) RaiseDiskFull(folder, available);
 }
 
+// The largest file this process may write (RLIMIT_FSIZE); -1 without limit.
+qint64 FileSizeLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+  return qint64(qMin<rlim_t>(limit.rlim_cur, rlim_t(kMaxFileBytes)));
+}
+
+[[noreturn]] void RaiseFileSizeLimit(const QString& What, qint64 Needed) {
+  throw EDiskFull(QStringLiteral("De grootte van bestanden is voor dit programma beperkt tot %1 (ulimit -f), maar %2 "
+                                 "heeft ten minste %3 nodig. Start het programma zonder die beperking (of met een "
+                                 "grotere, bijvoorbeeld na \"ulimit -f unlimited\" in de terminal waaruit u het "
+                                 "start).")
+                      .arg(SizeText(qMax(FileSizeLimit(), qint64(0))), What, SizeText(Needed)));
+}
+
 // What the embedded connections this process holds open may come to take
 // in the engine's lock table. Every process on one lock folder shares its
 // lock table, so each keeps its own figure in a small record there (see
@@ -402,7 +618,6 @@ qint64 gLockBytes = 0;
 int gLockRecord = -1;
 QString gLockRecordPath;
 
-constexpr char kLockRecordPrefix[] = "calvane_lockroom.";
 constexpr int kLockRecordSize = 20;
 constexpr qint64 kMaxBytes = std::numeric_limits<qint64>::max();
 
@@ -545,11 +760,32 @@ int WriteLockRecord(const QString& locks, qint64 Bytes) {
 
 bool IsDiskFull(int Error) { return Error == ENOSPC || Error == EDQUOT; }
 
-[[noreturn]] void RaiseRecordUnwritable(const QString& path) {
-  throw Exception(QStringLiteral("Het bestand %1 in de map %2 kan niet geschreven worden. Daarin houdt het programma "
-                                 "bij hoeveel schijfruimte zijn verbindingen nodig hebben. Verwijder wat op die plaats "
-                                 "staat of geef schrijfrechten op de map, en start het programma opnieuw.")
-                      .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).path())));
+[[noreturn]] void RaiseRecordUnwritable(const QString& path, int Error) {
+  if (Error == EFBIG) RaiseFileSizeLimit(QDir::toNativeSeparators(path), kLockRecordSize);
+  const QString folder = QFileInfo(path).path();
+  const QByteArray folderName = QFile::encodeName(folder);
+  struct stat standing {};
+  struct stat folderInfo {};
+  const bool stands = ::lstat(QFile::encodeName(path).constData(), &standing) == 0;
+  const bool mayWrite = ::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  const uid_t owner = ::stat(folderName.constData(), &folderInfo) == 0 ? folderInfo.st_uid : 0;
+  QString what;
+  if (stands && mayWrite)
+    what = QStringLiteral("Op die plaats staat al iets anders (een map, een koppeling of een bestand van een andere "
+                          "gebruiker). Verwijder het");
+  else if (stands)
+    what = QStringLiteral("Op die plaats staat al iets anders, en de gebruiker %1 mag het niet verwijderen. Vraag %2 "
+                          "het te verwijderen")
+               .arg(AccountName(::geteuid()), WhomToAsk(owner));
+  else if (!mayWrite)
+    what = QStringLiteral("De gebruiker %1 mag in die map niet schrijven. Vraag %2 de gebruiker %1 daar "
+                          "schrijfrechten te geven")
+               .arg(AccountName(::geteuid()), WhomToAsk(owner));
+  else
+    what = QStringLiteral("Reden: %1. Verhelp dat").arg(ErrorReasonText(Error));
+  throw Exception(QStringLiteral("%1 kan niet geschreven worden. Daarin houdt het programma bij hoeveel schijfruimte "
+                                 "zijn verbindingen nodig hebben. %2, en start het programma opnieuw.")
+                      .arg(Named(path, false), what));
 }
 
 // The pid and start time a record's name gives; false for any other name.
@@ -729,7 +965,7 @@ void KeepToOneAccount(const QString& locks) {
     // Where another account's program runs, that is what keeps this one out.
     if (FindOtherAccountsRecord(QDir(locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System), other))
       RaiseOtherAccount(locks, other);
-    if (!IsDiskFull(error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
+    if (!IsDiskFull(error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName(), error);
     RaiseDiskFull(locks, FreeSpace(locks));
   }
   // Refused, a process that never used the engine keeps no record, so that
@@ -824,6 +1060,16 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
   if (Stage == TLockSpaceStage::kBeforeAttach) {
     if (locks.isEmpty()) return;
+    // The database and the engine's files may grow past what they are
+    // now: by the room a start asks on the disk.
+    qint64 largest = qMax(QFileInfo(databaseString).size(), 2 * kLockTableStep);
+    QString what = QDir::toNativeSeparators(QFileInfo(databaseString).absoluteFilePath());
+    for (const QFileInfo& file : QDir(locks).entryInfoList(QDir::Files | QDir::Hidden))
+      if (file.size() > largest) {
+        largest = file.size();
+        what = QDir::toNativeSeparators(file.absoluteFilePath());
+      }
+    CheckFileSizeLimit(AddBytes(largest, kMinFreeDiskSpace), what);
     CheckFreeSpace(locks);
     CheckFreeSpace(QFileInfo(databaseString).absolutePath());
     std::lock_guard<std::mutex> guard(gLockBytesMutex);
@@ -836,7 +1082,7 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   const auto refuse = [&](int Error) {
     gLockBytes -= LockBytes(CachePages);
     WriteLockRecord(locks, gLockBytes);
-    if (!IsDiskFull(Error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName());
+    if (!IsDiskFull(Error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName(), Error);
     RaiseDiskFull(locks, FreeSpace(locks));
   };
   // The record is written before the folder is read: of two processes
@@ -858,6 +1104,129 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
       refuse(ENOSPC);
   }
 }
+
+QString ErrorReason(int Error) { return ErrorReasonText(Error); }
+
+void CheckFileSizeLimit(qint64 Needed, const QString& What) {
+  const qint64 limit = FileSizeLimit();
+  if (limit >= 0 && limit < Needed) RaiseFileSizeLimit(What, Needed);
+}
+
+void CheckRoomFor(const QString& Folder, qint64 Needed) {
+  const qint64 available = FreeSpace(Folder);
+  if (available >= 0 && available < Needed) RaiseDiskFull(Folder, available, Needed);
+}
+
+qint64 FreeDiskSpace(const QString& Folder) { return FreeSpace(Folder); }
+
+void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
+                     const std::function<bool(qint64 HolderPid)>& HolderWorks) {
+  const QDeadlineTimer longest(qint64(kLongestLockWaitSeconds) * 1000);
+  for (;;) {
+    if (!HeldBeyondWait(Fd, LOCK_EX)) return;
+    struct stat info {};
+    if (::fstat(Fd, &info) != 0) return;
+    if (!longest.hasExpired() && HolderWorks && HolderWorks(FindLockHolder(info).Pid)) continue;
+    RaiseHeldTooLong(Path, info, Blocked);
+  }
+}
+
+// The engine's waits for its locks ----------------------------------------------------
+
+namespace {
+
+// The file in the lock folder on which this process waits for a lock,
+// with its status; false when it waits on none there.
+bool WaitedOnFile(const QString& Locks, QString& Path, struct stat& Info) {
+  const QList<TFileLockEntry> entries = FileLocks();
+  QList<TFileLockEntry> mine;
+  for (const TFileLockEntry& entry : entries)
+    if (entry.Waiting && entry.Pid == ::getpid()) mine << entry;
+  if (mine.isEmpty()) return false;
+  QFileInfoList files = QDir(Locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  files.prepend(QFileInfo(Locks));
+  for (const bool device : {true, false})
+    for (const QFileInfo& file : files) {
+      if (::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &Info) != 0) continue;
+      for (const TFileLockEntry& entry : mine)
+        if (SameFile(entry, Info, device)) {
+          Path = file.absoluteFilePath();
+          return true;
+        }
+    }
+  return false;
+}
+
+// Attaches left waiting in the engine (see AttachWithinBound).
+std::atomic<int> gAttachesLeft{0};
+
+}  // namespace
+
+void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
+                       const std::function<void()>& DetachLeft) {
+  const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
+  if (!IsEmbeddedDatabaseString(databaseString) || locks.isEmpty()) {
+    Attach();
+    return;
+  }
+  struct TState {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Left = false;
+    std::exception_ptr Error;
+  };
+  const auto state = std::make_shared<TState>();
+  std::thread attaching([state, Attach, DetachLeft] {
+    std::exception_ptr error;
+    try {
+      Attach();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(state->Mutex);
+    state->Finished = true;
+    state->Error = error;
+    if (state->Left) {
+      // Nobody waits for it any more: what it attached goes again.
+      lock.unlock();
+      if (!error) try {
+          DetachLeft();
+        } catch (...) {
+        }
+      --gAttachesLeft;
+      return;
+    }
+    state->Done.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(state->Mutex);
+  const auto finished = [&] { return state->Finished; };
+  if (!state->Done.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), finished)) {
+    for (;;) {
+      QString path;
+      struct stat info {};
+      lock.unlock();
+      const bool waits = WaitedOnFile(locks, path, info);
+      QString advice;
+      const QString holder = waits ? HolderText(FindLockHolder(info), advice) : QString();
+      lock.lock();
+      if (state->Finished) break;
+      if (waits) {
+        state->Left = true;
+        ++gAttachesLeft;
+        lock.unlock();
+        attaching.detach();
+        throw Exception(HeldTooLongText(path, info, holder, advice, QStringLiteral("de database niet openen")));
+      }
+      if (state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) break;
+    }
+  }
+  lock.unlock();
+  attaching.join();
+  if (state->Error) std::rethrow_exception(state->Error);
+}
+
+bool EngineStuck() { return gAttachesLeft > 0; }
 
 void ReleaseLockSpace(int CachePages) {
   std::lock_guard<std::mutex> guard(gLockBytesMutex);
@@ -1070,7 +1439,8 @@ void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
 void ShutdownFirebird() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!gClientUsed) return;
+    // An attach left waiting in the engine holds it: stopping it would wait too.
+    if (!gClientUsed || EngineStuck()) return;
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
     IStatus* rawStatus = master->getStatus();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "uExceptions.h"
 
 class TFbBaseDatabase;
@@ -94,6 +96,52 @@ class EDiskFull : public Exception {
   using Exception::Exception;
   QString ClassName() const override { return QStringLiteral("EDiskFull"); }
 };
+
+// Bounds the engine's own waits for the locks on its files in the lock
+// folder while a database is attached: the engine waits for them without
+// end (and cannot be interrupted: it ends by a segmentation fault then),
+// and a lock taken by another process right after the check before the
+// attach (ReserveDiskSpace) would hang the start without a word. So the
+// attach (Attach, which must hold copies of what it uses) runs in a thread
+// of its own; once it has waited kLockWaitSeconds for a lock on a file
+// there that another process holds, it is left waiting and the refusal
+// naming the file and who holds it is raised here. An attach left waiting
+// detaches again should it ever get through; while one waits the engine
+// cannot be stopped (EngineStuck: ShutdownFirebird leaves it, and the
+// program ends without waiting for it). A server connection, or one without
+// a lock folder, attaches directly.
+constexpr int kLockWaitSeconds = 5;
+void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
+                       const std::function<void()>& DetachLeft);
+bool EngineStuck();
+
+// Takes an exclusive lock (flock) on an open file, waiting while another
+// process holds it, up to kLockWaitSeconds, and longer only while
+// HolderWorks (given the holder's pid) says that the holder is getting on
+// with its work, up to kLongestLockWaitSeconds in all. Past that, raises
+// the refusal naming the file, who holds it and what to do; Blocked says
+// what cannot happen meanwhile ("de nieuwe database niet maken").
+constexpr int kLongestLockWaitSeconds = 600;
+void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
+                     const std::function<bool(qint64 HolderPid)>& HolderWorks);
+
+// The reason of a failed system call (errno's code) in Dutch words.
+QString ErrorReason(int Error);
+
+// Refuses (EDiskFull) a start whose files may not grow to Needed bytes
+// under the process's file size limit (RLIMIT_FSIZE, "ulimit -f"): past it
+// every write fails, and the engine's lock table, mapped past its end,
+// would end the process by a bus error. What names the file or folder
+// that needs it.
+void CheckFileSizeLimit(qint64 Needed, const QString& What);
+
+// Refuses (EDiskFull) a folder with less than Needed bytes free for an
+// ordinary user, naming the folder, its free space and what is needed.
+void CheckRoomFor(const QString& Folder, qint64 Needed);
+
+// Free bytes for an ordinary user of the folder's file system; -1 when it
+// cannot be told.
+qint64 FreeDiskSpace(const QString& Folder);
 
 // Whether a connection string is a plain path (the file is opened in this
 // process) rather than "host:path".

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -23,12 +25,22 @@
 
 namespace {
 
+// What a new database takes on the disk at least (made by the scripts,
+// without the build's template to tell).
+constexpr qint64 kNewDatabaseBytes = 16 * 1024 * 1024;
+
+// An account's name, or its number where it has none.
+QString AccountName(uid_t Uid) {
+  const struct passwd* entry = ::getpwuid(Uid);
+  return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString::number(Uid);
+}
+
 // Flushes the file's pages from the system's cache to the disk, so the
 // rename that follows never puts a file in place whose content is not there.
 void SyncFileToDisk(const QString& FileName) {
   const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
-    const QString reason = QString::fromLocal8Bit(strerror(errno));
+    const QString reason = ErrorReason(errno);
     if (fd >= 0) ::close(fd);
     throw Exception(Fmt("%s niet naar de schijf geschreven: %s", FileName, reason));
   }
@@ -244,22 +256,64 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
 
   // Two copies started together on a new folder: one creates, the other
   // waits on the lock and then opens what the first made. The lock file
-  // stays: removing it would let a third copy lock another file.
+  // stays: removing it would let a third copy lock another file. It is the
+  // account's own (0600): another account could hold it and keep every
+  // first start waiting.
   const QString lockName = fileName + QStringLiteral(".lock");
-  const int lock = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
-  if (lock < 0)
-    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, QString::fromLocal8Bit(strerror(errno))));
+  const QByteArray lockPath = QFile::encodeName(lockName);
+  int lock;
+  do lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  while (lock < 0 && errno == EINTR);
+  if (lock < 0) {
+    const int error = errno;
+    struct stat info {};
+    if ((error == EACCES || error == EPERM) && ::lstat(lockPath.constData(), &info) == 0 && info.st_uid != ::geteuid())
+      throw Exception(Fmt("Kan de nieuwe database %s niet maken: het bestand %s is van de gebruiker %s. Een "
+                          "programma van die gebruiker maakt daar misschien een database; vraag de gebruiker %s het "
+                          "programma op deze map af te sluiten en het bestand te verwijderen, en start het programma "
+                          "daarna opnieuw.",
+                          fileName, lockName, AccountName(info.st_uid), AccountName(info.st_uid)));
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s kan niet geopend worden (%s).", fileName, lockName,
+                        ErrorReason(error)));
+  }
   const auto unlock = qScopeGuard([lock] { ::close(lock); });
-  while (::flock(lock, LOCK_EX) != 0)
-    if (errno != EINTR)
-      throw Exception(
-          Fmt("Kan de nieuwe database %s niet maken: %s", fileName, QString::fromLocal8Bit(strerror(errno))));
+  struct stat lockInfo {};
+  if (::fstat(lock, &lockInfo) == 0 && lockInfo.st_uid == ::geteuid() && (lockInfo.st_mode & 077)) ::fchmod(lock, 0600);
+  // Another copy making the database is waited for while it gets on with
+  // it (its half-made file grows or it uses the processor); anything else
+  // holding the lock is named once the wait is over.
+  qint64 lastWork = -1;
+  LockWithinBound(lock, lockName, QStringLiteral("de nieuwe database niet maken"), [&](qint64 Holder) {
+    if (Holder <= 0) return false;
+    const QFileInfo making(Fmt("%s.new-%d", fileName, int(Holder)));
+    if (!making.exists()) return false;
+    qint64 work = making.size() + making.lastModified().toMSecsSinceEpoch();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(Holder));
+    if (stat.open(QIODevice::ReadOnly)) {
+      const QByteArray text = stat.readAll();
+      const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+      work += fields.value(11).toLongLong() + fields.value(12).toLongLong();  // its processor time
+    }
+    const bool worked = work != lastWork;
+    lastWork = work;
+    return worked;
+  });
   if (QFileInfo::exists(fileName)) return false;
+  // Whoever made these half-made files ended while making: a copy making
+  // the database holds the lock.
+  const QFileInfo base(fileName);
+  for (const QFileInfo& left :
+       QDir(dataFolder).entryInfoList({base.fileName() + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden))
+    QFile::remove(left.absoluteFilePath());
 
   // Made under a name of its own and put in place whole: nobody ever opens
   // a half-made database, and a failure removes only what this copy made.
   const QString building = Fmt("%s.new-%d", fileName, int(::getpid()));
+  // Room for the new database as the build's template has it, and more.
+  const qint64 needed = qMax(QFileInfo(templateFile).size(), kNewDatabaseBytes) + kMinFreeDiskSpace;
   try {
+    CheckFileSizeLimit(needed, building);
+    CheckRoomFor(dataFolder, needed);
     const bool withSample = SampleWanted();
     const QStringList scripts = FirstStartScripts(folder, withSample);
     const QString copyFrom = UsableTemplate(Ini, folder, templateFile);
@@ -298,11 +352,19 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
     SyncFileToDisk(building);
     if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(fileName).constData()) != 0)
-      throw Exception(Fmt("%s niet hernoemd: %s", building, QString::fromLocal8Bit(strerror(errno))));
+      throw Exception(Fmt("%s niet hernoemd: %s", building, ErrorReason(errno)));
   } catch (const std::exception& e) {
     QFile::remove(building);
-    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, ExceptionMessage(e)),
-                    std::current_exception());
+    // The engine says a full disk in many ways (even as a refused write):
+    // a disk that filled up meanwhile is said as such.
+    const qint64 free = FreeDiskSpace(dataFolder);
+    const QString reason = !dynamic_cast<const EDiskFull*>(&e) && free >= 0 && free < needed
+                               ? Fmt("de schijf is vol (%s MB vrij in de map %s, ten minste %s MB nodig). Maak ruimte "
+                                     "vrij en start het programma opnieuw.",
+                                     QString::number(free / (1024 * 1024)), dataFolder,
+                                     QString::number(needed / (1024 * 1024)))
+                               : ExceptionMessage(e);
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, reason), std::current_exception());
   }
   GlobalLog->AddLogFmt(ltStandard, QStringLiteral("Nieuwe database gemaakt: %s"), {fileName});
   return true;

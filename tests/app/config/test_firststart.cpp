@@ -7,10 +7,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "DbFixture.h"
+#include "HeldLock.h"
+#include "VolleSchijf.h"
 #include "TestSupport.h"
 #include "dmZAVIniFile.h"
 #include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
 #include "uZavFirstStart.h"
 
 namespace {
@@ -150,6 +157,117 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   EXPECT_EQ(database.CountRecord(QStringLiteral("select count(*) from subject"), ltDebug), 2);
   EXPECT_EQ(TmodZavIniFile::InstellingByName(&database, QStringLiteral("kennisbestanden"), 1), ModelFolder());
   database.DisConnect();
+}
+
+// The lock that lets one start at a time make a new database (a file
+// beside it) held by another program: the start waited for it without
+// end. Now it waits its bound and then says which file and which program
+// of which account holds it; once the lock is let go, the start makes the
+// database. The lock file is the account's own (another account could
+// hold it), and the half-made database a killed first start left is gone.
+TEST_F(FirstStartTest, AHeldLockOnANewDatabaseIsSaidWithinItsBoundAndWhatAKilledStartLeftIsCleared) {
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  CreateDefaultIniFile(ini);
+  FIni.LoadIni(ini);
+  const QString data = Path(QStringLiteral("data"));
+  const QString database = Path(QStringLiteral("data/calvane.fdb"));
+  const QString lock = database + QStringLiteral(".lock");
+  ASSERT_TRUE(QDir().mkpath(data));
+  // What a killed first start leaves: its half-made database, and the lock
+  // file (made readable for every account by an earlier version).
+  const QString halfMade = database + QStringLiteral(".new-999999");
+  for (const QString& file : {halfMade, lock}) {
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.write("x");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+  {
+    testsupport::THeldLock held(lock, LOCK_EX);
+    ASSERT_TRUE(held.Held());
+    const struct passwd* me = ::getpwuid(::geteuid());
+    try {
+      CreateDatabaseWhenMissing(FIni);
+      ADD_FAILURE() << "no refusal";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Het bestand calvane.fdb.lock in de map %1 wordt al langer dan %2 seconden vastgehouden "
+                               "door het programma %3 (proces %4) van de gebruiker %5; zolang kan het programma de "
+                               "nieuwe database niet maken. Sluit dat programma af, en start het programma daarna "
+                               "opnieuw.")
+                    .arg(data)
+                    .arg(kLockWaitSeconds)
+                    .arg(testsupport::OwnProgramName())
+                    .arg(held.Pid())
+                    .arg(QString::fromLocal8Bit(me->pw_name)));
+    }
+    EXPECT_FALSE(QFile::exists(database));
+  }
+  ASSERT_TRUE(CreateDatabaseWhenMissing(FIni));
+  EXPECT_TRUE(QFile::exists(database));
+  EXPECT_FALSE(QFile::exists(halfMade));
+  EXPECT_EQ(QFileInfo(lock).permissions() & 0x0077, QFileDevice::Permissions());
+  EXPECT_EQ(QDir(data).entryList({QStringLiteral("calvane.fdb*")}, QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral("calvane.fdb"), QStringLiteral("calvane.fdb.lock")}));
+}
+
+// A file size limit ("ulimit -f") or a disk too full for a new database: the
+// first start said it in the engine's or the system's English words, or
+// ended by a signal, and left its half-made database behind. Now it is
+// refused before anything is made, in words naming the cause and what to do.
+TEST_F(FirstStartTest, AFileSizeLimitTooSmallForANewDatabaseIsSaidBeforeAnythingIsMade) {
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  CreateDefaultIniFile(ini);
+  FIni.LoadIni(ini);
+  const QString database = Path(QStringLiteral("data/calvane.fdb"));
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  for (const qint64 blocks : {0, 10, 1000, 16000}) {
+    SCOPED_TRACE(blocks);
+    struct rlimit limited = before;
+    limited.rlim_cur = rlim_t(blocks * 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message = QStringLiteral("(none)");
+    try {
+      CreateDatabaseWhenMissing(FIni);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Kan de nieuwe database %1 niet maken: De grootte van bestanden is "
+                                                  "voor dit programma beperkt tot ")
+                                       .arg(database)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" (ulimit -f), maar %1.new-%2 heeft ten minste ").arg(database).arg(::getpid())))
+        << message.toStdString();
+    EXPECT_EQ(QDir(Path(QStringLiteral("data"))).entryList({QStringLiteral("calvane.fdb*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("calvane.fdb.lock")});
+  }
+  EXPECT_TRUE(CreateDatabaseWhenMissing(FIni));
+}
+
+// A disk too full for a new database: the engine said it as a refused
+// write ("Permission denied") or the system in English. Now the first
+// start is refused before anything is made, naming the folder, its free
+// space and what a new database needs.
+TEST_F(FirstStartTest, ADiskTooFullForANewDatabaseIsSaidBeforeAnythingIsMade) {
+  const QString ini = Path(QStringLiteral("ktrw.ini"));
+  CreateDefaultIniFile(ini);
+  FIni.LoadIni(ini);
+  const QString data = Path(QStringLiteral("data"));
+  testsupport::TVolleSchijf full(data, 128 * 1024);
+  if (!full.Gekoppeld()) GTEST_SKIP() << "No small file system can be mounted here (needs root).";
+  QString message = QStringLiteral("(none)");
+  try {
+    CreateDatabaseWhenMissing(FIni);
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Kan de nieuwe database %1/calvane.fdb niet maken: Te weinig vrije "
+                                                "schijfruimte in de map %1: ")
+                                     .arg(data)))
+      << message.toStdString();
+  EXPECT_EQ(testsupport::TVolleSchijf::Bestanden(data), QStringList{QStringLiteral("calvane.fdb.lock")});
 }
 
 TEST_F(FirstStartTest, OnlyALocalDatabaseIsCreated) {

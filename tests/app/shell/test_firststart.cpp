@@ -222,6 +222,20 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
   // One database, made by one of them, and nothing half-made beside it.
   EXPECT_EQ(QDir(machine.Folder.filePath(QStringLiteral("data"))).entryList({QStringLiteral("*.fdb*")}, QDir::Files),
             (QStringList{QStringLiteral("calvane.fdb"), QStringLiteral("calvane.fdb.lock")}));
+  // Each start makes the settings' missing area rows: each row once.
+  first.Process().kill();
+  second.Process().kill();
+  first.Process().waitForFinished(10000);
+  second.Process().waitForFinished(10000);
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("checkDatabase"));
+  db.SetDatabaseString(machine.Folder.filePath(QStringLiteral("data/calvane.fdb")));
+  db.Connect();
+  EXPECT_EQ(db.GetInteger(QStringLiteral("select count(*) from (select gebiednr, instellingnr from gebiedinst group by "
+                                         "1, 2 having count(*) > 1)"),
+                          -1),
+            0);
+  db.DisConnect();
 }
 
 TEST(FirstStart, ATerminationSignalEndsTheProgramTheNormalWay) {

@@ -1,13 +1,17 @@
 #pragma once
 // The peer program of peer/db_peer.cpp: another process on the database,
-// driven one command line at a time. Every wait is for the peer itself: a
-// peer that hangs holds the test up until the test runner's own time-out.
+// driven one command line at a time. Every wait is for the peer itself, and
+// bounded: a peer that gives no answer within kPeerWait is ended (SIGKILL)
+// and the answer says so, so that a hang fails the test that meets it
+// instead of holding the test program up until the runner's own time-out.
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 class TPeer {
  public:
+  static constexpr int kPeerWait = 120000;  // ms
   // Runs the peer itself, or through a program that starts it (Through,
   // as "setpriv" and its arguments, to run it as another account).
   explicit TPeer(const QStringList& Through = {}) {
@@ -19,7 +23,7 @@ class TPeer {
     }
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.start();
-    FProcess.waitForStarted(-1);
+    FProcess.waitForStarted(kPeerWait);
   }
   ~TPeer() { Finish(); }
   qint64 Pid() const { return FProcess.processId(); }
@@ -32,11 +36,17 @@ class TPeer {
   // Send in two halves, for commands that several peers are to run at once.
   void Post(const QString& command) {
     FProcess.write((command + QLatin1Char('\n')).toUtf8());
-    FProcess.waitForBytesWritten(-1);
+    FProcess.waitForBytesWritten(kPeerWait);
   }
   QString Answer() {
-    while (!FProcess.canReadLine())
-      if (!FProcess.waitForReadyRead(-1) && !FProcess.canReadLine()) return Ended();
+    QDeadlineTimer deadline(kPeerWait);
+    while (!FProcess.canReadLine()) {
+      if (FProcess.state() == QProcess::NotRunning) return Ended();
+      if (deadline.hasExpired()) return GiveUp();
+      if (!FProcess.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1))) && !FProcess.canReadLine() &&
+          FProcess.state() == QProcess::NotRunning)
+        return Ended();
+    }
     return QString::fromUtf8(FProcess.readLine()).trimmed();
   }
   // Asks the peer to end and waits until it has: "ended with code 0" when
@@ -45,17 +55,24 @@ class TPeer {
     if (FProcess.state() != QProcess::NotRunning) {
       FProcess.write("quit\n");
       FProcess.closeWriteChannel();
-      FProcess.waitForFinished(-1);
+      if (!FProcess.waitForFinished(kPeerWait)) return GiveUp();
     }
-    return Ended();
+    return FGaveUp.isEmpty() ? Ended() : FGaveUp;
   }
 
  private:
+  QString GiveUp() {
+    FProcess.kill();
+    FProcess.waitForFinished(kPeerWait);
+    FGaveUp = QStringLiteral("no answer within %1 s: ended").arg(kPeerWait / 1000);
+    return FGaveUp;
+  }
   QString Ended() {
-    if (FProcess.state() != QProcess::NotRunning) FProcess.waitForFinished(-1);
+    if (FProcess.state() != QProcess::NotRunning) FProcess.waitForFinished(kPeerWait);
     return FProcess.exitStatus() == QProcess::CrashExit ? QStringLiteral("ended by signal %1").arg(FProcess.exitCode())
                                                         : QStringLiteral("ended with code %1").arg(FProcess.exitCode());
   }
 
   QProcess FProcess;
+  QString FGaveUp;
 };

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@
 
 #include "DbFixture.h"
 #include "DbPeer.h"
+#include "HeldLock.h"
+#include "VolleSchijf.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -606,33 +610,79 @@ TEST(LockRecords, ARecordKeepsItsNameWhenTheStartTimeCannotBeReadLater) {
   EXPECT_FALSE(QFileInfo::exists(record));
 }
 
-// A record whose write fails for another reason than a full disk (here a
-// file size limit, at the first byte or half way) is not taken as written:
-// the connection is refused saying that the record cannot be written, never
-// as a full disk, while another process has the engine's files ready. The
-// limit's signal (SIGXFSZ, which by default ends a process) ends nothing,
-// and no half-made record is left behind.
-TEST(LockRecords, ARecordWriteStoppedByAFileSizeLimitRefusesTheConnection) {
+// A file size limit (RLIMIT_FSIZE, "ulimit -f" in blocks of 1 kB) below
+// what the engine's files and the database need: with the limit's signal
+// (SIGXFSZ) ignored, the engine's lock table, mapped past the end it could
+// not give its file, ended the process by a bus error (SIGBUS), and a write
+// stopped half way was said as a record that cannot be written ("remove
+// what stands there", where nothing stood). Now the connection is refused
+// before anything is written, naming the limit and what to do, on a new
+// lock folder and on one in use alike; the process ends without a signal,
+// leaves no half-made record, and a start without the limit works.
+TEST(LockRecords, AFileSizeLimitRefusesTheConnectionInWordsAndNoSignalEndsIt) {
   const QString source = TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql")));
-  for (const int limit : {0, 10}) {
-    SCOPED_TRACE(limit);
-    QTemporaryDir data;
-    const QString locks = data.filePath(QStringLiteral("firebird-lock"));
-    const QString database = data.filePath(QStringLiteral("vol.fdb"));
-    ASSERT_TRUE(QFile::copy(source, database));
-    const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
-    TPeer first;
-    ASSERT_EQ(first.Send(connect).toStdString(), "ok");
-    TPeer limited;
-    ASSERT_EQ(limited.Send(QStringLiteral("fsize %1").arg(limit)).toStdString(), "ok");
-    const QString answer = limited.Send(connect);
-    EXPECT_TRUE(answer.startsWith(RecordRefusal(locks, limited.Pid()))) << answer.toStdString();
-    EXPECT_FALSE(answer.contains(QStringLiteral(" vrij"))) << answer.toStdString();
-    EXPECT_EQ(limited.Finish().toStdString(), "ended with code 0");
-    EXPECT_EQ(QDir(locks).entryList({QStringLiteral("*.neu")}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
-              "");
-    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  for (const int blocks : {0, 10, 1000}) {
+    for (const bool inUse : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 blocks, lock folder %2").arg(blocks).arg(inUse ? "in use" : "new").toStdString());
+      QTemporaryDir data;
+      const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+      const QString database = data.filePath(QStringLiteral("vol.fdb"));
+      ASSERT_TRUE(QFile::copy(source, database));
+      const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+      std::unique_ptr<TPeer> first;
+      if (inUse) {
+        first = std::make_unique<TPeer>();
+        ASSERT_EQ(first->Send(connect).toStdString(), "ok");
+      }
+      TPeer limited;
+      ASSERT_EQ(limited.Send(QStringLiteral("fsize %1").arg(blocks * 1024)).toStdString(), "ok");
+      const QString answer = limited.Send(connect);
+      EXPECT_TRUE(answer.startsWith(QStringLiteral("error EDiskFull|De grootte van bestanden is voor dit programma "
+                                                   "beperkt tot %1 kB (ulimit -f), maar ")
+                                        .arg(blocks)))
+          << answer.toStdString();
+      EXPECT_TRUE(answer.contains(QStringLiteral("Start het programma zonder die beperking"))) << answer.toStdString();
+      EXPECT_EQ(limited.Finish().toStdString(), "ended with code 0");
+      EXPECT_EQ(QDir(locks).entryList({QStringLiteral("*.neu*")}, QDir::AllEntries | QDir::Hidden).join(' ').toStdString(),
+                "");
+      TPeer unlimited;
+      EXPECT_EQ(unlimited.Send(connect).toStdString(), "ok");
+      EXPECT_EQ(unlimited.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
+      EXPECT_EQ(unlimited.Finish().toStdString(), "ended with code 0");
+      if (first) {
+        EXPECT_EQ(first->Finish().toStdString(), "ended with code 0");
+      }
+    }
   }
+}
+
+// A disk too full for the engine's configuration, which a first start
+// copies into the program folder (its character sets above all): the
+// start said "Could not write ...: Unknown error". Now it is refused as a
+// full disk, naming the folder, and leaves nothing half-written; once
+// there is room, the start works.
+TEST(FullDisk, AFullDiskForTheEnginesConfigurationIsSaidAsSuch) {
+  QTemporaryDir data;
+  QTemporaryDir elsewhere;
+  const QString database = elsewhere.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  {
+    TVolleSchijf full(data.path(), 64 * 1024);
+    if (!full.Gekoppeld()) GTEST_SKIP() << kNoDisk;
+    // A new tmpfs is everyone's to write (1777), where root would not start.
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0755), 0);
+    TPeer peer;
+    const QString answer = peer.Send(connect);
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("error EDiskFull|Te weinig vrije schijfruimte in de map %1/firebird")
+                                      .arg(data.path())))
+        << answer.toStdString();
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(TVolleSchijf::Bestanden(data.path()).filter(QStringLiteral(".neu")).join(' ').toStdString(), "");
+  }
+  TPeer peer;
+  EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
 // The name of a file's account, or its number where it has none.
@@ -643,58 +693,133 @@ QString OwnerName(const QString& Path) {
   return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(info.st_uid);
 }
 
+// The refusal of a start that waited its bound for a lock another process
+// of this account holds (the test's helper, a copy of the test program).
+QString HeldRefusal(const QString& Named, qint64 Holder) {
+  const struct passwd* entry = ::getpwuid(::geteuid());
+  return QStringLiteral("error Exception|%1 wordt al langer dan %2 seconden vastgehouden door het programma %3 (proces "
+                        "%4) van de gebruiker %5; zolang kan het programma de database niet openen. Sluit dat "
+                        "programma af, en start het programma daarna opnieuw.")
+      .arg(Named)
+      .arg(kLockWaitSeconds)
+      .arg(OwnProgramName())
+      .arg(Holder)
+      .arg(entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid()));
+}
+
+QString NamedFile(const QString& Path) {
+  return QStringLiteral("Het bestand %1 in de map %2").arg(QFileInfo(Path).fileName(), QFileInfo(Path).path());
+}
+
 // The engine waits without end for a lock on its files in the lock folder
 // that another process holds (its set-up lock fb_init, held exclusively or
-// shared, or a lock table held exclusively), so a start hung without a
-// word: such a lock held for longer than a start waits refuses the
-// connection, naming the file and its owner, and so does a lock held on
-// the lock folder itself (which one starting process at a time takes).
-// Here the test holds them, as any process that may read the file could.
-// Once the lock is let go, the start works.
+// shared, or any other of its files held exclusively: the lock table, the
+// trace and monitoring files, whatever their names), so a start hung
+// without a word: such a lock held for longer than a start waits refuses
+// the connection, naming the file and the program, process and account
+// that hold it, and so does a lock held on the lock folder itself (which
+// one starting process at a time takes). The files are those a start
+// leaves in the lock folder. Once the lock is let go, the start works.
 TEST(LockRecords, ALockHeldOnTheEnginesFilesRefusesTheStartNamingTheFile) {
   QTemporaryDir data;
   const QString locks = data.filePath(QStringLiteral("firebird-lock"));
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
   const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
-  QString lockTable;
+  QStringList engineFiles;
   {
     TPeer first;
     ASSERT_EQ(first.Send(connect).toStdString(), "ok");
-    const QStringList tables = QDir(locks).entryList({QStringLiteral("fb_lock_*")}, QDir::Files);
-    ASSERT_EQ(tables.size(), 1);
-    lockTable = locks + QLatin1Char('/') + tables.first();
+    // Read while it runs: the monitoring file is made as it is used.
+    ASSERT_EQ(first.Send(QStringLiteral("int select count(*) from mon$attachments")).left(3).toStdString(), "ok ");
+    for (const QString& name : QDir(locks).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      if (!name.startsWith(QLatin1String("calvane_lockroom.")) && name != QLatin1String("fb_init")) engineFiles << name;
     EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
   }
-  const struct {
-    const char* What;
+  EXPECT_GE(engineFiles.size(), 2) << engineFiles.join(' ').toStdString();
+  struct TCase {
     QString Path;
     int Operation;
-  } cases[] = {
-      {"the set-up lock, exclusively", locks + QStringLiteral("/fb_init"), LOCK_EX},
-      {"the set-up lock, shared", locks + QStringLiteral("/fb_init"), LOCK_SH},
-      {"a lock table, exclusively", lockTable, LOCK_EX},
-      {"the lock folder", locks, LOCK_EX},
   };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.What);
+  QList<TCase> cases{{locks + QStringLiteral("/fb_init"), LOCK_EX},
+                     {locks + QStringLiteral("/fb_init"), LOCK_SH},
+                     {locks, LOCK_EX}};
+  for (const QString& name : engineFiles) cases.append({locks + QLatin1Char('/') + name, LOCK_EX});
+  // Names the engine may give files it has not made in this run.
+  for (const char* planted : {"fb12_trace", "fb12_monitor_planted"})
+    if (!engineFiles.contains(QLatin1String(planted))) cases.append({locks + QLatin1Char('/') + planted, LOCK_EX});
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(each.Path).arg(each.Operation == LOCK_EX ? "exclusively" : "shared").toStdString());
     if (!QFileInfo::exists(each.Path)) WriteFile(each.Path, QByteArray());
-    const int fd = ::open(QFile::encodeName(each.Path).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, each.Operation), 0);
-    const QString named = each.Path == locks ? QStringLiteral("De map %1").arg(locks)
-                                             : QStringLiteral("Het bestand %1 in de map %2")
-                                                   .arg(QFileInfo(each.Path).fileName(), locks);
+    THeldLock held(each.Path, each.Operation);
+    ASSERT_TRUE(held.Held());
+    const QString named = each.Path == locks ? QStringLiteral("De map %1").arg(locks) : NamedFile(each.Path);
     TPeer peer;
-    const QString refused = peer.Send(connect);
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|%1, van de gebruiker %2, wordt al langer dan ")
-                                       .arg(named, OwnerName(each.Path))))
-        << refused.toStdString();
+    EXPECT_EQ(peer.Send(connect).toStdString(), HeldRefusal(named, held.Pid()).toStdString());
     EXPECT_FALSE(QFileInfo::exists(RecordPath(locks, peer.Pid()))) << "a refused process kept its record";
-    ::close(fd);
+    held.Release();
     EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
     EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
   }
+  // A process that prepared the folder before takes the folder's lock again
+  // for each connection's check of the records.
+  TPeer peer;
+  ASSERT_EQ(peer.Send(connect).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("close")).toStdString(), "ok");
+  THeldLock held(locks, LOCK_EX);
+  ASSERT_TRUE(held.Held());
+  EXPECT_EQ(peer.Send(connect).toStdString(), HeldRefusal(QStringLiteral("De map %1").arg(locks), held.Pid()).toStdString());
+  held.Release();
+  EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// The check before the attach lets the engine's set-up lock go again, and
+// another process may take it right after: the engine's own wait for it is
+// bounded as well. A process here takes the lock the moment it is free
+// once the starting process has written its record (so between the check
+// and the engine, or before the check): the start ends within its bound,
+// working or with the refusal naming the file and who holds it, never
+// waiting for good.
+TEST(LockRecords, ALockTakenRightAfterTheCheckEndsTheEnginesWaitWithinItsBound) {
+  QTemporaryDir data;
+  const QString locks = data.filePath(QStringLiteral("firebird-lock"));
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  {
+    TPeer first;
+    ASSERT_EQ(first.Send(connect).toStdString(), "ok");
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+  const QString init = locks + QStringLiteral("/fb_init");
+  const QString refusal = HeldRefusal(NamedFile(init), ::getpid());
+  int refused = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    TPeer peer;
+    const QString record = RecordPath(locks, peer.Pid());
+    const int fd = ::open(QFile::encodeName(init).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread taker([&] {
+      // The record appears under the start's lock, just before the check.
+      while (!stop && !QFileInfo::exists(record)) std::this_thread::yield();
+      while (!stop && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      }
+    });
+    const QString answer = peer.Send(connect);
+    stop = true;
+    taker.join();
+    ::close(fd);
+    if (answer != QLatin1String("ok")) {
+      EXPECT_EQ(answer.toStdString(), refusal.toStdString());
+      ++refused;
+      EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+    }
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  }
+  RecordProperty("refused", refused);
 }
 
 // Further accounts for the tests below, without a name: a clerk, a
@@ -1094,7 +1219,8 @@ TEST(LockFolderAccounts, WhatCannotBeTestedIsInUseAndOnlyALockFolderNobodyUsesIs
     if (each.Removal) {
       EXPECT_TRUE(refused.contains(QStringLiteral("verwijder dan de map %1").arg(folder.Locks))) << refused.toStdString();
     } else {
-      EXPECT_TRUE(refused.contains(QStringLiteral("Vraag de gebruiker %1 om de map %2").arg(kClerk).arg(folder.Locks)))
+      // Only the administrator can give files to another account.
+      EXPECT_TRUE(refused.contains(QStringLiteral("Vraag de beheerder om de map %1").arg(folder.Locks)))
           << refused.toStdString();
       EXPECT_FALSE(refused.contains(QStringLiteral("erwijder"))) << refused.toStdString();
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -100,5 +101,9 @@ int main(int argc, char** argv) {
   db.reset();
   ShutdownFirebird();
   Answer(QStringLiteral("bye"));
+  if (EngineStuck()) {
+    ::fflush(nullptr);
+    ::_exit(0);
+  }
   return 0;
 }
