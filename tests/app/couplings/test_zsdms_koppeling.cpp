@@ -1277,6 +1277,28 @@ TEST_F(DocumentToevoegenTest, ACopyAKillCutShortGoesAtTheNextAdd) {
   qunsetenv("XDG_DATA_HOME");
 }
 
+// An add whose dossier folder cannot be made (a file stands in its place)
+// says so in Dutch, with what to do, and leaves no row and no note.
+TEST_F(DocumentToevoegenTest, AFolderThatCannotBeMadeIsSaidInDutch) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  ASSERT_TRUE(QDir().mkpath(FDir.path()));
+  QFile blok(FDir.filePath(QString::number(t.Subject)));
+  ASSERT_TRUE(blok.open(QIODevice::WriteOnly));
+  blok.close();
+  EXPECT_FALSE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_EQ(FNotes->Texts()[0],
+            QStringLiteral("Kan bestand '%1/brief.pdf' niet aanmaken: de map %1 bestaat niet en kon niet gemaakt "
+                           "worden. Controleer of de map bereikbaar is en of de documentenmap in de instellingen "
+                           "klopt, en probeer het opnieuw.")
+                .arg(blok.fileName()));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
 // An add whose commit's answer is lost keeps its copy, whose row stands;
 // the next add keeps it too and stores its own.
 TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
