@@ -236,10 +236,27 @@ QString NextNumberedName(const QString& FileName) {
 bool IsSchijfVol(int Error) { return Error == ENOSPC || Error == EDQUOT; }
 
 QString SchrijfReden(const QString& FileName, int Error) {
+  const QString map = QFileInfo(FileName).absolutePath();
   if (IsSchijfVol(Error))
-    return QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.")
-        .arg(QFileInfo(FileName).absolutePath());
-  return QString::fromLocal8Bit(std::strerror(Error));
+    return QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.").arg(map);
+  switch (Error) {
+    case EROFS:
+      return QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te maken en "
+                            "probeer het opnieuw.")
+          .arg(map);
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("u hebt geen rechten om in de map %1 te schrijven. Vraag de beheerder om schrijfrechten "
+                            "op die map en probeer het opnieuw.")
+          .arg(map);
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("de map %1 bestaat niet en kon niet gemaakt worden. Controleer of de map bereikbaar is en "
+                            "of de documentenmap in de instellingen klopt, en probeer het opnieuw.")
+          .arg(map);
+    default:
+      return QString::fromLocal8Bit(std::strerror(Error));
+  }
 }
 
 QString SchrijfReden(const QString& FileName, const QFileDevice& File) {

@@ -38,9 +38,11 @@ QString CopyFileToUserFolderOnce(const QString& FileName, const QString& SubFold
 
 // Whether the errno of a write is a full disk (or a user's space used up).
 bool IsSchijfVol(int Error);
-// Why writing FileName failed, as the user reads it: for a full disk the
-// Dutch "de schijf is vol. Maak ruimte vrij in de map <its folder> en
-// probeer het opnieuw.", else the system's text.
+// Why writing FileName failed, as the user reads it: in Dutch, saying what
+// to do, for a full disk ("de schijf is vol. Maak ruimte vrij in de map <its
+// folder> en probeer het opnieuw."), a read-only folder, missing rights and
+// a folder that is not there (and could not be made); else the system's
+// text.
 QString SchrijfReden(const QString& FileName, int Error);
 // The same after a failed write through File: its own text unless that
 // says the disk is full.

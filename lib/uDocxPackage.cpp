@@ -2,7 +2,9 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -179,8 +181,15 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
   }
   // One rename replaces the old document: at no moment is neither there.
   if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) != 0) {
+    const int error = errno;
     QFile::remove(temp);
-    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, QStringLiteral("hernoemen mislukt")));
+    const QString reden =
+        error == EROFS || error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || IsSchijfVol(error)
+            ? SchrijfReden(FileName, error)
+            : QStringLiteral("het nieuwe document kon niet op de plaats van het oude gezet worden (%1). Sluit het "
+                             "document als het elders geopend is en probeer het opnieuw.")
+                  .arg(QString::fromLocal8Bit(std::strerror(error)));
+    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reden));
   }
 }
 

@@ -650,6 +650,39 @@ TDataSetPtr TFbBaseDatabase::OpenQueryFmt(const QString& AQuery, const QVariantL
   return OpenQuery(Format(AQuery, Args), ALogType);
 }
 
+TDataSetPtr TFbBaseDatabase::OpenQueryApart(const QString& AQuery) {
+  QMutexLocker locker(&FCriticalSection);
+  if (!FAttachment) throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(FDatabaseName));
+  Log(ltDebug, QStringLiteral("%1.OpenQueryApart: %2").arg(FDatabaseName, AQuery));
+  const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+  ITransaction* apart = nullptr;
+  ITransaction* const eigen = FTransaction;
+  std::unique_ptr<TDataSet> dataSet;
+  try {
+    FbCall([&](ThrowStatusWrapper* status) { apart = FAttachment->startTransaction(status, sizeof tpb, tpb); });
+    FTransaction = apart;
+    dataSet = Fetch(Rewritten(AQuery), QStringLiteral("apart"));
+    FTransaction = eigen;
+    FbCall([&](ThrowStatusWrapper* status) { apart->commit(status); });
+  } catch (...) {
+    FTransaction = eigen;
+    const std::exception_ptr error = std::current_exception();
+    if (apart) {
+      try {
+        TFbStatus holder;
+        apart->rollback(holder.get());
+      } catch (...) {
+        apart->release();
+      }
+    }
+    const QString message = QStringLiteral("%1.OpenQuery error: %2").arg(FDatabaseName, ExceptionMessage(error));
+    Log(ltError, message);
+    RaiseWrapped(message, error);
+  }
+  return dataSet;
+}
+
 TDataSetPtr TFbBaseDatabase::OpenTable(const QString& TableName) {
   Log(ltDebug, FDatabaseName + QStringLiteral(".OpenTable: ") + TableName);
   return OpenQueryFmt(QStringLiteral("SELECT * FROM %s"), {TableName});
@@ -842,6 +875,8 @@ void TFbBaseDatabase::Refresh() {
     ++FTransactionEnds;
     Log(ltDebug, FDatabaseName + QStringLiteral(".Commit;"));
     try {
+      // Stands for the connection lost before the refresh's commit.
+      TestPoint("Refresh.Commit");
       FbCall([&](ThrowStatusWrapper* status) {
         FTransaction->commit(status);
       });

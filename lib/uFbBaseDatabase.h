@@ -155,6 +155,11 @@ class TFbBaseDatabase {
   TDataSetPtr OpenQueryFmt(const QString& AQuery, const QVariantList& Args, TLogType ALogType = ltDebug);
   // "SELECT * FROM <table>".
   TDataSetPtr OpenTable(const QString& TableName);
+  // The query in a short read-only transaction of its own on this
+  // connection: what the server says at this moment (a monitoring table is
+  // read afresh), apart from the pending work, which it neither sees nor
+  // ends. Raises like OpenQuery.
+  TDataSetPtr OpenQueryApart(const QString& AQuery);
 
   // Runs a statement in the transaction without committing. Raises
   // "<name>.ExecuteSQLStatement error: <message>" (EDatabaseRecordInUse for a

@@ -11,6 +11,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uLog.h"
 #include "uShellServices.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -30,6 +31,28 @@ struct TInspectie {
   QString Rapport;
   TDateTime EindTermijn;
 };
+
+// Whether a committed row of the subject's reports holds this report: a
+// file of the report's name (or a numbered variant of it, "r1 (2).pdf") with
+// the same bytes.
+bool RapportOpgeslagen(int Subject, const QString& Bestand) {
+  const QFileInfo rapport(Bestand);
+  const QString stam = rapport.completeBaseName();
+  const QString extensie = rapport.suffix().isEmpty() ? QString() : QLatin1Char('.') + rapport.suffix();
+  QString md5;
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select pad from document where subjectnr = %d and beschrijving = 'Ruzod rapport'"), Subject));
+  for (; !q->Eof(); q->Next()) {
+    const QString kopie = modDataParent->GetSubjectFileName(Subject, FieldText(*q, QStringLiteral("PAD")));
+    const QString naam = QFileInfo(kopie).fileName();
+    const bool genummerd = naam.startsWith(stam + QStringLiteral(" (")) && naam.endsWith(QStringLiteral(")") + extensie);
+    if (naam.compare(rapport.fileName(), Qt::CaseInsensitive) != 0 && !genummerd) continue;
+    if (QFileInfo(kopie).size() != rapport.size() || !QFileInfo(kopie).isFile()) continue;
+    if (md5.isEmpty()) md5 = modDataParent->GetMD5(Bestand);
+    if (modDataParent->GetMD5(kopie) == md5) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -58,14 +81,26 @@ void TmodHandhaving::DoHandhavingUpdate(int GebiedID) {
     if (modData->LockSubject(subject, andere)) {
       struct TVrijgave {
         int Subject;
-        ~TVrijgave() { modData->UnLockSubject(Subject, false); }
+        // A release that fails (the connection lost) is logged: a destructor
+        // that raises while an error unwinds ends the program.
+        ~TVrijgave() {
+          try {
+            modData->UnLockSubject(Subject, false);
+          } catch (const std::exception& e) {
+            GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Subject %d could not be released: %s"), Subject,
+                                           ExceptionMessage(e)));
+          }
+        }
       } vrijgave{subject};
 
       if (!inspectie.Rapport.isEmpty()) {
         const QString bestand = map + FileNamePart(inspectie.Rapport);
-        // A report whose copy failed stays for the next run.
+        // A report whose copy failed stays for the next run; one whose row
+        // is committed already (an earlier run stopped after its commit, or
+        // its commit's answer was lost) only leaves the drop folder.
         if (QFileInfo::exists(bestand) &&
-            modData->AddDocumentQuery(subject, kHandhaving, bestand, QStringLiteral("Ruzod rapport")) &&
+            (RapportOpgeslagen(subject, bestand) ||
+             modData->AddDocumentQuery(subject, kHandhaving, bestand, QStringLiteral("Ruzod rapport"))) &&
             QFileInfo::exists(bestand))
           QFile::remove(bestand);
       }

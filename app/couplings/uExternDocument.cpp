@@ -224,6 +224,7 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
       SchrijfOpslagNotitie(notitie, path, QFileInfo(TempFilePath).size());
       FClaimnotitie = notitie;
       VastleggenOpSchijf(folder);
+      VastleggenOpSchijf(QFileInfo(notitie).absolutePath());
       ZavDatabase->RunAfterCommit([notitie] { TryDeleteFile(notitie); });
     }
     TestPoint("TExternDocument.AddToDb.NaNaam");
@@ -291,16 +292,23 @@ void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
   LogDebug(Fmt(QStringLiteral("saved: %s"), Path));
 }
 
-QString TExternDocument::NotitieIn(const QString& Folder) const {
+QString TExternDocument::NotitieIn(const QString& /*Folder*/) const {
   if (Berichtkenmerk.isEmpty()) return QString();
-  return WithTrailingBackslash(Folder) + QStringLiteral(".~claim-") + Berichtkenmerk;
+  // In the user's own folder: a note in the dossier's folder could be
+  // planted by anyone who can write there.
+  return UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral(".~claim-") + Berichtkenmerk;
 }
 
 void TExternDocument::RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const {
   // The note is this message's, but anyone who can write the folder could
   // have put it there: only the very file its store created, directly in
   // this folder and named by no row, is removed.
-  RuimOpslagNotitieOp(Notitie, Folder);
+  // One whose store may still commit, or of another database, stays: this
+  // message is not stored again until it is decided.
+  if (!RuimOpslagNotitieOp(Notitie, Folder))
+    throw Exception(Fmt(QStringLiteral("Het document '%s' wordt nog vastgelegd door een eerdere opslag; het wordt bij "
+                                       "een volgende keer opgeslagen."),
+                        Bestandsnaam));
 }
 
 void StoreFetchedMD5(int DocID, const QString& FileName, bool IsGesDoc, bool DoCommit) {

@@ -161,11 +161,13 @@ class TExternDocument {
   // Copies TempFilePath into Path (making Folder), removes the temporary
   // file; raises "Could not create path %s." or the copy's text.
   void BewaarLokaal(const QString& Folder, const QString& Path);
-  // The note of Berichtkenmerk's claim in the folder; empty without a mark.
+  // The note of Berichtkenmerk's claim of a file in the folder, kept in the
+  // user's own folder; empty without a mark.
   QString NotitieIn(const QString& Folder) const;
   // Removes what an earlier store of the same message left: the file its
   // note names, when it is the very file that store created and no row
-  // names it (RuimOpslagNotitieOp), and the note.
+  // names it (RuimOpslagNotitieOp), and the note; raises while that store
+  // may still commit or when the note is of another database.
   void RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const;
 
   int FSubjectID = -1;

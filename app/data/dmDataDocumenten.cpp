@@ -89,10 +89,6 @@ bool ReadDenyingWrite(const QString& FileName) {
 // to its commit.
 constexpr qint64 kToevoegenMs = 2000;
 
-// Where the notes of the adds of this user live.
-QString ToevoegMap() { return UserAppDataFolder(QStringLiteral("toevoegen")); }
-const QString kToevoeging = QStringLiteral(".~toevoeging-");
-
 // The note of one add's copy, held (locked) by its add while it runs.
 class TToevoegNotitie {
  public:
@@ -101,9 +97,13 @@ class TToevoegNotitie {
   TToevoegNotitie(const TToevoegNotitie&) = delete;
   TToevoegNotitie& operator=(const TToevoegNotitie&) = delete;
 
+  // Names the transaction the row is written in now.
+  void Eenheid() {
+    if (!FPad.isEmpty()) NoteerEenheid(FPad);
+  }
   // Notes the copy; false with the Dutch text in Error when it cannot.
   bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
-    FPad = ToevoegMap() + kToevoeging + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    FPad = NieuweToevoegNotitie();
     try {
       FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
       return true;
@@ -129,27 +129,6 @@ class TToevoegNotitie {
   QString FPad;
   int FFd = -1;
 };
-
-// Decides the notes of this user's adds that did not finish (killed, or a
-// commit without an answer): the copy goes when no row holds it. A note an
-// add still holds, or one not yet written, is left.
-void RuimOnafgemaakteToevoegingenOp() {
-  const QDir map(ToevoegMap());
-  for (const QString& naam : map.entryList({kToevoeging + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-    const QString pad = map.filePath(naam);
-    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
-      try {
-        RuimOpslagNotitieOp(pad);
-      } catch (const std::exception& e) {
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
-      }
-    }
-    ::close(fd);
-  }
-}
 
 // How often one fill tries a message whose unit met a record in use (another
 // workstation raising the same case's document counter): again after the
@@ -242,9 +221,10 @@ class TZsDmsWerkmapHouder {
 };
 
 // What unfinished stores of this user left: temporary files of a content
-// go; the record of a store whose commit had no answer is decided. With the
-// message still there its next store decides; with the message gone the
-// file stays when a row names it and goes when none does.
+// go; the record of a store whose commit had no answer is decided through
+// its note, once the database the note was made in says its transaction
+// ended: the file stays when a row names it and goes when none does. Until
+// then the record stays.
 void RuimOnafgemaakteOpslagOp() {
   const QDir map(ZsDmsWerkmap());
   for (const QString& naam : map.entryList({QStringLiteral("~*.tmpf")}, QDir::Files | QDir::Hidden | QDir::System)) {
@@ -258,19 +238,20 @@ void RuimOnafgemaakteOpslagOp() {
       if (!record.open(QIODevice::ReadOnly)) continue;
       const QList<QByteArray> regels = record.readAll().split('\n');
       record.close();
-      if (regels.size() >= 4) {
-        TZsDmsMelding m;
-        m.Rij = regels[0];
-        m.ZaakSleutel = QString::fromUtf8(regels[1]);
-        m.DocSleutel = QString::fromUtf8(regels[2]);
-        const QString notitie = QFile::decodeName(regels[3]);
-        const bool bericht = Db().GetInteger(QStringLiteral("select count(*) from zsdmszaakhasdoc where ") + ZsDmsRij(m),
-                                             0) > 0;
-        if (!bericht) RuimOpslagNotitieOp(notitie, QFileInfo(notitie).absolutePath());
-      }
+      if (regels.size() >= 4 && !RuimOpslagNotitieOp(QFile::decodeName(regels[3]))) continue;
       TryDeleteFile(pad);
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
+    }
+  }
+  // The notes of stores killed before their commit, whose message another
+  // workstation may have stored since.
+  for (const QString& naam : map.entryList({QStringLiteral(".~claim-*")}, QDir::Files | QDir::Hidden)) {
+    try {
+      RuimOpslagNotitieOp(map.filePath(naam));
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), map.filePath(naam),
+                                     ExceptionMessage(e)));
     }
   }
 }
@@ -430,6 +411,7 @@ bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
     return false;
   }
   try {
+    notitie.Eenheid();
     Registreer(target);
   } catch (const ECommitUitkomstOnbekend&) {
     // Perhaps stored: the copy and its note stay until the database says.
@@ -574,11 +556,19 @@ static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
       if (QFileInfo::exists(tempFile)) TryDeleteFile(tempFile);
       return true;
     }
+    // Committed: from here on nothing that fails removes the stored file.
+    opgeslagen = TZsDmsOpslag();
     // Committed for good (nothing is pending after the unit's commit): a
     // transaction only ever committed retaining keeps every old version of
     // the case's counter row, and each later message would step over all of
-    // them.
-    Db().Refresh();
+    // them. A refresh that fails (the connection lost) leaves the stored
+    // document as it is.
+    try {
+      Db().Refresh();
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("External document %s is stored; the refresh after it failed: %s"),
+                                     docSleutel, ExceptionChainText(e)));
+    }
     if (!genomen) {
       LogDebug(Fmt(QStringLiteral("External document %s was taken by another workstation."), docSleutel));
       return true;

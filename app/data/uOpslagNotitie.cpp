@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QUuid>
 #include <cerrno>
 
 #include "dmDataParent.h"
@@ -22,18 +24,46 @@
 namespace {
 
 // The first line of every note: a file that does not start so is no note.
-const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 1");
+// Notes of the first kind named no database nor transaction: they read as
+// no note.
+const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 2");
+const QByteArray kEenheid = QByteArrayLiteral("eenheid ");
+// The notes of the adds and letters, in the user's own folder.
+const QString kToevoeging = QStringLiteral(".~toevoeging-");
 
-// A table whose rows name document files, and its column of the subject
-// whose folder a bare name is in (empty when it has none).
-struct TPadTabel {
-  const char* Tabel;
-  const char* Subject;
+// A column whose rows name document files, and whether its table has the
+// column of the subject whose folder a bare name is in.
+struct TPadKolom {
+  QString Tabel;
+  QString Kolom;
+  bool Subject = false;
 };
-constexpr TPadTabel kPadTabellen[] = {
-    {"DOCUMENT", "SUBJECTNR"},  {"VERGUNNING", "SUBJECTNR"},   {"ONTHEFFING", "SUBJECTNR"},
-    {"DOCUMENTP", nullptr},     {"AANHANGSEL", nullptr},       {"GES_DOCUMENT", nullptr},
-    {"GES_VERGUNNING", nullptr}, {"GES_AANHANGSEL", nullptr}, {"GES_ONTHEFFING", nullptr}};
+
+// Every column of the database's own tables that names a document file
+// in a dossier (PAD or DOCUMENT of any table: documents, permits,
+// exemptions, appendices, enforcement, BIBOB and their archived copies),
+// read from its definitions once per connection. An inspection's report
+// name (CONTROLE.DOCUMENTNAME) names the file in the drop folder, no
+// document.
+const QList<TPadKolom>& PadKolommen() {
+  static quint64 verbinding = 0;
+  static QList<TPadKolom> kolommen;
+  if (verbinding != ZavDatabase->ConnectionSerial()) {
+    kolommen.clear();
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
+        "select trim(rf.rdb$relation_name) as tabel, trim(rf.rdb$field_name) as kolom, (select count(*) from "
+        "rdb$relation_fields s where s.rdb$relation_name = rf.rdb$relation_name and s.rdb$field_name = 'SUBJECTNR') as "
+        "subject from rdb$relation_fields rf join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name join "
+        "rdb$fields f on f.rdb$field_name = rf.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and "
+        "r.rdb$view_blr is null and f.rdb$field_type in (14, 37) and trim(rf.rdb$field_name) in ('PAD', 'DOCUMENT') "
+        "order by 1, 2"));
+    for (; !q->Eof(); q->Next())
+      kolommen.append({FieldText(*q, QStringLiteral("TABEL")), FieldText(*q, QStringLiteral("KOLOM")),
+                       FieldIntDef(*q, QStringLiteral("SUBJECT"), 0) > 0});
+    verbinding = ZavDatabase->ConnectionSerial();
+  }
+  return kolommen;
+}
 
 bool Stat(const QString& Path, struct stat& Info, bool Volgen) {
   const QByteArray naam = QFile::encodeName(Path);
@@ -42,7 +72,65 @@ bool Stat(const QString& Path, struct stat& Info, bool Volgen) {
 
 void Log(TLogType Type, const QString& Text) { GlobalLog->AddLog(Type, Text); }
 
+// The line naming the connection's current transaction.
+QByteArray EenheidRegel() {
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select current_transaction as t, current_connection as c, current_user as u from rdb$database"));
+  return kEenheid + QByteArray::number(q->FieldByName(QStringLiteral("T")).AsLargeInt()) + ' ' +
+         QByteArray::number(q->FieldByName(QStringLiteral("C")).AsLargeInt()) + ' ' +
+         FieldText(*q, QStringLiteral("U")).toUtf8() + '\n';
+}
+
+// Writes all of Inhoud at fd; 0 or the error.
+int SchrijfAlles(int fd, const QByteArray& Inhoud) {
+  const char* data = Inhoud.constData();
+  qint64 rest = Inhoud.size();
+  while (rest > 0) {
+    const ssize_t n = ::write(fd, data, size_t(rest));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? ENOSPC : errno;
+    data += n;
+    rest -= n;
+  }
+  return 0;
+}
+
 }  // namespace
+
+QString DatabaseKenmerk() {
+  static quint64 verbinding = 0;
+  static QString kenmerk;
+  if (verbinding != ZavDatabase->ConnectionSerial() || kenmerk.isEmpty()) {
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
+        "select mon$database_name as n, cast(mon$creation_date as varchar(32)) as d from mon$database"));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(FieldText(*q, QStringLiteral("N")).toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(FieldText(*q, QStringLiteral("D")).toUtf8());
+    kenmerk = QString::fromLatin1(hash.result().toHex().left(32));
+    verbinding = ZavDatabase->ConnectionSerial();
+  }
+  return kenmerk;
+}
+
+bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Gebruiker) {
+  // Read apart from the connection's own transaction: its view of the
+  // monitoring tables would stay as it was when first read.
+  TDataSetPtr q = ZavDatabase->OpenQueryApart(
+      Fmt(QStringLiteral("select d.mon$oldest_active as oudste, (select count(*) from mon$transactions t where "
+                         "t.mon$transaction_id = %s) as actief, (select count(*) from mon$attachments a where "
+                         "a.mon$attachment_id = %s) as verbonden, current_user as ik, current_role as rol, d.mon$owner "
+                         "as eigenaar from mon$database d"),
+          QString::number(Transactie), QString::number(Verbinding)));
+  if (Transactie > 0 && Transactie < q->FieldByName(QStringLiteral("OUDSTE")).AsLargeInt()) return true;
+  if (q->FieldByName(QStringLiteral("ACTIEF")).AsLargeInt() > 0) return false;
+  if (q->FieldByName(QStringLiteral("VERBONDEN")).AsLargeInt() > 0) return true;
+  // The connection is gone, or this user does not see it.
+  const QString ik = FieldText(*q, QStringLiteral("IK")).trimmed();
+  return ik.compare(Gebruiker.trimmed(), Qt::CaseInsensitive) == 0 || ik == QLatin1String("SYSDBA") ||
+         ik == FieldText(*q, QStringLiteral("EIGENAAR")).trimmed() ||
+         FieldText(*q, QStringLiteral("ROL")).trimmed() == QLatin1String("RDB$ADMIN");
+}
 
 int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden) {
   const auto fout = [&](int Error) {
@@ -51,7 +139,8 @@ int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 
   struct stat info {};
   if (!Stat(Bestand, info, false)) throw fout(errno);
   const QByteArray inhoud = kKop + '\n' + QFile::encodeName(Bestand) + '\n' + QByteArray::number(quint64(info.st_dev)) +
-                            '\n' + QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(Grootte) + '\n';
+                            '\n' + QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(Grootte) + '\n' +
+                            DatabaseKenmerk().toLatin1() + '\n' + EenheidRegel();
   const QByteArray naam = QFile::encodeName(Notitie);
   int fd;
   do {
@@ -60,18 +149,7 @@ int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 
   if (fd < 0) throw fout(errno);
   int error = 0;
   if (Vasthouden && ::flock(fd, LOCK_EX) != 0) error = errno;
-  const char* data = inhoud.constData();
-  qint64 rest = inhoud.size();
-  while (error == 0 && rest > 0) {
-    const ssize_t n = ::write(fd, data, size_t(rest));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n == 0 ? ENOSPC : errno;
-      break;
-    }
-    data += n;
-    rest -= n;
-  }
+  if (error == 0) error = SchrijfAlles(fd, inhoud);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (error == 0 && Vasthouden) return fd;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
@@ -79,6 +157,16 @@ int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 
   // The note this call created goes; a half note would name nothing.
   ::unlink(naam.constData());
   throw fout(error);
+}
+
+void NoteerEenheid(const QString& Notitie) {
+  const QByteArray regel = EenheidRegel();
+  const int fd = ::open(QFile::encodeName(Notitie).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  int error = fd < 0 ? errno : SchrijfAlles(fd, regel);
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0)
+    throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), Notitie, SchrijfReden(Notitie, error)));
 }
 
 bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud) {
@@ -93,13 +181,26 @@ bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud) {
     return false;
   }
   const QList<QByteArray> regels = file.readAll().split('\n');
-  // Five lines and the empty part after the last newline.
-  if (regels.size() != 6 || regels[0] != kKop || regels[1].isEmpty() || !regels[5].isEmpty()) return false;
+  // Six lines, a transaction's line or more (the last one counts), and the
+  // empty part after the last newline.
+  if (regels.size() < 8 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
+      !regels.last().isEmpty())
+    return false;
   bool a = false, b = false, c = false;
   Inhoud.Bestand = QFile::decodeName(regels[1]);
   Inhoud.Apparaat = regels[2].toULongLong(&a);
   Inhoud.Inode = regels[3].toULongLong(&b);
   Inhoud.Grootte = regels[4].toLongLong(&c);
+  Inhoud.Database = QString::fromLatin1(regels[5]);
+  for (qsizetype i = 6; i + 1 < regels.size(); ++i) {
+    const QList<QByteArray> delen = regels[i].split(' ');
+    bool t = false, v = false;
+    if (!regels[i].startsWith(kEenheid) || delen.size() != 4) return false;
+    Inhoud.Transactie = delen[1].toLongLong(&t);
+    Inhoud.Verbinding = delen[2].toLongLong(&v);
+    Inhoud.Gebruiker = QString::fromUtf8(delen[3]);
+    if (!t || !v || Inhoud.Transactie <= 0) return false;
+  }
   return a && b && c;
 }
 
@@ -111,14 +212,13 @@ bool BestandGenoemd(const QString& Bestand) {
     struct stat info {};
     return Stat(Pad, info, true) && info.st_dev == doel.st_dev && info.st_ino == doel.st_ino;
   };
-  for (const TPadTabel& t : kPadTabellen) {
-    const QString tabel = QString::fromLatin1(t.Tabel);
+  for (const TPadKolom& t : PadKolommen()) {
+    const QString& tabel = t.Tabel;
     // Only a row whose name ends in the file's name can name it; CONTAINING
     // ignores case, as a Windows workstation does.
-    TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(QStringLiteral("select pad%s from %s where pad containing '%s'"),
-                                               t.Subject ? QStringLiteral(", ") + QString::fromLatin1(t.Subject)
-                                                         : QString(),
-                                               tabel, SqlEscape(naam)));
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        Fmt(QStringLiteral("select \"%s\" as pad%s from \"%s\" where \"%s\" containing '%s'"), t.Kolom,
+            t.Subject ? QStringLiteral(", subjectnr") : QString(), tabel, t.Kolom, SqlEscape(naam)));
     for (; !q->Eof(); q->Next()) {
       const QString pad = FieldText(*q, QStringLiteral("PAD"));
       const QString slash = QString(pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -126,7 +226,7 @@ bool BestandGenoemd(const QString& Bestand) {
       QStringList spellingen;
       if (slash.startsWith(QLatin1Char('/'))) spellingen << slash;
       if (t.Subject) {
-        const int subject = FieldIntDef(*q, QString::fromLatin1(t.Subject), -1);
+        const int subject = FieldIntDef(*q, QStringLiteral("SUBJECTNR"), -1);
         spellingen << WithTrailingBackslash(modDataParent->GetSubjectPath(subject)) + slash
                    << modDataParent->GetSubjectFileName(subject, pad);
       }
@@ -146,22 +246,52 @@ bool BestandGenoemd(const QString& Bestand) {
   return false;
 }
 
-void RuimOpslagNotitieOp(const QString& Notitie, const QString& Map) {
+namespace {
+
+// Whether the file lies directly in a subject's folder of the program's
+// document folders (a folder named by an existing subject's number, where
+// GetSubjectPath puts its documents): the only place a store makes a file.
+bool InSubjectMap(const QString& Bestand) {
+  const QDir map = QFileInfo(Bestand).absoluteDir();
+  bool getal = false;
+  const int subject = map.dirName().toInt(&getal);
+  if (!getal || subject <= 0 || map.canonicalPath().isEmpty()) return false;
+  if (ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(*) from subject where subjectid = %d"), subject), 0) == 0)
+    return false;
+  const QString eigen = modDataParent->GetSubjectPath(subject);
+  return QDir::isAbsolutePath(eigen) && QDir(eigen).canonicalPath() == map.canonicalPath();
+}
+
+}  // namespace
+
+bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map) {
   struct stat notitie {};
-  if (!Stat(Notitie, notitie, false)) return;
+  if (!Stat(Notitie, notitie, false)) return true;
   TOpslagNotitie inhoud;
-  if (!LeesOpslagNotitie(Notitie, inhoud)) {
+  const bool gelezen = LeesOpslagNotitie(Notitie, inhoud);
+  if (gelezen && inhoud.Database != DatabaseKenmerk()) {
+    // Its row, if any, is in the database the note was made in.
+    Log(ltDebug, Fmt(QStringLiteral("'%s' is left: it belongs to another database."), Notitie));
+    return false;
+  }
+  if (gelezen && !TransactieBeeindigd(inhoud.Transactie, inhoud.Verbinding, inhoud.Gebruiker)) {
+    Log(ltImportant, Fmt(QStringLiteral("'%s' is left: transaction %s may still commit its row."), Notitie,
+                         QString::number(inhoud.Transactie)));
+    return false;
+  }
+  if (!gelezen) {
     Log(ltError, Fmt(QStringLiteral("'%s' is no note of this program's stores: what it names is left."), Notitie));
   } else {
     const QString& bestand = inhoud.Bestand;
     struct stat info {};
-    const bool inMap = Map.isEmpty() || (QDir(QFileInfo(bestand).absolutePath()).canonicalPath() ==
-                                             QDir(Map).canonicalPath() &&
-                                         !QDir(Map).canonicalPath().isEmpty());
+    const bool inMap = (Map.isEmpty() || (QDir(QFileInfo(bestand).absolutePath()).canonicalPath() ==
+                                              QDir(Map).canonicalPath() &&
+                                          !QDir(Map).canonicalPath().isEmpty())) &&
+                       InSubjectMap(bestand);
     if (!Stat(bestand, info, false)) {
       // Removed already, or never written.
     } else if (!inMap || !S_ISREG(info.st_mode) || info.st_dev != inhoud.Apparaat || info.st_ino != inhoud.Inode ||
-               (info.st_size != 0 && info.st_size != inhoud.Grootte)) {
+               info.st_size > inhoud.Grootte) {
       Log(ltError, Fmt(QStringLiteral("'%s' is left: it is not the file the note '%s' was written for."), bestand,
                        Notitie));
     } else if (BestandGenoemd(bestand)) {
@@ -174,4 +304,28 @@ void RuimOpslagNotitieOp(const QString& Notitie, const QString& Map) {
   }
   if (::unlink(QFile::encodeName(Notitie).constData()) != 0 && errno != ENOENT)
     throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), Notitie));
+  return true;
+}
+
+QString NieuweToevoegNotitie() {
+  return UserAppDataFolder(QStringLiteral("toevoegen")) + kToevoeging +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void RuimOnafgemaakteToevoegingenOp() {
+  const QDir map(UserAppDataFolder(QStringLiteral("toevoegen")));
+  for (const QString& naam : map.entryList({kToevoeging + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    const QString pad = map.filePath(naam);
+    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+      try {
+        RuimOpslagNotitieOp(pad);
+      } catch (const std::exception& e) {
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
+      }
+    }
+    ::close(fd);
+  }
 }

@@ -3,6 +3,9 @@
 // created (its path, device and inode) and the size that file is to get, so
 // that what a stopped store left (a kill, a commit whose answer was lost)
 // can be undone later without ever touching a file the store did not make.
+// It names the database and the transaction the store's row is written in:
+// it is decided only through that database, once the server says that
+// transaction has ended (committed or not, it can no longer commit).
 #include <QString>
 
 struct TOpslagNotitie {
@@ -10,10 +13,28 @@ struct TOpslagNotitie {
   quint64 Apparaat = 0;
   quint64 Inode = 0;
   qint64 Grootte = 0;
+  QString Database;  // DatabaseKenmerk
+  // The transaction the row is written in, its connection and user.
+  qint64 Transactie = 0;
+  qint64 Verbinding = 0;
+  QString Gebruiker;
 };
 
+// The database the program is connected to, as a note names it: its file
+// on the server and the moment it was made (a copy restored elsewhere, or
+// another database of the same schema, differs).
+QString DatabaseKenmerk();
+
+// Whether the server can say for sure that the transaction has ended:
+// older than every active one, or gone from the monitoring tables while
+// its connection is seen, or gone with its connection where this
+// connection would see it (the same user, or one who sees all). False while
+// it is active, committing included, or when it cannot be told.
+bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Gebruiker);
+
 // Writes a new note at Notitie naming Bestand as it stands now (a plain
-// file, not followed when a link) and the size it is to get; never through
+// file, not followed when a link), the size it is to get, the database and
+// its current transaction (the one the row is to be written in); never through
 // a link nor over anything that stands at that name; on the disk before it
 // returns. With Vasthouden the note is locked (flock) from its creation on
 // and its descriptor returned, for the caller to close when its store ends;
@@ -21,22 +42,44 @@ struct TOpslagNotitie {
 // no note then.
 int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden = false);
 
+// Names the current transaction in the note again, for a store whose row is
+// written later than its note: the last one named is the row's. On the disk
+// before it returns; raises with a Dutch text when it cannot (the row must
+// then not be committed).
+void NoteerEenheid(const QString& Notitie);
+
 // What the note says; false when it is no plain file (a link is not
 // followed) or does not read as a note.
 bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud);
 
-// Whether a row of a table that names document files (DOCUMENT, DOCUMENTP,
-// the permits, exemptions and appendices, and their archived copies) names
+// Whether a row of a table that names document files (every column PAD or
+// DOCUMENT the database defines: DOCUMENT, DOCUMENTP, the permits,
+// exemptions, appendices, HANDHAVING, BIBOB and the archived copies) names
 // the file by any spelling: its full path, a bare name in its subject's
 // folder, with "/./", "..", "\" or another case. A row of the same name
 // whose file cannot be found counts as naming it.
 bool BestandGenoemd(const QString& Bestand);
 
-// Undoes what the note's store left: removes the file it names only when it
-// is the very file that store created (a plain file, in Map when Map is
-// given, with the noted device and inode, empty or of the noted size) and
-// no row names it (BestandGenoemd); a file that does not match, or what a
-// note that does not read names, is left as it is, and logged. The note's
-// name goes either way (a link there is removed, never followed), so that
-// the next store can write its own. Raises when a removal fails.
-void RuimOpslagNotitieOp(const QString& Notitie, const QString& Map = QString());
+// Decides what the note's store left, once it can be decided: a note of
+// another database, or one whose transaction may still commit
+// (TransactieBeeindigd), is left as it is, file and note, and false comes
+// back. Else it removes the file only when it is the very file that store
+// created (a plain file, directly in a subject's folder of the document
+// folders and in Map when Map is given, with the noted device and inode, no
+// larger than the noted size: a copy a kill cut short is one) and no row
+// names it (BestandGenoemd); a file that does not match, or what a note
+// that does not read names, is left as it is, and logged. The note's name
+// goes then (a link there is removed, never followed), so that the next
+// store can write its own, and true comes back. Raises when a removal
+// fails.
+bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map = QString());
+
+// A fresh name for the note of a store that writes its file into a
+// dossier before its row (an add, a letter), in the user's own folder.
+QString NieuweToevoegNotitie();
+
+// Decides the notes of this user's adds and letters that did not finish
+// (killed, or a commit without an answer) through RuimOpslagNotitieOp: the
+// file goes when no row holds it once its transaction ended. A note its
+// store still holds (locked), or one not yet written, is left.
+void RuimOnafgemaakteToevoegingenOp();

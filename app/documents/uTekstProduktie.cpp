@@ -15,6 +15,7 @@
 #include "uNotify.h"
 #include "qvlibWindows.h"
 #include "uOpener.h"
+#include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
 #include "uSelecteerGebruiker.h"
 #include "uVraagDocumentnummer.h"
@@ -189,18 +190,29 @@ void TTekstProduktie::Registreer(const QString& Document) {
   // together, and are committed at once: the counter stays locked only for
   // that moment, not until some later commit of the caller.
   bool klaar = false;
+  // What an earlier add or letter left undecided is decided first; this
+  // letter is noted until its row is committed, so that a commit without an
+  // answer is decided by the next one once the database can say.
+  RuimOnafgemaakteToevoegingenOp();
+  const QString notitie = NieuweToevoegNotitie();
   try {
+    SchrijfOpslagNotitie(notitie, DoelDocument(), QFileInfo(DoelDocument()).size());
     CommitAsOneUnit(*ZavDatabase, [&] {
       RegistreerRij(Document);
       klaar = true;
     });
   } catch (...) {
     // A letter without its row would only take the next letter's name. After
-    // a failed commit the row may stand all the same: then the file stays.
-    if (!klaar && QFileInfo::exists(DoelDocument()) && !TryDeleteFile(DoelDocument()))
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), DoelDocument()));
+    // a failed commit the row may stand all the same: then the file and its
+    // note stay, for the next add or letter to decide.
+    if (!klaar) {
+      if (QFileInfo::exists(DoelDocument()) && !TryDeleteFile(DoelDocument()))
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), DoelDocument()));
+      TryDeleteFile(notitie);
+    }
     throw;
   }
+  TryDeleteFile(notitie);
 }
 
 void TTekstProduktie::NeemTeller() {

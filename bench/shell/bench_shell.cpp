@@ -307,6 +307,9 @@ double BareFetchMs(const QString& Sql, int Runs, int Rows) {
   return allRows ? total / Runs : -1;
 }
 
+// The cost per row of the click at 1,000, for the goal at 100,000.
+double gMsPerRowAt1000 = 0;
+
 void BM_ClickTrayFillsList(benchmark::State& state) {
   const int size = int(state.range(0));
   if (size == 30000) state.counters["goal_ms"] = 300;
@@ -330,6 +333,13 @@ void BM_ClickTrayFillsList(benchmark::State& state) {
     state.counters["bare_ms"] = bare;
     state.counters["ratio_to_bare"] = clickMs / double(state.iterations()) / bare;
     state.counters["goal_ratio_to_bare"] = 1.3;
+  }
+  const double msPerRow = state.iterations() > 0 ? clickMs / double(state.iterations()) / size : 0;
+  if (size == 1000) gMsPerRowAt1000 = msPerRow;
+  // Stated only with the run at 1,000 measured (a filter may leave it out).
+  if (size == 100000 && gMsPerRowAt1000 > 0) {
+    state.counters["per_row_to_1000"] = msPerRow / gMsPerRowAt1000;
+    state.counters["goal_per_row_to_1000"] = 1.2;
   }
   state.SetItemsProcessed(state.iterations() * size);
   state.counters["peak_MB"] = double(peak) / 1024.0;
@@ -718,6 +728,7 @@ BENCHMARK(BM_StreetListOfEveryStreet)->Unit(benchmark::kMillisecond)->MinTime(3.
 
 void BM_UpdateActions(benchmark::State& state) {
   state.counters["goal_ms"] = 5;
+  state.counters["goal_queries"] = 0;
   SetUser(kSubjects);
   frmMain->TrayButton(1)->click();
   frmMain->lstvBak->SetSelected(0);

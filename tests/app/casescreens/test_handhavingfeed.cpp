@@ -6,6 +6,7 @@
 
 #include "CaseScreensFixture.h"
 #include "dmHandhaving.h"
+#include "uCommitUitkomst.h"
 #include "uShellServices.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
@@ -170,6 +171,58 @@ TEST_F(HandhavingFeedTest, AReportLeavesTheDropFolderOnlyWithItsRowCommitted) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 1);
   EXPECT_EQ(QDir(kopieen).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("r1.pdf")));
 }
+
+// The connection lost after a commit of the run: the answer of the report's
+// registration (it committed), or the release of the subject. The run ends
+// without an abort, with a Dutch error when the report's outcome was not
+// known; the report keeps its row and its copy, and the next run leaves it
+// out of the drop folder without storing it twice.
+int gVerlorenBij = 0;
+int gCommits = 0;
+
+class HandhavingVerlorenTest : public HandhavingFeedTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HandhavingVerlorenTest, AReportIsStoredOnceAndTheRunDoesNotAbort) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddProces(subject, 1);
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+  Rapport(QStringLiteral("r1.pdf"));
+  ZavDatabase->CommitRetaining();
+  // Counted from the report's registration on: its commit, then the
+  // release's.
+  gVerlorenBij = GetParam();
+  gCommits = -1;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0 && gCommits < 0) gCommits = 0;
+    if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0 && gCommits >= 0 && ++gCommits == gVerlorenBij)
+      throw Exception(QStringLiteral("verbinding weg"));
+  };
+  try {
+    FFeed.DoHandhavingUpdate(1);
+  } catch (const ECommitUitkomstOnbekend& e) {
+    EXPECT_EQ(GetParam(), 1);
+    EXPECT_EQ(e.Message(), QStringLiteral("De verbinding met de database is verbroken tijdens het vastleggen; of het "
+                                          "vastgelegd is, is niet bekend."));
+  }
+  TestPointHook = nullptr;
+  EXPECT_GE(gCommits, GetParam());
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 1);
+
+  FFeed.DoHandhavingUpdate(1);
+  EXPECT_FALSE(InDrop(QStringLiteral("r1.pdf")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 1);
+  EXPECT_EQ(QDir(QDir(FDoel.path()).filePath(QString::number(subject))).entryList(QDir::Files | QDir::Hidden),
+            QStringList(QStringLiteral("r1.pdf")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where locked_by >= 0")), 0);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Handhaving, HandhavingVerlorenTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& Info) {
+                           return std::string(Info.param == 1 ? "AtTheReportsCommit" : "AtTheRelease");
+                         });
 
 TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {
   TmodHandhaving* vorige = modHandhaving;

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <array>
 #include <atomic>
@@ -50,6 +51,40 @@ constexpr qsizetype kGrootBericht = 178 * 1000 * 1000;
 struct TRegistered {
   TRegistered() { RegisterCouplings(); }
   ~TRegistered() { UnregisterCouplings(); }
+};
+
+// Another workstation whose store's commit lost its answer at the point
+// while the server had not yet ended its transaction: it stays open until
+// Beeindig says "commit" or "rollback".
+class TOnbeslisteWerkplek {
+ public:
+  TOnbeslisteWerkplek(const QString& Database, const QString& Punt, const QStringList& Schrijf) {
+    FPeer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FPeer.start(QStringLiteral(CALVANE_WRITE_PEER),
+                QStringList{testsupport::FirebirdDataFolder(), Database, QStringLiteral("onbeslist:") + Punt} + Schrijf);
+  }
+  ~TOnbeslisteWerkplek() {
+    if (FPeer.state() != QProcess::NotRunning) {
+      FPeer.kill();
+      FPeer.waitForFinished(120000);
+    }
+  }
+  // Whether the store met its lost answer and holds its transaction open.
+  bool Onbeslist() {
+    while (!FPeer.canReadLine())
+      if (!FPeer.waitForReadyRead(120000)) return false;
+    return FPeer.readLine().trimmed() == "onbeslist";
+  }
+  // Ends the transaction; whether the peer ended well.
+  bool Beeindig(const QByteArray& Einde) {
+    FPeer.write(Einde + '\n');
+    FPeer.closeWriteChannel();
+    return FPeer.waitForFinished(120000) && FPeer.exitStatus() == QProcess::NormalExit && FPeer.exitCode() == 0 &&
+           FPeer.readAllStandardOutput().trimmed() == "done";
+  }
+
+ private:
+  QProcess FPeer;
 };
 
 class ZsDmsKoppelingTest : public ZsDmsTest {
@@ -113,6 +148,30 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
     EXPECT_EQ(Text(QStringLiteral("select list(documentnummer) from document")),
               FParent->GetDocumentvolgnummer(1, 0, kGebied));
     EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(Brief.Subject)));
+  }
+  // A store whose commit lost its answer on another workstation, ended
+  // there by Einde ("commit" or "rollback") after a fill here.
+  void OnbeslisteOpslag(const QByteArray& Einde) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const TBrief brief = BriefKlaar();
+    TOnbeslisteWerkplek ander(FDb->FilePath(), QStringLiteral("CommitAsOneUnit.Commit"),
+                              {QStringLiteral("zsdms"), QString::number(kGebied)});
+    ASSERT_TRUE(ander.Onbeslist());
+    const QStringList kopie{QStringLiteral("%1/brief.pdf").arg(brief.Subject)};
+    ASSERT_EQ(Bestanden().filter(QStringLiteral("brief")), kopie);
+
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+    EXPECT_EQ(Bestanden().filter(QStringLiteral("brief")), kopie);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+    // The record of the undecided store and its note.
+    EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    ASSERT_TRUE(ander.Beeindig(Einde));
+    ExpectEenmaalVerwerkt(brief);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+    EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    qunsetenv("XDG_DATA_HOME");
   }
 };
 
@@ -478,11 +537,13 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
   }
-  // The second one left its file, whole, and the note of its claim.
-  const QStringList achtergelaten = Bestanden();
-  ASSERT_EQ(achtergelaten.size(), 2) << achtergelaten.join(QLatin1Char(' ')).toStdString();
-  EXPECT_TRUE(achtergelaten[0].startsWith(QStringLiteral("%1/.~claim-").arg(brief.Subject)));
-  EXPECT_EQ(achtergelaten[1], QStringLiteral("%1/brief.pdf").arg(brief.Subject));
+  // The second one left its file, whole, and the note of its claim (in the
+  // user's own folder).
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(brief.Subject)));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs"))
+                .entryList({QStringLiteral(".~claim-*")}, QDir::Files | QDir::Hidden)
+                .size(),
+            1);
   ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");
 }
@@ -757,8 +818,45 @@ TEST_F(ZsDmsKoppelingTest, AStoreWhoseCommitAnswerIsLostKeepsItsFileAndIsNotStor
   qunsetenv("XDG_DATA_HOME");
 }
 
-// The mark of a stored message's note of its claim, as anyone who can read
-// the table can work it out.
+// The connection lost after a store's commit, at the refresh that follows
+// it: the stored document keeps its file, and nothing is stored again.
+TEST_F(ZsDmsKoppelingTest, ARefreshThatFailsAfterTheCommitKeepsTheStoredFile) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TBrief brief = BriefKlaar();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "Refresh.Commit") == 0) throw Exception(QStringLiteral("verbinding weg"));
+  };
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  TestPointHook = nullptr;
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_TRUE(QFileInfo::exists(Text(QStringLiteral("select pad from document"))));
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(CommittedInt(brief.Teller), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(brief.Subject)));
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A store whose commit lost its answer while the server had not yet ended
+// its transaction: a fill on another workstation meanwhile neither removes
+// its file nor stores the message again; once the transaction ended, the
+// next fill decides it once: committed, the file stays with its row;
+// rolled back, the file goes and the message is stored. Either way one row
+// and one file, and no note or record left.
+TEST_F(ZsDmsKoppelingTest, AStoreWhoseCommitMayStillRunIsDecidedOnlyOnceItCommitted) {
+  TRegistered registered;
+  OnbeslisteOpslag("commit");
+}
+
+TEST_F(ZsDmsKoppelingTest, AStoreWhoseCommitMayStillRunIsDecidedOnlyOnceItRolledBack) {
+  TRegistered registered;
+  OnbeslisteOpslag("rollback");
+}
+
+// The note of a stored message's claim in the folder, its mark as anyone
+// who can read the table can work it out.
 QString Claimnotitie(const QString& Map) {
   TDataSetPtr q = ZavDatabase->OpenQuery(
       QStringLiteral("select rdb$db_key as rij, externezaaksleutel, externedocsleutel from zsdmszaakhasdoc"));
@@ -768,28 +866,49 @@ QString Claimnotitie(const QString& Map) {
   hash.addData(FieldText(*q, QStringLiteral("EXTERNEZAAKSLEUTEL")).toUtf8());
   hash.addData(QByteArrayView("\n"));
   hash.addData(FieldText(*q, QStringLiteral("EXTERNEDOCSLEUTEL")).toUtf8());
-  return Map + QStringLiteral("/.~claim-") + QString::fromLatin1(hash.result().toHex().left(32));
+  return WithTrailingBackslash(Map) + QStringLiteral(".~claim-") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
-// A note of a claim planted by anyone who can write the subject's folder,
-// naming a file with its true device, inode and size: a permit's file, a
-// document's named by its bare name, by a path with "/./" or "..", or in
-// another case, and a link, are all left as they are; the message is
-// stored as always.
-TEST_F(ZsDmsKoppelingTest, APlantedNoteRemovesNoFileThatARowNamesNorALink) {
+// A note as a forger writes it, naming the file with its true device, inode
+// and size, this database and a transaction long ended.
+QByteArray VervalsteNotitie(const QString& Doel) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(QFile::encodeName(Doel).constData(), &info), 0);
+  return "calvane-opslagnotitie 2\n" + QFile::encodeName(Doel) + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
+         QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(qint64(info.st_size)) + '\n' +
+         DatabaseKenmerk().toLatin1() + "\neenheid 1 1 SYSDBA\n";
+}
+
+// Forged notes, in the user's own folders (the claim's and the add's) and
+// in the subject's folder where anyone can write, naming a file with its
+// true identity: a permit's file; a document's named by its bare name, by a
+// path with "/./" or ".."; files named only by an enforcement's or a BIBOB
+// check's row; a file outside the document folders; a link; and, through
+// the subject's folder, an unregistered file of a user. All are left as
+// they are; the message is stored as always.
+TEST_F(ZsDmsKoppelingTest, AForgedNoteRemovesNothing) {
   TRegistered registered;
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TBrief brief = BriefKlaar();
   const QString map = FDir.filePath(QString::number(brief.Subject));
   ASSERT_TRUE(QDir().mkpath(map));
+  const QString eigen = UserAppDataFolder(QStringLiteral("zavedocs"));
+  const QString toevoegen = UserAppDataFolder(QStringLiteral("toevoegen"));
   const auto schrijf = [](const QString& Pad, const QByteArray& Inhoud) {
     QFile file(Pad);
     return file.open(QIODevice::WriteOnly) && file.write(Inhoud) == Inhoud.size();
   };
+  const int bedrijf = AddBedrijf(brief.Subject);
   ASSERT_TRUE(schrijf(data.filePath(QStringLiteral("eigen.pdf")), "van de gebruiker"));
-  // The file planted in the note, and the row that names it.
-  const QList<std::pair<QString, QString>> gevallen{
+  // The file in the note (in the subject's folder unless a path), the row
+  // that names it, and where the note is planted.
+  struct TGeval {
+    QString Naam;
+    QString Rij;
+    bool Gedeeld = false;
+  };
+  const QList<TGeval> gevallen{
       {QStringLiteral("vergunning.pdf"),
        QStringLiteral("insert into vergunning (vergunningid, subjectnr, pad) values (gen_id(gen_vergunningid, 1), %1, "
                       "'%2/vergunning.pdf')")},
@@ -802,34 +921,90 @@ TEST_F(ZsDmsKoppelingTest, APlantedNoteRemovesNoFileThatARowNamesNorALink) {
       {QStringLiteral("terug.pdf"),
        QStringLiteral("insert into document (documentid, subjectnr, pad, naam) values (gen_id(gen_documentid, 1), %1, "
                       "'%2/../%1/terug.pdf', 'terug.pdf')")},
-      {QStringLiteral("link.pdf"), QString()}};
-  for (const auto& [naam, rij] : gevallen) {
-    SCOPED_TRACE(naam.toStdString());
-    const QString doel = map + QLatin1Char('/') + naam;
-    if (rij.isEmpty()) {
+      {QStringLiteral("handhaving.pdf"),
+       QStringLiteral("insert into handhaving (handhavingid, bedrijfnr, document) values (gen_id(gen_handhavingid, 1), "
+                      "%3, '%2/handhaving.pdf')")},
+      {QStringLiteral("bibob.pdf"),
+       QStringLiteral("insert into bibob (bibobid, bedrijfnr, document) values (gen_id(gen_bibobid, 1), %3, "
+                      "'bibob.pdf')")},
+      {data.filePath(QStringLiteral("buiten.pdf")), QString()},
+      {QStringLiteral("link.pdf"), QString()},
+      {QStringLiteral("gebruiker.pdf"), QString(), true}};
+  for (const TGeval& geval : gevallen) {
+    SCOPED_TRACE(geval.Naam.toStdString());
+    const bool link = geval.Naam == QLatin1String("link.pdf");
+    const QString doel = QDir::isAbsolutePath(geval.Naam) ? geval.Naam : map + QLatin1Char('/') + geval.Naam;
+    if (link) {
       ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("eigen.pdf")), doel));
     } else {
       ASSERT_TRUE(schrijf(doel, "van een ander"));
-      Exec(rij.arg(brief.Subject).arg(map));
+      if (!geval.Rij.isEmpty())
+        Exec(QString(geval.Rij)
+                 .replace(QStringLiteral("%1"), QString::number(brief.Subject))
+                 .replace(QStringLiteral("%2"), map)
+                 .replace(QStringLiteral("%3"), QString::number(bedrijf)));
     }
     ZavDatabase->CommitRetaining();
-    struct stat info {};
-    ASSERT_EQ(::lstat(QFile::encodeName(doel).constData(), &info), 0);
-    ASSERT_TRUE(schrijf(Claimnotitie(map), "calvane-opslagnotitie 1\n" + QFile::encodeName(doel) + '\n' +
-                                                QByteArray::number(quint64(info.st_dev)) + '\n' +
-                                                QByteArray::number(quint64(info.st_ino)) + '\n' +
-                                                QByteArray::number(qint64(info.st_size)) + '\n'));
+    const QStringList notities =
+        geval.Gedeeld ? QStringList{Claimnotitie(map)}
+                      : QStringList{Claimnotitie(eigen), toevoegen + QStringLiteral(".~toevoeging-vervalst")};
+    for (const QString& notitie : notities) ASSERT_TRUE(schrijf(notitie, VervalsteNotitie(doel)));
     FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
     EXPECT_TRUE(QFileInfo(doel).exists() || QFileInfo(doel).isSymLink());
     QFile file(doel);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly) &&
-                file.readAll() == (rij.isEmpty() ? QByteArray("van de gebruiker") : QByteArray("van een ander")));
+                file.readAll() == (link ? QByteArray("van de gebruiker") : QByteArray("van een ander")));
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
-    EXPECT_FALSE(QFileInfo::exists(Claimnotitie(map)));
-    // The same message again, for the next planted note.
+    if (!geval.Gedeeld)
+      for (const QString& notitie : notities) EXPECT_FALSE(QFileInfo::exists(notitie)) << notitie.toStdString();
+    if (geval.Gedeeld) QFile::remove(notities.first());
+    // The same message again, for the next forged note.
     Exec(QStringLiteral("delete from document where beschrijving = 'Gemeld DOC-1'"));
     AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("brief.pdf"), "inhoud");
     ZavDatabase->CommitRetaining();
+  }
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A note undoes only the very file its store made: a file of no row in a
+// subject's folder is left when the note's device, inode, size (a file
+// larger than the copy was to be) or folder (the claim's dossier) differ
+// from the file's, and goes with a note that matches it in all.
+TEST_F(ZsDmsKoppelingTest, ANoteUndoesOnlyTheVeryFileItsStoreMade) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  const int ander = AddSubject(QStringLiteral("Twee"), kGebied);
+  ZavDatabase->CommitRetaining();
+  const QString map = FDir.filePath(QString::number(subject));
+  ASSERT_TRUE(QDir().mkpath(map) && QDir().mkpath(FDir.filePath(QString::number(ander))));
+  const QString bestand = map + QStringLiteral("/kopie.pdf");
+  {
+    QFile file(bestand);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kopie") == 5);
+  }
+  const QList<QByteArray> echt = VervalsteNotitie(bestand).split('\n');
+  const auto anders = [&](int Regel, const QByteArray& Waarde) {
+    QList<QByteArray> regels = echt;
+    regels[Regel] = Waarde;
+    return regels.join('\n');
+  };
+  const QString notitie = UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral(".~claim-proef");
+  const QList<std::tuple<const char*, QByteArray, QString>> gevallen{
+      {"device", anders(2, QByteArray::number(echt[2].toULongLong() + 1)), QString()},
+      {"inode", anders(3, QByteArray::number(echt[3].toULongLong() + 1)), QString()},
+      {"size", anders(4, "4"), QString()},
+      {"folder", echt.join('\n'), FDir.filePath(QString::number(ander))},
+      {"all", echt.join('\n'), map}};
+  for (const auto& [naam, inhoud, inMap] : gevallen) {
+    SCOPED_TRACE(naam);
+    {
+      QFile file(notitie);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(inhoud) == inhoud.size());
+    }
+    EXPECT_TRUE(RuimOpslagNotitieOp(notitie, inMap));
+    EXPECT_FALSE(QFileInfo::exists(notitie));
+    EXPECT_EQ(QFileInfo::exists(bestand), qstrcmp(naam, "all") != 0);
   }
   qunsetenv("XDG_DATA_HOME");
 }
@@ -1077,6 +1252,53 @@ TEST_F(DocumentToevoegenTest, AKilledAddLeavesNoCopyAfterTheNextAdd) {
   qunsetenv("XDG_DATA_HOME");
 }
 
+// An add killed in the middle of its copy leaves the copy shorter than its
+// source (here: killed after the copy, which is then cut short as such a
+// kill leaves it); the next add removes it and stores its own.
+TEST_F(DocumentToevoegenTest, ACopyAKillCutShortGoesAtTheNextAdd) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  QProcess peer;
+  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
+              QStringLiteral("add"), QString::number(t.Subject), QString::number(t.Proces), t.Bron, QStringLiteral("1")});
+  ASSERT_TRUE(peer.waitForFinished(120000));
+  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  const QString kopie = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(t.Subject));
+  ASSERT_TRUE(QFile::resize(kopie, 2));
+
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(t.Subject).arg(Text(QStringLiteral("select pad from "
+                                                                                                  "document")))));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// An add whose dossier folder cannot be made (a file stands in its place)
+// says so in Dutch, with what to do, and leaves no row and no note.
+TEST_F(DocumentToevoegenTest, AFolderThatCannotBeMadeIsSaidInDutch) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  ASSERT_TRUE(QDir().mkpath(FDir.path()));
+  QFile blok(FDir.filePath(QString::number(t.Subject)));
+  ASSERT_TRUE(blok.open(QIODevice::WriteOnly));
+  blok.close();
+  EXPECT_FALSE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  ASSERT_EQ(FNotes->Texts().size(), 1);
+  EXPECT_EQ(FNotes->Texts()[0],
+            QStringLiteral("Kan bestand '%1/brief.pdf' niet aanmaken: de map %1 bestaat niet en kon niet gemaakt "
+                           "worden. Controleer of de map bereikbaar is en of de documentenmap in de instellingen "
+                           "klopt, en probeer het opnieuw.")
+                .arg(blok.fileName()));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
 // An add whose commit's answer is lost keeps its copy, whose row stands;
 // the next add keeps it too and stores its own.
 TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
@@ -1096,6 +1318,116 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
   EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/brief (1).pdf").arg(t.Subject),
                                       QStringLiteral("%1/brief.pdf").arg(t.Subject)}));
   EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// An add whose commit lost its answer while the server had not yet ended
+// its transaction: an add on another workstation meanwhile removes nothing;
+// once the transaction ended, the next add decides the copy once: it stays
+// with its row when committed, and goes when rolled back.
+TEST_F(DocumentToevoegenTest, AnAddWhoseCommitMayStillRunIsDecidedOnlyOnceItEnded) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  // The add of this workstation goes to another dossier: the first one's
+  // counter is held by the open transaction.
+  const int tweede = AddSubject(QStringLiteral("Twee"), kGebied);
+  const int zaak = AddZaak(tweede, QStringLiteral("DHW"), QStringLiteral("ZK-2"));
+  const int proces = Int(QStringLiteral("select procesnr from zaak where zaakid = %1").arg(zaak));
+  ZavDatabase->CommitRetaining();
+  const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(t.Subject);
+  const QDir notities(data.path() + QStringLiteral("/toevoegen"));
+  for (const QByteArray einde : {QByteArray("commit"), QByteArray("rollback")}) {
+    SCOPED_TRACE(einde.toStdString());
+    const int voor = CommittedInt(rijen);
+    const QStringList bestanden = Bestanden();
+    TOnbeslisteWerkplek ander(FDb->FilePath(), QStringLiteral("CommitAsOneUnit.Commit"),
+                              {QStringLiteral("add"), QString::number(t.Subject), QString::number(t.Proces), t.Bron,
+                               QStringLiteral("1")});
+    ASSERT_TRUE(ander.Onbeslist());
+    QStringList kopie = Bestanden();
+    for (const QString& b : bestanden) kopie.removeAll(b);
+    ASSERT_EQ(kopie.size(), 1);
+    const QString pad = FDir.filePath(kopie.first());
+
+    EXPECT_TRUE(FData->VoegDocumentToe(tweede, -1, proces, t.Bron, QStringLiteral("Brief")));
+    EXPECT_TRUE(QFileInfo::exists(pad));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    ASSERT_TRUE(ander.Beeindig(einde));
+    EXPECT_TRUE(FData->VoegDocumentToe(tweede, -1, proces, t.Bron, QStringLiteral("Brief")));
+    const bool vastgelegd = einde == "commit";
+    EXPECT_EQ(CommittedInt(rijen), voor + (vastgelegd ? 1 : 0));
+    EXPECT_EQ(QFileInfo::exists(pad), vastgelegd);
+    if (vastgelegd)
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1 and pad = '%2'")
+                                 .arg(t.Subject)
+                                 .arg(QFileInfo(pad).fileName())),
+                1);
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A note belongs to the database it was made in: stores whose answer was
+// lost on one database leave their files and notes; the add and the fill
+// connected to another database (here a copy made before them, which has
+// no row for them) leave them alone; back on the first, they are decided
+// once: the files stay with their rows, the notes and records go.
+TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
+  TRegistered registered;
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("gamma.pdf"), "gamma");
+  ZavDatabase->CommitRetaining();
+  const auto verbind = [](const QString& Database) {
+    ZavDatabase->DisConnect();
+    ZavDatabase->SetDatabaseString(Database);
+    ZavDatabase->Connect();
+  };
+  const QString eerste = FDb->FilePath();
+  const QString tweede = QFileInfo(eerste).absolutePath() + QStringLiteral("/tweede.fdb");
+  // Copied with no connection open on it.
+  ZavDatabase->DisConnect();
+  FDb->Db().DisConnect();
+  ASSERT_TRUE(QFile::copy(eerste, tweede));
+  FDb->Db().Connect();
+  verbind(eerste);
+
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0) throw Exception(QStringLiteral("verbinding weg"));
+  };
+  // The fill first: its start decides the notes of the adds.
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")), ECommitUitkomstOnbekend);
+  TestPointHook = nullptr;
+  const QStringList opgeslagen{QStringLiteral("%1/brief.pdf").arg(t.Subject),
+                               QStringLiteral("%1/gamma.pdf").arg(t.Subject)};
+  ASSERT_EQ(Bestanden().filter(QRegularExpression(QStringLiteral("/[a-z]+\\.pdf$"))), opgeslagen);
+  const QDir toevoegen(data.path() + QStringLiteral("/toevoegen"));
+  const QDir zavedocs(data.path() + QStringLiteral("/zavedocs"));
+  // The add's note; the fill's record and note.
+  ASSERT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden).size(), 1);
+  ASSERT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+  verbind(tweede);
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  for (const QString& b : opgeslagen) EXPECT_TRUE(QFileInfo::exists(FDir.filePath(b))) << b.toStdString();
+  EXPECT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+  verbind(eerste);
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  for (const QString& b : opgeslagen) EXPECT_TRUE(QFileInfo::exists(FDir.filePath(b))) << b.toStdString();
+  EXPECT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where pad = 'brief.pdf' or pad like '%/gamma.pdf'")),
+            2);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(Bestanden().filter(QStringLiteral(".~claim")), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -15,11 +15,13 @@
 #include "DocxTestFiles.h"
 #include "DbWorkMonitor.h"
 #include "TestSupport.h"
+#include "uCommitUitkomst.h"
 #include "uLetterDocument.h"
 #include "dmProcesControl.h"
 #include "uOpener.h"
 #include "uProductieBestand.h"
 #include "uTekstProduktie.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -212,6 +214,52 @@ TEST_F(ProductieTest, FailuresAreShownAndKeepTheRescueFileWithoutARow) {
   EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 0);
   EXPECT_EQ(Volgnummer(), 4);
   EXPECT_TRUE(QFileInfo::exists(ProductieBestandNaam(Doel(), FProces, QStringLiteral("brief"))));
+}
+
+// A letter whose commit had no answer keeps its file, with a note: when
+// the commit stood, the next letter keeps the file with its row; when it
+// did not (the transaction rolled back), the next letter removes it. Either
+// way one file per row, and no note left.
+bool gNaDeCommit = false;
+
+TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  ZavDatabase->CommitRetaining();
+  const QDir brieven(FDir.filePath(QStringLiteral("doel/%1").arg(FSubject)));
+  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  for (const bool vastgelegd : {true, false}) {
+    SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
+    const int rijen = CommittedInt(QStringLiteral("select count(*) from document"));
+    const QStringList voor = brieven.entryList(QDir::Files);
+    gNaDeCommit = false;
+    if (vastgelegd)
+      TestPointHook = [](const char* Point) {
+        if (qstrcmp(Point, "CommitAsOneUnit.Commit") == 0) gNaDeCommit = true;
+        if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0 && gNaDeCommit) throw Exception(QStringLiteral("weg"));
+      };
+    else
+      TestPointHook = [](const char* Point) {
+        if (qstrcmp(Point, "CommitAsOneUnit.Commit") == 0)
+          throw ECommitUitkomstOnbekend(QStringLiteral("het antwoord is verloren"));
+      };
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    TestPointHook = nullptr;
+    QStringList eerste = brieven.entryList(QDir::Files);
+    for (const QString& b : voor) eerste.removeAll(b);
+    ASSERT_EQ(eerste.size(), 1);
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    if (!vastgelegd) ZavDatabase->RollbackRetaining();
+    FNotes->Clear();
+
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(brieven.exists(eerste.first()), vastgelegd);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), rijen + (vastgelegd ? 2 : 1));
+    EXPECT_EQ(brieven.entryList(QDir::Files).size(), CommittedInt(QStringLiteral("select count(*) from document")));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  qunsetenv("XDG_DATA_HOME");
 }
 
 // Another workstation holds the process's document counter (its own

@@ -16,6 +16,7 @@
 #include "DbPeer.h"
 #include "QvIntlist.h"
 #include "TestSupport.h"
+#include "uCommitUitkomst.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
@@ -387,6 +388,52 @@ TEST_F(FbBaseDatabase, FailedRefreshRollsBackAndStartsANewTransaction) {
   }
   EXPECT_NE(db().GetCurrentTransaction(), before);
   EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 2);
+}
+
+// The connection lost for real while its commit runs (a commit trigger
+// keeps the commit busy; the server then ends the attachment, here on
+// another connection's word through the monitoring tables): the error's
+// code says so, and the commit's outcome is not known
+// (ECommitUitkomstOnbekend), never an ordinary failure.
+TEST_F(FbBaseDatabase, ACommitWhoseConnectionIsLostWhileItRunsHasAnUnknownOutcome) {
+  db().ExecuteSQLStatement(QStringLiteral("create generator commit_loopt"));
+  db().CommitRetaining();
+  db().ExecuteSQLStatement(QStringLiteral(
+      "create trigger traag_commit on transaction commit as declare i integer = 0; begin if (exists(select 1 from "
+      "getal where volgorde = 2)) then begin i = gen_id(commit_loopt, 1); i = 0; while (i < 200000000) do i = i + "
+      "1; end end"));
+  db().CommitRetaining();
+  auto ander = fx.Connect(QStringLiteral("beheerder"));
+  const int verbinding = db().GetInteger(QStringLiteral("select current_connection from rdb$database"), 0);
+  db().ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  std::exception_ptr fout;
+  std::thread commit([&] {
+    try {
+      db().CommitRetaining();
+    } catch (...) {
+      fout = std::current_exception();
+    }
+  });
+  // Until the trigger runs (the generator moves outside any transaction);
+  // bounded by the trigger's own end.
+  bool loopt = false;
+  for (int i = 0; i < 1000000 && !loopt; ++i) {
+    loopt = ander->GetInteger(QStringLiteral("select gen_id(commit_loopt, 0) from rdb$database"), 0) > 0;
+    if (!loopt) std::this_thread::yield();
+  }
+  ander->ExecuteSQLStatement(
+      QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(verbinding));
+  ander->CommitRetaining();
+  commit.join();
+  ASSERT_TRUE(loopt);
+  ASSERT_TRUE(fout);
+  try {
+    std::rethrow_exception(fout);
+  } catch (const ECommitUitkomstOnbekend& e) {
+    EXPECT_TRUE(VerbindingVerloren(e.InnerException())) << Message(e.InnerException()).toStdString();
+  } catch (...) {
+    ADD_FAILURE() << "an ordinary failure: " << Message(std::current_exception()).toStdString();
+  }
 }
 
 TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {

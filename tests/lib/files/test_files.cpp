@@ -281,13 +281,23 @@ TEST_F(FilesTest, AFullDiskIsSaidToBeOneAndLeavesNoFile) {
 }
 
 // Why a write failed, as the user reads it: a full disk (or a user's space
-// used up) in Dutch with the folder to clear, anything else as the system
-// says it. A claim on a full disk says it so.
+// used up), a read-only folder, missing rights and a folder that is not
+// there in Dutch with the folder and what to do, anything else as the
+// system says it. A claim on a full disk says it so.
 TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
   const QString vol = QStringLiteral("de schijf is vol. Maak ruimte vrij in de map /data/7 en probeer het opnieuw.");
-  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), ENOSPC), vol);
-  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), EDQUOT), vol);
-  EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), EACCES), QString::fromLocal8Bit(std::strerror(EACCES)));
+  const QString alleenLezen = QStringLiteral("de map /data/7 kan alleen gelezen worden. Vraag de beheerder de map "
+                                             "beschrijfbaar te maken en probeer het opnieuw.");
+  const QString rechten = QStringLiteral("u hebt geen rechten om in de map /data/7 te schrijven. Vraag de beheerder "
+                                         "om schrijfrechten op die map en probeer het opnieuw.");
+  const QString geenMap = QStringLiteral("de map /data/7 bestaat niet en kon niet gemaakt worden. Controleer of de map "
+                                         "bereikbaar is en of de documentenmap in de instellingen klopt, en probeer "
+                                         "het opnieuw.");
+  const QList<std::pair<int, QString>> gevallen{{ENOSPC, vol},         {EDQUOT, vol},     {EROFS, alleenLezen},
+                                                {EACCES, rechten},     {EPERM, rechten},  {ENOENT, geenMap},
+                                                {ENOTDIR, geenMap},    {EIO, QString::fromLocal8Bit(std::strerror(EIO))}};
+  for (const auto& [fout, tekst] : gevallen)
+    EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), fout), tekst) << fout;
 }
 
 TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {

@@ -15,6 +15,11 @@
 //   fo-opnieuw <user> <parked row>            a parked request processed again from its window
 // Prints "done" after a write that ran to its end; at the point it kills
 // itself (SIGKILL), as a power cut or a killed program would end it.
+// A point "onbeslist:<point>" stands for a commit whose answer is lost while
+// the server still runs it: at the point the write meets the lost answer
+// (ECommitUitkomstOnbekend) and its transaction stays open; at the write's
+// end the peer prints "onbeslist" and commits or rolls back when a line
+// "commit" or "rollback" comes on its input.
 #include <QApplication>
 #include <QFile>
 #include <QTreeWidget>
@@ -28,6 +33,7 @@
 #include "AppModules.h"
 #include "dmData.h"
 #include "dmProcesControl.h"
+#include "uCommitUitkomst.h"
 #include "uCouplingRegistration.h"
 #include "uExceptions.h"
 #include "uFailedFORequests.h"
@@ -45,8 +51,25 @@ namespace {
 
 const char* gStopAt = "";
 
+const char* gOnbeslistAt = "";
+bool gOnbeslist = false;
+
 void StopHere(const char* point) {
   if (std::strcmp(point, gStopAt) == 0) ::kill(::getpid(), SIGKILL);
+  if (!gOnbeslist && std::strcmp(point, gOnbeslistAt) == 0) {
+    gOnbeslist = true;
+    throw ECommitUitkomstOnbekend(QStringLiteral("het antwoord op het vastleggen is verloren"));
+  }
+}
+
+// The lost answer's transaction ends as the input says.
+void BesluitOnbeslist() {
+  std::printf("onbeslist\n");
+  std::fflush(stdout);
+  char regel[64] = {};
+  if (!std::fgets(regel, sizeof regel, stdin)) return;
+  if (std::strncmp(regel, "commit", 6) == 0) ZavDatabase->CommitRetaining();
+  else ZavDatabase->RollbackRetaining();
 }
 
 int Arg(char** argv, int i) { return std::atoi(argv[i]); }
@@ -141,6 +164,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   gStopAt = argv[3];
+  if (std::strncmp(gStopAt, "onbeslist:", 10) == 0) {
+    gOnbeslistAt = gStopAt + 10;
+    gStopAt = "";
+  }
   bool known = false;
   try {
     PrepareEmbeddedFirebird(QString::fromLocal8Bit(argv[1]));
@@ -160,8 +187,13 @@ int main(int argc, char** argv) {
       {
         TAppModules modules(TAppModules::amCaseModules);
         TestPointHook = &StopHere;
-        known = Write(argc, argv);
+        try {
+          known = Write(argc, argv);
+        } catch (const ECommitUitkomstOnbekend&) {
+          known = true;
+        }
         TestPointHook = nullptr;
+        if (gOnbeslist) BesluitOnbeslist();
       }
       modDataParent = nullptr;
       modData = nullptr;
