@@ -1,16 +1,19 @@
 // A user whose rights are taken away while his screens are open writes
 // nothing, whichever widget he presses. The program runs on the sample
-// installation; the main window and the subject windows are opened, and
-// every dialog their widgets open is reached by pressing the widgets with
-// the rights still there. Once a screen shows, another workstation takes the
-// rights away (the user made view-only, an administrator demoted, every code
-// withdrawn) and every enabled button, action, menu item, list key, choice
-// and text of the screen is pressed in turn, every question and dialog it
-// raises answered with yes or OK. The screens and their widgets are found by
-// walking the windows' children, so a new button is pressed too. Committed,
-// no row of any table of the database may differ from before, compared
-// table by table on the other connection; triggers the test puts on every table tell which
-// press wrote. With the rights given back, a press writes again.
+// installation with the main window and the café's window open. Once a
+// screen shows, another workstation takes the rights away (the user made
+// view-only, an administrator demoted, every code withdrawn) and every
+// enabled button, action, menu item, context menu item, list key and double
+// click, choice and text of the screen is pressed in turn on each of its
+// pages, every question and dialog it raises answered with yes or OK (a
+// dialog that opens for the withdrawn user has its own widgets pressed
+// first). The dialogs the screens' widgets open are reached by pressing
+// those with the rights there; the rights go once the dialog shows, and its
+// widgets are pressed. The screens' widgets are found by walking their
+// children, so a new button is pressed too. Committed, no row of any table
+// may differ from before, compared on the other connection (the tables
+// read from RDB$RELATIONS); triggers the test puts on every table tell
+// which press wrote. With the rights given back, a press writes again.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -684,23 +687,38 @@ class ElkeKnopTest : public ShellTest {
   // screen shows (the caller), the program's work committed after (as the
   // next action's commit would), and then not one row of the tables it
   // wrote may differ (every table is compared at the end).
-  void Vergelijk(const QString& Wat) {
+  // Opener: in a dialog's run, the press that opened it, which answers for
+  // what no single press can be told to have written (a write another
+  // connection of the program makes shows at its commit only).
+  void Vergelijk(const QString& Wat, const QString& Opener = QString()) {
     ZavDatabase->CommitRetaining();
     const QStringList tabellen = Geschreven(FBasisWerk, Schrijfwerk());
     if (tabellen.isEmpty()) return;
     QMap<QString, QStringList> voor;
     for (const QString& t : tabellen) voor[t] = FBasis.value(t);
-    const QStringList verschil = Verschil(voor, Rijen(tabellen));
+    const QMap<QString, QStringList> na = Rijen(tabellen);
+    const QStringList verschil = Verschil(voor, na);
     Basis();
     if (verschil.isEmpty()) return;
-    // Writes of presses still open (kNogOpen) are reported, not failed.
-    bool bekend = false;
-    for (const QString& schrijver : FSchrijvers)
-      for (const TOpen& o : kNogOpen)
-        if ((o.Varianten & FVariant->Bit) && schrijver.startsWith(QLatin1String(o.Druk))) {
-          FBekendGezien.insert(QLatin1String(o.Druk));
-          bekend = true;
-        }
+    // A table changed by a press still open (kNogOpen) that wrote it is
+    // reported, not failed; every other changed table fails.
+    bool bekend = true;
+    for (const QString& tabel : tabellen) {
+      if (voor.value(tabel) == na.value(tabel)) continue;
+      bool verklaard = false;
+      QStringList schrijvers = FSchrijvers;
+      if (!Opener.isEmpty()) schrijvers << Opener + QStringLiteral(" -> ") + tabel;
+      for (const QString& schrijver : schrijvers) {
+        const QStringList delen = schrijver.split(QStringLiteral(" -> "));
+        if (delen.size() != 2 || !delen[1].split(QLatin1Char(',')).contains(tabel)) continue;
+        for (const TOpen& o : kNogOpen)
+          if ((o.Varianten & FVariant->Bit) && delen[0].startsWith(QLatin1String(o.Druk))) {
+            FBekendGezien.insert(QLatin1String(o.Druk));
+            verklaard = true;
+          }
+      }
+      bekend = bekend && verklaard;
+    }
     if (bekend) {
       std::cout << "still open: " << FVariant->Naam << ": " << FSchrijvers.join(QStringLiteral("; ")).toStdString() << '\n';
       return;
@@ -829,7 +847,8 @@ class ElkeKnopTest : public ShellTest {
       // What the path wrote with the rights there is the user's own work.
       if (Schrijfwerk() == werkBijDialoog) Basis();
       else Vergelijk(Wat + QStringLiteral(" > ") + Pad.join(QStringLiteral(" > ")) + QStringLiteral(" (") + dialoogNaam +
-                QLatin1Char(')'));
+                QLatin1Char(')'),
+                     Pad.first());
       if (int(gedaan.size()) == eerder || gedaan.size() >= sleutels.size()) break;
     }
     if (Pad.size() >= kMaxDiepte) return;
