@@ -460,11 +460,14 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          TfrmInstantie afdelingen;
          OpAfdeling(afdelingen, QStringLiteral("Balie"));
          afdelingen.cmdAanpassenClick();
-         TWhenModal stadsdeel([](QWidget* w) {
+         // Shown, the dialog counts as opened.
+         TWhenModal stadsdeel([this](QWidget* w) {
+           ++FGeopend;
            auto* dialoog = qobject_cast<TfrmStadsdeel*>(w);
            ASSERT_NE(dialoog, nullptr);
            VoegStadsdeelToe(*dialoog, QStringLiteral("Werf"));
            dialoog->cmdOK->click();
+           if (dialoog->isVisible()) dialoog->cmdAnnuleren->click();
          });
          neem();
          RunHandler([&] { afdelingen.cmdStadsdeelClick(); });
