@@ -168,6 +168,7 @@ void TsfmOntheffingen::cmdToevoegenClick() {
   TfrmAddOntheffing dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   dialog.Initialize();
+  dialog.ControleerRecht = [this] { ControleerRecht(); };
   if (dialog.NieuweOntheffing(FSubjectID) == mrOk) Schrijf(dialog);
   UpdateUI(false);
 }
@@ -179,6 +180,7 @@ void TsfmOntheffingen::cmdAanpassenClick() {
   TfrmAddOntheffing dialog(this);
   dialog.SetHuidigGebied(FHuidigGebied);
   dialog.Initialize();
+  dialog.ControleerRecht = [this] { ControleerRecht(); };
   if (dialog.ToonOntheffing(FSubjectID, StrToIntOrMinusOne(item->text(colID))) == mrOk) Schrijf(dialog);
   UpdateUI(false);
 }

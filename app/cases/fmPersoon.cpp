@@ -126,8 +126,28 @@ void TsfmPersoon::LijstDubbelClick() {
   if (FPersoonID != -1 && cmdWijzig->isEnabled()) cmdWijzigClick();
 }
 
+void TsfmPersoon::ControleerRecht() const {
+  // Without a code the host decided by the view-only flag: a view-only
+  // user still writes nothing.
+  ControleerCodeOfInkijk(FRechtCode, false);
+}
+
+namespace {
+// The person dialog reads the frame's right again at its OK while it is
+// open from the frame.
+struct TDialoogRecht {
+  explicit TDialoogRecht(const TsfmPersoon* Frame) {
+    frmNieuwPersoon->ControleerRecht = [Frame] { Frame->ControleerRecht(); };
+  }
+  ~TDialoogRecht() {
+    if (frmNieuwPersoon) frmNieuwPersoon->ControleerRecht = nullptr;
+  }
+};
+}  // namespace
+
 void TsfmPersoon::cmdNieuwClick() {
-  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
+  ControleerRecht();
+  const TDialoogRecht recht(this);
   const bool bedrijf = FRechtsVormNr != 0;
   frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
   frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
@@ -138,7 +158,8 @@ void TsfmPersoon::cmdNieuwClick() {
 }
 
 void TsfmPersoon::cmdWijzigClick() {
-  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
+  ControleerRecht();
+  const TDialoogRecht recht(this);
   frmNieuwPersoon->SetTypeLeidinggevende(FTypePersoon);
   frmNieuwPersoon->SetRechtsVormNr(FRechtsVormNr);
   frmNieuwPersoon->SetRechtsPersoonNR(FRechtsPersoonNR);
@@ -150,7 +171,7 @@ void TsfmPersoon::cmdWijzigClick() {
 }
 
 void TsfmPersoon::cmdVerwijderClick() {
-  if (!FRechtCode.isEmpty()) ControleerCode(FRechtCode);
+  ControleerRecht();
   {
     // The person's roles and, where nothing else holds it, the person: all
     // of it or, when a row is held elsewhere, none of it.

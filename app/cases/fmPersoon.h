@@ -40,6 +40,9 @@ class TsfmPersoon : public QWidget {
   // The user's code that guards adding, changing and removing persons; the
   // buttons show it as the screen read it, each press reads it again.
   void SetRechtCode(const QString& Value) { FRechtCode = Value; }
+  // Raises the refusal unless the user may change the persons now: the
+  // code when the host gave one, else not a view-only user.
+  void ControleerRecht() const;
   int PersoonID() const { return FPersoonID; }
   QString Melding() const;
   void SetMelding(const QString& Value);

@@ -203,6 +203,7 @@ void TfrmAddOntheffing::cmdOKClick() {
 
 void TfrmAddOntheffing::cmdTypeClick() {
   TfrmTypeOntheffing typen(this);
+  typen.ControleerRecht = ControleerRecht;
   typen.ShowModal();
   VulTypen();
   cbxOntheffingType->setCurrentIndex(cbxOntheffingType->count() > 0 ? 0 : -1);

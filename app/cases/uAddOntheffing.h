@@ -3,6 +3,7 @@
 // exemption whose registration number no case carries gets a case of its
 // own. It writes into the open transaction; its host commits.
 #include <QDialog>
+#include <functional>
 
 #include "QvIntlist.h"
 #include "uCompat.h"
@@ -36,6 +37,10 @@ class TfrmAddOntheffing : public QDialog {
   int ToonOntheffing(int SubjectID, int OntheffingID);
   // Inserts or updates by the mode; commits nothing.
   void SchrijfOntheffing();
+
+  // The right of the screen that opened it; the types dialog reads it at
+  // each of its presses that writes.
+  std::function<void()> ControleerRecht;
 
   void cmdOKClick();
   void cmdTypeClick();

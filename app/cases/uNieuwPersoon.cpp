@@ -753,6 +753,7 @@ QString TfrmNieuwPersoon::PersoonStatement() const {
 }
 
 void TfrmNieuwPersoon::cmdOKClick() {
+  if (ControleerRecht) ControleerRecht();
   THourglass hourglass;
   if (FTypeViewPersoon == tvpNew) {
     const QString achternaam = SqlEscape(txtAchternaam->text().toLower()).trimmed();

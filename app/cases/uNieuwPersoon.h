@@ -4,6 +4,7 @@
 // look-up in the person register by BSN and the person's children. Saving
 // writes the person, its roles and the subject's "same roles" flag as one
 // piece of work; the host commits.
+#include <functional>
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -60,6 +61,10 @@ class TfrmNieuwPersoon : public QDialog {
   QString PersoonStatement() const;
 
   // The buttons' work, callable without a click.
+  // The right of the screen that opened it, read again at OK (raises its
+  // refusal); none: OK allowed.
+  std::function<void()> ControleerRecht;
+
   void cmdOKClick();
   void cmdAnnulerenClick();
   void cmdGBAClick();

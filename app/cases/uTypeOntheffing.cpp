@@ -99,13 +99,29 @@ void TfrmTypeOntheffing::VulLijst() {
   ZetKnoppen();
 }
 
+void TfrmTypeOntheffing::Controleer() const {
+  if (ControleerRecht) ControleerRecht();
+}
+
+bool TfrmTypeOntheffing::MagWijzigen() const {
+  try {
+    Controleer();
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
 void TfrmTypeOntheffing::ZetKnoppen() {
+  const bool mag = MagWijzigen();
   const bool selectie = lbxTypen->currentRow() >= 0;
-  cmdAanpassen->setEnabled(selectie);
-  cmdVerwijderen->setEnabled(selectie);
+  cmdToevoegen->setEnabled(mag);
+  cmdAanpassen->setEnabled(selectie && mag);
+  cmdVerwijderen->setEnabled(selectie && mag);
 }
 
 void TfrmTypeOntheffing::cmdToevoegenClick() {
+  Controleer();
   setWindowTitle(QStringLiteral("Type ontheffing toevoegen"));
   txtBeschrijving->clear();
   FTypeAanpassing = taInsert;
@@ -113,6 +129,7 @@ void TfrmTypeOntheffing::cmdToevoegenClick() {
 }
 
 void TfrmTypeOntheffing::cmdAanpassenClick() {
+  Controleer();
   const int row = lbxTypen->currentRow();
   if (row < 0) return;
   setWindowTitle(QStringLiteral("Type ontheffing aanpassen"));
@@ -128,6 +145,8 @@ void TfrmTypeOntheffing::cmdAnnulerenClick() {
 }
 
 void TfrmTypeOntheffing::cmdOKClick() {
+  // The entry page may have been open for a while.
+  Controleer();
   setWindowTitle(kCaption);
   const QString tekst = SqlEscape(txtBeschrijving->text(), 40);
   if (FTypeAanpassing == taInsert)
@@ -144,6 +163,7 @@ void TfrmTypeOntheffing::cmdOKClick() {
 }
 
 void TfrmTypeOntheffing::cmdVerwijderenClick() {
+  Controleer();
   const int row = lbxTypen->currentRow();
   if (row < 0) return;
   const int id = FOntheffingen[row];
@@ -159,7 +179,8 @@ void TfrmTypeOntheffing::cmdVerwijderenClick() {
   // Committed now, as the type's add and edit are: no other screen's
   // rollback or commit decides a delete the user confirmed.
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het ontheffingstype '%s' wilt verwijderen?"), naam)))
-    CommitAsOneUnit(*ZavDatabase, [id] {
+    CommitAsOneUnit(*ZavDatabase, [this, id] {
+      Controleer();
       ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM TYPEONTHEFFING WHERE TYPEONTHEFFINGID=%d"), id));
     });
   VulLijst();

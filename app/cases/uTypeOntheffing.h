@@ -4,6 +4,7 @@
 // without tabs. Adding and renaming commit; a removal waits for the next
 // commit of the shared transaction.
 #include <QDialog>
+#include <functional>
 
 #include "QvIntlist.h"
 
@@ -24,6 +25,9 @@ class TfrmTypeOntheffing : public QDialog {
   // The type ids, parallel to the list's items.
   const TIntegerList& OntheffingIDS() const { return FOntheffingen; }
   int ShowModal() { return exec(); }
+  // The right of the screen that opened it, read again at each press that
+  // changes a type (raises its refusal); none: every press allowed.
+  std::function<void()> ControleerRecht;
 
   // Refills the list from the table.
   void VulLijst();
@@ -48,6 +52,8 @@ class TfrmTypeOntheffing : public QDialog {
 
  private:
   void ZetKnoppen();
+  void Controleer() const;
+  bool MagWijzigen() const;
 
   TIntegerList FOntheffingen;
   int FOntheffingID = -1;

@@ -9,6 +9,7 @@
 #include "QvIntlist.h"
 #include "dmDataParent.h"
 #include "fmPersoonInfoExtra.h"
+#include "uActieRechten.h"
 #include "uShellServices.h"
 #include "uZavUtilControls.h"
 #include "uZoekPersoon.h"
@@ -63,6 +64,8 @@ int TfrmVeegDubbelePersonen::Opruimen(const QString& BSN) {
   }
   lvPersonenClick();
   if (exec() != 1 || lvPersonen->currentRow() < 0) return -1;
+  // Merging writes: a user made view-only meanwhile merges nothing.
+  ControleerNietInkijk();
   QList<int> dubbelen = FPersoonIDList;
   const int hoofd = dubbelen.takeAt(lvPersonen->currentRow());
   VoegPersonenSamen(hoofd, dubbelen);

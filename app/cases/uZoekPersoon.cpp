@@ -15,6 +15,7 @@
 #include "dmData.h"
 #include "QvIntlist.h"
 #include "dmDataParent.h"
+#include "uActieRechten.h"
 #include "fmPersoonInfoExtra.h"
 #include "uCouplingServices.h"
 #include "uNotify.h"
@@ -241,7 +242,7 @@ void TfrmZoekPersoon::UpdateOK() { cmdOK->setEnabled(!FZoekPersoon || FocusedSel
 
 void TfrmZoekPersoon::LijstDubbelClick() {
   if (!lvPersonen->currentItem() || !frmShowPersoon) return;
-  frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(QStringLiteral("bt4")) != 1);
+  frmShowPersoon->SetIsInkijk(!CodeNu(QStringLiteral("bt4")).MagWijzigen());
   frmShowPersoon->SetRechtCode(QStringLiteral("bt4"));
   // No subject: no documents added or removed, area 1.
   frmShowPersoon->SetSubjectID(-1);

@@ -56,23 +56,57 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
     throw Exception(WeigeringInstelling(Instelling));
 }
 
-void ControleerCode(const QString& Code) {
-  if (modDataParent->GebruikerHasCode(Code) != 1) throw Exception(WeigeringOnderdeel());
+TToegang ToegangVan(int Status, int GebruikerType) {
+  if (Status < 0) return TToegang::Geen;
+  if (Status == 1 && GebruikerType != 2) return TToegang::Wijzigen;
+  return TToegang::Zien;
 }
+
+TCodeNu CodeNu(const QString& Code) {
+  TCodeNu nu;
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select (select gebruikertype from gebruiker where gebruikerid = %d) as gebruikertype, "
+                         "(select first 1 coalesce(status, 0) from gebruikerrechten where gebruikernr = %d and "
+                         "lower(onderdeelnr) = lower('%s')) as status from rdb$database"),
+          modDataParent->Gebruikernummer(), modDataParent->Gebruikernummer(), SqlEscape(Code)));
+  if (q->Eof()) return nu;
+  nu.Type = FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), 0);
+  nu.Status = FieldIntDef(*q, QStringLiteral("STATUS"), -1);
+  return nu;
+}
+
+QString Weigering(const TCodeNu& Code) {
+  if (Code.MagWijzigen()) return QString();
+  return Code.Type == 2 ? WeigeringInkijk() : WeigeringOnderdeel();
+}
+
+void ControleerToegang(const TCodeNu& Code) {
+  if (const QString weigering = Weigering(Code); !weigering.isEmpty()) throw Exception(weigering);
+}
+
+void ControleerCode(const QString& Code) { ControleerToegang(CodeNu(Code)); }
 
 void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond) {
   QList<int> nu(Getoond.size(), -1);
+  int type = 0;
   TDataSetPtr q = ZavDatabase->OpenQuery(
       Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
-                         "lower(onderdeelnr) starting with '%s'"),
-          modDataParent->Gebruikernummer(), Prefix.toLower()));
+                         "lower(onderdeelnr) starting with '%s' union all select '', gebruikertype from gebruiker "
+                         "where gebruikerid = %d"),
+          modDataParent->Gebruikernummer(), Prefix.toLower(), modDataParent->Gebruikernummer()));
   for (; !q->Eof(); q->Next()) {
+    if (FieldText(*q, QStringLiteral("CODE")).isEmpty()) {
+      type = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
+      continue;
+    }
     bool getal = false;
     const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(Prefix.size()).toInt(&getal);
     if (getal && pagina >= 0 && pagina < nu.size()) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
   }
+  // The pages' own rule: a status above 0 shows the page editable.
   for (int i = 0; i < nu.size(); ++i)
     if (Getoond[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
+  if (type == 2) throw Exception(WeigeringInkijk());
 }
 
 void ControleerCodeOfInkijk(const QString& Code, bool Inkijk) {

@@ -43,12 +43,31 @@ bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze);
 // the user's row only when the setting keeps the action).
 void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze = TAlleenAdm::AlsJa);
 
-// Raises WeigeringOnderdeel() unless the user's code for the part of the
-// program, as stored now, gives full rights (status 1; one statement).
+// The one reader of a right on a part of the program, and the one rule for
+// what its stored status allows: 1 changes, 0 only shows, -1 (no row) hides;
+// a view-only user changes nothing, whatever his codes say.
+enum class TToegang { Geen, Zien, Wijzigen };
+TToegang ToegangVan(int Status, int GebruikerType);
+struct TCodeNu {
+  int Status = -1;  // GEBRUIKERRECHTEN.STATUS, -1 without row
+  int Type = 0;     // GEBRUIKERTYPE
+  TToegang Toegang() const { return ToegangVan(Status, Type); }
+  bool MagWijzigen() const { return Toegang() == TToegang::Wijzigen; }
+};
+// The logged-in user's status on the code and his type, as stored now (one
+// statement).
+TCodeNu CodeNu(const QString& Code);
+// Raises the refusal unless the code, as stored now, lets the user change:
+// WeigeringInkijk() for a view-only user, else WeigeringOnderdeel().
 void ControleerCode(const QString& Code);
+// The same for the code as read: raises its refusal unless it changes.
+void ControleerToegang(const TCodeNu& Code);
+// Its refusal, empty when the code as read lets the user change.
+QString Weigering(const TCodeNu& Code);
 // For a dialog of pages guarded by the codes Prefix + page number: raises
 // WeigeringOnderdeel() when a page it showed editable (its status in Getoond
-// above 0) no longer is by the codes as stored now (one statement).
+// above 0) no longer is by the codes as stored now, and WeigeringInkijk()
+// when the user has become view-only (one statement).
 void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond);
 // For a window that knows the code guarding its changes, ControleerCode(Code);
 // for one told only a view-only flag (Code empty), WeigeringOnderdeel() when

@@ -203,6 +203,7 @@ TsfmDocumentenLijst::TsfmDocumentenLijst(QWidget* parent) : QWidget(parent) {
     // Read at the menu's showing: a user made administrator since login
     // finds it without a restart.
     if (menu == pmnuDocSource) pmnuFolder->setEnabled(IsBeheerderNu());
+    if (menu == pmnuDocTerugzetten) pmnuDitDocTerugzetten->setEnabled(MagTerugzetten());
     menu->popup(lstvDocumenten->viewport()->mapToGlobal(at));
   });
   connect(cmdAddDocument, &QPushButton::clicked, this, [this] { Run(&TsfmDocumentenLijst::cmdAddDocumentClick); });
@@ -323,9 +324,7 @@ int TsfmDocumentenLijst::GetSelectedProduktTypeNr() const {
   return result;
 }
 
-bool TsfmDocumentenLijst::HasRight() const {
-  return modDataParent->GebruikerHasCode(FRechtPrefix + QString::number(FOnderdeelcode)) == 1;
-}
+bool TsfmDocumentenLijst::HasRight() const { return CodeNu(FRechtPrefix + QString::number(FOnderdeelcode)).MagWijzigen(); }
 
 bool TsfmDocumentenLijst::IsAdmin() const { return frmInlog && frmInlog->IsAdmin(); }
 
@@ -337,7 +336,14 @@ bool TsfmDocumentenLijst::CanRemoveDocuments() const {
 void TsfmDocumentenLijst::ControleerRecht() const {
   // The buttons stay as the selection read it: given back, the next press
   // goes through.
-  if (!HasRight()) throw Exception(WeigeringOnderdeel());
+  ControleerCode(FRechtPrefix + QString::number(FOnderdeelcode));
+}
+
+void TsfmDocumentenLijst::ControleerTerugzetten() const {
+  // A snapshot's document goes back into the live dossier: the snapshots'
+  // right and the documents' right, as they are now.
+  ControleerCode(FRechtPrefix + QStringLiteral("20"));
+  ControleerCode(FRechtPrefix + QStringLiteral("12"));
 }
 
 void TsfmDocumentenLijst::ControleerToevoegen() const {
@@ -1040,7 +1046,17 @@ void TsfmDocumentenLijst::pmnuFolderClick() {
   ShellOpen(FLocalDir);
 }
 
+bool TsfmDocumentenLijst::MagTerugzetten() const {
+  try {
+    ControleerTerugzetten();
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
 void TsfmDocumentenLijst::pmnuDitDocTerugzettenClick() {
+  ControleerTerugzetten();
   const QList<QTreeWidgetItem*> lines = SelectedLines();
   if (lines.isEmpty()) {
     ShowInformation(QStringLiteral("Selecteer eerst een document, voordat u het kunt terugzetten"));
@@ -1051,6 +1067,8 @@ void TsfmDocumentenLijst::pmnuDitDocTerugzettenClick() {
   if (MessageDlg(QStringLiteral("Weet u zeker dat u ") + which + QStringLiteral(" wilt terugzetten?"), mtConfirmation,
                  MsgButtons({mbYes, mbNo})) != mrYes)
     return;
+  // The question may have been open for a while.
+  ControleerTerugzetten();
   {
     // All lines or none: a failing line leaves nothing restored and the
     // transaction usable for the user's other work.

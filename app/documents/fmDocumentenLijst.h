@@ -160,6 +160,9 @@ class TsfmDocumentenLijst : public QWidget {
   // list or the selection was read; each raises the refusal. The user's
   // code:
   void ControleerRecht() const;
+  // Raises the refusal unless the user may put a snapshot's document back.
+  void ControleerTerugzetten() const;
+  bool MagTerugzetten() const;
   // The code, and "doc_toevoegen_in_aanvraag" with the subject's running
   // application:
   void ControleerToevoegen() const;

@@ -34,6 +34,27 @@ void ControleerCode(int ProcesID) {
   bool doen = false, zien = false;
   modDataParent->MagDatProces(ProcesID, doen, zien);
   if (!doen) throw Exception(WeigeringOnderdeel());
+  ControleerNietInkijk();
+}
+
+// Handing a process over is allowed by the menu to a user who may see it:
+// read again at the press, and a view-only user writes nothing.
+void ControleerZien(int ProcesID) {
+  bool doen = false, zien = false;
+  modDataParent->MagDatProces(ProcesID, doen, zien);
+  if (!zien) throw Exception(WeigeringOnderdeel());
+  ControleerNietInkijk();
+}
+
+void ControleerZien(int SubjectID, int ProduktType) {
+  TIntegerList processen;
+  modDataParent->GetProcesses(SubjectID, ProduktType, processen);
+  for (int i = 0; i < processen.Count(); ++i) {
+    bool doen = false, zien = false;
+    modDataParent->MagDatProces(processen[i], doen, zien);
+    if (!zien) throw Exception(WeigeringOnderdeel());
+  }
+  ControleerNietInkijk();
 }
 
 void ControleerReset(const TIntegerList& Processen) {
@@ -77,6 +98,8 @@ void TsfmBedrijfStappen::produktmenuPopup(int ProduktTypeNr) {
     mayDo = mayDo && doen;
     maySee = maySee && zien;
   }
+  // A view-only user changes nothing, whatever his codes.
+  if (GebruikerTypeNu() == 2) mayDo = maySee = false;
   mnuResetProdukt->setEnabled(mayDo && modDataParent->AfdelingHeeftRolNu(9));
   mnuRestartProdukt->setVisible(false);
   mnuRestartProdukt->setEnabled(false);
@@ -113,11 +136,15 @@ void TsfmBedrijfStappen::mnuResetProduktClick() {
 void TsfmBedrijfStappen::mnuWzgBehAmbtnrProduktClick() {
   const int t = FLijst.LastActiveProduct();
   if (t == 0) return;
+  ControleerZien(FSubjectID, t);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen %s wilt overdragen?"),
                         modDataParent->GetProduktType(t))))
     return;
   const int gebruiker = KiesGebruiker();
-  if (gebruiker > 0) SetProcessOwner(gebruiker, t);
+  if (gebruiker <= 0) return;
+  // The question and the choice may have been open for a while.
+  ControleerZien(FSubjectID, t);
+  SetProcessOwner(gebruiker, t);
 }
 
 void TsfmBedrijfStappen::mnuForceeraanvraagClick() {
@@ -177,6 +204,7 @@ void TsfmBedrijfStappen::procesmenuPopup(TLabelExtra* Label) {
   mnuWzgBehAmbtnrProces->setText(Fmt(QStringLiteral("Wijzig behandelend ambtenaar proces '%s'"), d));
   bool doen = false, zien = false;
   modDataParent->MagDatProces(p, doen, zien);
+  if (GebruikerTypeNu() == 2) doen = zien = false;
   mnuResetProces->setEnabled(doen && modDataParent->AfdelingHeeftRolNu(9));
   const bool ostvoorn = modDataParent->DitIsOstvoorn();
   mnuRestartProces->setVisible(ostvoorn);
@@ -248,21 +276,27 @@ void TsfmBedrijfStappen::mnuRestartProcesClick() {
 void TsfmBedrijfStappen::mnuWzgBehAmbtnrProcesClick() {
   if (!FPopupLabel) return;
   const int p = FPopupLabel->Info.ProcesID;
+  ControleerZien(p);
   const QString d = modDataParent->GetProcesBeschrijving(p, true);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u proces %s wilt overdragen?"), d))) return;
   const int gebruiker = KiesGebruiker();
-  if (gebruiker > 0) modData->UpdateGebruikerOnProces(p, gebruiker, true);
+  if (gebruiker <= 0) return;
+  ControleerZien(p);
+  modData->UpdateGebruikerOnProces(p, gebruiker, true);
 }
 
 void TsfmBedrijfStappen::mnuGeefBeschrijvingProcesClick() {
   if (!FPopupLabel) return;
   QPointer<TLabelExtra> label = FPopupLabel;
   const int p = label->Info.ProcesID;
+  // The menu was enabled by the user's code when it showed.
+  ControleerCode(p);
   const int zaak = modDataParent->GetZaakID(p);
   QString d = modDataParent->GetProcesBeschrijving(p, true);
   if (!AskText(QStringLiteral("Beschrijving proces"), QStringLiteral("Geef een korte beschrijving (max 24 karakters)"), d,
                24))
     return;
+  ControleerCode(p);
   ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set userdescription='%s' where zaakid = %d"),
                                        SqlEscape(d, 24), zaak));
   ZavDatabase->CommitRetaining();

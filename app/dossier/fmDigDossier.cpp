@@ -503,7 +503,7 @@ void TsfmBedrijfOverzicht::Initialize() {
   sfmOntheffingen1->SetIsInkijk(Recht("bt13") == 0);
   sfmOntheffingen1->SetRechtCode(QStringLiteral("bt13"));
   sfmHandhaving1->SetStatischArchief(FStatischArchief);
-  sfmHandhaving1->SetIsInkijk(Recht("bt22") != 1);
+  sfmHandhaving1->SetIsInkijk(!CodeNu(QStringLiteral("bt22")).MagWijzigen());
   sfmHandhaving1->SetRechtCode(QStringLiteral("bt22"));
   const bool uitgeklapt = modData->DefaultBedrijfUitgeklapt();
   FBedrijfKnoop->setExpanded(uitgeklapt);
@@ -708,7 +708,7 @@ void TsfmBedrijfOverzicht::UpdateUIOverzicht() {
       }
     }
   }
-  VulGebruikers(Recht("bt1") == 1 && !FStatischArchief, gebruiker);
+  VulGebruikers(CodeNu(BehandelaarCode()).MagWijzigen() && !FStatischArchief, gebruiker);
   int terrassen = 0;
   {
     TDataSetPtr q = ZavDatabase->OpenQuery(
@@ -939,10 +939,10 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
   }
 }
 
-bool TsfmBedrijfOverzicht::BijzonderhedenMagNu() const { return Recht("bt17") == 1; }
+bool TsfmBedrijfOverzicht::BijzonderhedenMagNu() const { return CodeNu(QStringLiteral("bt17")).MagWijzigen(); }
 
 void TsfmBedrijfOverzicht::mnuPrefAdresClick() {
-  if (modDataParent->GebruikerHasCode(QStringLiteral("bt3")) != 1) return;
+  if (!CodeNu(QStringLiteral("bt3")).MagWijzigen()) return;
   ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE BEDRIJF SET PREF_ADRES=%d WHERE BEDRIJFID=%d"),
                                        pgcAdres->currentIndex(), FBedrijfID));
   UpdateUIBedrijf();
@@ -1230,7 +1230,7 @@ void TsfmBedrijfOverzicht::UpdateUIGeschiedenis() {
       FGeschiedenisIDLijst << FieldIntDef(*q, QStringLiteral("GES_BEDRIJFID"), -1);
     }
   }
-  cmdMakeFoto->setEnabled(!FStatischArchief && modDataParent->GebruikerHasCode(QStringLiteral("bt20")) == 1);
+  cmdMakeFoto->setEnabled(!FStatischArchief && CodeNu(QStringLiteral("bt20")).MagWijzigen());
   UpdateFotoKnoppen();
   if (lbxHistorie->count() > 0) lbxHistorie->setCurrentRow(lbxHistorie->count() - 1);
 }
@@ -1298,6 +1298,7 @@ void TsfmBedrijfOverzicht::UpdateUIPandeigenaar() {
   // here would be lost.
   sfmPandeigenaar1->cmdAddPandeigenaar->setEnabled(false);
   sfmPandeigenaar1->cmdDelPandeigenaar->setEnabled(false);
-  sfmPandeigenaar1->cmdAltPandeigenaar->setEnabled(modDataParent->GebruikerHasCode(QStringLiteral("bt23")) != 0);
+  sfmPandeigenaar1->cmdAltPandeigenaar->setEnabled(CodeNu(QStringLiteral("bt23")).MagWijzigen());
+  sfmPandeigenaar1->ControleerRecht = [] { ControleerCode(QStringLiteral("bt23")); };
   sfmPandeigenaar1->UpdateUI(FBedrijfID);
 }

@@ -22,6 +22,7 @@
 #include "fmZaakOverzicht.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uInlog.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -250,7 +251,7 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
           modDataParent->GetRegistratieNummer(FieldIntDef(*q, QStringLiteral("ZAAKNR"), 0)));
     }
   }
-  VulGebruikers(Recht("pt0") == 1 && !FStatischArchief, gebruiker);
+  VulGebruikers(CodeNu(BehandelaarCode()).MagWijzigen() && !FStatischArchief, gebruiker);
   int prefAdres = 0;
   {
     TDataSetPtr q =
@@ -302,7 +303,10 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
                                  txtDossiersoort->text() == QLatin1String("Prostituee"));
 }
 
-bool TsfmDigDossierP::BijzonderhedenMagNu() const { return Recht("pt4") != 0; }
+bool TsfmDigDossierP::BijzonderhedenMagNu() const {
+  const TCodeNu code = CodeNu(QStringLiteral("pt4"));
+  return code.Status != 0 && code.Type != 2;
+}
 
 void TsfmDigDossierP::mnuPrefAdresClick() {
   const int pagina = pgcAdres->currentIndex();
@@ -312,7 +316,7 @@ void TsfmDigDossierP::mnuPrefAdresClick() {
                mtInformation, MsgButtons({mbOK}));
     return;
   }
-  if (Recht("pt0") != 1) return;
+  if (!CodeNu(QStringLiteral("pt0")).MagWijzigen()) return;
   // Carried by the next commit of the run.
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("UPDATE SUBPERSOON SET PREF_ADRES=%d WHERE SUBPERSOONID=%d"), pagina, FSubPersoonID));

@@ -74,6 +74,7 @@ class TsfmDigDossierP : public TsfmDigDossierParent, public IDigDossierPFrame {
  protected:
   void UpdateUIActive() override { UpdateUI(FSubjectID, FSubPersoonID); }
   QString Klasse() const override { return QStringLiteral("TsfmDigDossierP"); }
+  QString BehandelaarCode() const override { return QStringLiteral("pt0"); }
   bool BijzonderhedenMagNu() const override;
 
  private:

@@ -393,9 +393,10 @@ TsfmDigDossierParent::TsfmDigDossierParent(QWidget* parent) : QWidget(parent) {
             if (ActivePagina() == tabWerknemers) UpdateUIActive();
           }));
   connect(lstvWerknemers, &QTreeWidget::itemDoubleClicked, this, guarded([this] { WerknemersDblClick(FWerknemersInkijkCode); }));
-  connect(lstvLOD, &QTreeWidget::itemSelectionChanged, this, [this] {
-    cmdLODVerwijderen->setEnabled(lstvLOD->currentItem() && lstvLOD->FontColor() == kLiveColor);
-  });
+  connect(lstvLOD, &QTreeWidget::itemSelectionChanged, this, guarded([this] {
+    cmdLODVerwijderen->setEnabled(lstvLOD->currentItem() && lstvLOD->FontColor() == kLiveColor &&
+                                  CodeNu(PaginaCode(tabLOD)).MagWijzigen());
+  }));
   connect(cmdLODVerwijderen, &QPushButton::clicked, this, guarded([this] { LODVerwijderen(); }));
 }
 
@@ -491,13 +492,31 @@ void TsfmDigDossierParent::VulGebruikers(bool Enabled, int GebruikerNr) {
   }
 }
 
+QString TsfmDigDossierParent::PaginaCode(const QWidget* Tab) const {
+  const TDossierPagina* pagina = PaginaVan(Tab);
+  return pagina ? FPrefix + QString::number(pagina->Tag) : QString();
+}
+
+void TsfmDigDossierParent::ControleerBehandelaar() {
+  try {
+    ControleerCode(BehandelaarCode());
+  } catch (...) {
+    // Nothing is handed over: the box shows who still has the processes.
+    cbxGebruiker->setCurrentIndex(FOldGebruikerItemIndex);
+    throw;
+  }
+}
+
 void TsfmDigDossierParent::cbxGebruikerChange() {
+  // The box was enabled by the code as the page read it.
+  ControleerBehandelaar();
   const QString naam = cbxGebruiker->currentText();
   if (MessageDlg(QStringLiteral("Weet u zeker dat u alle processen wilt overdragen aan ") + naam + QStringLiteral("?"),
                  mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes) {
     cbxGebruiker->setCurrentIndex(FOldGebruikerItemIndex);
     return;
   }
+  ControleerBehandelaar();
   try {
     modData->UpdateGebruikerOnSubject(modData->GetGebruikerIDByNaam(naam), FSubjectID);
   } catch (...) {
@@ -528,7 +547,7 @@ void TsfmDigDossierParent::WerknemersLaden(int Ges_BedrijfID, bool Live) {
 void TsfmDigDossierParent::WerknemersDblClick(const QString& InkijkCode) {
   const QTreeWidgetItem* item = lstvWerknemers->currentItem();
   if (!item || !frmShowPersoon) return;
-  if (!InkijkCode.isEmpty()) frmShowPersoon->SetIsInkijk(modDataParent->GebruikerHasCode(InkijkCode) != 1);
+  if (!InkijkCode.isEmpty()) frmShowPersoon->SetIsInkijk(!CodeNu(InkijkCode).MagWijzigen());
   frmShowPersoon->SetRechtCode(InkijkCode);
   frmShowPersoon->SetSubjectID(FSubjectID);
   frmShowPersoon->SetPersoonID(StrToIntOrMinusOne(TDossierListView::SubItem(item, 4)));
@@ -543,7 +562,7 @@ namespace {
 QString LegesToevoegenWeigering(const QString& Code, int Gebied) {
   if (TmodZavIniFile::InstellingByName(QStringLiteral("alleen_leges_adm"), Gebied) == QLatin1String("ja"))
     return IsBeheerderNu() ? QString() : WeigeringInstelling(QStringLiteral("alleen_leges_adm"));
-  return modDataParent->GebruikerHasCode(Code) == 1 ? QString() : WeigeringOnderdeel();
+  return Weigering(CodeNu(Code));
 }
 bool LegesToevoegenMag(const QString& Code, int Gebied) { return LegesToevoegenWeigering(Code, Gebied).isEmpty(); }
 void ControleerLegesToevoegen(const QString& Code, int Gebied) {
@@ -564,7 +583,7 @@ void TsfmDigDossierParent::LegesKlik(const QString& Code) {
   const bool gekozen = lstvLeges->currentItem() != nullptr;
   cmdAddLeges->setEnabled(mag);
   cmdDeleteLeges->setEnabled(gekozen && mag);
-  cmdChangeLeges->setEnabled(gekozen && modDataParent->GebruikerHasCode(Code) == 1);
+  cmdChangeLeges->setEnabled(gekozen && CodeNu(Code).MagWijzigen());
 }
 
 void TsfmDigDossierParent::LegesToevoegen(const QString& Code) {
@@ -590,10 +609,10 @@ void TsfmDigDossierParent::LegesToevoegen(const QString& Code) {
 void TsfmDigDossierParent::LegesWijzigen(const QString& Code) {
   const QTreeWidgetItem* item = lstvLeges->currentItem();
   if (!item) return;
-  if (modDataParent->GebruikerHasCode(Code) != 1) {
+  if (const TCodeNu code = CodeNu(Code); !code.MagWijzigen()) {
     // Offered by the button as the selection read it, the press is refused;
     // a double click on a page that never offered it does nothing.
-    if (cmdChangeLeges->isEnabled()) throw Exception(WeigeringOnderdeel());
+    if (cmdChangeLeges->isEnabled()) ControleerToegang(code);
     return;
   }
   const int id = StrToIntOrMinusOne(TDossierListView::SubItem(item, 4));
@@ -660,6 +679,8 @@ void TsfmDigDossierParent::LODVerwijderen() {
       });
     }
   };
+  // The button was enabled by the code as the selection read it.
+  ControleerCode(PaginaCode(tabLOD));
   const QTreeWidgetItem* item = lstvLOD->currentItem();
   // The snapshot's keys are not the live orders' keys.
   if (!item || lstvLOD->FontColor() != kLiveColor) return;
@@ -672,6 +693,7 @@ void TsfmDigDossierParent::LODVerwijderen() {
   if (id == -1)
     throw Exception(Fmt(QStringLiteral("Error in %s.%s: %s"), Klasse(), QStringLiteral("VerwijderenClick"),
                         QStringLiteral("Krijg id niet terug van grid")));
+  ControleerCode(PaginaCode(tabLOD));
   if (ZavDatabase->CountRecord(
           Fmt(QStringLiteral("select count(overtredingid) from overtreding where lodwangsomnr = %d"), id), ltDebug) == 0) {
     ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LODWANGSOM WHERE LODWANGSOMID=%d"), id));

@@ -166,6 +166,8 @@ class TsfmDigDossierParent : public QWidget {
   const TDossierPaginas& Paginas() const { return FPaginas; }
   // The page model entry of a page, or nullptr.
   const TDossierPagina* PaginaVan(const QWidget* Tab) const;
+  // The rights code of a page: the prefix and the page's tag.
+  QString PaginaCode(const QWidget* Tab) const;
   QWidget* ActivePagina() const;
   // Makes the page active, which loads it.
   void SetActivePagina(QWidget* Tab);
@@ -281,6 +283,10 @@ class TsfmDigDossierParent : public QWidget {
   void BijzonderhedenOpslaanBijSluiten();
   // Whether the user's right lets the memo be saved, as stored now.
   virtual bool BijzonderhedenMagNu() const { return true; }
+  // The code that lets the user hand all processes over.
+  virtual QString BehandelaarCode() const { return FPrefix + QStringLiteral("1"); }
+  // Raises its refusal, the box put back, unless the code lets him now.
+  void ControleerBehandelaar();
   // The height that shows the overview page's form (its lowest label at
   // the bottom) plus 10, as the form lays out at its preferred size.
   int OverzichtHoogte() const;

@@ -91,11 +91,21 @@ void TsfmPandeigenaar::lbxPandeigenaarsClick() {
   memPandeigenaar->setPlainText(info.join(QLatin1Char('\n')));
 }
 
+std::function<void()>& PandeigenaarRegisterRecht() {
+  static std::function<void()> recht;
+  return recht;
+}
+
 bool TsfmPandeigenaar::RunRegister(int& Selected, bool Edit) {
   if (!PandeigenaarRegister()) {
     ShowInformation(kNogNietBeschikbaar);
     return false;
   }
+  struct TRecht {
+    std::function<void()> Vorig = PandeigenaarRegisterRecht();
+    ~TRecht() { PandeigenaarRegisterRecht() = Vorig; }
+  } recht;
+  PandeigenaarRegisterRecht() = ControleerRecht;
   return PandeigenaarRegister()(Selected, Edit);
 }
 
@@ -109,6 +119,7 @@ void TsfmPandeigenaar::cmdAddPandeigenaarClick() {
 }
 
 void TsfmPandeigenaar::cmdAltPandeigenaarClick() {
+  if (ControleerRecht) ControleerRecht();
   QListWidgetItem* item = lbxPandeigenaars->currentItem();
   if (!item) return;
   int selected = item->data(Qt::UserRole).toInt();

@@ -19,6 +19,9 @@ using TPandeigenaarRegister = std::function<bool(int& Selected, bool Edit)>;
 // The register the program installs; without one the frame says the
 // function is not yet available.
 TPandeigenaarRegister& PandeigenaarRegister();
+// While a screen that guards its owners has the register open: the right
+// the register reads again at each of its writes (raises its refusal).
+std::function<void()>& PandeigenaarRegisterRecht();
 
 class TsfmPandeigenaar : public QWidget {
   Q_OBJECT
@@ -33,6 +36,10 @@ class TsfmPandeigenaar : public QWidget {
   void UpdateUI(int BedrijfID);
   // The owner ids of the lines, in list order.
   QList<int> PandeigenaarIDs() const;
+
+  // The right "Aanpassen" needs, read at the press and by the register at
+  // its OK; none: allowed (the company dialog decides at its own OK).
+  std::function<void()> ControleerRecht;
 
   void cmdAddPandeigenaarClick();
   void cmdAltPandeigenaarClick();

@@ -736,6 +736,9 @@ void TfrmEditBedrijf::DoAanvraagGegevens() { StatusOpslaan(1); }
 void TfrmEditBedrijf::DoAanvraagInfoBevestigen() { StatusOpslaan(2); }
 
 void TfrmEditBedrijf::DoAanvraagInfoVerwijderen() {
+  // The caller restores the application data from its snapshot: a write
+  // as the save's, by the pages' codes as they are now.
+  sfmBedrijfInvoer1->ControleerPaginaRechten();
   FCancelButtonPressed = true;
   FinalizeInvoer();
   EigenWerkOngedaan();

@@ -4,6 +4,7 @@
 #include "dmData.h"
 #include "dmProcesControl.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uZavDatabase.h"
@@ -459,7 +460,9 @@ bool TStapLijst::DepartmentMayExecute(int EdgeID) {
 }
 
 QString TStapLijst::WeigeringNu(const TStapLabel& Label) {
-  if (GetRights(Label.StepID, modData->Gebruikernummer()) != 1) return StapWeigeringCode();
+  // The one rule of a code's value: a view-only user runs no step.
+  const TCodeNu code{GetRights(Label.StepID, modData->Gebruikernummer()), GebruikerTypeNu()};
+  if (!code.MagWijzigen()) return code.Type == 2 ? WeigeringInkijk() : StapWeigeringCode();
   if (!modDataParent->AfdelingMagEdgeNu(Label.EdgeID)) return StapWeigeringRol();
   return QString();
 }

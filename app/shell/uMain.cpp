@@ -2007,6 +2007,9 @@ QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat)
   r[QStringLiteral("AcAfdrukkenStatus")] = enabled(selectie);
   r[QStringLiteral("acUpgradeAanwVerg")] = visible(wijzigen);
   r[QStringLiteral("acAanmakenTapOntheffing")] = enabled(selectie);
+  // Without a condition of their own they write: not for a view-only user.
+  r[QStringLiteral("acWijzigInterneBetrokkenen")] = enabled(wijzigen);
+  r[QStringLiteral("acPersonenSamenvoegen")] = enabled(wijzigen);
   return r;
 }
 

@@ -18,6 +18,7 @@
 
 #include "dmData.h"
 #include "dmDataParent.h"
+#include "fmPandeigenaar.h"
 #include "qvdblib.h"
 #include "uCompat.h"
 #include "uDataSet.h"
@@ -338,6 +339,8 @@ void TfrmPandeigenaars::Sluit(int Result) {
 }
 
 void TfrmPandeigenaars::cmdEditOKClick() {
+  // Opened from a screen that guards its owners: its right as it is now.
+  if (PandeigenaarRegisterRecht()) PandeigenaarRegisterRecht()();
   if (FUpdate && !ConfirmYesNo(QStringLiteral("Wilt u de wijzigingen opslaan? Dit kan niet ongedaan gemaakt worden.")))
     return;
   Check(!txtPENaam->text().trimmed().isEmpty(), QStringLiteral("Naam mag niet leeg zijn."));
@@ -464,6 +467,7 @@ void TfrmPandeigenaars::cmdVerwijderenClick() {
 }
 
 void TfrmPandeigenaars::cmdOKClick() {
+  if (PandeigenaarRegisterRecht()) PandeigenaarRegisterRecht()();
   FSelectedPandeigenaar = SelectedLineID();
   CommitOrJoinUnit(*ZavDatabase, [this] {
     for (const QString& statement : FSQLList) ZavDatabase->ExecuteSQLStatement(statement);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dmData.h"
+#include "uActieRechten.h"
 #include "uDataSet.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
@@ -59,6 +60,8 @@ void TfrmWijzigInterneBetrokkenen::AddGebruiker(int GebruikerID, const QString& 
 }
 
 void TfrmWijzigInterneBetrokkenen::cmdOKClick() {
+  // Made view-only while the dialog was open, the user writes nothing.
+  ControleerNietInkijk();
   // All participants are written, or none.
   CommitAsOneUnit(*ZavDatabase, [this] {
     for (int i = 0; i < clbxInterneBetrokkenen->count(); ++i) {

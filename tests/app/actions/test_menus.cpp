@@ -136,7 +136,8 @@ TBeschikbaarheid Basis() {
       {"acAanvraagInformatieVerwijderen", Uit}, {"acReset", Uit},
       {"acStartAanvraag", Uit},          {"acOverzicht", Aan},
       {"AcAfdrukkenStatus", Aan},        {"acUpgradeAanwVerg", Aan},
-      {"acAanmakenTapOntheffing", Aan},
+      {"acAanmakenTapOntheffing", Aan},  {"acWijzigInterneBetrokkenen", Aan},
+      {"acPersonenSamenvoegen", Aan},
   };
 }
 
@@ -159,7 +160,8 @@ TEST(MainWindowMenus, AvailabilityOfEveryActionFollowsUserSelectionAndSettings) 
                                          {"acOverzicht", Uit},   {"AcAfdrukkenStatus", Uit}, {"acAanmakenTapOntheffing", Uit}};
   const TBeschikbaarheid inkijk = {{"acOpenMapBronbestanden", Uit}, {"acMIS", Uit},       {"acDocumentGenerator", UitVerborgen},
                                    {"acToevoegen", Uit},            {"acToevoegenPersoon", Uit}, {"acAanpassen", Uit},
-                                   {"acUpgradeAanwVerg", Verborgen}};
+                                   {"acUpgradeAanwVerg", Verborgen}, {"acWijzigInterneBetrokkenen", Uit},
+                                   {"acPersonenSamenvoegen", Uit}};
   const TBeschikbaarheid beheerder = {{"acGebruikers", Aan},  {"acInstanties", Aan},   {"acGebied", Aan},
                                       {"acStadsdeel", Aan},   {"acSubjectSoort", Aan}, {"acInstellingen", Aan},
                                       {"acVerwijderen", Aan}, {"acVerplaatsNaarPrullenbak", Aan}};

@@ -32,6 +32,8 @@
 #include "uStadsdeel.h"
 #include "uSubjectListView.h"
 #include "uSubjectSoort.h"
+#include "uVeegDubbelePersonen.h"
+#include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
 #include "fmZoekScherm.h"
@@ -248,6 +250,39 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
                                                   "'alleen_vrijgeven_adm'")))
                           .toUtf8());
   importbestand.close();
+  // Two persons under each of two numbers, to merge.
+  for (const char* bsn : {"111222333", "222333444"})
+    for (int i = 0; i < 2; ++i)
+      Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (gen_id(gen_persoonid, 1), "
+                          "'Jansen', '%1')")
+               .arg(QLatin1String(bsn)));
+  // Ticks or unticks every user as an internal person of the company;
+  // Neem runs before the OK, which is cancelled when refused.
+  const auto interneBetrokkenen = [&](const std::function<void()>& neem, const std::function<void()>& later) {
+    return std::make_unique<TWhenModal>([neem, later](QWidget*) {
+      QListWidget* lijst = frmWijzigInterneBetrokkenen->clbxInterneBetrokkenen;
+      EXPECT_GT(lijst->count(), 0);
+      for (int i = 0; i < lijst->count(); ++i)
+        lijst->item(i)->setCheckState(lijst->item(i)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+      neem();
+      frmWijzigInterneBetrokkenen->cmdOK->click();
+      if (frmWijzigInterneBetrokkenen->isVisible()) {
+        later();
+        frmWijzigInterneBetrokkenen->cmdCancel->click();
+      }
+    });
+  };
+  // Chooses the first person of the number; Neem runs before the OK.
+  const auto samenvoegen = [](const std::function<void()>& neem) {
+    return std::make_unique<TWhenModal>([neem](QWidget* w) {
+      auto* veeg = qobject_cast<TfrmVeegDubbelePersonen*>(w);
+      ASSERT_NE(veeg, nullptr);
+      veeg->lvPersonen->setCurrentRow(0);
+      neem();
+      veeg->cmdOK->click();
+    });
+  };
+  const QString interne = QStringLiteral("select count(*) from internebetrokkene");
 
   const TRij rijen[] = {
       // --- the main window
@@ -400,6 +435,45 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          Kies(frmMain->acGebied);
          ASSERT_TRUE(dialoog.Done());
        }},
+      {"Gebied hernoemen", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
+       "select beschrijving from gebied order by gebiedid",
+       [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
+           ASSERT_NE(gebieden, nullptr);
+           KiesRij(gebieden->lbxGebieden, QStringLiteral("Noord"));
+           FNotes->AnswerText(QStringLiteral("Noord ") + QString::number(++FNieuw));
+           neem();
+           gebieden->cmdAanpassen->click();
+           later();
+           gebieden->cmdClose->click();
+           if (gebieden->isVisible()) gebieden->close();
+         });
+         Kies(frmMain->acGebied);
+         ASSERT_TRUE(dialoog.Done());
+       }},
+      // The district button of a department in edit, pressed after the
+      // setting was read.
+      {"Afdeling: stadsdeelknop", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
+       "select naam from stadsdeel where naam = 'Werf'",
+       [&](auto neem, auto later) {
+         TfrmInstantie afdelingen;
+         OpAfdeling(afdelingen, QStringLiteral("Balie"));
+         afdelingen.cmdAanpassenClick();
+         // Shown, the dialog counts as opened.
+         TWhenModal stadsdeel([this](QWidget* w) {
+           ++FGeopend;
+           auto* dialoog = qobject_cast<TfrmStadsdeel*>(w);
+           ASSERT_NE(dialoog, nullptr);
+           VoegStadsdeelToe(*dialoog, QStringLiteral("Werf"));
+           dialoog->cmdOK->click();
+           if (dialoog->isVisible()) dialoog->cmdAnnuleren->click();
+         });
+         neem();
+         RunHandler([&] { afdelingen.cmdStadsdeelClick(); });
+         later();
+         afdelingen.cmdEditAnnuleren->click();
+       }},
       // Withdrawn while the kind that replaces a deleted one is chosen: the
       // kind added before it is undone too.
       {"Subjectsoort", TRecht::Beheerder, Instelling("alleen_beh_subjectsoort_adm"),
@@ -474,6 +548,35 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          RunHandler([] { frmInstellingen->rgGebiedenClick(9); });
          later();
          SluitInstellingen();
+       }},
+      // --- actions the rules give no condition: still none for a view-only
+      // user, at the press and at the dialog's OK
+      {"Wijzig interne betrokkenen", TRecht::Inkijk, kInkijk, interne,
+       [&](auto neem, auto later) {
+         const auto dialoog = interneBetrokkenen([] {}, later);
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, neem);
+       }},
+      {"Interne betrokkenen: OK", TRecht::Inkijk, kInkijk, interne,
+       [&](auto neem, auto later) {
+         const auto dialoog = interneBetrokkenen(neem, later);
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, [] {});
+         EXPECT_TRUE(dialoog->Done());
+       }},
+      // The row that reads its number at the dialog goes first: the press
+      // refused leaves its number unasked.
+      {"Personen samenvoegen: OK", TRecht::Inkijk, kInkijk,
+       "select count(*) from persoon where sofinummer = '222333444'",
+       [&](auto neem, auto) {
+         const auto dialoog = samenvoegen(neem);
+         FNotes->AnswerText(QStringLiteral("222333444"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, [] {});
+         EXPECT_TRUE(dialoog->Done());
+       }},
+      {"Personen samenvoegen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where sofinummer = '111222333'",
+       [&](auto neem, auto) {
+         const auto dialoog = samenvoegen([] {});
+         FNotes->AnswerText(QStringLiteral("111222333"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, neem);
        }},
   };
 

@@ -186,7 +186,8 @@ TEST_F(DocumentenLijstTest, ButtonsFollowRightsStateAndUser) {
       {1, "bt12", "nee", "open.rtf", true, true, false, true},
       {1, "bt12", "nee", "dicht.rtf", true, false, true, true},
       {0, "bt12", "ja", "dicht.rtf", false, false, false, true},
-      {2, "bt12", "nee", "dicht.rtf", false, false, false, true},
+      // A view-only user adds nothing either.
+      {2, "bt12", "nee", "dicht.rtf", false, false, false, false},
       {1, "bt99", "nee", "open.rtf", false, false, false, false},
   };
   for (const auto& c : cases) {

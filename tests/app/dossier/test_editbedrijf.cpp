@@ -218,6 +218,47 @@ TEST_F(EditBedrijfDialogTest, TheOkReadsThePagesCodesWhenPressed) {
   }
 }
 
+// "Aanvraaggegevens verwijderen" makes its caller restore the application
+// data: it reads the pages' codes and the user as the OK does, when
+// pressed. A page's code withdrawn or the user made view-only on another
+// workstation while the dialog is open refuses it and the dialog stays;
+// given back, the next press closes it for the restore.
+TEST_F(EditBedrijfDialogTest, RemovingTheApplicationDataReadsTheRightsWhenPressed) {
+  const TElders elders(*FDb);
+  const struct {
+    const char* Wat;
+    QString Neem, Geef;
+    const char* Weigering;
+  } rijen[] = {
+      {"a page's code", QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 1 and onderdeelnr = 'ba%1'").arg(pgOpeningstijden),
+       QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 1 and onderdeelnr = 'ba%1'").arg(pgOpeningstijden),
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+      {"view-only", QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 1"),
+       QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 1"),
+       "U bent niet bevoegd deze actie uit te voeren (alleen inkijken)."},
+  };
+  for (const auto& r : rijen) {
+    SCOPED_TRACE(r.Wat);
+    FNotes->Clear();
+    const int geweigerd = EditWith([&] {
+      elders(r.Neem);
+      FNotes->Answer(mrYes);
+      F()->cmdAanvraagInfoVerwijderenClick();
+      EXPECT_TRUE(FDialog->isVisible());
+    });
+    EXPECT_EQ(geweigerd, int(mrCancel));
+    EXPECT_EQ(FNotes->Messages.last().Text, QString::fromUtf8(r.Weigering));
+
+    elders(r.Geef);
+    const int toegestaan = EditWith([&] {
+      FNotes->Answer(mrYes);
+      F()->cmdAanvraagInfoVerwijderenClick();
+    });
+    EXPECT_EQ(toegestaan, int(mrRetry));
+    EXPECT_EQ(FDialog->RetryStatus(), 3);
+  }
+}
+
 // A saved company adds its persons' places to the place boxes' kept list,
 // read from its own persons, not from every person again: a place another
 // workstation gave a person of another subject meanwhile is not listed.

@@ -66,12 +66,14 @@ TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange)
     const char* Blijft;
     bool Elders = true;  // another workstation stores newer remarks
     bool Weigert = false;
+    bool Archief = false;  // the static archive shows the memo read-only
   } gevallen[] = {
       {"ongewijzigd", true, false, false, "nieuwer"},
       {"alleen lezen", false, false, false, "nieuwer"},
       {"getypt", true, true, false, "oudx"},
       {"getypt, recht ingetrokken", true, true, true, "nieuwer", true, true},
       {"niets getypt, recht ingetrokken", true, false, true, "oud", false, false},
+      {"archief, tekst gewijzigd", true, false, false, "oud", false, false, true},
   };
   for (const auto& g : gevallen) {
     SCOPED_TRACE(g.Naam);
@@ -83,9 +85,15 @@ TEST_F(BedrijfPaginaTest, TheRemarksNeverOverwriteANewerTextTheUserDidNotChange)
     Recht(QStringLiteral("bt17"), g.MagBewerken ? 1 : 0);
     ZavDatabase->CommitRetaining();
     TsfmBedrijfOverzicht frame;
+    frame.SetStatischArchief(g.Archief);
     StartBedrijf(frame);
     Kies(frame, QStringLiteral("Memo"));
-    ASSERT_EQ(frame.memBijzonderheden->isReadOnly(), !g.MagBewerken);
+    ASSERT_EQ(frame.memBijzonderheden->isReadOnly(), !g.MagBewerken || g.Archief);
+    if (g.Archief) {
+      // Changed as no user can: the memo is read-only.
+      frame.memBijzonderheden->setPlainText(QStringLiteral("anders"));
+      frame.memBijzonderheden->document()->setModified(true);
+    }
     if (g.Typt) {
       frame.memBijzonderheden->moveCursor(QTextCursor::End);
       QTest::keyClicks(frame.memBijzonderheden, QStringLiteral("x"));

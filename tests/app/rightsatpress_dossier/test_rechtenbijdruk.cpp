@@ -13,10 +13,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,6 +37,10 @@
 #include "fmHandHaving.h"
 #include "fmMeldingen.h"
 #include "fmOntheffingen.h"
+#include "fmPandeigenaar.h"
+#include "uAddHandhaving.h"
+#include "uAddOntheffing.h"
+#include "uTypeOntheffing.h"
 #include "fmPersoon.h"
 #include "fmToezicht.h"
 #include "fmVergunningenLijst.h"
@@ -45,7 +52,9 @@
 #include "uLeges.h"
 #include "uNieuwPersoon.h"
 #include "uNumEdit.h"
+#include "uOpenPreviewDialog.h"
 #include "uOpener.h"
+#include "uPandeigenaars.h"
 #include "uShowPersoon.h"
 #include "uStatusMail.h"
 #include "uToezicht.h"
@@ -136,6 +145,7 @@ class RechtenBijDrukTest : public OverzichtTest {
     FAnder = FDb->Connect(QStringLiteral("werkplekB"));
   }
   void TearDown() override {
+    PandeigenaarRegister() = nullptr;
     frmNieuwPersoon = nullptr;
     FNieuwPersoon.reset();
     FAnder->DisConnect();
@@ -394,6 +404,89 @@ class RechtenBijDrukTest : public OverzichtTest {
     };
   }
 
+  // The snapshot window's documents list with a document of the snapshot
+  // selected, to put back.
+  TDruk Momentopnamedocument() {
+    const int ges = 900 + ++FMomentopnamen;
+    Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr, huidig) values (%1, %2, 0)").arg(ges).arg(FBedrijf));
+    const QString naam = QStringLiteral("oud%1.rtf").arg(ges);
+    Exec(QStringLiteral("insert into ges_document (ges_documentid, ges_bedrijfnr, produkttypenr, naam, pad, datum, "
+                        "documentnummer) values (%1, %1, 1, %2, %2, '2024-02-01', 'G-%1')")
+             .arg(ges)
+             .arg(Lit(naam)));
+    auto frame = std::make_shared<TsfmDocumentenLijst>();
+    frame->RebuildWaitMs = 0;
+    frame->Initialize();
+    frame->UpdateValues(FSubject, 3, 2, ges, false, false);
+    frame->UpdateUI();
+    QTreeWidget* lijst = frame->lstvDocumenten;
+    for (int i = 0; i < lijst->topLevelItemCount(); ++i)
+      if (lijst->topLevelItem(i)->text(TsfmDocumentenLijst::colNaam) == naam) {
+        lijst->topLevelItem(i)->setSelected(true);
+        lijst->setCurrentItem(lijst->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
+      }
+    EXPECT_EQ(lijst->selectedItems().size(), 1);
+    return [frame] { frame->pmnuDitDocTerugzettenClick(); };
+  }
+
+  // The company dossier's orders page with an order selected; pressed by
+  // its button, as enabled when selected.
+  TDruk Lod() {
+    Exec(QStringLiteral("insert into lodwangsom (lodwangsomid, subjectnr, produkttypenr, startdatum) values (%1, %2, 1, "
+                        "'2024-01-01')")
+             .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_LODWANGSOMID")))
+             .arg(FSubject));
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->UpdateUILOD();
+    frame->lstvLOD->setCurrentItem(frame->lstvLOD->topLevelItem(0));
+    EXPECT_TRUE(frame->cmdLODVerwijderen->isEnabled());
+    return [frame] {
+      // The list is read again after each press, without a selection: the
+      // order selected again, as when the right was there.
+      if (!frame->lstvLOD->currentItem()) {
+        const QSignalBlocker stil(frame->lstvLOD);
+        frame->lstvLOD->setCurrentItem(frame->lstvLOD->topLevelItem(0));
+        frame->cmdLODVerwijderen->setEnabled(true);
+      }
+      frame->cmdLODVerwijderen->click();
+    };
+  }
+
+  // The company dossier's overview: all processes handed to the next user
+  // in the box.
+  TDruk Overdragen() {
+    if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from gebruiker where gebruikerid = 5"), 0) == 0)
+      Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (5, 'Collega', "
+                          "'col', 0)"));
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->UpdateUIOverzicht();
+    return [frame] {
+      QComboBox* box = frame->cbxGebruiker;
+      EXPECT_TRUE(box->isEnabled());
+      box->setCurrentIndex((box->currentIndex() + 1) % box->count());
+      frame->cbxGebruikerChange();
+    };
+  }
+
+  // The company dossier's owners page with an owner selected; "Aanpassen"
+  // opens the register.
+  TDruk Pandeigenaar() {
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_PANDEIGENAARID"));
+    Exec(QStringLiteral("insert into pandeigenaar (pandeigenaarid, naam) values (%1, 'Vastgoed %1')").arg(id));
+    Exec(QStringLiteral("insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) values (%1, %2)").arg(FBedrijf).arg(id));
+    auto frame = std::make_shared<TsfmBedrijfOverzicht>();
+    StartBedrijf(*frame);
+    frame->UpdateUIPandeigenaar();
+    TsfmPandeigenaar* eigenaren = frame->sfmPandeigenaar1;
+    EXPECT_TRUE(eigenaren->cmdAltPandeigenaar->isEnabled());
+    return [frame, eigenaren] {
+      eigenaren->lbxPandeigenaars->setCurrentRow(0);
+      eigenaren->cmdAltPandeigenaarClick();
+    };
+  }
+
   // The area settings the rows start from.
   static constexpr std::pair<const char*, const char*> kInstellingen[] = {
       {"alleen_doc_vegen_adm", "nee"},
@@ -407,6 +500,7 @@ class RechtenBijDrukTest : public OverzichtTest {
  protected:
   QString FMap;
   int FDocumenten = 0;
+  int FMomentopnamen = 0;
   std::unique_ptr<TFbBaseDatabase> FAnder;
   std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
 };
@@ -502,6 +596,31 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
       {"snapshot delete", 1, Type(1, 0), kBeheerder, {"ges_bedrijf"}, gRijen, [](T& t) { return t.Momentopname(); }},
       {"snapshot make", 1, Code("bt20"), kOnderdeel, {"ges_bedrijf"}, gRijen,
        [](T& t) { return t.Momentopname(&TsfmBedrijfOverzicht::cmdMakeFotoClick); }},
+      {"snapshot document restore", 0, Type(0, 2), kInkijk, {"document", "ges_document"}, gRijen,
+       [](T& t) { return t.Momentopnamedocument(); }},
+      {"snapshot document restore", 1, Code("bt20"), kOnderdeel, {"document", "ges_document"}, gRijen,
+       [](T& t) { return t.Momentopnamedocument(); }},
+      {"snapshot document restore", 1, Code("bt12"), kOnderdeel, {"document", "ges_document"}, gRijen,
+       [](T& t) { return t.Momentopnamedocument(); }},
+      {"order delete", 1, Code("bt14"), kOnderdeel, {"lodwangsom"}, gRijen, [](T& t) { return t.Lod(); }},
+      {"order delete", 0, Type(0, 2), kInkijk, {"lodwangsom"}, gRijen, [](T& t) { return t.Lod(); }},
+      {"hand over all processes", 1, Code("bt1"), kOnderdeel, {"proces"}, gRijen, [](T& t) { return t.Overdragen(); }},
+      {"hand over all processes", 0, Type(0, 2), kInkijk, {"proces"}, gRijen, [](T& t) { return t.Overdragen(); }},
+      {"property owner edit", 1, Code("bt23"), kOnderdeel, {"pandeigenaar"}, gDialoog,
+       [](T& t) { return t.Pandeigenaar(); }},
+      {"property owner edit", 0, Type(0, 2), kInkijk, {"pandeigenaar"}, gDialoog,
+       [](T& t) { return t.Pandeigenaar(); }},
+      {"document add", 0, Type(0, 2), kInkijk, {"document"}, gDialoog,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdAddDocumentClick); }},
+      {"document lock", 0, Type(0, 2), kInkijk, {"document"}, gRijen,
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdDocVergrendelenClick); }},
+      {"person edit", 0, Type(0, 2), kInkijk, {"persoon", "rolpersoon"}, gDialoog,
+       [](T& t) { return t.Personen(&TsfmPersoon::cmdWijzigClick); }},
+  };
+  // The register as the program opens it: a dialog of its own.
+  PandeigenaarRegister() = [](int&, bool) {
+    QDialog register_;
+    return register_.exec() == mrOk;
   };
   TOpenerRecorder geopend;
   for (const auto& r : rijen) {
@@ -587,6 +706,75 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
       if (d->isVisible()) d->cmdCancel->click();
     });
   };
+  const TBevestig persoon = [](const std::function<void()>& neem) {
+    WhenModal<TfrmNieuwPersoon>([neem](TfrmNieuwPersoon* d) {
+      d->txtVoornaam->setText(d->txtVoornaam->text() + QStringLiteral("n"));
+      neem();
+      d->cmdOK->click();
+      if (d->isVisible()) d->cmdAnnuleren->click();
+    });
+  };
+  const TBevestig pandeigenaar = [](const std::function<void()>& neem) {
+    WhenModal<TfrmPandeigenaars>([neem](TfrmPandeigenaars* d) {
+      d->txtPENaam->setText(d->txtPENaam->text() + QStringLiteral(" en zonen"));
+      d->txtPEPostcode->setText(QStringLiteral("1234 AB"));
+      neem();
+      d->cmdEditOK->click();
+      if (d->isVisible()) d->cmdEditCancel->click();
+    });
+  };
+  const TBevestig ontheffing = [](const std::function<void()>& neem) {
+    WhenModal<TfrmAddOntheffing>([neem](TfrmAddOntheffing* d) {
+      if (d->cbxOntheffingType->currentIndex() < 0) d->cbxOntheffingType->setCurrentIndex(0);
+      d->txtRegistratieNummer->setText(QStringLiteral("OH-7"));
+      d->txtBeschrijving->setText(d->txtBeschrijving->text() + QStringLiteral(" en tent"));
+      neem();
+      d->cmdOK->click();
+      if (d->isVisible()) d->cmdAnnuleren->click();
+    });
+  };
+  const TBevestig handhaving = [](const std::function<void()>& neem) {
+    WhenModal<TfrmAddHandhaving>([neem](TfrmAddHandhaving* d) {
+      if (d->cbxHandHavingSoort->currentIndex() < 0) d->cbxHandHavingSoort->setCurrentIndex(0);
+      if (d->cbxHandhavingConstatering->currentIndex() < 0) d->cbxHandhavingConstatering->setCurrentIndex(0);
+      EXPECT_TRUE(d->cmdOK->isEnabled()) << d->cbxHandHavingSoort->count() << " "
+                                         << d->cbxHandhavingConstatering->count();
+      d->memVrijeTekst->setPlainText(d->memVrijeTekst->toPlainText() + QStringLiteral(" weer"));
+      neem();
+      d->cmdOK->click();
+      if (d->isVisible()) d->cmdAnnuleren->click();
+    });
+  };
+  // The first step of an offence, which a new finding starts from.
+  Exec(QStringLiteral("insert into handhdef (handhdefid, gebiednr, volgnummer, constnum, overtreding, actie) values "
+                      "(gen_id(gen_handhdefid, 1), 1, 0, 1, 'Geluid', '1')"));
+  // The type an exemption is of.
+  Exec(QStringLiteral("insert into typeontheffing (typeontheffingid, beschrijving, produkttypenr) values "
+                      "(gen_id(gen_typeontheffingid, 1), 'Terras', 20)"));
+  ZavDatabase->CommitRetaining();
+  // A file chosen in the picker.
+  const QString bron = FDir.filePath(QStringLiteral("bron"));
+  QDir().mkpath(bron);
+  {
+    QFile bestand(bron + QStringLiteral("/aanvraag.pdf"));
+    ASSERT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.write("pdf");
+  }
+  SetSetting(QStringLiteral("toevoegen_documenten"), bron);
+  const TBevestig document = [](const std::function<void()>& neem) {
+    WhenModal<TfrmOpenPreviewDialog>([neem](TfrmOpenPreviewDialog* picker) {
+      picker->SelectFiles({QStringLiteral("aanvraag.pdf")});
+      neem();
+      picker->btnOK->click();
+    });
+  };
+  // The register as the program opens it.
+  PandeigenaarRegister() = [](int& Selected, bool Edit) {
+    TfrmPandeigenaars register_;
+    register_.SetSelectedPandeigenaar(Selected);
+    register_.FEdit = Edit;
+    return register_.exec() == mrOk;
+  };
   const struct {
     const char* Wat;
     TRecht Recht;
@@ -594,6 +782,8 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
     QStringList Tabellen;
     std::function<TDruk(T&)> Open;
     TBevestig Bevestig;
+    // Committed by the OK itself, else by the screen that opened it.
+    bool Vastgelegd = true;
   } rijen[] = {
       {"fee add", Code("bt15"), kOnderdeel, {"leges"}, [](T& t) { return t.Leges(&TsfmBedrijfOverzicht::cmdAddLegesClick); },
        leges},
@@ -609,10 +799,27 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
       // takes the right.
       {"status mail opened", Code("bt12"), kOnderdeel, {"termijn"},
        [](T& t) { return t.Documenten(&TsfmDocumentenLijst::lstvDocumentenDblClick, false, "msg"); }, statusMail},
+      {"exemption add", Code("bt13"), kOnderdeel, {"ontheffing", "zaak"},
+       [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdToevoegenClick); }, ontheffing},
+      {"exemption edit", Code("bt13"), kOnderdeel, {"ontheffing", "zaak"},
+       [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdAanpassenClick); }, ontheffing},
+      {"enforcement add", Code("bt22"), kOnderdeel, {"handhaving"},
+       [](T& t) { return t.Handhaving(&TsfmHandhaving::cmdToevoegenClick); }, handhaving},
+      {"document add", Code("bt12"), kOnderdeel, {"document"},
+       [](T& t) { return t.Documenten(&TsfmDocumentenLijst::cmdAddDocumentClick); }, document},
+      {"person edit", Code("pa3"), kOnderdeel, {"persoon"}, [](T& t) { return t.Personen(&TsfmPersoon::cmdWijzigClick); },
+       persoon, false},
+      {"person edit", Type(0, 2), kInkijk, {"persoon"}, [](T& t) { return t.Personen(&TsfmPersoon::cmdWijzigClick); },
+       persoon, false},
+      {"property owner edit", Code("bt23"), kOnderdeel, {"pandeigenaar"}, [](T& t) { return t.Pandeigenaar(); },
+       pandeigenaar},
+      {"property owner edit", Type(0, 2), kInkijk, {"pandeigenaar"}, [](T& t) { return t.Pandeigenaar(); },
+       pandeigenaar},
   };
   for (const auto& r : rijen) {
     SCOPED_TRACE(r.Wat);
-    Begin(1);
+    // A user to be made view-only starts as a user who is none.
+    Begin(r.Recht.Neem.contains(QLatin1String("gebruikertype")) ? 0 : 1);
     const TDruk druk = r.Open(*this);
     ZavDatabase->CommitRetaining();
     const QStringList voor = Rijen(*ZavDatabase, r.Tabellen);
@@ -626,8 +833,96 @@ TEST_F(RechtenBijDrukTest, EachDialogReadsTheRightAgainAtItsOk) {
     Elders(r.Recht.Geef);
     r.Bevestig([] {});
     EXPECT_EQ(Druk(druk), QString());
-    EXPECT_NE(Vastgelegd(r.Tabellen), voor);
+    if (r.Vastgelegd)
+      EXPECT_NE(Vastgelegd(r.Tabellen), voor);
+    else
+      EXPECT_NE(Rijen(*ZavDatabase, r.Tabellen), voor);
     ZavDatabase->CommitRetaining();
+  }
+}
+
+// The exemption types, opened from an exemption's dialog, read the right of
+// the exemptions' screen at each press that writes: taken away while the
+// types are open, adding, renaming and removing a type are refused with the
+// program's text and write nothing; given back, the next press writes,
+// committed.
+TEST_F(RechtenBijDrukTest, TheExemptionTypesReadTheExemptionsRightAtEachPress) {
+  // Fills the entry page of the types or presses remove; Neem before the
+  // press that writes.
+  using TType = std::function<void(TfrmTypeOntheffing*, const std::function<void()>& Neem)>;
+  const TType toevoegen = [](TfrmTypeOntheffing* d, const std::function<void()>& neem) {
+    neem();
+    d->cmdToevoegen->click();
+    if (d->pgcType->currentIndex() != 1) return;
+    d->txtBeschrijving->setText(QStringLiteral("Geluid"));
+    d->cmdOK->click();
+  };
+  // The entry page opened with the right, taken away before its OK.
+  const TType aanpassen = [](TfrmTypeOntheffing* d, const std::function<void()>& neem) {
+    d->lbxTypen->setCurrentRow(0);
+    d->cmdAanpassen->click();
+    d->txtBeschrijving->setText(d->txtBeschrijving->text() + QStringLiteral("!"));
+    neem();
+    d->cmdOK->click();
+  };
+  const TType verwijderen = [](TfrmTypeOntheffing* d, const std::function<void()>& neem) {
+    const QList<QListWidgetItem*> ongebruikt = d->lbxTypen->findItems(QStringLiteral("Zzz ongebruikt"), Qt::MatchExactly);
+    ASSERT_FALSE(ongebruikt.isEmpty());
+    d->lbxTypen->setCurrentItem(ongebruikt.first());
+    neem();
+    d->cmdVerwijderen->click();
+  };
+  const struct {
+    const char* Wat;
+    TRecht Recht;
+    const char* Weigering;
+    TType Type;
+  } rijen[] = {
+      {"add", Code("bt13"), kOnderdeel, toevoegen},
+      {"add", Type(0, 2), kInkijk, toevoegen},
+      {"edit", Code("bt13"), kOnderdeel, aanpassen},
+      {"edit", Type(0, 2), kInkijk, aanpassen},
+      {"delete", Code("bt13"), kOnderdeel, verwijderen},
+      {"delete", Type(0, 2), kInkijk, verwijderen},
+  };
+  // A type of no exemption, to remove.
+  const auto ongebruikt = [] {
+    Exec(QStringLiteral("insert into typeontheffing (typeontheffingid, beschrijving, produkttypenr) values "
+                        "(gen_id(gen_typeontheffingid, 1), 'Zzz ongebruikt', 20)"));
+  };
+  // Opens the exemption's dialog from the screen, then its types; Neem
+  // while they are open.
+  const auto druk = [this](const TType& type, const std::function<void()>& neem) {
+    const TDruk toevoegen = Ontheffingen(&TsfmOntheffingen::cmdToevoegenClick);
+    ZavDatabase->CommitRetaining();
+    bool gedaan = false;
+    WhenModal<TfrmAddOntheffing>([&](TfrmAddOntheffing* d) {
+      WhenModal<TfrmTypeOntheffing>([&](TfrmTypeOntheffing* t) {
+        type(t, neem);
+        gedaan = true;
+        t->pgcType->setCurrentIndex(0);
+        t->cmdSluiten->click();
+      });
+      d->cmdType->click();
+      d->cmdAnnuleren->click();
+    });
+    const QString fout = Druk(toevoegen);
+    EXPECT_TRUE(gedaan);
+    return fout;
+  };
+  for (const auto& r : rijen) {
+    SCOPED_TRACE(std::string(r.Wat) + " " + r.Recht.Neem.toStdString());
+    Begin(r.Recht.Neem.contains(QLatin1String("gebruikertype")) ? 0 : 1);
+    ongebruikt();
+    ZavDatabase->CommitRetaining();
+    const QStringList voor = Vastgelegd({QStringLiteral("typeontheffing")});
+    EXPECT_EQ(druk(r.Type, [&] { Elders(r.Recht.Neem); }), QString::fromUtf8(r.Weigering));
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
+
+    Elders(r.Recht.Geef);
+    EXPECT_EQ(druk(r.Type, [] {}), QString());
+    EXPECT_NE(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
   }
 }
 

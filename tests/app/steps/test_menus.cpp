@@ -10,6 +10,8 @@
 #include "Elders.h"
 #include "StepFrameFixture.h"
 #include "WhileAsked.h"
+#include "dmDataParent.h"
+#include "uStringObjectList.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -144,6 +146,94 @@ TEST_F(MenusTest, ResettingReadsTheCodeAndRoleNineWhenConfirmed) {
       EXPECT_EQ(asked.Questions, 2);
       EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
     }
+  }
+}
+
+// Describing a process and handing it, or all of a product's processes,
+// over read the user's code for the process when pressed, not when the menu
+// showed: withdrawn on another workstation, or the user made view-only,
+// the press is refused with the program's text and writes nothing; given
+// back, the next press writes.
+TEST_F(MenusTest, DescribingAndHandingOverReadTheRightWhenPressed) {
+  MainRunning();
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (9, 'Collega', "
+                      "'col', 0)"));
+  const int type = Count(QStringLiteral("select coalesce(gebruikertype, 0) from gebruiker where gebruikerid = 3"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  int nieuw = 0;
+  Frame().OnInputQuery = [&nieuw](const QString&, const QString&, QString& value) {
+    value = QStringLiteral("Terras %1").arg(++nieuw);
+    return true;
+  };
+  // The user who does not hold the main process now.
+  Frame().OnKiesItem = [this](TStringObjectList& items) {
+    const QString houder = modDataParent->GetGebruikerNaam(
+        Count(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(FMain)));
+    for (int i = 0; i < items.Count(); ++i)
+      if (items.Strings(i) != houder) return i;
+    return -1;
+  };
+  const QString onderdeel =
+      QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).");
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 3");
+  const QString gebruiker = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3");
+  enum TMenu { mBeschrijving, mProces, mProdukt };
+  const struct {
+    const char* Wat;
+    TMenu Menu;
+    QString Neem, Geef, Weigering;
+  } cases[] = {
+      {"describe, code 0", mBeschrijving, code.arg(0), code.arg(1), onderdeel},
+      {"describe, view-only", mBeschrijving, gebruiker.arg(2), gebruiker.arg(type), inkijk},
+      // Handing over is offered to a user who may see the process.
+      {"hand over process, no code", mProces, code.arg(-1), code.arg(1), onderdeel},
+      {"hand over process, view-only", mProces, gebruiker.arg(2), gebruiker.arg(type), inkijk},
+      {"hand over product, no code", mProdukt, code.arg(-1), code.arg(1), onderdeel},
+      {"hand over product, view-only", mProdukt, gebruiker.arg(2), gebruiker.arg(type), inkijk},
+  };
+  const auto staat = [this] {
+    return Text(QStringLiteral("select list(coalesce(p.gebruikernr, 0) || ':' || coalesce(z.userdescription, '')) from proces p "
+                               "left join zaak z on z.zaakid = p.zaaknr where p.subjectnr = %1")
+                    .arg(FSubject));
+  };
+  const auto druk = [this](TMenu menu) -> QString {
+    try {
+      if (menu == mProdukt) {
+        Frame().produktmenuPopup(1);
+        EXPECT_TRUE(Frame().mnuWzgBehAmbtnrProdukt->isEnabled());
+        return QString();
+      }
+      Frame().procesmenuPopup(Frame().FindStepLabel(101));
+      EXPECT_TRUE((menu == mProces ? Frame().mnuWzgBehAmbtnrProces : Frame().mnuGeefBeschrijvingProces)->isEnabled());
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  const auto klik = [this](TMenu menu) -> QString {
+    try {
+      if (menu == mBeschrijving) Frame().mnuGeefBeschrijvingProcesClick();
+      if (menu == mProces) Frame().mnuWzgBehAmbtnrProcesClick();
+      if (menu == mProdukt) Frame().mnuWzgBehAmbtnrProduktClick();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    const QString voor = staat();
+    EXPECT_EQ(druk(c.Menu), QString());
+    elders(c.Neem);
+    EXPECT_EQ(klik(c.Menu), c.Weigering);
+    EXPECT_EQ(staat(), voor);
+
+    elders(c.Geef);
+    EXPECT_EQ(druk(c.Menu), QString());
+    EXPECT_EQ(klik(c.Menu), QString());
+    EXPECT_NE(staat(), voor);
   }
 }
 
