@@ -6,6 +6,8 @@
 
 #include "CaseScreensFixture.h"
 #include "dmHandhaving.h"
+#include "TestSupport.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
@@ -181,6 +183,29 @@ TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {
   EXPECT_GT(Handhavingsproces(subject), 0);
   UnregisterHandhaving();
   EXPECT_FALSE(ShellServices().DoHandhavingUpdate);
+  modHandhaving = vorige;
+}
+
+// The feed is no screen's work: asked while a screen's unit holds a change,
+// it waits until the unit has ended, and its commit carries nothing of it.
+TEST_F(HandhavingFeedTest, TheFeedWaitsForAnOpenScreensUnit) {
+  TmodHandhaving* vorige = modHandhaving;
+  modHandhaving = &FFeed;
+  RegisterHandhaving();
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"));
+  ZavDatabase->CommitRetaining();
+  auto scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+  Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(subject));
+  ShellServices().DoHandhavingUpdate(1);
+  EXPECT_EQ(Handhavingsproces(subject), -1);
+  scherm->Rollback();
+  testsupport::RunEventsUntil([&] { return Handhavingsproces(subject) > 0; });
+  EXPECT_GT(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 19")
+                             .arg(subject)),
+            0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
+  UnregisterHandhaving();
   modHandhaving = vorige;
 }
 
