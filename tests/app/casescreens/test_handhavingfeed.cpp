@@ -1,5 +1,6 @@
 // The enforcement feed: new inspections become the subject's enforcement
 // process with its end term, the report in the dossier and an open state.
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -200,7 +201,11 @@ TEST_F(HandhavingFeedTest, TheFeedWaitsForAnOpenScreensUnit) {
   ShellServices().DoHandhavingUpdate(1);
   EXPECT_EQ(Handhavingsproces(subject), -1);
   scherm->Rollback();
-  testsupport::RunEventsUntil([&] { return Handhavingsproces(subject) > 0; });
+  // Its turn was queued as the unit ended: the event loop runs until then.
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_GT(Handhavingsproces(subject), 0);
   EXPECT_GT(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 19")
                              .arg(subject)),
             0);

@@ -8,6 +8,7 @@
 //   grep -rnE 'CommitRetaining\(|CommitAsOneUnit\(|CommitOrJoinUnit\(|Refresh\(\)' app
 // and every one of them ends in TFbBaseDatabase::CommitRetaining or
 // Refresh, where the rule lives; the first test keeps it that way.
+#include <QTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -153,7 +154,11 @@ TEST_F(EenhedenTest, WorkOutsideUnitsWaitsForTheScreenAndCarriesNothingOfIt) {
   });
   EXPECT_EQ(gedaan, 0);
   scherm->Rollback();
-  testsupport::RunEventsUntil([&] { return gedaan == 1; });
+  // Its turn was queued as the unit ended: the event loop runs until then.
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_EQ(gedaan, 1);
   EXPECT_EQ(CommittedInt(Scherm()), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from instantie where regio = 'achtergrond'")), 1);
 }

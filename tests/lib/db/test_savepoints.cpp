@@ -1,5 +1,6 @@
 // Savepoints inside the one long transaction, and the guard that undoes a
 // multi-statement write that fails part way; embedded and through a server.
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
@@ -215,7 +216,10 @@ TEST_P(Savepoints, WorkOutsideUnitsWaitsForTheLastUnitToEnd) {
   }
   EXPECT_EQ(runs, 1);
   // Its turn comes from the event loop, never from inside the guard.
-  testsupport::RunEventsUntil([&] { return runs == 2; });
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_EQ(runs, 2);
   EXPECT_EQ(Values(*other), (QList<int>{11, 12}));
 }
 
