@@ -16,6 +16,7 @@
 #include "uCommitUitkomst.h"
 #include "uFbLockWait.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uTestPoint.h"
 
 using namespace Firebird;
@@ -321,6 +322,7 @@ TFbBaseDatabase::~TFbBaseDatabase() {
       Log(ltError, QStringLiteral("Query %1 still in use: %2").arg(slot->FQueryName, slot->FSQL));
   DetachDataSets();
   DropConnection();
+  savepointunits::Forget(this);
 }
 
 void TFbBaseDatabase::Log(TLogType ALogType, const QString& AMessage) const {
@@ -802,6 +804,12 @@ int TFbBaseDatabase::GetCurrentTransaction() {
 
 void TFbBaseDatabase::CommitRetaining() {
   QMutexLocker locker(&FCriticalSection);
+  if (savepointunits::CommitJoinsUnit(*this)) {
+    // Committing now would store a screen's unfinished work and end its
+    // savepoint: the work goes with that unit instead.
+    Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining: joins the open unit."));
+    return;
+  }
   GetCurrentTransaction();
   if (!FTransaction) return;
   bool beantwoord = false;
@@ -829,6 +837,7 @@ void TFbBaseDatabase::CommitRetaining() {
   ++FTransactionEnds;
   Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining;"));
   RunAfterCommitActions();
+  savepointunits::TransactionEnded(*this);
   // Only for the log: the commit is done whatever this meets.
   try {
     GetCurrentTransaction();
@@ -848,6 +857,7 @@ void TFbBaseDatabase::RollbackRetaining() {
       FTransaction->rollbackRetaining(status);
     });
   }
+  savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
 
@@ -864,12 +874,17 @@ void TFbBaseDatabase::Rollback() {
     FTransaction = nullptr;
     StartTransaction();
   }
+  savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
 
 void TFbBaseDatabase::Refresh() {
   Log(ltDebug, FDatabaseName + QStringLiteral(".Refresh;"));
   QMutexLocker locker(&FCriticalSection);
+  if (savepointunits::CommitJoinsUnit(*this)) {
+    Log(ltDebug, FDatabaseName + QStringLiteral(".Refresh: a unit is open; nothing is committed."));
+    return;
+  }
   GetCurrentTransaction();
   if (FTransaction) {
     ++FTransactionEnds;
@@ -897,6 +912,7 @@ void TFbBaseDatabase::Refresh() {
     Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
   }
   StartTransaction();
+  savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
 

@@ -5,6 +5,111 @@
 #include "uFbBaseDatabase.h"
 #include "uTestPoint.h"
 
+#include <QCoreApplication>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The units open on each database, kept here so that the database's
+// callers see nothing of them.
+struct TUnits {
+  // The open guards, in the order they were set, each with the transaction
+  // count its savepoint belongs to.
+  std::vector<std::pair<const TSavepointGuard*, quint64>> Open;
+  // Set while the outermost unit commits itself.
+  bool Committing = false;
+  std::vector<std::function<void()>> Waiting;
+  quint64 Generation = 0;
+};
+
+std::map<const TFbBaseDatabase*, TUnits>& AllUnits() {
+  // Never destroyed: databases and guards that outlive main's end still
+  // find it.
+  static auto* units = new std::map<const TFbBaseDatabase*, TUnits>;
+  return *units;
+}
+
+quint64 NextGeneration() {
+  static quint64 generation = 0;
+  return ++generation;
+}
+
+TUnits& UnitsOf(const TFbBaseDatabase& Database) {
+  auto [it, made] = AllUnits().try_emplace(&Database);
+  if (made) it->second.Generation = NextGeneration();
+  return it->second;
+}
+
+const TUnits* FindUnits(const TFbBaseDatabase& Database) {
+  const auto it = AllUnits().find(&Database);
+  return it == AllUnits().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool UnitOpen(const TFbBaseDatabase& Database) {
+  const TUnits* units = FindUnits(Database);
+  if (!units) return false;
+  for (const auto& unit : units->Open)
+    if (unit.second == Database.TransactionEndCount()) return true;
+  return false;
+}
+
+void RunOutsideUnits(TFbBaseDatabase& Database, std::function<void()> Work) {
+  if (!Work) return;
+  if (!UnitOpen(Database)) {
+    Work();
+    return;
+  }
+  UnitsOf(Database).Waiting.push_back(std::move(Work));
+}
+
+namespace savepointunits {
+
+bool CommitJoinsUnit(const TFbBaseDatabase& Database) {
+  const TUnits* units = FindUnits(Database);
+  return units && !units->Committing && UnitOpen(Database);
+}
+
+void TransactionEnded(TFbBaseDatabase& Database) {
+  const auto it = AllUnits().find(&Database);
+  if (it == AllUnits().end() || it->second.Waiting.empty() || UnitOpen(Database)) return;
+  std::vector<std::function<void()>> waiting;
+  waiting.swap(it->second.Waiting);
+  const quint64 generation = it->second.Generation;
+  TFbBaseDatabase* database = &Database;
+  QCoreApplication* app = QCoreApplication::instance();
+  for (auto& work : waiting) {
+    if (!app) {
+      RunOutsideUnits(Database, std::move(work));
+      continue;
+    }
+    // Never from inside the guard that just ended (it may be unwinding an
+    // error): through the event loop, where it asks again.
+    QMetaObject::invokeMethod(
+        app,
+        [database, generation, work = std::move(work)]() mutable {
+          const auto found = AllUnits().find(database);
+          if (found == AllUnits().end() || found->second.Generation != generation) return;
+          try {
+            RunOutsideUnits(*database, std::move(work));
+          } catch (...) {
+            TSavepointGuard::LogError(*database, QStringLiteral("Work that waited for the open units failed: %1")
+                                                     .arg(ExceptionMessage(std::current_exception())));
+          }
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void Forget(const TFbBaseDatabase* Database) { AllUnits().erase(Database); }
+
+}  // namespace savepointunits
+
+void TSavepointGuard::LogError(TFbBaseDatabase& Database, const QString& Message) { Database.Log(ltError, Message); }
+
 TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
     : FDatabase(Database),
       FName(QStringLiteral("CALVANE_SP_%1").arg(Database.FSavepointDepth + 1)),
@@ -14,6 +119,7 @@ TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
   FTransactionEnds = FDatabase.TransactionEndCount();
   FAfterCommitCount = FDatabase.PendingAfterCommit();
   ++FDatabase.FSavepointDepth;
+  UnitsOf(FDatabase).Open.emplace_back(this, FTransactionEnds);
   FActive = true;
 }
 
@@ -45,6 +151,53 @@ bool TSavepointGuard::StillValid() const { return FDatabase.TransactionEndCount(
 void TSavepointGuard::Finish() {
   FActive = false;
   --FDatabase.FSavepointDepth;
+  auto& units = UnitsOf(FDatabase).Open;
+  for (auto it = units.begin(); it != units.end(); ++it)
+    if (it->first == this) {
+      units.erase(it);
+      break;
+    }
+  savepointunits::TransactionEnded(FDatabase);
+}
+
+bool TSavepointGuard::InsideAnotherUnit() const {
+  const quint64 now = FDatabase.TransactionEndCount();
+  for (const auto& unit : UnitsOf(FDatabase).Open) {
+    if (unit.first == this) return false;
+    if (unit.second == now) return true;
+  }
+  return false;
+}
+
+void TSavepointGuard::Commit() {
+  if (!FActive) return;
+  if (InsideAnotherUnit()) {
+    Release();
+    return;
+  }
+  // The savepoint stays until the commit has succeeded: a commit that fails
+  // must undo the unit, not leave its statements pending for whatever
+  // commits next.
+  try {
+    TestPoint("CommitAsOneUnit.Commit");
+    bool& committing = UnitsOf(FDatabase).Committing;
+    committing = true;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{committing};
+    FDatabase.CommitRetaining();
+  } catch (const ECommitUitkomstOnbekend&) {
+    // Perhaps committed: nothing to undo, and the caller keeps what the
+    // unit made until the database says whether it stands.
+    Finish();
+    throw;
+  } catch (...) {
+    UndoAfterFailedCommit();
+    throw;
+  }
+  // The commit ended the savepoint with the transaction.
+  Finish();
 }
 
 void TSavepointGuard::Release() {
@@ -78,7 +231,11 @@ void TSavepointGuard::UndoAfterFailedCommit() {
 }
 
 void TSavepointGuard::Committed() {
-  if (FActive) Finish();
+  if (!FActive) return;
+  if (StillValid())
+    Commit();
+  else
+    Finish();
 }
 
 void TSavepointGuard::Rollback() {
@@ -90,31 +247,9 @@ void TSavepointGuard::Rollback() {
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {
   TSavepointGuard guard(Database);
   Work();
-  // The savepoint stays until the commit has succeeded: a commit that fails
-  // must undo the unit, not leave its statements pending for whatever
-  // commits next.
-  try {
-    TestPoint("CommitAsOneUnit.Commit");
-    Database.CommitRetaining();
-  } catch (const ECommitUitkomstOnbekend&) {
-    // Perhaps committed: nothing to undo, and the caller keeps what the
-    // unit made until the database says whether it stands.
-    guard.Committed();
-    throw;
-  } catch (...) {
-    guard.UndoAfterFailedCommit();
-    throw;
-  }
-  // The commit ended the savepoint with the transaction.
-  guard.Committed();
+  guard.Commit();
 }
 
 void CommitOrJoinUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {
-  if (Database.SavepointDepth() == 0) {
-    CommitAsOneUnit(Database, Work);
-    return;
-  }
-  TSavepointGuard guard(Database);
-  Work();
-  guard.Release();
+  CommitAsOneUnit(Database, Work);
 }

@@ -10,8 +10,11 @@
 // Leaving the scope without Release (an exception on its way out) rolls back
 // to the savepoint and lets the exception go on; a failing rollback is
 // logged, never raised over the first error. Guards nest: each level has a
-// name of its own. A commit or rollback of the transaction inside the guard
-// drops the savepoint; the guard then undoes nothing and logs a warning.
+// name of its own. An open guard is a unit of work: while its savepoint
+// stands, a commit by anyone else joins it (TFbBaseDatabase::CommitRetaining)
+// and only the outermost unit's Commit ends the transaction. A rollback of
+// the transaction (or a lost connection) drops the savepoint; the guard then
+// undoes nothing and logs a warning.
 #include <QString>
 #include <functional>
 
@@ -31,9 +34,20 @@ class TSavepointGuard {
   // Undoes the work done since the savepoint now and ends the guard, for a
   // caller that handles the failure itself. Raises when the rollback fails.
   void Rollback();
-  // Ends the guard after the caller committed the transaction (which ended
-  // the savepoint), without a warning.
+  // Keeps the work done since the savepoint for good: commits the
+  // transaction (retaining) when no other unit is open around this one;
+  // inside another unit it joins that one (releases the savepoint). When
+  // the commit fails the unit is undone and the error goes on; when its
+  // outcome is unknown the guard just ends.
+  void Commit();
+  // Ends the guard after the caller's commit. When that commit only joined
+  // this unit (the savepoint still stands), the unit commits now.
   void Committed();
+  // Whether the savepoint is still this guard's own: no commit or rollback
+  // of the transaction ended it.
+  bool StillOwn() const { return FActive && StillValid(); }
+  // For the work that waited for the units: its failure goes to the log.
+  static void LogError(TFbBaseDatabase& Database, const QString& Message);
   // After a commit of the transaction that failed: rolls back to the
   // savepoint, or, when the savepoint is gone with the failed commit, the
   // whole transaction; never raises.
@@ -48,6 +62,8 @@ class TSavepointGuard {
   // since; when the transaction ended inside it, only warns. May raise.
   void Undo();
   void Finish();
+  // Whether a unit set before this one still holds its savepoint.
+  bool InsideAnotherUnit() const;
 
   TFbBaseDatabase& FDatabase;
   QString FName;
@@ -60,11 +76,34 @@ class TSavepointGuard {
 // when it ends. When it or the commit raises, nothing of it stays, the
 // transaction keeps the other pending work and the error goes on (when a
 // failed commit took the savepoint along, the whole transaction is rolled
-// back). Work must not commit.
+// back). Inside another open unit it joins that one instead of committing
+// (TSavepointGuard::Commit). Work's own commits join the unit.
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);
 
-// For a screen that may be opened from inside another screen's unit of work
-// (a savepoint guard open on the database): there Work joins that unit under
-// a savepoint of its own, to be committed or undone with it, since a commit
-// would store the opener's unfinished work; elsewhere CommitAsOneUnit.
+// Whether a unit of work is open on the database: a savepoint guard whose
+// savepoint is still its own (no commit or rollback of the transaction
+// since it was set).
+bool UnitOpen(const TFbBaseDatabase& Database);
+
+// For work that is no screen's own (a fill in the background, a feed, a
+// timer): runs Work now when no unit is open, else once the last open unit
+// has ended, through the event loop (where a failure is logged), so that
+// its commits never carry a screen's unfinished work and a screen's cancel
+// never undoes it.
+void RunOutsideUnits(TFbBaseDatabase& Database, std::function<void()> Work);
+
+// The database's side of the units.
+namespace savepointunits {
+// Whether a commit now would end an open unit that is not committing
+// itself: the commit then joins that unit.
+bool CommitJoinsUnit(const TFbBaseDatabase& Database);
+// After a commit or rollback of the transaction: starts the work that
+// waited for the units, when none is open any more.
+void TransactionEnded(TFbBaseDatabase& Database);
+// The database is going away.
+void Forget(const TFbBaseDatabase* Database);
+}  // namespace savepointunits
+
+// Kept for its callers: the same as CommitAsOneUnit, which joins the unit
+// actually open (a guard whose savepoint still stands) and commits otherwise.
 void CommitOrJoinUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);

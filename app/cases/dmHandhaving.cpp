@@ -12,6 +12,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -132,8 +133,12 @@ void TmodHandhaving::DoHandhavingUpdate(int GebiedID) {
 }
 
 void RegisterHandhaving() {
+  // The feed is no screen's work: it waits until no screen's unit is open,
+  // so that its commits carry nothing of one and no cancel undoes it.
   ShellServices().DoHandhavingUpdate = [](int GebiedID) {
-    if (modHandhaving) modHandhaving->DoHandhavingUpdate(GebiedID);
+    RunOutsideUnits(*ZavDatabase, [GebiedID] {
+      if (modHandhaving) modHandhaving->DoHandhavingUpdate(GebiedID);
+    });
   };
 }
 

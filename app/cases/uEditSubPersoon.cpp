@@ -455,8 +455,17 @@ int TfrmEditSubPersoon::Edit() {
 int TfrmEditSubPersoon::Toon() {
   FGesloten = false;
   FCancelButtonPressed = false;
+  if (!FEigenWerk) FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
   const int result = exec();
-  ZavDatabase->CommitRetaining();
+  // Committed by the OK (Opslaan); any other close undoes the unit, and
+  // commits nothing of other windows' work.
+  std::unique_ptr<TSavepointGuard> eigen = std::move(FEigenWerk);
+  if (eigen) {
+    if (result == QDialog::Accepted)
+      eigen->Commit();
+    else
+      eigen->Rollback();
+  }
   sfmPersoon->Finalize();
   sfmVergunningenLijst->Finalize();
   return result;
@@ -876,7 +885,11 @@ void TfrmEditSubPersoon::SchakelNaarBestaand(int BestaandSubPersoonID) {
   ShowWarning(Fmt(QStringLiteral("Er is al een subjectpersoon met BSN %s, deze zal nu geopend worden om aan te passen."),
                   txtBSN->text()));
   const QString bsn = txtBSN->text();
+  // What was done for the new person subject goes with it; the existing
+  // one gets a unit of its own.
+  if (std::unique_ptr<TSavepointGuard> eigen = std::move(FEigenWerk)) eigen->Rollback();
   modData->DeleteSubPersoon(SubjectID, SubPersoonID);
+  FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
   FNietVerwijderen = true;
   SubPersoonID = BestaandSubPersoonID;
   SubjectID = ZavDatabase->GetInteger(
@@ -971,6 +984,7 @@ void TfrmEditSubPersoon::cmdOpslaanClick() {
     Opslaan();
   } catch (...) {
     // Nothing of the save stays; the dialog stays open with its input.
+    if (!FEigenWerk && isVisible()) FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
     GlobalLog->HandleException(std::current_exception());
     return;
   }
@@ -1037,7 +1051,13 @@ void TfrmEditSubPersoon::Opslaan() {
         QStringLiteral("Persoon is opgeslagen! (") + modDataParent->GetCurrentGebruikerNaam() + QStringLiteral(")"),
         QString());
   guard.Release();
-  ZavDatabase->CommitRetaining();
+  if (FEigenWerk) {
+    // Everything the dialog and its pages did, as one.
+    std::unique_ptr<TSavepointGuard> eigen = std::move(FEigenWerk);
+    eigen->Commit();
+  } else {
+    ZavDatabase->CommitRetaining();
+  }
 }
 
 void TfrmEditSubPersoon::SchrijfSubPersoon() {
@@ -1177,6 +1197,10 @@ void TfrmEditSubPersoon::Sluit(bool Ok) {
     done(QDialog::Accepted);
     return;
   }
+  // Nothing of what the dialog and its pages did stays; then the new
+  // person subject goes, on its own.
+  if (std::unique_ptr<TSavepointGuard> eigen = std::move(FEigenWerk))
+    RunHandler([&eigen] { eigen->Rollback(); });
   if (FEditing)
     RunHandler([this] { modData->UnLockSubject(SubjectID, true); });
   else if (!FNietVerwijderen)

@@ -8,8 +8,10 @@
 // everything or nothing and commits.
 #include <QDialog>
 #include <QList>
+#include <memory>
 
 #include "uCompat.h"
+#include "uSavepointGuard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -185,6 +187,9 @@ class TfrmEditSubPersoon : public QDialog {
   bool FNietVerwijderen = false;
   bool FSluitGevraagd = false;
   bool FGesloten = false;
+  // The dialog's unit of work, from its opening: what it and the windows it
+  // opens write is committed by its OK, and undone by its cancel.
+  std::unique_ptr<TSavepointGuard> FEigenWerk;
   // Sized to the screen at its first showing.
   bool FOpGrootte = false;
   QList<int> FAangetroffenOpIDs;

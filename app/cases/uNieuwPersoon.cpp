@@ -425,7 +425,13 @@ void TfrmNieuwPersoon::EditPersoon(int APersoonID, int ASubjectID, bool SubjectI
   LaadPersoon();
   setWindowTitle(QStringLiteral("Wijzigen van betrokkene"));
   PasProduktToe();
-  exec();
+  // What the dialog did (children deleted or added) goes with its OK and
+  // is undone by its cancel; the host commits it.
+  TSavepointGuard eigen(*ZavDatabase);
+  if (exec() == 1)
+    eigen.Release();
+  else
+    eigen.Rollback();
 }
 
 bool TfrmNieuwPersoon::NameChanged() const {

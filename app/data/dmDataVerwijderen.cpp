@@ -4,6 +4,7 @@
 
 #include "QvIntlist.h"
 #include "dmData.h"
+#include "uSavepointGuard.h"
 #include "dmHistory.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
@@ -78,24 +79,24 @@ void TmodData::DeleteWholeSubject(int SubjectID, const std::function<void()>& Ro
   QStringList folders;
   FDeferredFolders = &folders;
   try {
-    Rows();
-    DeleteSubjectData(SubjectID);
-    Db().Refresh();
+    // One unit: committed here, or, asked inside a screen's unit, kept or
+    // undone with that one; a failure leaves nothing of it and nothing else
+    // is rolled back.
+    CommitAsOneUnit(Db(), [&] {
+      Rows();
+      DeleteSubjectData(SubjectID);
+      FDeferredFolders = nullptr;
+      if (hasRoot) folders.prepend(folder);
+      // The folders go once the rows are committed; a rollback keeps them.
+      Db().RunAfterCommit([folders] {
+        for (const QString& f : folders)
+          if (QDir(f).exists()) DeleteFilesRecursive(f, QStringLiteral("*.*"), true);
+      });
+    });
   } catch (...) {
     FDeferredFolders = nullptr;
-    // Nothing of the subject may go half: the rows go back with the
-    // transaction, the folders were not touched yet.
-    try {
-      Db().RollbackRetaining();
-    } catch (const std::exception& e) {
-      GlobalLog->AddLog(ltError, ExceptionReportText(QStringLiteral("TmodData.DeleteWholeSubject"), e));
-    }
     throw;
   }
-  FDeferredFolders = nullptr;
-  if (hasRoot) folders.prepend(folder);
-  for (const QString& f : folders)
-    if (QDir(f).exists()) DeleteFilesRecursive(f, QStringLiteral("*.*"), true);
 }
 
 void TmodData::DeleteBedrijf(int SubjectID, int BedrijfID) {

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -497,6 +498,8 @@ constexpr int kZsDmsStap = 20;
 void TsfmDocumentenLijst::VulZsDms() {
   // A fill in steps is still going on: it refreshes the list when it ends.
   if (FZsDmsVulling) return;
+  // The fill is no screen's work: its commits wait until no unit is open.
+  if (WachtOpEenheid(&TsfmDocumentenLijst::VulZsDms)) return;
   if (FZsDmsNetGevuld) {
     FZsDmsNetGevuld = false;
     return;
@@ -508,8 +511,18 @@ void TsfmDocumentenLijst::VulZsDms() {
   QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
 }
 
+bool TsfmDocumentenLijst::WachtOpEenheid(void (TsfmDocumentenLijst::*Stap)()) {
+  if (!UnitOpen(*ZavDatabase)) return false;
+  QPointer<TsfmDocumentenLijst> self(this);
+  RunOutsideUnits(*ZavDatabase, [self, Stap] {
+    if (self) self->Run(Stap);
+  });
+  return true;
+}
+
 void TsfmDocumentenLijst::VolgendeZsDmsStap() {
   if (!FZsDmsVulling) return;
+  if (WachtOpEenheid(&TsfmDocumentenLijst::VolgendeZsDmsStap)) return;
   bool verder = false;
   try {
     verder = FZsDmsVulling->Stap(kZsDmsStap);

@@ -182,6 +182,8 @@ class TsfmDocumentenLijst : public QWidget {
   // refreshed when it ends.
   void VulZsDms();
   void VolgendeZsDmsStap();
+  // When a unit is open: queues Stap for when none is, and says so.
+  bool WachtOpEenheid(void (TsfmDocumentenLijst::*Stap)());
   void ToonZsDmsVoortgang();
   void DeleteUnchangedLocalCopies();
   QList<QTreeWidgetItem*> SelectedLines() const;

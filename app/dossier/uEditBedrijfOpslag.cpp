@@ -286,8 +286,11 @@ void TfrmEditBedrijf::SavePandeigenaars() {
   if (!sfmBedrijfInvoer1->PandeigenaarsGeladen()) return;
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("delete from bedrijfznpandeigenaar where bedrijfnr = %d"), FBedrijfID));
+  // An owner deleted meanwhile (in the register opened from this dialog)
+  // gets no link: only owners that exist are linked.
   for (int eigenaar : sfmBedrijfInvoer1->sfmPandeigenaar1->PandeigenaarIDs())
     ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) values (%d, %d)"), FBedrijfID,
-            eigenaar));
+        Fmt(QStringLiteral("insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) select %d, pandeigenaarid "
+                           "from pandeigenaar where pandeigenaarid = %d"),
+            FBedrijfID, eigenaar));
 }

@@ -842,10 +842,12 @@ void TfrmInstellingen::BeginEigenWerk() {
 
 void TfrmInstellingen::EigenWerkOngedaan() {
   std::unique_ptr<TSavepointGuard> guard = std::move(FEigenWerk);
-  if (guard && ZavDatabase->TransactionEndCount() == FEigenWerkTransactie)
+  // Only the screen's own unit is undone: where it is gone (the transaction
+  // ended inside it), the guard says so and other windows' work stays.
+  if (guard)
     guard->Rollback();
   else
-    ZavDatabase->RollbackRetaining();
+    GlobalLog->AddLog(ltImportant, QStringLiteral("Instellingen: no unit of work of this screen to undo."));
   AfterRollback();
 }
 

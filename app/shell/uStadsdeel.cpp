@@ -66,8 +66,8 @@ bool StadsdelenOpruimen() {
       statements << Fmt(QStringLiteral("DELETE FROM STADSDEEL WHERE CODE = '%s' AND STADSDEELID <> %d"), code, key);
     }
   }
-  // Said done, it is kept: it never waits for whatever commits next or for
-  // a cancel that undoes the screen it was started from.
+  // Said done, it is kept: committed here, or, started inside a screen's
+  // unit (the owners register in the company dialog), with that unit.
   CommitAsOneUnit(db, [&] {
     for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
   });
@@ -320,5 +320,6 @@ void TfrmStadsdeel::cmdAnnulerenClick() {
 }
 
 void TfrmStadsdeel::pnlControlDblClick() {
-  if (StadsdelenOpruimen()) done(mrCancel);
+  // The tidying joined the unit the screen runs in: OK keeps it.
+  if (StadsdelenOpruimen()) done(mrOk);
 }

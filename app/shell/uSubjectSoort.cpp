@@ -228,11 +228,11 @@ void TfrmSubjectSoort::pnlControlDblClick() {
                         beschrijving, key);
     }
   }
-  // Said done, it is kept: the screen closes with Cancel, which undoes
-  // what it wrote.
+  // Said done, it is kept: the tidying joins the unit the screen runs in,
+  // which its OK keeps.
   CommitAsOneUnit(db, [&] {
     for (const QString& statement : statements) db.ExecuteSQLStatement(statement);
   });
   ShowInformation(QStringLiteral("Gedaan"));
-  done(mrCancel);
+  done(mrOk);
 }

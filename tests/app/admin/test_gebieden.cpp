@@ -294,13 +294,14 @@ TEST_F(SubjectSoortTest, RenamesAndDeletesReadTheSettingAndTheAdministratorWhenC
   }
 }
 
-TEST_F(SubjectSoortTest, TheTidyUpLeavesOneKindPerDescriptionAndClosesWithCancel) {
+TEST_F(SubjectSoortTest, TheTidyUpLeavesOneKindPerDescriptionAndClosesWithOk) {
   Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (13, 'Cafe')"));
   const int tweede = AddSubject(QStringLiteral("Het Hoekje"));
   Exec(QStringLiteral("update subject set subjectsoortnr = 13 where subjectid = %1").arg(tweede));
   FDialog->pnlControlDblClick();
   EXPECT_EQ(FNotes->Texts(), (QStringList{"Weet u zeker dat u de subjectsoorten wilt opruimen?", "Gedaan"}));
-  EXPECT_EQ(FDialog->result(), int(mrCancel));
+  // The tidy-up joined the unit the screen runs in: it closes with OK, which keeps it.
+  EXPECT_EQ(FDialog->result(), int(mrOk));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort where beschrijving = 'Cafe'")), 1);
   EXPECT_EQ(Count(QStringLiteral("select count(*) from subjectsoort")), 2);
   const int cafe = Int(QStringLiteral("select subjectsoortid from subjectsoort where beschrijving = 'Cafe'"));

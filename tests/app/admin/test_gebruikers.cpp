@@ -413,6 +413,7 @@ TEST_F(GebruikersTest, AnnulerenClosingAndARefusalUndoOnlyTheEditsOwnWork) {
   const TManier manieren[] = {
       {"Annuleren", [this] { FDialog->cmdAnnuleren->click(); }},
       {"Escape", [this] { FDialog->reject(); }},
+      {"sluitknop", [this] { FDialog->close(); }},
       {"geweigerd", [&] {
          elders("update gebruiker set gebruikertype = 0 where gebruikerid = 6");
          EXPECT_EQ(Raised([this] { FDialog->cmdOKClick(); }),

@@ -172,7 +172,8 @@ TEST_F(StadsdeelTest, TheTidyUpKeepsOneDistrictPerCodeAndEveryCodelessOne) {
   const int tweede = AddSubject(QStringLiteral("Bar"));
   Exec(QStringLiteral("update subject set stadsdeelnr = 24 where subjectid = %1").arg(tweede));
   FDialog.pnlControlDblClick();
-  EXPECT_EQ(FDialog.result(), int(mrCancel));
+  // The tidy-up joined the unit the screen runs in: it closes with OK, which keeps it.
+  EXPECT_EQ(FDialog.result(), int(mrOk));
   EXPECT_EQ(FNotes->Texts(), (QStringList{"Weet u zeker dat u de stadsdelen wilt opruimen?", "Gedaan"}));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from stadsdeel where code = 'C'")), 1);
   EXPECT_EQ(Text(QStringLiteral("select list(naam) from stadsdeel where code = 'D'''")), QStringLiteral("Dam"));

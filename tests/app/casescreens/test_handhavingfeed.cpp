@@ -1,12 +1,15 @@
 // The enforcement feed: new inspections become the subject's enforcement
 // process with its end term, the report in the dossier and an open state.
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "CaseScreensFixture.h"
 #include "dmHandhaving.h"
+#include "TestSupport.h"
 #include "uCommitUitkomst.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
@@ -234,6 +237,33 @@ TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {
   EXPECT_GT(Handhavingsproces(subject), 0);
   UnregisterHandhaving();
   EXPECT_FALSE(ShellServices().DoHandhavingUpdate);
+  modHandhaving = vorige;
+}
+
+// The feed is no screen's work: asked while a screen's unit holds a change,
+// it waits until the unit has ended, and its commit carries nothing of it.
+TEST_F(HandhavingFeedTest, TheFeedWaitsForAnOpenScreensUnit) {
+  TmodHandhaving* vorige = modHandhaving;
+  modHandhaving = &FFeed;
+  RegisterHandhaving();
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"));
+  ZavDatabase->CommitRetaining();
+  auto scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+  Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(subject));
+  ShellServices().DoHandhavingUpdate(1);
+  EXPECT_EQ(Handhavingsproces(subject), -1);
+  scherm->Rollback();
+  // Its turn was queued as the unit ended: the event loop runs until then.
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_GT(Handhavingsproces(subject), 0);
+  EXPECT_GT(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 19")
+                             .arg(subject)),
+            0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
+  UnregisterHandhaving();
   modHandhaving = vorige;
 }
 

@@ -6,6 +6,9 @@
 #include "DocumentenLijstTest.h"
 #include "TZsDmsStub.h"
 #include "TestSupport.h"
+#include "AppModules.h"
+#include "fmBedrijfInvoer.h"
+#include "uEditBedrijf.h"
 #include "uCouplingRegistration.h"
 #include "uZavDatabase.h"
 
@@ -73,6 +76,54 @@ TEST_F(DocumentenLijstZsDmsTest, ALongFillGoesOnInStepsWhileTheWindowAnswers) {
   EXPECT_EQ(Opgeslagen(), 48);
   EXPECT_TRUE(FFrame->lblZsDmsVoortgang->isHidden());
   EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 48);
+}
+
+// The fill goes on while a company dialog is open, but commits nothing
+// while the dialog's unit holds its pending change: the steps wait for the
+// dialog to close. Cancelled, the dialog's change is not stored, and every
+// announced document is stored once when the fill resumes.
+TEST_F(DocumentenLijstZsDmsTest, AFillWaitsForTheOpenCompanyDialogAndItsCancelStoresNothing) {
+  TAppModules modules(TAppModules::amIniFile | TAppModules::amPersoonLib);
+  for (int i = 0; i < 14; ++i)
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'ba%1', 1)").arg(i));
+  const int bedrijf = AddBedrijf(FSubject);
+  ZavDatabase->CommitRetaining();
+  FFrame->UpdateValues(FSubject, 1, 12, -1, true, false);
+  FFrame->SetSubjectID(FSubject);
+  Meldingen(45);
+  FFrame->UpdateDocumentList();
+  ASSERT_EQ(Opgeslagen(), 20);
+
+  const QString telefoon = QStringLiteral("select count(*) from bedrijf where telefoonnummer = 'eigen'");
+  TfrmEditBedrijf dialoog;
+  dialoog.SetSubjectID(FSubject);
+  dialoog.SetBedrijfID(bedrijf);
+  dialoog.SetProcesID(FProces);
+  dialoog.SetGebruikerID(1);
+  int rondes = 0;
+  std::function<void()> ronde = [&] {
+    if (rondes++ == 0)
+      // Stands for what the dialog's pages write before the save.
+      Exec(QStringLiteral("update bedrijf set telefoonnummer = 'eigen' where bedrijfid = %1").arg(bedrijf));
+    // The event loop runs between the rounds: the fill's steps get their
+    // turns while the dialog is open.
+    if (rondes < 40) {
+      QTimer::singleShot(0, &dialoog, ronde);
+      return;
+    }
+    EXPECT_EQ(Opgeslagen(), 20);
+    EXPECT_EQ(CommittedInt(telefoon), 0);
+    dialoog.cmdCancelClick();
+  };
+  QTimer::singleShot(0, &dialoog, ronde);
+  EXPECT_EQ(dialoog.Edit(), int(mrCancel));
+  EXPECT_EQ(rondes, 40);
+  EXPECT_EQ(Count(telefoon), 0);
+
+  testsupport::RunEventsUntil([this] { return FFrame->lblZsDmsVoortgang->isHidden(); });
+  EXPECT_EQ(Opgeslagen(), 45);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(CommittedInt(telefoon), 0);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "uCouplingServices.h"
 #include "uEditBedrijf.h"
 #include "uExceptions.h"
+#include "uFilterPandeigenaars.h"
+#include "uPandeigenaars.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
 #include "uZavDatabase.h"
@@ -768,4 +770,37 @@ TEST_F(EditBedrijfDialogTest, TheProgramOpensTheDialogForAddingAndEditing) {
   EXPECT_FALSE(FNotes->Texts().contains(kNogNietBeschikbaar));
   UnregisterEditBedrijf();
   EXPECT_EQ(frmEditBedrijf, nullptr);
+}
+
+// An owner deleted in the register opened from the dialog goes with the
+// dialog's unit; the dialog's OK then links the company to no owner that is
+// no longer there.
+TEST_F(EditBedrijfDialogTest, AnOwnerDeletedInTheRegisterGetsNoLinkAtTheOk) {
+  Exec(QStringLiteral("insert into pandeigenaar (pandeigenaarid, naam) values (1, 'Vastgoed')"));
+  Exec(QStringLiteral("insert into pandeigenaar (pandeigenaarid, naam) values (2, 'Woonstede')"));
+  Exec(QStringLiteral("insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) values (%1, 1)").arg(FBedrijf));
+  ZavDatabase->CommitRetaining();
+  TfrmFilterPandeigenaars filter;
+  frmFilterPandeigenaars = &filter;
+  TfrmPandeigenaars registerScherm;
+  const int result = EditWith([&] {
+    F()->SetActivePage(pgPandeigenaar);
+    F()->PageControlChange();
+    ASSERT_EQ(F()->sfmPandeigenaar1->lbxPandeigenaars->count(), 1);
+    registerScherm.FormShow();
+    const auto gevonden = registerScherm.lbxOverzicht->findItems(QStringLiteral("Vastgoed"), Qt::MatchExactly);
+    ASSERT_EQ(gevonden.size(), 1);
+    registerScherm.lbxOverzicht->setCurrentItem(gevonden.first());
+    registerScherm.cmdVerwijderenClick();
+    registerScherm.cmdOKClick();
+    // Inside the dialog's unit: not stored before its OK.
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from pandeigenaar where pandeigenaarid = 1")), 1);
+    FDialog->cmdOKClick();
+  });
+  frmFilterPandeigenaars = nullptr;
+  EXPECT_EQ(result, int(mrOk));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from pandeigenaar where pandeigenaarid = 1")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from bedrijfznpandeigenaar b where b.pandeigenaarnr is not null and "
+                                        "not exists (select 1 from pandeigenaar p where p.pandeigenaarid = b.pandeigenaarnr)")),
+            0);
 }

@@ -23,10 +23,13 @@
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
 #include "fmEditListExtraInfo.h"
+#include "fmPersoon.h"
 #include "fmVergunningenLijst.h"
 #include "uCouplingServices.h"
 #include "uEditSubPersoon.h"
 #include "uFbBaseDatabase.h"
+#include "uKind.h"
+#include "uNieuwPersoon.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -506,6 +509,127 @@ TEST_F(EditSubPersoonTest, TheShellOpensTheDialog) {
   TShellScreenParams params;
   params.GebruikerID = kUser;
   EXPECT_EQ(ShellScreen(TShellScreen::AppendSubPersoon, params), int(mrCancel));
+}
+
+// "Annuleren" keeps nothing of what the dialog's pages and the dialogs they
+// open did, and commits nothing; OK commits it all.
+class EditSubPersoonAnnulerenTest : public EditSubPersoonTest {
+ protected:
+  void SetUp() override {
+    EditSubPersoonTest::SetUp();
+    FNieuwPersoon = std::make_unique<TfrmNieuwPersoon>();
+    frmNieuwPersoon = FNieuwPersoon.get();
+    FKind = std::make_unique<TfrmKind>();
+    frmKind = FKind.get();
+    modDataParent->SetCurrentProduktTypeID(1);
+    FKijker = FDb->Connect(QStringLiteral("kijker"));
+  }
+  void TearDown() override {
+    FKijker->DisConnect();
+    FKijker.reset();
+    frmKind = nullptr;
+    FKind.reset();
+    frmNieuwPersoon = nullptr;
+    FNieuwPersoon.reset();
+    EditSubPersoonTest::TearDown();
+  }
+  // A person with a role in the subject and two children, committed.
+  int PersoonMetKinderen(int subject) {
+    const int persoon = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam) values (%1, 'Kok', 'Anna')").arg(persoon));
+    Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 0)")
+             .arg(persoon)
+             .arg(subject));
+    for (int i = 1; i <= 2; ++i)
+      Exec(QStringLiteral("insert into kind (kindid, persoonnr) values (%1, %2)").arg(persoon * 10 + i).arg(persoon));
+    ZavDatabase->CommitRetaining();
+    return persoon;
+  }
+  // The person's rows and the subject's roles as the second connection
+  // sees them: persons/roles/children.
+  QString Gezien(int persoon, int subject) {
+    FKijker->Refresh();
+    auto tel = [&](const QString& sql) { return QString::number(FKijker->GetInteger(sql, -1)); };
+    return tel(QStringLiteral("select count(*) from persoon where persoonid = %1").arg(persoon)) + QLatin1Char('/') +
+           tel(QStringLiteral("select count(*) from rolpersoon where subjectnr = %1").arg(subject)) + QLatin1Char('/') +
+           tel(QStringLiteral("select count(*) from kind where persoonnr = %1").arg(persoon));
+  }
+  static void KiesPersoon(TfrmEditSubPersoon& d) {
+    d.sfmPersoon->UpdateUI();
+    ASSERT_EQ(d.sfmPersoon->lbPersonen->count(), 1);
+    ASSERT_EQ(d.sfmPersoon->lbPersonen->currentRow(), 0);
+  }
+
+  std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
+  std::unique_ptr<TfrmKind> FKind;
+  std::unique_ptr<TFbBaseDatabase> FKijker;
+};
+
+TEST_F(EditSubPersoonAnnulerenTest, APersonDeletedOnThePersonsPageComesBackWithItsRoleAndChildren) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  const int subject = FDialog->SubjectID;
+  const int persoon = PersoonMetKinderen(subject);
+  ASSERT_EQ(Gezien(persoon, subject), QStringLiteral("1/1/2"));
+  EXPECT_EQ(Bewerk(
+                id,
+                [&](TfrmEditSubPersoon& d) {
+                  KiesPersoon(d);
+                  d.sfmPersoon->cmdVerwijderClick();
+                  EXPECT_EQ(Count(QStringLiteral("select count(*) from rolpersoon where subjectnr = %1").arg(subject)), 0);
+                  // Not stored while the dialog is open.
+                  EXPECT_EQ(Gezien(persoon, subject), QStringLiteral("1/1/2"));
+                },
+                false),
+            int(QDialog::Rejected));
+  EXPECT_EQ(Gezien(persoon, subject), QStringLiteral("1/1/2"));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Gezien(persoon, subject), QStringLiteral("1/1/2"));
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+}
+
+TEST_F(EditSubPersoonAnnulerenTest, APersonAddedToANewPersonSubjectGoesWithItsCancel) {
+  int subject = -1;
+  int persoon = -1;
+  WhenShown([&] {
+    subject = FDialog->SubjectID;
+    persoon = PersoonMetKinderen(subject);
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Gezien(persoon, subject), QStringLiteral("0/0/0"));
+  EXPECT_EQ(FKijker->GetInteger(QStringLiteral("select count(*) from subject where subjectid = %1").arg(subject), -1), 0);
+}
+
+TEST_F(EditSubPersoonAnnulerenTest, AChildDeletedInThePersonDialogStaysWhenThatDialogIsCancelled) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  const int subject = FDialog->SubjectID;
+  const int persoon = PersoonMetKinderen(subject);
+  for (const bool persoonOk : {false, true}) {
+    SCOPED_TRACE(persoonOk);
+    EXPECT_EQ(Bewerk(id, [&](TfrmEditSubPersoon& d) {
+                KiesPersoon(d);
+                QTimer::singleShot(0, [&] {
+                  QTimer::singleShot(0, [&] {
+                    FKind->lstKinderen->setCurrentRow(0);
+                    FKind->cmdVerwijderenClick();
+                    FKind->done(2);
+                  });
+                  FNieuwPersoon->cmdKinderen->click();
+                  EXPECT_EQ(Count(QStringLiteral("select count(*) from kind where persoonnr = %1").arg(persoon)), 1);
+                  if (persoonOk)
+                    FNieuwPersoon->done(1);
+                  else
+                    FNieuwPersoon->cmdAnnuleren->click();
+                });
+                d.sfmPersoon->cmdWijzigClick();
+                EXPECT_EQ(Count(QStringLiteral("select count(*) from kind where persoonnr = %1").arg(persoon)),
+                          persoonOk ? 1 : 2);
+              }),
+              int(QDialog::Accepted));
+    // The host's OK commits what the person dialog kept, and only that.
+    EXPECT_EQ(Gezien(persoon, subject), persoonOk ? QStringLiteral("1/1/1") : QStringLiteral("1/1/2"));
+  }
 }
 
 }  // namespace

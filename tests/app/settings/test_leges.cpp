@@ -157,11 +157,15 @@ TEST_F(LegesTest, WithoutAmountsEveryAreaStartsIn2005AndAFailingStartIsShownAndU
             2 * (typen + 2));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from legesw where apvmodulenr = 2 and produkttypenr = 20")), 2);
 
-  // The start period cannot be made: pending work of the screen stays.
+  // The start period cannot be made: pending work of the screen stays. The
+  // schema changes outside the screen's unit, which no commit ends.
+  FNotes->Answer(mrNo);
+  FScreen->cmdCancel->click();
   Exec(QStringLiteral("delete from legesw"));
   ZavDatabase->CommitRetaining();
   Exec(QStringLiteral("alter table legesw add constraint legesw_positief check (waarde > 0)"));
   ZavDatabase->CommitRetaining();
+  Show();
   Exec(QStringLiteral("update instelling set waarde = 'onderweg' where instellingid = 1002"));
   FNotes->Clear();
   F->Initialize();

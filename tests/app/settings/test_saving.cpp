@@ -187,3 +187,39 @@ TEST_F(SettingsTest, ReinspectionSignalGoesToAllCompaniesOrTheSettingIsPutBack) 
   EXPECT_EQ(GebiedWaarde(1090, 2), QStringLiteral("nee"));
   EXPECT_EQ(Int(QStringLiteral("select min(hercontrole) from bedrijf")), 1);
 }
+
+// A cancel undoes the screen's own unit and nothing else. Another screen's
+// commit while the screen is open joins its unit (the screen's change is not
+// stored); where the unit is gone (another screen rolled the transaction
+// back), the cancel says so and keeps what other windows did since.
+TEST_F(SettingsTest, ACancelAfterAnotherScreensCommitOrRollbackDropsNoOtherWindowsWork) {
+  const QString eigen = QStringLiteral("select count(*) from instelling where beschrijving = 'eigen'");
+  const QString ander = QStringLiteral("select count(*) from gebied where beschrijving = 'ander venster'");
+  for (const bool terugdraaien : {false, true}) {
+    SCOPED_TRACE(terugdraaien);
+    // Another window's work, pending before the screen opened.
+    Exec(QStringLiteral("update gebied set beschrijving = 'ervoor' where gebiedid = 1"));
+    Show();
+    Exec(QStringLiteral("update instelling set beschrijving = 'eigen' where instellingid = 1000"));
+    if (terugdraaien) {
+      ZavDatabase->RollbackRetaining();
+      // Another window's work after that.
+      Exec(QStringLiteral("update gebied set beschrijving = 'ander venster' where gebiedid = 1"));
+    } else {
+      ZavDatabase->CommitRetaining();
+      EXPECT_EQ(CommittedInt(eigen), 0);
+    }
+    FScreen->cmdCancel->click();
+    EXPECT_FALSE(FScreen->isVisible());
+    EXPECT_EQ(CommittedInt(eigen), 0);
+    if (terugdraaien) {
+      EXPECT_EQ(Count(ander), 1);
+    } else {
+      EXPECT_EQ(Count(eigen), 0);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where beschrijving = 'ervoor'")), 1);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebied where beschrijving = 'ervoor'")), 0);
+    }
+    ZavDatabase->RollbackRetaining();
+  }
+}
+

@@ -1,5 +1,6 @@
 // Savepoints inside the one long transaction, and the guard that undoes a
 // multi-statement write that fails part way; embedded and through a server.
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
@@ -7,6 +8,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
+#include "uTestPoint.h"
 
 using namespace testsupport;
 
@@ -125,21 +127,100 @@ TEST_P(Savepoints, NestedGuardsUndoOnlyTheirOwnLevel) {
   EXPECT_EQ(Values(db()), (QList<int>{1, 3}));
 }
 
-TEST_P(Savepoints, ACommitInsideTheGuardRollsNothingBackAndIsLogged) {
+// A commit while a guard is open would store the guard's unfinished work:
+// it joins the guard instead, and goes with its rollback or its commit.
+TEST_P(Savepoints, ACommitInsideTheGuardJoinsItAndGoesWithItsRollbackOrCommit) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    TSavepointGuard guard(db());
+    Insert(keep ? 11 : 1);
+    db().CommitRetaining();
+    EXPECT_TRUE(guard.StillOwn());
+    EXPECT_EQ(Values(*other), QList<int>{});
+    Insert(keep ? 12 : 2);
+    if (keep)
+      guard.Commit();
+    else
+      guard.Rollback();
+    EXPECT_EQ(Values(*other), keep ? (QList<int>{11, 12}) : (QList<int>{}));
+  }
+  EXPECT_EQ(db().SavepointDepth(), 0);
+}
+
+// A rollback of the whole transaction ends the guard's savepoint: the guard
+// knows it, undoes nothing and says so.
+TEST_P(Savepoints, ARollbackInsideTheGuardEndsItsSavepointAndIsLogged) {
   try {
     TSavepointGuard guard(db());
     Insert(1);
-    db().CommitRetaining();
+    db().RollbackRetaining();
+    EXPECT_FALSE(guard.StillOwn());
+    EXPECT_FALSE(UnitOpen(db()));
     Insert(2);
-    throw Exception(QStringLiteral("na de commit"));
+    throw Exception(QStringLiteral("na de rollback"));
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("na de commit"));
+    EXPECT_EQ(e.Message(), QStringLiteral("na de rollback"));
   }
-  EXPECT_EQ(Values(db()), (QList<int>{1, 2}));
+  EXPECT_EQ(Values(db()), (QList<int>{2}));
   EXPECT_TRUE(Logged(QStringLiteral("Important "),
                      QStringLiteral("Warning: savepoint CALVANE_SP_1: the transaction was committed or rolled "
                                     "back inside it; nothing is rolled back.")))
       << memo.Lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// A unit started inside another joins it; a guard whose savepoint a
+// rollback ended is no unit any more, so a unit after it commits.
+TEST_P(Savepoints, AUnitJoinsTheUnitActuallyOpenAndNoGuardLeftBehind) {
+  {
+    TSavepointGuard outer(db());
+    Insert(1);
+    CommitOrJoinUnit(db(), [&] { Insert(2); });
+    CommitAsOneUnit(db(), [&] { Insert(3); });
+    EXPECT_EQ(Values(*other), QList<int>{});
+    EXPECT_EQ(Values(db()), (QList<int>{1, 2, 3}));
+    outer.Rollback();
+  }
+  EXPECT_EQ(Values(db()), QList<int>{});
+  {
+    TSavepointGuard gone(db());
+    Insert(4);
+    db().RollbackRetaining();
+    CommitOrJoinUnit(db(), [&] { Insert(5); });
+    EXPECT_EQ(Values(*other), QList<int>{5});
+  }
+  EXPECT_EQ(db().SavepointDepth(), 0);
+}
+
+// Work that is no unit's own waits until the last unit has ended, and then
+// commits nothing of it.
+TEST_P(Savepoints, WorkOutsideUnitsWaitsForTheLastUnitToEnd) {
+  int runs = 0;
+  auto work = [&] {
+    ++runs;
+    Insert(10 + runs);
+    db().CommitRetaining();
+  };
+  RunOutsideUnits(db(), work);
+  EXPECT_EQ(runs, 1);
+  {
+    TSavepointGuard outer(db());
+    Insert(1);
+    {
+      TSavepointGuard inner(db());
+      RunOutsideUnits(db(), work);
+      EXPECT_EQ(runs, 1);
+      inner.Release();
+    }
+    EXPECT_EQ(runs, 1);
+    outer.Rollback();
+  }
+  EXPECT_EQ(runs, 1);
+  // Its turn comes from the event loop, never from inside the guard.
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(Values(*other), (QList<int>{11, 12}));
 }
 
 TEST_P(Savepoints, AFailingRollbackNeverHidesTheFirstError) {
@@ -189,6 +270,27 @@ TEST_P(Savepoints, AUnitWhoseCommitFailsIsUndoneAndTheWorkBeforeItStays) {
   EXPECT_EQ(Values(*other), (QList<int>{1}));
   CommitAsOneUnit(db(), [&] { Insert(2); });
   EXPECT_EQ(Values(*other), (QList<int>{1, 2}));
+}
+
+// A failed commit that took the unit's savepoint along: the whole
+// transaction is rolled back, so none of the unit's rows waits for a later
+// commit.
+TEST_P(Savepoints, AFailedCommitThatLostTheSavepointKeepsTheUnitOutOfLaterCommits) {
+  static TFbBaseDatabase* database = nullptr;
+  database = &db();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitAsOneUnit.Commit") != 0) return;
+    database->ReleaseSavepoint(QStringLiteral("CALVANE_SP_1"));
+    throw Exception(QStringLiteral("commit mislukt"));
+  };
+  EXPECT_THROW(CommitAsOneUnit(db(), [&] { Insert(13); }), Exception);
+  TestPointHook = nullptr;
+  EXPECT_EQ(db().SavepointDepth(), 0);
+  EXPECT_EQ(Values(db()), QList<int>{});
+  db().CommitRetaining();
+  EXPECT_EQ(Values(*other), QList<int>{});
+  EXPECT_TRUE(Logged(QStringLiteral("Error "), QStringLiteral("the transaction is rolled back")))
+      << memo.Lines.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Savepoints, ::testing::Values(false, true),
