@@ -991,6 +991,8 @@ bool TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
     GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Zaak met zaakid %d bevat ingevoerde gegevens en blijft bewaard, "
                                                       "zonder besluit."),
                                        ZaakID));
+    // The caller's own writes before it still end in the commit it asked for.
+    if (DoCommit) Db().CommitRetaining();
     return false;
   }
   const QString text = Fmt(QStringLiteral("Zaak met zaakid %d wordt gewist."), ZaakID);
