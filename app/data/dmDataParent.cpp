@@ -917,7 +917,97 @@ QString TmodDataParent::GetVerseonZaakNummerFromZaak(int ZaakID) {
   return result;
 }
 
-void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
+const QList<TmodDataParent::TZaakVerwijzing>& TmodDataParent::ZaakVerwijzingen() {
+  // Measures and offences hang on controls, not on the case itself.
+  static const QList<TZaakVerwijzing> kLijst = {
+      {"CONTROLE", "ZAAKNR", "ZAAKID", true},          {"CONTROLE", "ZAAKNRSPOEDSLUITING", "ZAAKID", true},
+      {"BEZWAARBEROEP", "ZAAKNR", "ZAAKID", true},     {"BEZWAARBEROEP", "TEGENZAAKNR", "ZAAKID", true},
+      {"BIBOBPERS", "ZAAKNR", "ZAAKID", true},         {"HOOFDEVENT", "ZAAKNR", "ZAAKID", true},
+      {"ADVIES", "ZAAKNR", "ZAAKID", true},            {"AANHANGSEL", "ZAAKNR", "ZAAKID", true},
+      {"AANHANGSEL", "VERG_ZAAKNR", "ZAAKID", true},   {"LG_GEWEIGERD", "ZAAKNR", "ZAAKID", true},
+      {"GES_AANHANGSEL", "ZAAKNR", "ZAAKID", true},    {"GES_AANHANGSEL", "VERG_ZAAKNR", "ZAAKID", true},
+      {"EVENEMENTLOC", "ZAAKNR", "ZAAKID", true},      {"EVENEMENT", "ZAAKNR", "ZAAKID", true},
+      {"LEGES", "ZAAKNR", "ZAAKID", true},            {"DAGENREGELING", "ZAAKNR", "ZAAKID", true},
+      {"DOCUMENT", "ZAAKNR", "ZAAKID", true},         {"GES_DOCUMENT", "ZAAKNR", "ZAAKID", true},
+      {"ONTHEFFING", "ZAAKNR", "ZAAKID", true},       {"GES_ONTHEFFING", "ZAAKNR", "ZAAKID", true},
+      {"TAPONTHEFFING", "ZAAKNR", "ZAAKID", true},    {"VERGUNNING", "ZAAKNR", "ZAAKID", true},
+      {"GES_VERGUNNING", "ZAAKNR", "ZAAKID", true},   {"ZAAK", "HOOFDZAAKNR", "ZAAKID", true},
+      {"ZSDMSZAAKHASDOC", "EXTERNEZAAKSLEUTEL", "EXTERNEZAAKSLEUTEL", true},
+      {"FOFOUTBERICHT", "EXTERNEZAAKSLEUTEL", "EXTERNEZAAKSLEUTEL", true},
+      {"PROCES", "ZAAKNR", "ZAAKID", false},          {"PROCES", "SXOZAAKSLEUTEL", "SXOZAAKSLEUTEL", false}};
+  return kLijst;
+}
+
+namespace {
+
+// "T.C = <the case's value>": by id directly, by key through the case row
+// (a case without that key matches nothing).
+QString ZaakVoorwaarde(const TmodDataParent::TZaakVerwijzing& v, int ZaakID) {
+  const QString kolom = QString::fromLatin1(v.Tabel) + QLatin1Char('.') + QString::fromLatin1(v.Kolom);
+  if (qstrcmp(v.ZaakSleutel, "ZAAKID") == 0) return Fmt(QStringLiteral("%s = %d"), kolom, ZaakID);
+  return Fmt(QStringLiteral("%s = (select z.%s from zaak z where z.zaakid = %d and z.%s <> '')"), kolom,
+             QString::fromLatin1(v.ZaakSleutel), ZaakID, QString::fromLatin1(v.ZaakSleutel));
+}
+
+}  // namespace
+
+bool TmodDataParent::ZaakHeeftGegevens(int ZaakID) {
+  if (ZaakID <= 0) return false;
+  // One statement, each part a look-up by index, so an open that meets a
+  // running case costs one fetch however large the city.
+  QStringList delen;
+  for (const TZaakVerwijzing& v : ZaakVerwijzingen())
+    if (v.Houdt)
+      delen << Fmt(QStringLiteral("exists (select 1 from %s where %s)"), QString::fromLatin1(v.Tabel),
+                   ZaakVoorwaarde(v, ZaakID));
+  return Db().CountRecord(QStringLiteral("select count(*) from rdb$database where ") +
+                              delen.join(QStringLiteral(" or ")),
+                          ltDebug) > 0;
+}
+
+namespace {
+
+// Clears the pointers (a process's current case) and deletes the case row.
+void WisZaakRij(TFbBaseDatabase& db, int ZaakID) {
+  for (const TmodDataParent::TZaakVerwijzing& v : TmodDataParent::ZaakVerwijzingen())
+    if (!v.Houdt) {
+      QString sql = Fmt(QStringLiteral("update %s set %s = null where %s"), QString::fromLatin1(v.Tabel),
+                        QString::fromLatin1(v.Kolom), ZaakVoorwaarde(v, ZaakID));
+      // A key that another case shares still names that one.
+      if (qstrcmp(v.ZaakSleutel, "ZAAKID") != 0)
+        sql += Fmt(QStringLiteral(" and not exists (select 1 from zaak a where a.%s = %s.%s and a.zaakid <> %d)"),
+                   QString::fromLatin1(v.ZaakSleutel), QString::fromLatin1(v.Tabel), QString::fromLatin1(v.Kolom),
+                   ZaakID);
+      db.ExecuteSQLStatement(sql);
+    }
+  db.ExecuteSQLStatement(Fmt(QStringLiteral("delete from zaak where zaakid = %d"), ZaakID));
+}
+
+}  // namespace
+
+bool TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
+  if (ZaakID <= 0) return false;
+  if (ZaakHeeftGegevens(ZaakID)) {
+    GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Zaak met zaakid %d bevat ingevoerde gegevens en blijft bewaard, "
+                                                      "zonder besluit."),
+                                       ZaakID));
+    // The caller's own writes before it still end in the commit it asked for.
+    if (DoCommit) Db().CommitRetaining();
+    return false;
+  }
+  const QString text = Fmt(QStringLiteral("Zaak met zaakid %d wordt gewist."), ZaakID);
+  LogDebug(text);
+  if (DebugMode()) MessageDlg(text, mtWarning, MsgButtons({mbOK}));
+  {
+    TSavepointGuard guard(Db());
+    WisZaakRij(Db(), ZaakID);
+    guard.Release();
+  }
+  if (DoCommit) Db().CommitRetaining();
+  return true;
+}
+
+void TmodDataParent::WisZaakMetAlleGegevens(int ZaakID) {
   if (ZaakID <= 0) return;
   const QString text = Fmt(QStringLiteral("Zaak met zaakid %d wordt gewist."), ZaakID);
   LogDebug(text);
@@ -928,57 +1018,18 @@ void TmodDataParent::DeleteZaak(int ZaakID, bool DoCommit) {
   TSavepointGuard guard(Db());
   Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("bestmaatregelostv"), QStringLiteral("controlenr"), controles));
   Db().ExecuteSQLStatement(SqlDeleteByKeys(QStringLiteral("overtreding"), QStringLiteral("controlenr"), controles));
-  // Measures and offences hang on controls, the rest on the case; the case
-  // row goes last.
-  static const char* const kByCase[] = {
-      "delete from controle where zaaknr = %d",       "delete from controle where zaaknrspoedsluiting = %d",
-      "delete from bezwaarberoep where zaaknr = %d",  "delete from bezwaarberoep where tegenzaaknr = %d",
-      "delete from bibobpers where zaaknr = %d",      "delete from hoofdevent where zaaknr = %d",
-      "delete from advies where zaaknr = %d",         "delete from aanhangsel where zaaknr = %d",
-      "delete from aanhangsel where verg_zaaknr = %d", "delete from lg_geweigerd where zaaknr = %d",
-      "delete from ges_aanhangsel where zaaknr = %d", "delete from ges_aanhangsel where verg_zaaknr = %d",
-      "delete from evenementloc where zaaknr = %d",    "delete from evenement where zaaknr = %d",
-      "delete from leges where zaaknr = %d",          "delete from dagenregeling where zaaknr = %d",
-      "delete from zaak where zaakid = %d"};
-  for (const char* statement : kByCase) Db().ExecuteSQLStatement(Fmt(QString::fromLatin1(statement), ZaakID));
-  guard.Release();
-  if (DoCommit) Db().CommitRetaining();
-}
-
-bool TmodDataParent::ZaakHeeftGegevens(int ZaakID) {
-  if (ZaakID <= 0) return false;
-  static const char* const kVerwijzingen[] = {
-      "controle where zaaknr = %d",          "controle where zaaknrspoedsluiting = %d",
-      "bezwaarberoep where zaaknr = %d",     "bezwaarberoep where tegenzaaknr = %d",
-      "bibobpers where zaaknr = %d",         "hoofdevent where zaaknr = %d",
-      "advies where zaaknr = %d",            "aanhangsel where zaaknr = %d",
-      "aanhangsel where verg_zaaknr = %d",   "lg_geweigerd where zaaknr = %d",
-      "ges_aanhangsel where zaaknr = %d",    "ges_aanhangsel where verg_zaaknr = %d",
-      "evenementloc where zaaknr = %d",      "evenement where zaaknr = %d",
-      "leges where zaaknr = %d",             "dagenregeling where zaaknr = %d",
-      "document where zaaknr = %d",          "ontheffing where zaaknr = %d",
-      "tapontheffing where zaaknr = %d",     "vergunning where zaaknr = %d",
-      "zaak where hoofdzaaknr = %d"};
-  for (const char* verwijzing : kVerwijzingen)
-    if (Db().CountRecord(QStringLiteral("select count(*) from ") + Fmt(QString::fromLatin1(verwijzing), ZaakID),
-                         ltDebug) > 0)
-      return true;
-  return false;
-}
-
-void TmodDataParent::SluitOfWisLopendeZaak(int ZaakID) {
-  if (ZaakID <= 0) return;
-  if (ZaakHeeftGegevens(ZaakID)) {
-    Db().ExecuteSQLStatement(
-        Fmt(QStringLiteral("update zaak set besluitdd = %s where zaakid = %d and besluitdd is null"),
-            SqlDateLiteral(Db().GetDatabaseType(), Date()), ZaakID));
-    GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Zaak met zaakid %d bevat ingevoerde gegevens en wordt afgesloten "
-                                                      "in plaats van gewist."),
-                                       ZaakID));
-    return;
+  for (const TZaakVerwijzing& v : ZaakVerwijzingen()) {
+    if (!v.Houdt) continue;
+    // A child case is a case of its own: it only loses its main case.
+    if (qstrcmp(v.Tabel, "ZAAK") == 0)
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set %s = null where %s"), QString::fromLatin1(v.Kolom),
+                                   ZaakVoorwaarde(v, ZaakID)));
+    else
+      Db().ExecuteSQLStatement(
+          Fmt(QStringLiteral("delete from %s where %s"), QString::fromLatin1(v.Tabel), ZaakVoorwaarde(v, ZaakID)));
   }
-  DeleteZaak(ZaakID, false);
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr = null where zaaknr = %d"), ZaakID));
+  WisZaakRij(Db(), ZaakID);
+  guard.Release();
 }
 
 // ---------------------------------------------------------------------------

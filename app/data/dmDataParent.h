@@ -220,17 +220,32 @@ class TmodDataParent : public TmodInstance {
   QString GetSXOZaakNummerFromRegistratienummer(const QString& Registratienummer);
   QString GetVerseonZaakNummerFromZaak(int ZaakID);
 
-  // Deletes the case (nothing for 0 or less) and everything that hangs on it;
-  // commits when DoCommit, so callers inside a larger write pass false.
-  void DeleteZaak(int ZaakID, bool DoCommit);
-  // The case holds what a user entered: rows of its own (fees, advice,
-  // objections, events, documents, ...) or a case that names it.
+  // A column that names a case: by its id, or by its external key (the
+  // case's EXTERNEZAAKSLEUTEL or SXOZAAKSLEUTEL). A row in a column that
+  // holds keeps the case; a pointer (a process's current case) is cleared
+  // when the case goes.
+  struct TZaakVerwijzing {
+    const char* Tabel;
+    const char* Kolom;
+    const char* ZaakSleutel;  // the ZAAK column the value is, ZAAKID for an id
+    bool Houdt;
+  };
+  // Every column of the database that names a case, ZAAK.HOOFDZAAKNR (a
+  // child case) included: the one list by which a case may go or stays.
+  static const QList<TZaakVerwijzing>& ZaakVerwijzingen();
+
+  // The one place that decides whether a case goes: a case that any row
+  // names (ZaakHeeftGegevens) stays as it is and the log says so; a case
+  // that nothing names is deleted and no process names it after. True when
+  // deleted; nothing for 0 or less. Commits when DoCommit, so callers inside
+  // a larger write pass false.
+  bool DeleteZaak(int ZaakID, bool DoCommit);
+  // The case holds what a user entered or what names it: a row in any
+  // column of ZaakVerwijzingen that holds.
   bool ZaakHeeftGegevens(int ZaakID);
-  // What a reset does with the running case of a process: a case holding
-  // what a user entered is closed with today as its decision date (and says
-  // so in the log); a bare one is deleted and no process names it after.
-  // Nothing for 0 or less.
-  void SluitOfWisLopendeZaak(int ZaakID);
+  // Deletes the case together with every row that names it; only for
+  // erasing a subject altogether, where those rows go anyway.
+  void WisZaakMetAlleGegevens(int ZaakID);
 
   // --- Product types, APV modules and document numbers --------------------------
 

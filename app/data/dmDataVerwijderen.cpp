@@ -156,7 +156,8 @@ void TmodData::DeleteSubjectData(int SubjectID) {
   TIntegerList zaken;
   Db().GetIntegerList(Fmt(QStringLiteral("select zaakid from zaak where subjectnr = %d"), SubjectID), zaken, false, true,
                       -1);
-  for (const int zaak : zaken) DeleteZaak(zaak, false);
+  // The subject goes altogether: its cases go with every row that names them.
+  for (const int zaak : zaken) WisZaakMetAlleGegevens(zaak);
 
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM SUBJECT WHERE SUBJECTID=%d"), SubjectID));
 }

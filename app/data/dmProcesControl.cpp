@@ -74,9 +74,8 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
   {
     TSavepointGuard guard(Db());
     if ((groep > 0 || isCopy) && ClearData) {
-      // What a user entered on its case stays when the process goes.
-      const int zaak = data.GetLopendZaakID(ProcesNR);
-      if (data.ZaakHeeftGegevens(zaak)) data.SluitOfWisLopendeZaak(zaak);
+      // What a user entered on its case stays when the process goes
+      // (DeleteZaak keeps a case that any row names).
       data.DeleteProces(ProcesNR, isCopy, false);
     } else {
       TDateTime fallback = 0;
@@ -89,7 +88,13 @@ void TmodProcesControl::ResetProces(int SubjectNR, int ProcesNR, bool IgnoreLock
           Db().GetInteger(Fmt(QStringLiteral("select edgenr from state where procesnr = %d"), ProcesNR), -1);
 
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesNR));
-      if (!ProcesDone && !IsRestart) data.SluitOfWisLopendeZaak(data.GetLopendZaakID(ProcesNR));
+      // A reset decides nothing: a running case holding what a user entered
+      // stays undecided, a bare one goes; the log says which.
+      if (!ProcesDone && !IsRestart) {
+        const int zaak = data.GetLopendZaakID(ProcesNR);
+        if (zaak > 0 && data.DeleteZaak(zaak, false))
+          GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Reset proces %d: zaak met zaakid %d is gewist."), ProcesNR, zaak));
+      }
       TestPoint("ResetProces.NaDeleteZaak");
 
       TDateTime deadline = 0;

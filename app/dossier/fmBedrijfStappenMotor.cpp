@@ -149,7 +149,7 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
     if (weg || zaak > 0)
       CommitAsOneUnit(*ZavDatabase, [&] {
         if (weg) modDataParent->DeleteProces(FProcesID, true, false);
-        if (zaak >= 0) modDataParent->DeleteZaak(zaak, false);
+        if (zaak >= 0) modDataParent->DeleteZaak(zaak, false);  // keeps a case that rows name
       });
     ZavDatabase->RollbackRetaining();
     FRunningFileName.clear();
@@ -538,7 +538,9 @@ void TsfmBedrijfStappen::StopEngine() {
       weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
                                proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
     }
-    // Process and case go in one commit, so a failure leaves both.
+    // Process and case go in one commit, so a failure leaves both. A case
+    // on which the official entered something stays, undecided (DeleteZaak
+    // decides and logs it).
     if (weg || zaak > 0)
       CommitAsOneUnit(*ZavDatabase, [&] {
         if (weg) modDataParent->DeleteProces(FProcesID, true, false);

@@ -208,10 +208,11 @@ void TStapVerwerker::ApplyStepResults(const TStapUitkomst& U) {
 void TStapVerwerker::SluitLopendeZaak() {
   // A done process has been decided: its case, when the model did not close
   // it, gets today as its decision date, so no later open takes it for a
-  // running one.
-  const int zaak = modDataParent->GetLopendZaakID(ProcesID);
+  // running one. Only the case the process names: another undecided case
+  // of the process was not decided by this step.
+  const int zaak = modDataParent->GetZaakID(ProcesID);
   if (zaak <= 0) return;
-  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set besluitdd = %s where zaakid = %d"),
+  ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("update zaak set besluitdd = %s where zaakid = %d and besluitdd is null"),
                                        SqlDateLiteral(dtInterbase, Date()), zaak));
 }
 

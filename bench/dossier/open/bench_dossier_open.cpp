@@ -557,14 +557,89 @@ void BM_KnownDocumentIds(benchmark::State& state) {
   Report(state, "knownids", ms, fetches);
 }
 
+// The open that meets a running case holding nothing: a second process of
+// the opened company (product type 3, with a model) waits on an edge that
+// offers nothing, so the open puts it back at its start and its bare case
+// goes through the check of everything that names a case. Before each open
+// (unmeasured) the process is stuck again with a new bare case.
+void BM_OpenCompanyMeetingABareCase(benchmark::State& state) {
+  const int size = int(state.range(0));
+  if (size == 100000) state.counters["goal_ms"] = 300;
+  TProgram& program = ProgramOf(size);
+  const int subject = OpenedSubject(size);
+  const auto exec = [](const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); };
+  exec(QStringLiteral("update or insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (30, 3, "
+                      "null, 1, 'edge_ex_0') matching (edgeid)"));
+  const int proces = ZavDatabase->GetAnyID(QStringLiteral("GEN_PROCESID"));
+  exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, gebruikernr, locked_by) values "
+                      "(%1, %2, 3, 0, 1, -1)")
+           .arg(proces)
+           .arg(subject));
+  ZavDatabase->CommitRetaining();
+  int zaak = -1;
+  const auto vastgelopen = [&] {
+    zaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, registratienummer) values (%1, "
+                        "%2, %3, 3, 'EX-%1')")
+             .arg(zaak)
+             .arg(subject)
+             .arg(proces));
+    exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(proces));
+    exec(QStringLiteral("delete from state where procesnr = %1").arg(proces));
+    exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (gen_id(gen_stateid, 1), %1, 999, "
+                        "%2)")
+             .arg(proces)
+             .arg(subject));
+    ZavDatabase->CommitRetaining();
+  };
+  // The open met the case when it is gone.
+  const auto ontmoet = [&] {
+    return ZavDatabase->GetInteger(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak), -1) == 0;
+  };
+  vastgelopen();
+  const bool warm = OpenFromTray(subject) && ontmoet();
+  CloseSubjectWindows();
+  double ms = 0;
+  qint64 fetches = 0;
+  if (!warm) state.SkipWithError("the open did not meet the bare case");
+  for (auto _ : state) {
+    if (!warm) break;
+    state.PauseTiming();
+    vastgelopen();
+    const TWorkCounter::TWork before = program.Counter().Work();
+    QElapsedTimer clock;
+    clock.start();
+    state.ResumeTiming();
+    const bool opened = OpenFromTray(subject);
+    state.PauseTiming();
+    ms += double(clock.nsecsElapsed()) / 1e6;
+    fetches += program.Counter().Work().Fetches - before.Fetches;
+    const bool met = ontmoet();
+    CloseSubjectWindows();
+    if (!opened || !met) state.SkipWithError("the open did not meet the bare case");
+    state.ResumeTiming();
+  }
+  // The other benchmarks find the database as it was.
+  for (const QString& sql : {QStringLiteral("delete from state where procesnr = %1"),
+                             QStringLiteral("delete from zaak where procesnr = %1"),
+                             QStringLiteral("delete from proces where procesid = %1")})
+    exec(sql.arg(proces));
+  exec(QStringLiteral("delete from edge where edgeid = 30"));
+  ZavDatabase->CommitRetaining();
+  const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  Report(state, "kalezaak", ms / n, double(fetches) / n);
+}
+
 // Size by size, so that each database is made and the program started once.
 BENCHMARK(BM_OpenCompanyFromTray)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenCompanyMeetingABareCase)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlaceBoxAfterSave)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ToevoegenPersoonAfterSave)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EDocsScreenOfOneSubject)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_KnownDocumentIds)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OpenCompanyFromTray)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenCompanyMeetingABareCase)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CancelToevoegenBedrijf)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlaceBoxAfterSave)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ToevoegenPersoonAfterSave)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -311,7 +311,8 @@ int CaseRows(int zaak) {
 
 }  // namespace
 
-TEST_F(DataTest, DeleteZaakRemovesEveryRowOfOneCaseAndNothingOfAnother) {
+// Erasing a subject erases its cases with every row that names them.
+TEST_F(DataTest, WisZaakMetAlleGegevensRemovesEveryRowOfOneCaseAndNothingOfAnother) {
   const int subject = AddSubject(QStringLiteral("Cafe"));
   const int zaak = AddZaak(subject, 1, 0, QStringLiteral("A"));
   const int andere = AddZaak(subject, 1, 0, QStringLiteral("B"));
@@ -321,14 +322,15 @@ TEST_F(DataTest, DeleteZaakRemovesEveryRowOfOneCaseAndNothingOfAnother) {
   ASSERT_EQ(CaseRows(zaak), rows);
   ASSERT_EQ(rows, 19);
 
-  FParent->DeleteZaak(zaak, false);
+  FParent->WisZaakMetAlleGegevens(zaak);
   EXPECT_EQ(CaseRows(zaak), 0);
   EXPECT_EQ(CaseRows(andere), rows);
   EXPECT_TRUE(FNotes->Messages.isEmpty());
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
 
   FParent->SetDebugMode(true);
-  FParent->DeleteZaak(andere, true);
+  FParent->WisZaakMetAlleGegevens(andere);
+  ZavDatabase->CommitRetaining();
   EXPECT_EQ(CaseRows(andere), 0);
   ASSERT_EQ(FNotes->Messages.size(), 1);
   EXPECT_EQ(FNotes->Messages[0].Text, QStringLiteral("Zaak met zaakid %1 wordt gewist.").arg(andere));
@@ -336,7 +338,7 @@ TEST_F(DataTest, DeleteZaakRemovesEveryRowOfOneCaseAndNothingOfAnother) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject")), 1);
 }
 
-TEST_F(DataTest, DeleteZaakRefusedPartWayLeavesEveryRowOfTheCase) {
+TEST_F(DataTest, WisZaakMetAlleGegevensRefusedPartWayLeavesEveryRowOfTheCase) {
   const int subject = AddSubject(QStringLiteral("Cafe"));
   const int zaak = AddZaak(subject, 1, 0, QStringLiteral("A"));
   AddCaseRows(zaak);
@@ -346,7 +348,7 @@ TEST_F(DataTest, DeleteZaakRefusedPartWayLeavesEveryRowOfTheCase) {
   Exec(QStringLiteral("create trigger zaak_weigert for zaak before delete as begin exception e_test; end"));
   ZavDatabase->CommitRetaining();
 
-  EXPECT_ANY_THROW(FParent->DeleteZaak(zaak, true));
+  EXPECT_ANY_THROW(FParent->WisZaakMetAlleGegevens(zaak));
   EXPECT_EQ(CaseRows(zaak), 19);
   // A later commit keeps them too.
   ZavDatabase->CommitRetaining();

@@ -97,9 +97,10 @@ TEST_F(ProcesControlTest, ResetKeepsTheRunningCaseOnlyWhenDoneOrRestarting) {
 }
 
 // A reset takes only a bare running case: one that holds what a user
-// entered is closed with today's decision date instead, for a main process
-// and for a group process that goes; no process keeps naming a deleted case.
-TEST_F(ProcesControlTest, ResetClosesARunningCaseThatHoldsEnteredRowsInsteadOfDeletingIt) {
+// entered stays as it was, undecided, for a main process and for a group
+// process that goes, and the log says so; no process keeps naming a
+// deleted case.
+TEST_F(ProcesControlTest, ResetKeepsARunningCaseThatHoldsEnteredRowsUndecided) {
   const struct {
     const char* rij;  // a row on the case (%1), or none
     int groep;
@@ -120,9 +121,8 @@ TEST_F(ProcesControlTest, ResetClosesARunningCaseThatHoldsEnteredRowsInsteadOfDe
     testsupport::TLogCapture log;
     FControl->ResetProces(FSubject, proces, true, g.groep > 0, false, false, false);
     if (g.rij) {
-      EXPECT_EQ(Text(QStringLiteral("select cast(besluitdd as date) from zaak where zaakid = ") + N(zaak)),
-                QStringLiteral("15-03-2024"));
-      EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens").arg(zaak)));
+      EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where besluitdd is null and zaakid = ") + N(zaak)), 1);
+      EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens en blijft bewaard").arg(zaak)));
     } else {
       EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = ") + N(zaak)), 0);
       EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr = ") + N(zaak)), 0);

@@ -331,6 +331,22 @@ TEST_F(VergunningTest, GeenVergunningDeletesTheLoadedPermitWithAnnexesAndCase) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
 }
 
+// The permit goes; its case stays, undecided as it was, while a fee names it.
+TEST_F(VergunningTest, GeenVergunningKeepsTheCaseWhileAFeeNamesIt) {
+  const int zaak = AddZaak(FSubject, QStringLiteral("DH-1"));
+  const int v = AddVergunning(FSubject, 1, zaak, QStringLiteral("dh.pdf"));
+  Exec(QStringLiteral("insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)").arg(zaak));
+  ZavDatabase->CommitRetaining();
+  Start(esNewVergunning);
+  FFrame->SetVergunningID(v);
+  FFrame->SchrijfVergunning();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from vergunning")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1 and registratienummer = 'DH-1'")
+                             .arg(zaak)),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges where zaaknr = %1").arg(zaak)), 1);
+}
+
 TEST_F(VergunningTest, AnEditThatFailsPartWayKeepsTheOldRegistrationNumber) {
   const int zaak = AddZaak(FSubject, QStringLiteral("OUD"));
   const int v = AddVergunning(FSubject, 4, zaak, QStringLiteral("t.pdf"));

@@ -155,19 +155,32 @@ TEST_F(SampleModelRun, TheJudgementSendsTheApplicationOnOrAsksForMore) {
 }
 
 // The decision is written on the process's case too: "Verlenen" or
-// "Weigeren" and its date, so the case counts as decided.
+// "Weigeren" and its date, so the case counts as decided. "Verlenen" gives
+// the permit on the case: the process's product type, the case's
+// registration number, the decision's date; "Weigeren" none.
 TEST_F(SampleModelRun, TheDecisionReadsTheTermFromTheSettingsAndEndsTheProcess) {
   const struct {
     const char* Keuze;
     const char* Besluit;
-  } keuzes[] = {{"v", "Verlenen"}, {"w", "Weigeren"}};
+    int Vergunningen;
+  } keuzes[] = {{"v", "Verlenen", 1}, {"w", "Weigeren", 0}};
   for (const auto& k : keuzes) {
     SCOPED_TRACE(k.Besluit);
     Read.clear();
     Written.clear();
+    Exec(QStringLiteral("delete from vergunning where subjectnr = 1"));
     Run(103, {QStringLiteral("besluit=") + QLatin1String(k.Keuze), "besluitdatum=15-03-2024", "toelichting=Akkoord"});
     EXPECT_EQ(Read, (QStringList{"instellingen", "bedrijf", "subject persoon", "proces"}));
-    EXPECT_EQ(Written, (QStringList{"proces", "zaak"}));
+    EXPECT_EQ(Written, k.Vergunningen ? (QStringList{"proces", "zaak", "vergunningen"}) : (QStringList{"proces", "zaak"}));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from vergunning where subjectnr = 1")), k.Vergunningen);
+    if (k.Vergunningen)
+      EXPECT_EQ(Text(QStringLiteral("select v.produkttypenr || '|' || z.registratienummer || '|' || "
+                                    "cast(v.verleningdatum as date) from vergunning v join proces p on p.zaaknr = "
+                                    "v.zaaknr join zaak z on z.zaakid = v.zaaknr where p.procesid = 1 and v.subjectnr = 1")),
+                QStringLiteral("1|") +
+                    Text(QStringLiteral("select z.registratienummer from zaak z join proces p on p.zaaknr = z.zaakid "
+                                        "where p.procesid = 1")) +
+                    QStringLiteral("|2024-03-15"));
     EXPECT_EQ(Result, QStringLiteral("done"));
     EXPECT_EQ(Text(QStringLiteral("select opmerking from proces where procesid = 1")),
               QStringLiteral("Besluit: %1 (termijn 8 weken)").arg(QLatin1String(k.Keuze)));

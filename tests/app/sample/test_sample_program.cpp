@@ -264,6 +264,21 @@ TEST_F(SampleProgram, ADossierKeepsWhatWasEnteredAndDecidedThroughOpensAndAResta
   ASSERT_NE(frame->Engine(), nullptr);
   auto* besluit = Control<TRadioGroupX>(frame, QStringLiteral("rg"));
   ASSERT_NE(besluit, nullptr);
+  // No decision chosen: the step does not end and the case stays undecided.
+  ASSERT_EQ(besluit->ItemIndex(), -1);
+  frame->cmdVolgendeClick();
+  Wait();
+  ASSERT_NE(frame->Engine(), nullptr);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is null and besluit is null")
+                    .arg(aanvraag)),
+            1);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from vergunning where zaaknr = %1").arg(aanvraag)), 0);
+  EXPECT_TRUE(FNotes->Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Value of besluit may not be empty")))
+      << FNotes->Texts().join(QLatin1Char('\n')).toStdString();
+  FNotes->Clear();
+  // The screen is shown again: its controls are new.
+  besluit = Control<TRadioGroupX>(frame, QStringLiteral("rg"));
+  ASSERT_NE(besluit, nullptr);
   besluit->SetItemIndex(int(besluit->Items().indexOf(QStringLiteral("Verlenen"))));
   Control<TDateTimePickerX>(frame, QStringLiteral("datetimepicker"))->setDate(QDate(2026, 3, 16));
   Finish(frame);
@@ -278,6 +293,13 @@ TEST_F(SampleProgram, ADossierKeepsWhatWasEnteredAndDecidedThroughOpensAndAResta
     EXPECT_EQ(Int(feest), 1);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from leges where zaaknr = %1 and waarde = 12345").arg(aanvraag)), 1);
     EXPECT_EQ(Text(besloten), QStringLiteral("Verlenen|2026-03-16"));
+    // "Verlenen" gave the permit on the case, with its number.
+    EXPECT_EQ(Text(QStringLiteral("select list(v.produkttypenr || '|' || z.registratienummer || '|' || "
+                                  "cast(v.verleningdatum as date)) from vergunning v join zaak z on z.zaakid = v.zaaknr "
+                                  "where v.zaaknr = %1")
+                       .arg(aanvraag)),
+              QStringLiteral("1|%1|2026-03-16")
+                  .arg(Text(QStringLiteral("select registratienummer from zaak where zaakid = %1").arg(aanvraag))));
     EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr is not null and zaaknr not in (select "
                                  "zaakid from zaak)")),
               0);
@@ -333,6 +355,16 @@ TEST_F(SampleProgram, TheRunningCaseOfEveryScreenSurvivesTwoOpens) {
       Exec(QString::fromLatin1(scherm.Rij).arg(zaak));
       zaken << zaak;
     }
+  // Every case as the screens left it: its rows, its decision and its
+  // decision date (null where null).
+  const QString zoals = QStringLiteral(
+      "select list(z.zaakid || ':' || coalesce(z.besluit, '-') || ':' || coalesce(cast(z.besluitdd as varchar(30)), "
+      "'null') || ':' || (select count(*) from dagenregeling r where r.zaaknr = z.zaakid) || (select count(*) from "
+      "ontheffing r where r.zaaknr = z.zaakid) || (select count(*) from controle r where r.zaaknr = z.zaakid) || "
+      "(select count(*) from bezwaarberoep r where r.zaaknr = z.zaakid) || (select count(*) from evenement r where "
+      "r.zaaknr = z.zaakid) || (select count(*) from bibobpers r where r.zaaknr = z.zaakid) || (select count(*) from "
+      "leges r where r.zaaknr = z.zaakid), ' ') from (select * from zaak order by zaakid) z");
+  const QString voor = Text(zoals);
   StartProgram();
   for (int keer = 0; keer < 2; ++keer) {
     OpenAndClose(1);
@@ -342,6 +374,12 @@ TEST_F(SampleProgram, TheRunningCaseOfEveryScreenSurvivesTwoOpens) {
     SCOPED_TRACE(zaak);
     EXPECT_EQ(Int(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
   }
+  EXPECT_EQ(Text(zoals), voor);
+  Restart();
+  StartProgram();
+  OpenAndClose(1);
+  OpenAndClose(2);
+  EXPECT_EQ(Text(zoals), voor);
   EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where zaaknr is not null and zaaknr not in (select zaakid "
                                "from zaak)")),
             0);

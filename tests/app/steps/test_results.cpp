@@ -195,6 +195,30 @@ TEST_F(ResultsTest, DoneGivesTheRunningCaseADecisionDate) {
   }
 }
 
+// "Done" dates only the case the process names: another undecided case
+// that names the process was not decided by this step.
+TEST_F(ResultsTest, DoneDatesOnlyTheProcessesOwnCase) {
+  const auto zaak = [&](const char* besluitdd) {
+    const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, besluitdd) values (%1, %2, %3, 1, "
+                        "%4)")
+             .arg(id)
+             .arg(FSubject)
+             .arg(FProces)
+             .arg(QLatin1String(besluitdd)));
+    return id;
+  };
+  const int eigen = zaak("'2024-03-10'");
+  const int andere = zaak("NULL");
+  Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(eigen).arg(FProces));
+  Exec(QStringLiteral("delete from state"));
+  AddState(FProces, 101);
+  FVerwerker.ApplyStepResults(Stap(QStringLiteral("done"), 11));
+  EXPECT_EQ(Text(QStringLiteral("select cast(besluitdd as date) from zaak where zaakid = %1").arg(eigen)),
+            QStringLiteral("10-03-2024"));
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is null").arg(andere)), 1);
+}
+
 TEST_F(ResultsTest, BadAssignmentLeavesEveryState) {
   AddState(FProces, 100);
   TStapUitkomst u = Stap(QStringLiteral("done"));

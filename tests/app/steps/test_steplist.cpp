@@ -4,6 +4,7 @@
 
 #include "StepsFixture.h"
 #include "uStapLijst.h"
+#include "uZavDatabase.h"
 
 namespace {
 
@@ -246,6 +247,32 @@ TEST_F(StepListTest, AProcessTypeWithoutModelIsResetOnlyOnceMore) {
   FList.CreateListOfPossibleSteps();
   EXPECT_EQ(FNotes->Texts().size(), 2);
   EXPECT_FALSE(FList.Groep(1)->Visible);
+}
+
+}  // namespace
+
+namespace {
+
+// An open puts back only processes of a type with a model: a process of a
+// type without one (a festivity, an exemption, ...) is not stuck, and a
+// reset would take its case.
+TEST_F(StepListTest, AnOpenLeavesAProcessOfATypeWithoutModelAndItsCase) {
+  const int p = AddProces(FSubject, 1);
+  AddState(p, 104, 0, QStringLiteral("x"));
+  Exec(QStringLiteral("delete from edge where procestypenr = 3"));
+  const int zonder = AddProces(FSubject, 3);
+  const int zaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 3)")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(zonder));
+  Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(zonder));
+  FList.CreateListOfPossibleSteps();
+  ASSERT_NE(FList.Groep(3), nullptr);
+  EXPECT_EQ(FList.Groep(3)->Count, 0);
+  EXPECT_TRUE(FList.CheckProcessAlive());
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
+  EXPECT_EQ(Int(QStringLiteral("select zaaknr from proces where procesid = %1").arg(zonder)), zaak);
 }
 
 }  // namespace

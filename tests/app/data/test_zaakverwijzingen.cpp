@@ -1,0 +1,233 @@
+// Whether a case may go: the list of what names a case against the
+// database's own definitions, and the deleting roads of the data modules.
+#include <QSet>
+#include <functional>
+
+#include "DataTestFixture.h"
+#include "LogCapture.h"
+#include "dmDataParent.h"
+#include "dmProcesControl.h"
+#include "qvdblib.h"
+#include "uFbBaseDatabase.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+struct TKolom {
+  QString Tabel;
+  QString Kolom;
+};
+
+// Every column of a table (not a view, not the system's) whose name says it
+// names a case: by its number (..ZAAKNR, ..ZAAKID) or by its external key
+// (..ZAAKSLEUTEL). The case's own columns are not references.
+QList<TKolom> KolommenUitDefinities() {
+  QList<TKolom> result;
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
+      "select trim(rf.rdb$relation_name) t, trim(rf.rdb$field_name) k from rdb$relation_fields rf "
+      "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+      "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null "
+      "and (rf.rdb$field_name like '%ZAAKNR%' or rf.rdb$field_name like '%ZAAKID%' "
+      "or rf.rdb$field_name like '%ZAAKSLEUTEL%') "
+      "and not (rf.rdb$relation_name = 'ZAAK' and rf.rdb$field_name <> 'HOOFDZAAKNR') "
+      "order by 1, 2"));
+  for (; !q->Eof(); q->Next())
+    result << TKolom{q->FieldByName(QStringLiteral("T")).AsString(), q->FieldByName(QStringLiteral("K")).AsString()};
+  return result;
+}
+
+const TmodDataParent::TZaakVerwijzing* InDeLijst(const TKolom& k) {
+  for (const auto& v : TmodDataParent::ZaakVerwijzingen())
+    if (k.Tabel == QLatin1String(v.Tabel) && k.Kolom == QLatin1String(v.Kolom)) return &v;
+  return nullptr;
+}
+
+// A row of the table with Kolom = Waarde and every other required column
+// filled, built from the table's definition so that any new table works.
+void VoegRijToe(const QString& tabel, const QString& kolom, const QString& waarde, int sleutel) {
+  QStringList kolommen{kolom};
+  QStringList waarden{waarde};
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select trim(rf.rdb$field_name) k, f.rdb$field_type ft from rdb$relation_fields rf "
+                     "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                     "where rf.rdb$relation_name = '%1' and (rf.rdb$null_flag = 1 or f.rdb$null_flag = 1 "
+                     "or rf.rdb$field_name = '%1ID')")
+          .arg(tabel));
+  for (; !q->Eof(); q->Next()) {
+    const QString k = q->FieldByName(QStringLiteral("K")).AsString();
+    if (k == kolom) continue;
+    const int type = q->FieldByName(QStringLiteral("FT")).AsInteger();
+    kolommen << k;
+    if (type == 14 || type == 37)
+      waarden << QStringLiteral("''");
+    else if (type == 12 || type == 35)
+      waarden << QStringLiteral("'2024-01-01'");
+    else
+      waarden << QString::number(sleutel);
+  }
+  apptest::Exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(tabel, kolommen.join(QLatin1Char(',')), waarden.join(QLatin1Char(','))));
+}
+
+// The value a column holds when it names the case.
+QString Waarde(const TmodDataParent::TZaakVerwijzing& v, int zaak) {
+  if (QLatin1String(v.ZaakSleutel) == QLatin1String("ZAAKID")) return QString::number(zaak);
+  return QStringLiteral("'K%1'").arg(zaak);
+}
+
+}  // namespace
+
+// The one list matches the database: a column that names a case and is
+// not in it would let a case go that a row still names.
+TEST_F(DataTest, TheListOfWhatNamesACaseIsEveryColumnOfTheDatabaseThatDoes) {
+  const QList<TKolom> kolommen = KolommenUitDefinities();
+  ASSERT_GE(kolommen.size(), 28);
+  QSet<QString> gevonden;
+  for (const TKolom& k : kolommen) {
+    EXPECT_NE(InDeLijst(k), nullptr) << k.Tabel.toStdString() << "." << k.Kolom.toStdString();
+    gevonden << k.Tabel + QLatin1Char('.') + k.Kolom;
+  }
+  for (const auto& v : TmodDataParent::ZaakVerwijzingen())
+    EXPECT_TRUE(gevonden.contains(QLatin1String(v.Tabel) + QLatin1Char('.') + QLatin1String(v.Kolom)))
+        << v.Tabel << "." << v.Kolom;
+}
+
+// Per column of the database's own definitions: a row that names the case
+// keeps it (the decision and the row unchanged); a process that names it
+// only points at it, and is cleared when the case goes.
+TEST_F(DataTest, ARowInAnyColumnThatNamesACaseKeepsItAndAPointerIsClearedWhenItGoes) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  int sleutel = 700000;
+  for (const TKolom& k : KolommenUitDefinities()) {
+    SCOPED_TRACE((k.Tabel + QLatin1Char('.') + k.Kolom).toStdString());
+    const auto* v = InDeLijst(k);
+    ASSERT_NE(v, nullptr);
+    const int zaak = AddZaak(subject, 1, 0, QStringLiteral("R-%1").arg(++sleutel));
+    Exec(QStringLiteral("update zaak set externezaaksleutel = 'K%1', sxozaaksleutel = 'K%1' where zaakid = %1").arg(zaak));
+    VoegRijToe(k.Tabel, k.Kolom, Waarde(*v, zaak), ++sleutel);
+    const QString rij = QStringLiteral("select count(*) from %1 where %2 = %3").arg(k.Tabel, k.Kolom, Waarde(*v, zaak));
+    testsupport::TLogCapture log;
+    EXPECT_EQ(FParent->ZaakHeeftGegevens(zaak), v->Houdt);
+    EXPECT_EQ(FParent->DeleteZaak(zaak, false), !v->Houdt);
+    if (v->Houdt) {
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is null").arg(zaak)), 1);
+      EXPECT_EQ(Count(rij), 1);
+      EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens en blijft bewaard").arg(zaak)));
+    } else {
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 0);
+      EXPECT_EQ(Count(rij), 0);
+    }
+  }
+}
+
+// A key another case still has keeps naming that case.
+TEST_F(DataTest, DeletingACaseLeavesAProcessKeyThatAnotherCaseShares) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  const int zaak = AddZaak(subject, 1, proces, QStringLiteral("A"));
+  const int andere = AddZaak(subject, 1, proces, QStringLiteral("B"));
+  Exec(QStringLiteral("update zaak set sxozaaksleutel = '77' where zaakid in (%1, %2)").arg(zaak).arg(andere));
+  Exec(QStringLiteral("update proces set sxozaaksleutel = '77', zaaknr = %1 where procesid = %2").arg(zaak).arg(proces));
+  EXPECT_TRUE(FParent->DeleteZaak(zaak, false));
+  EXPECT_EQ(Text(QStringLiteral("select sxozaaksleutel from proces where procesid = %1").arg(proces)), QStringLiteral("77"));
+  EXPECT_EQ(Int(QStringLiteral("select coalesce(zaaknr, 0) from proces where procesid = %1").arg(proces)), 0);
+}
+
+namespace {
+
+// What the official entered on a case, of every kind the screens make.
+const struct {
+  const char* tabel;
+  const char* kolom;
+  const char* rij;
+} kGegevens[] = {
+    {"leges", "zaaknr", "insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)"},
+    {"evenement", "zaaknr", "insert into evenement (evenementid, zaaknr) values (gen_id(gen_evenementid, 1), %1)"},
+    {"ontheffing", "zaaknr", "insert into ontheffing (ontheffingid, zaaknr) values (gen_id(gen_ontheffingid, 1), %1)"},
+    {"document", "zaaknr", "insert into document (documentid, zaaknr) values (gen_id(gen_documentid, 1), %1)"},
+    {"ges_vergunning", "zaaknr",
+     "insert into ges_vergunning (ges_vergunningid, zaaknr) values (gen_id(gen_gesvergunningid, 1), %1)"},
+    {"zaak", "hoofdzaaknr", "insert into zaak (zaakid, subjectnr, hoofdzaaknr) values (gen_id(gen_zaakid, 1), 0, %1)"},
+};
+
+}  // namespace
+
+// The deleting roads of the data modules (found with a search for
+// "DeleteZaak(" in app/: the process's delete, the reset of a process and of
+// a group process, the permit delete and the XML roads go through
+// DeleteZaak; the step frame's are tested with the frame): a case holding a
+// row of any kind stays with its rows and undecided; a bare one goes and
+// nothing names it.
+TEST_F(DataTest, EveryDataRoadKeepsACaseThatRowsNameAndRemovesABareOne) {
+  TmodProcesControl control;
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  struct Weg {
+    const char* naam;
+    int groep;
+    std::function<void(int proces, int zaak)> doe;
+  };
+  const Weg wegen[] = {
+      {"DeleteZaak", 0, [&](int, int zaak) { FParent->DeleteZaak(zaak, true); }},
+      {"DeleteProces", 0, [&](int proces, int) { FParent->DeleteProces(proces, true, true); }},
+      {"ResetProces", 0,
+       [&](int proces, int) { control.ResetProces(subject, proces, true, false, false, false, true); }},
+      {"ResetProces groep", 2,
+       [&](int proces, int) { control.ResetProces(subject, proces, true, true, false, false, true); }},
+  };
+  for (const Weg& weg : wegen) {
+    for (const auto& gegeven : kGegevens) {
+      SCOPED_TRACE(std::string(weg.naam) + ": " + gegeven.tabel);
+      const int proces = AddProces(subject, 1, weg.groep);
+      const int zaak = AddZaak(subject, 1, proces, QStringLiteral("2026/00021"));
+      Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(proces));
+      Exec(QString::fromLatin1(gegeven.rij).arg(zaak));
+      ZavDatabase->CommitRetaining();
+      testsupport::TLogCapture log;
+      weg.doe(proces, zaak);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is null "
+                                            "and registratienummer = '2026/00021'")
+                                 .arg(zaak)),
+                1);
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from %1 where %2 = %3")
+                                 .arg(QLatin1String(gegeven.tabel), QLatin1String(gegeven.kolom))
+                                 .arg(zaak)),
+                1);
+      EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens en blijft bewaard").arg(zaak)));
+      Exec(QStringLiteral("delete from zaak where hoofdzaaknr = %1").arg(zaak));
+    }
+    SCOPED_TRACE(std::string(weg.naam) + ": kaal");
+    const int proces = AddProces(subject, 1, weg.groep);
+    const int zaak = AddZaak(subject, 1, proces, QStringLiteral("2026/00022"));
+    Exec(QStringLiteral("update proces set zaaknr = %1, sxozaaksleutel = 'S%1' where procesid = %2").arg(zaak).arg(proces));
+    Exec(QStringLiteral("update zaak set sxozaaksleutel = 'S%1' where zaakid = %1").arg(zaak));
+    weg.doe(proces, zaak);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where zaaknr = %1 or sxozaaksleutel = 'S%1'")
+                               .arg(zaak)),
+              0);
+  }
+}
+
+// A reset decides nothing: the log says what became of the running case.
+TEST_F(DataTest, AResetSaysInTheLogWhatItDidWithTheRunningCase) {
+  TmodProcesControl control;
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  const int zaak = AddZaak(subject, 1, proces, QStringLiteral("A"));
+  Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(proces));
+  testsupport::TLogCapture log;
+  control.ResetProces(subject, proces, true, false, false, false, true);
+  EXPECT_TRUE(log.Contains(QStringLiteral("Reset proces %1: zaak met zaakid %2 is gewist.").arg(proces).arg(zaak)));
+}
+
+// The check reads by index: every column that names a case leads an index,
+// so a case is looked up without reading its table.
+TEST_F(DataTest, EveryColumnThatNamesACaseLeadsAnIndex) {
+  for (const auto& v : TmodDataParent::ZaakVerwijzingen())
+    EXPECT_GE(Count(QStringLiteral("select count(*) from rdb$indices i join rdb$index_segments s on s.rdb$index_name = "
+                                   "i.rdb$index_name where i.rdb$relation_name = '%1' and s.rdb$field_name = '%2' and "
+                                   "s.rdb$field_position = 0 and coalesce(i.rdb$index_inactive, 0) = 0")
+                        .arg(QLatin1String(v.Tabel), QLatin1String(v.Kolom))),
+              1)
+        << v.Tabel << "." << v.Kolom;
+}
