@@ -99,14 +99,11 @@ struct TOpen {
 };
 const TOpen kNogOpen[] = {
     // Doors the rights reader still has to close.
-    {7, "TfrmBedrijf/knop:\"LOD verwijderen\"", "the orders' delete reads no right"},
-    {1, "TfrmBedrijf/menu:stap", "the process menu, decided when it showed"},
-    {7, "TfrmBedrijf/menu:gbxSteps", "the product menu, decided when it showed"},
+    {6, "TfrmBedrijf/menu:gbxSteps", "the product menu, decided when it showed"},
     {7, "TfrmBedrijf/knop:cmdAanpassenSubject", "the company dialog's writes"},
     {7, "TfrmEditBedrijf/", "the company dialog's writes"},
     // A view-only user who holds the code is not refused by the code reader.
     {1, "TfrmBedrijf/", "view-only with the code"},
-    {1, "TfrmToezicht/", "view-only with the code"},
     // The list of subjects without a licence makes the exemption type it
     // looks for.
     {7, "TfrmMain/knop:\"Subjecten zonder vergunning\"", "the list writes"},
