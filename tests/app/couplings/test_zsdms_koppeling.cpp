@@ -1225,6 +1225,24 @@ class DocumentToevoegenTest : public ZsDmsKoppelingTest {
     return QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(T.Proces);
   }
   QTemporaryDir FBron;
+  // A second program's add of T killed after its copy, before its commit.
+  void KillAddAfterItsCopy(const TToevoeging& T) {
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(CALVANE_WRITE_PEER),
+               {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
+                QStringLiteral("add"), QString::number(T.Subject), QString::number(T.Proces), T.Bron,
+                QStringLiteral("1")});
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  }
+  // The next add of T stores one row and its one file, and leaves no note.
+  void NextAddStoresOneRowAndOneFile(const TToevoeging& T, const QString& Data) {
+    EXPECT_TRUE(FData->VoegDocumentToe(T.Subject, -1, T.Proces, T.Bron, QStringLiteral("Brief")));
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
+    EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(T.Subject).arg(Text(QStringLiteral("select pad from document")))));
+    EXPECT_EQ(QDir(Data + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
 };
 
 // An add killed after its copy, before its commit, leaves its copy without
@@ -1234,21 +1252,11 @@ TEST_F(DocumentToevoegenTest, AKilledAddLeavesNoCopyAfterTheNextAdd) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TToevoeging t = Klaar();
-  QProcess peer;
-  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
-             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
-              QStringLiteral("add"), QString::number(t.Subject), QString::number(t.Proces), t.Bron, QStringLiteral("1")});
-  ASSERT_TRUE(peer.waitForFinished(120000));
-  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  KillAddAfterItsCopy(t);
   EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
 
-  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
-  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(t.Subject).arg(Text(QStringLiteral("select pad from "
-                                                                                                  "document")))));
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  NextAddStoresOneRowAndOneFile(t, data.path());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -1259,21 +1267,11 @@ TEST_F(DocumentToevoegenTest, ACopyAKillCutShortGoesAtTheNextAdd) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TToevoeging t = Klaar();
-  QProcess peer;
-  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  peer.start(QStringLiteral(CALVANE_WRITE_PEER),
-             {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
-              QStringLiteral("add"), QString::number(t.Subject), QString::number(t.Proces), t.Bron, QStringLiteral("1")});
-  ASSERT_TRUE(peer.waitForFinished(120000));
-  EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+  KillAddAfterItsCopy(t);
   const QString kopie = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(t.Subject));
   ASSERT_TRUE(QFile::resize(kopie, 2));
 
-  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
-  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(t.Subject).arg(Text(QStringLiteral("select pad from "
-                                                                                                  "document")))));
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  NextAddStoresOneRowAndOneFile(t, data.path());
   qunsetenv("XDG_DATA_HOME");
 }
 
