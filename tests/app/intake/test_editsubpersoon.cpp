@@ -20,6 +20,7 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "DbWorkMonitor.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
 #include "fmEditListExtraInfo.h"
@@ -291,6 +292,29 @@ TEST_F(EditSubPersoonTest, ASaveIsCommittedOnItsOwnWhenTheLocksAreKeptElsewhere)
   kijker->DisConnect();
   FData->SetLockDatabase(nullptr);
   slot->DisConnect();
+}
+
+// A save adds the places of the subject's persons to the place boxes'
+// list, read from its own persons: every person's place is read once a run.
+TEST_F(EditSubPersoonTest, ASaveAddsItsPersonsPlacesWithoutReadingEveryPersonAgain) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  constexpr int kBulk = 2000;
+  Exec(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                      "insert into persoon (persoonid, achternaam, plaats) values (800000 + :i, 'Bulk', 'Elders'); "
+                      "i = i + 1; end end")
+           .arg(kBulk));
+  TStringObjectList plaatsen;
+  modData->GetPlaatsNamen(plaatsen);
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, plaats) values (799999, 'Berg', 'Hier')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (799999, %1, 22, 2)")
+           .arg(FDialog->SubjectID));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Bewerk(id, [](TfrmEditSubPersoon&) {}), int(QDialog::Accepted));
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const qint64 voor = monitor.Work().Reads;
+  modData->GetPlaatsNamen(plaatsen);
+  EXPECT_LT(monitor.Work().Reads - voor, kBulk / 2);
+  EXPECT_TRUE(plaatsen.Texts().contains(QStringLiteral("Hier")));
 }
 
 TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
