@@ -339,6 +339,60 @@ TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
   FDialog->Append();
 }
 
+// A new person is written before the dialog shows, so the add reads first,
+// as stored now, whether one page gives full right: refused, no row is
+// written and the dialog does not show; given back, the next add shows it.
+TEST_F(EditSubPersoonTest, AnAddWithoutFullRightOnAnyPageWritesNothing) {
+  const QString onderdeel =
+      QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).");
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  struct TGeval {
+    const char* Wat;
+    int Status;  // of every page; -2 no row
+    int Type;
+    QString Weigering;
+  };
+  const TGeval gevallen[] = {
+      {"every page view-only", 0, 0, onderdeel},
+      {"no page's code", -2, 0, onderdeel},
+      {"a view-only user with every page", 1, 2, inkijk},
+  };
+  const QString subjecten = QStringLiteral("select count(*) from subject");
+  for (const TGeval& g : gevallen) {
+    SCOPED_TRACE(g.Wat);
+    for (int tag = 0; tag < FDialog->pcPersoon->count(); ++tag) SetRecht(tag, g.Status);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = %2").arg(g.Type).arg(kUser));
+    const int voor = Int(subjecten);
+    // A dialog that shows all the same is closed at once, and told.
+    bool getoond = false;
+    QTimer wacht;
+    wacht.setSingleShot(true);
+    QObject::connect(&wacht, &QTimer::timeout, [&] {
+      getoond = FDialog->isVisible();
+      if (getoond) FDialog->cmdAnnuleren->click();
+    });
+    wacht.start(0);
+    QString weigering;
+    try {
+      FDialog->Append();
+    } catch (const std::exception& e) {
+      weigering = ExceptionMessage(e);
+    }
+    EXPECT_EQ(weigering, g.Weigering);
+    EXPECT_FALSE(getoond);
+    EXPECT_EQ(Int(subjecten), voor);
+  }
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = %1").arg(kUser));
+  SetRecht(FDialog->pcPersoon->indexOf(FDialog->tabVergunning), 1);
+  bool getoond = false;
+  WhenShown([&] {
+    getoond = true;
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  EXPECT_TRUE(getoond);
+}
+
 // The extra-information page is read-only where its code is 0, editable
 // where it gives full rights.
 TEST_F(EditSubPersoonTest, TheExtraInformationPageFollowsItsCode) {
