@@ -134,6 +134,7 @@ void TfrmPDFCreator::ConvertRtfToPdf(int SubjectID, int ProdukttypeNr) {
 }
 
 void TfrmPDFCreator::Start(int SubjectID, int ProdukttypeNr) {
+  FUnitsAsked = LastUnitNumber();
   ReadConversionSettings(SubjectID, ProdukttypeNr);
   FillListOrQueue();
   if (FAutoConversion) {
@@ -217,6 +218,9 @@ void TfrmPDFCreator::CopyDocs() {
 
 void TfrmPDFCreator::tmrConvertToPdfTimer() {
   LogDebug(QStringLiteral("TfrmPDFCreator.tmrConvertToPdfTimer(Sender: TObject)"));
+  // Another screen's unit opened meanwhile: the conversion's commits would
+  // carry its work, so it waits for the timer's next tick.
+  if (UnitOpenSince(*ZavDatabase, FUnitsAsked)) return;
   if (FAutoConversion)
     ProcessList();
   else

@@ -94,6 +94,8 @@ class TfrmPDFCreator : public QDialog {
   void Finish();
 
   int FSubjectID = 0;
+  // The units open when the conversion was asked: its asker's, which it joins.
+  quint64 FUnitsAsked = 0;
   int FProdukttypeNr = 0;
   QString FBasePath;
   QString FTempPath;

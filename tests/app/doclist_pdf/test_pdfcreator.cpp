@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "uOfficeConverter.h"
 #include "uPDFCreator.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 using apptest::Lit;
@@ -177,6 +178,36 @@ TEST_F(PdfCreatorTest, RowsFollowTheSettingAndTheCaseRecords) {
   EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(advies)), "DEF");
   EXPECT_EQ(Count("select count(*) from document where naam = 'advies.rtf' and pad like 'advies%.pdf'"), 1);
   EXPECT_TRUE(QFile::exists(FFolder + "advies.rtf"));
+}
+
+// A unit another screen opened after the conversion was asked is waited
+// for: the conversion's commits carry nothing of it, and its cancel undoes
+// nothing of the conversion.
+TEST_F(PdfCreatorTest, TheConversionWaitsForAUnitOpenedAfterItWasAsked) {
+  SetSetting("locatie_pdfcreator", FakeTool());
+  File("brief.rtf");
+  const int brief = Doc("brief.rtf");
+  ZavDatabase->CommitRetaining();
+  std::unique_ptr<TSavepointGuard> scherm;
+  // The other screen opens its unit before the conversion's first tick, and
+  // cancels it after a tick the conversion waited through.
+  QTimer::singleShot(0, [&] {
+    scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(FSubject));
+  });
+  int tikken = 0;
+  QObject::connect(FCreator.tmrConvertToPdf, &QTimer::timeout, &FCreator, [&] {
+    if (++tikken == 1) {
+      EXPECT_EQ(Pad(brief), "brief.rtf");
+      ASSERT_TRUE(scherm);
+      scherm->Rollback();
+    }
+  });
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_GE(tikken, 2);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1 and pad like '%.pdf'").arg(brief)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
 }
 
 TEST_F(PdfCreatorTest, RefusalsAndRollBack) {
