@@ -26,6 +26,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
+#include "uClock.h"
 #include "uCompat.h"
 #include "uCommitUitkomst.h"
 #include "uFbLockWait.h"
@@ -656,8 +657,10 @@ TZsDmsVulling::~TZsDmsVulling() = default;
 int TZsDmsVulling::Totaal() const { return F->Totaal; }
 int TZsDmsVulling::Gedaan() const { return F->Gedaan; }
 
-bool TZsDmsVulling::Stap(int Max) {
+bool TZsDmsVulling::Stap(int Max, qint64 MaxMs) {
+  const qint64 begin = MaxMs >= 0 ? Clock().Now().toMSecsSinceEpoch() : 0;
   for (int n = 0; n < Max;) {
+    if (n > 0 && MaxMs >= 0 && Clock().Now().toMSecsSinceEpoch() - begin >= MaxMs) break;
     if (F->Volgende == F->Wachtend.size()) {
       if (F->Bezet.empty()) return false;
       if (F->Poging >= kZsDmsPogingen) {

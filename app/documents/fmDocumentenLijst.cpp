@@ -508,8 +508,11 @@ void TsfmDocumentenLijst::SyncDocumentSystems() {
 }
 
 // How many announcements one step of a fill stores before the window
-// answers again.
+// answers again, and for how long at most it starts new ones: through a
+// server an announcement costs tens of milliseconds, more under load, and
+// the window answers within 300 ms.
 constexpr int kZsDmsStap = 20;
+constexpr qint64 kZsDmsStapMs = 150;
 
 void TsfmDocumentenLijst::VulZsDms() {
   // A fill in steps is still going on: it refreshes the list when it ends.
@@ -521,7 +524,7 @@ void TsfmDocumentenLijst::VulZsDms() {
     return;
   }
   auto vulling = std::make_unique<TZsDmsVulling>();
-  if (!vulling->Stap(kZsDmsStap)) return;
+  if (!vulling->Stap(kZsDmsStap, kZsDmsStapMs)) return;
   FZsDmsVulling = std::move(vulling);
   ToonZsDmsVoortgang();
   QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
@@ -541,7 +544,7 @@ void TsfmDocumentenLijst::VolgendeZsDmsStap() {
   if (WachtOpEenheid(&TsfmDocumentenLijst::VolgendeZsDmsStap)) return;
   bool verder = false;
   try {
-    verder = FZsDmsVulling->Stap(kZsDmsStap);
+    verder = FZsDmsVulling->Stap(kZsDmsStap, kZsDmsStapMs);
   } catch (...) {
     FZsDmsVulling.reset();
     lblZsDmsVoortgang->hide();
