@@ -415,11 +415,15 @@ bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
 }
 
 bool TfrmPDFCreator::FinalConversionCheck(const QString& Source, const QString& Pdf) {
+  // No rows come for the PDF when this fails: its note is left (unlocked)
+  // for the next store to decide.
   if (!QFileInfo::exists(FBasePath + Source)) {
+    FNotitie.Laat();
     ShowError(Fmt("RTF %s na conversie niet gevonden in %s.", Source, FBasePath));
     return false;
   }
   if (!QFileInfo::exists(FBasePath + Pdf)) {
+    FNotitie.Laat();
     ShowError(Fmt("PDF %s na conversie niet gevonden in %s.", Pdf, FBasePath));
     return false;
   }

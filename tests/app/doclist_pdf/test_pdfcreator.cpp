@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "uCommitUitkomst.h"
 #include "uOfficeConverter.h"
+#include "uOpslagNotitie.h"
 #include "uPDFCreator.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
@@ -468,6 +469,36 @@ TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
   EXPECT_EQ(CommittedPad(open), "open.doc");
   EXPECT_EQ(QDir(FFolder).entryList({"open*"}, QDir::Files), QStringList{"open.doc"});
   EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A document whose source went while it was converted gets no rows: its
+// PDF, put in the dossier already, goes once the transaction its note names
+// has ended, at the next store's start.
+TEST_F(PdfCreatorTest, APdfThatGetsNoRowsGoesAtTheNextStore) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QString tool = FDir.filePath("printpdf-weg");
+  QFile file(tool);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("#!/bin/sh\nf=\"${1#/PrintFile=}\"\nprintf '%%PDF-1.4 print' > '%1'\"$(basename \"$f\")\".pdf\n"
+                            "rm -f \"$f\"\n")
+                 .arg(FTemp)
+                 .toUtf8());
+  file.close();
+  file.setPermissions(file.permissions() | QFile::ExeOwner);
+  SetSetting("locatie_pdfcreator", tool);
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  ASSERT_EQ(FNotes->Texts(), QStringList(QStringLiteral("RTF nota.doc na conversie niet gevonden in %1.").arg(FFolder)));
+  EXPECT_EQ(Pad(nota), "nota.doc");
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList{"nota (1).pdf"});
+
+  ZavDatabase->CommitRetaining();
+  RuimOnafgemaakteToevoegingenOp();
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(data.filePath(QStringLiteral("toevoegen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
