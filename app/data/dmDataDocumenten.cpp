@@ -90,47 +90,6 @@ bool ReadDenyingWrite(const QString& FileName) {
 // to its commit.
 constexpr qint64 kToevoegenMs = 2000;
 
-// The note of one add's copy, held (locked) by its add while it runs.
-class TToevoegNotitie {
- public:
-  TToevoegNotitie() = default;
-  ~TToevoegNotitie() { Laat(); }
-  TToevoegNotitie(const TToevoegNotitie&) = delete;
-  TToevoegNotitie& operator=(const TToevoegNotitie&) = delete;
-
-  // Names the transaction the row is written in now.
-  void Eenheid() {
-    if (!FPad.isEmpty()) NoteerEenheid(FPad);
-  }
-  // Notes the copy; false with the Dutch text in Error when it cannot.
-  bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
-    FPad = NieuweToevoegNotitie();
-    try {
-      FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
-      return true;
-    } catch (const std::exception& e) {
-      FPad.clear();
-      Error = ExceptionMessage(e);
-      return false;
-    }
-  }
-  // The add ended either way: the note goes.
-  void Weg() {
-    if (!FPad.isEmpty()) TryDeleteFile(FPad);
-    FPad.clear();
-    Laat();
-  }
-  // The note stays, for the next add to decide.
-  void Laat() {
-    if (FFd >= 0) ::close(FFd);
-    FFd = -1;
-  }
-
- private:
-  QString FPad;
-  int FFd = -1;
-};
-
 // How often one fill tries a message whose unit met a record in use (another
 // workstation raising the same case's document counter): again after the
 // fill's other messages, never after a pause; then it waits for the next
