@@ -463,7 +463,13 @@ bool TfrmPDFCreator::UpdateDatabase(int DocumentID, const QString& Source, const
                   ExceptionMessage(std::current_exception())));
     return false;
   }
-  FNotitie.Weg();
+  // Asked inside a screen's unit, the commit joined it: the note stays for
+  // the next store to decide once that unit's transaction ended, so a
+  // cancel of the unit leaves no PDF behind without its row.
+  if (UnitOpen(*ZavDatabase))
+    FNotitie.Laat();
+  else
+    FNotitie.Weg();
   return true;
 }
 
@@ -513,6 +519,16 @@ void TfrmPDFCreator::UpdateBibob(int ZaakID, const QString& Source, const QStrin
 bool TfrmPDFCreator::DeleteOriginalIfSoDesired(const QString& Source, const QString&) {
   if (FKeepOriginal) {
     LogDebug(QStringLiteral("Originelen moeten bewaard blijven."));
+    return true;
+  }
+  // Inside a screen's unit the rows naming the PDF are not committed yet: the
+  // original goes with that unit's commit, so its cancel leaves the rows
+  // pointing at a file that is still there.
+  if (UnitOpen(*ZavDatabase)) {
+    const QString file = FBasePath + Source;
+    ZavDatabase->RunAfterCommit([file] {
+      if (!QFile::remove(file)) GlobalLog->AddLogFmt(ltError, QStringLiteral("Wissen originele file (%s) niet gelukt."), {file});
+    });
     return true;
   }
   if (!QFile::remove(FBasePath + Source)) {

@@ -223,6 +223,49 @@ TEST_F(PdfCreatorTest, TheConversionWaitsForAUnitOpenedAfterItWasAsked) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
 }
 
+// A conversion asked inside its caller's unit goes with that unit: the
+// original is removed only with the unit's commit, and a cancel leaves the
+// row on its original, which is still there; the PDF the cancelled run put
+// in the dossier goes at the next store.
+TEST_F(PdfCreatorTest, AConversionInsideACallersUnitGoesWithItsCommitOrCancel) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  SetSetting("locatie_pdfcreator", FakeTool());
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "cancel");
+    const QString naam = commit ? QStringLiteral("bewaard.rtf") : QStringLiteral("afgebroken.rtf");
+    File(naam);
+    const int id = Doc(naam);
+    ZavDatabase->CommitRetaining();
+    {
+      TSavepointGuard scherm(*ZavDatabase);
+      FCreator.ConvertRtfToPdf(FSubject, 1);
+      EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+      EXPECT_TRUE(QFile::exists(FFolder + naam)) << "the original went before the unit's commit";
+      EXPECT_EQ(CommittedPad(id), naam);
+      if (commit)
+        scherm.Commit();
+      else
+        scherm.Rollback();
+    }
+    // The cancelled run's note waits for the transaction it names to end.
+    ZavDatabase->CommitRetaining();
+    RuimOnafgemaakteToevoegingenOp();
+    const QString pad = CommittedPad(id);
+    if (commit) {
+      EXPECT_TRUE(pad.endsWith(".pdf")) << pad.toStdString();
+      EXPECT_TRUE(QFile::exists(FFolder + pad));
+      EXPECT_FALSE(QFile::exists(FFolder + naam));
+    } else {
+      EXPECT_EQ(pad, naam);
+      EXPECT_TRUE(QFile::exists(FFolder + naam));
+      EXPECT_EQ(QDir(FFolder).entryList({QStringLiteral("afgebroken*.pdf")}, QDir::Files), QStringList());
+    }
+  }
+  EXPECT_EQ(QDir(data.filePath(QStringLiteral("toevoegen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(PdfCreatorTest, RefusalsAndRollBack) {
   SetSetting("locatie_pdfcreator", FakeTool());
   const QString tempIsNotEmpty =
