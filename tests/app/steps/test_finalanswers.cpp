@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTemporaryDir>
 
 #include "StepFrameFixture.h"
 #include "fmBedrijfStappen.h"
+#include "uOpener.h"
+#include "uPrintDocument.h"
+#include "uTekstProduktie.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -76,6 +84,65 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
   EXPECT_EQ(Frame().Engine(), nullptr);
   EXPECT_EQ(Orders(100), 0);
   EXPECT_EQ(Orders(200), 2);
+}
+
+// The letter of an answer taken back goes with it, its row and its file;
+// the letter of the answer the step ends with stays.
+TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
+  const QTemporaryDir map;
+  for (const char* sub : {"bron", "doel"}) QDir(map.path()).mkpath(QString::fromLatin1(sub));
+  SetSetting(QStringLiteral("bronbestanden"), map.filePath(QStringLiteral("bron")) + QLatin1Char('/'));
+  SetSetting(QStringLiteral("doelbestanden"), map.filePath(QStringLiteral("doel")) + QLatin1Char('/'));
+  SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
+  QFile sjabloon(map.filePath(QStringLiteral("bron/brief.txt")));
+  ASSERT_TRUE(sjabloon.open(QIODevice::WriteOnly));
+  sjabloon.write("Brief\n");
+  sjabloon.close();
+  TTekstProduktie productie;
+  SetPrintTekstProduktie(&productie);
+  const auto terug = qScopeGuard([&] { SetPrintTekstProduktie(&FLetters); });
+  const TOpenerRecorder opener;
+  SetModel(10, QStringLiteral("antwoordbrief"));
+  Frame().show();
+  const auto brieven = [&] {
+    return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
+  };
+  const auto stap = [&](const QStringList& Antwoorden) {
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    for (const QString& antwoord : Antwoorden) {
+      if (antwoord == QLatin1String("<")) {
+        Frame().cmdVorigeClick();
+        continue;
+      }
+      Antwoord(antwoord);
+      Frame().cmdVolgendeClick();
+    }
+    Frame().cmdVolgendeClick();
+    Wait();
+    EXPECT_EQ(Frame().Engine(), nullptr);
+  };
+
+  stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")});
+  ASSERT_EQ(opener.Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  const QString eerste = opener.Opened[0];
+  EXPECT_FALSE(QFileInfo::exists(eerste)) << eerste.toStdString();
+  EXPECT_EQ(brieven(), 0);
+  EXPECT_EQ(Orders(200), 1);
+
+  // Answered "ja" to the end, the letter stays.
+  AddState(FMain, 100);
+  ZavDatabase->CommitRetaining();
+  Frame().CreateListOfPossibleSteps();
+  stap({QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("ja")});
+  ASSERT_EQ(opener.Opened.size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(opener.Opened[1])) << opener.Opened[1].toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1 and pad = '%2'")
+                             .arg(FSubject)
+                             .arg(QFileInfo(opener.Opened[1]).fileName())),
+            1);
+  EXPECT_EQ(brieven(), 1);
+  EXPECT_EQ(Orders(200), 1);
 }
 
 // The readers of a case's festivities, terms, exemptions and events note
