@@ -223,6 +223,17 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       dialog.PrintExternDocument(QStringLiteral("ext_vergunning"));
   };
   TfrmFailedDocs failed;
+  // A letter whose production failed leaves its data file, as production
+  // writes it.
+  bool bewaar = false;
+  QString bewaard;
+  const auto during = FLetters.During;
+  FLetters.During = [&, during](const TLetterRecorder::TCall& Call) {
+    during(Call);
+    if (!bewaar) return;
+    FLetters.SetDoelDirectory(doel.path());
+    bewaard = FLetters.SaveLostFile(Call.Document, 1);
+  };
   // The series letter of the search window's list, one row of this subject.
   const auto reeks = [&] {
     const TAppModules motor(TAppModules::amXmlMotor);
@@ -281,8 +292,14 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       {"status, product 3", 3, [&] { status(FDrie); }},
       {"legesbon, product 1", 1, [&] { legesbon(1); }},
       {"legesbon, product 3", 3, [&] { legesbon(3); }},
-      {"legesbon, product 5 without a process", 5, [&] { legesbon(5); }},
+      {"legesbon, product 5 without a process", 5,
+       [&] {
+         bewaar = true;
+         legesbon(5);
+         bewaar = false;
+       }},
       {"status, product 1", 1, [&] { status(FMain); }},
+      {"opnieuw afdrukken, legesbon of product 5 on a process of product 1", 5, [&] { failed.ProduceerOpnieuw(bewaard); }},
       {"opnieuw afdrukken, product 3", 3, [&] { failed.ProduceerOpnieuw(prn(FDrie)); }},
       {"informatie: begeleidende brief", 0, [&] { informatie(true); }},
       {"opnieuw afdrukken, product 1", 1, [&] { failed.ProduceerOpnieuw(prn(FMain)); }},
