@@ -59,7 +59,8 @@ const struct {
     {"app/shell/uPrintDocument.cpp", nullptr},  // the print jobs themselves
     {"app/shell/uZoeken.cpp", nullptr},
     {"app/shell/uEvenementLijst.cpp", nullptr},
-    {"app/cases/uAanvraag.cpp", "the appointment letter is made for the subject's first process"},
+    {"app/cases/uAanvraag.cpp", "the appointment letter, made for the subject's first process, is made by the "
+                                "intake's confirmation; the intake's tests read its product there"},
     {"app/shell/uUpdateAanwVergunningen.cpp", nullptr},
     {"app/cases/uMaakTapOntheffing.cpp", nullptr},
 };
