@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "StepFrameFixture.h"
 #include "fmBedrijfStappen.h"
@@ -34,6 +34,40 @@ class FinalAnswersTest : public StepFrameFixture {
     return CommittedInt(
         QStringLiteral("select count(*) from lodwangsom where subjectnr = %1 and bedragperdag = %2").arg(FSubject).arg(Bedrag));
   }
+  // The program's own letter production from here on, with the templates
+  // "brief" and "goed", the letters opened by a recorder.
+  void EchteBrieven() {
+    ASSERT_TRUE(FMap.isValid());
+    for (const char* sub : {"bron", "doel"}) QDir(FMap.path()).mkpath(QString::fromLatin1(sub));
+    SetSetting(QStringLiteral("bronbestanden"), FMap.filePath(QStringLiteral("bron")) + QLatin1Char('/'));
+    SetSetting(QStringLiteral("doelbestanden"), FMap.filePath(QStringLiteral("doel")) + QLatin1Char('/'));
+    SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
+    for (const char* naam : {"brief", "goed"}) {
+      QFile sjabloon(FMap.filePath(QStringLiteral("bron/%1.txt").arg(QLatin1String(naam))));
+      ASSERT_TRUE(sjabloon.open(QIODevice::WriteOnly));
+      sjabloon.write("Brief\n");
+    }
+    FProductie = std::make_unique<TTekstProduktie>();
+    FOpener = std::make_unique<TOpenerRecorder>();
+    SetPrintTekstProduktie(FProductie.get());
+  }
+  void TearDown() override {
+    SetPrintTekstProduktie(&FLetters);
+    FProductie.reset();
+    FOpener.reset();
+    StepFrameFixture::TearDown();
+  }
+  // The files in the subject's letter folder.
+  QStringList Bestanden() const {
+    return QDir(FMap.filePath(QStringLiteral("doel/%1").arg(FSubject))).entryList(QDir::Files);
+  }
+  int Documenten() {
+    return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
+  }
+
+  QTemporaryDir FMap;
+  std::unique_ptr<TTekstProduktie> FProductie;
+  std::unique_ptr<TOpenerRecorder> FOpener;
 };
 
 TEST_F(FinalAnswersTest, ALetterIsMadeOnceWithItsPrintDataOnce) {
@@ -52,6 +86,26 @@ TEST_F(FinalAnswersTest, ALetterIsMadeOnceWithItsPrintDataOnce) {
   EXPECT_EQ(FLetters.Calls[0].XML.count(QStringLiteral("regel")), 1) << FLetters.Calls[0].XML.toStdString();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from aantekening where subjectnr = %1").arg(FSubject)), 1);
   EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+}
+
+// The same walk with the program's own production: one row, one file.
+TEST_F(FinalAnswersTest, ALetterWalkedOverIsStoredOnce) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("brieftweemaal"));
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Frame().cmdVolgendeClick();
+  for (int i = 0; i < 2; ++i) {
+    Frame().cmdVorigeClick();
+    Frame().cmdVolgendeClick();
+  }
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Documenten(), 1);
+  EXPECT_EQ(Bestanden().size(), 1) << Bestanden().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FOpener->Opened.size(), 1);
 }
 
 TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
@@ -89,24 +143,9 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
 // The letter of an answer taken back goes with it, its row and its file;
 // the letter of the answer the step ends with stays.
 TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
-  const QTemporaryDir map;
-  for (const char* sub : {"bron", "doel"}) QDir(map.path()).mkpath(QString::fromLatin1(sub));
-  SetSetting(QStringLiteral("bronbestanden"), map.filePath(QStringLiteral("bron")) + QLatin1Char('/'));
-  SetSetting(QStringLiteral("doelbestanden"), map.filePath(QStringLiteral("doel")) + QLatin1Char('/'));
-  SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
-  QFile sjabloon(map.filePath(QStringLiteral("bron/brief.txt")));
-  ASSERT_TRUE(sjabloon.open(QIODevice::WriteOnly));
-  sjabloon.write("Brief\n");
-  sjabloon.close();
-  TTekstProduktie productie;
-  SetPrintTekstProduktie(&productie);
-  const auto terug = qScopeGuard([&] { SetPrintTekstProduktie(&FLetters); });
-  const TOpenerRecorder opener;
+  EchteBrieven();
   SetModel(10, QStringLiteral("antwoordbrief"));
   Frame().show();
-  const auto brieven = [&] {
-    return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
-  };
   const auto stap = [&](const QStringList& Antwoorden) {
     Run(100);
     ASSERT_NE(Frame().Engine(), nullptr);
@@ -124,10 +163,10 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   };
 
   stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")});
-  ASSERT_EQ(opener.Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
-  const QString eerste = opener.Opened[0];
+  ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  const QString eerste = FOpener->Opened[0];
   EXPECT_FALSE(QFileInfo::exists(eerste)) << eerste.toStdString();
-  EXPECT_EQ(brieven(), 0);
+  EXPECT_EQ(Documenten(), 0);
   EXPECT_EQ(Orders(200), 1);
 
   // Answered "ja" to the end, the letter stays.
@@ -135,13 +174,13 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   ZavDatabase->CommitRetaining();
   Frame().CreateListOfPossibleSteps();
   stap({QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("ja")});
-  ASSERT_EQ(opener.Opened.size(), 2);
-  EXPECT_TRUE(QFileInfo::exists(opener.Opened[1])) << opener.Opened[1].toStdString();
+  ASSERT_EQ(FOpener->Opened.size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(FOpener->Opened[1])) << FOpener->Opened[1].toStdString();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1 and pad = '%2'")
                              .arg(FSubject)
-                             .arg(QFileInfo(opener.Opened[1]).fileName())),
+                             .arg(QFileInfo(FOpener->Opened[1]).fileName())),
             1);
-  EXPECT_EQ(brieven(), 1);
+  EXPECT_EQ(Documenten(), 1);
   EXPECT_EQ(Orders(200), 1);
 }
 
