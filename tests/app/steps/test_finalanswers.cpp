@@ -184,6 +184,32 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   EXPECT_EQ(Orders(200), 1);
 }
 
+// A letter taken back whose file a permit names meanwhile loses its row
+// only: the file stays for the permit.
+TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("antwoordbrief"));
+  Frame().show();
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Antwoord(QStringLiteral("ja"));
+  Frame().cmdVolgendeClick();
+  ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  const QString brief = FOpener->Opened[0];
+  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, pad) values (7999, %1, 1, '%2')")
+           .arg(FSubject)
+           .arg(QFileInfo(brief).fileName()));
+  ZavDatabase->CommitRetaining();
+  Frame().cmdVorigeClick();
+  Antwoord(QStringLiteral("nee"));
+  Frame().cmdVolgendeClick();
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(Documenten(), 0);
+  EXPECT_TRUE(QFileInfo::exists(brief)) << brief.toStdString();
+}
+
 // The readers of a case's festivities, terms, exemptions and events note
 // the rows they add: walked back and forth, each record is stored once.
 TEST_F(FinalAnswersTest, TheCaseReadersStoreEachRecordOnceWalkedBackAndForth) {
