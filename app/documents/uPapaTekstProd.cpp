@@ -169,6 +169,17 @@ QString TPapaTekstProd::SaveLostFile(const QString& Document, int AGebruikerID) 
   } else {
     b.PrintRegels.append(QStringLiteral("<prints></prints>"));
   }
+  if (FProduktTypeNr >= 0 && FProduktTypeNr != ProduktTypeVanProces(FProcesID)) {
+    TXmlDocument kopie = TXmlDocument::create();
+    TXmlNode prints;
+    if (kopie.loadXML(b.PrintRegels.join(QLatin1Char('\n')))) prints = kopie.selectSingleNode(QStringLiteral("//prints"));
+    if (!prints.isNull()) {
+      prints.setAttribute(QLatin1String(kPrintsProduktType), QString::number(FProduktTypeNr));
+      QString xml = kopie.documentElement().xml();
+      xml.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      b.PrintRegels = xml.split(QLatin1Char('\n'));
+    }
+  }
   if (modProcesControl) b.Signalen = modProcesControl->InteralSignals();
   const QStringList lines = b.Regels();
   GlobalLog->AddLog(ltDebug, QStringLiteral("prn file\n") + lines.join(QLatin1Char('\n')));

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "uLetterDocument.h"
 #include "uXmlDom.h"
@@ -109,6 +110,14 @@ class TPapaTekstProd {
   // Whether the last GenerateDocument made its letter: a production that
   // shows its own failure and returns reports it here.
   bool Gelukt() const { return FGelukt; }
+  // A letter registered in its dossier: its row (-1 when the subject had no
+  // process to register it on) and its file.
+  struct TGeregistreerd {
+    int DocumentID = -1;
+    QString Bestand;
+  };
+  // The letters registered since the last call; forgets them.
+  QList<TGeregistreerd> NeemGeregistreerd() { return std::exchange(FGeregistreerd, {}); }
   // A block's condition: a signal of the process or a setting that holds.
   virtual bool IsConditionTrue(const QString& Name) = 0;
 
@@ -161,12 +170,14 @@ class TPapaTekstProd {
   void ProcessDirectiveAt(int WordPosition);
 
   void SetGelukt(bool Value) { FGelukt = Value; }
+  void Geregistreerd(int DocumentID, const QString& Bestand) { FGeregistreerd.append({DocumentID, Bestand}); }
 
   std::unique_ptr<TLetterDocument> FDocument;
 
  private:
   bool FDoSave = true;
   bool FGelukt = true;
+  QList<TGeregistreerd> FGeregistreerd;
   QString FBronDocument;
   QString FBronDirectory;
   QString FDoelDocument;

@@ -27,6 +27,11 @@ struct TProductieBestand {
   static TProductieBestand FromRegels(const QStringList& Regels);
 };
 
+// The attribute of the print information's "prints" element naming the
+// product type a letter was given apart from its process (a fee receipt's
+// permit, a letter without a process): a letter made again reads it too.
+inline constexpr char kPrintsProduktType[] = "produkttype";
+
 // "<folder>/<process> <file name of the document>.prn".
 QString ProductieBestandNaam(const QString& DoelDirectory, int ProcesID, const QString& Document);
 // Writes the lines, replacing the file. Raises Exception when it cannot.

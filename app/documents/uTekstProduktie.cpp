@@ -213,6 +213,7 @@ void TTekstProduktie::Registreer(const QString& Document) {
     throw;
   }
   TryDeleteFile(notitie);
+  Geregistreerd(FDocumentID, DoelDocument());
 }
 
 void TTekstProduktie::NeemTeller() {
@@ -230,6 +231,7 @@ void TTekstProduktie::RegistreerRij(const QString& Document) {
   GlobalLog->AddLog(ltDebug, QStringLiteral("executing query"));
   FProdukttypenr = -1;
   FZaakNr = -1;
+  FDocumentID = -1;
   int volgnummer = 0;
   // Only a sequence number that was read is moved on: a letter outside a
   // model would otherwise set the counter back to 1.
@@ -257,11 +259,14 @@ void TTekstProduktie::RegistreerRij(const QString& Document) {
       ProcesID() != -1 ? Data().GetDocumentvolgnummer(FProdukttypenr, volgnummer, FHuidigGebied) : QString();
   const int proces = Data().GetAnyProcesID(SubjectID());
   if (proces != -1) {
+    // The row's key is kept: a step whose answer is taken back takes the
+    // letter with it.
+    FDocumentID = ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTID"));
     ZavDatabase->ExecuteSQLStatement(
         QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID, STAPNR, PROCESNR, SUBJECTNR, DOCUMENTNUMMER, BESCHRIJVING, "
                        "ZAAKNR, PAD, NAAM, DATUM, PRODUKTTYPENR) VALUES ") +
-        Fmt(QStringLiteral("(%s, %d, %d, %d, '%s', '%s', %d, '%s', '%s', %s, NULL)"),
-            SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, kDialect), 1, proces, SubjectID(), SqlEscape(nummer, 50),
+        Fmt(QStringLiteral("(%d, %d, %d, %d, '%s', '%s', %d, '%s', '%s', %s, NULL)"),
+            FDocumentID, 1, proces, SubjectID(), SqlEscape(nummer, 50),
             SqlEscape(beschrijving, 255), FZaakNr, SqlEscape(QFileInfo(DoelDocument()).fileName(), 1024),
             SqlEscape(QFileInfo(BronDocument()).completeBaseName(), 255), SqlDateTimeLiteral(kDialect, Now())));
   }

@@ -62,6 +62,7 @@ class TTekstProduktie : public TPapaTekstProd {
 
   int FProdukttypenr = -1;
   int FZaakNr = -1;
+  int FDocumentID = -1;
   int FHuidigGebied = 1;
 };
 

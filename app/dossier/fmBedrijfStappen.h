@@ -220,8 +220,9 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   [[noreturn]] void WeigerStap(QString Weigering);
   // Returns the print data it added.
   QList<TXmlNode> AddPrintInfo(const QString& Value);
-  // Whether the value asked for any letter.
-  bool ProduceDocuments(const QString& Value);
+  // Whether the value asked for any letter; the letters it registered in
+  // the dossier (row, file) are added to Gemaakt.
+  bool ProduceDocuments(const QString& Value, QList<QPair<int, QString>>& Gemaakt);
   void ProduceDocument(const TXmlNode& Node);
   void MethodCallingHome(TQvExternalMethod* Sender);
   void ShowLogError(const QString& Text);
@@ -266,11 +267,12 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // (table, key): written again, it replaces them.
   QHash<const void*, QList<QPair<QString, int>>> FGeschreven;
   // The print data each item added last, and the items that made their
-  // letters: a step makes each letter once.
+  // letters with the letters they registered (row, file): a step makes each
+  // letter once.
   QHash<const void*, QList<TXmlNode>> FPrintGeschreven;
-  QSet<const void*> FBrievenGemaakt;
-  // The rows of items the user took back (not passed any more when the step
-  // ends) go: the step keeps what its final answers wrote.
+  QHash<const void*, QList<QPair<int, QString>>> FBrievenGemaakt;
+  // The rows and letters of items the user took back (not passed any more
+  // when the step ends) go: the step keeps what its final answers wrote.
   void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;

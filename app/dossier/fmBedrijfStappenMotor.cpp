@@ -21,6 +21,7 @@
 #include "dmZAVIniFile.h"
 #include "fmBedrijfStappen.h"
 #include "qvlib.h"
+#include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uControlsX.h"
 #include "uDataCase.h"
@@ -29,6 +30,7 @@
 #include "uInformationSource.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uOpslagNotitie.h"
 #include "uPDFCreator.h"
 #include "uPapaTekstProd.h"
 #include "uPrintDocument.h"
@@ -288,14 +290,41 @@ void TsfmBedrijfStappen::FreeEngine() {
 }
 
 void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
+  const auto teruggenomen = [](const void* Item) {
+    return static_cast<const TData*>(Item)->Status() != dsInterfacedPass;
+  };
   for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
-    if (static_cast<const TData*>(it.key())->Status() == dsInterfacedPass) {
+    if (!teruggenomen(it.key())) {
       ++it;
       continue;
     }
     FXmlMotor->VerwijderRijen(it.value());
     it = FGeschreven.erase(it);
   }
+  // A letter taken back goes as a whole: its row first, its file only once
+  // that delete is committed and no other row (a permit's, an annex's) names
+  // it; a failed delete keeps both.
+  QStringList bestanden;
+  for (auto it = FBrievenGemaakt.begin(); it != FBrievenGemaakt.end();) {
+    if (!teruggenomen(it.key())) {
+      ++it;
+      continue;
+    }
+    for (const auto& [id, bestand] : it.value()) {
+      try {
+        if (id != -1) ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from document where documentid = %d"), id));
+        bestanden << bestand;
+      } catch (const std::exception& e) {
+        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Brief %s blijft staan: %s"), bestand, ExceptionMessage(e)));
+      }
+    }
+    it = FBrievenGemaakt.erase(it);
+  }
+  if (bestanden.isEmpty()) return;
+  ZavDatabase->CommitRetaining();
+  for (const QString& bestand : bestanden)
+    if (!BestandGenoemd(bestand) && QFileInfo::exists(bestand) && !TryDeleteFile(bestand))
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), bestand));
 }
 
 void TsfmBedrijfStappen::ApplyResults() {
@@ -673,7 +702,8 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
     // asked (an item not yet filled in writes nothing), and again after
     // "Vorige": the letters are made once.
     if (item && FBrievenGemaakt.contains(item)) return;
-    if (ProduceDocuments(Value) && item) FBrievenGemaakt.insert(item);
+    QList<QPair<int, QString>> gemaakt;
+    if (ProduceDocuments(Value, gemaakt) && item) FBrievenGemaakt.insert(item, gemaakt);
   } else {
     // A section that fails part way leaves none of its rows. A write that
     // runs again (the user went back and on) replaces the rows its earlier
@@ -713,7 +743,7 @@ QList<TXmlNode> TsfmBedrijfStappen::AddPrintInfo(const QString& Value) {
   return PrintTekstProduktie().AddXMLInfo(element, graph);
 }
 
-bool TsfmBedrijfStappen::ProduceDocuments(const QString& Value) {
+bool TsfmBedrijfStappen::ProduceDocuments(const QString& Value, QList<QPair<int, QString>>& Gemaakt) {
   TXmlDocument document;
   const TXmlNode element = ExportElement(Value, document);
   if (element.isNull()) return false;
@@ -725,6 +755,9 @@ bool TsfmBedrijfStappen::ProduceDocuments(const QString& Value) {
     } catch (...) {
       // Already reported; the next document follows.
     }
+    // A series that failed part way registered its first letters all the same.
+    for (const TPapaTekstProd::TGeregistreerd& brief : PrintTekstProduktie().NeemGeregistreerd())
+      Gemaakt.append({brief.DocumentID, brief.Bestand});
   }
   return gevraagd;
 }
@@ -733,6 +766,8 @@ void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {
   QString name = XmlNodeText(Node.selectSingleNode(QStringLiteral("documentname")));
   if (name.isEmpty()) return;
   TPapaTekstProd& letters = PrintTekstProduktie();
+  // What another road registered is none of this step's.
+  letters.NeemGeregistreerd();
   try {
     letters.ClearMultipleDoc();
     letters.SetProcesID(FProcesID);

@@ -197,6 +197,13 @@ void TfrmFailedDocs::ProduceerOpnieuw(const QString& FileName) {
   TXmlDocument info = TXmlDocument::create();
   info.loadXML(xml.join(QLatin1Char('\n')));
   produktie.SetXMLInfo(info.selectSingleNode(QStringLiteral("/")));
+  // The product the letter was made for apart from its process; without it
+  // that of the process.
+  const TXmlNode prints = info.selectSingleNode(QStringLiteral("//prints"));
+  bool produktGegeven = false;
+  const int produkt =
+      prints.isNull() ? -1 : prints.getAttribute(QLatin1String(kPrintsProduktType)).toInt(&produktGegeven);
+  if (produktGegeven && produkt >= 0) produktie.SetProduktTypeNr(produkt);
   produktie.GenerateDocument(document);
   // What production registered (the letter's row, its number and links)
   // belongs in the dossier now, not whenever the next unit of work ends.

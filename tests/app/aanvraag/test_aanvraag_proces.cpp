@@ -171,8 +171,11 @@ TEST_F(AanvraagTest, TheConfirmationMarksEveryProcessAndMakesTheAppointmentLette
   Exec(QStringLiteral("update proces set zaaknr = 70 where procesid = %1").arg(ex));
   // A process of another product: its box is ticked on loading.
   const int ov = AddProces(subject, 29);
-  // A letter of an earlier run left "terras" behind.
+  // A letter of an earlier run left "terras" behind, and was of product 3,
+  // as the window is.
   modProcesControl->AddSignal(-1, QStringLiteral("terras"));
+  FBrief.SetProduktTypeNr(3);
+  modDataParent->SetCurrentProduktTypeID(3);
   Open(subject, false, [&](TfrmAanvraag& f) {
     VulBedrijf(f);
     f.chkAanwezigheid->setChecked(true);
@@ -189,6 +192,8 @@ TEST_F(AanvraagTest, TheConfirmationMarksEveryProcessAndMakesTheAppointmentLette
   const TLetterRecorder::TCall& brief = FBrief.Calls.first();
   EXPECT_EQ(brief.Document, QStringLiteral("ia_f2_afspraak_bevestiging"));
   EXPECT_EQ(brief.ProcesID, dh);
+  // Its tags read the product of its process.
+  EXPECT_EQ(brief.ProduktTypeNr, 1);
   EXPECT_EQ(brief.SubjectID, subject);
   EXPECT_EQ(brief.BedrijfID, bedrijf);
   EXPECT_EQ(brief.SubPersoonID, -1);

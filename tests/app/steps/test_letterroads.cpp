@@ -13,11 +13,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 #include "DialogTestHelpers.h"
 #include "StepFrameFixture.h"
@@ -28,10 +31,16 @@
 #include "uFailedDocs.h"
 #include "uInformatie.h"
 #include "uKiesItem.h"
+#include "uControlsX.h"
 #include "uLeges.h"
+#include "uMaakTapOntheffing.h"
+#include "uPrintLijst.h"
 #include "uPrintStatus.h"
 #include "uProductieBestand.h"
+#include "uSubjectListView.h"
+#include "uUpdateAanwVergunningen.h"
 #include "uZavDatabase.h"
+#include "uZoeken.h"
 
 namespace {
 
@@ -48,11 +57,12 @@ const struct {
     {"app/shell/uFailedDocs.cpp", nullptr},
     {"app/shell/uInformatie.cpp", nullptr},
     {"app/shell/uPrintDocument.cpp", nullptr},  // the print jobs themselves
-    {"app/shell/uZoeken.cpp", "the series letter is made from a modal list of the search window, without a process"},
+    {"app/shell/uZoeken.cpp", nullptr},
     {"app/shell/uEvenementLijst.cpp", nullptr},
-    {"app/cases/uAanvraag.cpp", "the appointment letter is made for the subject's first process"},
-    {"app/shell/uUpdateAanwVergunningen.cpp", "each upgrade letter is made for its presence permit's process"},
-    {"app/cases/uMaakTapOntheffing.cpp", "the exemption letter is made for the exemption's process"},
+    {"app/cases/uAanvraag.cpp", "the appointment letter, made for the subject's first process, is made by the "
+                                "intake's confirmation; the intake's tests read its product there"},
+    {"app/shell/uUpdateAanwVergunningen.cpp", nullptr},
+    {"app/cases/uMaakTapOntheffing.cpp", nullptr},
 };
 
 QSet<QString> RoadsInSources() {
@@ -87,8 +97,9 @@ class LetterRoadsTest : public StepFrameFixture {
     // A process of the other product, at its start.
     FDrie = AddProces(FSubject, 3);
     AddState(FDrie, 300);
-    // Product 5 has its rows, but no process.
-    for (int p : {1, 3, 5}) AddProductRows(p);
+    // Products 5 (presence permits) and 9 (tap exemptions) have their rows,
+    // but no process until their road needs one.
+    for (int p : {1, 3, 5, 9}) AddProductRows(p);
     ZavDatabase->CommitRetaining();
     FLetters.During = [this](const TLetterRecorder::TCall& Call) {
       QString text;
@@ -213,6 +224,57 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       dialog.PrintExternDocument(QStringLiteral("ext_vergunning"));
   };
   TfrmFailedDocs failed;
+  // A letter whose production failed leaves its data file, as production
+  // writes it.
+  bool bewaar = false;
+  QString bewaard;
+  const auto during = FLetters.During;
+  FLetters.During = [&, during](const TLetterRecorder::TCall& Call) {
+    during(Call);
+    if (!bewaar) return;
+    FLetters.SetDoelDirectory(doel.path());
+    bewaard = FLetters.SaveLostFile(Call.Document, 1);
+  };
+  // The series letter of the search window's list, one row of this subject.
+  const auto reeks = [&] {
+    const TAppModules motor(TAppModules::amXmlMotor);
+    std::unique_ptr<TfrmPrintLijst> eigen;
+    if (!frmPrintLijst) {
+      eigen = std::make_unique<TfrmPrintLijst>();
+      frmPrintLijst = eigen.get();
+    }
+    const auto weg = qScopeGuard([&] {
+      if (eigen) frmPrintLijst = nullptr;
+    });
+    TSubjectListView lijst;
+    TListRow rij;
+    rij.Caption = QStringLiteral("Cafe");
+    rij.SubItems = QStringList{QString(), QString(), QString(), QString(), QString::number(FSubject)};
+    lijst.SetRows({rij});
+    WhenModal<TfrmPrintLijst>([](TfrmPrintLijst* d) { d->btnStarten->click(); });
+    TfrmZoeken::PrintHuidigeLijst(lijst);
+    EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  };
+  // A tap exemption made after the subject's own exemption of product 9.
+  const auto tapontheffing = [&] {
+    AddProces(FSubject, 9);
+    Exec(QStringLiteral("insert into tapontheffing (zaaknr, registratienummer, prnfile) values (7093, 'ont p9', "
+                        "'<prints/>')"));
+    TfrmMaakTapOntheffing d;
+    ASSERT_TRUE(d.Bereid(FSubject));
+    d.txtRegistratienummer->setText(QStringLiteral("tap p9"));
+    d.txtRegistratienummerExit();
+    d.cmdOKClick();
+  };
+  // The yearly upgrade of the presence permits, one of this subject.
+  const auto aanwezigheid = [&] {
+    AddProces(FSubject, 5);
+    ZavDatabase->CommitRetaining();
+    TfrmUpdateAanwVergunningen d;
+    d.FormShow();
+    d.rgResultaat->SetItemIndex(0);
+    d.cmdOKClick();
+  };
   // After a step and a window of product 1, and with each letter, the
   // product alternates; 0 is a letter without a process.
   SetModel(10, QStringLiteral("documenten"));
@@ -231,8 +293,14 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
       {"status, product 3", 3, [&] { status(FDrie); }},
       {"legesbon, product 1", 1, [&] { legesbon(1); }},
       {"legesbon, product 3", 3, [&] { legesbon(3); }},
-      {"legesbon, product 5 without a process", 5, [&] { legesbon(5); }},
+      {"legesbon, product 5 without a process", 5,
+       [&] {
+         bewaar = true;
+         legesbon(5);
+         bewaar = false;
+       }},
       {"status, product 1", 1, [&] { status(FMain); }},
+      {"opnieuw afdrukken, legesbon of product 5 on a process of product 1", 5, [&] { failed.ProduceerOpnieuw(bewaard); }},
       {"opnieuw afdrukken, product 3", 3, [&] { failed.ProduceerOpnieuw(prn(FDrie)); }},
       {"informatie: begeleidende brief", 0, [&] { informatie(true); }},
       {"opnieuw afdrukken, product 1", 1, [&] { failed.ProduceerOpnieuw(prn(FMain)); }},
@@ -245,6 +313,9 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
          TfrmEvenementLijst lijst;
          lijst.cmdPrintClick();
        }},
+      {"reeksbrief", 0, reeks},
+      {"tapontheffing, product 9", 9, tapontheffing},
+      {"aanwezigheidsvergunning, product 5", 5, aanwezigheid},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.Road);
