@@ -21,6 +21,9 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uFbEmbedded.h"
+#include "uTestPoint.h"
+#include "uFbLockWait.h"
+#include "QvIntlist.h"
 #include "uLog.h"
 
 namespace {
@@ -243,6 +246,44 @@ void CheckConfiguredDatabase(const TmodZavIniFile& Ini) {
 
 QString DatabaseScriptFolder() { return QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db")); }
 
+void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db) {
+  const QString missing =
+      QStringLiteral("from instelling where instellingid not in (select instellingnr from gebiedinst)");
+  if (Db.CountRecord(QStringLiteral("select count(instellingid) ") + missing, ltDebug) == 0) return;
+  // Another start on the same new database may be making the same rows: one
+  // start at a time makes them, the next waits for its commit (and, when it
+  // was killed first, for the engine to find it gone) and makes only what is
+  // still missing then. Area 1 stands in every database.
+  const QString lock = QStringLiteral("update gebied set beschrijving = beschrijving where gebiedid = 1");
+  if (!TryWhileRowsHeld(Db, lock, kGebiedInstellingenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
+    throw Exception(Fmt(QStringLiteral("De instellingen van de gebieden worden op een andere werkplek of door een "
+                                       "andere start van het programma aangemaakt of bijgewerkt, en dat is na %d "
+                                       "seconden nog niet klaar. Start het programma zo opnieuw."),
+                        kGebiedInstellingenWachtMs / 1000));
+  try {
+    TIntegerList instellingen;
+    Db.GetIntegerList(QStringLiteral("select instellingid ") + missing + QStringLiteral(" order by 1"), instellingen,
+                      false, true, -1);
+    TIntegerList gebieden;
+    Db.GetIntegerList(QStringLiteral("select gebiedid from gebied order by 1"), gebieden, false, true, -1);
+    for (int instelling : instellingen)
+      for (int gebied : gebieden)
+        Db.ExecuteSQLStatementFmt(
+            QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) "
+                           "select %d, %d, instellingid, waarde from instelling where instellingid = %d"),
+            {gebied * 10000 + instelling, gebied, instelling});
+    TestPoint("GebiedInstellingen.VoorVastleggen");
+    Db.CommitRetaining();
+  } catch (...) {
+    // Half made, the rows and the lock would stay until the next commit.
+    try {
+      Db.RollbackRetaining();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {
   // A server's database is left to the connection (and its error).
   const QString fileName = Ini.LocalDatabaseFile();
@@ -348,6 +389,7 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder,
                          withSample ? QDir(folder).filePath(QStringLiteral("sample/forms")) : QString());
+    MaakOntbrekendeGebiedInstellingen(database);
     database.DisConnect();
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
     SyncFileToDisk(building);
