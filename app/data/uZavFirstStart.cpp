@@ -253,12 +253,13 @@ void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db) {
   // Another start on the same new database may be making the same rows: one
   // start at a time makes them, the next waits for its commit (and, when it
   // was killed first, for the engine to find it gone) and makes only what is
-  // still missing then. Area 1 stands in every database.
-  const QString lock = QStringLiteral("update gebied set beschrijving = beschrijving where gebiedid = 1");
+  // still missing then. The version's row is the lock: only a start writes
+  // it, and only for a moment.
+  const QString lock = QStringLiteral("update dhversie set patchnummer = patchnummer");
   if (!TryWhileRowsHeld(Db, lock, kGebiedInstellingenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
-    throw Exception(Fmt(QStringLiteral("De instellingen van de gebieden worden op een andere werkplek of door een "
-                                       "andere start van het programma aangemaakt of bijgewerkt, en dat is na %d "
-                                       "seconden nog niet klaar. Start het programma zo opnieuw."),
+    throw Exception(Fmt(QStringLiteral("Een andere start van het programma, op deze of een andere werkplek, maakt de "
+                                       "ontbrekende instellingen van de gebieden aan en is daar na %d seconden nog "
+                                       "niet mee klaar. Start het programma over enkele minuten opnieuw."),
                         kGebiedInstellingenWachtMs / 1000));
   try {
     TIntegerList instellingen;

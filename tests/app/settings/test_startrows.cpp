@@ -66,8 +66,8 @@ TEST_F(StartRowsTest, AStartWaitsForAnotherStartMakingTheRowsAndUpEveryRowStands
     TPeer other;
     ASSERT_EQ(other.Send(QStringLiteral("connect %1|%2").arg(testsupport::FirebirdDataFolder(), FDb->FilePath())),
               QStringLiteral("ok"));
-    // As a start makes them: area 1 held while it makes them.
-    ASSERT_EQ(other.Send(QStringLiteral("exec update gebied set beschrijving = beschrijving where gebiedid = 1")),
+    // As a start makes them: the version's row held while it makes them.
+    ASSERT_EQ(other.Send(QStringLiteral("exec update dhversie set patchnummer = patchnummer")),
               QStringLiteral("ok"));
     ASSERT_EQ(other.Send(QStringLiteral("exec insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) "
                                         "select gebiedid * 10000 + instellingid, gebiedid, instellingid, 'van de "
