@@ -1124,6 +1124,7 @@ bool TryWhileRowsHeld(const TFbBaseDatabase& Database, const QString& Lock, qint
     } catch (const EDatabaseRecordInUse&) {
       // The holder's unit is short: waited for with the lock timeout, never
       // by trying again and again.
+      TestPoint("TryWhileRowsHeld.Wacht");
       const qint64 rest = deadline.remainingTime();
       if (rest <= 0 || !wachter.Wait(Lock, int((rest + 999) / 1000))) return false;
     }

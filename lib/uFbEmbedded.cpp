@@ -1079,11 +1079,11 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   std::lock_guard<std::mutex> guard(gLockBytesMutex);
   gLockBytes += LockBytes(CachePages);
   if (locks.isEmpty()) return;
-  const auto refuse = [&](int Error) {
+  const auto refuse = [&](int Error, qint64 Needed = kMinFreeDiskSpace) {
     gLockBytes -= LockBytes(CachePages);
     WriteLockRecord(locks, gLockBytes);
     if (!IsDiskFull(Error)) RaiseRecordUnwritable(locks + QLatin1Char('/') + OwnLockRecordName(), Error);
-    RaiseDiskFull(locks, FreeSpace(locks));
+    RaiseDiskFull(locks, FreeSpace(locks), Needed);
   };
   // The record is written before the folder is read: of two processes
   // reserving at once, the later reader counts the other's connections.
@@ -1100,8 +1100,15 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
   const qint64 reach = steps > kMaxBytes / kLockTableStep ? kMaxBytes : steps * kLockTableStep;
   for (const QFileInfo& file : files) {
     if (file.fileName().startsWith(QLatin1String(kLockRecordPrefix))) continue;
-    if (!AllocateFile(file.absoluteFilePath(), file.fileName().startsWith(QLatin1String("fb_lock_")), reach))
-      refuse(ENOSPC);
+    const bool table = file.fileName().startsWith(QLatin1String("fb_lock_"));
+    if (!AllocateFile(file.absoluteFilePath(), table, reach)) {
+      // Said with what the file still needs, which may be far more than the
+      // free room a start asks for.
+      struct stat info {};
+      const qint64 has =
+          ::lstat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : 0;
+      refuse(ENOSPC, qMax(kMinFreeDiskSpace, (table ? reach : file.size()) - has));
+    }
   }
 }
 

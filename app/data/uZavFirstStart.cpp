@@ -21,6 +21,9 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uFbEmbedded.h"
+#include "uTestPoint.h"
+#include "uFbLockWait.h"
+#include "QvIntlist.h"
 #include "uLog.h"
 
 namespace {
@@ -243,6 +246,45 @@ void CheckConfiguredDatabase(const TmodZavIniFile& Ini) {
 
 QString DatabaseScriptFolder() { return QDir(TmodZavIniFile::ProgramFolder()).filePath(QStringLiteral("db")); }
 
+void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db) {
+  const QString missing =
+      QStringLiteral("from instelling where instellingid not in (select instellingnr from gebiedinst)");
+  if (Db.CountRecord(QStringLiteral("select count(instellingid) ") + missing, ltDebug) == 0) return;
+  // Another start on the same new database may be making the same rows: one
+  // start at a time makes them, the next waits for its commit (and, when it
+  // was killed first, for the engine to find it gone) and makes only what is
+  // still missing then. The version's row is the lock: only a start writes
+  // it, and only for a moment.
+  const QString lock = QStringLiteral("update dhversie set patchnummer = patchnummer");
+  if (!TryWhileRowsHeld(Db, lock, kGebiedInstellingenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
+    throw Exception(Fmt(QStringLiteral("Een andere start van het programma, op deze of een andere werkplek, maakt de "
+                                       "ontbrekende instellingen van de gebieden aan en is daar na %d seconden nog "
+                                       "niet mee klaar. Start het programma over enkele minuten opnieuw."),
+                        kGebiedInstellingenWachtMs / 1000));
+  try {
+    TIntegerList instellingen;
+    Db.GetIntegerList(QStringLiteral("select instellingid ") + missing + QStringLiteral(" order by 1"), instellingen,
+                      false, true, -1);
+    TIntegerList gebieden;
+    Db.GetIntegerList(QStringLiteral("select gebiedid from gebied order by 1"), gebieden, false, true, -1);
+    for (int instelling : instellingen)
+      for (int gebied : gebieden)
+        Db.ExecuteSQLStatementFmt(
+            QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) "
+                           "select %d, %d, instellingid, waarde from instelling where instellingid = %d"),
+            {gebied * 10000 + instelling, gebied, instelling});
+    TestPoint("GebiedInstellingen.VoorVastleggen");
+    Db.CommitRetaining();
+  } catch (...) {
+    // Half made, the rows and the lock would stay until the next commit.
+    try {
+      Db.RollbackRetaining();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {
   // A server's database is left to the connection (and its error).
   const QString fileName = Ini.LocalDatabaseFile();
@@ -348,6 +390,7 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
     SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder,
                          withSample ? QDir(folder).filePath(QStringLiteral("sample/forms")) : QString());
+    MaakOntbrekendeGebiedInstellingen(database);
     database.DisConnect();
     SwitchOnForcedWrites(building, Ini.IniByName(QStringLiteral("username")), Ini.IniByName(QStringLiteral("password")));
     SyncFileToDisk(building);

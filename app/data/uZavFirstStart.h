@@ -9,7 +9,18 @@
 // CheckConfiguredDatabase, then SetDatabaseProperties and Connect.
 #include <QString>
 
+class TFbBaseDatabase;
 class TmodZavIniFile;
+
+// How long a start waits for another start (or workstation) that is making
+// or changing the areas' settings rows.
+constexpr int kGebiedInstellingenWachtMs = 60000;
+
+// Makes, and commits, each area's row of every setting that no area has a
+// row of yet (a new database, or settings a new version added), once: a new
+// database gets them when it is made, a later start those a new version
+// added. Raises Exception when another start holds them past the bound.
+void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db);
 
 // The embedded database a new ini file names: "data/calvane.fdb" in the
 // folder of the ini file, as an absolute path.

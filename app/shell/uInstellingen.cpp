@@ -52,6 +52,7 @@
 #include "uStringObjectList.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
+#include "uZavFirstStart.h"
 #include "uZavUtil.h"
 
 TfrmInstellingen* frmInstellingen = nullptr;
@@ -441,28 +442,7 @@ void TfrmInstellingen::Initialize() {
   }
   FUnsavedChanges = false;
 
-  const QString missing =
-      QStringLiteral("from instelling where instellingid not in (select instellingnr from gebiedinst)");
-  if (db.CountRecord(QStringLiteral("select count(instellingid) ") + missing, ltDebug) > 0) {
-    TIntegerList instellingen;
-    db.GetIntegerList(QStringLiteral("select instellingid ") + missing, instellingen, false, true, -1);
-    TIntegerList gebieden;
-    db.GetIntegerList(QStringLiteral("select gebiedid from gebied"), gebieden, false, true, -1);
-    // Another start on the same new database may make the same rows at the
-    // same moment: a row it made (or is making) stands, and is not made
-    // twice; the rows are committed at once for the other starts to see.
-    for (int instelling : instellingen)
-      for (int gebied : gebieden)
-        db.ExecuteSQLStatementFmt(
-            QStringLiteral("execute block as begin "
-                           "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) "
-                           "select %d, %d, instellingid, waarde from instelling where instellingid = %d; "
-                           "when gdscode unique_key_violation, gdscode no_dup, gdscode lock_conflict, "
-                           "gdscode update_conflict, gdscode deadlock do begin end "
-                           "end"),
-            {gebied * 10000 + instelling, gebied, instelling});
-    db.CommitRetaining();
-  }
+  MaakOntbrekendeGebiedInstellingen(db);
 
   pgcMain->setCurrentIndex(tabInstelling);
   txtNaam->setText(QStringLiteral("-"));

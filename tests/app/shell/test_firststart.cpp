@@ -222,7 +222,7 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
   // One database, made by one of them, and nothing half-made beside it.
   EXPECT_EQ(QDir(machine.Folder.filePath(QStringLiteral("data"))).entryList({QStringLiteral("*.fdb*")}, QDir::Files),
             (QStringList{QStringLiteral("calvane.fdb"), QStringLiteral("calvane.fdb.lock")}));
-  // Each start makes the settings' missing area rows: each row once.
+  // The new database holds each setting's area rows from its making, once.
   first.Process().kill();
   second.Process().kill();
   first.Process().waitForFinished(10000);
@@ -233,6 +233,10 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
   db.Connect();
   EXPECT_EQ(db.GetInteger(QStringLiteral("select count(*) from (select gebiednr, instellingnr from gebiedinst group by "
                                          "1, 2 having count(*) > 1)"),
+                          -1),
+            0);
+  EXPECT_EQ(db.GetInteger(QStringLiteral("select count(*) from instelling where instellingid not in (select "
+                                         "instellingnr from gebiedinst)"),
                           -1),
             0);
   db.DisConnect();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -254,6 +255,15 @@ TEST(FullDisk, TheRoomKeptCountsTheConnectionsOfEveryLivingProcessOnTheLockFolde
     if (each.Counted) {
       EXPECT_TRUE(answer.startsWith(QStringLiteral("error ") + RefusalText(locks)))
           << each.What << ": " << answer.toStdString();
+      // The room said to be needed is what the lock table lacks, more than
+      // is free (it said the room a start asks for, less than was free).
+      const QRegularExpressionMatch said =
+          QRegularExpression(QStringLiteral("([0-9.]+) (MB|kB) vrij, ten minste ([0-9.]+) (MB|kB) nodig")).match(answer);
+      ASSERT_TRUE(said.hasMatch()) << answer.toStdString();
+      const auto bytes = [&](int At) {
+        return said.captured(At).toDouble() * (said.captured(At + 1) == QLatin1String("MB") ? 1024 * 1024 : 1024);
+      };
+      EXPECT_GT(bytes(3), bytes(1)) << each.What << ": " << answer.toStdString();
     } else {
       EXPECT_EQ(answer.toStdString(), "ok 1") << each.What;
     }

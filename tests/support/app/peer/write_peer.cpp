@@ -15,6 +15,7 @@
 //                                             (the settings name the tool and the folders)
 //   fo <user> <message file>                  a front-office hospitality request from a file
 //   fo-opnieuw <user> <parked row>            a parked request processed again from its window
+//   gebiedinst                                a start's making of the areas' missing settings rows
 // Prints "done" after a write that ran to its end; at the point it kills
 // itself (SIGKILL), as a power cut or a killed program would end it.
 // A point "onbeslist:<point>" stands for a commit whose answer is lost while
@@ -40,6 +41,7 @@
 #include "uExceptions.h"
 #include "uFailedFORequests.h"
 #include "uFbEmbedded.h"
+#include "uZavFirstStart.h"
 #include "uNotify.h"
 #include "uOpener.h"
 #include "uOstvFoRequest.h"
@@ -157,6 +159,8 @@ bool Write(int argc, char** argv) {
     }
     if (!venster.lstvAanvragen->currentItem()) return false;
     venster.cmdVerwerkenClick();
+  } else if (write == "gebiedinst" && argc == 5) {
+    MaakOntbrekendeGebiedInstellingen(*ZavDatabase);
   } else {
     return false;
   }
