@@ -11,8 +11,9 @@
 // screens' widgets open, and those their widgets open, are reached by
 // pressing those with the rights there; the rights go once the dialog
 // shows, and its widgets are pressed. A question for a text that offers
-// none is answered with a number the sample holds twice. The screens' widgets are found by walking their
-// children, so a new button is pressed too. Committed, no row of any table
+// none is answered with a number the fixture holds twice. The screens'
+// widgets are found by walking their children, so a new button is pressed
+// too. Committed, no row of any table
 // may differ from before, compared on the other connection (the tables
 // read from RDB$RELATIONS); triggers the test puts on every table tell
 // which press wrote. With the rights given back, a press writes again.
