@@ -128,8 +128,12 @@ const TOpen kSomsOpen[] = {
     // A dossier opened from the search screen whose process has no live
     // step (as the process reset pressed with the rights there may leave
     // it) has its steps set anew by the check at its opening, whatever the
-    // rights, when the step list was made by then.
-    {2, "TfrmZoeken/", "the check at a dossier's opening"},
+    // rights, when the step list was made by then: each of the screen's
+    // ways to open a dossier.
+    {2, "TfrmZoeken/actie:mnuOpenen", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/dubbelklik:lstvBak", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/toets1000004:", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/menu:qt_scrollarea_viewport>mnuOpenen", "the check at a dossier's opening"},
 };
 
 // Presses that leave the program or its test: the main window's exit ends
