@@ -259,12 +259,32 @@ QString SchrijfReden(const QString& FileName, int Error) {
   }
 }
 
+bool SchrijfRedenBekend(int Error) {
+  return IsSchijfVol(Error) || Error == EROFS || Error == EACCES || Error == EPERM || Error == ENOENT ||
+         Error == ENOTDIR;
+}
+
+QString VervangReden(const QString& FileName, int Error) {
+  if (SchrijfRedenBekend(Error)) return SchrijfReden(FileName, Error);
+  return QStringLiteral("het nieuwe document kon niet op de plaats van het oude gezet worden (%1). Sluit het document "
+                        "als het elders geopend is en probeer het opnieuw.")
+      .arg(QString::fromLocal8Bit(std::strerror(Error)));
+}
+
 QString SchrijfReden(const QString& FileName, const QFileDevice& File) {
   // Qt keeps only the system's text of the error, after its own words
   // ("Seek error: ...").
   const QString tekst = File.errorString();
-  for (const int error : {ENOSPC, EDQUOT})
+  for (const int error : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT, ENOTDIR})
     if (tekst.contains(QString::fromLocal8Bit(std::strerror(error)))) return SchrijfReden(FileName, error);
+  // Some of Qt's own texts name no system error ("Existing file ... is not
+  // writable"): the file, or else its folder, says why.
+  const QString map = QFileInfo(FileName).absolutePath();
+  for (const QString& pad : {FileName, map}) {
+    if (::access(QFile::encodeName(pad).constData(), W_OK) == 0) continue;
+    const int error = errno;
+    if (SchrijfRedenBekend(error) && (error != ENOENT || pad == map)) return SchrijfReden(FileName, error);
+  }
   return tekst;
 }
 

@@ -44,9 +44,16 @@ bool IsSchijfVol(int Error);
 // a folder that is not there (and could not be made); else the system's
 // text.
 QString SchrijfReden(const QString& FileName, int Error);
+// Whether SchrijfReden says the error in Dutch (not the system's text).
+bool SchrijfRedenBekend(int Error);
 // The same after a failed write through File: its own text unless that
-// says the disk is full.
+// says one of the failures above, or the file or its folder shows one.
 QString SchrijfReden(const QString& FileName, const QFileDevice& File);
+// Why a finished file could not be put in FileName's place (a rename), as
+// the user reads it: what SchrijfReden says in Dutch, else that the new file
+// could not take the old one's place (with the system's text) and what to
+// do.
+QString VervangReden(const QString& FileName, int Error);
 
 // The per-user data folder of the platform with SubFolder below it, ending
 // in "/"; the subfolder is made when missing. When the data folder cannot be

@@ -134,7 +134,7 @@ void TDocxPackage::RemovePart(const QString& Name) {
 void TDocxPackage::SaveToFile(const QString& FileName) const {
   const QFileInfo info(FileName);
   if (!QDir().mkpath(info.absolutePath()))
-    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, QStringLiteral("map ontbreekt")));
+    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, SchrijfReden(FileName, ENOENT)));
   // libzip writes beside the target and renames on close.
   const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
   QFile::remove(temp);
@@ -172,7 +172,9 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
   }
   if (zip_close(archive) != 0) {
     const int system = zip_error_code_system(zip_get_error(archive));
-    const QString reason = zip_error_system_type(zip_get_error(archive)) == ZIP_ET_SYS && IsSchijfVol(system)
+    // A folder it cannot write in (read-only, no rights) shows here: libzip
+    // makes its own file beside the target on close.
+    const QString reason = zip_error_system_type(zip_get_error(archive)) == ZIP_ET_SYS && SchrijfRedenBekend(system)
                                ? SchrijfReden(FileName, system)
                                : QString::fromUtf8(zip_strerror(archive));
     zip_discard(archive);
@@ -183,13 +185,7 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
   if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(FileName).constData()) != 0) {
     const int error = errno;
     QFile::remove(temp);
-    const QString reden =
-        error == EROFS || error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || IsSchijfVol(error)
-            ? SchrijfReden(FileName, error)
-            : QStringLiteral("het nieuwe document kon niet op de plaats van het oude gezet worden (%1). Sluit het "
-                             "document als het elders geopend is en probeer het opnieuw.")
-                  .arg(QString::fromLocal8Bit(std::strerror(error)));
-    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reden));
+    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, VervangReden(FileName, error)));
   }
 }
 

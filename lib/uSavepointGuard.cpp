@@ -31,6 +31,8 @@ std::map<const TFbBaseDatabase*, TUnits>& AllUnits() {
   return *units;
 }
 
+quint64 gLastUnitNumber = 0;
+
 quint64 NextGeneration() {
   static quint64 generation = 0;
   return ++generation;
@@ -54,6 +56,16 @@ bool UnitOpen(const TFbBaseDatabase& Database) {
   if (!units) return false;
   for (const auto& unit : units->Open)
     if (unit.second == Database.TransactionEndCount()) return true;
+  return false;
+}
+
+quint64 LastUnitNumber() { return gLastUnitNumber; }
+
+bool UnitOpenSince(const TFbBaseDatabase& Database, quint64 Number) {
+  const TUnits* units = FindUnits(Database);
+  if (!units) return false;
+  for (const auto& unit : units->Open)
+    if (unit.first->Number() > Number && unit.second == Database.TransactionEndCount()) return true;
   return false;
 }
 
@@ -120,6 +132,7 @@ TSavepointGuard::TSavepointGuard(TFbBaseDatabase& Database)
   FAfterCommitCount = FDatabase.PendingAfterCommit();
   ++FDatabase.FSavepointDepth;
   UnitsOf(FDatabase).Open.emplace_back(this, FTransactionEnds);
+  FNumber = ++gLastUnitNumber;
   FActive = true;
 }
 

@@ -54,6 +54,8 @@ class TSavepointGuard {
   void UndoAfterFailedCommit();
   const QString& Name() const { return FName; }
   bool Active() const { return FActive; }
+  // Guards are numbered in the order they are set, over all databases.
+  quint64 Number() const { return FNumber; }
 
  private:
   // Whether the transaction the savepoint lives in is still the same.
@@ -69,6 +71,7 @@ class TSavepointGuard {
   QString FName;
   quint64 FTransactionEnds;
   int FAfterCommitCount = 0;
+  quint64 FNumber = 0;
   bool FActive = false;
 };
 
@@ -84,6 +87,15 @@ void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Wor
 // savepoint is still its own (no commit or rollback of the transaction
 // since it was set).
 bool UnitOpen(const TFbBaseDatabase& Database);
+
+// The number of the last savepoint guard set (0: none yet). Work asked now
+// and done later by a timer notes it: the units open when it was asked are
+// its asker's, and it joins them; a unit set since is another screen's.
+quint64 LastUnitNumber();
+// Whether a unit set after the guard numbered Number is open: the timer's
+// work then waits for it by letting its timer tick again, so that the
+// window's thread never waits.
+bool UnitOpenSince(const TFbBaseDatabase& Database, quint64 Number);
 
 // For work that is no screen's own (a fill in the background, a feed, a
 // timer): runs Work now when no unit is open, else once the last open unit

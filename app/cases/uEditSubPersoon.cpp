@@ -396,6 +396,9 @@ TfrmEditSubPersoon::~TfrmEditSubPersoon() = default;
 // --- Opening ------------------------------------------------------------------------
 
 int TfrmEditSubPersoon::Append() {
+  // A new person is written before the dialog shows: the right to save one
+  // (full right on one of its pages) is read first, as it is now.
+  ControleerEenPaginaCode(QStringLiteral("pa"), pcPersoon->count());
   SubjectID = ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBJECTID"));
   SubPersoonID = ZavDatabase->GetAnyID(QStringLiteral("GEN_SUBPERSOONID"));
   sfmPersoon->SetSubjectID(SubjectID);

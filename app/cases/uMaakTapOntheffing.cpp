@@ -133,9 +133,12 @@ TfrmMaakTapOntheffing::TfrmMaakTapOntheffing(QWidget* parent) : QDialog(parent) 
 QString TfrmMaakTapOntheffing::Nummer() const { return txtRegistratienummer->text().trimmed().toUpper(); }
 
 bool TfrmMaakTapOntheffing::NummerBestaat(const QString& Nummer) const {
+  // A number that a letter's or an exemption's row still carries is taken
+  // too, though its case is gone.
   return ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(zaakid) from zaak where upper( registratienummer ) = '%s'"),
                                      SqlEscape(Nummer)),
-                                 0) > 0;
+                                 0) > 0 ||
+         modData->RegistratienummerBezet(Nummer);
 }
 
 void TfrmMaakTapOntheffing::ControleerOK() { cmdOK->setEnabled(!NummerBestaat(Nummer())); }

@@ -17,6 +17,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZakenmagazijnClient.h"
 #include "uZavDatabase.h"
@@ -196,6 +197,7 @@ TfrmEDocsScreen::~TfrmEDocsScreen() = default;
 void TfrmEDocsScreen::MoveAllToDms(int SubjectID) {
   LogDebug(QStringLiteral("TfrmEDocsScreen.MoveAllToDms"));
   FSubjectID = SubjectID;
+  FUnitsAsked = LastUnitNumber();
   tmrMoveToDms->start();
   exec();
 }
@@ -205,6 +207,9 @@ void TfrmEDocsScreen::GetFile(int SubjectId, const QString& ExternID, QString& F
 }
 
 void TfrmEDocsScreen::tmrMoveToDmsTimer() {
+  // Another screen's unit opened meanwhile: the move's commits would carry
+  // its work, so the move waits for the timer's next tick.
+  if (UnitOpenSince(Db(), FUnitsAsked)) return;
   // It fires once per call, also when InitDms fails.
   tmrMoveToDms->stop();
   struct TSluit {
@@ -466,17 +471,19 @@ void TfrmEDocsScreen::MoveFileToDms(int ZaakID, int RowID, const QString& FileNa
     if (Tabel.compare(QLatin1String("document"), Qt::CaseInsensitive) == 0)
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("update %s set md5checksum = '%s' where %sid = %d"), Tabel,
                                    modDataParent->GetMD5(FileName), Tabel, RowID));
-    // The external id is committed before the only local copy goes, so a
-    // later rollback never leaves a row pointing at nothing.
-    Db().CommitRetaining();
     // A file that another row still needs (not moved: no case key, a failed
     // upload) stays, or that row would keep neither file nor external id.
-    if (doDelete && !FileStillNeeded(FileName)) {
-      if (QFile::remove(FileName))
-        LogDebug(Fmt(QStringLiteral("deleted locally: %s"), FileName));
-      else
-        LogDebug(Fmt(QStringLiteral("failed to delete locally: %s"), FileName));
-    }
+    // The only local copy goes once the external id is committed, so a
+    // rollback never leaves a row pointing at nothing: asked inside a
+    // screen's unit, the commit joins it and the copy waits for its commit.
+    if (doDelete && !FileStillNeeded(FileName))
+      Db().RunAfterCommit([FileName] {
+        if (QFile::remove(FileName))
+          LogDebug(Fmt(QStringLiteral("deleted locally: %s"), FileName));
+        else
+          LogDebug(Fmt(QStringLiteral("failed to delete locally: %s"), FileName));
+      });
+    Db().CommitRetaining();
   } catch (const std::exception& e) {
     const QString text = Fmt(QStringLiteral("Fout bij uploaden van document %s naar %s. Originele foutmelding: %s"),
                              FileName, FDmsName, ExceptionChainText(e));

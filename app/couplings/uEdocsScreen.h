@@ -77,6 +77,8 @@ class TfrmEDocsScreen : public QDialog {
   std::unique_ptr<TeDocsClient> FeDocsClient;
   QString FDmsName = QStringLiteral("DMS");
   int FSubjectID = -1;
+  // The units open when the move was asked: its asker's, which it joins.
+  quint64 FUnitsAsked = 0;
   bool FUseEDocs = false;
   bool FUseZsDms = false;
   QHash<int, QString> FZaakNummerCache;

@@ -256,13 +256,9 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
   const int procesID =
       db.GetInteger(Fmt(QStringLiteral("select procesnr from zaak where zaakid = %d"), zaakID), -1);
   LogDebug(Fmt(QStringLiteral("procesid: %d"), procesID));
-  // The counter's row is locked before it is read: a number read before
-  // another workstation committed its own raise would be given twice.
-  db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"),
-                             modDataParent->GetBaseProcesID(procesID)));
-  const int volgnummer = modDataParent->GetDocumentvolgnummer(procesID);
+  const int volgnummer = modDataParent->NeemDocumentvolgnummer(procesID);
   const QString nummer = modDataParent->GetDocumentvolgnummer(FProduktTypeNR, volgnummer, FGebiedID);
-  modDataParent->UpdateDocumentVolgnummer(procesID, CommitVolgnummer);
+  if (CommitVolgnummer) db.CommitRetaining();
   TestPoint("TExternDocument.AddToDb.NaVolgnummer");
   TSavepointGuard guard(db);
   claim();

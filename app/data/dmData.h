@@ -205,9 +205,15 @@ class TmodData : public TmodDataParent {
   // product type: tags in angle brackets filled from the subject, the
   // district (StadsdeelNR, or the subject's own for -1) or today, cut to 21
   // characters; "??" becomes the padded subject id and the first sequence
-  // number no case has yet. VoorWb puts "wb" before the pattern. A "<"
-  // without ">" shows an error and gives an empty text.
+  // number that no row carries yet (RegistratienummerBezet). VoorWb puts
+  // "wb" before the pattern. A "<" without ">" shows an error and gives an
+  // empty text.
   QString GetVoorstelRegNummer(int SubjectID, int ProduktTypeNr, int StadsdeelNR, bool VoorWb);
+  // Every column that carries a case's registration number, as table and
+  // column: a letter or an exemption keeps the number after its case is gone.
+  static const QList<QPair<const char*, const char*>>& RegistratienummerKolommen();
+  // Whether any of those columns holds Nummer (as it stands, unescaped).
+  bool RegistratienummerBezet(const QString& Nummer);
   // The proposal in the subject's district, in the "wb" form for every
   // product type but 19.
   QString MaakRegistratienummerUniek(int ProdukttypeNr, int SubjectID);

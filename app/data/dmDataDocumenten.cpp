@@ -26,6 +26,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
+#include "uClock.h"
 #include "uCompat.h"
 #include "uCommitUitkomst.h"
 #include "uFbLockWait.h"
@@ -88,47 +89,6 @@ bool ReadDenyingWrite(const QString& FileName) {
 // process's document counter: its add holds the counter only from its row
 // to its commit.
 constexpr qint64 kToevoegenMs = 2000;
-
-// The note of one add's copy, held (locked) by its add while it runs.
-class TToevoegNotitie {
- public:
-  TToevoegNotitie() = default;
-  ~TToevoegNotitie() { Laat(); }
-  TToevoegNotitie(const TToevoegNotitie&) = delete;
-  TToevoegNotitie& operator=(const TToevoegNotitie&) = delete;
-
-  // Names the transaction the row is written in now.
-  void Eenheid() {
-    if (!FPad.isEmpty()) NoteerEenheid(FPad);
-  }
-  // Notes the copy; false with the Dutch text in Error when it cannot.
-  bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
-    FPad = NieuweToevoegNotitie();
-    try {
-      FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
-      return true;
-    } catch (const std::exception& e) {
-      FPad.clear();
-      Error = ExceptionMessage(e);
-      return false;
-    }
-  }
-  // The add ended either way: the note goes.
-  void Weg() {
-    if (!FPad.isEmpty()) TryDeleteFile(FPad);
-    FPad.clear();
-    Laat();
-  }
-  // The note stays, for the next add to decide.
-  void Laat() {
-    if (FFd >= 0) ::close(FFd);
-    FFd = -1;
-  }
-
- private:
-  QString FPad;
-  int FFd = -1;
-};
 
 // How often one fill tries a message whose unit met a record in use (another
 // workstation raising the same case's document counter): again after the
@@ -656,8 +616,10 @@ TZsDmsVulling::~TZsDmsVulling() = default;
 int TZsDmsVulling::Totaal() const { return F->Totaal; }
 int TZsDmsVulling::Gedaan() const { return F->Gedaan; }
 
-bool TZsDmsVulling::Stap(int Max) {
+bool TZsDmsVulling::Stap(int Max, qint64 MaxMs) {
+  const qint64 begin = MaxMs >= 0 ? Clock().Now().toMSecsSinceEpoch() : 0;
   for (int n = 0; n < Max;) {
+    if (n > 0 && MaxMs >= 0 && Clock().Now().toMSecsSinceEpoch() - begin >= MaxMs) break;
     if (F->Volgende == F->Wachtend.size()) {
       if (F->Bezet.empty()) return false;
       if (F->Poging >= kZsDmsPogingen) {

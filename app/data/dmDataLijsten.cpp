@@ -212,11 +212,13 @@ QString TmodData::ActivateSubjectLijst(bool HeeftVergunning) {
                                       "and %s and (geldigheidsdatum is null or geldigheidsdatum > %s))"),
                        produkt, now);
   if (filter.FastFilter() == cpTapOntheffing || filter.CurrentProduktType().Contains(cpTapOntheffing)) {
-    const int type = filter.GetOntheffingFromBeschrijving(QStringLiteral("artikel 35"));
+    // A list only reads: without the "artikel 35" type no exemption can
+    // name it, so a missing type is not added here.
     permit += Fmt(QStringLiteral(" or exists (select 1 from ontheffing where ontheffing.subjectnr = eigen.subjectnr "
-                                 "and typeontheffingnr = %d and (geldigheidsdatumeinde is null or "
+                                 "and typeontheffingnr in (select typeontheffingid from typeontheffing where "
+                                 "lower(beschrijving) = 'artikel 35') and (geldigheidsdatumeinde is null or "
                                  "geldigheidsdatumeinde > %s))"),
-                  type, now);
+                  now);
   }
   return Fmt(QStringLiteral("select %s from subject join (select subjectnr from (%s) eigen where %s(%s)) inproces "
                             "on inproces.subjectnr = subject.subjectid where deleted <> 1"),

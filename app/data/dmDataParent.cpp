@@ -1178,6 +1178,19 @@ void TmodDataParent::UpdateDocumentVolgnummer(int ProcesID, bool DoCommit) {
   if (DoCommit) Db().CommitRetaining();
 }
 
+int TmodDataParent::NeemDocumentvolgnummer(int ProcesID) {
+  // One write both locks the row and raises the counter: a number read
+  // before another workstation committed its own raise would be given
+  // twice, and a second write of the row in the same transaction walks
+  // every old version the database still keeps of it. While another
+  // workstation holds a transaction open those are all the raises since,
+  // and a fill of many documents of one case would slow with each one.
+  return Db().GetInteger(Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = COALESCE(DOCUMENTVLGNR, 0) + 1 WHERE "
+                                            "PROCESID = %d RETURNING COALESCE(OLD.DOCUMENTVLGNR, 0)"),
+                             GetBaseProcesID(ProcesID)),
+                         0);
+}
+
 // ---------------------------------------------------------------------------
 // Subjects and companies
 

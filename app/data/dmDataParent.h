@@ -273,6 +273,11 @@ class TmodDataParent : public TmodInstance {
   int GetDocumentvolgnummer(int ProcesID);
   // Advances DOCUMENTVLGNR of the base process by one.
   void UpdateDocumentVolgnummer(int ProcesID, bool DoCommit);
+  // Takes the next number of the base process's counter in the open
+  // transaction: raises DOCUMENTVLGNR by one and returns it as it stood (0
+  // when NULL or when there is no base process). The row stays locked until
+  // the transaction ends. No commit.
+  int NeemDocumentvolgnummer(int ProcesID);
 
   // --- Subjects and companies -------------------------------------------------------
 

@@ -359,11 +359,26 @@ QString TmodData::GetVoorstelRegNummer(int SubjectID, int ProduktTypeNr, int Sta
   const QString rest = pattern.mid(place + 2);
   for (int i = 1;; ++i) {
     const QString candidate = prefix + QString::number(i) + rest;
-    if (Db().CountRecord(QStringLiteral("select count(zaakid) from zaak where registratienummer = '") +
-                             SqlEscape(candidate) + QLatin1Char('\''),
-                         ltDebug) == 0)
-      return candidate;
+    if (!RegistratienummerBezet(candidate)) return candidate;
   }
+}
+
+const QList<QPair<const char*, const char*>>& TmodData::RegistratienummerKolommen() {
+  static const QList<QPair<const char*, const char*>> kLijst = {{"ZAAK", "REGISTRATIENUMMER"},
+                                                                 {"ONTHEFFING", "REGISTRATIENUMMER"},
+                                                                 {"TAPONTHEFFING", "REGISTRATIENUMMER"},
+                                                                 {"GES_ONTHEFFING", "REGISTRATIENUMMER"}};
+  return kLijst;
+}
+
+bool TmodData::RegistratienummerBezet(const QString& Nummer) {
+  // One statement, each part a look-up by index.
+  QStringList delen;
+  for (const auto& [tabel, kolom] : RegistratienummerKolommen())
+    delen << Fmt(QStringLiteral("exists (select 1 from %s where %s = '%s')"), QString::fromLatin1(tabel),
+                 QString::fromLatin1(kolom), SqlEscape(Nummer));
+  return Db().CountRecord(QStringLiteral("select count(*) from rdb$database where ") + delen.join(QStringLiteral(" or ")),
+                          ltDebug) > 0;
 }
 
 QString TmodData::MaakRegistratienummerUniek(int ProdukttypeNr, int SubjectID) {

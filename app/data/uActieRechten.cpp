@@ -86,27 +86,51 @@ void ControleerToegang(const TCodeNu& Code) {
 
 void ControleerCode(const QString& Code) { ControleerToegang(CodeNu(Code)); }
 
-void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond) {
-  QList<int> nu(Getoond.size(), -1);
-  int type = 0;
+namespace {
+
+// The user's status on the codes Prefix + 0 .. Prefix + (Aantal - 1), -1
+// without row, and his type, as stored now (one statement).
+QList<int> PaginaCodesNu(const QString& Prefix, int Aantal, int& Type) {
+  QList<int> nu(Aantal, -1);
+  Type = 0;
   TDataSetPtr q = ZavDatabase->OpenQuery(
       Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
                          "lower(onderdeelnr) starting with '%s' union all select '', gebruikertype from gebruiker "
                          "where gebruikerid = %d"),
-          modDataParent->Gebruikernummer(), Prefix.toLower(), modDataParent->Gebruikernummer()));
+          modDataParent->Gebruikernummer(), SqlEscape(Prefix.toLower()), modDataParent->Gebruikernummer()));
   for (; !q->Eof(); q->Next()) {
     if (FieldText(*q, QStringLiteral("CODE")).isEmpty()) {
-      type = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
+      Type = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
       continue;
     }
     bool getal = false;
     const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(Prefix.size()).toInt(&getal);
     if (getal && pagina >= 0 && pagina < nu.size()) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
   }
+  return nu;
+}
+
+}  // namespace
+
+void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond) {
+  int type = 0;
+  const QList<int> nu = PaginaCodesNu(Prefix, Getoond.size(), type);
   // The pages' own rule: a status above 0 shows the page editable.
   for (int i = 0; i < nu.size(); ++i)
     if (Getoond[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
   if (type == 2) throw Exception(WeigeringInkijk());
+}
+
+void ControleerEenPaginaCode(const QString& Prefix, int Aantal) {
+  int type = 0;
+  const QList<int> nu = PaginaCodesNu(Prefix, Aantal, type);
+  TCodeNu code;
+  code.Type = type;
+  for (const int status : nu) {
+    code.Status = status;
+    if (code.MagWijzigen()) return;
+  }
+  ControleerToegang(code);
 }
 
 void ControleerCodeOfInkijk(const QString& Code, bool Inkijk) {

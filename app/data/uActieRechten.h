@@ -69,6 +69,11 @@ QString Weigering(const TCodeNu& Code);
 // above 0) no longer is by the codes as stored now, and WeigeringInkijk()
 // when the user has become view-only (one statement).
 void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond);
+// For a dialog of pages that saves only when one of its pages gives full
+// right: raises the refusal (WeigeringInkijk() for a view-only user, else
+// WeigeringOnderdeel()) unless one of the codes Prefix + 0 .. Prefix +
+// (Aantal - 1), as stored now, lets the user change (one statement).
+void ControleerEenPaginaCode(const QString& Prefix, int Aantal);
 // For a window that knows the code guarding its changes, ControleerCode(Code);
 // for one told only a view-only flag (Code empty), WeigeringOnderdeel() when
 // the flag is set and WeigeringInkijk() when the user is view-only now.

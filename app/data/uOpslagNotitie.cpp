@@ -329,3 +329,31 @@ void RuimOnafgemaakteToevoegingenOp() {
     ::close(fd);
   }
 }
+
+bool TToevoegNotitie::Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
+  Laat();
+  FPad = NieuweToevoegNotitie();
+  try {
+    FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
+    return true;
+  } catch (const std::exception& e) {
+    FPad.clear();
+    Error = ExceptionMessage(e);
+    return false;
+  }
+}
+
+void TToevoegNotitie::Eenheid() {
+  if (!FPad.isEmpty()) NoteerEenheid(FPad);
+}
+
+void TToevoegNotitie::Weg() {
+  if (!FPad.isEmpty()) TryDeleteFile(FPad);
+  FPad.clear();
+  Laat();
+}
+
+void TToevoegNotitie::Laat() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+}

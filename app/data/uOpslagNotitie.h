@@ -78,6 +78,33 @@ bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map = QString())
 // dossier before its row (an add, a letter), in the user's own folder.
 QString NieuweToevoegNotitie();
 
+// The note of one store's copy in a dossier (an add, a PDF put in its
+// dossier), in the user's own folder, held (locked) by its store while it
+// runs, so that no other store decides it meanwhile.
+class TToevoegNotitie {
+ public:
+  TToevoegNotitie() = default;
+  ~TToevoegNotitie() { Laat(); }
+  TToevoegNotitie(const TToevoegNotitie&) = delete;
+  TToevoegNotitie& operator=(const TToevoegNotitie&) = delete;
+
+  // Notes the copy (a note still held is left first); false with the Dutch
+  // text in Error when it cannot.
+  bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error);
+  // Names the transaction the row is written in now.
+  void Eenheid();
+  // The store ended either way: the note goes.
+  void Weg();
+  // The note stays, for the next store to decide.
+  void Laat();
+  // Whether a note of this store stands.
+  bool Geschreven() const { return !FPad.isEmpty(); }
+
+ private:
+  QString FPad;
+  int FFd = -1;
+};
+
 // Decides the notes of this user's adds and letters that did not finish
 // (killed, or a commit without an answer) through RuimOpslagNotitieOp: the
 // file goes when no row holds it once its transaction ended. A note its

@@ -3,6 +3,7 @@
 // ProcessTabelZsDmsZaakHasDoc), in steps of a bounded number of
 // announcements: a window runs the steps from its event loop and keeps
 // answering while a long fill runs.
+#include <QtGlobal>
 #include <memory>
 
 class TZsDmsVulling {
@@ -15,8 +16,10 @@ class TZsDmsVulling {
   TZsDmsVulling& operator=(const TZsDmsVulling&) = delete;
 
   // Processes at most Max of the waiting announcements, each in its own
-  // unit as the fill does; true while some are left for a next step.
-  bool Stap(int Max);
+  // unit as the fill does; true while some are left for a next step. With
+  // MaxMs given, the step also ends after the announcement during which
+  // MaxMs milliseconds of the program's clock passed since it began.
+  bool Stap(int Max, qint64 MaxMs = -1);
   // The announcements read at the start, and how many of them have been
   // processed (stored, set aside, taken elsewhere or failed) so far.
   int Totaal() const;

@@ -49,6 +49,22 @@
 
 namespace {
 
+// The reply dates of a status-mail list: each record's term and its date.
+QList<QPair<int, TDateTime>> Antwoorden(const TStatusMailList& List) {
+  QList<QPair<int, TDateTime>> result;
+  for (int i = 0; i < List.Count(); ++i) {
+    const TStatusMailObject* record = List.Objects(i);
+    if (record->DateReply > 0) result.append({record->TermijnID.toInt(), record->DateReply});
+  }
+  return result;
+}
+
+void SchrijfAntwoorden(const QList<QPair<int, TDateTime>>& Antwoorden) {
+  for (const auto& [termijn, datum] : Antwoorden)
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt("UPDATE TERMIJN SET EINDDD=%s WHERE TERMIJNID=%d", SqlDateTimeLiteral(dtInterbase, datum), termijn));
+}
+
 const QString kClassName = QStringLiteral("TsfmDocumentenLijst");
 const QString kIdMinEen = QStringLiteral("ID van document lijkt -1, dat kan niet...");
 constexpr int kDocumentRole = Qt::UserRole;
@@ -492,8 +508,11 @@ void TsfmDocumentenLijst::SyncDocumentSystems() {
 }
 
 // How many announcements one step of a fill stores before the window
-// answers again.
+// answers again, and for how long at most it starts new ones: through a
+// server an announcement costs tens of milliseconds, more under load, and
+// the window answers within 300 ms.
 constexpr int kZsDmsStap = 20;
+constexpr qint64 kZsDmsStapMs = 150;
 
 void TsfmDocumentenLijst::VulZsDms() {
   // A fill in steps is still going on: it refreshes the list when it ends.
@@ -505,7 +524,7 @@ void TsfmDocumentenLijst::VulZsDms() {
     return;
   }
   auto vulling = std::make_unique<TZsDmsVulling>();
-  if (!vulling->Stap(kZsDmsStap)) return;
+  if (!vulling->Stap(kZsDmsStap, kZsDmsStapMs)) return;
   FZsDmsVulling = std::move(vulling);
   ToonZsDmsVoortgang();
   QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
@@ -525,7 +544,7 @@ void TsfmDocumentenLijst::VolgendeZsDmsStap() {
   if (WachtOpEenheid(&TsfmDocumentenLijst::VolgendeZsDmsStap)) return;
   bool verder = false;
   try {
-    verder = FZsDmsVulling->Stap(kZsDmsStap);
+    verder = FZsDmsVulling->Stap(kZsDmsStap, kZsDmsStapMs);
   } catch (...) {
     FZsDmsVulling.reset();
     lblZsDmsVoortgang->hide();
@@ -720,7 +739,9 @@ QString TsfmDocumentenLijst::ProcessMsg(const QString& FileName, int ProcesNr, c
           modOutlookKoppeling->SetHuidigGebied(FHuidigGebied);
           modOutlookKoppeling->SetStatusMailList(&list);
           const int found = modOutlookKoppeling->UpdateStatusMailList(registratie);
-          SaveStatusMailReplies(list);
+          // What the mailbox says is no screen's work: written once no unit
+          // is open, so that no screen's cancel takes it along.
+          RunOutsideUnits(*ZavDatabase, [antwoorden = Antwoorden(list)] { SchrijfAntwoorden(antwoorden); });
           answered += found;
         }
       }
@@ -759,15 +780,7 @@ void TsfmDocumentenLijst::DoUpdateStatusMailList(int ProcesNr, const QString& Fi
   ZavDatabase->CommitRetaining();
 }
 
-void TsfmDocumentenLijst::SaveStatusMailReplies(const TStatusMailList& List) {
-  for (int i = 0; i < List.Count(); ++i) {
-    const TStatusMailObject* record = List.Objects(i);
-    if (record->DateReply <= 0) continue;
-    ZavDatabase->ExecuteSQLStatement(Fmt("UPDATE TERMIJN SET EINDDD=%s WHERE TERMIJNID=%d",
-                                         SqlDateTimeLiteral(dtInterbase, record->DateReply),
-                                         record->TermijnID.toInt()));
-  }
-}
+void TsfmDocumentenLijst::SaveStatusMailReplies(const TStatusMailList& List) { SchrijfAntwoorden(Antwoorden(List)); }
 
 QList<QTreeWidgetItem*> TsfmDocumentenLijst::SelectedLines() const {
   QList<QTreeWidgetItem*> result;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -1213,8 +1214,11 @@ class TTextLetterDocument : public TLetterDocument {
     text.replace(QLatin1Char('\r'), FLineEnd);
     QByteArray bytes = FAnsi ? EncodeWin1252(text) : text.toUtf8();
     if (FBom) bytes.prepend("\xEF\xBB\xBF");
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    // Written beside it and put in its place once whole: a write that fails
+    // (a full disk shows only when the bytes go out, at the flush; the
+    // commit's own flush does not always say it) keeps the letter as it was.
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
       throw ELetterDocument(Fmt("Kan document '%s' niet opslaan: %s", fileName, SchrijfReden(fileName, f)));
   }
 

@@ -15,6 +15,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlibFiles.h"
+#include "uCommitUitkomst.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uOfficeConverter.h"
@@ -134,6 +135,7 @@ void TfrmPDFCreator::ConvertRtfToPdf(int SubjectID, int ProdukttypeNr) {
 }
 
 void TfrmPDFCreator::Start(int SubjectID, int ProdukttypeNr) {
+  FUnitsAsked = LastUnitNumber();
   ReadConversionSettings(SubjectID, ProdukttypeNr);
   FillListOrQueue();
   if (FAutoConversion) {
@@ -217,6 +219,9 @@ void TfrmPDFCreator::CopyDocs() {
 
 void TfrmPDFCreator::tmrConvertToPdfTimer() {
   LogDebug(QStringLiteral("TfrmPDFCreator.tmrConvertToPdfTimer(Sender: TObject)"));
+  // Another screen's unit opened meanwhile: the conversion's commits would
+  // carry its work, so it waits for the timer's next tick.
+  if (UnitOpenSince(*ZavDatabase, FUnitsAsked)) return;
   if (FAutoConversion)
     ProcessList();
   else
@@ -384,15 +389,27 @@ bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
   // Under the free name or, when a file took it meanwhile, the next one:
   // no file in the folder is replaced. The converted file goes only once
   // its copy is whole; a failed copy (a full disk) keeps it where it is.
-  const QString written = CopyFileToFreeNameWithMessage(Source, FBasePath + Target);
+  // What an earlier store left undecided is decided first. The copy is
+  // noted before it is written: a copy whose rows never came goes at the
+  // next store.
+  RuimOnafgemaakteToevoegingenOp();
+  QString message;
+  QString written = ClaimUniqueFileName(FBasePath + Target, message);
+  if (!written.isEmpty() && !(FNotitie.Schrijf(written, QFileInfo(Source).size(), message) &&
+                              CopyFileIntoClaimed(Source, written, message))) {
+    TryDeleteFile(written);
+    FNotitie.Weg();
+    written.clear();
+  }
   if (written.isEmpty()) {
-    FErrorOccurred = true;
+    ShowError(message);
     FMoveFailed = true;
     return false;
   }
   if (!QFile::remove(Source)) {
     // Not moved after all: the copy goes, the converted file stays.
     TryDeleteFile(written);
+    FNotitie.Weg();
     ShowError(Fmt("Bestand %s kan niet verwijderd worden.", Source));
     FMoveFailed = true;
     return false;
@@ -402,11 +419,15 @@ bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
 }
 
 bool TfrmPDFCreator::FinalConversionCheck(const QString& Source, const QString& Pdf) {
+  // No rows come for the PDF when this fails: its note is left (unlocked)
+  // for the next store to decide.
   if (!QFileInfo::exists(FBasePath + Source)) {
+    FNotitie.Laat();
     ShowError(Fmt("RTF %s na conversie niet gevonden in %s.", Source, FBasePath));
     return false;
   }
   if (!QFileInfo::exists(FBasePath + Pdf)) {
+    FNotitie.Laat();
     ShowError(Fmt("PDF %s na conversie niet gevonden in %s.", Pdf, FBasePath));
     return false;
   }
@@ -416,8 +437,9 @@ bool TfrmPDFCreator::FinalConversionCheck(const QString& Source, const QString& 
 bool TfrmPDFCreator::UpdateDatabase(int DocumentID, const QString& Source, const QString& Pdf) {
   try {
     ZavDatabase->CommitRetaining();
-    {
-      TSavepointGuard guard(*ZavDatabase);
+    // The PDF's rows are written in the transaction from here on.
+    FNotitie.Eenheid();
+    CommitAsOneUnit(*ZavDatabase, [&] {
       UpdateDocumentRow(DocumentID, Pdf);
       const int zaak = ZavDatabase->GetInteger(Fmt("select zaaknr from document where documentid = %d", DocumentID), -1);
       if (zaak > 0) {
@@ -426,15 +448,23 @@ bool TfrmPDFCreator::UpdateDatabase(int DocumentID, const QString& Source, const
         UpdatePadInTable(QStringLiteral("ontheffing"), zaak, Source, Pdf);
         UpdatePadInTable(QStringLiteral("vergunning"), zaak, Source, Pdf);
       }
-      guard.Release();
-    }
-    ZavDatabase->CommitRetaining();
-    return true;
+    });
+  } catch (const ECommitUitkomstOnbekend&) {
+    // Perhaps committed: the PDF and its note stay until the database says.
+    FNotitie.Laat();
+    ShowError(Fmt("Updaten database is mislukt. De oorspronkelijke foutmelding was: %s",
+                  ExceptionMessage(std::current_exception())));
+    return false;
   } catch (...) {
+    // No row names the PDF: the copy this run made goes.
+    if (FNotitie.Geschreven()) TryDeleteFile(FBasePath + Pdf);
+    FNotitie.Weg();
     ShowError(Fmt("Updaten database is mislukt. De oorspronkelijke foutmelding was: %s",
                   ExceptionMessage(std::current_exception())));
     return false;
   }
+  FNotitie.Weg();
+  return true;
 }
 
 void TfrmPDFCreator::UpdateDocumentRow(int DocumentID, const QString& Pdf) {

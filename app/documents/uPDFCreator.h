@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include "uCompat.h"
+#include "uOpslagNotitie.h"
 
 class QLabel;
 class QTimer;
@@ -75,7 +76,8 @@ class TfrmPDFCreator : public QDialog {
   // file took that name meanwhile, the next free one (Target then names it),
   // and then removes the produced file. False when the copy failed or the
   // produced file could not be removed (shown): the produced file is kept
-  // and no copy is left.
+  // and no copy is left. The copy is noted (FNotitie) until UpdateDatabase
+  // has decided its rows.
   bool MoveToBase(const QString& Source, QString& Target);
   bool FinalConversionCheck(const QString& Source, const QString& Pdf);
   bool UpdateDatabase(int DocumentID, const QString& Source, const QString& Pdf);
@@ -94,6 +96,8 @@ class TfrmPDFCreator : public QDialog {
   void Finish();
 
   int FSubjectID = 0;
+  // The units open when the conversion was asked: its asker's, which it joins.
+  quint64 FUnitsAsked = 0;
   int FProdukttypeNr = 0;
   QString FBasePath;
   QString FTempPath;
@@ -108,6 +112,10 @@ class TfrmPDFCreator : public QDialog {
   qint64 FMaxWachttijd = 30;
   bool FErrorOccurred = false;
   bool FMoveFailed = false;
+  // The note of the PDF copied into the dossier whose rows are not yet
+  // committed: a run stopped before, or a commit without an answer, leaves
+  // it for the next store to decide.
+  TToevoegNotitie FNotitie;
   // Folder mode: the size of each PDF at the previous tick; a PDF is taken
   // only when its size did not change since.
   QHash<QString, qint64> FSeenSizes;

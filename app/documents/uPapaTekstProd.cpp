@@ -1,5 +1,7 @@
 #include "uPapaTekstProd.h"
 
+#include <cerrno>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -401,8 +403,9 @@ void TPapaTekstProd::SaveResult() {
       // Put in place of the claimed file at once: the name is never free
       // in between.
       if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
+        const int error = errno;
         TryDeleteFile(written);
-        throw Exception(Fmt("Kan document '%s' niet opslaan", FDoelDocument));
+        throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, VervangReden(FDoelDocument, error)));
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "uZAVMail.h"
 
+#include <cerrno>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -519,11 +521,14 @@ void TfrmZAVMail::DeliverSmtp(const QStringList& AttachmentPaths) {
   const QFileInfo target(FDoelDocument);
   QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
   try {
-    if (!QDir().mkpath(target.absolutePath()) || !temp.open())
+    if (!QDir().mkpath(target.absolutePath()))
+      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", FDoelDocument, SchrijfReden(FDoelDocument, ENOENT)));
+    if (!temp.open())
       throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", FDoelDocument, SchrijfReden(FDoelDocument, temp)));
     WriteMailMessage(message, temp);
+    // Named as the user knows it: the file beside it is the program's own.
     if (!temp.flush())
-      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", temp.fileName(), SchrijfReden(temp.fileName(), temp)));
+      throw Exception(Fmt("Bestand %s kan niet geschreven worden: %s", FDoelDocument, SchrijfReden(FDoelDocument, temp)));
   } catch (const Exception& e) {
     throw Exception(kNotSent.arg(e.Message()));
   }

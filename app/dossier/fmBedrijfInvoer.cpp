@@ -619,6 +619,8 @@ void TsfmBedrijfInvoer::ControleerPaginaRechten() const {
   ControleerPaginaCodes(QStringLiteral("ba"), QList<int>(FRechten.begin(), FRechten.end()));
 }
 
+void TsfmBedrijfInvoer::ControleerEenPaginaRecht() { ControleerEenPaginaCode(QStringLiteral("ba"), kAantalPaginas); }
+
 bool TsfmBedrijfInvoer::Initialize() {
   GlobalLog->AddLog(ltDebug, QStringLiteral("TsfmBedrijfInvoer.Initialize"));
   EnableAllControls(PageControl);

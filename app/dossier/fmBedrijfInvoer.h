@@ -160,6 +160,9 @@ class TsfmBedrijfInvoer : public QWidget {
   // screen opened is no longer the user's to change, as the codes are
   // stored now (one statement): another workstation may have withdrawn one.
   void ControleerPaginaRechten() const;
+  // Raises the refusal unless one of the pages, by its code as stored now,
+  // gives full right: without one nothing can be saved.
+  static void ControleerEenPaginaRecht();
   IPersonenFrame* Personen() const { return sfmWerknemers; }
   // The owner list was read during this show; until then the save leaves
   // the company's owners alone.

@@ -6,6 +6,7 @@
 #include "dmDataParent.h"
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
+#include "uActieRechten.h"
 #include "uZavAssert.h"
 
 namespace {
@@ -117,6 +118,9 @@ void TfrmBedrijf::ProcesChanged() {
 }
 
 void TfrmBedrijf::DossierChangeRequest() {
+  // The button was enabled by the type the user had when the page filled;
+  // one made view-only since edits nothing, and his window stays open.
+  ControleerNietInkijk();
   FPleaseEditMe = true;
   close();
 }

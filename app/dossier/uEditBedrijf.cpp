@@ -131,6 +131,9 @@ void TfrmEditBedrijf::resizeEvent(QResizeEvent* event) { QDialog::resizeEvent(ev
 // --- opening -------------------------------------------------------------------------------
 
 int TfrmEditBedrijf::Append() {
+  // A new company is written before the dialog shows: the right to save
+  // one is read first, as it is now.
+  TsfmBedrijfInvoer::ControleerEenPaginaRecht();
   FEditing = false;
   sfmBedrijfInvoer1->SetNewBedrijf(true);
   FHeeftLopendeAanvraag = false;

@@ -335,6 +335,9 @@ int TfrmLeges::BedragCenten() const {
 }
 
 void TfrmLeges::SaveNewLeges() {
+  // Every way the dialog closed with OK comes here before the write: the
+  // right is read now, not only at the button.
+  ControleerOpslaan();
   int p = -1;
   int m = -1;
   GekozenSoort(p, m);
@@ -351,6 +354,7 @@ void TfrmLeges::SaveNewLeges() {
 
 void TfrmLeges::UpdateLeges() {
   if (FLegesID == -1) throw EAssertionFailed(QStringLiteral("Interne fout: Geen legesid!"));
+  ControleerOpslaan();
   ZavDatabase->ExecuteSQLStatement(
       Fmt(QStringLiteral("UPDATE LEGES SET SOORTLEGES=%d, PERIODESTART=%s, PERIODEEIND=%s, BETALINGDD = %s, BETAALD=%d, "
                          "BETAALWIJZE=%d, AANTAL=%d, WAARDE=%d WHERE LEGESID=%d"),

@@ -504,6 +504,9 @@ void TStapLijst::MarkActiveProduct() {
 }
 
 bool TStapLijst::CheckProcessAlive() {
+  // Resetting a process is a write, which a view-only user, as he is stored
+  // now, never makes: opening a dossier he may only look at changes nothing.
+  if (GebruikerTypeNu() == 2) return true;
   if (modData->CountRunningProces(FSubjectID) > 0) {
     const bool bibob = HeeftBibobRol();
     QList<QPair<int, int>> processen;

@@ -238,8 +238,9 @@ void TmodXmlMotorImportExport::VerwijderRijen(const QList<QPair<QString, int>>& 
     const int id = Rijen.at(i).second;
     try {
       if (tabel == QLatin1String("ZAAK")) {
+        // A case that goes leaves no process naming it; one that rows still
+        // name stays its process's case.
         Data().DeleteZaak(id, false);
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr = null where zaaknr = %d"), id));
         continue;
       }
       if (tabel == QLatin1String("CONTROLE")) {

@@ -745,6 +745,9 @@ void TfrmZoeken::lstvBakDblClick() {
 }
 
 void TfrmZoeken::EditBedrijf(const TEditBedrijfParams& Params) {
+  // Every road to the company's edit comes here: a view-only user edits
+  // nothing, as he is stored now.
+  ControleerNietInkijk();
   int retryStatus = 0;
   while (ShellEditBedrijf(Params, retryStatus) == mrRetry) {
     switch (retryStatus) {

@@ -2,10 +2,13 @@
 // messages of one case, all of a letter named "brief.pdf" (as a DMS sends
 // a case's letters), each becoming a document in the case's dossier. On an
 // embedded database and through the Firebird test server (CALVANE_FB_SERVER
-// and CALVANE_FB_PASSWORD; that run is skipped without them). Goal: the
-// fill of 1,000 within 12 times that of 100 ("ratio", on the 1,000 run; the
-// 100 run goes first), so that a message costs what it costs whatever came
-// before it. "per_message_ms": the fill's time over its messages.
+// and CALVANE_FB_PASSWORD; that run is skipped without them). Another
+// workstation's program is connected meanwhile and holds a transaction open,
+// as a running one does, so the database keeps every old version the fill
+// makes. Goal: the fill of 1,000 within 12 times that of 100 ("ratio", on
+// the 1,000 run; the 100 run goes first), so that a message costs what it
+// costs whatever came before it. "per_message_ms": the fill's time over its
+// messages.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -74,6 +77,7 @@ class TFillRun {
     SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")));
   }
   ~TFillRun() {
+    FAndere.reset();
     qunsetenv("XDG_DATA_HOME");
     UnregisterCouplings();
     modDataParent = nullptr;
@@ -119,12 +123,20 @@ class TFillRun {
     db.CommitRetaining();
   }
 
+  // Another workstation's program, running and idle: its connection holds
+  // a transaction open for the whole fill.
+  void AndereWerkplek() {
+    FAndere = FDb->Connect(QStringLiteral("andereWerkplek"));
+    FAndere->GetInteger(QStringLiteral("select count(*) from proces"), 0);
+  }
+
  private:
   QTemporaryDir FDir;
   std::unique_ptr<testsupport::TDbFixture> FDb;
   TZsDmsStub FStub;
   std::unique_ptr<TmodDataParent> FParent;
   std::unique_ptr<TmodData> FData;
+  std::unique_ptr<TFbBaseDatabase> FAndere;
 };
 
 void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
@@ -139,6 +151,7 @@ void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
     state.PauseTiming();
     TFillRun run(server);
     run.Messages(count);
+    run.AndereWerkplek();
     QElapsedTimer clock;
     clock.start();
     state.ResumeTiming();

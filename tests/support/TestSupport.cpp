@@ -111,6 +111,11 @@ void TSmallDisk::FillLeaving(qint64 Leave) {
 
 void TSmallDisk::Empty() { QFile::remove(FFolder + QStringLiteral("/.vol")); }
 
+bool TSmallDisk::ReadOnly() {
+  return FMounted && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                                                FFolder}) == 0;
+}
+
 }  // namespace testsupport
 
 namespace testsupport {

@@ -72,6 +72,9 @@ class TSmallDisk {
   // Takes the free space but for Leave bytes, in the file ".vol".
   void FillLeaving(qint64 Leave = 0);
   void Empty();
+  // Mounts it again read-only: every write there fails as in a read-only
+  // folder (also for root, whom no file mode stops).
+  bool ReadOnly();
 
  private:
   QString FFolder;

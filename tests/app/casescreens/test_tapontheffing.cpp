@@ -141,6 +141,29 @@ TEST_F(TapOntheffingTest, OffersEveryEarlierTapExemptionAndGuardsTheNumber) {
   EXPECT_EQ(d.Registratienummer(), QStringLiteral("O'1"));
 }
 
+// A typed number that a row still carries, its case gone, is no new number.
+TEST_F(TapOntheffingTest, ANumberThatARowCarriesIsNotUnique) {
+  AddProces(FSubject, 9);
+  TfrmMaakTapOntheffing d;
+  ASSERT_TRUE(d.Bereid(FSubject));
+  const char* const rijen[] = {
+      "insert into tapontheffing (registratienummer) values ('TAP/9')",
+      "insert into ontheffing (ontheffingid, registratienummer) values (gen_id(gen_ontheffingid, 1), 'TAP/9')"};
+  for (const char* rij : rijen) {
+    SCOPED_TRACE(rij);
+    Exec(QLatin1String(rij));
+    d.txtRegistratienummer->setText(QStringLiteral("tap/9"));
+    FNotes->Clear();
+    FNotes->Answer(mrNo);
+    d.txtRegistratienummerExit();
+    EXPECT_EQ(FNotes->Texts(),
+              QStringList{QStringLiteral("registratienummer is niet uniek. Moet ZAV een registratienummer voorstellen?")});
+    EXPECT_FALSE(d.cmdOK->isEnabled());
+    Exec(QStringLiteral("delete from tapontheffing"));
+    Exec(QStringLiteral("delete from ontheffing where registratienummer = 'TAP/9'"));
+  }
+}
+
 TEST_F(TapOntheffingTest, OkMakesTheCaseTheExemptionAndTheLetter) {
   const int proces = AddProces(FSubject, 9);
   TfrmMaakTapOntheffing d;

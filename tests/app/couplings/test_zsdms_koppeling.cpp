@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <array>
+#include <thread>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "DbFixture.h"
 #include "DbWorkMonitor.h"
 #include "HostileAnswers.h"
+#include "OnbeslisteWerkplek.h"
 #include "RaisedMessage.h"
 #include "VolleSchijf.h"
 #include "ZsDmsTest.h"
@@ -51,40 +53,6 @@ constexpr qsizetype kGrootBericht = 178 * 1000 * 1000;
 struct TRegistered {
   TRegistered() { RegisterCouplings(); }
   ~TRegistered() { UnregisterCouplings(); }
-};
-
-// Another workstation whose store's commit lost its answer at the point
-// while the server had not yet ended its transaction: it stays open until
-// Beeindig says "commit" or "rollback".
-class TOnbeslisteWerkplek {
- public:
-  TOnbeslisteWerkplek(const QString& Database, const QString& Punt, const QStringList& Schrijf) {
-    FPeer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FPeer.start(QStringLiteral(CALVANE_WRITE_PEER),
-                QStringList{testsupport::FirebirdDataFolder(), Database, QStringLiteral("onbeslist:") + Punt} + Schrijf);
-  }
-  ~TOnbeslisteWerkplek() {
-    if (FPeer.state() != QProcess::NotRunning) {
-      FPeer.kill();
-      FPeer.waitForFinished(120000);
-    }
-  }
-  // Whether the store met its lost answer and holds its transaction open.
-  bool Onbeslist() {
-    while (!FPeer.canReadLine())
-      if (!FPeer.waitForReadyRead(120000)) return false;
-    return FPeer.readLine().trimmed() == "onbeslist";
-  }
-  // Ends the transaction; whether the peer ended well.
-  bool Beeindig(const QByteArray& Einde) {
-    FPeer.write(Einde + '\n');
-    FPeer.closeWriteChannel();
-    return FPeer.waitForFinished(120000) && FPeer.exitStatus() == QProcess::NormalExit && FPeer.exitCode() == 0 &&
-           FPeer.readAllStandardOutput().trimmed() == "done";
-  }
-
- private:
-  QProcess FPeer;
 };
 
 class ZsDmsKoppelingTest : public ZsDmsTest {
@@ -1426,6 +1394,51 @@ TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
             2);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
   EXPECT_EQ(Bestanden().filter(QStringLiteral(".~claim")), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// An add whose connection is lost for real while its commit runs (a
+// commit trigger keeps the commit busy; the server then ends the
+// attachment, here on another connection's word through the monitoring
+// tables): the error's code says the outcome is not known, so the copy
+// and its note stay. Connected again, the next add decides it: the server
+// ended the transaction without committing, so the copy goes, and the add
+// stores its own: one row, one file, no note.
+TEST_F(DocumentToevoegenTest, AnAddWhoseConnectionIsLostWhileItCommitsKeepsItsCopyUntilDecided) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  Exec(QStringLiteral("create generator commit_loopt"));
+  ZavDatabase->CommitRetaining();
+  Exec(QStringLiteral("create trigger traag_commit on transaction commit as declare i integer = 0; begin if "
+                      "(exists(select 1 from document where beschrijving = 'traag')) then begin i = gen_id(commit_loopt, "
+                      "1); i = 0; while (i < 200000000) do i = i + 1; end end"));
+  ZavDatabase->CommitRetaining();
+  auto beheerder = FDb->Connect(QStringLiteral("beheerder"));
+  const int verbinding = Int(QStringLiteral("select current_connection from rdb$database"));
+  bool loopt = false;
+  std::thread verbreek([&] {
+    // Until the trigger runs (the generator moves outside any transaction);
+    // bounded by the trigger's own end.
+    for (int i = 0; i < 1000000 && !loopt; ++i) {
+      loopt = beheerder->GetInteger(QStringLiteral("select gen_id(commit_loopt, 0) from rdb$database"), 0) > 0;
+      if (!loopt) std::this_thread::yield();
+    }
+    beheerder->ExecuteSQLStatement(
+        QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(verbinding));
+    beheerder->CommitRetaining();
+  });
+  EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("traag")), ECommitUitkomstOnbekend);
+  verbreek.join();
+  ASSERT_TRUE(loopt);
+  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
+  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  beheerder->DisConnect();
+  ZavDatabase->DisConnect();
+  ZavDatabase->Connect();
+
+  NextAddStoresOneRowAndOneFile(t, data.path());
+  EXPECT_EQ(Text(QStringLiteral("select pad from document")), QStringLiteral("brief.pdf"));
   qunsetenv("XDG_DATA_HOME");
 }
 

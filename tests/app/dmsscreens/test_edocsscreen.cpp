@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 
 #include "DbWorkMonitor.h"
 #include "DialogTestHelpers.h"
@@ -15,6 +16,8 @@
 #include "qvdblib.h"
 #include "uCouplingServices.h"
 #include "uEdocsScreen.h"
+#include "uSavepointGuard.h"
+#include "uZavDatabase.h"
 
 using namespace couplingtest;
 using apptest::Lit;
@@ -243,6 +246,70 @@ TEST_F(EDocsScreenTest, AFileThatRowsShareIsSentForEachRowAndDeletedOnce) {
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from vergunning where externid is not null")), 2);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where externid is not null")), 1);
+}
+
+// Asked inside a screen's unit (the move is that screen's own), the external
+// id goes with the unit: the only local copy stays until the unit commits,
+// and a cancel leaves the row with its file.
+TEST_F(EDocsScreenTest, AMoveAskedInsideAUnitDeletesTheLocalCopyOnlyWithItsCommit) {
+  UseEDocs();
+  const int zaak = AddZaak(FSubject, QStringLiteral("ZAV.2024.007"));
+  FEDocs->AddZaak(QStringLiteral("ZAV.2024.007"));
+  ZavDatabase->CommitRetaining();
+  for (const bool bewaren : {false, true}) {
+    SCOPED_TRACE(bewaren);
+    const QString naam = QStringLiteral("vergunning%1.pdf").arg(int(bewaren));
+    const QString file = SubjectFile(FSubject, naam);
+    const int id = AddVergunning(zaak, naam);
+    ZavDatabase->CommitRetaining();
+    const QString extern_ = QStringLiteral("select count(*) from vergunning where vergunningid = %1 and externid is not null").arg(id);
+    auto scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Move();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(scherm->StillOwn());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(CommittedInt(extern_), 0);
+    if (bewaren)
+      scherm->Commit();
+    else
+      scherm->Rollback();
+    EXPECT_EQ(CommittedInt(extern_), bewaren ? 1 : 0);
+    EXPECT_EQ(QFile::exists(file), !bewaren);
+  }
+}
+
+// A unit another screen opened after the move was asked is waited for: the
+// move's commits carry nothing of it, and its cancel undoes nothing of the
+// move.
+TEST_F(EDocsScreenTest, AMoveWaitsForAUnitOpenedAfterItWasAsked) {
+  UseEDocs();
+  const int zaak = AddZaak(FSubject, QStringLiteral("ZAV.2024.007"));
+  FEDocs->AddZaak(QStringLiteral("ZAV.2024.007"));
+  const QString file = SubjectFile(FSubject, QStringLiteral("vergunning.pdf"));
+  AddVergunning(zaak, QStringLiteral("vergunning.pdf"));
+  ZavDatabase->CommitRetaining();
+  std::unique_ptr<TSavepointGuard> scherm;
+  // The other screen opens its unit before the move's first tick, and
+  // cancels it after a tick the move waited through.
+  QTimer::singleShot(0, [&] {
+    scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(FSubject));
+  });
+  int tikken = 0;
+  QObject::connect(FScreen->tmrMoveToDms, &QTimer::timeout, FScreen.get(), [&] {
+    if (++tikken == 1) {
+      EXPECT_EQ(FEDocs->Documenten().size(), 0);
+      ASSERT_TRUE(scherm);
+      scherm->Rollback();
+    }
+  });
+  Move();
+  EXPECT_GE(tikken, 2);
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(FEDocs->Documenten().size(), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from vergunning where externid is not null")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(EDocsScreenTest, ASharedFileStaysWhileASharingRowWasNotMoved) {

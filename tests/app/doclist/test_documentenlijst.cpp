@@ -23,6 +23,10 @@
 #include "AppDbTest.h"
 #include "DocumentenLijstTest.h"
 #include "MailStubs.h"
+#include "TTestCa.h"
+#include "uMailTransport.h"
+#include "uOpener.h"
+#include "uSavepointGuard.h"
 #include "TestSupport.h"
 #include "dmOutlookKoppeling.h"
 #include "fmDocumentenLijst.h"
@@ -323,6 +327,54 @@ TEST_F(AdviesMailTest, AnsweredOverAskedPerDepartment) {
     Show();
     EXPECT_EQ(StatusOf("advies.msg"), c.state) << c.name;
   }
+}
+
+// What the mailbox search finds is no screen's work: found while another
+// screen's unit holds a change, the reply date is written once that unit
+// has ended, so that its cancel takes nothing of it.
+TEST_F(AdviesMailTest, AReplyFoundInTheMailboxWaitsForAnOpenUnitAndOutlivesItsCancel) {
+  couplingtest::TTestCa ca;
+  const couplingtest::TKeyAndCert cert = ca.Issue(QStringLiteral("127.0.0.1"));
+  SetMailCaBundle(ca.BundleFile());
+  mailstub::TImapStub imap;
+  imap.UseTls(mailstub::TImapStub::kStartTls, cert.Key, cert.Cert);
+  imap.Folders = {{"INBOX",
+                   {{3, mailstub::MakeMessage("i2@example.nl", "RE: Adviesaanvraag REG-7", "Akkoord."),
+                     "05-Mar-2024 10:15:00 +0100"}}}};
+  imap.Start();
+  SetSetting("inbox_adviesaanvragen_doorzoeken", "ja");
+  SetSetting("inbox_adviesaanvragen", "INBOX");
+  SetSetting("imap-server", QStringLiteral("imap://127.0.0.1:%1").arg(imap.Port()));
+  SetSetting("imap-gebruiker", "advies");
+  SetSetting("imap-wachtwoord", "geheim");
+  TmodOutlookKoppeling reader;
+  modOutlookKoppeling = &reader;
+  TOpenerRecorder opener;
+  Term("1.1", true);
+  Term("2.1", false);
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, registratienummer) values (77, %1, %2, 'REG-7')")
+           .arg(FSubject)
+           .arg(FProces));
+  Exec(QStringLiteral("update proces set zaaknr = 77 where procesid = %1").arg(FProces));
+  Doc("advies.msg");
+  ZavDatabase->CommitRetaining();
+  const QString antwoord = QStringLiteral("select count(*) from termijn where freetext = '2.1' and einddd is not null");
+  const QString scherm = QStringLiteral("select count(*) from gebied where beschrijving = 'scherm'");
+
+  auto eenheid = std::make_unique<TSavepointGuard>(*ZavDatabase);
+  Exec(QStringLiteral("update gebied set beschrijving = 'scherm' where gebiedid = 1"));
+  Show();
+  EXPECT_EQ(StatusOf("advies.msg"), "2/2");
+  EXPECT_EQ(Count(antwoord), 0);
+  eenheid->Rollback();
+  // Its turn was queued as the unit ended: the event loop runs until then.
+  bool beurt = false;
+  QTimer::singleShot(0, [&] { beurt = true; });
+  testsupport::RunEventsUntil([&] { return beurt; });
+  EXPECT_EQ(Count(antwoord), 1);
+  EXPECT_EQ(Count(scherm), 0);
+  modOutlookKoppeling = nullptr;
+  SetMailCaBundle(QString());
 }
 
 TEST_F(AdviesMailTest, ReminderMailsAllAnsweredAndTheDialog) {

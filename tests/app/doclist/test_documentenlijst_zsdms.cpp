@@ -10,6 +10,7 @@
 #include "fmBedrijfInvoer.h"
 #include "uEditBedrijf.h"
 #include "uCouplingRegistration.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -76,6 +77,30 @@ TEST_F(DocumentenLijstZsDmsTest, ALongFillGoesOnInStepsWhileTheWindowAnswers) {
   EXPECT_EQ(Opgeslagen(), 48);
   EXPECT_TRUE(FFrame->lblZsDmsVoortgang->isHidden());
   EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 48);
+}
+
+// Each message takes 100 ms of the program's clock, as through a busy
+// server: a step ends within 300 ms, after fewer messages than its count,
+// and the steps go on from the event loop until every document is stored.
+TFixedClock* Klok = nullptr;
+TEST_F(DocumentenLijstZsDmsTest, ASlowFillsStepsEndWithin300Ms) {
+  FFrame->UpdateValues(FSubject, 1, 12, -1, true, false);
+  FFrame->SetSubjectID(FSubject);
+  Meldingen(12);
+  Klok = FClock.get();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "ProcessTabelZsDmsZaakHasDoc.Neem") == 0) Klok->AdvanceMSecs(100);
+  };
+  FFrame->UpdateDocumentList();
+  const int eerste = Opgeslagen();
+  EXPECT_GE(eerste, 1);
+  EXPECT_LE(eerste * 100, 300);
+  EXPECT_EQ(FFrame->lblZsDmsVoortgang->text(),
+            QStringLiteral("Documenten uit het DMS ophalen: %1 van 12 verwerkt.").arg(eerste));
+  testsupport::RunEventsUntil([this] { return FFrame->lblZsDmsVoortgang->isHidden(); });
+  TestPointHook = nullptr;
+  EXPECT_EQ(Opgeslagen(), 12);
+  EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 12);
 }
 
 // The fill goes on while a company dialog is open, but commits nothing

@@ -5,9 +5,14 @@
 #include <QTimer>
 
 #include "AppDbTest.h"
+#include "OnbeslisteWerkplek.h"
 #include "TestSupport.h"
+#include "uCommitUitkomst.h"
 #include "uOfficeConverter.h"
+#include "uOpslagNotitie.h"
 #include "uPDFCreator.h"
+#include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 using apptest::Lit;
@@ -89,12 +94,12 @@ class PdfCreatorTest : public AppDbTest {
     return FFolder + name;
   }
 
-  int Doc(const QString& name, int zaak = 0, const QString& md5 = QString()) {
+  int Doc(const QString& name, int zaak = 0, const QString& md5 = QString(), int subject = 0) {
     const int id = ZavDatabase->GetAnyID("GEN_DOCUMENTID");
     Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, zaaknr, produkttypenr, naam, pad, "
                         "documentnummer, md5checksum) values (%1, %2, %3, %4, 1, %5, %5, 'D-1', %6)")
              .arg(id)
-             .arg(FSubject)
+             .arg(subject > 0 ? subject : FSubject)
              .arg(FProces)
              .arg(zaak)
              .arg(Lit(name), md5.isEmpty() ? QStringLiteral("null") : Lit(md5)));
@@ -102,6 +107,15 @@ class PdfCreatorTest : public AppDbTest {
   }
 
   QString Pad(int id) { return Text(QStringLiteral("select pad from document where documentid = %1").arg(id)); }
+  // The committed path of the document, as another connection sees it.
+  QString CommittedPad(int id) {
+    auto ander = FDb->Connect(QStringLiteral("ander"));
+    TDataSetPtr q = ander->OpenQuery(QStringLiteral("select pad from document where documentid = %1").arg(id));
+    const QString pad = q->Eof() ? QString() : q->FieldByName(QStringLiteral("PAD")).AsString().trimmed();
+    q.reset();
+    ander->DisConnect();
+    return pad;
+  }
 
   QTemporaryDir FDir;
   QString FTemp;
@@ -177,6 +191,36 @@ TEST_F(PdfCreatorTest, RowsFollowTheSettingAndTheCaseRecords) {
   EXPECT_EQ(Text(QStringLiteral("select md5checksum from document where documentid = %1").arg(advies)), "DEF");
   EXPECT_EQ(Count("select count(*) from document where naam = 'advies.rtf' and pad like 'advies%.pdf'"), 1);
   EXPECT_TRUE(QFile::exists(FFolder + "advies.rtf"));
+}
+
+// A unit another screen opened after the conversion was asked is waited
+// for: the conversion's commits carry nothing of it, and its cancel undoes
+// nothing of the conversion.
+TEST_F(PdfCreatorTest, TheConversionWaitsForAUnitOpenedAfterItWasAsked) {
+  SetSetting("locatie_pdfcreator", FakeTool());
+  File("brief.rtf");
+  const int brief = Doc("brief.rtf");
+  ZavDatabase->CommitRetaining();
+  std::unique_ptr<TSavepointGuard> scherm;
+  // The other screen opens its unit before the conversion's first tick, and
+  // cancels it after a tick the conversion waited through.
+  QTimer::singleShot(0, [&] {
+    scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(FSubject));
+  });
+  int tikken = 0;
+  QObject::connect(FCreator.tmrConvertToPdf, &QTimer::timeout, &FCreator, [&] {
+    if (++tikken == 1) {
+      EXPECT_EQ(Pad(brief), "brief.rtf");
+      ASSERT_TRUE(scherm);
+      scherm->Rollback();
+    }
+  });
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_GE(tikken, 2);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1 and pad like '%.pdf'").arg(brief)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
 }
 
 TEST_F(PdfCreatorTest, RefusalsAndRollBack) {
@@ -403,6 +447,141 @@ TEST_F(PdfCreatorTest, FolderModeTakesFinishedPdfsAndAsksAfterThirtySeconds) {
   EXPECT_TRUE(texts[2].endsWith("Het gaat om bezig.rtf.")) << texts[2].toStdString();
   // The copies are gone from the temporary folder.
   EXPECT_FALSE(QFile::exists(FTemp + "klaar.rtf"));
+}
+
+// The PDF put in its dossier is noted (in the user's own folder) until its
+// rows are committed. A commit whose answer was lost after the server
+// committed keeps the PDF with its row, and the next run clears the note; a
+// database step that fails leaves no PDF of the run in the dossier and no
+// note.
+bool gNaDeCommit = false;
+
+TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  SetSetting("locatie_pdfcreator", PrintTool());
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  gNaDeCommit = false;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "CommitAsOneUnit.Commit") == 0) gNaDeCommit = true;
+    if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0 && gNaDeCommit) throw Exception(QStringLiteral("weg"));
+  };
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  TestPointHook = nullptr;
+  // The source's own name counts as taken.
+  EXPECT_EQ(CommittedPad(nota), "nota (1).pdf");
+  EXPECT_TRUE(QFile::exists(FFolder + "nota (1).pdf"));
+  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+  File("advies.doc", "advies");
+  const int advies = Doc("advies.doc");
+  FNotes->Clear();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
+  EXPECT_EQ(CommittedPad(advies), "advies (1).pdf");
+  EXPECT_TRUE(QFile::exists(FFolder + "nota (1).pdf"));
+  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+
+  // Two appendix rows of the case: the database step fails.
+  const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+  Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 1)")
+           .arg(zaak)
+           .arg(FSubject)
+           .arg(FProces));
+  File("open.doc", "open");
+  const int open = Doc("open.doc", zaak);
+  for (int i = 1; i <= 2; ++i)
+    Exec(QStringLiteral("insert into aanhangsel (aanhangselid, zaaknr, pad) values (%1, %2, 'open.doc')").arg(i).arg(zaak));
+  FNotes->Clear();
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  EXPECT_TRUE(FCreator.ErrorOccurred());
+  EXPECT_EQ(CommittedPad(open), "open.doc");
+  EXPECT_EQ(QDir(FFolder).entryList({"open*"}, QDir::Files), QStringList{"open.doc"});
+  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A document whose source went while it was converted gets no rows: its
+// PDF, put in the dossier already, goes once the transaction its note names
+// has ended, at the next store's start.
+TEST_F(PdfCreatorTest, APdfThatGetsNoRowsGoesAtTheNextStore) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QString tool = FDir.filePath("printpdf-weg");
+  QFile file(tool);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("#!/bin/sh\nf=\"${1#/PrintFile=}\"\nprintf '%%PDF-1.4 print' > '%1'\"$(basename \"$f\")\".pdf\n"
+                            "rm -f \"$f\"\n")
+                 .arg(FTemp)
+                 .toUtf8());
+  file.close();
+  file.setPermissions(file.permissions() | QFile::ExeOwner);
+  SetSetting("locatie_pdfcreator", tool);
+  File("nota.doc", "nota");
+  const int nota = Doc("nota.doc");
+  FCreator.ConvertRtfToPdf(FSubject, 1);
+  ASSERT_EQ(FNotes->Texts(), QStringList(QStringLiteral("RTF nota.doc na conversie niet gevonden in %1.").arg(FFolder)));
+  EXPECT_EQ(Pad(nota), "nota.doc");
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList{"nota (1).pdf"});
+
+  ZavDatabase->CommitRetaining();
+  RuimOnafgemaakteToevoegingenOp();
+  EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(QDir(data.filePath(QStringLiteral("toevoegen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A PDF whose rows' commit lost its answer on another workstation while
+// the server had not yet ended its transaction: a run here meanwhile (on
+// another dossier) leaves it and its note; once the transaction ended, the
+// next run decides it once: committed, the PDF stays with its row; rolled
+// back, the PDF goes and the row keeps its document. No note is left.
+TEST_F(PdfCreatorTest, APdfWhoseCommitMayStillRunIsDecidedOnlyOnceItEnded) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  SetSetting("locatie_pdfcreator", PrintTool());
+  const int tweede = AddSubject("Tweede");
+  const QString tweedeMap = FParent->GetSubjectPath(tweede);
+  ASSERT_TRUE(QDir().mkpath(tweedeMap));
+  int volgnummer = 0;
+  // A document of the second dossier converted here.
+  const auto converteerHier = [&] {
+    const QString naam = QStringLiteral("hier%1.doc").arg(++volgnummer);
+    QFile file(tweedeMap + naam);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("hier") == 4);
+    file.close();
+    const int id = Doc(naam, 0, QString(), tweede);
+    FCreator.ConvertRtfToPdf(tweede, 1);
+    EXPECT_TRUE(CommittedPad(id).endsWith(".pdf")) << FNotes->Texts().join("|").toStdString();
+  };
+  for (const QByteArray einde : {QByteArray("commit"), QByteArray("rollback")}) {
+    SCOPED_TRACE(einde.toStdString());
+    const QString bron = QStringLiteral("nota-%1.doc").arg(QString::fromLatin1(einde));
+    const QString pdf = FFolder + QStringLiteral("nota-%1 (1).pdf").arg(QString::fromLatin1(einde));
+    File(bron, "nota");
+    const int nota = Doc(bron);
+    ZavDatabase->CommitRetaining();
+    TOnbeslisteWerkplek ander(FDb->FilePath(), QStringLiteral("CommitAsOneUnit.Commit"),
+                              {QStringLiteral("pdf"), QString::number(FSubject), QStringLiteral("1")});
+    ASSERT_TRUE(ander.Onbeslist());
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    converteerHier();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    ASSERT_TRUE(ander.Beeindig(einde));
+    converteerHier();
+    const bool vastgelegd = einde == "commit";
+    EXPECT_EQ(QFile::exists(pdf), vastgelegd);
+    EXPECT_EQ(CommittedPad(nota), vastgelegd ? QFileInfo(pdf).fileName() : bron);
+    EXPECT_TRUE(QFile::exists(FFolder + bron));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "DocxTestFiles.h"
+#include "TestSupport.h"
 #include "qvxmllib.h"
 #include "uDocxPackage.h"
 #include "uLetterDocument.h"
@@ -334,6 +335,45 @@ TEST_F(LetterDocumentTest, AHostilePartIsRefusedAndALargeTextIsRead) {
   package.SetPart(QStringLiteral("word/document.xml"), QByteArray(main).replace("gewoon", big.toUtf8()));
   package.SaveToFile(file);
   EXPECT_EQ(TLetterDocument::Open(file)->Text().size(), big.size() + 1);
+}
+
+// A plain-text letter that cannot be saved says why in Dutch, with what to
+// do, and keeps the letter as it was: a full disk (seen only once the last
+// bytes go out) and a read-only folder.
+TEST_F(LetterDocumentTest, APlainTextLetterThatCannotBeSavedSaysWhyAndStaysAsItWas) {
+  const QString vol = FDir.filePath(QStringLiteral("vol"));
+  const QString alleenLezen = FDir.filePath(QStringLiteral("alleen-lezen"));
+  for (const QString& map : {vol, alleenLezen}) ASSERT_TRUE(QDir().mkpath(map));
+  testsupport::TSmallDisk volle(vol);
+  testsupport::TSmallDisk gelezen(alleenLezen);
+  if (!volle.Mounted() || !gelezen.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  for (const QString& map : {vol, alleenLezen}) {
+    QFile f(map + QStringLiteral("/brief.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Beste <naam>,\r\n") > 0);
+  }
+  volle.FillLeaving(0);
+  ASSERT_TRUE(gelezen.ReadOnly());
+  const QList<std::pair<QString, QString>> gevallen{
+      {vol, QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.")},
+      {alleenLezen, QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te "
+                                   "maken en probeer het opnieuw.")}};
+  for (const auto& [map, reden] : gevallen) {
+    SCOPED_TRACE(map.toStdString());
+    const QString file = map + QStringLiteral("/brief.txt");
+    auto doc = TLetterDocument::Open(file);
+    // More than the page the letter held, and than what a write keeps back.
+    ASSERT_TRUE(doc->ReplaceFirst(TLetterStory::Body, QStringLiteral("<naam>"), QString(5000, QLatin1Char('J'))));
+    try {
+      doc->Save(file);
+      ADD_FAILURE() << "saved";
+    } catch (const ELetterDocument& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Kan document '%1' niet opslaan: %2").arg(file, QString(reden).arg(map)));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Beste <naam>,\r\n"));
+    EXPECT_EQ(QDir(map).entryList(QDir::Files), QStringList(QStringLiteral("brief.txt")));
+  }
 }
 
 TEST_F(LetterDocumentTest, PlainTextKeepsItsLineEndsAndEncoding) {

@@ -3,7 +3,26 @@
 // workstation sees the row gone at once, and a rollback of the whole
 // transaction afterwards (another screen's cancel) does not bring it back.
 // A delete refused at the press leaves the row, also after a later commit.
+//
+// Every road that commits at a press, run while another screen's unit of
+// work holds a pending change, joins that unit: nothing of the screen (nor
+// of the road) is stored before the screen ends its unit, and the screen's
+// cancel undoes both. The roads are found with
+//   grep -rnE 'CommitRetaining\(|CommitAsOneUnit\(|CommitOrJoinUnit\(|Refresh\(\)' app
+// each ends in TFbBaseDatabase::CommitRetaining or Refresh, where the rule
+// lives (the lists' units test keeps every commit there). A step's end is
+// driven by the step frame's tests; the work that is no screen's own (the
+// ZS-DMS fill, the enforcement feed, the mailbox search, the upload to the
+// document systems, the PDF conversion) waits for the units instead, as
+// their own tests show.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -14,7 +33,14 @@
 #include "fmHandHaving.h"
 #include "fmMeldingen.h"
 #include "fmToezicht.h"
+#include "dmData.h"
 #include "uExceptions.h"
+#include "uFilterPandeigenaars.h"
+#include "uOpener.h"
+#include "uPandeigenaars.h"
+#include "uSavepointGuard.h"
+#include "uTekstProduktie.h"
+#include "uToezicht.h"
 #include "uFbBaseDatabase.h"
 #include "uShowPersoon.h"
 #include "uTypeOntheffing.h"
@@ -39,6 +65,9 @@ const QString kBeheerderSql = QStringLiteral("update gebruiker set gebruikertype
 struct TScherm {
   std::function<void()> Druk;
   QString Over;
+  // What Over counts once the press went through (a delete: 0); before it
+  // counts the other.
+  int Na = 0;
 };
 
 class VerwijderenVastgelegdTest : public OverzichtTest {
@@ -194,7 +223,102 @@ class VerwijderenVastgelegdTest : public OverzichtTest {
             Telling("leges", "legesid", id)};
   }
 
+  // --- roads that write without deleting -------------------------------------------------
+
+  // The supervision level chosen in the enforcement page's box.
+  TScherm Niveau() {
+    Exec(QStringLiteral("update bedrijf set toezichtsniveau = 1 where bedrijfid = %1").arg(FBedrijf));
+    auto frame = std::make_shared<TsfmToezicht>();
+    frame->SetBedrijfID(FBedrijf);
+    frame->UpdateUI(false);
+    return {[frame] {
+              frame->cbxToezichtsniveau->setCurrentIndex(2);
+              frame->cbxToezichtsniveauChange();
+            },
+            QStringLiteral("select count(*) from bedrijf where bedrijfid = %1 and toezichtsniveau = 3").arg(FBedrijf), 1};
+  }
+
+  // A new supervision visit stored by its dialog's OK.
+  TScherm Bezoek() {
+    const QString toelichting = QStringLiteral("bezoek %1").arg(++FVolgnummer);
+    auto dialoog = std::make_shared<TfrmToezicht>();
+    dialoog->SetSubjectID(FSubject);
+    dialoog->SetToezichtID(-1);
+    dialoog->UpdateUI(false);
+    return {[dialoog, toelichting] {
+              dialoog->memToelichting->setPlainText(toelichting);
+              dialoog->cmdOKClick();
+            },
+            QStringLiteral("select count(*) from toezicht where toelichting = '%1'").arg(toelichting), 1};
+  }
+
+  // A new owner in the property owners' register.
+  TScherm Pandeigenaar() {
+    const QString naam = QStringLiteral("Eigenaar %1").arg(++FVolgnummer);
+    auto filter = std::make_shared<TfrmFilterPandeigenaars>();
+    frmFilterPandeigenaars = filter.get();
+    auto dialoog = std::make_shared<TfrmPandeigenaars>();
+    dialoog->FormShow();
+    return {[dialoog, filter, naam] {
+              dialoog->cmdToevoegenClick();
+              dialoog->txtPENaam->setText(naam);
+              dialoog->txtPEStraat->setText(QStringLiteral("Dorpsstraat"));
+              dialoog->numPEHuisnummer->setValue(12);
+              dialoog->txtPEPostcode->setText(QStringLiteral("1234 AB"));
+              dialoog->cmdEditOKClick();
+              frmFilterPandeigenaars = nullptr;
+            },
+            QStringLiteral("select count(*) from pandeigenaar where naam = '%1'").arg(naam), 1};
+  }
+
+  // A file added to the company's documents list.
+  TScherm Document() {
+    Mappen();
+    const QString naam = QStringLiteral("bijlage_%1_.txt").arg(++FVolgnummer);
+    const QString bron = FMap->filePath(naam);
+    QFile bestand(bron);
+    EXPECT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.write("bijlage");
+    bestand.close();
+    const int subject = FSubject, proces = FProces;
+    return {[subject, proces, bron] { modData->VoegDocumentToe(subject, 1, proces, bron, QStringLiteral("Bijlage")); },
+            QStringLiteral("select count(*) from document where naam starting with 'bijlage_%1_'").arg(FVolgnummer), 1};
+  }
+
+  // A letter made from a template and registered.
+  TScherm Brief() {
+    Mappen();
+    const QString naam = QStringLiteral("brief%1").arg(++FVolgnummer);
+    QFile sjabloon(FMap->filePath(QStringLiteral("bron/%1.txt").arg(naam)));
+    EXPECT_TRUE(sjabloon.open(QIODevice::WriteOnly));
+    sjabloon.write("Naam: <bedrijf.naam>\n");
+    sjabloon.close();
+    auto productie = std::make_shared<TTekstProduktie>();
+    productie->SetSubjectID(FSubject);
+    productie->SetBedrijfID(FBedrijf);
+    productie->SetProcesID(FProces);
+    productie->SetGebruikerID(1);
+    productie->SetStartedMRUFilename(QStringLiteral("model"));
+    return {[productie, naam] { productie->GenerateDocument(naam); },
+            QStringLiteral("select count(*) from document where naam = '%1'").arg(naam), 1};
+  }
+
  protected:
+  // The folders of templates and documents, made once.
+  void Mappen() {
+    if (FMap) return;
+    FMap = std::make_unique<QTemporaryDir>();
+    QDir().mkpath(FMap->filePath(QStringLiteral("bron")));
+    QDir().mkpath(FMap->filePath(QStringLiteral("doel")));
+    SetSetting(QStringLiteral("bronbestanden"), FMap->filePath(QStringLiteral("bron")));
+    SetSetting(QStringLiteral("doelbestanden"), FMap->filePath(QStringLiteral("doel")));
+    SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
+    ZavDatabase->CommitRetaining();
+  }
+
+  int FVolgnummer = 0;
+  std::unique_ptr<QTemporaryDir> FMap;
+  TOpenerRecorder FOpener;
   int FPersoonSubject = -1;
   int FPersoon = -1;
   std::unique_ptr<TElders> FElders;
@@ -239,6 +363,59 @@ TEST_F(VerwijderenVastgelegdTest, AConfirmedDeleteIsCommittedAtThePressAndARefus
     ZavDatabase->RollbackRetaining();
     EXPECT_EQ(Count(scherm.Over), 0);
     EXPECT_EQ(elders(scherm.Over), 0);
+  }
+}
+
+TEST_F(VerwijderenVastgelegdTest, EveryRoadThatCommitsJoinsAnotherScreensOpenUnit) {
+  using T = VerwijderenVastgelegdTest;
+  const struct {
+    const char* Wat;
+    std::function<TScherm(T&)> Open;
+  } wegen[] = {
+      {"festivity delete", [](T& t) { return t.Melding(); }},
+      {"enforcement finding delete", [](T& t) { return t.Handhaving(1); }},
+      {"enforcement violation delete", [](T& t) { return t.Handhaving(2); }},
+      {"person's document delete", [](T& t) { return t.PersoonDocument(); }},
+      {"person's fee delete", [](T& t) { return t.PersoonLeges(); }},
+      {"exemption type delete", [](T& t) { return t.TypeOntheffing(); }},
+      {"supervision visit delete", [](T& t) { return t.Toezicht(); }},
+      {"supervision level", [](T& t) { return t.Niveau(); }},
+      {"supervision visit", [](T& t) { return t.Bezoek(); }},
+      {"property owner", [](T& t) { return t.Pandeigenaar(); }},
+      {"documents list add", [](T& t) { return t.Document(); }},
+      {"letter", [](T& t) { return t.Brief(); }},
+  };
+  // The other screen's pending change.
+  const QString scherm = QStringLiteral("select count(*) from gebied where beschrijving = 'scherm'");
+  for (const auto& weg : wegen) {
+    SCOPED_TRACE(weg.Wat);
+    // Without a unit first: a delete then leaves its screen one row to select.
+    for (const bool metEenheid : {false, true}) {
+      SCOPED_TRACE(metEenheid ? "inside a unit" : "no unit open");
+      const TScherm s = weg.Open(*this);
+      ZavDatabase->CommitRetaining();
+      ASSERT_EQ(CommittedInt(s.Over), 1 - s.Na);
+      if (!metEenheid) {
+        EXPECT_EQ(Fout(s.Druk), QString());
+        EXPECT_EQ(CommittedInt(s.Over), s.Na);
+        EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+        continue;
+      }
+      auto eenheid = std::make_unique<TSavepointGuard>(*ZavDatabase);
+      Exec(QStringLiteral("update gebied set beschrijving = 'scherm' where gebiedid = 1"));
+      EXPECT_EQ(Fout(s.Druk), QString());
+      EXPECT_TRUE(eenheid->StillOwn());
+      EXPECT_EQ(Count(s.Over), s.Na);
+      EXPECT_EQ(CommittedInt(scherm), 0);
+      EXPECT_EQ(CommittedInt(s.Over), 1 - s.Na);
+      eenheid->Rollback();
+      EXPECT_EQ(Count(scherm), 0);
+      EXPECT_EQ(Count(s.Over), 1 - s.Na);
+      ZavDatabase->CommitRetaining();
+      EXPECT_EQ(CommittedInt(scherm), 0);
+      EXPECT_EQ(CommittedInt(s.Over), 1 - s.Na);
+      EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+    }
   }
 }
 

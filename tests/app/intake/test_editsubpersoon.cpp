@@ -20,6 +20,7 @@
 
 #include "AppDbTest.h"
 #include "AppModules.h"
+#include "DbWorkMonitor.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
 #include "fmEditListExtraInfo.h"
@@ -293,6 +294,29 @@ TEST_F(EditSubPersoonTest, ASaveIsCommittedOnItsOwnWhenTheLocksAreKeptElsewhere)
   slot->DisConnect();
 }
 
+// A save adds the places of the subject's persons to the place boxes'
+// list, read from its own persons: every person's place is read once a run.
+TEST_F(EditSubPersoonTest, ASaveAddsItsPersonsPlacesWithoutReadingEveryPersonAgain) {
+  const int id = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Dijk")); });
+  constexpr int kBulk = 2000;
+  Exec(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
+                      "insert into persoon (persoonid, achternaam, plaats) values (800000 + :i, 'Bulk', 'Elders'); "
+                      "i = i + 1; end end")
+           .arg(kBulk));
+  TStringObjectList plaatsen;
+  modData->GetPlaatsNamen(plaatsen);
+  Exec(QStringLiteral("insert into persoon (persoonid, achternaam, plaats) values (799999, 'Berg', 'Hier')"));
+  Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (799999, %1, 22, 2)")
+           .arg(FDialog->SubjectID));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(Bewerk(id, [](TfrmEditSubPersoon&) {}), int(QDialog::Accepted));
+  testsupport::TDbWorkMonitor monitor(*FDb);
+  const qint64 voor = monitor.Work().Reads;
+  modData->GetPlaatsNamen(plaatsen);
+  EXPECT_LT(monitor.Work().Reads - voor, kBulk / 2);
+  EXPECT_TRUE(plaatsen.Texts().contains(QStringLiteral("Hier")));
+}
+
 TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
   SetRecht(2, 0);
   SetRecht(4, -2);
@@ -313,6 +337,60 @@ TEST_F(EditSubPersoonTest, PageRightsHideOrLockPages) {
     FDialog->cmdAnnuleren->click();
   });
   FDialog->Append();
+}
+
+// A new person is written before the dialog shows, so the add reads first,
+// as stored now, whether one page gives full right: refused, no row is
+// written and the dialog does not show; given back, the next add shows it.
+TEST_F(EditSubPersoonTest, AnAddWithoutFullRightOnAnyPageWritesNothing) {
+  const QString onderdeel =
+      QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).");
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  struct TGeval {
+    const char* Wat;
+    int Status;  // of every page; -2 no row
+    int Type;
+    QString Weigering;
+  };
+  const TGeval gevallen[] = {
+      {"every page view-only", 0, 0, onderdeel},
+      {"no page's code", -2, 0, onderdeel},
+      {"a view-only user with every page", 1, 2, inkijk},
+  };
+  const QString subjecten = QStringLiteral("select count(*) from subject");
+  for (const TGeval& g : gevallen) {
+    SCOPED_TRACE(g.Wat);
+    for (int tag = 0; tag < FDialog->pcPersoon->count(); ++tag) SetRecht(tag, g.Status);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = %2").arg(g.Type).arg(kUser));
+    const int voor = Int(subjecten);
+    // A dialog that shows all the same is closed at once, and told.
+    bool getoond = false;
+    QTimer wacht;
+    wacht.setSingleShot(true);
+    QObject::connect(&wacht, &QTimer::timeout, [&] {
+      getoond = FDialog->isVisible();
+      if (getoond) FDialog->cmdAnnuleren->click();
+    });
+    wacht.start(0);
+    QString weigering;
+    try {
+      FDialog->Append();
+    } catch (const std::exception& e) {
+      weigering = ExceptionMessage(e);
+    }
+    EXPECT_EQ(weigering, g.Weigering);
+    EXPECT_FALSE(getoond);
+    EXPECT_EQ(Int(subjecten), voor);
+  }
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = %1").arg(kUser));
+  SetRecht(FDialog->pcPersoon->indexOf(FDialog->tabVergunning), 1);
+  bool getoond = false;
+  WhenShown([&] {
+    getoond = true;
+    FDialog->cmdAnnuleren->click();
+  });
+  EXPECT_EQ(FDialog->Append(), int(QDialog::Rejected));
+  EXPECT_TRUE(getoond);
 }
 
 // The extra-information page is read-only where its code is 0, editable

@@ -304,6 +304,70 @@ TEST_F(ProcessenTest, RegistrationNumberPatterns) {
   EXPECT_EQ(FData->GetVoorstelRegNummer(subject, 1, -1, false), QStringLiteral("2024/000421"));
 }
 
+namespace {
+
+// The user tables' columns that carry a registration number, read from the
+// database's own definitions.
+QStringList RegistratienummerKolommenUitDefinities() {
+  QStringList result;
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
+      "select trim(rf.rdb$relation_name) || '.' || trim(rf.rdb$field_name) from rdb$relation_fields rf "
+      "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+      "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null "
+      "and rf.rdb$field_name like '%REGISTRATIENUMMER%' order by 1"));
+  for (; !q->Eof(); q->Next()) result << q->Fields(0).AsString();
+  return result;
+}
+
+// A row of Tabel with Kolom = Waarde and its required columns filled.
+void RijMet(const QString& tabel, const QString& kolom, const QString& waarde, int sleutel) {
+  QStringList kolommen{kolom}, waarden{QStringLiteral("'%1'").arg(waarde)};
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select trim(rf.rdb$field_name), f.rdb$field_type from rdb$relation_fields rf "
+                     "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                     "where rf.rdb$relation_name = '%1' and (rf.rdb$null_flag = 1 or f.rdb$null_flag = 1)")
+          .arg(tabel));
+  for (; !q->Eof(); q->Next()) {
+    if (q->Fields(0).AsString() == kolom) continue;
+    const int type = q->Fields(1).AsInteger();
+    kolommen << q->Fields(0).AsString();
+    waarden << (type == 14 || type == 37 ? QStringLiteral("''")
+                : type == 12 || type == 35 ? QStringLiteral("'2024-01-01'")
+                                           : QString::number(sleutel));
+  }
+  apptest::Exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(tabel, kolommen.join(QLatin1Char(',')), waarden.join(QLatin1Char(','))));
+}
+
+}  // namespace
+
+// A number that any row carries is not proposed again, even when no case
+// has it any more (a letter's or an exemption's row outlives its case).
+// The columns are those of the database's own definitions, so a new one
+// that the proposal does not look at fails here; each is read by index.
+TEST_F(ProcessenTest, ARegistrationNumberThatAnyRowCarriesIsNotProposedAgain) {
+  const int subject = SubjectWithID(42);
+  SetSetting(QStringLiteral("lengte_registratienummer"), QStringLiteral("5"));
+  SetSetting(QStringLiteral("regnummervoorstel"), QStringLiteral("<yyyy>/??"));
+  const QStringList kolommen = RegistratienummerKolommenUitDefinities();
+  ASSERT_GE(kolommen.size(), 4);
+  int sleutel = 900000;
+  for (const QString& tabelKolom : kolommen) {
+    SCOPED_TRACE(tabelKolom.toStdString());
+    const QString tabel = tabelKolom.section(QLatin1Char('.'), 0, 0);
+    const QString kolom = tabelKolom.section(QLatin1Char('.'), 1);
+    RijMet(tabel, kolom, QStringLiteral("2024/000421"), ++sleutel);
+    EXPECT_EQ(FData->GetVoorstelRegNummer(subject, 1, -1, false), QStringLiteral("2024/000422"));
+    Exec(QStringLiteral("delete from %1 where %2 = '2024/000421'").arg(tabel, kolom));
+    EXPECT_EQ(FData->GetVoorstelRegNummer(subject, 1, -1, false), QStringLiteral("2024/000421"));
+    EXPECT_GE(Count(QStringLiteral("select count(*) from rdb$indices i join rdb$index_segments s on s.rdb$index_name = "
+                                   "i.rdb$index_name where i.rdb$relation_name = '%1' and s.rdb$field_name = '%2' and "
+                                   "s.rdb$field_position = 0 and coalesce(i.rdb$index_inactive, 0) = 0")
+                      .arg(tabel, kolom)),
+              1);
+  }
+}
+
 TEST_F(ProcessenTest, RegistrationNumberPatternsPerProductTypeAndForm) {
   const int subject = SubjectWithID(7);
   SetSetting(QStringLiteral("regnummervoorstel"), QStringLiteral("DH-??"));

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "MailTestFixture.h"
 #include "MimeReader.h"
 #include "QvIntlist.h"
+#include "TestSupport.h"
 #include "dmDataParent.h"
 #include "qvlibFiles.h"
 #include "uCouplingServices.h"
@@ -269,6 +271,43 @@ TEST_F(MailScreenTest, RefusedConnectionAndRefusedRecipientLeaveNoFile) {
   EXPECT_FALSE(QFile::exists(FTarget));
   EXPECT_TRUE(refusing.Messages().isEmpty());
   EXPECT_EQ(QDir(QFileInfo(FTarget).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A mail whose copy cannot be written is not sent, and says why in Dutch,
+// with what to do: a full disk, a read-only folder, a folder that cannot be
+// made (a file stands in its place).
+TEST_F(MailScreenTest, AMailWhoseCopyCannotBeWrittenSaysWhyInDutch) {
+  const QString vol = FDir.filePath("vol");
+  const QString alleenLezen = FDir.filePath("alleen-lezen");
+  const QString blok = FDir.filePath("blok");
+  for (const QString& map : {vol, alleenLezen}) ASSERT_TRUE(QDir().mkpath(map));
+  testsupport::TSmallDisk volle(vol);
+  testsupport::TSmallDisk gelezen(alleenLezen);
+  if (!volle.Mounted() || !gelezen.ReadOnly()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  volle.FillLeaving(0);
+  QFile(blok).open(QIODevice::WriteOnly);
+  const QList<std::pair<QString, QString>> gevallen{
+      {vol, "de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw."},
+      {alleenLezen, "de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te maken en probeer "
+                    "het opnieuw."},
+      {blok, "de map %1 bestaat niet en kon niet gemaakt worden. Controleer of de map bereikbaar is en of de "
+             "documentenmap in de instellingen klopt, en probeer het opnieuw."}};
+  FForm->SetDontOpen(true);
+  for (const auto& [map, reden] : gevallen) {
+    SCOPED_TRACE(map.toStdString());
+    const QString target = map + "/mail.txt";
+    FForm->PrepMail(FSubject, 0, "email: a@x.nl\nonderwerp: x\nTekst", false);
+    try {
+      FForm->SendMessage(target);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Het is niet gelukt de mail (geheel) te versturen. (melding: Bestand %1 kan "
+                                            "niet geschreven worden: %2)")
+                                 .arg(target, QString(reden).arg(map)));
+    }
+    EXPECT_FALSE(QFile::exists(target));
+  }
+  EXPECT_TRUE(FSmtp.Messages().isEmpty());
 }
 
 TEST_F(MailScreenTest, ConfirmationDecidesWhetherTheScreenShows) {

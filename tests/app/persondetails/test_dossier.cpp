@@ -9,6 +9,7 @@
 #include "dmPersoonLib.h"
 #include "fmDigDossier.h"
 #include "fmDigDossierP.h"
+#include "fmDigDossierParent.h"
 #include "fmZaakOverzicht.h"
 #include "uShowPersoon.h"
 #include "uZavDatabase.h"
@@ -90,6 +91,38 @@ TEST_F(DossierZaakTest, APersonSubjectsDossierShowsItsPersonEditable) {
   dossier.lstvWerknemersDblClick();
   EXPECT_FALSE(inkijk);
   dossier.Finalize();
+}
+
+// Persons of one name are listed in the order they were entered (by id),
+// in the live list and in a snapshot's, however many there are: past what
+// the server sorts in memory its order of equal names is its own.
+TEST_F(DossierZaakTest, PersonsOfOneNameAreListedByTheirIds) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  constexpr int kSnapshot = 77;
+  // 1,000 ids in a scrambled order: i * 7919 mod 1009.
+  Exec(QStringLiteral(
+      "execute block as declare i int = 0; declare k int; begin while (i < 1000) do begin "
+      "k = 900000 + mod(:i * 7919, 1009); "
+      "insert into persoon (persoonid, achternaam, voornaam, tussenvoegsel) values (:k, 'Dijk', 'Jan', 'van'); "
+      "insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (:k, %1, 1, 3); "
+      "insert into ges_rolpersoon (persoonnr, ges_bedrijfnr, produkttypenr, rolnr) values (:k, %2, 1, 3); "
+      "i = i + 1; end end")
+           .arg(subject)
+           .arg(kSnapshot));
+  TsfmDigDossierParent dossier;
+  dossier.SetSubjectID(subject);
+  for (const bool live : {true, false}) {
+    SCOPED_TRACE(live ? "live" : "momentopname");
+    TDossierListView lijst;
+    dossier.UpdateUIPersonenList(1, &lijst, kSnapshot, live);
+    ASSERT_EQ(lijst.topLevelItemCount(), 1000);
+    int vorige = 0;
+    for (int i = 0; i < lijst.topLevelItemCount(); ++i) {
+      const int id = TDossierListView::SubItem(lijst.topLevelItem(i), 4).toInt();
+      ASSERT_GT(id, vorige) << "row " << i;
+      vorige = id;
+    }
+  }
 }
 
 }  // namespace

@@ -101,18 +101,9 @@ struct TOpen {
   const char* Waarom;
 };
 const TOpen kNogOpen[] = {
-    // Doors the rights reader still has to close.
-    {6, "TfrmBedrijf/menu:gbxSteps", "the product menu, decided when it showed"},
-    {7, "TfrmBedrijf/knop:cmdAanpassenSubject", "the company dialog's writes"},
-    {7, "TfrmEditBedrijf/", "the company dialog's writes"},
-    // A view-only user who holds the code is not refused by the code reader.
-    {1, "TfrmBedrijf/", "view-only with the code"},
-    // The list of subjects without a licence makes the exemption type it
-    // looks for.
-    {7, "TfrmMain/knop:\"Subjecten zonder vergunning\"", "the list writes"},
-    // A new company or person is written before its dialog's OK.
-    {6, "TfrmMain/actie:acToevoegen", "a new subject before its OK"},
-    {6, "TfrmEditSubPersoon/", "a new subject before its OK"},
+    // Doors the rights reader still has to close. None is known; the entry
+    // of no variant only keeps the list from being empty.
+    {0, "", ""},
 };
 
 // Presses the rules give no condition but that the user is not view-only:
@@ -285,16 +276,14 @@ class ElkeKnopTest : public ShellTest {
     for (const QString& tabel : Tabellen) {
       QStringList& lijst = rijen[tabel];
       TDataSetPtr q = FAnder->OpenQuery(QStringLiteral("select * from \"%1\"").arg(tabel));
-      // The time a dossier's lock was taken or given back is written by
-      // every open of a dossier, whatever the rights, to the minute: only
-      // who holds the lock is compared.
-      const QStringList velden = q->FieldNames();
       for (; !q->Eof(); q->Next()) {
         QStringList cellen;
-        for (int i = 0; i < q->FieldCount(); ++i)
-          cellen << (velden.value(i).compare(QLatin1String("LOCKED_TIME"), Qt::CaseInsensitive) == 0 ? QStringLiteral("-")
-                     : q->Fields(i).IsNull() ? QStringLiteral("<null>")
-                                              : q->Fields(i).AsString());
+        for (int i = 0; i < q->FieldCount(); ++i) {
+          // A process's lock is the dossier's, taken and let go by opening
+          // and closing it, which a user who may only look does too.
+          if (q->Fields(i).FieldName().startsWith(QLatin1String("LOCKED_"), Qt::CaseInsensitive)) continue;
+          cellen << (q->Fields(i).IsNull() ? QStringLiteral("<null>") : q->Fields(i).AsString());
+        }
         lijst << cellen.join(QLatin1Char('|'));
       }
       lijst.sort();

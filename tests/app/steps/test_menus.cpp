@@ -269,6 +269,28 @@ TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
 }
 
+// Forcing an application has no right of its own; a user made view-only
+// since the menu showed forces nothing.
+TEST_F(MenusTest, AViewOnlyUserForcesNoApplication) {
+  const int exp = AddProces(FSubject, 3);
+  AddState(exp, 301);
+  AddEdge(320, 3, -1, 30, QStringLiteral("iaex1_0-1a"));
+  Frame().produktmenuPopup(3);
+  const QList<int> voor = OpenEdges(exp);
+  const QString aanvraag = QStringLiteral("select coalesce(isinaanvraag, 0) from subject where subjectid = %1").arg(FSubject);
+  const int inAanvraag = Count(aanvraag);
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 3"));
+  QString weigering;
+  try {
+    Frame().mnuForceeraanvraagClick();
+  } catch (const Exception& e) {
+    weigering = e.Message();
+  }
+  EXPECT_EQ(weigering, QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken)."));
+  EXPECT_EQ(OpenEdges(exp), voor);
+  EXPECT_EQ(Count(aanvraag), inAanvraag);
+}
+
 TEST_F(MenusTest, TheObjectionGroupCannotBeForced) {
   Frame().produktmenuPopup(33);
   FNotes->Clear();

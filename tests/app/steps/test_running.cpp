@@ -22,6 +22,7 @@
 #include "fmBedrijfStappen.h"
 #include "uControlsX.h"
 #include "uPapaTekstProd.h"
+#include "uSavepointGuard.h"
 #include "uPrintDocument.h"
 #include "uQvEngine.h"
 #include "uZavDatabase.h"
@@ -162,6 +163,39 @@ TEST_F(RunningTest, AModelWithoutScreenAppliesAtOnceAndGetsItsRegistrationNumber
   // The notice is stored when the frame ends.
   Frame().Finalize();
   EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = %1").arg(FSubject)), Frame().Melding());
+}
+
+// A step's end is one of the roads that commit (see the roads' table of the
+// dossier tests): run while another screen's unit holds a pending change,
+// its commits join that unit, so nothing of the screen is stored and the
+// screen's cancel undoes the step with it; with no unit open it commits.
+TEST_F(RunningTest, AStepsEndInsideAnotherScreensUnitJoinsItAndOutsideCommits) {
+  SetModel(10, QStringLiteral("direct"));
+  ZavDatabase->CommitRetaining();
+  const QString geopend =
+      QStringLiteral("select count(*) from state where procesnr = %1 and edgenr = 101 and executed is null").arg(FMain);
+  const QString scherm = QStringLiteral("select count(*) from gebied where beschrijving = 'scherm'");
+  ASSERT_EQ(CommittedInt(geopend), 0);
+  {
+    auto eenheid = std::make_unique<TSavepointGuard>(*ZavDatabase);
+    Exec(QStringLiteral("update gebied set beschrijving = 'scherm' where gebiedid = 1"));
+    Run(100);
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_TRUE(eenheid->StillOwn());
+    EXPECT_EQ(Count(geopend), 1);
+    EXPECT_EQ(CommittedInt(geopend), 0);
+    EXPECT_EQ(CommittedInt(scherm), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)), 0);
+    eenheid->Rollback();
+    EXPECT_EQ(Count(geopend), 0);
+    EXPECT_EQ(Count(scherm), 0);
+    EXPECT_EQ(Cases(), 0);
+  }
+  Wait();
+  Run(100);
+  EXPECT_EQ(CommittedInt(geopend), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)), 1);
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
 }
 
 // A step's link reads the user's code for the step and the roles of the

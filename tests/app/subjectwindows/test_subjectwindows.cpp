@@ -30,6 +30,7 @@
 #include "uSubPersoon.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
+#include "uZoeken.h"
 
 namespace {
 
@@ -349,6 +350,44 @@ TEST_F(SubjectWindowTest, EditRequestEditsTheCompanyUnderItsLockAndReopensIt) {
   EXPECT_EQ(frmMain->SubjectFormCount(), 3);
   frmMain->tmrFreeBedrijfFormTimer();
   EXPECT_EQ(frmMain->SubjectFormCount(), 1);
+}
+
+// A user made view-only after the window showed asks in vain to edit the
+// company: refused at the press, the window stays open under its lock and
+// no edit runs; the edit's own road refuses him too.
+TEST_F(SubjectWindowTest, AViewOnlyUsersEditRequestLeavesTheWindowOpen) {
+  StartProgram();
+  UseRecordingFrames();
+  TfrmBedrijf* window = OpenBedrijf(100);
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = %2");
+  const int was = ZavDatabase->GetInteger(
+      QStringLiteral("select gebruikertype from gebruiker where gebruikerid = %1").arg(modData->Gebruikernummer()), 0);
+  Exec(type.arg(2).arg(modData->Gebruikernummer()));
+  int edits = 0;
+  ShellServices().EditBedrijf = [&](const TEditBedrijfParams&, int&) {
+    ++edits;
+    return int(mrOk);
+  };
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  const auto weigering = [](const std::function<void()>& Actie) {
+    try {
+      Actie();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  };
+  EXPECT_EQ(weigering([this] { FBedrijfDossier->OnChangeRequest(); }), inkijk);
+  EXPECT_FALSE(window->PleaseEditMe());
+  EXPECT_FALSE(window->OfficiallyDead());
+  EXPECT_GT(LockedProcesses(100), 0);
+  TEditBedrijfParams params;
+  params.SubjectID = 100;
+  params.BedrijfID = 100;
+  EXPECT_EQ(weigering([&params] { TfrmZoeken::EditBedrijf(params); }), inkijk);
+  EXPECT_EQ(edits, 0);
+  ShellServices().EditBedrijf = nullptr;
+  Exec(type.arg(was).arg(modData->Gebruikernummer()));
 }
 
 TEST_F(SubjectWindowTest, InterviewKeysGoToTheStepFrameFromWindowAndDossier) {

@@ -3,6 +3,8 @@
 // down, and clear errors for what is not a package.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -76,6 +78,48 @@ TEST(DocxPackage, AFullDiskIsSaidInDutchAndKeepsTheLetterBefore) {
   EXPECT_EQ(TDocxPackage::FromFile(file).PartNames(), QStringList(QStringLiteral("[Content_Types].xml")));
   EXPECT_EQ(QDir(map).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral(".vol"),
                                                                            QStringLiteral("brief.docx")}));
+}
+
+// A letter that cannot be put in its place says why in Dutch, with what to
+// do, and leaves nothing beside it: a read-only folder, a folder that cannot
+// be made (a file stands in its place), a folder standing at its name.
+TEST(DocxPackage, ALetterThatCannotBeSavedSaysWhyInDutch) {
+  QTemporaryDir dir;
+  const QString alleenLezen = dir.filePath(QStringLiteral("alleen-lezen"));
+  ASSERT_TRUE(QDir().mkpath(alleenLezen));
+  testsupport::TSmallDisk disk(alleenLezen);
+  if (!disk.ReadOnly()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  QFile blok(dir.filePath(QStringLiteral("blok")));
+  ASSERT_TRUE(blok.open(QIODevice::WriteOnly));
+  blok.close();
+  const QString bezet = dir.filePath(QStringLiteral("bezet.docx"));
+  ASSERT_TRUE(QDir().mkpath(bezet + QStringLiteral("/inhoud")));
+  const QList<std::pair<QString, QString>> gevallen{
+      {alleenLezen + QStringLiteral("/brief.docx"),
+       QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te maken en "
+                      "probeer het opnieuw.")
+           .arg(alleenLezen)},
+      {blok.fileName() + QStringLiteral("/brief.docx"),
+       QStringLiteral("de map %1 bestaat niet en kon niet gemaakt worden. Controleer of de map bereikbaar is en of de "
+                      "documentenmap in de instellingen klopt, en probeer het opnieuw.")
+           .arg(blok.fileName())},
+      {bezet, QStringLiteral("het nieuwe document kon niet op de plaats van het oude gezet worden (%1). Sluit het "
+                             "document als het elders geopend is en probeer het opnieuw.")
+                  .arg(QString::fromLocal8Bit(std::strerror(EISDIR)))}};
+  TDocxPackage p;
+  p.SetPart(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+  for (const auto& [file, reden] : gevallen) {
+    SCOPED_TRACE(file.toStdString());
+    try {
+      p.SaveToFile(file);
+      ADD_FAILURE() << "saved";
+    } catch (const EDocxError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Kan document '%1' niet opslaan: %2").arg(file, reden));
+    }
+  }
+  EXPECT_EQ(QDir(alleenLezen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("alleen-lezen"), QStringLiteral("bezet.docx"), QStringLiteral("blok")}));
 }
 
 TEST(DocxPackage, RelationshipTargetsAndPartNames) {

@@ -300,6 +300,32 @@ TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
     EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), fout), tekst) << fout;
 }
 
+// A name that cannot be claimed says why in Dutch, with what to do: a full
+// disk (no file can be made there any more), a read-only folder, a folder
+// that cannot be made (a file stands in its place).
+TEST_F(FilesTest, AClaimThatFailsSaysWhyInDutch) {
+  const QString vol = InDir("vol");
+  const QString alleenLezen = InDir("alleen-lezen");
+  for (const QString& map : {vol, alleenLezen}) ASSERT_TRUE(QDir().mkpath(map));
+  testsupport::TSmallDisk volle(vol, QStringLiteral("256k,nr_inodes=1"));
+  testsupport::TSmallDisk gelezen(alleenLezen);
+  if (!volle.Mounted() || !gelezen.ReadOnly()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  Touch(InDir("blok"));
+  const QList<std::pair<QString, QString>> gevallen{
+      {vol, QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.")},
+      {alleenLezen, QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te "
+                                   "maken en probeer het opnieuw.")},
+      {InDir("blok"), QStringLiteral("de map %1 bestaat niet en kon niet gemaakt worden. Controleer of de map "
+                                     "bereikbaar is en of de documentenmap in de instellingen klopt, en probeer het "
+                                     "opnieuw.")}};
+  for (const auto& [map, reden] : gevallen) {
+    SCOPED_TRACE(map.toStdString());
+    QString error;
+    EXPECT_EQ(ClaimUniqueFileName(map + "/brief.pdf", error), QString());
+    EXPECT_EQ(error, QStringLiteral("Kan bestand '%1/brief.pdf' niet aanmaken: %2").arg(map, QString(reden).arg(map)));
+  }
+}
+
 TEST_F(FilesTest, CopyFileShowErrorShowsUnlessSilent) {
   TNotificationRecorder dialogs;
   EXPECT_FALSE(CopyFileShowError(InDir("weg"), InDir("doel"), true));

@@ -11,6 +11,8 @@
 //   add <subject> <process> <file> <count>    the documents list's add of the file, count times
 //   brief <subject> <process> <count>         count letters of the template "brief" on the process, each
 //                                             registered (the settings name the folders)
+//   pdf <subject> <product type>              "Creëer PDF" of the subject's documents of the product type
+//                                             (the settings name the tool and the folders)
 //   fo <user> <message file>                  a front-office hospitality request from a file
 //   fo-opnieuw <user> <parked row>            a parked request processed again from its window
 // Prints "done" after a write that ran to its end; at the point it kills
@@ -41,6 +43,7 @@
 #include "uNotify.h"
 #include "uOpener.h"
 #include "uOstvFoRequest.h"
+#include "uPDFCreator.h"
 #include "uStapResultaten.h"
 #include "uTekstProduktie.h"
 #include "uTestPoint.h"
@@ -126,6 +129,12 @@ bool Write(int argc, char** argv) {
         return false;
       }
     }
+  } else if (write == "pdf" && argc == 7) {
+    TNotificationRecorder meldingen;  // a failed document's dialog would wait for a click
+    TfrmPDFCreator creator;
+    creator.ConvertRtfToPdf(Arg(argv, 5), Arg(argv, 6));
+    if (!meldingen.Texts().isEmpty())
+      std::fprintf(stderr, "%s\n", meldingen.Texts().join(QLatin1Char('|')).toLocal8Bit().constData());
   } else if (write == "fo" && argc == 7) {
     SetUser(Arg(argv, 5));
     QFile file(QString::fromLocal8Bit(argv[6]));
