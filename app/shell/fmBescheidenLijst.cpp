@@ -8,6 +8,7 @@
 
 #include "QvIntlist.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uBeheerBescheiden.h"
 #include "uCompat.h"
 #include "uShellServices.h"
@@ -58,7 +59,10 @@ void TsfmBescheidenLijst::UpdateList() {
                          "AND INSTBEDRIJFTYPENR = %d AND GEBIEDNR = %d"),
           FMyBedrijfTypeID, FHuidigGebied),
       ltDebug);
-  if (gekoppeld != db.CountRecord(QStringLiteral("select count(instbeschdnid) from instbeschdn"), ltDebug)) {
+  // Only a user who may save the screen restores the rows: one who is no
+  // longer an administrator writes nothing by looking.
+  if (gekoppeld != db.CountRecord(QStringLiteral("select count(instbeschdnid) from instbeschdn"), ltDebug) &&
+      IsBeheerderNu()) {
     // One row per document again; a document keeps whether it is required.
     QHash<int, int> vereist;
     {

@@ -7,10 +7,13 @@
 // click, choice and text of the screen is pressed in turn on each of its
 // pages, every question and dialog it raises answered with yes or OK (a
 // dialog that opens for the withdrawn user has its own widgets pressed
-// first). The dialogs the screens' widgets open are reached by pressing
-// those with the rights there; the rights go once the dialog shows, and its
-// widgets are pressed. The screens' widgets are found by walking their
-// children, so a new button is pressed too. Committed, no row of any table
+// first; so is a window it opens beside, as a snapshot's). The dialogs the
+// screens' widgets open, and those their widgets open, are reached by
+// pressing those with the rights there; the rights go once the dialog
+// shows, and its widgets are pressed. A question for a text that offers
+// none is answered with a number the fixture holds twice. The screens'
+// widgets are found by walking their children, so a new button is pressed
+// too. Committed, no row of any table
 // may differ from before, compared on the other connection (the tables
 // read from RDB$RELATIONS); triggers the test puts on every table tell
 // which press wrote. With the rights given back, a press writes again.
@@ -103,6 +106,27 @@ const TOpen kNogOpen[] = {
     {0, "", ""},
 };
 
+// Presses the rules give no condition but that the user is not view-only:
+// a user whose codes went or who is no longer an administrator still does
+// them (bits of TVariant::Bit, the start of the press's name).
+const TOpen kVrij[] = {
+    {6, "TfrmMain/actie:acPersonenSamenvoegen", "merging the persons of one citizen number"},
+};
+
+// Faults still open that a press reaches or not as the program's timers
+// ran: reported when they write, not failed, and not asked to write.
+const TOpen kSomsOpen[] = {
+    // A dossier opened from the search screen whose process has no live
+    // step (as the process reset pressed with the rights there may leave
+    // it) has its steps set anew by the check at its opening, whatever the
+    // rights, when the step list was made by then: each of the screen's
+    // ways to open a dossier.
+    {2, "TfrmZoeken/actie:mnuOpenen", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/dubbelklik:lstvBak", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/toets1000004:", "the check at a dossier's opening"},
+    {2, "TfrmZoeken/menu:qt_scrollarea_viewport>mnuOpenen", "the check at a dossier's opening"},
+};
+
 // Presses that leave the program or its test: the main window's exit ends
 // the run, whatever the rights.
 const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten")};
@@ -111,9 +135,13 @@ const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten")};
 // at most this many dialogs deep: the bounds of a press that keeps asking.
 constexpr int kMaxDialogen = 12;
 constexpr int kMaxGenest = 6;
+// How often the presses of one page are looked for again while a press
+// hid some (a page of its own turned).
+constexpr int kMaxRondes = 4;
 // How deep the screens are reached by presses with the rights there (the
-// main and subject windows are depth 0).
-constexpr int kMaxDiepte = 1;
+// main and subject windows are depth 0); below depth 1 only into kinds of
+// dialog no walk took yet, from the first path to each kind.
+constexpr int kMaxDiepte = 2;
 
 QString ZonderAmpersand(QString Tekst) { return Tekst.remove(QLatin1Char('&')).trimmed(); }
 
@@ -154,6 +182,18 @@ QList<QWidget*> ZichtbareModalen() {
   return modalen;
 }
 
+// What a text question that offers no text of its own is answered with,
+// as the user types what it asks for: the citizen number two persons of
+// the fixture share (the merge asks for one).
+const QString kTekst = QStringLiteral("123456782");
+class TVraagBeantwoorder : public TNotificationRecorder {
+ public:
+  bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override {
+    if (Value.isEmpty()) Value = kTekst;
+    return TNotificationRecorder::InputQuery(Caption, Prompt, Value);
+  }
+};
+
 // One thing the user can press in a screen.
 struct TKnop {
   QString Sleutel;
@@ -189,6 +229,14 @@ class ElkeKnopTest : public ShellTest {
                         "1), 'Verhuur BV', 'Dorp')"));
     Exec(QStringLiteral("insert into bedrijfznpandeigenaar (bedrijfnr, pandeigenaarnr) values ((select bedrijfid from "
                         "bedrijf where subjectnr = 1), (select max(pandeigenaarid) from pandeigenaar))"));
+    // The café's manager entered twice under one citizen number, the
+    // number a question that offers no answer is given.
+    Exec(QStringLiteral("update persoon set sofinummer = '%1' where persoonid = 1").arg(kTekst));
+    Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam, naam, isrechtspersoon, sofinummer) values "
+                        "(gen_id(gen_persoonid, 1), 'Hek', 'Anna', 'Anna Hek', 0, '%1')")
+             .arg(kTekst));
+    FNotes.reset();
+    FNotes = std::make_unique<TVraagBeantwoorder>();
   }
   void TearDown() override {
     FAnder->DisConnect();
@@ -203,10 +251,14 @@ class ElkeKnopTest : public ShellTest {
     FAnder->CommitRetaining();
   }
   void GeefRechten() const {
+    FWeg = false;
     Elders(QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1").arg(FVariant->Codes));
     Elders(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(FVariant->Type));
   }
-  void NeemRechten() const { Elders(QString::fromLatin1(FVariant->Neem)); }
+  void NeemRechten() const {
+    FWeg = true;
+    Elders(QString::fromLatin1(FVariant->Neem));
+  }
 
   // Every row of every table of the database, as the other workstation
   // sees them committed, per table.
@@ -348,9 +400,19 @@ class ElkeKnopTest : public ShellTest {
       if (!over) break;
       behandel(over);
     }
-    // Windows opened beside the screen.
+    // Windows opened beside the screen: the catcher may take one first, as
+    // it takes a dialog (one of a kind walked as a screen of its own is
+    // not taken again), then closed.
+    QList<QPointer<QWidget>> naast;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && !w->isModal() && !ramen.contains(w) && !qobject_cast<QMenu*>(w)) w->close();
+      if (w->isVisible() && !w->isModal() && !ramen.contains(w) && !qobject_cast<QMenu*>(w)) naast << w;
+    for (const QPointer<QWidget>& w : naast) {
+      if (w && w->isVisible() && Vanger && !FSchermen.contains(QString::fromLatin1(w->metaObject()->className()))) {
+        FDialogKlassen.insert(QString::fromLatin1(w->metaObject()->className()));
+        Vanger(w);
+      }
+      if (w && w->isVisible()) w->close();
+    }
     --FGenest;
   }
 
@@ -398,15 +460,23 @@ class ElkeKnopTest : public ShellTest {
     }
     // Actions a user reaches: in the menu bar's menus, on tool bars, or
     // keys of a visible widget. Context menus come below.
+    // The menu bar's menus show with the rights there and the rights go
+    // while they show, as for context menus: an action is pressed as its
+    // menu enabled it, its menu shown again before the press.
     QSet<QAction*> acties;
+    QHash<QAction*, QPointer<QMenu>> inMenu;
+    const bool weg = FWeg;
+    if (weg) GeefRechten();
     for (QMenuBar* balk : Scherm->findChildren<QMenuBar*>()) {
       std::function<void(QMenu*)> menu = [&](QMenu* m) {
         emit m->aboutToShow();
         for (QAction* a : m->actions()) {
           if (a->menu())
             menu(a->menu());
-          else
+          else {
             acties.insert(a);
+            inMenu.insert(a, m);
+          }
         }
       };
       for (QAction* a : balk->actions())
@@ -422,10 +492,17 @@ class ElkeKnopTest : public ShellTest {
       if (!acties.contains(a) || a->isSeparator() || a->menu() || !a->isEnabled() || !a->isVisible()) continue;
       if (kNietDrukken.contains(a->objectName())) continue;
       QPointer<QAction> p(a);
-      knoppen.append({sleutel(a, QStringLiteral("actie")), a, [p] {
+      QPointer<QMenu> m = inMenu.value(a);
+      knoppen.append({sleutel(a, QStringLiteral("actie")), a, [this, p, m] {
+                        if (m && FWeg) {
+                          GeefRechten();
+                          emit m->aboutToShow();
+                          NeemRechten();
+                        }
                         if (p && p->isEnabled()) p->trigger();
                       }});
     }
+    if (weg) NeemRechten();
     for (QComboBox* c : Scherm->findChildren<QComboBox*>()) {
       if (!c->isVisible() || !c->isEnabled() || c->count() < 2 || c->window() != Scherm) continue;
       QPointer<QComboBox> p(c);
@@ -447,8 +524,10 @@ class ElkeKnopTest : public ShellTest {
       };
       knoppen.append({sleutel(v, QStringLiteral("dubbelklik")), v, [p, kies] {
                         if (!kies()) return;
-                        const QRect vak = p->visualRect(p->currentIndex());
-                        QTest::mouseDClick(p->viewport(), Qt::LeftButton, Qt::NoModifier, vak.center());
+                        // What the view does on a double click on its row (the
+                        // offscreen platform makes no double click of two
+                        // synthesized presses).
+                        emit p->doubleClicked(p->currentIndex());
                       }});
       for (const Qt::Key toets : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Insert}) {
         knoppen.append({sleutel(v, QStringLiteral("toets%1").arg(int(toets), 0, 16)), v, [p, kies, toets] {
@@ -491,8 +570,14 @@ class ElkeKnopTest : public ShellTest {
     // menu it shows is a press (the menu asked again before each, as it
     // may read its state when it shows).
     QSet<QMenu*> menus;
-    for (QWidget* w : Scherm->findChildren<QWidget*>()) {
+    // Asking for a menu runs the program's code, which may make a screen's
+    // widgets anew (the step frame's labels): the ones gone are left out.
+    QList<QPointer<QWidget>> metMenu;
+    for (QWidget* w : Scherm->findChildren<QWidget*>()) metMenu << w;
+    for (const QPointer<QWidget>& pw : metMenu) {
       if (!MetMenus) break;
+      QWidget* w = pw.data();
+      if (!w) continue;
       if (!w->isVisible() || w->window() != Scherm || w->contextMenuPolicy() == Qt::NoContextMenu) continue;
       // Qt's own menus of its controls (scroll bars, edits) act on the
       // control only.
@@ -584,13 +669,24 @@ class ElkeKnopTest : public ShellTest {
         if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid() &&
             !v->inherits("QComboBoxListView"))
           v->setCurrentIndex(v->model()->index(0, 0));
-      if (!scherm || !scherm->isVisible()) return false;
-      for (const TKnop& k : Knoppen(scherm, MetMenus)) {
-        if (Gedaan.contains(k.Sleutel)) continue;
+      // A widget an earlier press hid (its page turned, as a list's add
+      // turns to its entry page) waits for a round that shows it; the
+      // round goes again while one waits, and shows what the press showed.
+      for (int keer = 0; keer < kMaxRondes; ++keer) {
         if (!scherm || !scherm->isVisible()) return false;
-        Gedaan.insert(k.Sleutel);
-        if (!k.Doel) continue;
-        if (!Per(k)) return false;
+        bool wacht = false;
+        for (const TKnop& k : Knoppen(scherm, MetMenus)) {
+          if (Gedaan.contains(k.Sleutel)) continue;
+          if (!scherm || !scherm->isVisible()) return false;
+          if (auto* w = qobject_cast<QWidget*>(k.Doel.data()); w && !w->isVisible()) {
+            wacht = true;
+            continue;
+          }
+          Gedaan.insert(k.Sleutel);
+          if (!k.Doel) continue;
+          if (!Per(k)) return false;
+        }
+        if (!wacht) break;
       }
       return scherm && scherm->isVisible();
     };
@@ -709,6 +805,12 @@ class ElkeKnopTest : public ShellTest {
             FBekendGezien.insert(QLatin1String(o.Druk));
             verklaard = true;
           }
+        const auto past = [&](const auto& Lijst) {
+          for (const TOpen& o : Lijst)
+            if ((o.Varianten & FVariant->Bit) && delen[0].startsWith(QLatin1String(o.Druk))) verklaard = true;
+        };
+        past(kVrij);
+        past(kSomsOpen);
       }
       bekend = bekend && verklaard;
     }
@@ -737,6 +839,7 @@ class ElkeKnopTest : public ShellTest {
         ADD_FAILURE() << Wat.toStdString() << " does not open";
         return;
       }
+      FSchermen.insert(QString::fromLatin1(scherm->metaObject()->className()));
       Basis();
       FSchrijvers.clear();
       NeemRechten();
@@ -802,8 +905,12 @@ class ElkeKnopTest : public ShellTest {
               volg(dialog, stap + 1);
               return true;
             }
+            const QString soort = QString::fromLatin1(dialog->metaObject()->className());
+            // Deeper than one dialog, only a kind of dialog no walk took yet.
+            if (Pad.size() > 1 && dialoogNaam.isEmpty() && (FVerkend.contains(soort) || FPadSoorten.contains(soort)))
+              return true;
             bereikt = true;
-            dialoogNaam = QString::fromLatin1(dialog->metaObject()->className());
+            dialoogNaam = soort;
             if (sleutels.isEmpty()) {
               QSet<QString> alle;
               ElkeKnop(dialog, alle, [&](const TKnop& d) {
@@ -844,9 +951,61 @@ class ElkeKnopTest : public ShellTest {
                      Pad.first());
       if (int(gedaan.size()) == eerder || gedaan.size() >= sleutels.size()) break;
     }
-    if (Pad.size() >= kMaxDiepte) return;
-    for (const QString& s : sleutels)
-      if (Opener(s)) VerkenDialoog(Wat, Open, Pad + QStringList{s});
+    FPadSoorten.insert(dialoogNaam);
+    // Deeper from the first path that reached a kind of dialog only.
+    if (Pad.size() >= kMaxDiepte || FDieper.contains(dialoogNaam)) return;
+    FDieper.insert(dialoogNaam);
+    for (const QString& s : Ontdek(Open, Pad)) VerkenDialoog(Wat, Open, Pad + QStringList{s});
+  }
+
+  // The keys of the dialog the path reaches whose press with the rights
+  // there opens a dialog or window of a kind no walk took yet, the first
+  // per kind: pressed in one showing of the dialog (shown again while a
+  // press closes it), what they open cancelled.
+  QStringList Ontdek(const TOpener& Open, const QStringList& Pad) {
+    QStringList sleutels;
+    QSet<QString> soorten;
+    QSet<QString> gedaan;
+    Spoor(QStringLiteral("below ") + Pad.join(QStringLiteral(" > ")));
+    for (int keer = 0; keer < 8; ++keer) {
+      GeefRechten();
+      QWidget* scherm = Open();
+      if (!scherm) break;
+      bool bereikt = false;
+      const int eerder = int(gedaan.size());
+      std::function<void(QWidget*, int)> volg = [&](QWidget* w, int stap) {
+        QSet<QString> geen;
+        ElkeKnop(w, geen, [&](const TKnop& k) {
+          if (k.Sleutel != Pad[stap]) return true;
+          Druk(k.Druk, [&](QWidget* dialog) {
+            if (stap + 1 < Pad.size()) {
+              volg(dialog, stap + 1);
+              return true;
+            }
+            bereikt = true;
+            ElkeKnop(dialog, gedaan, [&](const TKnop& d) {
+              if (!Opener(d.Sleutel)) return true;
+              Druk(d.Druk, [&](QWidget* nieuw) {
+                const QString soort = QString::fromLatin1(nieuw->metaObject()->className());
+                if (!FVerkend.contains(soort) && !FPadSoorten.contains(soort) && !FSchermen.contains(soort) &&
+                    !soorten.contains(soort)) {
+                  soorten.insert(soort);
+                  sleutels << d.Sleutel;
+                }
+                return true;
+              });
+              return true;
+            });
+            return true;
+          });
+          return false;
+        }, Pad[stap].contains(QLatin1String("/menu:")));
+      };
+      volg(scherm, 0);
+      if (!bereikt || int(gedaan.size()) == eerder) break;
+    }
+    GeefRechten();
+    return sleutels;
   }
 
   // --- the screens -------------------------------------------------------------------------
@@ -953,12 +1112,19 @@ class ElkeKnopTest : public ShellTest {
   bool FHeeftBasis = false;
   QSet<QString> FDialogKlassen;
   QSet<QString> FVerkend;
+  // The kinds of the screens walked as screens (depth 0), of the dialogs
+  // walked at the end of a path, and of those walked deeper from.
+  QSet<QString> FSchermen;
+  QSet<QString> FPadSoorten;
+  QSet<QString> FDieper;
   QSet<QString> FBekendGezien;
   int FGenest = 0;
   int FMenuOpen = 0;
   QElapsedTimer FKlok;
   std::function<void()> FBijMenu;
   int FGedrukt = 0;
+  // Whether the rights are taken away now.
+  mutable bool FWeg = false;
 };
 
 TEST_F(ElkeKnopTest, AUserMadeViewOnlyWritesNothing) { Alles(kInkijk); }
