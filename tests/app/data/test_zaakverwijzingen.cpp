@@ -9,6 +9,7 @@
 #include "dmProcesControl.h"
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
+#include "ZaakGegevens.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -133,25 +134,6 @@ TEST_F(DataTest, DeletingACaseLeavesAProcessKeyThatAnotherCaseShares) {
   EXPECT_EQ(Int(QStringLiteral("select coalesce(zaaknr, 0) from proces where procesid = %1").arg(proces)), 0);
 }
 
-namespace {
-
-// What the official entered on a case, of every kind the screens make.
-const struct {
-  const char* tabel;
-  const char* kolom;
-  const char* rij;
-} kGegevens[] = {
-    {"leges", "zaaknr", "insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)"},
-    {"evenement", "zaaknr", "insert into evenement (evenementid, zaaknr) values (gen_id(gen_evenementid, 1), %1)"},
-    {"ontheffing", "zaaknr", "insert into ontheffing (ontheffingid, zaaknr) values (gen_id(gen_ontheffingid, 1), %1)"},
-    {"document", "zaaknr", "insert into document (documentid, zaaknr) values (gen_id(gen_documentid, 1), %1)"},
-    {"ges_vergunning", "zaaknr",
-     "insert into ges_vergunning (ges_vergunningid, zaaknr) values (gen_id(gen_gesvergunningid, 1), %1)"},
-    {"zaak", "hoofdzaaknr", "insert into zaak (zaakid, subjectnr, hoofdzaaknr) values (gen_id(gen_zaakid, 1), 0, %1)"},
-};
-
-}  // namespace
-
 // The deleting roads of the data modules (found with a search for
 // "DeleteZaak(" in app/: the process's delete, the reset of a process and of
 // a group process, the permit delete and the XML roads go through
@@ -175,7 +157,7 @@ TEST_F(DataTest, EveryDataRoadKeepsACaseThatRowsNameAndRemovesABareOne) {
        [&](int proces, int) { control.ResetProces(subject, proces, true, true, false, false, true); }},
   };
   for (const Weg& weg : wegen) {
-    for (const auto& gegeven : kGegevens) {
+    for (const auto& gegeven : apptest::kZaakGegevens) {
       SCOPED_TRACE(std::string(weg.naam) + ": " + gegeven.tabel);
       const int proces = AddProces(subject, 1, weg.groep);
       const int zaak = AddZaak(subject, 1, proces, QStringLiteral("2026/00021"));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "MotorFixture.h"
+#include "ZaakGegevens.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -29,21 +30,6 @@ TEST_F(ZaakWegTest, AnUrgentClosureTakenBackKeepsItsCaseWhileAFeeNamesIt) {
   }
 }
 
-// What the official entered on a case, of every kind the screens make.
-const struct {
-  const char* tabel;
-  const char* kolom;
-  const char* rij;
-} kGegevens[] = {
-    {"leges", "zaaknr", "insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)"},
-    {"evenement", "zaaknr", "insert into evenement (evenementid, zaaknr) values (gen_id(gen_evenementid, 1), %1)"},
-    {"ontheffing", "zaaknr", "insert into ontheffing (ontheffingid, zaaknr) values (gen_id(gen_ontheffingid, 1), %1)"},
-    {"document", "zaaknr", "insert into document (documentid, zaaknr) values (gen_id(gen_documentid, 1), %1)"},
-    {"ges_vergunning", "zaaknr",
-     "insert into ges_vergunning (ges_vergunningid, zaaknr) values (gen_id(gen_gesvergunningid, 1), %1)"},
-    {"zaak", "hoofdzaaknr", "insert into zaak (zaakid, subjectnr, hoofdzaaknr) values (gen_id(gen_zaakid, 1), 0, %1)"},
-};
-
 // The motor's roads that delete a case (found with a search for
 // "DeleteZaak(" in app/exchange: an urgent closure taken back, and a write
 // that runs again removing the case its earlier run added): a case holding
@@ -68,7 +54,7 @@ TEST_F(ZaakWegTest, TheMotorsRoadsKeepACaseThatRowsNameAndRemoveABareOne) {
       {"herschrijven", [&](int zaak) { FMotor->VerwijderRijen({{QStringLiteral("ZAAK"), zaak}}); }},
   };
   for (const Weg& weg : wegen) {
-    for (const auto& gegeven : kGegevens) {
+    for (const auto& gegeven : apptest::kZaakGegevens) {
       SCOPED_TRACE(std::string(weg.naam) + ": " + gegeven.tabel);
       const int zaak = AddZaak(FSubject, 22, FProces, QStringLiteral("2026/00021"));
       Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(FProces));

@@ -64,6 +64,20 @@ class FinalAnswersTest : public StepFrameFixture {
   int Documenten() {
     return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
   }
+  // The model whose letter shares a group with a later write, walked
+  // forward over its letter, then back and forth twice, and finished.
+  void LoopBriefHeenEnWeer() {
+    SetModel(10, QStringLiteral("brieftweemaal"));
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    Frame().cmdVolgendeClick();
+    for (int i = 0; i < 2; ++i) {
+      Frame().cmdVorigeClick();
+      Frame().cmdVolgendeClick();
+    }
+    Frame().cmdVolgendeClick();
+    Wait();
+  }
 
   QTemporaryDir FMap;
   std::unique_ptr<TTekstProduktie> FProductie;
@@ -71,16 +85,7 @@ class FinalAnswersTest : public StepFrameFixture {
 };
 
 TEST_F(FinalAnswersTest, ALetterIsMadeOnceWithItsPrintDataOnce) {
-  SetModel(10, QStringLiteral("brieftweemaal"));
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Frame().cmdVolgendeClick();
-  for (int i = 0; i < 2; ++i) {
-    Frame().cmdVorigeClick();
-    Frame().cmdVolgendeClick();
-  }
-  Frame().cmdVolgendeClick();
-  Wait();
+  ASSERT_NO_FATAL_FAILURE(LoopBriefHeenEnWeer());
   EXPECT_EQ(Frame().Engine(), nullptr);
   ASSERT_EQ(Asked(), QStringList{QStringLiteral("goed|")}) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(FLetters.Calls[0].XML.count(QStringLiteral("regel")), 1) << FLetters.Calls[0].XML.toStdString();
@@ -91,16 +96,7 @@ TEST_F(FinalAnswersTest, ALetterIsMadeOnceWithItsPrintDataOnce) {
 // The same walk with the program's own production: one row, one file.
 TEST_F(FinalAnswersTest, ALetterWalkedOverIsStoredOnce) {
   EchteBrieven();
-  SetModel(10, QStringLiteral("brieftweemaal"));
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Frame().cmdVolgendeClick();
-  for (int i = 0; i < 2; ++i) {
-    Frame().cmdVorigeClick();
-    Frame().cmdVolgendeClick();
-  }
-  Frame().cmdVolgendeClick();
-  Wait();
+  ASSERT_NO_FATAL_FAILURE(LoopBriefHeenEnWeer());
   EXPECT_EQ(Frame().Engine(), nullptr);
   EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(Documenten(), 1);
