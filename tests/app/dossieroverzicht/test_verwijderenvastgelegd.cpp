@@ -10,7 +10,9 @@
 // cancel undoes both. The roads are found with
 //   grep -rnE 'CommitRetaining\(|CommitAsOneUnit\(|CommitOrJoinUnit\(|Refresh\(\)' app
 // each ends in TFbBaseDatabase::CommitRetaining or Refresh, where the rule
-// lives (the lists' units test keeps every commit there). A step's end is
+// lives (the lists' units test keeps every commit there). A sent mail is
+// registered through AddDocumentQuery, the documents list add's own road
+// (the row below). A step's end is
 // driven by the step frame's tests; the work that is no screen's own (the
 // ZS-DMS fill, the enforcement feed, the mailbox search, the upload to the
 // document systems, the PDF conversion) waits for the units instead, as
