@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   TQtEngineUI engineUI;
   SetEngineUI(&engineUI);
 
+  // A start refused before the program's instances exist shows its refusal
+  // in a box: a signal then still ends the program the normal way.
+  TSignalClose signalClose(CloseProgramOnSignal);
+
   int result = 1;
   try {
     // Every copy of the program on one embedded database shares this
@@ -70,6 +74,8 @@ int main(int argc, char** argv) {
       GlobalLog->BeginApplicationDestruction();
     }
   } catch (...) {
+    // The engine, loaded on the way, may have taken the signals.
+    TSignalClose::TakeSignals();
     GlobalLog->HandleException(std::current_exception());
   }
   FreeUserManagement();

@@ -38,6 +38,9 @@ bool MakePipe() {
     return false;
   }
   ::fcntl(gPipe[1], F_SETFL, ::fcntl(gPipe[1], F_GETFL) | O_NONBLOCK);
+  // More than one listener may watch the pipe (the program's main block and
+  // its instances): the one that finds the byte taken reads nothing.
+  ::fcntl(gPipe[0], F_SETFL, ::fcntl(gPipe[0], F_GETFL) | O_NONBLOCK);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "uQtNotification.h"
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
@@ -72,6 +74,13 @@ QString TQtNotification::ButtonCaption(TMsgDlgBtn button) {
 
 int TQtNotification::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                                 const QString& caption) {
+  // An error also goes to the standard error stream: an administrator who
+  // started the program from a terminal reads there why it stopped, also
+  // where no one can answer the box (a refused start on a remote display).
+  if (type == mtError) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+  }
   QMessageBox box(QApplication::activeWindow());
   box.setIcon(IconOf(type));
   box.setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <memory>
 
 #include "DbFixture.h"
@@ -61,6 +62,30 @@ class TProgramRun {
     }
   }
   void Start() { FProcess.start(); }
+  // The program runs under a file size limit ("ulimit -f"), a write past it
+  // failing with EFBIG rather than a signal, as a shell that ignores SIGXFSZ
+  // gives it.
+  void LimitFileSize(rlim_t Bytes) {
+    FProcess.setChildProcessModifier([Bytes] {
+      const struct rlimit limit{Bytes, Bytes};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_IGN);
+    });
+  }
+  // Waits until the output holds the text (or the program ended, or a
+  // minute); what was read is kept in Said.
+  bool WaitForOutput(const QString& Text) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+      FProcess.waitForReadyRead(100);
+      Said += QString::fromUtf8(FProcess.readAll());
+      if (Said.contains(Text)) return true;
+      if (FProcess.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+  }
+  QString Said;
   QString Log() const { return ReadAll(FHome + QStringLiteral("/share/ZAV/ktrlog.txt")); }
   // Waits until the log holds the text (or the program ended, or a minute).
   bool WaitForLog(const QString& Text) {
@@ -240,6 +265,44 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
                           -1),
             0);
   db.DisConnect();
+}
+
+// A file size limit ("ulimit -f" of 0, 10 and 1,000 blocks) at a first and
+// at a later start: the start is refused in Dutch, naming the limit (the
+// error box's text also goes to the standard error stream), a termination
+// then ends the program the normal way, and the next start without the
+// limit comes up on the same folder with every row of the database.
+TEST(FirstStart, AFileSizeLimitIsRefusedInWordsAndTheNextStartHasEveryRow) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  QList<int> rows;
+  {
+    TFreshMachine machine;
+    StartAndEnd(machine, QStringLiteral("a"));
+    rows = SampleRows(machine);
+  }
+  for (const bool later : {false, true}) {
+    for (const rlim_t blocks : {rlim_t(0), rlim_t(10), rlim_t(1000)}) {
+      SCOPED_TRACE(std::string(later ? "later start, " : "first start, ") + std::to_string(blocks) + " blocks");
+      TFreshMachine machine;
+      if (later) StartAndEnd(machine, QStringLiteral("a"));
+      {
+        TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+        run.LimitFileSize(blocks * 1024);
+        run.Start();
+        ASSERT_TRUE(run.Process().waitForStarted(10000));
+        EXPECT_TRUE(run.WaitForOutput(QStringLiteral("ulimit -f"))) << run.Said.toStdString();
+        EXPECT_FALSE(run.Said.contains(QStringLiteral("File too large"))) << run.Said.toStdString();
+        if (run.Process().state() == QProcess::Running)
+          ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+        ASSERT_TRUE(run.Process().waitForFinished(60000)) << "still running after SIGTERM";
+        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Said.toStdString();
+      }
+      StartAndEnd(machine, QStringLiteral("a"));
+      EXPECT_EQ(SampleRows(machine), rows);
+      EXPECT_EQ(QDir(machine.Folder.filePath(QStringLiteral("data"))).entryList({QStringLiteral("*.fdb.new*")}, QDir::Files),
+                QStringList());
+    }
+  }
 }
 
 TEST(FirstStart, ATerminationSignalEndsTheProgramTheNormalWay) {
