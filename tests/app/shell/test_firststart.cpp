@@ -305,6 +305,56 @@ TEST(FirstStart, AFileSizeLimitIsRefusedInWordsAndTheNextStartHasEveryRow) {
   }
 }
 
+// A full disk under the program's data folder at a first and at a later
+// start: the start is refused in Dutch, saying to make room, and ends the
+// normal way on a termination; once there is room the next start comes up
+// with every row.
+TEST(FirstStart, AFullDiskIsRefusedInWordsAndTheNextStartHasEveryRow) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  QList<int> rows;
+  {
+    TFreshMachine machine;
+    StartAndEnd(machine, QStringLiteral("a"));
+    rows = SampleRows(machine);
+  }
+  // A later start needs room only for what the engine writes at its start.
+  const struct {
+    bool later;
+    qint64 free;
+  } cases[] = {{false, qint64(512) * 1024}, {false, qint64(12) * 1024 * 1024}, {true, qint64(512) * 1024}};
+  for (const auto& [later, free] : cases) {
+    {
+      SCOPED_TRACE(std::string(later ? "later start, " : "first start, ") + std::to_string(free) + " bytes free");
+      TFreshMachine machine;
+      const QString data = machine.Folder.filePath(QStringLiteral("data"));
+      ASSERT_TRUE(QDir().mkpath(data));
+      testsupport::TSmallDisk disk(data, QStringLiteral("64m"));
+      if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+      // The mount comes writable for all, which a start as root refuses.
+      ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+      if (later) StartAndEnd(machine, QStringLiteral("a"));
+      disk.FillLeaving(free);
+      {
+        TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+        run.Start();
+        ASSERT_TRUE(run.Process().waitForStarted(10000));
+        EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Maak ruimte"))) << run.Said.toStdString();
+        for (const char* english : {"No space left", "Unknown error", "I/O error", "Permission denied"})
+          EXPECT_FALSE(run.Said.contains(QLatin1String(english))) << run.Said.toStdString();
+        if (run.Process().state() == QProcess::Running)
+          ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
+        ASSERT_TRUE(run.Process().waitForFinished(60000)) << "still running after SIGTERM";
+        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Said.toStdString();
+      }
+      disk.Empty();
+      StartAndEnd(machine, QStringLiteral("a"));
+      EXPECT_EQ(SampleRows(machine), rows);
+      EXPECT_EQ(QDir(data).entryList({QStringLiteral("*.fdb.new*")}, QDir::Files), QStringList());
+    }
+  }
+}
+
 TEST(FirstStart, ATerminationSignalEndsTheProgramTheNormalWay) {
   if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
   TFreshMachine machine;
