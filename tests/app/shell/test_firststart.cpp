@@ -267,6 +267,27 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
   db.DisConnect();
 }
 
+// The rows of a first start's database on a machine of its own.
+QList<int> RowsOfAFirstStart() {
+  TFreshMachine machine;
+  StartAndEnd(machine, QStringLiteral("a"));
+  return SampleRows(machine);
+}
+
+// Runs the program, which must refuse its start with a text holding Said
+// and no English text of the system, and then end the normal way on a
+// termination.
+void ExpectRefusedAndEndedNormally(TProgramRun& Run, const QString& Said) {
+  Run.Start();
+  ASSERT_TRUE(Run.Process().waitForStarted(10000));
+  EXPECT_TRUE(Run.WaitForOutput(Said)) << Run.Said.toStdString();
+  for (const char* english : {"File too large", "No space left", "Unknown error", "I/O error", "Permission denied"})
+    EXPECT_FALSE(Run.Said.contains(QLatin1String(english))) << Run.Said.toStdString();
+  if (Run.Process().state() == QProcess::Running) ::kill(static_cast<pid_t>(Run.Process().processId()), SIGTERM);
+  ASSERT_TRUE(Run.Process().waitForFinished(60000)) << "still running after SIGTERM";
+  EXPECT_EQ(Run.Process().exitStatus(), QProcess::NormalExit) << Run.Said.toStdString();
+}
+
 // A file size limit ("ulimit -f" of 0, 10 and 1,000 blocks) at a first and
 // at a later start: the start is refused in Dutch, naming the limit (the
 // error box's text also goes to the standard error stream), a termination
@@ -274,12 +295,7 @@ TEST(FirstStart, TwoCopiesStartedTogetherOnANewFolderBothComeUp) {
 // limit comes up on the same folder with every row of the database.
 TEST(FirstStart, AFileSizeLimitIsRefusedInWordsAndTheNextStartHasEveryRow) {
   if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
-  QList<int> rows;
-  {
-    TFreshMachine machine;
-    StartAndEnd(machine, QStringLiteral("a"));
-    rows = SampleRows(machine);
-  }
+  const QList<int> rows = RowsOfAFirstStart();
   for (const bool later : {false, true}) {
     for (const rlim_t blocks : {rlim_t(0), rlim_t(10), rlim_t(1000)}) {
       SCOPED_TRACE(std::string(later ? "later start, " : "first start, ") + std::to_string(blocks) + " blocks");
@@ -288,14 +304,7 @@ TEST(FirstStart, AFileSizeLimitIsRefusedInWordsAndTheNextStartHasEveryRow) {
       {
         TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
         run.LimitFileSize(blocks * 1024);
-        run.Start();
-        ASSERT_TRUE(run.Process().waitForStarted(10000));
-        EXPECT_TRUE(run.WaitForOutput(QStringLiteral("ulimit -f"))) << run.Said.toStdString();
-        EXPECT_FALSE(run.Said.contains(QStringLiteral("File too large"))) << run.Said.toStdString();
-        if (run.Process().state() == QProcess::Running)
-          ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
-        ASSERT_TRUE(run.Process().waitForFinished(60000)) << "still running after SIGTERM";
-        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Said.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndEndedNormally(run, QStringLiteral("ulimit -f")));
       }
       StartAndEnd(machine, QStringLiteral("a"));
       EXPECT_EQ(SampleRows(machine), rows);
@@ -311,47 +320,32 @@ TEST(FirstStart, AFileSizeLimitIsRefusedInWordsAndTheNextStartHasEveryRow) {
 // with every row.
 TEST(FirstStart, AFullDiskIsRefusedInWordsAndTheNextStartHasEveryRow) {
   if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
-  QList<int> rows;
-  {
-    TFreshMachine machine;
-    StartAndEnd(machine, QStringLiteral("a"));
-    rows = SampleRows(machine);
-  }
+  const QList<int> rows = RowsOfAFirstStart();
   // A later start needs room only for what the engine writes at its start.
   const struct {
     bool later;
     qint64 free;
   } cases[] = {{false, qint64(512) * 1024}, {false, qint64(12) * 1024 * 1024}, {true, qint64(512) * 1024}};
   for (const auto& [later, free] : cases) {
+    SCOPED_TRACE(std::string(later ? "later start, " : "first start, ") + std::to_string(free) + " bytes free");
+    TFreshMachine machine;
+    const QString data = machine.Folder.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    testsupport::TSmallDisk disk(data, QStringLiteral("64m"));
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+    // The mount comes writable for all, which a start as root refuses.
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    if (later) StartAndEnd(machine, QStringLiteral("a"));
+    disk.FillLeaving(free);
     {
-      SCOPED_TRACE(std::string(later ? "later start, " : "first start, ") + std::to_string(free) + " bytes free");
-      TFreshMachine machine;
-      const QString data = machine.Folder.filePath(QStringLiteral("data"));
-      ASSERT_TRUE(QDir().mkpath(data));
-      testsupport::TSmallDisk disk(data, QStringLiteral("64m"));
-      if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here";
-      // The mount comes writable for all, which a start as root refuses.
-      ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-      if (later) StartAndEnd(machine, QStringLiteral("a"));
-      disk.FillLeaving(free);
-      {
-        TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
-        run.Start();
-        ASSERT_TRUE(run.Process().waitForStarted(10000));
-        EXPECT_TRUE(run.WaitForOutput(QStringLiteral("Maak ruimte"))) << run.Said.toStdString();
-        for (const char* english : {"No space left", "Unknown error", "I/O error", "Permission denied"})
-          EXPECT_FALSE(run.Said.contains(QLatin1String(english))) << run.Said.toStdString();
-        if (run.Process().state() == QProcess::Running)
-          ::kill(static_cast<pid_t>(run.Process().processId()), SIGTERM);
-        ASSERT_TRUE(run.Process().waitForFinished(60000)) << "still running after SIGTERM";
-        EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit) << run.Said.toStdString();
-      }
-      disk.Empty();
-      StartAndEnd(machine, QStringLiteral("a"));
-      EXPECT_EQ(SampleRows(machine), rows);
-      EXPECT_EQ(QDir(data).entryList({QStringLiteral("*.fdb.new*")}, QDir::Files), QStringList());
+      TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("a")));
+      ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndEndedNormally(run, QStringLiteral("Maak ruimte")));
     }
+    disk.Empty();
+    StartAndEnd(machine, QStringLiteral("a"));
+    EXPECT_EQ(SampleRows(machine), rows);
+    EXPECT_EQ(QDir(data).entryList({QStringLiteral("*.fdb.new*")}, QDir::Files), QStringList());
   }
 }
 
