@@ -55,6 +55,24 @@ TsfmBedrijfStappen& StepFrameFixture::Frame() {
   return *FFrame;
 }
 
+void StepFrameFixture::ExpectEachRowOnceWalkedBackAndForth(const QString& model, const QStringList& rows) {
+  SetModel(10, model);
+  const auto eenmaal = [&] {
+    for (const QString& rij : rows)
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ") + rij), 1) << rij.toStdString();
+  };
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Frame().cmdVolgendeClick();
+  eenmaal();
+  Frame().cmdVorigeClick();
+  Frame().cmdVolgendeClick();
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  eenmaal();
+}
+
 void StepFrameFixture::Run(int edge) {
   TLabelExtra* label = Frame().FindStepLabel(edge);
   ASSERT_NE(label, nullptr) << edge;

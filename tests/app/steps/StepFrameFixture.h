@@ -20,6 +20,10 @@ class StepFrameFixture : public StepsFixture {
   TsfmBedrijfStappen& Frame();
   // Runs the step of the edge's label.
   void Run(int edge);
+  // Runs the model's step (edge 100), goes over its first screen, back and
+  // on again, and finishes: each row ("table where condition") is stored
+  // once after the first pass and at the end.
+  void ExpectEachRowOnceWalkedBackAndForth(const QString& model, const QStringList& rows);
   // Lets the frame's 10 ms timers fire.
   static void Wait(int msecs = 100);
   int Processes();

@@ -209,26 +209,12 @@ TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
 // The readers of a case's festivities, terms, exemptions and events note
 // the rows they add: walked back and forth, each record is stored once.
 TEST_F(FinalAnswersTest, TheCaseReadersStoreEachRecordOnceWalkedBackAndForth) {
-  SetModel(10, QStringLiteral("heenweerzaak"));
-  const char* const rijen[] = {"dagenregeling where beschrijving = 'Feest heen'",
-                               "termijn where freetext = 'Termijn heen'",
-                               "ges_termijn where freetext = 'Termijn heen'",
-                               "ontheffing where beschrijving = 'Ontheffing heen'",
-                               "evenement where zaaknr = 990003"};
-  const auto eenmaal = [&] {
-    for (const char* rij : rijen)
-      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ") + QLatin1String(rij)), 1) << rij;
-  };
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Frame().cmdVolgendeClick();
-  eenmaal();
-  Frame().cmdVorigeClick();
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
-  eenmaal();
+  ExpectEachRowOnceWalkedBackAndForth(QStringLiteral("heenweerzaak"),
+                                      {QStringLiteral("dagenregeling where beschrijving = 'Feest heen'"),
+                                       QStringLiteral("termijn where freetext = 'Termijn heen'"),
+                                       QStringLiteral("ges_termijn where freetext = 'Termijn heen'"),
+                                       QStringLiteral("ontheffing where beschrijving = 'Ontheffing heen'"),
+                                       QStringLiteral("evenement where zaaknr = 990003")});
 }
 
 }  // namespace

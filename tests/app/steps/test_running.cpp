@@ -502,30 +502,16 @@ TEST_F(RunningTest, AFailedWriteLeavesNoneOfItsRowsAndTheEarlierWriteStays) {
 // a second time and replaces what its first run added, for every reader
 // that adds rows, so each record is stored once.
 TEST_F(RunningTest, AnInterviewWalkedBackAndForthStoresEachRecordOnce) {
-  SetModel(10, QStringLiteral("heenweer"));
-  const char* const rijen[] = {"lodwangsom where bedragperdag = 100",
-                               "lobestuursdwang where maatregel = 'Sluiting'",
-                               "bestmaatregelostv where controlenr = 990001",
-                               "bibobpers where opmerking = 'Gezien'",
-                               "handhaving where constatering = 'Terras te groot'",
-                               "controle where controleur = 'Jansen'",
-                               "overtreding where opmerking = 'Geen vergunning'",
-                               "zaak where registratienummer = 'HW/1'",
-                               "advies where advies = 'Positief'"};
-  const auto eenmaal = [&] {
-    for (const char* rij : rijen)
-      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ") + QLatin1String(rij)), 1) << rij;
-  };
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Frame().cmdVolgendeClick();
-  eenmaal();
-  Frame().cmdVorigeClick();
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
-  eenmaal();
+  ExpectEachRowOnceWalkedBackAndForth(QStringLiteral("heenweer"),
+                                      {QStringLiteral("lodwangsom where bedragperdag = 100"),
+                                       QStringLiteral("lobestuursdwang where maatregel = 'Sluiting'"),
+                                       QStringLiteral("bestmaatregelostv where controlenr = 990001"),
+                                       QStringLiteral("bibobpers where opmerking = 'Gezien'"),
+                                       QStringLiteral("handhaving where constatering = 'Terras te groot'"),
+                                       QStringLiteral("controle where controleur = 'Jansen'"),
+                                       QStringLiteral("overtreding where opmerking = 'Geen vergunning'"),
+                                       QStringLiteral("zaak where registratienummer = 'HW/1'"),
+                                       QStringLiteral("advies where advies = 'Positief'")});
   EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
 }
 
