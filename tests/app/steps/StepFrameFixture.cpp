@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
@@ -79,10 +80,22 @@ void StepFrameFixture::Run(int edge) {
   Frame().StartKennisSysteem(label, 0);
 }
 
-void StepFrameFixture::Wait(int msecs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < msecs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+void StepFrameFixture::Wait() {
+  const auto bezig = [this] {
+    if (!FFrame) return false;
+    for (const QTimer* t : FFrame->findChildren<QTimer*>())
+      if (t->isSingleShot() && t->isActive()) return true;
+    return false;
+  };
+  QElapsedTimer klok;
+  klok.start();
+  do {
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (bezig() && klok.elapsed() < 60000);
+  EXPECT_FALSE(bezig()) << "the step frame still had work pending after a minute";
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
 }
 
 int StepFrameFixture::Processes() {

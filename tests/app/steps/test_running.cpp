@@ -559,12 +559,12 @@ TEST_F(RunningTest, StepListScreenshots) {
   Exec(QStringLiteral("update proces set aanvraagdatum = '2024-03-01', eindtermijn = '2024-04-12' where procesid = %1")
            .arg(exp));
   Frame().show();
-  Wait(50);
+  Wait();
   const QString dir = QString::fromLocal8Bit(qgetenv("CALVANE_BUILD_DIR"));
   if (dir.isEmpty()) GTEST_SKIP() << "no build folder";
   EXPECT_TRUE(Frame().grab().save(dir + QStringLiteral("/steps-list.png")));
   Run(100);
-  Wait(50);
+  Wait();
   EXPECT_TRUE(Frame().grab().save(dir + QStringLiteral("/steps-interview.png")));
   Frame().cmdStopClick();
 }
