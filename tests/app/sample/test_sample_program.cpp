@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +20,7 @@
 #include <QTest>
 
 #include "DialogTestHelpers.h"
+#include "PendingWork.h"
 #include "ShellTestFixture.h"
 #include "TestSupport.h"
 #include "dmData.h"
@@ -46,15 +46,8 @@ class SampleProgram : public ShellTest {
     QApplication::processEvents();
     EXPECT_TRUE(Widget->grab().save(QDir(ScreenFolder()).filePath(Name + QStringLiteral(".png")))) << Name.toStdString();
   }
-  // Lets the frames' short timers fire.
-  static void Wait(int Msecs = 150) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < Msecs) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
+  // Lets the frames' pending work run.
+  static void Wait() { apptest::LetPendingWorkRun(); }
   static QStringList Captions() {
     QStringList names;
     for (const TListRow& row : frmMain->lstvBak->Rows()) names << row.Caption;

@@ -2,10 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 
+#include "PendingWork.h"
 #include "uPrintDocument.h"
 #include "uZavDatabase.h"
 
@@ -80,23 +79,7 @@ void StepFrameFixture::Run(int edge) {
   Frame().StartKennisSysteem(label, 0);
 }
 
-void StepFrameFixture::Wait() {
-  const auto bezig = [this] {
-    if (!FFrame) return false;
-    for (const QTimer* t : FFrame->findChildren<QTimer*>())
-      if (t->isSingleShot() && t->isActive()) return true;
-    return false;
-  };
-  QElapsedTimer klok;
-  klok.start();
-  do {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  } while (bezig() && klok.elapsed() < 60000);
-  EXPECT_FALSE(bezig()) << "the step frame still had work pending after a minute";
-  QCoreApplication::sendPostedEvents();
-  QApplication::processEvents();
-}
+void StepFrameFixture::Wait() { apptest::LetPendingWorkRun(); }
 
 int StepFrameFixture::Processes() {
   return Count(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject));

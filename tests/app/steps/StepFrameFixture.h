@@ -24,11 +24,9 @@ class StepFrameFixture : public StepsFixture {
   // on again, and finishes: each row ("table where condition") is stored
   // once after the first pass and at the end.
   void ExpectEachRowOnceWalkedBackAndForth(const QString& model, const QStringList& rows);
-  // Lets the frame's pending work run: until none of its single-shot
-  // timers is active and no posted event is left (the list's rebuild, the
-  // last step's restart, a queued error). Fails past a minute instead of
-  // hanging; a busy machine only makes it take longer.
-  void Wait();
+  // Lets the frame's pending work run (the list's rebuild, the last step's
+  // restart, a queued error).
+  static void Wait();
   int Processes();
   int Cases();
   // The letters asked, each "document|extra documents"; the letter "fout"

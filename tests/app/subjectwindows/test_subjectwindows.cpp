@@ -2,7 +2,6 @@
 // set up and wire their frames, their captions, the data motor's context,
 // the keys, the dossier's height and the close with its lock release.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "PendingWork.h"
 #include "RecordingFrames.h"
 #include "ShellTestFixture.h"
 #include "TestSupport.h"
@@ -89,12 +89,8 @@ class SubjectWindowTest : public ShellTest {
         QStringLiteral("select count(*) from proces where subjectnr = %1 and locked_by <> -1").arg(Subject), -1);
   }
 
-  // Lets the event loop run for a while (timers of the windows).
-  static void Wait(int Msecs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < Msecs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  // Lets the windows' pending work run.
+  static void Wait() { apptest::LetPendingWorkRun(); }
 
   QStringList FCalls;
   TRecordingBedrijfDossier* FBedrijfDossier = nullptr;
@@ -126,7 +122,7 @@ TEST_F(SubjectWindowTest, CompanyWindowWiresItsFramesInOrder) {
   EXPECT_EQ(FCalls, (QStringList{"D.UpdateUI()", "D.CheckToonVraagInfo"}));
   // The resize timer fits the dossier and then the step frame.
   FCalls.clear();
-  Wait(300);
+  Wait();
   EXPECT_EQ(FCalls, QStringList{"S.DoResize"});
 
   // The context of the data motor and of the product types.
@@ -433,7 +429,9 @@ TEST_F(SubjectWindowTest, DossierHeightFollowsTheOverviewAndTheStoredPreference)
   setting.SetBedrijfMaximized(true);
   TfrmBedrijf* window = OpenBedrijf(100);
   EXPECT_TRUE(window->isMaximized());
-  Wait(50);
+  // The window's own events, with its resize still to come.
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(window->tmrResize->isActive());
   const auto setDossierHeight = [window](int Height) {
     window->Splitter1->setSizes({Height, window->Splitter1->height() - window->Splitter1->handleWidth() - Height});
   };
@@ -456,7 +454,7 @@ TEST_F(SubjectWindowTest, MissingIdFailsBeforeAnythingIsSetUpAndTheWindowCloses)
   ASSERT_FALSE(FNotes->Messages.isEmpty());
   EXPECT_EQ(FNotes->Messages.last().Text, QStringLiteral("Geen bedrijf id? (uBedrijf)"));
   EXPECT_EQ(FCalls, (QStringList{"D.HuidigGebied=1", "S.StartAanvraagEnabled=0"}));
-  Wait(50);
+  Wait();
   EXPECT_TRUE(window->OfficiallyDead());
   EXPECT_EQ(FCalls.size(), 2) << "frames that were never set up are not finalized";
   EXPECT_EQ(LockedProcesses(150), 0);
@@ -485,7 +483,7 @@ TEST_F(SubjectWindowTest, CompanyWindowScreenshot) {
   StartProgram();
   TfrmBedrijf* window = OpenBedrijf(100);
   ASSERT_NE(window, nullptr);
-  Wait(300);
+  Wait();
   auto* dossier = dynamic_cast<TsfmBedrijfOverzicht*>(window->sfmBedrijfOverzicht1);
   ASSERT_NE(dossier, nullptr);
   EXPECT_EQ(dossier->txtHandelsnaam->text(), QStringLiteral("Cafe Het Hoekje"));
