@@ -54,6 +54,7 @@
 #include <iostream>
 #include <memory>
 
+#include "PendingWork.h"
 #include "ShellTestFixture.h"
 #include "TestSupport.h"
 #include "dmData.h"
@@ -1017,11 +1018,7 @@ class ElkeKnopTest : public ShellTest {
     }
     return vensters;
   }
-  static void LaatLopen() {
-    QElapsedTimer klok;
-    klok.start();
-    while (klok.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  static void LaatLopen() { apptest::LetPendingWorkRun(); }
   // The subject's window, opened as from a search; one only.
   TOpener SubjectVenster(int Subject) {
     return [Subject]() -> QWidget* {
