@@ -18,6 +18,7 @@
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
+#include "uZavUtil.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -184,6 +185,22 @@ void BM_StepListOfSubject(benchmark::State& state) {
   });
 }
 
+// The differences and intersections of two lists of ids the lists and the
+// steps make: each value looked up once, not searched for in the other list
+// (that would be some 2e10 comparisons for 200,000 ids).
+void BM_IdListDifferenceAndIntersection(benchmark::State& state) {
+  TIntegerList a, b, result;
+  for (int i = 0; i < 200000; ++i) a.Add(i);
+  for (int i = 0; i < 200000; i += 2) b.Add(i);
+  for (auto _ : state) {
+    IntegerListDifference(a, b, result);
+    if (result.Count() != 100000) state.SkipWithError("wrong difference");
+    IntegerListIntersection(a, b, result);
+    if (result.Count() != 100000) state.SkipWithError("wrong intersection");
+  }
+  state.counters["goal_ms"] = 100;
+}
+
 BENCHMARK(BM_Rights)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagDatProces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProductTypesOfSubject)->Unit(benchmark::kMicrosecond);
@@ -193,6 +210,7 @@ BENCHMARK(BM_MaxBehandeltijd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdgeReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepListOfSubject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdListDifferenceAndIntersection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,6 +51,21 @@ void BM_GetIntegerList(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// 200,000 ids kept once each: each value looked up once against what came
+// before, not searched for in the list (some 2e10 comparisons).
+void BM_GetIntegerListOf200000Ids(benchmark::State& state) {
+  auto db = ConnectObject();
+  const QString query = QStringLiteral(
+      "with recursive r(n) as (select 0 from rdb$database union all select n + 1 from r where n < 999) "
+      "select a.n * 1000 + b.n from r a cross join r b where a.n < 200");
+  TIntegerList list;
+  for (auto _ : state) {
+    db->GetIntegerList(query, list, false, true, 0);
+    if (list.Count() != 200000) state.SkipWithError("wrong id count");
+  }
+  state.counters["goal_ms"] = 1500;
+}
+
 void BM_BareFetchLoop(benchmark::State& state) {
   TBareConnection connection(gDatabase);
   Firebird::ITransaction* transaction = connection.StartTransaction();
@@ -64,6 +79,7 @@ void BM_BareFetchLoop(benchmark::State& state) {
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFetchLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetIntegerList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetIntegerListOf200000Ids)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

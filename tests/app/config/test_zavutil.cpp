@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -274,18 +273,17 @@ TEST(ZavUtilIdListTest, DifferenceAndIntersectionKeepTheOrderOfTheFirstList) {
   EXPECT_EQ(Values(result), (QList<int>{1, 1}));
 }
 
-TEST(ZavUtilIdListTest, DifferenceAndIntersectionOf200000IdsTakeLinearTime) {
-  // A list search per value would need some 2e10 comparisons here.
+// Their cost is measured by BM_IdListDifferenceAndIntersection.
+TEST(ZavUtilIdListTest, DifferenceAndIntersectionOf200000Ids) {
   TIntegerList a, b, result;
   for (int i = 0; i < 200000; ++i) a.Add(i);
   for (int i = 0; i < 200000; i += 2) b.Add(i);
-  QElapsedTimer timer;
-  timer.start();
   IntegerListDifference(a, b, result);
   EXPECT_EQ(result.Count(), 100000);
+  EXPECT_EQ(result[0], 1);
   IntegerListIntersection(a, b, result);
   EXPECT_EQ(result.Count(), 100000);
-  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(result[99999], 199998);
 }
 
 class ZavUtilFileTest : public ::testing::Test {

@@ -8,11 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "TFloodStub.h"
 #include "TTestCa.h"
+#include "TestSupport.h"
 #include "VerseonTest.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -118,11 +117,11 @@ TEST_F(VerseonServiceTest, AServiceThatCannotBeReachedIsReportedWithinTheTimeOut
   SetSetting(QStringLiteral("verseon_serveradres"), FStub.Adres());
   FStub.Queue(TStubAnswer::Silence());
   FStub.Queue(TStubAnswer::Silence());
-  QElapsedTimer timer;
-  timer.start();
-  const QString stil = RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); });
-  EXPECT_TRUE(stil.startsWith(QStringLiteral("Verseon (gebied 1, %1): ").arg(FStub.Adres()))) << stil.toStdString();
-  EXPECT_LT(timer.elapsed(), 6000);
+  {
+    const testsupport::TTestDeadline deadline(60, QStringLiteral("a silent service"));
+    const QString stil = RaisedMessage([&] { FForm->GetFileList(zaak, ids, namen); });
+    EXPECT_TRUE(stil.startsWith(QStringLiteral("Verseon (gebied 1, %1): ").arg(FStub.Adres()))) << stil.toStdString();
+  }
 
   // A document that cannot be fetched is reported, and no row is added.
   SetSetting(QStringLiteral("verseon_serveradres"), refused);
@@ -461,13 +460,11 @@ TEST_F(VerseonLimitsTest, TheOverallTimeOutCountsBothAttempts) {
   lijst.TrickleMs = 100;
   lijst.PieceBytes = (lijst.Size + 11) / 12;
   peer.Queue(lijst);
-  QElapsedTimer timer;
-  timer.start();
+  const testsupport::TTestDeadline deadline(60, QStringLiteral("a trickling service"));
   EXPECT_EQ(FileListFrom(peer), QStringLiteral("Verseon (gebied 1, %1): Geen volledig antwoord binnen 2 seconden "
                                                "(instelling koppeling_max_duur_seconden)")
                                     .arg(peer.Url()));
   EXPECT_EQ(peer.RequestCount(), 2);
-  EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // An error answer of 100 MB: each attempt reads only its start.

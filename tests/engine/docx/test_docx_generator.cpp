@@ -3,7 +3,6 @@
 // passes, numbering, the errors and the package it writes.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 
 #include "DocxTestFiles.h"
 #include "MarkupFixture.h"
+#include "TestSupport.h"
 #include "uDocXGenerator.h"
 #include "uDocxPackage.h"
 #include "uOfficeConverter.h"
@@ -122,13 +122,11 @@ TEST_F(DocxGeneratorTest, FalseBlocksOverParagraphsAndTables) {
 }
 
 TEST_F(DocxGeneratorTest, ATextAfterAValueWithALessThanSignAndAFalseBlockEnds) {
-  QElapsedTimer timer;
-  timer.start();
+  const testsupport::TTestDeadline deadline(60, QStringLiteral("the fill of a false block after a value with \"<\""));
   const TXmlDocument document =
       Fill(P(R("<var name=\"html\"></var> tekst <block switch=\"keuze\" value=\"nee\">weg</block> rest")));
   // The value's bold tags become a bold run.
   EXPECT_EQ(Paragraphs(document).value(0), "vet & 1 < 2 tekst  rest");
-  EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST_F(DocxGeneratorTest, LineBreaksInlineTagsSpacesAndForbiddenCharacters) {

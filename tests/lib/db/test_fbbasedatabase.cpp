@@ -215,18 +215,14 @@ TEST_F(FbBaseDatabase, GetIntegerListKeepsEachValueOnceInOrder) {
   EXPECT_EQ(values(list), (std::vector<int>{5, 7, 3, -1}));
 }
 
-TEST_F(FbBaseDatabase, GetIntegerListOf200000IdsTakesLinearTime) {
-  // Each value is looked up once against what came before: a list search
-  // per value would need some 2e10 comparisons here (many seconds).
+// The cost is measured by BM_GetIntegerListOf200000Ids.
+TEST_F(FbBaseDatabase, GetIntegerListOf200000IdsKeepsEachOnce) {
   const QString query = QStringLiteral(
       "with recursive r(n) as (select 0 from rdb$database union all select n + 1 from r where n < 999) "
-      "select a.n * 1000 + b.n from r a cross join r b where a.n < 200");
+      "select mod(a.n * 1000 + b.n, 150000) from r a cross join r b where a.n < 200");
   TIntegerList list;
-  QElapsedTimer timer;
-  timer.start();
   db().GetIntegerList(query, list, false, true, 0);
-  EXPECT_EQ(list.Count(), 200000);
-  EXPECT_LT(timer.elapsed(), 8000);
+  EXPECT_EQ(list.Count(), 150000);
 }
 
 TEST_F(FbBaseDatabase, GetAnyIdUpperCasesTheGeneratorAndRejectsMinusOne) {
