@@ -191,7 +191,8 @@ TEST_F(ZsDmsVullingTest, BesideAnotherWorkstationsOpenTransactionNoRoadReadsTheC
   auto ander = FDb->Connect(QStringLiteral("andereWerkplek"));
   ander->GetInteger(QStringLiteral("select count(*) from proces"), 0);
   auto monitor = FDb->Connect(QStringLiteral("monitor"));
-  const QString teller = QStringLiteral("select coalesce(documentvlgnr, 0) from proces where procesid = %1").arg(Proces());
+  const QString teller =
+      QStringLiteral("select coalesce(documentvlgnr, 0) from proces where procesid = %1").arg(Proces());
   for (const TNummerWeg& weg : kNummerWegen) {
     SCOPED_TRACE(weg.Naam);
     const int voor = CommittedInt(teller);
