@@ -331,8 +331,7 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
                               "%s; Beschrijving: %s)"),
                SubjectID, AProduktTypeNR, AProcesID, AFileName, Beschrijving));
   return KopieerEnRegistreer(SubjectID, AFileName, [&](const QString& Target) {
-    const QString lock =
-        Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), AProcesID);
+    const QString lock = DocumentvolgnummerVrij(AProcesID);
     // Another workstation adding a document to the same process holds the
     // counter only for its short unit.
     if (!TryWhileRowsHeld(Db(), lock, kToevoegenMs, [&] {
@@ -391,23 +390,14 @@ bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
 
 void TmodData::RegistreerDocument(int SubjectID, int AProduktTypeNR, int AProcesID, const QString& target,
                                   const QString& Beschrijving) {
-  int counter = 0;
+  const int counter = NeemDocumentvolgnummer(AProcesID, TTeller::Proces);
   int produktType = AProduktTypeNR;
-  // The counter's row is locked before it is read: a number read before
-  // another workstation committed its own raise would be given twice.
-  Db().ExecuteSQLStatement(
-      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), AProcesID));
   {
-    TDataSetPtr q = Db().OpenQuery(
-        Fmt(QStringLiteral("SELECT DOCUMENTVLGNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), AProcesID));
-    if (q->RecordCount() == 1) {
-      counter = FieldIntDef(*q, QStringLiteral("DOCUMENTVLGNR"), 0);
-      produktType = FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0);
-    }
+    TDataSetPtr q =
+        Db().OpenQuery(Fmt(QStringLiteral("SELECT PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), AProcesID));
+    if (q->RecordCount() == 1) produktType = FieldIntDef(*q, QStringLiteral("PRODUKTTYPENR"), 0);
   }
   const QString nummer = GetDocumentvolgnummer(produktType, counter, GetGebiedID(SubjectID));
-  Db().ExecuteSQLStatement(
-      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), counter + 1, AProcesID));
   const int zaak = Db().GetInteger(Fmt(QStringLiteral("select zaaknr from proces where procesid=%d"), AProcesID), -1);
   const QString naam = SqlEscape(QFileInfo(target).fileName());
   Db().ExecuteSQLStatement(

@@ -1170,25 +1170,31 @@ int TmodDataParent::GetDocumentvolgnummer(int ProcesID) {
 }
 
 void TmodDataParent::UpdateDocumentVolgnummer(int ProcesID, bool DoCommit) {
-  const int base = GetBaseProcesID(ProcesID);
-  const int nummer =
-      Db().GetInteger(Fmt(QStringLiteral("SELECT DOCUMENTVLGNR FROM PROCES WHERE PROCESID=%d"), base), 0);
-  Db().ExecuteSQLStatement(
-      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), nummer + 1, base));
+  NeemDocumentvolgnummer(ProcesID);
   if (DoCommit) Db().CommitRetaining();
 }
 
-int TmodDataParent::NeemDocumentvolgnummer(int ProcesID) {
+int TmodDataParent::NeemDocumentvolgnummer(int ProcesID, TTeller Teller) {
   // One write both locks the row and raises the counter: a number read
   // before another workstation committed its own raise would be given
   // twice, and a second write of the row in the same transaction walks
   // every old version the database still keeps of it. While another
   // workstation holds a transaction open those are all the raises since,
   // and a fill of many documents of one case would slow with each one.
+  const int rij = Teller == TTeller::Basisproces ? GetBaseProcesID(ProcesID) : ProcesID;
   return Db().GetInteger(Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = COALESCE(DOCUMENTVLGNR, 0) + 1 WHERE "
                                             "PROCESID = %d RETURNING COALESCE(OLD.DOCUMENTVLGNR, 0)"),
-                             GetBaseProcesID(ProcesID)),
+                             rij),
                          0);
+}
+
+void TmodDataParent::ZetDocumentvolgnummer(int ProcesID, int Nummer) {
+  Db().ExecuteSQLStatement(
+      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), Nummer, ProcesID));
+}
+
+QString TmodDataParent::DocumentvolgnummerVrij(int ProcesID) {
+  return Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), ProcesID);
 }
 
 // ---------------------------------------------------------------------------

@@ -273,11 +273,20 @@ class TmodDataParent : public TmodInstance {
   int GetDocumentvolgnummer(int ProcesID);
   // Advances DOCUMENTVLGNR of the base process by one.
   void UpdateDocumentVolgnummer(int ProcesID, bool DoCommit);
-  // Takes the next number of the base process's counter in the open
-  // transaction: raises DOCUMENTVLGNR by one and returns it as it stood (0
-  // when NULL or when there is no base process). The row stays locked until
-  // the transaction ends. No commit.
-  int NeemDocumentvolgnummer(int ProcesID);
+  // Whose counter a number comes from: the base process's (one sequence for
+  // every process of the product type) or the process's own row (documents
+  // added to it and its letters).
+  enum class TTeller { Basisproces, Proces };
+  // Takes the next number of a counter in the open transaction: raises
+  // DOCUMENTVLGNR by one and returns it as it stood (0 when NULL or when
+  // there is no such row). The row stays locked until the transaction ends.
+  // No commit. Every number is taken here.
+  int NeemDocumentvolgnummer(int ProcesID, TTeller Teller = TTeller::Basisproces);
+  // Sets the process's own counter to a number the user gave. No commit.
+  void ZetDocumentvolgnummer(int ProcesID, int Nummer);
+  // What another connection runs (and undoes) to wait for the process's own
+  // counter while a workstation holds it (TryWhileRowsHeld's Lock).
+  static QString DocumentvolgnummerVrij(int ProcesID);
 
   // --- Subjects and companies -------------------------------------------------------
 

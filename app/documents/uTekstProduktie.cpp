@@ -103,9 +103,7 @@ void TTekstProduktie::GenerateDocument(const QString& Document) {
 void TTekstProduktie::ExterneRoute(const QString& Document) {
   const QString vraag = Setting("vraag_documentnummer_per_brief", FHuidigGebied);
   if (ProcesID() != -1 && vraag == QStringLiteral("ja")) {
-    const int nummer = VraagDocumentnummer();
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), nummer, ProcesID()));
+    Data().ZetDocumentvolgnummer(ProcesID(), VraagDocumentnummer());
   }
   ZavDatabase->CommitRetaining();
   const QString dataFile = SaveLostFile(Document, Data().Gebruikernummer());
@@ -216,15 +214,16 @@ void TTekstProduktie::Registreer(const QString& Document) {
   Geregistreerd(FDocumentID, DoelDocument());
 }
 
-void TTekstProduktie::NeemTeller() {
-  const QString lock =
-      Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR = DOCUMENTVLGNR WHERE PROCESID = %d"), ProcesID());
+int TTekstProduktie::NeemTeller() {
+  int nummer = 0;
   // Another workstation registering a document on this process holds the
   // counter only for its short unit.
-  if (!TryWhileRowsHeld(*ZavDatabase, lock, kTellerWachtMs, [&] { ZavDatabase->ExecuteSQLStatement(lock); }))
+  if (!TryWhileRowsHeld(*ZavDatabase, TmodDataParent::DocumentvolgnummerVrij(ProcesID()), kTellerWachtMs,
+                        [&] { nummer = Data().NeemDocumentvolgnummer(ProcesID(), TmodDataParent::TTeller::Proces); }))
     throw Exception(Fmt(QStringLiteral("Het document '%s' is niet toegevoegd: het documentnummer van dit dossier "
                                        "wordt op een andere werkplek bijgewerkt. Probeer het zo nog eens."),
                         QFileInfo(DoelDocument()).fileName()));
+  return nummer;
 }
 
 void TTekstProduktie::RegistreerRij(const QString& Document) {
@@ -232,22 +231,17 @@ void TTekstProduktie::RegistreerRij(const QString& Document) {
   FProdukttypenr = -1;
   FZaakNr = -1;
   FDocumentID = -1;
+  // Only a letter of a model takes a number: one outside a model leaves
+  // the counter as it stands.
   int volgnummer = 0;
-  // Only a sequence number that was read is moved on: a letter outside a
-  // model would otherwise set the counter back to 1.
-  bool volgnummerGelezen = false;
   QString beschrijving;
   if (!StartedMRUFilename().isEmpty()) {
-    // Locked before it is read: a number read while another workstation
-    // raises it would be given twice.
-    if (ProcesID() != -1) NeemTeller();
+    if (ProcesID() != -1) volgnummer = NeemTeller();
     TDataSetPtr ds = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("SELECT DOCUMENTVLGNR, ZAAKNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), ProcesID()));
+        Fmt(QStringLiteral("SELECT ZAAKNR, PRODUKTTYPENR FROM PROCES WHERE PROCESID = %d"), ProcesID()));
     if (ds->RecordCount() == 1) {
-      volgnummer = FieldIntDef(*ds, QStringLiteral("DOCUMENTVLGNR"), 0);
       FZaakNr = FieldIntDef(*ds, QStringLiteral("ZAAKNR"), 0);
       FProdukttypenr = FieldIntDef(*ds, QStringLiteral("PRODUKTTYPENR"), 0);
-      volgnummerGelezen = true;
     }
     TDataSetPtr d = ZavDatabase->OpenQuery(Fmt(QStringLiteral("SELECT * FROM DOCUMENTBESCHRIJVING WHERE LOWER(NAAM) = '%s'"),
                                                SqlEscape(Document.toLower())));
@@ -270,9 +264,6 @@ void TTekstProduktie::RegistreerRij(const QString& Document) {
             SqlEscape(beschrijving, 255), FZaakNr, SqlEscape(QFileInfo(DoelDocument()).fileName(), 1024),
             SqlEscape(QFileInfo(BronDocument()).completeBaseName(), 255), SqlDateTimeLiteral(kDialect, Now())));
   }
-  if (ProcesID() != -1 && volgnummerGelezen)
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("UPDATE PROCES SET DOCUMENTVLGNR=%d WHERE PROCESID=%d"), volgnummer + 1, ProcesID()));
   Links();
 }
 

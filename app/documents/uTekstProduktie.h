@@ -56,9 +56,9 @@ class TTekstProduktie : public TPapaTekstProd {
 
  private:
   void RegistreerRij(const QString& Document);
-  // Locks the process's document counter before it is read, waiting a
+  // Takes the next number of the process's document counter, waiting a
   // bounded time for another workstation's registration on it.
-  void NeemTeller();
+  int NeemTeller();
 
   int FProdukttypenr = -1;
   int FZaakNr = -1;

@@ -3,13 +3,19 @@
 // workstations and for the next message.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <limits>
 #include <vector>
 
 #include "ZsDmsTest.h"
 #include "dmData.h"
 #include "uCouplingRegistration.h"
+#include "uOpener.h"
+#include "uTekstProduktie.h"
 #include "uTestPoint.h"
 #include "uZsDmsVulling.h"
 
@@ -53,19 +59,70 @@ class ZsDmsVullingTest : public ZsDmsTest {
     ZavDatabase->CommitRetaining();
   }
 
-  // Reads of old record versions by the fill's connection so far, as the
-  // monitoring tables count them (the database's own tables left out).
-  qint64 OudeVersiesGelezen(TFbBaseDatabase& Monitor) {
+  // Reads of old record versions of the table by the fill's connection so
+  // far, as the monitoring tables count them.
+  qint64 OudeVersiesGelezen(TFbBaseDatabase& Monitor, const QString& Tabel) {
     return Monitor
         .OpenQueryApart(QStringLiteral("select coalesce(sum(r.mon$backversion_reads), 0) as n from mon$table_stats t "
                                        "join mon$record_stats r on r.mon$stat_id = t.mon$record_stat_id join "
                                        "mon$attachments a on a.mon$stat_id = t.mon$stat_id where a.mon$attachment_id "
-                                       "= %1 and t.mon$table_name not starting with 'RDB$' and t.mon$table_name not "
-                                       "starting with 'MON$'")
-                            .arg(FVerbinding))
+                                       "= %1 and t.mon$table_name = '%2'")
+                            .arg(FVerbinding)
+                            .arg(Tabel))
         ->FieldByName(QStringLiteral("N"))
         .AsLargeInt();
   }
+
+  // The case "ZK-1"'s process and subject.
+  static int Proces() { return Int(QStringLiteral("select procesnr from zaak where externezaaksleutel = 'ZK-1'")); }
+  static int Subject() { return Int(QStringLiteral("select subjectnr from zaak where externezaaksleutel = 'ZK-1'")); }
+
+ public:
+  // The roads that take numbers of the case's counter, Aantal each.
+  void NeemMetDeVulling(int Aantal) {
+    Meldingen(Aantal);
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  }
+  void NeemMetToevoegingen(int Aantal) {
+    for (int i = 0; i < Aantal; ++i) {
+      const QString bron = WriteTestFile(FGebruiker.filePath(QStringLiteral("los %1.txt").arg(i)), "los");
+      ASSERT_TRUE(FData->VoegDocumentToe(Subject(), 1, Proces(), bron, QStringLiteral("Los")));
+    }
+  }
+  void NeemMetBrieven(int Aantal) {
+    TTekstProduktie produktie;
+    ZetBrieven(QStringLiteral("nee"), produktie);
+    for (int i = 0; i < Aantal; ++i) produktie.GenerateDocument(QStringLiteral("brief"));
+    ASSERT_EQ(FOpener.Opened.size(), Aantal);
+    FOpener.Opened.clear();
+  }
+  void NeemMetHetExterneProgramma(int Aantal) {
+    TTekstProduktie produktie;
+    ZetBrieven(QStringLiteral("ja"), produktie);
+    SetSetting(QStringLiteral("vraag_documentnummer_per_brief"), QStringLiteral("nee"), kGebied);
+    for (int i = 0; i < Aantal; ++i) produktie.GenerateDocument(QStringLiteral("brief"));
+    ASSERT_EQ(FOpener.Programs.size(), Aantal);
+    FOpener.Programs.clear();
+  }
+
+ protected:
+  // Letters of the case's process on a plain-text template, made by the
+  // program itself ("nee") or by the external program.
+  void ZetBrieven(const QString& NieuweMethode, TTekstProduktie& Produktie) {
+    const QString bron = FGebruiker.filePath(QStringLiteral("sjablonen"));
+    QDir().mkpath(bron);
+    WriteTestFile(bron + QStringLiteral("/brief.txt"), "Brief\n");
+    SetSetting(QStringLiteral("bronbestanden"), bron, kGebied);
+    SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), NieuweMethode, kGebied);
+    ZavDatabase->CommitRetaining();
+    FParent->SetGebruikernummer(1);
+    Produktie.SetSubjectID(Subject());
+    Produktie.SetProcesID(Proces());
+    Produktie.SetGebruikerID(1);
+    Produktie.SetStartedMRUFilename(QStringLiteral("model"));
+  }
+
+  TOpenerRecorder FOpener;
 
   // The user's own folders (the fill's working folder).
   QTemporaryDir FGebruiker;
@@ -109,26 +166,71 @@ TEST_F(ZsDmsVullingTest, AStepEndsAtItsCountOrOnceItsTimeHasPassed) {
 }
 
 
-// Another workstation's program holds a transaction open, as a running one
-// does: every old version of the case's document counter stays. A fill of
-// many messages still numbers each document once and reads none of those
-// versions, where writing the counter twice in a message's unit read all of
-// them again for each message.
-TEST_F(ZsDmsVullingTest, BesideAnotherWorkstationsOpenTransactionNoMessageReadsTheCountersOldVersions) {
-  constexpr int kBerichten = 40;
-  Meldingen(kBerichten);
+// The roads that take a number of a process's document counter: the ZS-DMS
+// fill, the add, a letter and the external letter program. Another
+// workstation's program holds a transaction open, as a running one does:
+// every old version of the counter stays. Each road takes one number per
+// unit with one write of the counter's row, and reads none of those
+// versions, where writing the row twice in a unit read all of them again
+// for each number.
+struct TNummerWeg {
+  // The source that takes the number.
+  const char* Bestand;
+  const char* Naam;
+  void (ZsDmsVullingTest::*Neem)(int Aantal);
+};
+const TNummerWeg kNummerWegen[] = {
+    {"app/couplings/uExternDocument.cpp", "the ZS-DMS fill", &ZsDmsVullingTest::NeemMetDeVulling},
+    {"app/data/dmDataDocumenten.cpp", "the add", &ZsDmsVullingTest::NeemMetToevoegingen},
+    {"app/documents/uTekstProduktie.cpp", "letters", &ZsDmsVullingTest::NeemMetBrieven},
+    {"app/documents/uTekstProduktie.cpp", "the external program", &ZsDmsVullingTest::NeemMetHetExterneProgramma},
+};
+
+TEST_F(ZsDmsVullingTest, BesideAnotherWorkstationsOpenTransactionNoRoadReadsTheCountersOldVersions) {
+  constexpr int kNummers = 20;
   auto ander = FDb->Connect(QStringLiteral("andereWerkplek"));
   ander->GetInteger(QStringLiteral("select count(*) from proces"), 0);
   auto monitor = FDb->Connect(QStringLiteral("monitor"));
-  const qint64 voor = OudeVersiesGelezen(*monitor);
-
-  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
-
-  EXPECT_LT(OudeVersiesGelezen(*monitor) - voor, kBerichten);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(distinct documentnummer) from document")), kBerichten);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select max(documentvlgnr) from proces")), kBerichten);
+  const QString teller =
+      QStringLiteral("select coalesce(documentvlgnr, 0) from proces where procesid = %1").arg(Proces());
+  for (const TNummerWeg& weg : kNummerWegen) {
+    SCOPED_TRACE(weg.Naam);
+    const int voor = CommittedInt(teller);
+    const qint64 gelezen = OudeVersiesGelezen(*monitor, QStringLiteral("PROCES"));
+    (this->*weg.Neem)(kNummers);
+    EXPECT_EQ(OudeVersiesGelezen(*monitor, QStringLiteral("PROCES")) - gelezen, 0);
+    EXPECT_EQ(CommittedInt(teller), voor + kNummers);
+  }
+  // Every document numbered once.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(distinct documentnummer) from document")), 3 * kNummers);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 3 * kNummers);
   monitor->DisConnect();
   ander->DisConnect();
+}
+
+// The table holds every road the sources have to a number, and no source
+// but the data module's writes the counter.
+TEST(DocumentNummerWegen, TheTableHoldsEveryRoadTheSourcesHave) {
+  static const QRegularExpression neemt(QStringLiteral("(NeemDocumentvolgnummer|UpdateDocumentVolgnummer)\\("));
+  static const QRegularExpression schrijft(QStringLiteral("DOCUMENTVLGNR\\s*="),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QDir root(testsupport::SourceDir());
+  QSet<QString> wegen, schrijvers;
+  QDirIterator it(root.filePath(QStringLiteral("app")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString tekst = QString::fromUtf8(file.readAll());
+    const QString pad = root.relativeFilePath(file.fileName());
+    if (pad.startsWith(QLatin1String("app/data/dmDataParent."))) continue;
+    if (neemt.match(tekst).hasMatch()) wegen.insert(pad);
+    if (schrijft.match(tekst).hasMatch()) schrijvers.insert(pad);
+  }
+  QSet<QString> tabel;
+  for (const TNummerWeg& weg : kNummerWegen) tabel.insert(QString::fromLatin1(weg.Bestand));
+  EXPECT_EQ(wegen, tabel);
+  EXPECT_EQ(schrijvers, QSet<QString>());
 }
 
 // The transaction the fill's connection is in as each message's unit
