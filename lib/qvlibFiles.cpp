@@ -335,11 +335,16 @@ QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
 
 QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
                                          QString& Error) {
+  return ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, CreateExclusive);
+}
+
+QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
+                                         QString& Error, const std::function<int(const QString& Candidate)>& Create) {
   Error.clear();
   QString stem = UniqueFileNameForExtensions(Base, Extensions, false);
   for (int i = 0; i < kClaimTries; ++i) {
     const QString candidate = stem + Extension;
-    const int error = CreateExclusive(candidate);
+    const int error = Create(candidate);
     if (error == 0) return candidate;
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);

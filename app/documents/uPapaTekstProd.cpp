@@ -80,6 +80,7 @@ void TPapaTekstProd::ReleaseClaim() {
   if (FClaimedDoel.isEmpty()) return;
   TryDeleteFile(FClaimedDoel);
   FClaimedDoel.clear();
+  FClaimNotitie.Weg();
 }
 
 void TPapaTekstProd::SetStatus(const QString& Text) {
@@ -214,8 +215,10 @@ void TPapaTekstProd::DetermineFiles(const QString& Document) {
   ReleaseClaim();
   QDir().mkpath(FDoelDirectory);
   QString error;
-  const QString claimed = ClaimUniqueFileNameForExtensions(
-      name,
+  // Noted before the name exists: the empty file of a production killed
+  // before its letter was written goes at the next store.
+  const QString claimed = ClaimMetNotitie(
+      FClaimNotitie, name,
       {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".msg"), QStringLiteral(".pdf"),
        QStringLiteral(".rtf"), QStringLiteral(".txt")},
       QLatin1Char('.') + QFileInfo(FBronDocument).suffix(), error);
@@ -421,6 +424,8 @@ void TPapaTekstProd::SaveResult() {
     }
   }
   FClaimedDoel.clear();
+  // The letter stands: its registration notes it from here on.
+  FClaimNotitie.Weg();
   Step();
   if (FDocPrint) PrintLetterFile(FDoelDocument);
   SetStatus(QStringLiteral("Doelbestand (") + QFileInfo(FDoelDocument).fileName() + QStringLiteral(") is gegenereerd"));
