@@ -28,6 +28,7 @@
 #include "uOfficeConverter.h"
 #include "uProductieBestand.h"
 #include "uTagTranslator.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -224,6 +225,7 @@ void TPapaTekstProd::DetermineFiles(const QString& Document) {
       QLatin1Char('.') + QFileInfo(FBronDocument).suffix(), error);
   if (claimed.isEmpty()) throw Exception(error);
   FDoelDocument = FClaimedDoel = claimed;
+  TestPoint("TPapaTekstProd.NaClaim");
   GlobalLog->AddLog(ltDebug, QStringLiteral("Figured out doeldoc: ") + FDoelDocument);
 }
 
