@@ -418,6 +418,7 @@ void TPapaTekstProd::SaveResult() {
     if (QFileInfo(written).absoluteFilePath() != QFileInfo(FDoelDocument).absoluteFilePath()) {
       // Put in place of the claimed file at once: the name is never free
       // in between.
+      TestPoint("TPapaTekstProd.VoorVervangen");
       if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
         const int error = errno;
         TryDeleteFile(written);
