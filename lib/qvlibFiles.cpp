@@ -318,10 +318,15 @@ QString NoFreeNameError(const QString& FileName) {
 }  // namespace
 
 QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
+  return ClaimUniqueFileName(FileName, Error, CreateExclusive);
+}
+
+QString ClaimUniqueFileName(const QString& FileName, QString& Error,
+                            const std::function<int(const QString& Candidate)>& Create) {
   Error.clear();
   QString candidate = UniqueFileName(FileName);
   for (int i = 0; i < kClaimTries; ++i) {
-    const int error = CreateExclusive(candidate);
+    const int error = Create(candidate);
     if (error == 0) return candidate;
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);

@@ -82,6 +82,10 @@ QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& 
 // skipped. Returns the name created, which the caller owns; empty with the
 // Dutch text in Error when no file can be made there.
 QString ClaimUniqueFileName(const QString& FileName, QString& Error);
+// As above, with Create making the file at each name tried, only when
+// nothing stands there: 0, or the errno (EEXIST when the name is taken).
+QString ClaimUniqueFileName(const QString& FileName, QString& Error,
+                            const std::function<int(const QString& Candidate)>& Create);
 // As above; raises Exception with the text instead.
 QString ClaimUniqueFileName(const QString& FileName);
 // As ClaimUniqueFileName, for the file Base + Extension (Extension with its

@@ -416,9 +416,9 @@ bool TKopieMetNotitie::Maak(const QString& Bron, const QString& Gewenst, QString
     return false;
   }
   QDir().mkpath(QFileInfo(Gewenst).absolutePath());
-  const QString kopie = ClaimUniqueFileName(Gewenst, Error);
+  const QString kopie = ClaimMetNotitie(FNotitie, Gewenst, QFileInfo(Bron).size(), Error);
   if (kopie.isEmpty()) return false;
-  if (!FNotitie.Schrijf(kopie, QFileInfo(Bron).size(), Error) || !CopyFileIntoClaimed(Bron, kopie, Error)) {
+  if (!CopyFileIntoClaimed(Bron, kopie, Error)) {
     TryDeleteFile(kopie);
     FNotitie.Weg();
     return false;
@@ -468,9 +468,14 @@ QString BewaarKopie(const QString& Bron, const QString& Gewenst,
   return pad;
 }
 
-QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
-                        const QString& Extension, QString& Error) {
-  const QByteArray map = QFile::encodeName(QFileInfo(Base).absolutePath());
+namespace {
+
+// Claims a name in Map through Claim (ClaimUniqueFileName or its kind), the
+// note naming the file and the size Grootte it is to get written before
+// the name exists (see ClaimMetNotitie).
+QString ClaimGenoteerd(TToevoegNotitie& Notitie, const QString& Map, qint64 Grootte, QString& Error,
+                       const std::function<QString(const std::function<int(const QString&)>&)>& Claim) {
+  const QByteArray map = QFile::encodeName(Map);
   int naamloos = -1;
   do {
     naamloos = ::open(map.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -491,11 +496,11 @@ QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QSt
       } while (fd < 0 && errno == EINTR);
       if (fd < 0) return errno;
       ::close(fd);
-      if (Notitie.Schrijf(Kandidaat, 0, notitieFout)) return 0;
+      if (Notitie.Schrijf(Kandidaat, Grootte, notitieFout)) return 0;
       ::unlink(naam.constData());
       return EIO;
     }
-    if (!Notitie.Schrijf(Kandidaat, quint64(info.st_dev), quint64(info.st_ino), 0, notitieFout)) return EIO;
+    if (!Notitie.Schrijf(Kandidaat, quint64(info.st_dev), quint64(info.st_ino), Grootte, notitieFout)) return EIO;
     TestPoint("ClaimMetNotitie.VoorNaam");
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(naamloos);
     if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, naam.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
@@ -504,11 +509,25 @@ QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QSt
     Notitie.Weg();
     return error;
   };
-  QString result = ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, maak);
+  QString result = Claim(maak);
   if (naamloos >= 0) ::close(naamloos);
   if (!notitieFout.isEmpty()) {
     Error = notitieFout;
     result.clear();
   }
   return result;
+}
+
+}  // namespace
+
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
+                        const QString& Extension, QString& Error) {
+  return ClaimGenoteerd(Notitie, QFileInfo(Base).absolutePath(), 0, Error, [&](const auto& Maak) {
+    return ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, Maak);
+  });
+}
+
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error) {
+  return ClaimGenoteerd(Notitie, QFileInfo(FileName).absolutePath(), Grootte, Error,
+                        [&](const auto& Maak) { return ClaimUniqueFileName(FileName, Error, Maak); });
 }

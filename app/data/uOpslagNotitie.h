@@ -65,8 +65,8 @@ bool BestandGenoemd(const QString& Bestand);
 // another database, or one whose transaction may still commit
 // (TransactieBeeindigd), is left as it is, file and note, and false comes
 // back. Else it removes the file only when it is the very file that store
-// created (a plain file, directly in a subject's folder of the document
-// folders and in Map when Map is given, with the noted device and inode, no
+// created (a plain file, directly in a subject's or a person's folder of
+// the document folders and in Map when Map is given, with the noted device and inode, no
 // larger than the noted size: a copy a kill cut short is one) and no row
 // names it (BestandGenoemd); a file that does not match, or what a note
 // that does not read names, is left as it is, and logged. The note's name
@@ -130,6 +130,9 @@ void RuimOnafgemaakteToevoegingenOp();
 // Dutch text in Error when no name can be claimed or noted.
 QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
                         const QString& Extension, QString& Error);
+// The same for a free name like FileName (as ClaimUniqueFileName), noted
+// with the size Grootte the file is to get.
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error);
 
 // The copy a store makes of Bron in a document folder before its rows, as
 // every such store makes it: what earlier stores left is decided first

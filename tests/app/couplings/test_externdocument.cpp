@@ -12,6 +12,7 @@
 #include "RaisedMessage.h"
 #include "qvdblib.h"
 #include "uExternDocument.h"
+#include "uOpslagNotitie.h"
 #include "uZavDatabase.h"
 
 using couplingtest::RaisedMessage;
@@ -217,6 +218,33 @@ TEST(ExternBestandsnaam, ANameKeepsWhatAWindowsNameCanHoldAndIsNeverHidden) {
     SCOPED_TRACE(c.Naam);
     EXPECT_EQ(ExternBestandsnaam(QString::fromUtf8(c.Naam)), QString::fromUtf8(c.Bestand));
   }
+}
+
+// A local copy of no message (the documents list's fetch, a request's
+// attachment) is noted until its caller commits: when the caller's unit is
+// undone instead, or the program stops before its commit, the next store
+// removes the copy; committed, it stays with its row.
+TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  for (const bool vastgelegd : {true, false}) {
+    SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
+    TExternDocument d = Lokaal(vastgelegd ? QStringLiteral("vast.pdf") : QStringLiteral("weg.pdf"));
+    d.AddToDb(-1, -1, -1, false);
+    const QString kopie = d.OpgeslagenBestand();
+    ASSERT_TRUE(QFileInfo::exists(kopie));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    if (vastgelegd)
+      ZavDatabase->CommitRetaining();
+    else
+      ZavDatabase->RollbackRetaining();
+    RuimOnafgemaakteToevoegingenOp();
+    EXPECT_EQ(QFileInfo::exists(kopie), vastgelegd);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document where pad = '%1'").arg(kopie)), vastgelegd ? 1 : 0);
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ExternDocumentTest, AFolderThatCannotBeMadeStopsTheCopyAndATempFileThatStaysIsLogged) {

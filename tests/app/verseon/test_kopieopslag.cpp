@@ -184,4 +184,33 @@ TEST_F(KopieOpslagTest, EachRoadKeepsOneRowAndOneFileOrNone) {
   }
 }
 
+// Asked inside a screen's unit, a road's rows join that unit: its copy is
+// noted until the unit commits; when the unit is undone instead, the next
+// store (once the transaction ended) removes the copy.
+TEST_F(KopieOpslagTest, InsideAScreensUnitEachRoadIsDecidedWithThatUnit) {
+  for (const TWeg& weg : Wegen()) {
+    for (const bool vastgelegd : {true, false}) {
+      SCOPED_TRACE(std::string(weg.Naam) + (vastgelegd ? " unit committed" : " unit undone"));
+      const QString bron = WriteTestFile(
+          FDir.filePath(QStringLiteral("bron/%1-%2.pdf").arg(QLatin1String(weg.Naam), vastgelegd ? "vast" : "terug")),
+          "inhoud");
+      const int rijen = Count(weg.Rijen);
+      const int bestanden = Bestanden();
+      {
+        TSavepointGuard scherm(*ZavDatabase);
+        weg.SlaOp(bron);
+        EXPECT_EQ(CommittedInt(weg.Rijen), rijen);
+        EXPECT_EQ(Bestanden(), bestanden + 1);
+        EXPECT_EQ(Notities(), 1);
+        if (vastgelegd) scherm.Commit();
+      }
+      ZavDatabase->CommitRetaining();
+      RuimOnafgemaakteToevoegingenOp();
+      EXPECT_EQ(CommittedInt(weg.Rijen), rijen + (vastgelegd ? 1 : 0));
+      EXPECT_EQ(Bestanden(), bestanden + (vastgelegd ? 1 : 0));
+      EXPECT_EQ(Notities(), 0);
+    }
+  }
+}
+
 }  // namespace
