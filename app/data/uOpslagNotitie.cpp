@@ -454,6 +454,7 @@ QString BewaarKopie(const QString& Bron, const QString& Gewenst,
   TKopieMetNotitie kopie;
   if (!kopie.Maak(Bron, Gewenst, Error)) return QString();
   const QString pad = kopie.Kopie();
+  TestPoint("BewaarKopie.NaKopie");
   try {
     kopie.Eenheid();
     Registreer(pad);

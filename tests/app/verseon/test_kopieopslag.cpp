@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QProcess>
 #include <functional>
 
 #include "AppModules.h"
+#include "DbFixture.h"
 #include "QvEditPlus.h"
 #include "TCorsaStub.h"
 #include "VerseonTest.h"
@@ -210,6 +212,47 @@ TEST_F(KopieOpslagTest, InsideAScreensUnitEachRoadIsDecidedWithThatUnit) {
       EXPECT_EQ(Bestanden(), bestanden + (vastgelegd ? 1 : 0));
       EXPECT_EQ(Notities(), 0);
     }
+  }
+}
+
+// A person's document whose store a kill stopped before its name existed,
+// after its copy, or with its copy cut short leaves at most that copy and
+// its note; the next store decides them (the killed program's transaction
+// ended with it) and stores its own: one row and one file.
+TEST_F(KopieOpslagTest, APersonsDocumentKilledMidwayLeavesNoCopyAfterTheNext) {
+  const QString rijen = QStringLiteral("select count(*) from documentp where persoonnr = %1").arg(FPersoon);
+  const struct {
+    const char* Punt;
+    bool Kopie;
+    bool Ingekort;
+  } gevallen[] = {{"ClaimMetNotitie.VoorNaam", false, false},
+                  {"BewaarKopie.NaKopie", true, false},
+                  {"BewaarKopie.NaKopie", true, true}};
+  int n = 0;
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(std::string(geval.Punt) + (geval.Ingekort ? " cut short" : ""));
+    const QString naam = QStringLiteral("gedood-%1.pdf").arg(++n);
+    const QString bron = WriteTestFile(FDir.filePath(QStringLiteral("bron/") + naam), "inhoud");
+    const int voor = CommittedInt(rijen);
+    const int bestanden = Bestanden();
+    QProcess werkplek;
+    werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    werkplek.start(QStringLiteral(CALVANE_WRITE_PEER),
+                   {testsupport::FirebirdDataFolder(), FDb->FilePath(), QString::fromLatin1(geval.Punt),
+                    QStringLiteral("persoon"), QString::number(FPersoon), bron});
+    ASSERT_TRUE(werkplek.waitForFinished(120000));
+    EXPECT_EQ(werkplek.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(Bestanden(), bestanden + (geval.Kopie ? 1 : 0));
+    EXPECT_EQ(Notities(), 1);
+    if (geval.Ingekort) {
+      // As a kill in the middle of the copy leaves it.
+      ASSERT_TRUE(QFile::resize(FParent->GetPersoonMap(1, FPersoon) + naam, 2));
+    }
+
+    VoegPersoonDocumentToe(1, FPersoon, bron, QStringLiteral("Brief"));
+    EXPECT_EQ(CommittedInt(rijen), voor + 1);
+    EXPECT_EQ(Bestanden(), bestanden + 1);
+    EXPECT_EQ(Notities(), 0);
   }
 }
 
