@@ -17,11 +17,11 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
-#include "uDataSet.h"
 #include "uCommitUitkomst.h"
+#include "uDataSet.h"
 #include "uLog.h"
-#include "uTestPoint.h"
 #include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {

@@ -137,7 +137,8 @@ QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint6
 // The copy a store makes of Bron in a document folder before its rows, as
 // every such store makes it: what earlier stores left is decided first
 // (RuimOnafgemaakteToevoegingenOp), the first free name like Gewenst is
-// claimed (no file is ever replaced) and noted before a byte is written.
+// claimed (no file is ever replaced) and noted, with the size the copy is
+// to get, before that name exists (ClaimMetNotitie).
 class TKopieMetNotitie {
  public:
   // Makes the copy; false with the Dutch text in Error when it cannot, and
