@@ -23,6 +23,8 @@ class ExternDocumentTest : public AppDbTest {
  protected:
   void SetUp() override {
     AppDbTest::SetUp();
+    // The notes of the copies a test leaves go with its folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (2, 'Noord')"));
     SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")), 2);
     SetSetting(QStringLiteral("documentnummer"), QStringLiteral("DHW-"), 2);
@@ -66,7 +68,13 @@ class ExternDocumentTest : public AppDbTest {
     return Text(QStringLiteral("select %1 from document order by documentid desc rows 1").arg(Naam));
   }
 
+  void TearDown() override {
+    qunsetenv("XDG_DATA_HOME");
+    AppDbTest::TearDown();
+  }
+
   QTemporaryDir FDir;
+  QTemporaryDir FData;
   int FSubject = 0;
   int FZaak = 0;
   int FProces = 0;
@@ -225,9 +233,7 @@ TEST(ExternBestandsnaam, ANameKeepsWhatAWindowsNameCanHoldAndIsNeverHidden) {
 // undone instead, or the program stops before its commit, the next store
 // removes the copy; committed, it stays with its row.
 TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
-  QTemporaryDir data;
-  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  const QDir notities(FData.filePath(QStringLiteral("toevoegen")));
   for (const bool vastgelegd : {true, false}) {
     SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
     TExternDocument d = Lokaal(vastgelegd ? QStringLiteral("vast.pdf") : QStringLiteral("weg.pdf"));
@@ -244,7 +250,6 @@ TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
     EXPECT_EQ(Count(QStringLiteral("select count(*) from document where pad = '%1'").arg(kopie)), vastgelegd ? 1 : 0);
     EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
   }
-  qunsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ExternDocumentTest, AFolderThatCannotBeMadeStopsTheCopyAndATempFileThatStaysIsLogged) {
