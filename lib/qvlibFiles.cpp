@@ -318,10 +318,15 @@ QString NoFreeNameError(const QString& FileName) {
 }  // namespace
 
 QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
+  return ClaimUniqueFileName(FileName, Error, CreateExclusive);
+}
+
+QString ClaimUniqueFileName(const QString& FileName, QString& Error,
+                            const std::function<int(const QString& Candidate)>& Create) {
   Error.clear();
   QString candidate = UniqueFileName(FileName);
   for (int i = 0; i < kClaimTries; ++i) {
-    const int error = CreateExclusive(candidate);
+    const int error = Create(candidate);
     if (error == 0) return candidate;
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);
@@ -335,11 +340,16 @@ QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
 
 QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
                                          QString& Error) {
+  return ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, CreateExclusive);
+}
+
+QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
+                                         QString& Error, const std::function<int(const QString& Candidate)>& Create) {
   Error.clear();
   QString stem = UniqueFileNameForExtensions(Base, Extensions, false);
   for (int i = 0; i < kClaimTries; ++i) {
     const QString candidate = stem + Extension;
-    const int error = CreateExclusive(candidate);
+    const int error = Create(candidate);
     if (error == 0) return candidate;
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);

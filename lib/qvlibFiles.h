@@ -3,6 +3,7 @@
 // texts, the per-user data folder, free numbered file names, whole-file
 // texts and file-name checks. Paths are native ("/").
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 class QFileDevice;
@@ -81,6 +82,10 @@ QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& 
 // skipped. Returns the name created, which the caller owns; empty with the
 // Dutch text in Error when no file can be made there.
 QString ClaimUniqueFileName(const QString& FileName, QString& Error);
+// As above, with Create making the file at each name tried, only when
+// nothing stands there: 0, or the errno (EEXIST when the name is taken).
+QString ClaimUniqueFileName(const QString& FileName, QString& Error,
+                            const std::function<int(const QString& Candidate)>& Create);
 // As above; raises Exception with the text instead.
 QString ClaimUniqueFileName(const QString& FileName);
 // As ClaimUniqueFileName, for the file Base + Extension (Extension with its
@@ -89,6 +94,10 @@ QString ClaimUniqueFileName(const QString& FileName);
 // is there).
 QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
                                          QString& Error);
+// As above, with Create making the file at each name tried, only when
+// nothing stands there: 0, or the errno (EEXIST when the name is taken).
+QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList& Extensions, const QString& Extension,
+                                         QString& Error, const std::function<int(const QString& Candidate)>& Create);
 // Writes the bytes of Source into Target, a file the caller created itself
 // (ClaimUniqueFileName), in place of what it holds, and brings them to the
 // disk. Never creates Target, never follows a link there and writes only

@@ -33,6 +33,7 @@
 #include "uInlog.h"
 #include "uNotify.h"
 #include "uOpenPreviewDialog.h"
+#include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
@@ -121,20 +122,22 @@ QString PersoonDocumentDoel(int GebiedID, int PersoonID, int SubjectID, int Docu
 
 bool VoegPersoonDocumentToe(int GebiedID, int PersoonID, const QString& Bestand, const QString& Beschrijving) {
   const QString map = modDataParent->GetPersoonMap(GebiedID, PersoonID);
-  QDir().mkpath(map);
   // A copy that failed registers nothing and keeps its source; the new file
-  // never replaces one that is there or appears meanwhile.
-  const QString doel = CopyFileToFreeNameWithMessage(Bestand, map + QFileInfo(Bestand).fileName());
-  if (doel.isEmpty()) return false;
-  try {
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("INSERT INTO DOCUMENTP (DOCUMENTPID,PERSOONNR,PAD,NAAM,DATUM) VALUES (%s, %d, '%s', '%s', %s)"),
-            SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTPID"), 1, dtInterbase), PersoonID, SqlEscape(doel, 1024),
-            SqlEscape(Beschrijving, 255),
-            SqlDateTimeLiteral(dtInterbase, QDateTimeToDateTime(QFileInfo(doel).lastModified()))));
-  } catch (...) {
-    QFile::remove(doel);
-    throw;
+  // never replaces one that is there or appears meanwhile, and is decided
+  // with its row as every store's copy.
+  QString fout;
+  const QString doel = BewaarKopie(Bestand, map + QFileInfo(Bestand).fileName(), [&](const QString& Kopie) {
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO DOCUMENTP (DOCUMENTPID,PERSOONNR,PAD,NAAM,DATUM) VALUES (%s, %d, '%s', '%s', %s)"),
+              SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTPID"), 1, dtInterbase), PersoonID, SqlEscape(Kopie, 1024),
+              SqlEscape(Beschrijving, 255),
+              SqlDateTimeLiteral(dtInterbase, QDateTimeToDateTime(QFileInfo(Kopie).lastModified()))));
+    });
+  }, fout);
+  if (doel.isEmpty()) {
+    ShowError(fout);
+    return false;
   }
   if (SettingIsJa(QStringLiteral("knip_externe_documenten"), GebiedID)) QFile::remove(Bestand);
   return true;

@@ -1,12 +1,16 @@
 #include "dmCorsaKoppeling.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "dmDataParent.h"
 #include "qvdblib.h"
+#include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uCorsaKoppeling.h"
 #include "uLog.h"
+#include "uOpslagNotitie.h"
+#include "uSavepointGuard.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
 #include "uZavDatabase.h"
@@ -193,21 +197,33 @@ bool TmodCorsaKoppeling::GetFile(int DocID, const QString& ExternID, const QStri
 
 bool TmodCorsaKoppeling::FetchNewDocument(const QString& ExternID) {
   const QString map = modDataParent->GetSubjectPath(FSubjectID);
+  // Fetched into a folder of the user's own first; then copied into the
+  // subject's folder under a free name and decided with its row as every
+  // store's copy.
+  QTemporaryDir opgehaald(UserAppDataFolder(QStringLiteral("corsa")) + QStringLiteral(".~opgehaald-XXXXXX"));
   QString naam;
-  if (!FCorsaKoppeling->GetDoc(ExternID, map, naam, true)) {
+  if (!opgehaald.isValid() || !FCorsaKoppeling->GetDoc(ExternID, WithTrailingBackslash(opgehaald.path()), naam, true)) {
     // A name of dots alone names no file: refused, nothing stored.
     if (naam == QLatin1String(".") || naam == QLatin1String(".."))
       GlobalLog->AddLog(ltError,
                         Fmt(QStringLiteral("Corsa: document %s heeft geen bruikbare naam ('%s')"), ExternID, naam));
     return false;
   }
-  const QString pad = map + naam;
-  ZavDatabase->ExecuteSQLStatement(
-      Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
-                         "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
-          SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase),
-          modDataParent->GetAnyProcesID(FSubjectID), FSubjectID, QStringLiteral("ingevoerd in Corsa"), SqlEscape(pad),
-          SqlEscape(naam), modDataParent->GetMD5(pad), SqlEscape(ExternID)));
+  QString fout;
+  const QString pad = BewaarKopie(opgehaald.filePath(naam), map + naam, [&](const QString& Kopie) {
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
+                             "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
+              SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase),
+              modDataParent->GetAnyProcesID(FSubjectID), FSubjectID, QStringLiteral("ingevoerd in Corsa"),
+              SqlEscape(Kopie), SqlEscape(FilePart(Kopie)), modDataParent->GetMD5(Kopie), SqlEscape(ExternID)));
+    });
+  }, fout);
+  if (pad.isEmpty()) {
+    GlobalLog->AddLog(ltError, QStringLiteral("Corsa: ") + fout);
+    return false;
+  }
   return true;
 }
 

@@ -212,7 +212,7 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
     if (!LokaalOpslaan) return;
     if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
     const QString notitie = NotitieIn(folder);
-    if (!notitie.isEmpty()) RuimAchtergelatenClaimOp(folder, notitie);
+    if (!Berichtkenmerk.isEmpty()) RuimAchtergelatenClaimOp(folder, notitie);
     path = ClaimVolgendeVrijeNaam(path);
     Geclaimd = path;
     if (!notitie.isEmpty()) {
@@ -289,7 +289,9 @@ void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
 }
 
 QString TExternDocument::NotitieIn(const QString& /*Folder*/) const {
-  if (Berichtkenmerk.isEmpty()) return QString();
+  // A store of no message is noted as an add is: the next add, letter or
+  // fill decides what it left.
+  if (Berichtkenmerk.isEmpty()) return NieuweToevoegNotitie();
   // In the user's own folder: a note in the dossier's folder could be
   // planted by anyone who can write there.
   return UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral(".~claim-") + Berichtkenmerk;

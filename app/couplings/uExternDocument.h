@@ -115,8 +115,9 @@ class TExternDocument {
   // The file the last AddToDb put in the subject's folder; empty when it
   // made none. A caller whose unit fails after AddToDb removes it.
   const QString& OpgeslagenBestand() const { return FOpgeslagenBestand; }
-  // The note of its claim (with Berichtkenmerk), which an after-commit
-  // action removes; a caller whose unit fails removes it with the file.
+  // The note of its claim, which an after-commit action removes; a caller
+  // whose unit fails removes it with the file, or leaves it for the next
+  // store to decide.
   const QString& Claimnotitie() const { return FClaimnotitie; }
 
   // What AddToDb used (-1 before).
@@ -147,10 +148,10 @@ class TExternDocument {
   // The key of the document's case (ZAAK.EXTERNEZAAKSLEUTEL).
   QString ZaakIdentificatie;
   // A mark of the message the document comes from (letters and digits).
-  // With it the local copy's claimed name is noted beside it in the
-  // subject's folder until its row is committed: the next store of the same
-  // message removes a copy that a store stopped dead (killed, a power cut)
-  // left without its row.
+  // The local copy's claimed name is noted in the user's own folder until
+  // its row is committed: with a mark the next store of the same message,
+  // without one the next add, letter or fill, removes a copy that a store
+  // stopped dead (killed, a power cut) left without its row.
   QString Berichtkenmerk;
 
  private:
@@ -162,7 +163,7 @@ class TExternDocument {
   // file; raises "Could not create path %s." or the copy's text.
   void BewaarLokaal(const QString& Folder, const QString& Path);
   // The note of Berichtkenmerk's claim of a file in the folder, kept in the
-  // user's own folder; empty without a mark.
+  // user's own folder; without a mark a fresh note beside those of the adds.
   QString NotitieIn(const QString& Folder) const;
   // Removes what an earlier store of the same message left: the file its
   // note names, when it is the very file that store created and no row

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@
 #include "uExternDocument.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uOpslagNotitie.h"
 #include "uPdfPreview.h"
 #include "uQvSoapClient.h"
 #include "uSavepointGuard.h"
@@ -671,36 +673,32 @@ bool TfrmVerseon::GetNewFile(const QString& ExternID, const QString& FileName, i
     return false;
   }
   const QString folder = modDataParent->GetSubjectPath(FSubjectID);
-  QDir().mkpath(folder);
-  // Kept to what a Windows name can hold, and never hidden: the folder is
-  // shared with workstations on either system.
-  // The name is claimed by creating the file, so that a file that is there
-  // or appears meanwhile (another workstation) is never replaced; the file
-  // goes again when no document comes of it.
+  // Fetched into the user's own folder first; then copied into the
+  // subject's folder under a free name (kept to what a Windows name can
+  // hold, never hidden: the folder is shared with workstations on either
+  // system), never replacing a file, and decided with its row as every
+  // store's copy.
+  const QString opgehaald = UserAppDataFolder(QStringLiteral("verseon")) + QStringLiteral(".~opgehaald-") + NewGuidHex();
+  const auto weg = qScopeGuard([&] { QFile::remove(opgehaald); });
+  if (!GetDocumentFile(opgehaald, ExternID)) return false;
+  bool result = false;
   QString fout;
-  const QString pad = ClaimUniqueFileName(folder + ExternBestandsnaam(naam), fout);
+  const QString pad = BewaarKopie(opgehaald, folder + ExternBestandsnaam(naam), [&](const QString& Kopie) {
+    int proces = -1;
+    result = modDataParent->SubjectHeeftProces(FSubjectID, ProduktTypeNr, proces);
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      ZavDatabase->ExecuteSQLStatement(
+          Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
+                             "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
+              SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase), proces, FSubjectID,
+              QStringLiteral("ingevoerd in Verseon"), SqlEscape(Kopie), SqlEscape(FileNamePart(Kopie)),
+              modDataParent->GetMD5(Kopie), SqlEscape(ExternID)));
+    });
+  }, fout);
   if (pad.isEmpty()) {
     GlobalLog->AddLog(ltError, QStringLiteral("TfrmVerseon.GetNewFile: ") + fout);
     ShowError(fout);
     return false;
-  }
-  bool result = false;
-  try {
-    if (!GetDocumentFile(pad, ExternID)) {
-      QFile::remove(pad);
-      return false;
-    }
-    int proces = -1;
-    result = modDataParent->SubjectHeeftProces(FSubjectID, ProduktTypeNr, proces);
-    ZavDatabase->ExecuteSQLStatement(
-        Fmt(QStringLiteral("INSERT INTO DOCUMENT (DOCUMENTID,STAPNR,PROCESNR,SUBJECTNR,BESCHRIJVING,PAD,NAAM,MD5CHECKSUM,"
-                           "EXTERNID) VALUES (%s, 1, %d, %d, '%s', '%s', '%s', '%s', '%s')"),
-            SqlNextIdExpr(QStringLiteral("GEN_DOCUMENTID"), 1, dtInterbase), proces, FSubjectID,
-            QStringLiteral("ingevoerd in Verseon"), SqlEscape(pad), SqlEscape(FileNamePart(pad)),
-            modDataParent->GetMD5(pad), SqlEscape(ExternID)));
-  } catch (...) {
-    QFile::remove(pad);
-    throw;
   }
   return result;
 }

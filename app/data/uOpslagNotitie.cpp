@@ -17,8 +17,11 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uCommitUitkomst.h"
 #include "uDataSet.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -132,12 +135,14 @@ bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Ge
          FieldText(*q, QStringLiteral("ROL")).trimmed() == QLatin1String("RDB$ADMIN");
 }
 
-int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden) {
+namespace {
+
+// The note of a file of the given identity; as SchrijfOpslagNotitie.
+int SchrijfNotitie(const QString& Notitie, const QString& Bestand, const struct stat& info, qint64 Grootte,
+                   bool Vasthouden) {
   const auto fout = [&](int Error) {
     return Exception(Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), Notitie, SchrijfReden(Notitie, Error)));
   };
-  struct stat info {};
-  if (!Stat(Bestand, info, false)) throw fout(errno);
   const QByteArray inhoud = kKop + '\n' + QFile::encodeName(Bestand) + '\n' + QByteArray::number(quint64(info.st_dev)) +
                             '\n' + QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(Grootte) + '\n' +
                             DatabaseKenmerk().toLatin1() + '\n' + EenheidRegel();
@@ -157,6 +162,18 @@ int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 
   // The note this call created goes; a half note would name nothing.
   ::unlink(naam.constData());
   throw fout(error);
+}
+
+}  // namespace
+
+int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden) {
+  struct stat info {};
+  if (!Stat(Bestand, info, false)) {
+    const int error = errno;
+    throw Exception(
+        Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), Notitie, SchrijfReden(Notitie, error)));
+  }
+  return SchrijfNotitie(Notitie, Bestand, info, Grootte, Vasthouden);
 }
 
 void NoteerEenheid(const QString& Notitie) {
@@ -250,16 +267,33 @@ namespace {
 
 // Whether the file lies directly in a subject's folder of the program's
 // document folders (a folder named by an existing subject's number, where
-// GetSubjectPath puts its documents): the only place a store makes a file.
+// GetSubjectPath puts its documents), or in a person's folder (GetPersoonMap
+// of an existing person, under any area's document folder): the only places
+// a store makes a file.
 bool InSubjectMap(const QString& Bestand) {
   const QDir map = QFileInfo(Bestand).absoluteDir();
+  const QString canoniek = map.canonicalPath();
+  if (canoniek.isEmpty()) return false;
   bool getal = false;
-  const int subject = map.dirName().toInt(&getal);
-  if (!getal || subject <= 0 || map.canonicalPath().isEmpty()) return false;
+  const QString naam = map.dirName();
+  if (naam.startsWith(QLatin1Char('p'))) {
+    const int persoon = naam.mid(1).toInt(&getal);
+    if (!getal || persoon <= 0 ||
+        ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(*) from persoon where persoonid = %d"), persoon), 0) == 0)
+      return false;
+    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select gebiedid from gebied"));
+    for (; !q->Eof(); q->Next()) {
+      const QString eigen = modDataParent->GetPersoonMap(FieldIntDef(*q, QStringLiteral("GEBIEDID"), -1), persoon);
+      if (QDir::isAbsolutePath(eigen) && QDir(eigen).canonicalPath() == canoniek) return true;
+    }
+    return false;
+  }
+  const int subject = naam.toInt(&getal);
+  if (!getal || subject <= 0) return false;
   if (ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(*) from subject where subjectid = %d"), subject), 0) == 0)
     return false;
   const QString eigen = modDataParent->GetSubjectPath(subject);
-  return QDir::isAbsolutePath(eigen) && QDir(eigen).canonicalPath() == map.canonicalPath();
+  return QDir::isAbsolutePath(eigen) && QDir(eigen).canonicalPath() == canoniek;
 }
 
 }  // namespace
@@ -343,6 +377,22 @@ bool TToevoegNotitie::Schrijf(const QString& Kopie, qint64 Grootte, QString& Err
   }
 }
 
+bool TToevoegNotitie::Schrijf(const QString& Kopie, quint64 Apparaat, quint64 Inode, qint64 Grootte, QString& Error) {
+  Laat();
+  FPad = NieuweToevoegNotitie();
+  struct stat info {};
+  info.st_dev = dev_t(Apparaat);
+  info.st_ino = ino_t(Inode);
+  try {
+    FFd = SchrijfNotitie(FPad, Kopie, info, Grootte, true);
+    return true;
+  } catch (const std::exception& e) {
+    FPad.clear();
+    Error = ExceptionMessage(e);
+    return false;
+  }
+}
+
 void TToevoegNotitie::Eenheid() {
   if (!FPad.isEmpty()) NoteerEenheid(FPad);
 }
@@ -356,4 +406,129 @@ void TToevoegNotitie::Weg() {
 void TToevoegNotitie::Laat() {
   if (FFd >= 0) ::close(FFd);
   FFd = -1;
+}
+
+bool TKopieMetNotitie::Maak(const QString& Bron, const QString& Gewenst, QString& Error) {
+  Vervallen();
+  RuimOnafgemaakteToevoegingenOp();
+  if (!QFileInfo(Bron).isFile()) {
+    Error = Fmt(QStringLiteral("Bronbestand niet gevonden (%s)"), Bron);
+    return false;
+  }
+  QDir().mkpath(QFileInfo(Gewenst).absolutePath());
+  const QString kopie = ClaimMetNotitie(FNotitie, Gewenst, QFileInfo(Bron).size(), Error);
+  if (kopie.isEmpty()) return false;
+  if (!CopyFileIntoClaimed(Bron, kopie, Error)) {
+    TryDeleteFile(kopie);
+    FNotitie.Weg();
+    return false;
+  }
+  FKopie = kopie;
+  return true;
+}
+
+void TKopieMetNotitie::Geregistreerd() {
+  if (UnitOpen(*ZavDatabase)) {
+    // Joined a screen's unit: its rows are not committed yet.
+    MetDeCommit();
+    return;
+  }
+  FKopie.clear();
+  FNotitie.Weg();
+}
+
+void TKopieMetNotitie::MetDeCommit() {
+  FKopie.clear();
+  if (FNotitie.Geschreven()) ZavDatabase->RunAfterCommit([notitie = FNotitie.Pad()] { TryDeleteFile(notitie); });
+  FNotitie.Vergeet();
+}
+
+void TKopieMetNotitie::Vervallen() {
+  if (!FKopie.isEmpty()) TryDeleteFile(FKopie);
+  FKopie.clear();
+  FNotitie.Weg();
+}
+
+QString BewaarKopie(const QString& Bron, const QString& Gewenst,
+                    const std::function<void(const QString& Kopie)>& Registreer, QString& Error) {
+  TKopieMetNotitie kopie;
+  if (!kopie.Maak(Bron, Gewenst, Error)) return QString();
+  const QString pad = kopie.Kopie();
+  TestPoint("BewaarKopie.NaKopie");
+  try {
+    kopie.Eenheid();
+    Registreer(pad);
+  } catch (const ECommitUitkomstOnbekend&) {
+    kopie.Laat();
+    throw;
+  } catch (...) {
+    kopie.Vervallen();
+    throw;
+  }
+  kopie.Geregistreerd();
+  return pad;
+}
+
+namespace {
+
+// Claims a name in Map through Claim (ClaimUniqueFileName or its kind), the
+// note naming the file and the size Grootte it is to get written before
+// the name exists (see ClaimMetNotitie).
+QString ClaimGenoteerd(TToevoegNotitie& Notitie, const QString& Map, qint64 Grootte, QString& Error,
+                       const std::function<QString(const std::function<int(const QString&)>&)>& Claim) {
+  const QByteArray map = QFile::encodeName(Map);
+  int naamloos = -1;
+  do {
+    naamloos = ::open(map.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (naamloos < 0 && errno == EINTR);
+  struct stat info {};
+  if (naamloos >= 0 && (::fstat(naamloos, &info) != 0 || ::access("/proc/self/fd", X_OK) != 0)) {
+    ::close(naamloos);
+    naamloos = -1;
+  }
+  QString notitieFout;
+  const auto maak = [&](const QString& Kandidaat) -> int {
+    const QByteArray naam = QFile::encodeName(Kandidaat);
+    if (naamloos < 0) {
+      // Named at once, noted just after.
+      int fd;
+      do {
+        fd = ::open(naam.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0) return errno;
+      ::close(fd);
+      if (Notitie.Schrijf(Kandidaat, Grootte, notitieFout)) return 0;
+      ::unlink(naam.constData());
+      return EIO;
+    }
+    if (!Notitie.Schrijf(Kandidaat, quint64(info.st_dev), quint64(info.st_ino), Grootte, notitieFout)) return EIO;
+    TestPoint("ClaimMetNotitie.VoorNaam");
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(naamloos);
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, naam.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    // Its name was taken, or cannot be had: its note goes with it.
+    Notitie.Weg();
+    return error;
+  };
+  QString result = Claim(maak);
+  if (naamloos >= 0) ::close(naamloos);
+  if (!notitieFout.isEmpty()) {
+    Error = notitieFout;
+    result.clear();
+  }
+  return result;
+}
+
+}  // namespace
+
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
+                        const QString& Extension, QString& Error) {
+  return ClaimGenoteerd(Notitie, QFileInfo(Base).absolutePath(), 0, Error, [&](const auto& Maak) {
+    return ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, Maak);
+  });
+}
+
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error) {
+  return ClaimGenoteerd(Notitie, QFileInfo(FileName).absolutePath(), Grootte, Error,
+                        [&](const auto& Maak) { return ClaimUniqueFileName(FileName, Error, Maak); });
 }

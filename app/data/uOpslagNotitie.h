@@ -7,6 +7,7 @@
 // it is decided only through that database, once the server says that
 // transaction has ended (committed or not, it can no longer commit).
 #include <QString>
+#include <functional>
 
 struct TOpslagNotitie {
   QString Bestand;
@@ -64,8 +65,8 @@ bool BestandGenoemd(const QString& Bestand);
 // another database, or one whose transaction may still commit
 // (TransactieBeeindigd), is left as it is, file and note, and false comes
 // back. Else it removes the file only when it is the very file that store
-// created (a plain file, directly in a subject's folder of the document
-// folders and in Map when Map is given, with the noted device and inode, no
+// created (a plain file, directly in a subject's or a person's folder of
+// the document folders and in Map when Map is given, with the noted device and inode, no
 // larger than the noted size: a copy a kill cut short is one) and no row
 // names it (BestandGenoemd); a file that does not match, or what a note
 // that does not read names, is left as it is, and logged. The note's name
@@ -91,6 +92,9 @@ class TToevoegNotitie {
   // Notes the copy (a note still held is left first); false with the Dutch
   // text in Error when it cannot.
   bool Schrijf(const QString& Kopie, qint64 Grootte, QString& Error);
+  // Notes a file not named yet (made unnamed in its folder), of the given
+  // device and inode, by the name it is to take.
+  bool Schrijf(const QString& Kopie, quint64 Apparaat, quint64 Inode, qint64 Grootte, QString& Error);
   // Names the transaction the row is written in now.
   void Eenheid();
   // The store ended either way: the note goes.
@@ -99,6 +103,12 @@ class TToevoegNotitie {
   void Laat();
   // Whether a note of this store stands.
   bool Geschreven() const { return !FPad.isEmpty(); }
+  const QString& Pad() const { return FPad; }
+  // The note stays, and is no longer this object's to remove.
+  void Vergeet() {
+    Laat();
+    FPad.clear();
+  }
 
  private:
   QString FPad;
@@ -110,3 +120,58 @@ class TToevoegNotitie {
 // file goes when no row holds it once its transaction ended. A note its
 // store still holds (locked), or one not yet written, is left.
 void RuimOnafgemaakteToevoegingenOp();
+
+// Claims a free name like Base + Extension for a letter as
+// ClaimUniqueFileNameForExtensions does, its note (Notitie) written before
+// the name exists: the file is made unnamed in the folder, noted by the name
+// it is to take, and only then given that name, so that no kill leaves a
+// claimed file no note names. Where the folder's file system cannot make an
+// unnamed file, the note is written just after the claim. Empty with the
+// Dutch text in Error when no name can be claimed or noted.
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
+                        const QString& Extension, QString& Error);
+// The same for a free name like FileName (as ClaimUniqueFileName), noted
+// with the size Grootte the file is to get.
+QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error);
+
+// The copy a store makes of Bron in a document folder before its rows, as
+// every such store makes it: what earlier stores left is decided first
+// (RuimOnafgemaakteToevoegingenOp), the first free name like Gewenst is
+// claimed (no file is ever replaced) and noted, with the size the copy is
+// to get, before that name exists (ClaimMetNotitie).
+class TKopieMetNotitie {
+ public:
+  // Makes the copy; false with the Dutch text in Error when it cannot, and
+  // then nothing is left behind.
+  bool Maak(const QString& Bron, const QString& Gewenst, QString& Error);
+  // The copy's path (empty before Maak or after Vervallen).
+  const QString& Kopie() const { return FKopie; }
+  // Names the transaction the copy's rows are written in now.
+  void Eenheid() { FNotitie.Eenheid(); }
+  // The rows are committed, or joined a screen's open unit: then the note
+  // goes with that unit's commit, and stays for the next store to decide
+  // when the unit is undone.
+  void Geregistreerd();
+  // The rows are written in the current transaction, for a caller to
+  // commit: the note goes with that commit, and stays for the next store to
+  // decide when the transaction is rolled back.
+  void MetDeCommit();
+  // No row names the copy: copy and note go.
+  void Vervallen();
+  // The commit's outcome is not known: copy and note stay until the
+  // database can say.
+  void Laat() { FNotitie.Laat(); }
+
+ private:
+  TToevoegNotitie FNotitie;
+  QString FKopie;
+};
+
+// Copies Bron into a document folder under a free name like Gewenst and
+// has Registreer write its rows as one store: Registreer commits them as
+// one unit (CommitAsOneUnit). A lost answer keeps copy and note for the
+// next store to decide; any other failure removes the copy and goes on.
+// Returns the copy's path; empty with the Dutch text in Error when the copy
+// could not be made.
+QString BewaarKopie(const QString& Bron, const QString& Gewenst,
+                    const std::function<void(const QString& Kopie)>& Registreer, QString& Error);

@@ -390,13 +390,12 @@ bool TfrmPDFCreator::MoveToBase(const QString& Source, QString& Target) {
   // no file in the folder is replaced. The converted file goes only once
   // its copy is whole; a failed copy (a full disk) keeps it where it is.
   // What an earlier store left undecided is decided first. The copy is
-  // noted before it is written: a copy whose rows never came goes at the
+  // noted before its name exists: a copy whose rows never came goes at the
   // next store.
   RuimOnafgemaakteToevoegingenOp();
   QString message;
-  QString written = ClaimUniqueFileName(FBasePath + Target, message);
-  if (!written.isEmpty() && !(FNotitie.Schrijf(written, QFileInfo(Source).size(), message) &&
-                              CopyFileIntoClaimed(Source, written, message))) {
+  QString written = ClaimMetNotitie(FNotitie, FBasePath + Target, QFileInfo(Source).size(), message);
+  if (!written.isEmpty() && !CopyFileIntoClaimed(Source, written, message)) {
     TryDeleteFile(written);
     FNotitie.Weg();
     written.clear();

@@ -28,6 +28,7 @@
 #include "uOfficeConverter.h"
 #include "uProductieBestand.h"
 #include "uTagTranslator.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -80,6 +81,7 @@ void TPapaTekstProd::ReleaseClaim() {
   if (FClaimedDoel.isEmpty()) return;
   TryDeleteFile(FClaimedDoel);
   FClaimedDoel.clear();
+  FClaimNotitie.Weg();
 }
 
 void TPapaTekstProd::SetStatus(const QString& Text) {
@@ -214,13 +216,16 @@ void TPapaTekstProd::DetermineFiles(const QString& Document) {
   ReleaseClaim();
   QDir().mkpath(FDoelDirectory);
   QString error;
-  const QString claimed = ClaimUniqueFileNameForExtensions(
-      name,
+  // Noted before the name exists: the empty file of a production killed
+  // before its letter was written goes at the next store.
+  const QString claimed = ClaimMetNotitie(
+      FClaimNotitie, name,
       {QStringLiteral(".doc"), QStringLiteral(".docx"), QStringLiteral(".msg"), QStringLiteral(".pdf"),
        QStringLiteral(".rtf"), QStringLiteral(".txt")},
       QLatin1Char('.') + QFileInfo(FBronDocument).suffix(), error);
   if (claimed.isEmpty()) throw Exception(error);
   FDoelDocument = FClaimedDoel = claimed;
+  TestPoint("TPapaTekstProd.NaClaim");
   GlobalLog->AddLog(ltDebug, QStringLiteral("Figured out doeldoc: ") + FDoelDocument);
 }
 
@@ -413,6 +418,7 @@ void TPapaTekstProd::SaveResult() {
     if (QFileInfo(written).absoluteFilePath() != QFileInfo(FDoelDocument).absoluteFilePath()) {
       // Put in place of the claimed file at once: the name is never free
       // in between.
+      TestPoint("TPapaTekstProd.VoorVervangen");
       if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
         const int error = errno;
         TryDeleteFile(written);
@@ -421,6 +427,8 @@ void TPapaTekstProd::SaveResult() {
     }
   }
   FClaimedDoel.clear();
+  // The letter stands: its registration notes it from here on.
+  FClaimNotitie.Weg();
   Step();
   if (FDocPrint) PrintLetterFile(FDoelDocument);
   SetStatus(QStringLiteral("Doelbestand (") + QFileInfo(FDoelDocument).fileName() + QStringLiteral(") is gegenereerd"));

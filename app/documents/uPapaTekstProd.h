@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "uLetterDocument.h"
+#include "uOpslagNotitie.h"
 #include "uXmlDom.h"
 
 class QLabel;
@@ -181,8 +182,10 @@ class TPapaTekstProd {
   QString FBronDocument;
   QString FBronDirectory;
   QString FDoelDocument;
-  // The target name claimed and not yet written as a letter.
+  // The target name claimed and not yet written as a letter, and its note
+  // (from before the name existed until the letter is written into it).
   QString FClaimedDoel;
+  TToevoegNotitie FClaimNotitie;
   void ReleaseClaim();
   QString FDoelDirectory;
   bool FDocPrint = false;

@@ -349,29 +349,36 @@ bool TsfmVergunning::Check() {
     melding = Text;
   };
   if (txtRegistratienummer->text().trimmed().isEmpty()) fout(QStringLiteral("Registratienummer is verplicht"));
-  FPadVergunning = GetPad(txtPad->Text());
+  FPadVergunning = GetPad(txtPad->Text(), FKopieVergunning);
   if (FPadVergunning.size() > 255)
     fout(Fmt(QStringLiteral("Het pad van de vergunning mag maximaal 255 karakters zijn. Het is nu %d: \"%s\"."),
              int(FPadVergunning.size()), FPadVergunning));
-  FPadAanhangsel = GetPad(txtPadAanhangsel->Text());
+  FPadAanhangsel = GetPad(txtPadAanhangsel->Text(), FKopieAanhangsel);
   if (FPadAanhangsel.size() > 255)
     fout(Fmt(QStringLiteral("Het pad van het aanhangsel mag maximaal 255 karakters zijn. Het is nu %d: \"%s\"."),
              int(FPadAanhangsel.size()), FPadAanhangsel));
   if (melding.isEmpty()) return true;
+  // No rows come for the copies this check made.
+  FKopieVergunning.Vervallen();
+  FKopieAanhangsel.Vervallen();
   MessageDlg(melding, mtError, MsgButtons({mbOK}));
   return false;
 }
 
-QString TsfmVergunning::GetPad(const QString& FullFileName) {
+QString TsfmVergunning::GetPad(const QString& FullFileName, TKopieMetNotitie& Kopie) {
   LogDebug(Fmt(QStringLiteral("TsfmVergunning.GetPad(FullFileName: %s): String"), FullFileName));
   QString result = FullFileName;
+  Kopie.Vervallen();
   if (!FullFileName.isEmpty() && QFileInfo(FullFileName).isFile() &&
       TmodZavIniFile::InstellingByName(QStringLiteral("importeer_toegevoegde_vergunning"), FHuidigGebied) !=
           QStringLiteral("nee")) {
-    const QString doel = modDataParent->GetSubjectFileName(FSubjectID, FullFileName);
-    QDir().mkpath(QFileInfo(doel).absolutePath());
-    const QString geschreven = CopyFileToFreeNameWithMessage(FullFileName, doel);
-    result = geschreven.isEmpty() ? QString() : QFileInfo(geschreven).fileName();
+    QString fout;
+    if (Kopie.Maak(FullFileName, modDataParent->GetSubjectFileName(FSubjectID, FullFileName), fout)) {
+      result = QFileInfo(Kopie.Kopie()).fileName();
+    } else {
+      ShowError(fout);
+      result.clear();
+    }
   }
   LogDebug(Fmt(QStringLiteral("TsfmVergunning.GetPad(FullFileName: %s): %s"), FullFileName, result));
   return SqlEscape(result);
@@ -422,6 +429,8 @@ int TsfmVergunning::NieuweZaak(int ProcesID, const QString& Registratienummer, b
 
 void TsfmVergunning::SchrijfVergunning() {
   if (cbxVergunning->currentText() == kGeenVergunning) {
+    FKopieVergunning.Vervallen();
+    FKopieAanhangsel.Vervallen();
     DeleteVergunning();
     return;
   }
@@ -445,6 +454,9 @@ void TsfmVergunning::SchrijfVergunning() {
   // its annex.
   try {
     TSavepointGuard guard(*ZavDatabase);
+    // The copies' notes name the transaction their rows are written in.
+    FKopieVergunning.Eenheid();
+    FKopieAanhangsel.Eenheid();
     // The permit's case.
     if (FEditState == esNewVergunning) {
       const int proces = modDataParent->GetProcesID(FSubjectID, p, 0, false);
@@ -514,8 +526,13 @@ void TsfmVergunning::SchrijfVergunning() {
   } catch (...) {
     FZaakNr = oudeZaak;
     FAanhangselZaakNr = oudeAanhangselZaak;
+    FKopieVergunning.Vervallen();
+    FKopieAanhangsel.Vervallen();
     throw;
   }
+  // Committed by the frame's host: the notes go with that commit.
+  FKopieVergunning.MetDeCommit();
+  FKopieAanhangsel.MetDeCommit();
 }
 
 void TsfmVergunning::DeleteVergunning() {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "uOpslagNotitie.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -66,9 +68,10 @@ class TsfmVergunning : public QWidget {
 
   // The stored file name of a chosen file: a copy in the subject's folder
   // under the first free name when the file exists and the area imports
-  // added permits, else the text as entered; empty when the copy failed.
-  // Apostrophes doubled.
-  QString GetPad(const QString& FullFileName);
+  // added permits (made through Kopie, noted until its row is committed),
+  // else the text as entered; empty when the copy failed. Apostrophes
+  // doubled.
+  QString GetPad(const QString& FullFileName, TKopieMetNotitie& Kopie);
 
   void cbxVergunningChange();
   void chkOpschortingClick();
@@ -127,5 +130,8 @@ class TsfmVergunning : public QWidget {
   int FOldItemIndex = 0;
   QString FPadVergunning;
   QString FPadAanhangsel;
+  // The copies Check made, until SchrijfVergunning writes their rows.
+  TKopieMetNotitie FKopieVergunning;
+  TKopieMetNotitie FKopieAanhangsel;
   bool FChangeAttached = false;
 };

@@ -12,6 +12,7 @@
 #include "RaisedMessage.h"
 #include "qvdblib.h"
 #include "uExternDocument.h"
+#include "uOpslagNotitie.h"
 #include "uZavDatabase.h"
 
 using couplingtest::RaisedMessage;
@@ -22,6 +23,8 @@ class ExternDocumentTest : public AppDbTest {
  protected:
   void SetUp() override {
     AppDbTest::SetUp();
+    // The notes of the copies a test leaves go with its folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FData.path()));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (2, 'Noord')"));
     SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")), 2);
     SetSetting(QStringLiteral("documentnummer"), QStringLiteral("DHW-"), 2);
@@ -65,7 +68,13 @@ class ExternDocumentTest : public AppDbTest {
     return Text(QStringLiteral("select %1 from document order by documentid desc rows 1").arg(Naam));
   }
 
+  void TearDown() override {
+    qunsetenv("XDG_DATA_HOME");
+    AppDbTest::TearDown();
+  }
+
   QTemporaryDir FDir;
+  QTemporaryDir FData;
   int FSubject = 0;
   int FZaak = 0;
   int FProces = 0;
@@ -216,6 +225,30 @@ TEST(ExternBestandsnaam, ANameKeepsWhatAWindowsNameCanHoldAndIsNeverHidden) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Naam);
     EXPECT_EQ(ExternBestandsnaam(QString::fromUtf8(c.Naam)), QString::fromUtf8(c.Bestand));
+  }
+}
+
+// A local copy of no message (the documents list's fetch, a request's
+// attachment) is noted until its caller commits: when the caller's unit is
+// undone instead, or the program stops before its commit, the next store
+// removes the copy; committed, it stays with its row.
+TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
+  const QDir notities(FData.filePath(QStringLiteral("toevoegen")));
+  for (const bool vastgelegd : {true, false}) {
+    SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
+    TExternDocument d = Lokaal(vastgelegd ? QStringLiteral("vast.pdf") : QStringLiteral("weg.pdf"));
+    d.AddToDb(-1, -1, -1, false);
+    const QString kopie = d.OpgeslagenBestand();
+    ASSERT_TRUE(QFileInfo::exists(kopie));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    if (vastgelegd)
+      ZavDatabase->CommitRetaining();
+    else
+      ZavDatabase->RollbackRetaining();
+    RuimOnafgemaakteToevoegingenOp();
+    EXPECT_EQ(QFileInfo::exists(kopie), vastgelegd);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document where pad = '%1'").arg(kopie)), vastgelegd ? 1 : 0);
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
   }
 }
 

@@ -262,6 +262,42 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
   qunsetenv("XDG_DATA_HOME");
 }
 
+// A letter's production killed just before or just after its name is
+// claimed leaves at most that empty file and its note; the next letter
+// decides them (the killed program's transaction ended with it): one file
+// per row, and no note.
+TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  Template(QStringLiteral("brief.txt"), QStringLiteral("Brief\n"));
+  ZavDatabase->CommitRetaining();
+  const QDir brieven(Letter(QString()));
+  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
+  const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject);
+  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim"}) {
+    SCOPED_TRACE(punt);
+    QProcess werkplek;
+    werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    werkplek.start(QStringLiteral(CALVANE_WRITE_PEER),
+                   {testsupport::FirebirdDataFolder(), FDb->DatabaseString(), QString::fromLatin1(punt),
+                    QStringLiteral("brief"), QString::number(FSubject), QString::number(FProces), QStringLiteral("1")});
+    ASSERT_TRUE(werkplek.waitForFinished(120000));
+    EXPECT_EQ(werkplek.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    const int voor = CommittedInt(rijen);
+    // Only a claim that was made left its file.
+    EXPECT_EQ(brieven.entryList(QDir::Files).size(), voor + (qstrcmp(punt, "TPapaTekstProd.NaClaim") == 0 ? 1 : 0));
+    FNotes->Clear();
+
+    FProd.GenerateDocument(QStringLiteral("brief"));
+    EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CommittedInt(rijen), voor + 1);
+    EXPECT_EQ(brieven.entryList(QDir::Files).size(), CommittedInt(rijen));
+    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  qunsetenv("XDG_DATA_HOME");
+}
+
 // Another workstation holds the process's document counter (its own
 // registration not yet committed): the letter waits for it a bounded time
 // with the database's lock timeout, never by trying again and again, then

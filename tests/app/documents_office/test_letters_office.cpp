@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "AppDbTest.h"
 #include "DocxTestFiles.h"
 #include "uDocxPackage.h"
 #include "uOfficeConverter.h"
 #include "uOpener.h"
+#include "uTestPoint.h"
 #include "uTekstProduktie.h"
 #include "uZavDatabase.h"
 
@@ -199,6 +202,38 @@ TEST_F(LettersOfficeTest, EachLetterIsPrintedAsOnePdfAndRegistered) {
   }
   EXPECT_EQ(letters.Rtf.Rows, 1);
   EXPECT_EQ(letters.Docx.Rows, 2);
+}
+
+// A converted letter that cannot take the place of its target (here a
+// folder stands there by then; the target's extension in capitals, so the
+// converter writes beside it) says so in Dutch, with what to do.
+QString gDoel;
+TEST_F(LettersOfficeTest, AConvertedLetterThatCannotTakeItsPlaceSaysWhyInDutch) {
+  QTemporaryDir dir;
+  TPapaTekstProd::SetWerkMap(dir.filePath(QStringLiteral("werk")));
+  const QString bron = dir.filePath(QStringLiteral("kort.rtf"));
+  WriteText(bron, "{\\rtf1\\ansi\\deff0 Beste lezer\\par\n}\n");
+  gDoel = dir.filePath(QStringLiteral("doel/KORT.RTF"));
+  QDir().mkpath(dir.filePath(QStringLiteral("doel")));
+  TTekstProduktie prod;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "TPapaTekstProd.VoorVervangen") != 0) return;
+    QFile::remove(gDoel);
+    QDir().mkpath(gDoel + QStringLiteral("/inhoud"));
+  };
+  try {
+    prod.ProduceDocument(bron, gDoel);
+    ADD_FAILURE() << "saved";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ExceptionMessage(e),
+              QStringLiteral("Kan document '%1' niet opslaan: het nieuwe document kon niet op de plaats van het oude "
+                             "gezet worden (%2). Sluit het document als het elders geopend is en probeer het opnieuw.")
+                  .arg(gDoel, QString::fromLocal8Bit(std::strerror(EISDIR))));
+  }
+  TestPointHook = nullptr;
+  EXPECT_TRUE(QFileInfo(gDoel).isDir());
+  // The converted file went.
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("doel"))).entryList(QDir::Files), QStringList());
 }
 
 }  // namespace

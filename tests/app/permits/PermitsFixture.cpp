@@ -1,6 +1,7 @@
 #include "PermitsFixture.h"
 
 #include <QDir>
+#include <QFile>
 
 #include "TestSupport.h"
 #include "qvdblib.h"
@@ -13,6 +14,8 @@ using apptest::Lit;
 void PermitsTest::SetUp() {
   AppDbTest::SetUp();
   ASSERT_TRUE(FDir.isValid());
+  // The notes of the copies a test leaves go with its folder.
+  qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("gebruiker"))));
   modDataParent->SetGebruikernummer(1);
   modData->SetGebruikernummer(1);
   FModules = std::make_unique<TAppModules>(TAppModules::amXmlMotorHelper);
@@ -21,6 +24,7 @@ void PermitsTest::SetUp() {
 }
 
 void PermitsTest::TearDown() {
+  qunsetenv("XDG_DATA_HOME");
   SetPrintTekstProduktie(nullptr);
   FModules.reset();
   AppDbTest::TearDown();

@@ -275,18 +275,20 @@ TEST_F(VergunningTest, AChosenFileIsCopiedIntoTheSubjectFolder) {
   bezet.close();
 
   Start(esNewVergunning);
-  EXPECT_EQ(FFrame->GetPad(bron), QStringLiteral("vergunning (1).pdf"));
+  // Each copy as the frame keeps it until its row is written.
+  TKopieMetNotitie eerste, tweede, derde, vierde;
+  EXPECT_EQ(FFrame->GetPad(bron, eerste), QStringLiteral("vergunning (1).pdf"));
   EXPECT_TRUE(QFile::exists(SubjectMap(FSubject) + QStringLiteral("/vergunning (1).pdf")));
   // What stands under the next name, also what no look-up sees (a link to
   // nowhere, as a file another workstation creates in the same moment), is
   // left as it is.
   ASSERT_TRUE(QFile::link(SubjectMap(FSubject) + QStringLiteral("/elders.pdf"),
                           SubjectMap(FSubject) + QStringLiteral("/vergunning (2).pdf")));
-  EXPECT_EQ(FFrame->GetPad(bron), QStringLiteral("vergunning (3).pdf"));
+  EXPECT_EQ(FFrame->GetPad(bron, tweede), QStringLiteral("vergunning (3).pdf"));
   EXPECT_FALSE(QFileInfo::exists(SubjectMap(FSubject) + QStringLiteral("/elders.pdf")));
-  EXPECT_EQ(FFrame->GetPad(QStringLiteral("/nergens/d'n.pdf")), QStringLiteral("/nergens/d''n.pdf"));
+  EXPECT_EQ(FFrame->GetPad(QStringLiteral("/nergens/d'n.pdf"), derde), QStringLiteral("/nergens/d''n.pdf"));
   SetSetting(QStringLiteral("importeer_toegevoegde_vergunning"), QStringLiteral("nee"));
-  EXPECT_EQ(FFrame->GetPad(bron), bron);
+  EXPECT_EQ(FFrame->GetPad(bron, vierde), bron);
 }
 
 TEST_F(VergunningTest, TextsWithApostrophesAreStoredAsTyped) {

@@ -47,6 +47,7 @@
 #include "uOstvFoRequest.h"
 #include "uPDFCreator.h"
 #include "uStapResultaten.h"
+#include "uShowPersoon.h"
 #include "uTekstProduktie.h"
 #include "uTestPoint.h"
 #include "uXmlDom.h"
@@ -116,6 +117,8 @@ bool Write(int argc, char** argv) {
       if (!modData->VoegDocumentToe(Arg(argv, 5), -1, Arg(argv, 6), QString::fromLocal8Bit(argv[7]),
                                     QStringLiteral("brief")))
         return false;
+  } else if (write == "persoon" && argc == 7) {
+    if (!VoegPersoonDocumentToe(1, Arg(argv, 5), QString::fromLocal8Bit(argv[6]), QStringLiteral("Brief"))) return false;
   } else if (write == "brief" && argc == 8) {
     TOpenerRecorder opener;
     TNotificationRecorder meldingen;  // a failed letter's dialog would wait for a click
