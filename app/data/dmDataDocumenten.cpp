@@ -346,43 +346,14 @@ bool TmodData::VoegDocumentToe(int SubjectID, int AProduktTypeNR, int AProcesID,
 
 bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
                                    const std::function<void(const QString& Target)>& Registreer) {
-  RuimOnafgemaakteToevoegingenOp();
-  if (!QFileInfo::exists(AFileName)) {
-    ShowError(Fmt(QStringLiteral("Bronbestand niet gevonden (%s)"), AFileName));
-    return false;
-  }
-  const QString wanted = GetSubjectFileName(SubjectID, AFileName);
-  QDir().mkpath(QFileInfo(wanted).absolutePath());
+  // The copy is claimed and noted as every store's copy is: a lost answer
+  // keeps it until the database says, a screen's open unit takes its note
+  // along to its own commit or cancel.
   QString message;
-  const QString target = ClaimUniqueFileName(wanted, message);
-  if (target.isEmpty()) {
+  if (BewaarKopie(AFileName, GetSubjectFileName(SubjectID, AFileName), Registreer, message).isEmpty()) {
     ShowError(message);
     return false;
   }
-  // The claimed copy is noted, in the user's own folder, until its row is
-  // committed: a copy whose add was stopped dead goes at the next add.
-  TToevoegNotitie notitie;
-  if (!notitie.Schrijf(target, QFileInfo(AFileName).size(), message) ||
-      !CopyFileIntoClaimed(AFileName, target, message)) {
-    TryDeleteFile(target);
-    notitie.Weg();
-    ShowError(message);
-    return false;
-  }
-  try {
-    notitie.Eenheid();
-    Registreer(target);
-  } catch (const ECommitUitkomstOnbekend&) {
-    // Perhaps stored: the copy and its note stay until the database says.
-    notitie.Laat();
-    throw;
-  } catch (...) {
-    // No row: the copy this call made goes.
-    TryDeleteFile(target);
-    notitie.Weg();
-    throw;
-  }
-  notitie.Weg();
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
     DeleteFileOrRenameOld(AFileName, true);
   return true;
