@@ -63,7 +63,7 @@ class KopieOpslagTest : public VerseonTest {
           {"corsa_folderdocrelation", QStringLiteral("IN_MAP")}})
       SetSetting(QString::fromLatin1(naam), waarde);
     FSubject = AddSubject(QStringLiteral("Cafe"));
-    AddProces(FSubject, 1);
+    FEigenProces = AddProces(FSubject, 1);
     FForm->SetSubjectID(FSubject);
     FCorsaModule.SetHuidigGebied(1);
     FPersoon = ZavDatabase->GetAnyID(QStringLiteral("GEN_PERSOONID"));
@@ -109,6 +109,11 @@ class KopieOpslagTest : public VerseonTest {
            frame.Finalize();
          },
          QStringLiteral("select count(*) from vergunning where subjectnr = %1").arg(FSubject)},
+        {"toevoegen",
+         [this](const QString& Bron) {
+           modData->AddDocumentQuery(FSubject, 1, FEigenProces, Bron, QStringLiteral("Brief"));
+         },
+         QStringLiteral("select count(*) from document where subjectnr = %1 and externid is null").arg(FSubject)},
         {"corsa",
          [this](const QString& Bron) {
            const QString id = QStringLiteral("C-%1").arg(++FVolgend);
@@ -146,6 +151,7 @@ class KopieOpslagTest : public VerseonTest {
   TmodCorsaKoppeling FCorsaModule;
   int FSubject = 0;
   int FPersoon = 0;
+  int FEigenProces = 0;
   int FVolgend = 0;
 };
 
