@@ -144,10 +144,15 @@ void CopyFolder(const QString& from, const QString& to) {
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isSymLink() && existing.size() == QFileInfo(source).size()) continue;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+      // QFile says why in English: the reason is asked of the system again.
+      const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+      const int error = fd < 0 ? errno : EIO;
+      if (fd >= 0) ::close(fd);
       throw Exception(QStringLiteral("Kan het bestand %1 van Firebird niet lezen: %2. Vraag de beheerder Firebird "
                                      "opnieuw te installeren.")
-                          .arg(QDir::toNativeSeparators(source), in.errorString()));
+                          .arg(QDir::toNativeSeparators(source), ErrorReasonText(error)));
+    }
     if (existing.isSymLink()) QFile::remove(target);
     WriteFileIfChanged(target, in.readAll());
   }
@@ -547,14 +552,12 @@ QString EngineFileUnusableText(const QString& Path, const QString& Locks, const 
                           "het programma daarna opnieuw.")
         .arg(named, owner, account, inUse, locks);
   // Only the administrator gives a file to another account; its owner may
-  // remove it, where nothing uses it and the folder lets him.
+  // remove it where the folder lets him, and it is advised only where
+  // nothing uses the folder.
   const bool ownerRemoves = Facts.Owner == Facts.FolderOwner || Facts.Sticky;
-  const QString byOwner =
-      Facts.Owner == 0 || qint64(Facts.Owner) == Facts.EngineAccount || !ownerRemoves
-          ? QString()
-          : QStringLiteral(", of de gebruiker %1 om het te verwijderen zodra geen programma op deze programmamap meer "
-                           "draait")
-                .arg(owner);
+  const QString byOwner = Facts.Owner == 0 || qint64(Facts.Owner) == Facts.EngineAccount || !ownerRemoves || !Sure
+                              ? QString()
+                              : QStringLiteral(", of de gebruiker %1 om het te verwijderen").arg(owner);
   return QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Vraag de "
                         "beheerder om de map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen programma op "
                         "deze programmamap meer draait%6, en start het programma daarna opnieuw.")
@@ -1468,6 +1471,7 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
   std::unique_lock<std::mutex> lock(state->Mutex);
   const auto finished = [&] { return state->Finished; };
   const QDeadlineTimer longest(qint64(kAttachWaitSeconds) * 1000);
+  QDeadlineTimer nextLook(0);
   const QString database = QFileInfo(databaseString).absoluteFilePath();
   const auto leave = [&](const QString& Refusal) {
     state->Left = true;
@@ -1487,8 +1491,12 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
       // Waiting on no file there: on a lock in the engine's lock table,
       // which a stopped process never lets go, and another only as long as
       // it takes.
+      // The processes are looked through twice a second, and once more at
+      // the bound.
       QString refusal;
-      if (!waits && ::stat(QFile::encodeName(database).constData(), &info) == 0) {
+      const bool look = nextLook.hasExpired() || longest.hasExpired();
+      if (look) nextLook.setRemainingTime(500);
+      if (!waits && look && ::stat(QFile::encodeName(database).constData(), &info) == 0) {
         bool hidden = false;
         const QList<TFileUser> users = FileUsers(info, hidden);
         const bool stopped = std::any_of(users.begin(), users.end(), [](const TFileUser& U) { return U.Stopped; });
