@@ -1378,6 +1378,31 @@ QString UserText(const TFileUser& User) {
   return program + QStringLiteral(" van de gebruiker %1").arg(AccountName(User.Account));
 }
 
+// The refusal of a database file this account may not read and write
+// (Error: why not), with what to do and who can.
+QString DatabaseUnusableText(const QString& Database, const struct stat& Info, int Error) {
+  const QString named = Named(Database, false);
+  const QString account = AccountName(::geteuid());
+  if (Error == EROFS)
+    return QStringLiteral("%1 (de database) staat op een schijf die alleen te lezen is, en het programma moet haar ook "
+                          "schrijven. Vraag de beheerder die schijf te laten beschrijven, en start het programma daarna "
+                          "opnieuw.")
+        .arg(named);
+  if (Info.st_uid == ::geteuid())
+    return QStringLiteral("%1 (de database) is van de gebruiker %2 zelf, maar die mag het niet lezen en schrijven. Geef "
+                          "het weer lees- en schrijfrechten voor de gebruiker %2 (chmod u+rw), en start het programma "
+                          "daarna opnieuw.")
+        .arg(named, account);
+  const qint64 engine = EngineAccount();
+  const QString whom = Info.st_uid == 0 || qint64(Info.st_uid) == engine
+                           ? QStringLiteral("de beheerder")
+                           : QStringLiteral("de gebruiker %1 of de beheerder").arg(AccountName(Info.st_uid));
+  return QStringLiteral("%1 (de database) is van de gebruiker %2, en de gebruiker %3 mag het niet lezen en schrijven. "
+                        "Vraag %4 de gebruiker %3 lees- en schrijfrechten op het bestand te geven, en start het "
+                        "programma daarna opnieuw.")
+      .arg(named, AccountName(Info.st_uid), account, whom);
+}
+
 // The refusal of an attach that waits in the engine, on no file of the lock
 // folder: for a lock on the database (in the engine's lock table) that
 // another process holds. A stopped process that has the database open is
@@ -1528,6 +1553,11 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
                                      "openen. %3, en start het programma daarna opnieuw.")
                           .arg(Named(database, false), holder, advice));
     }
+    // The engine says so in English too where this account may not read
+    // and write the database file.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS) && ::stat(QFile::encodeName(database).constData(), &info) == 0)
+      throw Exception(DatabaseUnusableText(database, info, errno));
     std::rethrow_exception(state->Error);
   }
 }

@@ -116,7 +116,9 @@ class EDiskFull : public Exception {
 // table, is refused at once past kLockWaitSeconds where a stopped process
 // has the database open, and else past kAttachWaitSeconds, naming the
 // processes that have it open. An attach refused by the engine because
-// another process holds the database file locked names that process.
+// another process holds the database file locked names that process, and
+// one refused because this account may not read and write that file says
+// so in Dutch, with who can give the rights.
 constexpr int kLockWaitSeconds = 5;
 constexpr int kAttachWaitSeconds = 30;
 void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,

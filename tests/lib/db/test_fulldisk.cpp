@@ -1512,4 +1512,48 @@ TEST(LockFolderAccounts, AFileInTheWayInAStickyLockFolderIsLeftToItsOwner) {
   EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
 }
 
+// A database file that the starting account may not read and write gave
+// the engine's English text: the refusal names the file, its account, and
+// who can give the rights (the account itself for its own file). With the
+// rights, the start works. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, ADatabaseFileTheAccountMayNotUseIsSaidInDutch) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const struct {
+    const char* What;
+    uid_t Owner;
+    mode_t Mode;
+    QString Says;
+  } cases[] = {
+      {"root's", 0, 0600,
+       QStringLiteral("(de database) is van de gebruiker root, en de gebruiker %1 mag het niet lezen en schrijven. Vraag "
+                      "de beheerder de gebruiker %1 lees- en schrijfrechten op het bestand te geven")
+           .arg(kClerk)},
+      {"a colleague's, to read only", kColleague, 0640,
+       QStringLiteral("(de database) is van de gebruiker %1, en de gebruiker %2 mag het niet lezen en schrijven. Vraag de "
+                      "gebruiker %1 of de beheerder de gebruiker %2 lees- en schrijfrechten op het bestand te geven")
+           .arg(kColleague)
+           .arg(kClerk)},
+      {"its own, to read only", kClerk, 0400,
+       QStringLiteral("(de database) is van de gebruiker %1 zelf, maar die mag het niet lezen en schrijven. Geef het "
+                      "weer lees- en schrijfrechten voor de gebruiker %1 (chmod u+rw)")
+           .arg(kClerk)},
+  };
+  TOpenUmask open;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    const QByteArray path = QFile::encodeName(folder.Database);
+    ASSERT_EQ(::chown(path.constData(), each.Owner, kClerksGroup), 0);
+    ASSERT_EQ(::chmod(path.constData(), each.Mode), 0);
+    TPeer clerk(AsAccount(kClerk));
+    EXPECT_EQ(clerk.Send(folder.Connect).toStdString(),
+              (QStringLiteral("error Exception|") + NamedFile(folder.Database) + QLatin1Char(' ') + each.Says +
+               QStringLiteral(", en start het programma daarna opnieuw."))
+                  .toStdString());
+    ASSERT_EQ(::chmod(path.constData(), 0666), 0);
+    EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+    EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+  }
+}
+
 }  // namespace
