@@ -1324,41 +1324,52 @@ struct TFileUser {
   bool Stopped = false;  // stopped by a signal (Ctrl+Z) or held by a debugger
 };
 
-// The processes that have the file open (by their open files in /proc);
-// Hidden tells whether there were processes this one may not look into.
+// The processes that have the file open: those that hold a lock on it (the
+// engine holds one on a database for as long as it has it open), which
+// /proc/locks shows to every account, and those with it among their open
+// files in /proc, as far as this process may look (all of them as root,
+// else those of its own account that allow it). Hidden tells whether there
+// were processes it may not look into.
 QList<TFileUser> FileUsers(const struct stat& File, bool& Hidden) {
-  QList<TFileUser> users;
+  QList<qint64> pids;
+  const QList<TFileLockEntry> locks = FileLocks();
+  for (const bool device : {true, false}) {
+    for (const TFileLockEntry& entry : locks)
+      if (!entry.Waiting && entry.Pid > 0 && entry.Pid != ::getpid() && SameFile(entry, File, device) &&
+          !pids.contains(entry.Pid))
+        pids << entry.Pid;
+    if (!pids.isEmpty()) break;
+  }
   Hidden = false;
-  const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& name : pids) {
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool ok = false;
     const qint64 pid = name.toLongLong(&ok);
-    if (!ok || pid == ::getpid()) continue;
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-    DIR* folder = ::opendir(QFile::encodeName(fds).constData());
+    if (!ok || pid == ::getpid() || pids.contains(pid)) continue;
+    DIR* folder = ::opendir(QFile::encodeName(QStringLiteral("/proc/%1/fd").arg(pid)).constData());
     if (!folder) {
       if (errno == EACCES || errno == EPERM) Hidden = true;
       continue;
     }
-    bool opened = false;
     while (const struct dirent* entry = ::readdir(folder)) {
       struct stat info {};
-      if (entry->d_name[0] == '.' ||
-          ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || info.st_ino != File.st_ino ||
-          info.st_dev != File.st_dev)
-        continue;
-      opened = true;
-      break;
+      if (entry->d_name[0] != '.' && ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 &&
+          info.st_ino == File.st_ino && info.st_dev == File.st_dev) {
+        pids << pid;
+        break;
+      }
     }
     ::closedir(folder);
-    if (!opened) continue;
+  }
+  QList<TFileUser> users;
+  for (const qint64 pid : pids) {
     TFileUser user;
     user.Pid = pid;
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (comm.open(QIODevice::ReadOnly)) user.Program = QString::fromLocal8Bit(comm.readAll().trimmed());
-    struct stat process {};
-    if (::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(pid)).constData(), &process) == 0)
-      user.Account = process.st_uid;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Uid:")) user.Account = uid_t(line.mid(4).simplified().split(' ').value(1).toUInt());
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.open(QIODevice::ReadOnly)) {
       const QByteArray text = stat.readAll();
@@ -1437,12 +1448,11 @@ QString AttachWaitText(const QString& Database, const QList<TFileUser>& Users, b
   if (!users.isEmpty())
     who = QStringLiteral(" De database is ook geopend door %1%2.")
               .arg(users.join(QStringLiteral(", ")),
-                   Hidden ? QStringLiteral(" (en misschien door programma's van andere gebruikers, die het programma "
-                                           "niet kan nagaan)")
+                   Hidden ? QStringLiteral(" (en misschien door programma's waarin het programma niet mag kijken)")
                           : QString());
   else
     who = Hidden ? QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan: het mag "
-                                  "niet kijken in de programma's van andere gebruikers.")
+                                  "niet in elk programma op deze computer kijken.")
                  : QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan.");
   return QStringLiteral("Het programma kan de database niet openen: het wacht al langer dan %1 seconden op een "
                         "vergrendeling van %2.%3 Sluit de andere programma's op deze database af, of vraag de "

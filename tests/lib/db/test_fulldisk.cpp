@@ -1379,6 +1379,20 @@ TEST(StartRefusals, TheAdviceSaysOnlyWhatTheReaderCanDo) {
   }
 }
 
+// The refusal of a start blocked by a stopped program (a copy of the peer)
+// of the account that has the database open.
+QString StoppedRefusal(qint64 Pid, const QString& Account) {
+  return QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al langer dan %1 "
+                        "seconden op een vergrendeling van de database. Het programma %2 (proces %3) van de gebruiker "
+                        "%4 heeft de database open en is stilgezet (met Ctrl+Z of door een debugger), en laat zo zijn "
+                        "vergrendelingen niet los. Laat dat programma verder gaan (\"kill -CONT %3\", of \"fg\" in de "
+                        "terminal waarin het stilstaat) of sluit het af, en start het programma daarna opnieuw.")
+      .arg(kLockWaitSeconds)
+      .arg(QFileInfo(QStringLiteral(CALVANE_DB_PEER)).fileName().left(15))
+      .arg(Pid)
+      .arg(Account);
+}
+
 // A program stopped (Ctrl+Z, a debugger) with the database open keeps the
 // engine's locks on it, and a start waited for them without end and
 // without a word: it now ends past its bound with the refusal naming that
@@ -1401,18 +1415,7 @@ TEST(LockRecords, AStartBlockedOnTheDatabaseItselfEndsNamingWhatHoldsIt) {
     TPeer peer;
     const QString refused = peer.Send(connect);
     ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGCONT), 0);
-    EXPECT_EQ(refused.toStdString(),
-              QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al langer dan %1 "
-                             "seconden op een vergrendeling van de database. Het programma %2 (proces %3) van de "
-                             "gebruiker %4 heeft de database open en is stilgezet (met Ctrl+Z of door een debugger), en "
-                             "laat zo zijn vergrendelingen niet los. Laat dat programma verder gaan (\"kill -CONT %3\", "
-                             "of \"fg\" in de terminal waarin het stilstaat) of sluit het af, en start het programma "
-                             "daarna opnieuw.")
-                  .arg(kLockWaitSeconds)
-                  .arg(QFileInfo(QStringLiteral(CALVANE_DB_PEER)).fileName().left(15))
-                  .arg(stopped.Pid())
-                  .arg(account)
-                  .toStdString());
+    EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), account).toStdString());
     EXPECT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
     EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
     EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
@@ -1554,6 +1557,27 @@ TEST(LockFolderAccounts, ADatabaseFileTheAccountMayNotUseIsSaidInDutch) {
     EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
     EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
   }
+}
+
+// A stopped program whose open files the starting program may not look
+// into (as those of a process that changed its account): it is found by
+// the lock it holds on the database, and named. Runs as root (the two
+// programs run as another account); skipped elsewhere.
+TEST(LockFolderAccounts, AStoppedProgramIsFoundByItsLockWhereItsOpenFilesAreHidden) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  TSharedFolder folder;
+  TPeer stopped(AsAccount(kClerk));
+  ASSERT_EQ(stopped.Send(QStringLiteral("hide")).toStdString(), "ok");
+  ASSERT_EQ(stopped.Send(folder.Connect).toStdString(), "ok");
+  ASSERT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
+  ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGSTOP), 0);
+  TPeer peer(AsAccount(kClerk));
+  const QString refused = peer.Send(folder.Connect);
+  ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGCONT), 0);
+  EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), QString::number(kClerk)).toStdString());
+  EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
 }  // namespace
