@@ -1580,4 +1580,44 @@ TEST(LockFolderAccounts, AStoppedProgramIsFoundByItsLockWhereItsOpenFilesAreHidd
   EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
+// A file of the engine's installation that the starting account may not
+// read (its character sets, copied into the program folder) is said with
+// its reason in Dutch, not the system's English text. Runs as root (the
+// start runs as another account); skipped elsewhere.
+TEST(LockFolderAccounts, AnUnreadableFileOfTheEnginesInstallationIsSaidInDutch) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QString real = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+  if (!QFileInfo::exists(real + QStringLiteral("/firebird.msg"))) GTEST_SKIP() << "no installation at " << real.toStdString();
+  // An installation of its own: links to the real one, its message file and
+  // its character sets copied, one of them for root alone.
+  QTemporaryDir install;
+  ASSERT_EQ(::chmod(QFile::encodeName(install.path()).constData(), 0755), 0);
+  for (const QFileInfo& entry : QDir(real).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString target = install.filePath(entry.fileName());
+    if (entry.fileName() == QLatin1String("firebird.msg")) {
+      ASSERT_TRUE(QFile::copy(entry.absoluteFilePath(), target));
+    } else if (entry.fileName() == QLatin1String("intl")) {
+      ASSERT_TRUE(QDir().mkpath(target));
+      for (const QFileInfo& file : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.canonicalFilePath(), target + QLatin1Char('/') + file.fileName()));
+    } else {
+      ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), target));
+    }
+  }
+  const QString unreadable = install.filePath(QStringLiteral("intl/libfbintl.so"));
+  ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0600), 0);
+  TOpenUmask open;
+  TSharedFolder folder;
+  const QByteArray own = qgetenv("FIREBIRD");
+  qputenv("FIREBIRD", QFile::encodeName(install.path()));
+  TPeer clerk(AsAccount(kClerk));
+  qputenv("FIREBIRD", own);
+  EXPECT_EQ(clerk.Send(folder.Connect).toStdString(),
+            QStringLiteral("error Exception|Kan het bestand %1 van Firebird niet lezen: geen toegang (ontbrekende "
+                           "rechten). Vraag de beheerder Firebird opnieuw te installeren.")
+                .arg(unreadable)
+                .toStdString());
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+}
+
 }  // namespace
