@@ -1620,4 +1620,26 @@ TEST(LockFolderAccounts, AnUnreadableFileOfTheEnginesInstallationIsSaidInDutch) 
   EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
 }
 
+// A database on a disk that can only be read gave the engine's English
+// text: the refusal names the file and says so. Needs a mountable tmpfs
+// (root); skipped elsewhere.
+TEST(FullDisk, ADatabaseOnADiskThatCanOnlyBeReadIsSaidInDutch) {
+  QTemporaryDir data;
+  const QString disk = data.filePath(QStringLiteral("disk"));
+  ASSERT_TRUE(QDir().mkpath(disk));
+  testsupport::TSmallDisk small(disk, QStringLiteral("64m"));
+  if (!small.Mounted()) GTEST_SKIP() << kNoDisk;
+  const QString database = disk + QStringLiteral("/vol.fdb");
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  ASSERT_TRUE(small.ReadOnly());
+  TPeer peer;
+  EXPECT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(),
+            QStringLiteral("error Exception|%1 (de database) staat op een schijf die alleen te lezen is, en het "
+                           "programma moet haar ook schrijven. Vraag de beheerder die schijf te laten beschrijven, en "
+                           "start het programma daarna opnieuw.")
+                .arg(NamedFile(database))
+                .toStdString());
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
 }  // namespace
