@@ -1525,9 +1525,8 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
       const QString holder = waits ? HolderText(FindLockHolder(info), advice) : QString();
       // Waiting on no file there: on a lock in the engine's lock table,
       // which a stopped process never lets go, and another only as long as
-      // it takes.
-      // The processes are looked through twice a second, and once more at
-      // the bound.
+      // it takes. The processes are looked through twice a second, and once
+      // more at the bound.
       QString refusal;
       const bool look = nextLook.hasExpired() || longest.hasExpired();
       if (look) nextLook.setRemainingTime(500);
@@ -1565,9 +1564,11 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
     }
     // The engine says so in English too where this account may not read
     // and write the database file.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EROFS) && ::stat(QFile::encodeName(database).constData(), &info) == 0)
-      throw Exception(DatabaseUnusableText(database, info, errno));
+    const int access =
+        ::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if ((access == EACCES || access == EPERM || access == EROFS) &&
+        ::stat(QFile::encodeName(database).constData(), &info) == 0)
+      throw Exception(DatabaseUnusableText(database, info, access));
     std::rethrow_exception(state->Error);
   }
 }
