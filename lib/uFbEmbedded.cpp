@@ -1,5 +1,6 @@
 #include "uFbEmbedded.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <firebird/Interface.h>
@@ -24,6 +25,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,15 +60,19 @@ bool IsInstallFolder(const QString& folder) {
 }
 
 QString ErrorReasonText(int Error);
+QString SizeText(qint64 bytes);
+qint64 FileSizeLimit();
 qint64 FreeSpace(const QString& folder);
 [[noreturn]] void RaiseDiskFull(const QString& folder, qint64 available, qint64 needed = kMinFreeDiskSpace);
 [[noreturn]] void RaiseFileSizeLimit(const QString& What, qint64 Needed);
+[[noreturn]] void RaiseTooLarge(const QString& Path, qint64 Size);
 
 // What the program makes for the engine could not be made: a full disk and
-// a file size limit are said as such, anything else with its reason.
-[[noreturn]] void RaiseNotMade(const QString& Path, int Error, const QString& What) {
+// a file too large are said as such, anything else with its reason. Size is
+// what the file was to hold.
+[[noreturn]] void RaiseNotMade(const QString& Path, int Error, const QString& What, qint64 Size = 0) {
   if (Error == ENOSPC || Error == EDQUOT) RaiseDiskFull(QFileInfo(Path).path(), FreeSpace(QFileInfo(Path).path()));
-  if (Error == EFBIG) RaiseFileSizeLimit(QDir::toNativeSeparators(Path), kMinFreeDiskSpace);
+  if (Error == EFBIG) RaiseTooLarge(Path, Size);
   throw Exception(QStringLiteral("Kan %1 %2 niet maken: %3. Verhelp dat en start het programma opnieuw.")
                       .arg(What, QDir::toNativeSeparators(Path), ErrorReasonText(Error)));
 }
@@ -109,7 +115,7 @@ void WriteFileIfChanged(const QString& path, const QByteArray& content) {
   if (error == 0 && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) error = errno;
   if (error == 0) return;
   ::unlink(temporary.constData());
-  RaiseNotMade(path, error, QStringLiteral("het bestand"));
+  RaiseNotMade(path, error, QStringLiteral("het bestand"), content.size());
 }
 
 void EnsureSymlink(const QString& link, const QString& target) {
@@ -138,10 +144,15 @@ void CopyFolder(const QString& from, const QString& to) {
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isSymLink() && existing.size() == QFileInfo(source).size()) continue;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+      // QFile says why in English: the reason is asked of the system again.
+      const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+      const int error = fd < 0 ? errno : EIO;
+      if (fd >= 0) ::close(fd);
       throw Exception(QStringLiteral("Kan het bestand %1 van Firebird niet lezen: %2. Vraag de beheerder Firebird "
                                      "opnieuw te installeren.")
-                          .arg(QDir::toNativeSeparators(source), in.errorString()));
+                          .arg(QDir::toNativeSeparators(source), ErrorReasonText(error)));
+    }
     if (existing.isSymLink()) QFile::remove(target);
     WriteFileIfChanged(target, in.readAll());
   }
@@ -286,13 +297,6 @@ QString Named(const QString& Path, bool Folder) {
       .arg(QFileInfo(Path).fileName(), QDir::toNativeSeparators(QFileInfo(Path).path()));
 }
 
-// Whom to ask about a file of an account: that user, or for files of root
-// and of the engine's own account the administrator.
-QString WhomToAsk(uid_t Owner) {
-  if (Owner == 0 || qint64(Owner) == EngineAccount()) return QStringLiteral("de beheerder");
-  return QStringLiteral("de gebruiker %1").arg(AccountName(Owner));
-}
-
 // A lock of a process on a file, as /proc/locks lists it.
 struct TFileLockEntry {
   bool Waiting = false;  // asked for, not had yet
@@ -414,32 +418,43 @@ QString HeldTooLongText(const QString& Path, const struct stat& Info, const QStr
   throw Exception(HeldTooLongText(Path, Info, holder, advice, Blocked));
 }
 
+// The facts about a file (or folder) in the way that its refusal needs.
+TInTheWay FactsOf(const QString& Path, const struct stat& Info) {
+  TInTheWay facts;
+  facts.Folder = S_ISDIR(Info.st_mode);
+  facts.Self = ::geteuid();
+  facts.Owner = Info.st_uid;
+  facts.EngineAccount = EngineAccount();
+  const QByteArray folder = QFile::encodeName(QFileInfo(Path).path());
+  struct stat folderInfo {};
+  if (::stat(folder.constData(), &folderInfo) == 0) {
+    facts.FolderOwner = folderInfo.st_uid;
+    facts.Sticky = folderInfo.st_mode & S_ISVTX;
+  }
+  facts.FolderWritable = ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  return facts;
+}
+
 // A file in the lock folder (or the folder itself) that this account may
-// not use. Removing the folder is advised only where the program made sure
-// that no process uses it (Sure) and this account may remove it; otherwise
-// the administrator is to give it to this account (only the administrator
-// can give a file to another account) once no program runs on the folder.
+// not use, named with what to do (see EngineFileUnusableText).
 [[noreturn]] void RaiseEngineFileUnusable(const QString& Path, const struct stat& Info, const QString& Locks,
                                           bool Sure) {
-  const QString folder = QDir::toNativeSeparators(QFileInfo(Path).path());
-  const QString owner = AccountName(Info.st_uid);
-  const QString account = AccountName(::geteuid());
-  const auto mayChange = [](const QString& Folder) {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(Folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-  };
-  if (Sure && mayChange(Locks) && mayChange(QFileInfo(Locks).path()))
-    throw Exception(QStringLiteral("Het bestand %1 in de map %2 is van de gebruiker %3 en kan door de gebruiker %4 niet "
-                                   "gebruikt worden. Geen programma van een andere gebruiker gebruikt die map nu. Sluit "
-                                   "elk ander programma op deze programmamap af en verwijder dan de map %2 (het "
-                                   "programma maakt haar opnieuw), of laat de beheerder de bestanden daarin aan de "
-                                   "gebruiker %4 geven. Start het programma daarna opnieuw.")
-                        .arg(QFileInfo(Path).fileName(), folder, owner, account));
-  const QString inUse = Sure ? QStringLiteral("Geen programma van een andere gebruiker gebruikt die map nu.")
-                             : QStringLiteral("Het programma kan niet nagaan of een ander programma die map nu gebruikt.");
-  throw Exception(QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Vraag "
-                                 "de beheerder om de map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen "
-                                 "programma op deze programmamap meer draait, en start het programma daarna opnieuw.")
-                      .arg(Named(Path, S_ISDIR(Info.st_mode)), owner, account, inUse, QDir::toNativeSeparators(Locks)));
+  const TInTheWay facts = FactsOf(Path, Info);
+  // The lock folder goes with all that is in it: every name there must be
+  // this account's to remove, and the folder itself.
+  bool removable = false;
+  struct stat locksInfo {};
+  if (Sure && ::stat(QFile::encodeName(Locks).constData(), &locksInfo) == 0) {
+    removable = MayRemove(FactsOf(Locks, locksInfo));
+    for (const QFileInfo& file : QDir(Locks).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                           QDir::System)) {
+      struct stat info {};
+      if (!removable) break;
+      removable = ::lstat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) == 0 &&
+                  MayRemove(FactsOf(file.absoluteFilePath(), info));
+    }
+  }
+  throw Exception(EngineFileUnusableText(Path, Locks, facts, Sure, removable));
 }
 
 // One process at a time makes the configuration folder and, before it
@@ -475,6 +490,79 @@ class TStartLock {
 };
 
 }  // namespace
+
+bool MayRemove(const TInTheWay& Facts) {
+  if (Facts.Self == 0) return true;
+  if (!Facts.FolderWritable) return false;
+  return !Facts.Sticky || Facts.Self == Facts.Owner || Facts.Self == Facts.FolderOwner;
+}
+
+namespace {
+
+// Whom to ask about a file of an account: that user, or for files of root
+// and of the engine's own account the administrator.
+QString WhomToAsk(uid_t Owner, qint64 Engine) {
+  if (Owner == 0 || qint64(Owner) == Engine) return QStringLiteral("de beheerder");
+  return QStringLiteral("de gebruiker %1").arg(AccountName(Owner));
+}
+
+}  // namespace
+
+QString RemovalAdvice(const TInTheWay& Facts) {
+  if (MayRemove(Facts)) return QStringLiteral("Verwijder het");
+  const QString self = AccountName(Facts.Self);
+  if (!Facts.FolderWritable) {
+    if (Facts.FolderOwner == Facts.Self)
+      return QStringLiteral("De gebruiker %1 mag in die map niet schrijven, al is de map van die gebruiker: geef de "
+                            "map schrijfrechten voor de gebruiker %1 (chmod u+wx) en verwijder het dan")
+          .arg(self);
+    return QStringLiteral("De gebruiker %1 mag in die map niet schrijven. Vraag %2 het te verwijderen")
+        .arg(self, WhomToAsk(Facts.FolderOwner, Facts.EngineAccount));
+  }
+  // A folder with the sticky bit (as /tmp): only the owner of a name, of
+  // the folder and root remove it.
+  return QStringLiteral("In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker %1. Vraag %2 "
+                        "het te verwijderen")
+      .arg(AccountName(Facts.Owner), WhomToAsk(Facts.Owner, Facts.EngineAccount));
+}
+
+QString EngineFileUnusableText(const QString& Path, const QString& Locks, const TInTheWay& Facts, bool Sure,
+                               bool LocksRemovable) {
+  const QString named = Named(Path, Facts.Folder);
+  const QString account = AccountName(Facts.Self);
+  const QString locks = QDir::toNativeSeparators(Locks);
+  const QString inUse = Sure ? QStringLiteral("Geen programma van een andere gebruiker gebruikt die map nu.")
+                             : QStringLiteral("Het programma kan niet nagaan of een ander programma die map nu gebruikt.");
+  if (Facts.Owner == Facts.Self) {
+    // Its own: the account gives itself the rights back, or, where nothing
+    // uses it, removes it.
+    const QString rights = Facts.Folder ? QStringLiteral("chmod u+rwx") : QStringLiteral("chmod u+rw");
+    const QString remove = Sure && MayRemove(Facts) ? QStringLiteral(" of verwijder het (het programma maakt het "
+                                                                      "opnieuw)")
+                                                    : QString();
+    return QStringLiteral("%1 is van de gebruiker %2 zelf, maar die mag het niet lezen en schrijven. Geef het weer "
+                          "lees- en schrijfrechten voor de gebruiker %2 (%3)%4, en start het programma daarna opnieuw.")
+        .arg(named, account, rights, remove);
+  }
+  const QString owner = AccountName(Facts.Owner);
+  if (Sure && LocksRemovable)
+    return QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Sluit elk "
+                          "ander programma op deze programmamap af en verwijder dan de map %5 (het programma maakt "
+                          "haar opnieuw), of laat de beheerder de bestanden daarin aan de gebruiker %3 geven. Start "
+                          "het programma daarna opnieuw.")
+        .arg(named, owner, account, inUse, locks);
+  // Only the administrator gives a file to another account; its owner may
+  // remove it where the folder lets him, and it is advised only where
+  // nothing uses the folder.
+  const bool ownerRemoves = Facts.Owner == Facts.FolderOwner || Facts.Sticky;
+  const QString byOwner = Facts.Owner == 0 || qint64(Facts.Owner) == Facts.EngineAccount || !ownerRemoves || !Sure
+                              ? QString()
+                              : QStringLiteral(", of de gebruiker %1 om het te verwijderen").arg(owner);
+  return QStringLiteral("%1 is van de gebruiker %2 en kan door de gebruiker %3 niet gebruikt worden. %4 Vraag de "
+                        "beheerder om de map %5 met wat erin staat aan de gebruiker %3 te geven zodra geen programma op "
+                        "deze programmamap meer draait%6, en start het programma daarna opnieuw.")
+      .arg(named, owner, account, inUse, locks, byOwner);
+}
 
 QString FirebirdInstallFolder() {
   const QString own = gPreparedFolder.isEmpty() ? QString() : gPreparedFolder + QStringLiteral("/firebird");
@@ -545,15 +633,25 @@ namespace {
 
 constexpr qint64 kMaxFileBytes = std::numeric_limits<qint64>::max();
 
-// errno's code in Dutch words, for the reasons a start meets; others by
-// their number and the system's text.
+// errno's code in Dutch words, for the reasons a start meets; any other by
+// its number and its name, as the system's own text is English.
 QString ErrorReasonText(int Error) {
   switch (Error) {
     case ENOSPC:
-    case EDQUOT:
       return QStringLiteral("de schijf is vol");
-    case EFBIG:
-      return QStringLiteral("de grootte van bestanden is voor dit programma beperkt (ulimit -f)");
+    case EDQUOT:
+      return QStringLiteral("de schijfruimte die deze gebruiker mag gebruiken (quotum) is op");
+    case EFBIG: {
+      // Said as the limit of this process only where it has one: else the
+      // file system itself allows no larger file.
+      // The size the write would have reached is not known here.
+      const qint64 limit = FileSizeLimit();
+      if (limit >= 0)
+        return QStringLiteral("het bestand zou groter worden dan voor dit programma mag (ulimit -f: %1) of dan het "
+                              "bestandssysteem toestaat")
+            .arg(SizeText(limit));
+      return QStringLiteral("het bestandssysteem staat geen groter bestand toe");
+    }
     case EACCES:
     case EPERM:
       return QStringLiteral("geen toegang (ontbrekende rechten)");
@@ -561,12 +659,48 @@ QString ErrorReasonText(int Error) {
       return QStringLiteral("de schijf is alleen te lezen");
     case ENOENT:
       return QStringLiteral("het bestand of de map bestaat niet");
+    case ENOTDIR:
+      return QStringLiteral("een deel van het pad is geen map");
+    case EISDIR:
+      return QStringLiteral("op die plaats staat een map");
+    case ELOOP:
+      return QStringLiteral("te veel koppelingen achter elkaar in het pad");
+    case ENAMETOOLONG:
+      return QStringLiteral("het pad is te lang");
     case EIO:
       return QStringLiteral("een fout van de schijf (invoer/uitvoer)");
     case EEXIST:
       return QStringLiteral("er staat al iets met die naam");
-    default:
-      return QStringLiteral("systeemfout %1 (%2)").arg(Error).arg(QString::fromLocal8Bit(::strerror(Error)));
+    case EMFILE:
+      return QStringLiteral("dit programma heeft te veel bestanden open");
+    case ENFILE:
+      return QStringLiteral("het systeem heeft te veel bestanden open");
+    case ENOMEM:
+      return QStringLiteral("te weinig geheugen");
+    case EBUSY:
+    case ETXTBSY:
+      return QStringLiteral("het bestand is in gebruik");
+    case EWOULDBLOCK:
+      return QStringLiteral("het bestand is vergrendeld door een ander programma");
+    case ENOLCK:
+      return QStringLiteral("het systeem kan geen vergrendeling meer geven");
+    case EXDEV:
+      return QStringLiteral("de plaatsen liggen op verschillende schijven");
+    case ESTALE:
+      return QStringLiteral("het bestand op de netwerkschijf is er niet meer");
+    case ENXIO:
+    case ENODEV:
+      return QStringLiteral("het apparaat is er niet (meer)");
+    case EOPNOTSUPP:
+    case ENOSYS:
+      return QStringLiteral("het bestandssysteem kan dat niet");
+    case EINTR:
+      return QStringLiteral("onderbroken");
+    default: {
+      const char* name = ::strerrorname_np(Error);
+      return name ? QStringLiteral("systeemfout %1 (%2)").arg(Error).arg(QLatin1String(name))
+                  : QStringLiteral("systeemfout %1").arg(Error);
+    }
   }
 }
 
@@ -607,6 +741,18 @@ qint64 FileSizeLimit() {
                                  "grotere, bijvoorbeeld na \"ulimit -f unlimited\" in de terminal waaruit u het "
                                  "start).")
                       .arg(SizeText(qMax(FileSizeLimit(), qint64(0))), What, SizeText(Needed)));
+}
+
+// A write refused as too large (EFBIG) for a file that was to hold Size
+// bytes: past this process's limit (RLIMIT_FSIZE) only where the file went
+// beyond it, else past what the file system allows a file.
+[[noreturn]] void RaiseTooLarge(const QString& Path, qint64 Size) {
+  const qint64 limit = FileSizeLimit();
+  if (limit >= 0 && Size > limit) RaiseFileSizeLimit(QDir::toNativeSeparators(Path), qMax(Size, kMinFreeDiskSpace));
+  throw EDiskFull(QStringLiteral("%1 kan niet geschreven worden: het bestandssysteem van die map staat een bestand van "
+                                 "die grootte (%2) niet toe. Vraag de beheerder de programmamap op een andere schijf "
+                                 "te zetten, en start het programma daarna opnieuw.")
+                      .arg(Named(Path, false), SizeText(Size)));
 }
 
 // What the embedded connections this process holds open may come to take
@@ -761,28 +907,33 @@ int WriteLockRecord(const QString& locks, qint64 Bytes) {
 bool IsDiskFull(int Error) { return Error == ENOSPC || Error == EDQUOT; }
 
 [[noreturn]] void RaiseRecordUnwritable(const QString& path, int Error) {
-  if (Error == EFBIG) RaiseFileSizeLimit(QDir::toNativeSeparators(path), kLockRecordSize);
+  if (Error == EFBIG) RaiseTooLarge(path, kLockRecordSize);
   const QString folder = QFileInfo(path).path();
-  const QByteArray folderName = QFile::encodeName(folder);
   struct stat standing {};
   struct stat folderInfo {};
   const bool stands = ::lstat(QFile::encodeName(path).constData(), &standing) == 0;
-  const bool mayWrite = ::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) == 0;
-  const uid_t owner = ::stat(folderName.constData(), &folderInfo) == 0 ? folderInfo.st_uid : 0;
   QString what;
-  if (stands && mayWrite)
-    what = QStringLiteral("Op die plaats staat al iets anders (een map, een koppeling of een bestand van een andere "
-                          "gebruiker). Verwijder het");
-  else if (stands)
-    what = QStringLiteral("Op die plaats staat al iets anders, en de gebruiker %1 mag het niet verwijderen. Vraag %2 "
-                          "het te verwijderen")
-               .arg(AccountName(::geteuid()), WhomToAsk(owner));
-  else if (!mayWrite)
-    what = QStringLiteral("De gebruiker %1 mag in die map niet schrijven. Vraag %2 de gebruiker %1 daar "
-                          "schrijfrechten te geven")
-               .arg(AccountName(::geteuid()), WhomToAsk(owner));
-  else
+  if (stands) {
+    const QString kind = S_ISDIR(standing.st_mode)   ? QStringLiteral("een map")
+                         : S_ISLNK(standing.st_mode) ? QStringLiteral("een koppeling")
+                         : standing.st_uid != ::geteuid()
+                             ? QStringLiteral("een bestand van de gebruiker %1").arg(AccountName(standing.st_uid))
+                         : S_ISREG(standing.st_mode) ? QStringLiteral("een bestand met nog een naam elders")
+                                                     : QStringLiteral("een bijzonder bestand");
+    what = QStringLiteral("Op die plaats staat al %1. %2").arg(kind, RemovalAdvice(FactsOf(path, standing)));
+  } else if (::stat(QFile::encodeName(folder).constData(), &folderInfo) == 0 &&
+             !FactsOf(path, folderInfo).FolderWritable) {
+    const QString self = AccountName(::geteuid());
+    what = folderInfo.st_uid == ::geteuid()
+               ? QStringLiteral("De gebruiker %1 mag in die map niet schrijven, al is de map van die gebruiker. Geef de "
+                                "map schrijfrechten voor de gebruiker %1 (chmod u+wx)")
+                     .arg(self)
+               : QStringLiteral("De gebruiker %1 mag in die map niet schrijven. Vraag %2 de gebruiker %1 daar "
+                                "schrijfrechten te geven")
+                     .arg(self, WhomToAsk(folderInfo.st_uid, EngineAccount()));
+  } else {
     what = QStringLiteral("Reden: %1. Verhelp dat").arg(ErrorReasonText(Error));
+  }
   throw Exception(QStringLiteral("%1 kan niet geschreven worden. Daarin houdt het programma bij hoeveel schijfruimte "
                                  "zijn verbindingen nodig hebben. %2, en start het programma opnieuw.")
                       .arg(Named(path, false), what));
@@ -1164,6 +1315,152 @@ bool WaitedOnFile(const QString& Locks, QString& Path, struct stat& Info) {
   return false;
 }
 
+// A process other than this one that has a file open, as far as this
+// process may look (all of them as root, else its own account's).
+struct TFileUser {
+  qint64 Pid = 0;
+  QString Program;
+  uid_t Account = 0;
+  bool Stopped = false;  // stopped by a signal (Ctrl+Z) or held by a debugger
+};
+
+// The processes that have the file open: those that hold a lock on it (the
+// engine holds one on a database for as long as it has it open), which
+// /proc/locks shows to every account, and those with it among their open
+// files in /proc, as far as this process may look (all of them as root,
+// else those of its own account that allow it). Hidden tells whether there
+// were processes it may not look into.
+QList<TFileUser> FileUsers(const struct stat& File, bool& Hidden) {
+  QList<qint64> pids;
+  const QList<TFileLockEntry> locks = FileLocks();
+  for (const bool device : {true, false}) {
+    for (const TFileLockEntry& entry : locks)
+      if (!entry.Waiting && entry.Pid > 0 && entry.Pid != ::getpid() && SameFile(entry, File, device) &&
+          !pids.contains(entry.Pid))
+        pids << entry.Pid;
+    if (!pids.isEmpty()) break;
+  }
+  Hidden = false;
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool ok = false;
+    const qint64 pid = name.toLongLong(&ok);
+    if (!ok || pid == ::getpid() || pids.contains(pid)) continue;
+    DIR* folder = ::opendir(QFile::encodeName(QStringLiteral("/proc/%1/fd").arg(pid)).constData());
+    if (!folder) {
+      if (errno == EACCES || errno == EPERM) Hidden = true;
+      continue;
+    }
+    while (const struct dirent* entry = ::readdir(folder)) {
+      struct stat info {};
+      if (entry->d_name[0] != '.' && ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 &&
+          info.st_ino == File.st_ino && info.st_dev == File.st_dev) {
+        pids << pid;
+        break;
+      }
+    }
+    ::closedir(folder);
+  }
+  QList<TFileUser> users;
+  for (const qint64 pid : pids) {
+    TFileUser user;
+    user.Pid = pid;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly)) user.Program = QString::fromLocal8Bit(comm.readAll().trimmed());
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Uid:")) user.Account = uid_t(line.mid(4).simplified().split(' ').value(1).toUInt());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+      const QByteArray text = stat.readAll();
+      const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
+      user.Stopped = state == "T" || state == "t";
+    }
+    users << user;
+  }
+  return users;
+}
+
+// "het programma <name> (proces <pid>) van de gebruiker <account>".
+QString UserText(const TFileUser& User) {
+  const QString program = User.Program.isEmpty()
+                              ? QStringLiteral("het proces %1").arg(User.Pid)
+                              : QStringLiteral("het programma %1 (proces %2)").arg(User.Program).arg(User.Pid);
+  return program + QStringLiteral(" van de gebruiker %1").arg(AccountName(User.Account));
+}
+
+// The refusal of a database file this account may not read and write
+// (Error: why not), with what to do and who can.
+QString DatabaseUnusableText(const QString& Database, const struct stat& Info, int Error) {
+  const QString named = Named(Database, false);
+  const QString account = AccountName(::geteuid());
+  if (Error == EROFS)
+    return QStringLiteral("%1 (de database) staat op een schijf die alleen te lezen is, en het programma moet haar ook "
+                          "schrijven. Vraag de beheerder die schijf te laten beschrijven, en start het programma daarna "
+                          "opnieuw.")
+        .arg(named);
+  if (Info.st_uid == ::geteuid())
+    return QStringLiteral("%1 (de database) is van de gebruiker %2 zelf, maar die mag het niet lezen en schrijven. Geef "
+                          "het weer lees- en schrijfrechten voor de gebruiker %2 (chmod u+rw), en start het programma "
+                          "daarna opnieuw.")
+        .arg(named, account);
+  const qint64 engine = EngineAccount();
+  const QString whom = Info.st_uid == 0 || qint64(Info.st_uid) == engine
+                           ? QStringLiteral("de beheerder")
+                           : QStringLiteral("de gebruiker %1 of de beheerder").arg(AccountName(Info.st_uid));
+  return QStringLiteral("%1 (de database) is van de gebruiker %2, en de gebruiker %3 mag het niet lezen en schrijven. "
+                        "Vraag %4 de gebruiker %3 lees- en schrijfrechten op het bestand te geven, en start het "
+                        "programma daarna opnieuw.")
+      .arg(named, AccountName(Info.st_uid), account, whom);
+}
+
+// The refusal of an attach that waits in the engine, on no file of the lock
+// folder: for a lock on the database (in the engine's lock table) that
+// another process holds. A stopped process that has the database open is
+// named at once; else, past kAttachWaitSeconds, the processes that have it
+// open, or that they cannot be known.
+QString AttachWaitText(const QString& Database, const QList<TFileUser>& Users, bool Hidden) {
+  QString named = Named(Database, false);
+  const qint64 engine = EngineAccount();
+  for (const TFileUser& user : Users) {
+    if (!user.Stopped) continue;
+    // A stopped program answers no other's request to let a lock go.
+    QString advice;
+    if (user.Account == ::geteuid())
+      advice = QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de terminal waarin het "
+                              "stilstaat) of sluit het af")
+                   .arg(user.Pid);
+    else if (user.Account == 0 || qint64(user.Account) == engine)
+      advice = QStringLiteral("Vraag de beheerder dat programma verder te laten gaan of af te sluiten");
+    else
+      advice = QStringLiteral("Vraag de gebruiker %1 dat programma verder te laten gaan of af te sluiten")
+                   .arg(AccountName(user.Account));
+    return QStringLiteral("Het programma kan de database niet openen: het wacht al langer dan %1 seconden op een "
+                          "vergrendeling van de database. %2 heeft de database open en is stilgezet (met Ctrl+Z of "
+                          "door een debugger), en laat zo zijn vergrendelingen niet los. %3, en start het programma "
+                          "daarna opnieuw.")
+        .arg(kLockWaitSeconds)
+        .arg(UserText(user).replace(0, 1, QStringLiteral("H")), advice);
+  }
+  QStringList users;
+  for (const TFileUser& user : Users) users << UserText(user);
+  QString who;
+  if (!users.isEmpty())
+    who = QStringLiteral(" De database is ook geopend door %1%2.")
+              .arg(users.join(QStringLiteral(", ")),
+                   Hidden ? QStringLiteral(" (en misschien door programma's waarin het programma niet mag kijken)")
+                          : QString());
+  else
+    who = Hidden ? QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan: het mag "
+                                  "niet in elk programma op deze computer kijken.")
+                 : QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan.");
+  return QStringLiteral("Het programma kan de database niet openen: het wacht al langer dan %1 seconden op een "
+                        "vergrendeling van %2.%3 Sluit de andere programma's op deze database af, of vraag de "
+                        "beheerder welk programma de database vasthoudt, en start het programma daarna opnieuw.")
+      .arg(kAttachWaitSeconds)
+      .arg(named.replace(0, 1, QStringLiteral("h")), who);
+}
+
 // Attaches left waiting in the engine (see AttachWithinBound).
 std::atomic<int> gAttachesLeft{0};
 
@@ -1208,6 +1505,16 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
   });
   std::unique_lock<std::mutex> lock(state->Mutex);
   const auto finished = [&] { return state->Finished; };
+  const QDeadlineTimer longest(qint64(kAttachWaitSeconds) * 1000);
+  QDeadlineTimer nextLook(0);
+  const QString database = QFileInfo(databaseString).absoluteFilePath();
+  const auto leave = [&](const QString& Refusal) {
+    state->Left = true;
+    ++gAttachesLeft;
+    lock.unlock();
+    attaching.detach();
+    throw Exception(Refusal);
+  };
   if (!state->Done.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), finished)) {
     for (;;) {
       QString path;
@@ -1216,21 +1523,54 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
       const bool waits = WaitedOnFile(locks, path, info);
       QString advice;
       const QString holder = waits ? HolderText(FindLockHolder(info), advice) : QString();
+      // Waiting on no file there: on a lock in the engine's lock table,
+      // which a stopped process never lets go, and another only as long as
+      // it takes. The processes are looked through twice a second, and once
+      // more at the bound.
+      QString refusal;
+      const bool look = nextLook.hasExpired() || longest.hasExpired();
+      if (look) nextLook.setRemainingTime(500);
+      if (!waits && look && ::stat(QFile::encodeName(database).constData(), &info) == 0) {
+        bool hidden = false;
+        const QList<TFileUser> users = FileUsers(info, hidden);
+        const bool stopped = std::any_of(users.begin(), users.end(), [](const TFileUser& U) { return U.Stopped; });
+        if (stopped || longest.hasExpired()) refusal = AttachWaitText(database, users, hidden);
+      } else if (!waits && longest.hasExpired()) {
+        refusal = AttachWaitText(database, {}, true);
+      }
       lock.lock();
       if (state->Finished) break;
-      if (waits) {
-        state->Left = true;
-        ++gAttachesLeft;
-        lock.unlock();
-        attaching.detach();
-        throw Exception(HeldTooLongText(path, info, holder, advice, QStringLiteral("de database niet openen")));
-      }
+      if (waits) leave(HeldTooLongText(path, info, holder, advice, QStringLiteral("de database niet openen")));
+      if (!refusal.isEmpty()) leave(refusal);
       if (state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) break;
     }
   }
   lock.unlock();
   attaching.join();
-  if (state->Error) std::rethrow_exception(state->Error);
+  if (state->Error) {
+    // The engine gives up at once, in English, on a database file that
+    // another process holds locked exclusively (a server, or an engine on
+    // another lock folder): that process is named.
+    const int fd = OpenToLock(database);
+    struct stat info {};
+    const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && ::fstat(fd, &info) == 0;
+    if (fd >= 0) ::close(fd);
+    if (held) {
+      QString advice;
+      const QString holder = HolderText(FindLockHolder(info), advice);
+      throw Exception(QStringLiteral("%1 wordt vastgehouden door %2; zolang kan het programma de database niet "
+                                     "openen. %3, en start het programma daarna opnieuw.")
+                          .arg(Named(database, false), holder, advice));
+    }
+    // The engine says so in English too where this account may not read
+    // and write the database file.
+    const int access =
+        ::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if ((access == EACCES || access == EPERM || access == EROFS) &&
+        ::stat(QFile::encodeName(database).constData(), &info) == 0)
+      throw Exception(DatabaseUnusableText(database, info, access));
+    std::rethrow_exception(state->Error);
+  }
 }
 
 bool EngineStuck() { return gAttachesLeft > 0; }

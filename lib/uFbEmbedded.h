@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 #include "uExceptions.h"
 
 class TFbBaseDatabase;
@@ -110,7 +112,15 @@ class EDiskFull : public Exception {
 // cannot be stopped (EngineStuck: ShutdownFirebird leaves it, and the
 // program ends without waiting for it). A server connection, or one without
 // a lock folder, attaches directly.
+// An attach that waits on no file there, but on a lock in the engine's lock
+// table, is refused at once past kLockWaitSeconds where a stopped process
+// has the database open, and else past kAttachWaitSeconds, naming the
+// processes that have it open. An attach refused by the engine because
+// another process holds the database file locked names that process, and
+// one refused because this account may not read and write that file says
+// so in Dutch, with who can give the rights.
 constexpr int kLockWaitSeconds = 5;
+constexpr int kAttachWaitSeconds = 30;
 void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
                        const std::function<void()>& DetachLeft);
 bool EngineStuck();
@@ -127,6 +137,29 @@ void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
 
 // The reason of a failed system call (errno's code) in Dutch words.
 QString ErrorReason(int Error);
+
+// A file (or folder) that stands in a start's way, as far as the advice of
+// its refusal depends on it: only what the account starting can do is
+// advised, and otherwise who can.
+struct TInTheWay {
+  bool Folder = false;          // it is a folder
+  uid_t Self = 0;               // the account starting
+  uid_t Owner = 0;              // its account
+  uid_t FolderOwner = 0;        // the account of the folder it stands in
+  bool FolderWritable = false;  // Self may add and remove names in that folder
+  bool Sticky = false;          // that folder's sticky bit: there only a name's owner, the folder's and root remove it
+  qint64 EngineAccount = -1;    // the engine's own account ("firebird"); -1 where there is none
+};
+// Whether Self may remove it.
+bool MayRemove(const TInTheWay& Facts);
+// "Verwijder het", or who is to remove it and why this account cannot.
+QString RemovalAdvice(const TInTheWay& Facts);
+// The refusal of a file in the lock folder (or that folder) that Self may
+// not use, at Path in the lock folder Locks. Sure: no process uses the lock
+// folder now. LocksRemovable: Self may remove the lock folder with all that
+// is in it.
+QString EngineFileUnusableText(const QString& Path, const QString& Locks, const TInTheWay& Facts, bool Sure,
+                               bool LocksRemovable);
 
 // Refuses (EDiskFull) a start whose files may not grow to Needed bytes
 // under the process's file size limit (RLIMIT_FSIZE, "ulimit -f"): past it

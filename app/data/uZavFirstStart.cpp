@@ -50,10 +50,21 @@ void SyncFileToDisk(const QString& FileName) {
   ::close(fd);
 }
 
+// Why a file cannot be opened to read, in Dutch words (QFile says it in
+// English): the system is asked again.
+QString ReadFailure(const QString& FileName) {
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+  const int error = fd < 0 ? errno : EIO;
+  if (fd >= 0) ::close(fd);
+  return ErrorReason(error);
+}
+
 QString ReadScript(const QString& FileName) {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Fmt("Databasescript %s niet gevonden: %s", FileName, file.errorString()));
+    throw Exception(Fmt("Databasescript %s kan niet gelezen worden: %s. Vraag de beheerder het programma opnieuw te "
+                        "installeren.",
+                        FileName, ReadFailure(FileName)));
   return QString::fromUtf8(file.readAll());
 }
 
@@ -219,8 +230,14 @@ bool CreateDefaultIniFile(const QString& IniFileName) {
   const QByteArray bytes = text.toUtf8();
   // The flush is checked here: commit() would leave a file whose buffered
   // bytes failed to reach the disk, and the next start would take it.
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-    throw Exception(Fmt("Kan het bestand %s niet maken: %s", fileName, file.errorString()));
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    // QSaveFile says why in English; the system's code of the call that
+    // failed is still there.
+    const int error = errno;
+    throw Exception(Fmt("Kan het bestand %s niet maken: %s. Verhelp dat en start het programma opnieuw.", fileName,
+                        error != 0 ? ErrorReason(error) : QStringLiteral("het schrijven is mislukt")));
+  }
   GlobalLog->AddLogFmt(ltStandard, QStringLiteral("Nieuw ini-bestand gemaakt: %s"), {fileName});
   return true;
 }
@@ -293,8 +310,13 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
   const QString templateFile = TemplateFile.isEmpty() && ScriptFolder.isEmpty() ? DatabaseTemplateFile() : TemplateFile;
   const QString dataFolder = QFileInfo(fileName).absolutePath();
-  if (!QDir().mkpath(dataFolder))
-    throw Exception(Fmt("Kan de nieuwe database %s niet maken: Kan map %s niet maken", fileName, dataFolder));
+  if (!QDir().mkpath(dataFolder)) {
+    // mkpath keeps no reason: the last folder is tried again for it.
+    const int error = ::mkdir(QFile::encodeName(dataFolder).constData(), 0755) == 0 ? 0 : errno;
+    if (error != 0 && error != EEXIST)
+      throw Exception(Fmt("Kan de nieuwe database %s niet maken: de map %s kan niet gemaakt worden: %s.", fileName,
+                          dataFolder, ErrorReason(error)));
+  }
 
   // Two copies started together on a new folder: one creates, the other
   // waits on the lock and then opens what the first made. The lock file

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -132,6 +135,54 @@ TEST_F(FirstStartTest, AnIniFileWhoseWriteFailsPartWayIsNotLeftForTheNextStart) 
   }
   EXPECT_TRUE(QDir(FDir.path()).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(CreateDefaultIniFile(ini));
+}
+
+// What a first start cannot make or read is said with its reason in Dutch
+// words, never the system's English text: the ini file in a folder that
+// does not exist, the data folder where a file stands in its path, and the
+// database scripts where there are none.
+TEST_F(FirstStartTest, WhatAFirstStartCannotMakeOrReadIsSaidInDutch) {
+  QFile file(Path(QStringLiteral("afile")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const auto ini = [&](const QString& Database) {
+    auto made = std::make_unique<TmodZavIniFile>();
+    for (const char* name : {"ipaddress", "password"}) made->AddIni(QString::fromLatin1(name), QString());
+    made->AddIni(QStringLiteral("username"), QStringLiteral("SYSDBA"));
+    made->AddIni(QStringLiteral("filename"), Database);
+    return made;
+  };
+  const QString missing = Path(QStringLiteral("no/such/folder/ktrw.ini"));
+  const QString underFile = Path(QStringLiteral("afile/data/calvane.fdb"));
+  const QString database = Path(QStringLiteral("data/calvane.fdb"));
+  const struct {
+    const char* What;
+    std::function<void()> Action;
+    QString Message;
+  } cases[] = {
+      {"an ini file in a folder that does not exist", [&] { CreateDefaultIniFile(missing); },
+       QStringLiteral("Kan het bestand %1 niet maken: het bestand of de map bestaat niet. Verhelp dat en start het "
+                      "programma opnieuw.")
+           .arg(missing)},
+      {"a data folder under a file", [&] { CreateDatabaseWhenMissing(*ini(underFile)); },
+       QStringLiteral("Kan de nieuwe database %1 niet maken: de map %2 kan niet gemaakt worden: een deel van het pad is "
+                      "geen map.")
+           .arg(underFile, QFileInfo(underFile).path())},
+      {"no database scripts", [&] { CreateDatabaseWhenMissing(*ini(database), Path(QStringLiteral("noscripts"))); },
+       QStringLiteral("Kan de nieuwe database %1 niet maken: Databasescript %2 kan niet gelezen worden: het bestand of "
+                      "de map bestaat niet. Vraag de beheerder het programma opnieuw te installeren.")
+           .arg(database, Path(QStringLiteral("noscripts/starting-data.sql")))},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    try {
+      each.Action();
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().toStdString(), each.Message.toStdString());
+    }
+  }
+  EXPECT_FALSE(QFile::exists(database));
 }
 
 TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {

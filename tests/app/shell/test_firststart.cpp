@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "DbFixture.h"
+#include "HeldLock.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
 
@@ -347,6 +348,27 @@ TEST(FirstStart, AFullDiskIsRefusedInWordsAndTheNextStartHasEveryRow) {
     EXPECT_EQ(SampleRows(machine), rows);
     EXPECT_EQ(QDir(data).entryList({QStringLiteral("*.fdb.new*")}, QDir::Files), QStringList());
   }
+}
+
+// A later start while another process holds the database file locked (a
+// server, an engine on another lock folder): the start is refused in Dutch
+// naming the file and what holds it, not with the engine's English text,
+// and ends the normal way on a termination; once it is let go, the next
+// start comes up.
+TEST(FirstStart, ADatabaseFileHeldLockedIsRefusedInWordsAndTheNextStartComesUp) {
+  if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
+  TFreshMachine machine;
+  StartAndEnd(machine, QStringLiteral("a"));
+  {
+    testsupport::THeldLock held(machine.Folder.filePath(QStringLiteral("data/calvane.fdb")), LOCK_EX);
+    ASSERT_TRUE(held.Held());
+    TProgramRun run(machine.Folder.path(), machine.Home(QStringLiteral("b")));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndEndedNormally(
+        run, QStringLiteral("Het bestand calvane.fdb in de map %1 wordt vastgehouden door het programma %2 (proces %3)")
+                 .arg(machine.Folder.filePath(QStringLiteral("data")), testsupport::OwnProgramName())
+                 .arg(held.Pid())));
+  }
+  StartAndEnd(machine, QStringLiteral("a"));
 }
 
 TEST(FirstStart, ATerminationSignalEndsTheProgramTheNormalWay) {

@@ -22,8 +22,10 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -1271,6 +1273,373 @@ TEST(LockFolderAccounts, TwoAccountsStartingTogetherEndWithOneRunningAndTheOther
       EXPECT_EQ(colleague.Finish().toStdString(), "ended with code 0");
     }
   }
+}
+
+// The reason of a failed call, for every errno a start can meet, is Dutch
+// words, never the system's English text; any other errno is named by its
+// number and name. A file too large (EFBIG) is said to be past this
+// program's limit only where it has one (ulimit -f); without one, the file
+// system allows no larger file.
+TEST(StartRefusals, EveryReasonIsSaidInDutchAndAFileTooLargeNamesTheLimitThatHolds) {
+  for (const int error : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, ELOOP, ENAMETOOLONG, EIO,
+                          EEXIST, EMFILE, ENFILE, ENOMEM, EBUSY, ETXTBSY, EWOULDBLOCK, ENOLCK, EXDEV, ESTALE, ENXIO,
+                          ENODEV, EOPNOTSUPP, ENOSYS, EINTR, EFBIG, ECHRNG}) {
+    const QString reason = ErrorReason(error);
+    SCOPED_TRACE(reason.toStdString());
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(reason.contains(QString::fromLocal8Bit(std::strerror(error)), Qt::CaseInsensitive));
+  }
+  EXPECT_EQ(ErrorReason(ECHRNG).toStdString(), "systeemfout 44 (ECHRNG)");
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit none = old;
+  none.rlim_cur = RLIM_INFINITY;
+  if (::setrlimit(RLIMIT_FSIZE, &none) == 0) {
+    EXPECT_EQ(ErrorReason(EFBIG).toStdString(), "het bestandssysteem staat geen groter bestand toe");
+  }
+  struct rlimit limited = old;
+  limited.rlim_cur = 1024 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const QString underLimit = ErrorReason(EFBIG);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_EQ(underLimit.toStdString(), "het bestand zou groter worden dan voor dit programma mag (ulimit -f: 1.0 MB) of "
+                                      "dan het bestandssysteem toestaat");
+}
+
+// What stands in a start's way is to be removed by the reader only where
+// the reader may: in a folder with the sticky bit (as /tmp) only a name's
+// owner, the folder's and root may; in a folder the reader may not write,
+// its owner is asked, or, where that is the reader, told to give the
+// rights. An engine file of the reader's own account gets the rights back
+// or goes, never the advice to have the administrator give it to the
+// reader; another account's names that account where it may act.
+TEST(StartRefusals, TheAdviceSaysOnlyWhatTheReaderCanDo) {
+  constexpr uid_t self = 61001, other = 61002, folderOwner = 61003;
+  const struct {
+    const char* What;
+    TInTheWay Facts;
+    const char* Advice;
+  } cases[] = {
+      {"a writable folder", {false, self, other, folderOwner, true, false, -1}, "Verwijder het"},
+      {"a sticky folder, the reader's file", {false, self, self, folderOwner, true, true, -1}, "Verwijder het"},
+      {"a sticky folder of the reader", {false, self, other, self, true, true, -1}, "Verwijder het"},
+      {"a sticky folder, another's file", {false, self, other, folderOwner, true, true, -1},
+       "In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker 61002. Vraag de gebruiker 61002 "
+       "het te verwijderen"},
+      {"a sticky folder, root's file", {false, self, 0, folderOwner, true, true, -1},
+       "In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker root. Vraag de beheerder het te "
+       "verwijderen"},
+      {"a sticky folder, the engine's file", {false, self, other, folderOwner, true, true, other},
+       "In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker 61002. Vraag de beheerder het te "
+       "verwijderen"},
+      {"another's folder, not writable", {false, self, self, folderOwner, false, false, -1},
+       "De gebruiker 61001 mag in die map niet schrijven. Vraag de gebruiker 61003 het te verwijderen"},
+      {"the reader's folder, not writable", {false, self, other, self, false, false, -1},
+       "De gebruiker 61001 mag in die map niet schrijven, al is de map van die gebruiker: geef de map schrijfrechten "
+       "voor de gebruiker 61001 (chmod u+wx) en verwijder het dan"},
+      {"root", {false, 0, other, folderOwner, false, true, -1}, "Verwijder het"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    EXPECT_EQ(RemovalAdvice(each.Facts).toStdString(), each.Advice);
+  }
+  const QString locks = QStringLiteral("/p/data/firebird-lock");
+  const QString file = locks + QStringLiteral("/fb12_trace");
+  const struct {
+    const char* What;
+    TInTheWay Facts;
+    bool Sure;
+    bool Removable;
+    const char* Says;
+    const char* NeverSays;
+  } unusable[] = {
+      {"the reader's own file, nothing uses the folder", {false, self, self, self, true, false, -1}, true, true,
+       "is van de gebruiker 61001 zelf, maar die mag het niet lezen en schrijven. Geef het weer lees- en schrijfrechten "
+       "voor de gebruiker 61001 (chmod u+rw) of verwijder het (het programma maakt het opnieuw), en start",
+       "beheerder"},
+      {"the reader's own file, maybe in use", {false, self, self, self, true, false, -1}, false, false,
+       "Geef het weer lees- en schrijfrechten voor de gebruiker 61001 (chmod u+rw), en start", "erwijder"},
+      {"the reader's own lock folder", {true, self, self, self, true, false, -1}, false, false, "(chmod u+rwx)",
+       "beheerder"},
+      {"another's file, the folder removable", {false, self, other, other, true, false, -1}, true, true,
+       "verwijder dan de map /p/data/firebird-lock", "gebruiker 61002 om"},
+      {"another's file in a sticky folder", {false, self, other, folderOwner, true, true, -1}, true, false,
+       "Vraag de beheerder om de map /p/data/firebird-lock met wat erin staat aan de gebruiker 61001 te geven zodra geen "
+       "programma op deze programmamap meer draait, of de gebruiker 61002 om het te verwijderen",
+       "verwijder dan"},
+      {"the engine's file", {false, self, other, other, true, false, other}, false, false,
+       "Vraag de beheerder om de map", "gebruiker 61002 om"},
+  };
+  for (const auto& each : unusable) {
+    SCOPED_TRACE(each.What);
+    const QString text = EngineFileUnusableText(each.Facts.Folder ? locks : file, locks, each.Facts, each.Sure,
+                                                each.Removable);
+    EXPECT_TRUE(text.contains(QLatin1String(each.Says))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String(each.NeverSays))) << text.toStdString();
+  }
+}
+
+// The refusal of a start blocked by a stopped program (a copy of the peer)
+// of the account that has the database open.
+QString StoppedRefusal(qint64 Pid, const QString& Account) {
+  return QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al langer dan %1 "
+                        "seconden op een vergrendeling van de database. Het programma %2 (proces %3) van de gebruiker "
+                        "%4 heeft de database open en is stilgezet (met Ctrl+Z of door een debugger), en laat zo zijn "
+                        "vergrendelingen niet los. Laat dat programma verder gaan (\"kill -CONT %3\", of \"fg\" in de "
+                        "terminal waarin het stilstaat) of sluit het af, en start het programma daarna opnieuw.")
+      .arg(kLockWaitSeconds)
+      .arg(QFileInfo(QStringLiteral(CALVANE_DB_PEER)).fileName().left(15))
+      .arg(Pid)
+      .arg(Account);
+}
+
+// A program stopped (Ctrl+Z, a debugger) with the database open keeps the
+// engine's locks on it, and a start waited for them without end and
+// without a word: it now ends past its bound with the refusal naming that
+// program, and starts once it goes on. The database file held locked by
+// another process (a server, an engine on another lock folder) gave the
+// engine's English text: now that process is named. The test bounds its own
+// waits (the peer's).
+TEST(LockRecords, AStartBlockedOnTheDatabaseItselfEndsNamingWhatHoldsIt) {
+  QTemporaryDir data;
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  const struct passwd* entry = ::getpwuid(::geteuid());
+  const QString account = entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+  {
+    TPeer stopped;
+    ASSERT_EQ(stopped.Send(connect).toStdString(), "ok");
+    ASSERT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
+    ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGSTOP), 0);
+    TPeer peer;
+    const QString refused = peer.Send(connect);
+    ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGCONT), 0);
+    EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), account).toStdString());
+    EXPECT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
+    EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+    // The attach left waiting went through once the lock was let go.
+    TPeer next;
+    EXPECT_EQ(next.Send(connect).toStdString(), "ok");
+    EXPECT_EQ(next.Finish().toStdString(), "ended with code 0");
+  }
+  THeldLock held(database, LOCK_EX);
+  ASSERT_TRUE(held.Held());
+  TPeer peer;
+  EXPECT_EQ(peer.Send(connect).toStdString(),
+            QStringLiteral("error Exception|%1 wordt vastgehouden door het programma %2 (proces %3) van de gebruiker "
+                           "%4; zolang kan het programma de database niet openen. Sluit dat programma af, en start het "
+                           "programma daarna opnieuw.")
+                .arg(NamedFile(database), OwnProgramName())
+                .arg(held.Pid())
+                .arg(account)
+                .toStdString());
+  held.Release();
+  EXPECT_EQ(peer.Send(connect).toStdString(), "ok");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// An engine file of the starting account's own that it may not use (its
+// rights taken away) is its own to mend: the refusal says to give it the
+// rights back, or, where nothing uses the folder, to remove it; never to
+// ask the administrator to give it to that same account. With the rights
+// back, the start works. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, AnEngineFileOfTheAccountsOwnIsItsOwnToMend) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QStringList clerk = AsAccount(kClerk);
+  const struct {
+    const char* What;
+    mode_t Mode;
+    const char* Advice;
+  } cases[] = {
+      {"it can be read and locked", 0400,
+       "Geef het weer lees- en schrijfrechten voor de gebruiker 61001 (chmod u+rw) of verwijder het"},
+      {"it cannot be opened", 0, "Geef het weer lees- en schrijfrechten voor de gebruiker 61001 (chmod u+rw), en start"},
+  };
+  TOpenUmask open;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    {
+      TPeer first(clerk);
+      ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
+      EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+    }
+    const QStringList engineFiles = QDir(folder.Locks).entryList({QStringLiteral("fb*")}, QDir::Files);
+    ASSERT_FALSE(engineFiles.isEmpty());
+    for (const QString& name : engineFiles)
+      ASSERT_EQ(::chmod(QFile::encodeName(folder.Locks + QLatin1Char('/') + name).constData(), each.Mode), 0);
+    TPeer second(clerk);
+    const QString refused = second.Send(folder.Connect);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het bestand ") + engineFiles.first())) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral(" is van de gebruiker %1 zelf, maar die mag het niet lezen en "
+                                                "schrijven. ")
+                                     .arg(kClerk)))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String(each.Advice))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("beheerder"))) << refused.toStdString();
+    for (const QString& name : engineFiles)
+      ASSERT_EQ(::chmod(QFile::encodeName(folder.Locks + QLatin1Char('/') + name).constData(), 0660), 0);
+    EXPECT_EQ(second.Send(folder.Connect).toStdString(), "ok");
+    EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// A lock folder with the sticky bit (everyone's, as /tmp): another
+// account's file in the place of a start's record is not the starting
+// account's to remove, so the refusal names the file's account and asks
+// it to, instead of advising the removal. Once it is gone, the start
+// works. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, AFileInTheWayInAStickyLockFolderIsLeftToItsOwner) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  TSharedFolder folder;
+  ASSERT_TRUE(QDir().mkpath(folder.Locks));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder.Locks).constData(), 01777), 0);
+  TPeer clerk(AsAccount(kClerk));
+  const QString record = RecordPath(folder.Locks, clerk.Pid());
+  WriteFile(record, kTerabyte);
+  ASSERT_EQ(::chown(QFile::encodeName(record).constData(), kColleague, kClerksGroup), 0);
+  const QString refused = clerk.Send(folder.Connect);
+  EXPECT_EQ(refused.toStdString(),
+            QStringLiteral("error Exception|%1 kan niet geschreven worden. Daarin houdt het programma bij hoeveel "
+                           "schijfruimte zijn verbindingen nodig hebben. Op die plaats staat al een bestand van de "
+                           "gebruiker %2. In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker "
+                           "%2. Vraag de gebruiker %2 het te verwijderen, en start het programma opnieuw.")
+                .arg(NamedFile(record))
+                .arg(kColleague)
+                .toStdString());
+  ASSERT_TRUE(QFile::remove(record));
+  EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+}
+
+// A database file that the starting account may not read and write gave
+// the engine's English text: the refusal names the file, its account, and
+// who can give the rights (the account itself for its own file). With the
+// rights, the start works. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, ADatabaseFileTheAccountMayNotUseIsSaidInDutch) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const struct {
+    const char* What;
+    uid_t Owner;
+    mode_t Mode;
+    QString Says;
+  } cases[] = {
+      {"root's", 0, 0600,
+       QStringLiteral("(de database) is van de gebruiker root, en de gebruiker %1 mag het niet lezen en schrijven. Vraag "
+                      "de beheerder de gebruiker %1 lees- en schrijfrechten op het bestand te geven")
+           .arg(kClerk)},
+      {"a colleague's, to read only", kColleague, 0640,
+       QStringLiteral("(de database) is van de gebruiker %1, en de gebruiker %2 mag het niet lezen en schrijven. Vraag de "
+                      "gebruiker %1 of de beheerder de gebruiker %2 lees- en schrijfrechten op het bestand te geven")
+           .arg(kColleague)
+           .arg(kClerk)},
+      {"its own, to read only", kClerk, 0400,
+       QStringLiteral("(de database) is van de gebruiker %1 zelf, maar die mag het niet lezen en schrijven. Geef het "
+                      "weer lees- en schrijfrechten voor de gebruiker %1 (chmod u+rw)")
+           .arg(kClerk)},
+  };
+  TOpenUmask open;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.What);
+    TSharedFolder folder;
+    const QByteArray path = QFile::encodeName(folder.Database);
+    ASSERT_EQ(::chown(path.constData(), each.Owner, kClerksGroup), 0);
+    ASSERT_EQ(::chmod(path.constData(), each.Mode), 0);
+    TPeer clerk(AsAccount(kClerk));
+    EXPECT_EQ(clerk.Send(folder.Connect).toStdString(),
+              (QStringLiteral("error Exception|") + NamedFile(folder.Database) + QLatin1Char(' ') + each.Says +
+               QStringLiteral(", en start het programma daarna opnieuw."))
+                  .toStdString());
+    ASSERT_EQ(::chmod(path.constData(), 0666), 0);
+    EXPECT_EQ(clerk.Send(folder.Connect).toStdString(), "ok");
+    EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+  }
+}
+
+// A stopped program whose open files the starting program may not look
+// into (as those of a process that changed its account): it is found by
+// the lock it holds on the database, and named. Runs as root (the two
+// programs run as another account); skipped elsewhere.
+TEST(LockFolderAccounts, AStoppedProgramIsFoundByItsLockWhereItsOpenFilesAreHidden) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  TSharedFolder folder;
+  TPeer stopped(AsAccount(kClerk));
+  ASSERT_EQ(stopped.Send(QStringLiteral("hide")).toStdString(), "ok");
+  ASSERT_EQ(stopped.Send(folder.Connect).toStdString(), "ok");
+  ASSERT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
+  ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGSTOP), 0);
+  TPeer peer(AsAccount(kClerk));
+  const QString refused = peer.Send(folder.Connect);
+  ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGCONT), 0);
+  EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), QString::number(kClerk)).toStdString());
+  EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// A file of the engine's installation that the starting account may not
+// read (its character sets, copied into the program folder) is said with
+// its reason in Dutch, not the system's English text. Runs as root (the
+// start runs as another account); skipped elsewhere.
+TEST(LockFolderAccounts, AnUnreadableFileOfTheEnginesInstallationIsSaidInDutch) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  const QString real = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+  if (!QFileInfo::exists(real + QStringLiteral("/firebird.msg"))) GTEST_SKIP() << "no installation at " << real.toStdString();
+  // An installation of its own: links to the real one, its message file and
+  // its character sets copied, one of them for root alone.
+  QTemporaryDir install;
+  ASSERT_EQ(::chmod(QFile::encodeName(install.path()).constData(), 0755), 0);
+  for (const QFileInfo& entry : QDir(real).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString target = install.filePath(entry.fileName());
+    if (entry.fileName() == QLatin1String("firebird.msg")) {
+      ASSERT_TRUE(QFile::copy(entry.absoluteFilePath(), target));
+    } else if (entry.fileName() == QLatin1String("intl")) {
+      ASSERT_TRUE(QDir().mkpath(target));
+      for (const QFileInfo& file : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(file.canonicalFilePath(), target + QLatin1Char('/') + file.fileName()));
+    } else {
+      ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), target));
+    }
+  }
+  const QString unreadable = install.filePath(QStringLiteral("intl/libfbintl.so"));
+  ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0600), 0);
+  TOpenUmask open;
+  TSharedFolder folder;
+  const QByteArray own = qgetenv("FIREBIRD");
+  qputenv("FIREBIRD", QFile::encodeName(install.path()));
+  TPeer clerk(AsAccount(kClerk));
+  qputenv("FIREBIRD", own);
+  EXPECT_EQ(clerk.Send(folder.Connect).toStdString(),
+            QStringLiteral("error Exception|Kan het bestand %1 van Firebird niet lezen: geen toegang (ontbrekende "
+                           "rechten). Vraag de beheerder Firebird opnieuw te installeren.")
+                .arg(unreadable)
+                .toStdString());
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
+}
+
+// A database on a disk that can only be read gave the engine's English
+// text: the refusal names the file and says so. Needs a mountable tmpfs
+// (root); skipped elsewhere.
+TEST(FullDisk, ADatabaseOnADiskThatCanOnlyBeReadIsSaidInDutch) {
+  QTemporaryDir data;
+  const QString disk = data.filePath(QStringLiteral("disk"));
+  ASSERT_TRUE(QDir().mkpath(disk));
+  testsupport::TSmallDisk small(disk, QStringLiteral("64m"));
+  if (!small.Mounted()) GTEST_SKIP() << kNoDisk;
+  const QString database = disk + QStringLiteral("/vol.fdb");
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  ASSERT_TRUE(small.ReadOnly());
+  TPeer peer;
+  EXPECT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(),
+            QStringLiteral("error Exception|%1 (de database) staat op een schijf die alleen te lezen is, en het "
+                           "programma moet haar ook schrijven. Vraag de beheerder die schijf te laten beschrijven, en "
+                           "start het programma daarna opnieuw.")
+                .arg(NamedFile(database))
+                .toStdString());
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
 }  // namespace

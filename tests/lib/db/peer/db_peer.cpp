@@ -9,6 +9,9 @@
 //   fsize <bytes>           no file may grow past that size any more (what a
 //                           write past it gets, EFBIG or SIGXFSZ, is left to
 //                           the library)
+//   hide                    its open files can no longer be looked into by
+//                           other processes of its account (as those of a
+//                           process that changed its account)
 // Each command answers one line: "ok [value]" or "error <class>|<message>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -88,6 +92,8 @@ int main(int argc, char** argv) {
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = rlim_t(argument.toLongLong());
         Answer(::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? QStringLiteral("ok") : QStringLiteral("error Unknown|setrlimit"));
+      } else if (command == QLatin1String("hide")) {
+        Answer(::prctl(PR_SET_DUMPABLE, 0) == 0 ? QStringLiteral("ok") : QStringLiteral("error Unknown|prctl"));
       } else if (command == QLatin1String("quit")) {
         break;
       } else {
