@@ -428,7 +428,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
   Label.Row = groep->Count;
   ++groep->Count;
   Label.Rights = GetRights(Label.StepID, modData->Gebruikernummer());
-  if (Label.Rights == -1) return;
+  if (Label.Toegang() == TToegang::Geen) return;
   Debug(Fmt(QStringLiteral("Add button to %s."), groep->BaseCaption));
   Label.IsFirst = IsStartEdge(Label.EdgeID);
   Label.CanExecute = DepartmentMayExecute(Label.EdgeID);
@@ -441,7 +441,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
   }
   if (Label.StruckOut()) {
     if (!Label.IsFirst) Label.Kleur = QColor(128, 0, 128);
-    Label.HintTekst = Label.Rights == 0 ? StapWeigeringCode() : StapWeigeringRol();
+    Label.HintTekst = Label.Toegang() == TToegang::Zien ? StapWeigeringCode() : StapWeigeringRol();
   }
   groep->Labels << Label;
 }
