@@ -11,6 +11,7 @@
 #include "dmPersoonLib.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uCouplingServices.h"
 #include "uLog.h"
 #include "uZavDatabase.h"
@@ -243,7 +244,7 @@ void TsfmPersoonInfo::UpdateUI(int PersoonID, int SubjectID, int ProduktTypeNR) 
     imgGbaNietGesynchroniseerd->setVisible(abonnement && !bevestigd);
   }
   lblBibob->setVisible(modDataParent->PersoonHeeftBibobIndicatie(PersoonID) &&
-                       modDataParent->GebruikerHasCode(QStringLiteral("bt21")) >= 0);
+                       ToegangVan(modDataParent->GebruikerHasCode(QStringLiteral("bt21"))) != TToegang::Geen);
   if (FVerblijfstitel >= 0) {
     lblVerblijfstitel->setText(VerblijfstitelTekst(FVerblijfstitel));
     lblVerblijfstitel->setToolTip(lblVerblijfstitel->text());

@@ -813,7 +813,7 @@ void TfrmAanvraag::UpdateChkBibob() {
   invoer.Speelautomatenhal = chkSpeelautomatenhal->isChecked();
   invoer.BibobAangevinkt = chkBibob->isChecked();
   invoer.FrontOffice = NavRequestFrontOffice;
-  invoer.HeeftRechtBt21 = !NavRequestFrontOffice && modDataParent->GebruikerHasCode(QStringLiteral("bt21")) > 0;
+  invoer.HeeftRechtBt21 = !NavRequestFrontOffice && ToegangVan(modDataParent->GebruikerHasCode(QStringLiteral("bt21"))) >= TToegang::Invoer;
   chkBibob->setChecked(AanvraagBibobRegel(invoer));
 }
 

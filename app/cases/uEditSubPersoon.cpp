@@ -449,8 +449,8 @@ int TfrmEditSubPersoon::Edit() {
   LoadFields();
   VulAangetroffenOp();
   UpdateDisplay();
-  lbProcessen->setEnabled(PaginaRecht(tabVergunning) == 1);
-  sfmVergunningenLijst->SetIsInkijk(PaginaRecht(tabVergunning) == 0);
+  lbProcessen->setEnabled(PaginaRecht(tabVergunning) == TToegang::Wijzigen);
+  sfmVergunningenLijst->SetIsInkijk(PaginaRecht(tabVergunning) == TToegang::Zien);
   sfmVergunningenLijst->SetRechtCode(QStringLiteral("pa") + QString::number(pcPersoon->indexOf(tabVergunning)));
   return Toon();
 }
@@ -484,14 +484,14 @@ void TfrmEditSubPersoon::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   RunHandler([this] {
     sfmEditListExtraInfo->SetSubjectID(SubjectID);
-    sfmEditListExtraInfo->Initialize(PaginaRecht(tabExtraInfo) == 0);
+    sfmEditListExtraInfo->Initialize(PaginaRecht(tabExtraInfo) == TToegang::Zien);
     sfmVergunningenLijst->SetSubjectID(SubjectID);
     sfmVergunningenLijst->Initialize();
     cmdControleer->setVisible(InstellingJa("gba_koppeling_aan", FHuidigGebied));
     const bool ostvoorn = modDataParent->DitIsOstvoorn();
     lblSubpersoonsoort->setVisible(ostvoorn);
     cbxSubpersoonsoort->setVisible(ostvoorn);
-    cbxSubpersoonsoort->setEnabled(ostvoorn && PaginaRecht(tabPersoon) == 1);
+    cbxSubpersoonsoort->setEnabled(ostvoorn && PaginaRecht(tabPersoon) == TToegang::Wijzigen);
   });
 }
 
@@ -531,9 +531,9 @@ void TfrmEditSubPersoon::VulLijsten() {
   PaginaRechten();
 }
 
-int TfrmEditSubPersoon::PaginaRecht(QWidget* Pagina) const {
+TToegang TfrmEditSubPersoon::PaginaRecht(QWidget* Pagina) const {
   const int tag = pcPersoon->indexOf(Pagina);
-  return modDataParent->GebruikerHasCode(QStringLiteral("pa") + QString::number(tag));
+  return ToegangVan(modDataParent->GebruikerHasCode(QStringLiteral("pa") + QString::number(tag)));
 }
 
 void TfrmEditSubPersoon::PaginaRechten() {
@@ -542,12 +542,12 @@ void TfrmEditSubPersoon::PaginaRechten() {
   int eerste = -1;
   FPaginaRechten.clear();
   for (int i = 0; i < pcPersoon->count(); ++i) {
-    const int recht = PaginaRecht(pcPersoon->widget(i));
+    const TToegang recht = PaginaRecht(pcPersoon->widget(i));
     FPaginaRechten << recht;
-    pcPersoon->setTabVisible(i, recht != -1);
-    if (recht == 0)
+    pcPersoon->setTabVisible(i, recht != TToegang::Geen);
+    if (recht == TToegang::Zien)
       for (QWidget* w : InvoerVan(pcPersoon->widget(i))) w->setEnabled(false);
-    if (recht != -1 && eerste < 0) eerste = i;
+    if (recht != TToegang::Geen && eerste < 0) eerste = i;
   }
   pcPersoon->setVisible(eerste >= 0);
   if (eerste >= 0) pcPersoon->setCurrentIndex(eerste);
@@ -555,7 +555,7 @@ void TfrmEditSubPersoon::PaginaRechten() {
 }
 
 void TfrmEditSubPersoon::AlgemeenRechten() {
-  const bool vol = PaginaRecht(tabPersoon) == 1;
+  const bool vol = PaginaRecht(tabPersoon) == TToegang::Wijzigen;
   cbxSubpersoonsoort->setEnabled(vol);
   cmdToevoegenAdres->setEnabled(vol);
   cmdVerwijderAdres->setEnabled(vol);
@@ -911,7 +911,7 @@ void TfrmEditSubPersoon::SchakelNaarBestaand(int BestaandSubPersoonID) {
   LoadFields();
   VulAangetroffenOp();
   UpdateDisplay();
-  lbProcessen->setEnabled(PaginaRecht(tabVergunning) == 1);
+  lbProcessen->setEnabled(PaginaRecht(tabVergunning) == TToegang::Wijzigen);
   txtBSN->setText(bsn);
 }
 

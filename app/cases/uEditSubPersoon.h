@@ -10,6 +10,7 @@
 #include <QList>
 #include <memory>
 
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uSavepointGuard.h"
 
@@ -175,7 +176,7 @@ class TfrmEditSubPersoon : public QDialog {
   void PaginaGewijzigd();
   void StratenTabel(bool PostAdres);
   void Sluit(bool Ok);
-  int PaginaRecht(QWidget* Pagina) const;
+  TToegang PaginaRecht(QWidget* Pagina) const;
   int ZichtbarePagina(int Vanaf, int Stap) const;
 
   bool FEditing = false;
@@ -194,7 +195,7 @@ class TfrmEditSubPersoon : public QDialog {
   bool FOpGrootte = false;
   QList<int> FAangetroffenOpIDs;
   // Each page's code status as the dialog showed it.
-  QList<int> FPaginaRechten;
+  QList<TToegang> FPaginaRechten;
 
   QString FSleutelGBA;
   bool FNetUitGbaGehaald = false;

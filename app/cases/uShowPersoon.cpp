@@ -300,7 +300,7 @@ void TfrmShowPersoon::FormShow() {
     lblKinderenVan->clear();
   }
   FIsRechtsPersoon = sfmPersoonInfo1->IsRechtspersoon();
-  const bool historie = modDataParent->GebruikerHasCode(QStringLiteral("bt21")) >= 0;
+  const bool historie = ToegangVan(modDataParent->GebruikerHasCode(QStringLiteral("bt21"))) != TToegang::Geen;
   {
     const QSignalBlocker blocker(tbPaginas);
     tbPaginas->setTabVisible(pgKinderen, !FIsRechtsPersoon && !FAlleenKinderen);

@@ -7,6 +7,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
@@ -223,9 +224,9 @@ void TmodDataParent::MagDatProces(int ProcesID, bool& MagProcesDoen, bool& MagPr
     // No state row: the caller's defaults stand.
     return;
   }
-  const int right = GebruikerHasCode(GetWorkflowByEdgeID(edge));
-  MagProcesDoen = right == 1;
-  MagProcesZien = right >= 0;
+  const TToegang toegang = ToegangVan(GebruikerHasCode(GetWorkflowByEdgeID(edge)));
+  MagProcesDoen = toegang == TToegang::Wijzigen;
+  MagProcesZien = toegang != TToegang::Geen;
 }
 
 bool TmodDataParent::HasRole(int InstantieNR, int RolNummer) {
@@ -1070,10 +1071,11 @@ void TmodDataParent::GetProduktTypeListForSubject(TStringObjectList& List, int S
   LogDebug(Fmt(QStringLiteral("GetProduktTypeListForSubject(List: TStrings; SubjectID: %d; CheckBestMaatregel: %s);"),
                SubjectID, TF(CheckBestMaatregel)));
   List.Clear();
-  const int bibob = GebruikerHasCode(QStringLiteral("bt21"));
+  const bool bibob = ToegangVan(GebruikerHasCode(QStringLiteral("bt21"))) == TToegang::Wijzigen;
   bool handhaving = true;
   if (CheckBestMaatregel)
-    handhaving = GebruikerHasCode(IsBedrijf(SubjectID) ? QStringLiteral("bt27") : QStringLiteral("pt13")) == 1;
+    handhaving = ToegangVan(GebruikerHasCode(IsBedrijf(SubjectID) ? QStringLiteral("bt27") : QStringLiteral("pt13"))) ==
+                 TToegang::Wijzigen;
   TDataSetPtr q = Db().OpenQuery(
       Fmt(QStringLiteral("select produkttypeid, beschrijving from produkttype where produkttypeid in (select produkttypenr "
                          "from proces where subjectnr = %d)"),
@@ -1081,7 +1083,7 @@ void TmodDataParent::GetProduktTypeListForSubject(TStringObjectList& List, int S
   LogDebug(QStringLiteral("Adding:"));
   for (; !q->Eof(); q->Next()) {
     const int id = FieldIntDef(*q, QStringLiteral("produkttypeid"), 0);
-    if (id == cpBibob && bibob != 1) continue;
+    if (id == cpBibob && !bibob) continue;
     if (id == cpHandhaving && !handhaving) continue;
     const QString description = FieldText(*q, QStringLiteral("beschrijving"));
     List.Add(description, id);

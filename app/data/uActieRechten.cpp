@@ -58,8 +58,8 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
 
 TToegang ToegangVan(int Status, int GebruikerType) {
   if (Status < 0) return TToegang::Geen;
-  if (Status == 1 && GebruikerType != 2) return TToegang::Wijzigen;
-  return TToegang::Zien;
+  if (Status == 0 || GebruikerType == 2) return TToegang::Zien;
+  return Status == 1 ? TToegang::Wijzigen : TToegang::Invoer;
 }
 
 TCodeNu CodeNu(const QString& Code) {
@@ -112,12 +112,13 @@ QList<int> PaginaCodesNu(const QString& Prefix, int Aantal, int& Type) {
 
 }  // namespace
 
-void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond) {
+void ControleerPaginaCodes(const QString& Prefix, const QList<TToegang>& Getoond) {
   int type = 0;
   const QList<int> nu = PaginaCodesNu(Prefix, Getoond.size(), type);
-  // The pages' own rule: a status above 0 shows the page editable.
-  for (int i = 0; i < nu.size(); ++i)
-    if (Getoond[i] > 0 && nu[i] <= 0) throw Exception(WeigeringOnderdeel());
+  for (int i = 0; i < nu.size(); ++i) {
+    const TToegang getoond = Getoond[i];
+    if (getoond >= TToegang::Invoer && ToegangVan(nu[i]) < getoond) throw Exception(WeigeringOnderdeel());
+  }
   if (type == 2) throw Exception(WeigeringInkijk());
 }
 

@@ -44,10 +44,15 @@ bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze);
 void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze = TAlleenAdm::AlsJa);
 
 // The one reader of a right on a part of the program, and the one rule for
-// what its stored status allows: 1 changes, 0 only shows, -1 (no row) hides;
-// a view-only user changes nothing, whatever his codes say.
-enum class TToegang { Geen, Zien, Wijzigen };
-TToegang ToegangVan(int Status, int GebruikerType);
+// what its stored status allows: -1 (no row) hides, 0 only shows, 1
+// changes; any other status (2) shows the part with its inputs open, as the
+// company and person dialogs show such a page, without being a right to
+// change: what such a page holds is saved only along with a code that
+// changes. A view-only user changes nothing and has no inputs open,
+// whatever his codes say. The values are in order of what they allow.
+enum class TToegang { Geen, Zien, Invoer, Wijzigen };
+// GebruikerType 0 where only the code decides (what a page shows).
+TToegang ToegangVan(int Status, int GebruikerType = 0);
 struct TCodeNu {
   int Status = -1;  // GEBRUIKERRECHTEN.STATUS, -1 without row
   int Type = 0;     // GEBRUIKERTYPE
@@ -65,10 +70,10 @@ void ControleerToegang(const TCodeNu& Code);
 // Its refusal, empty when the code as read lets the user change.
 QString Weigering(const TCodeNu& Code);
 // For a dialog of pages guarded by the codes Prefix + page number: raises
-// WeigeringOnderdeel() when a page it showed editable (its status in Getoond
-// above 0) no longer is by the codes as stored now, and WeigeringInkijk()
-// when the user has become view-only (one statement).
-void ControleerPaginaCodes(const QString& Prefix, const QList<int>& Getoond);
+// WeigeringOnderdeel() when a page it showed with its inputs open (Getoond,
+// by ToegangVan of its status) allows less by the codes as stored now, and
+// WeigeringInkijk() when the user has become view-only (one statement).
+void ControleerPaginaCodes(const QString& Prefix, const QList<TToegang>& Getoond);
 // For a dialog of pages that saves only when one of its pages gives full
 // right: raises the refusal (WeigeringInkijk() for a view-only user, else
 // WeigeringOnderdeel()) unless one of the codes Prefix + 0 .. Prefix +

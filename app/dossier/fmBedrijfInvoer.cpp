@@ -177,7 +177,7 @@ TsfmBedrijfInvoer::TsfmBedrijfInvoer(QWidget* parent) : QWidget(parent) {
     PageControl->addTab(page, QString::fromLatin1(kPaginaTitels[i]));
     FPaginas << page;
   }
-  FRechten.fill(-1);
+  FRechten.fill(TToegang::Geen);
   BuildStatusPage();
   BuildKvKPage();
   BuildVergunningPage();
@@ -616,7 +616,7 @@ void TsfmBedrijfInvoer::BuildOverigePages() {
 // --- life ----------------------------------------------------------------------------------
 
 void TsfmBedrijfInvoer::ControleerPaginaRechten() const {
-  ControleerPaginaCodes(QStringLiteral("ba"), QList<int>(FRechten.begin(), FRechten.end()));
+  ControleerPaginaCodes(QStringLiteral("ba"), QList<TToegang>(FRechten.begin(), FRechten.end()));
 }
 
 void TsfmBedrijfInvoer::ControleerEenPaginaRecht() { ControleerEenPaginaCode(QStringLiteral("ba"), kAantalPaginas); }
@@ -627,7 +627,7 @@ bool TsfmBedrijfInvoer::Initialize() {
   if (!FTerrasList) FTerrasList = new QList<TTerrasItem>;
   if (!FPolitieTeamIDList) FPolitieTeamIDList = new TIntegerList;
   for (int i = 0; i < kAantalPaginas; ++i)
-    FRechten[i] = modDataParent->GebruikerHasCode(QStringLiteral("ba") + QString::number(i));
+    FRechten[i] = ToegangVan(modDataParent->GebruikerHasCode(QStringLiteral("ba") + QString::number(i)));
 
   const bool stratenTabel = TmodZavIniFile::InstellingIsJa(QStringLiteral("koppeling_stratentabel"), FHuidigGebied);
   cmdStratenTabel->setVisible(stratenTabel);
@@ -645,31 +645,31 @@ bool TsfmBedrijfInvoer::Initialize() {
     TsfmOpeningsTijden* bedrijf = sfmOpeningsTijden[k];
     bedrijf->SetIsTerras(false);
     bedrijf->SetNummer(kNummers[k]);
-    bedrijf->Initialize(FRechten[pgOpeningstijden] == 0);
+    bedrijf->Initialize(FRechten[pgOpeningstijden] == TToegang::Zien);
     bedrijf->SetChecked(false);
     TsfmOpeningsTijden* terras = sfmTerrasOpeningsTijden[k];
     terras->SetIsTerras(true);
     terras->SetNummer(kNummers[k]);
-    terras->Initialize(FRechten[pgTerras] == 0);
+    terras->Initialize(FRechten[pgTerras] == TToegang::Zien);
     terras->SetChecked(false);
     TsfmSchenktijden* schenk = sfmSchenktijden[k];
     schenk->SetNummer(kNummers[k]);
-    schenk->Initialize(FRechten[pgSchenktijden] == 0);
+    schenk->Initialize(FRechten[pgSchenktijden] == TToegang::Zien);
     schenk->SetChecked(false);
   }
   sfmTerras1->SetNummer(1);
   sfmTerras1->OnChangeBeschrijving = [this](QObject*) { RelabelTerrassen(); };
   sfmLokaliteit1->Initialize(FHuidigGebied);
   for (TsfmAutomaat* automaat : sfmAutomaten)
-    automaat->Initialize(gbxAutomaten->contentsRect().width(), FRechten[pgAutomaten] == 0,
+    automaat->Initialize(gbxAutomaten->contentsRect().width(), FRechten[pgAutomaten] == TToegang::Zien,
                          [this](QObject*) { ExploitantChanged(); });
-  sfmVergunningenLijst1->SetIsInkijk(FRechten[pgVergunning] == 0);
+  sfmVergunningenLijst1->SetIsInkijk(FRechten[pgVergunning] == TToegang::Zien);
   sfmVergunningenLijst1->SetRechtCode(QStringLiteral("ba") + QString::number(pgVergunning));
   sfmVergunningenLijst1->SetSubjectID(FSubjectID);
   sfmVergunningenLijst1->SetHuidigGebied(FHuidigGebied);
   sfmVergunningenLijst1->Initialize();
   sfmEditListExtraInfo1->SetSubjectID(FSubjectID);
-  sfmEditListExtraInfo1->Initialize(FRechten[pgExtraInfo] == 0);
+  sfmEditListExtraInfo1->Initialize(FRechten[pgExtraInfo] == TToegang::Zien);
 
   memBijzonderheden->clear();
   LoadSubjectSoort();
@@ -692,22 +692,22 @@ bool TsfmBedrijfInvoer::Initialize() {
 
   // Property owners.
   FPandeigenaarsGeladen = false;
-  const int pandRecht = FRechten[pgPandeigenaar];
+  const TToegang pandRecht = FRechten[pgPandeigenaar];
   for (QPushButton* b : {sfmPandeigenaar1->cmdAddPandeigenaar, sfmPandeigenaar1->cmdAltPandeigenaar,
                          sfmPandeigenaar1->cmdDelPandeigenaar})
-    b->setEnabled(pandRecht != 0);
+    b->setEnabled(pandRecht != TToegang::Zien);
   if (cbxGebied->count() > 0) cbxGebied->setCurrentIndex(0);
   UpdateStatusButtons();
 
   bool result = false;
   for (int i = 0; i < kAantalPaginas; ++i) {
-    PageControl->setTabVisible(i, FRechten[i] != -1);
-    FPaginas[i]->setEnabled(FRechten[i] != -1);
-    if (FRechten[i] == 0) DisableAllControls(FPaginas[i]);
-    if (FRechten[i] == 1) result = true;
+    PageControl->setTabVisible(i, FRechten[i] != TToegang::Geen);
+    FPaginas[i]->setEnabled(FRechten[i] != TToegang::Geen);
+    if (FRechten[i] == TToegang::Zien) DisableAllControls(FPaginas[i]);
+    if (FRechten[i] == TToegang::Wijzigen) result = true;
   }
-  clbxProcessen->setEnabled(FRechten[pgVergunning] == 1);
-  FPersonenisinkijk = FRechten[pgWerknemers] == 0;
+  clbxProcessen->setEnabled(FRechten[pgVergunning] == TToegang::Wijzigen);
+  FPersonenisinkijk = FRechten[pgWerknemers] == TToegang::Zien;
   PageControl->setTabText(pgExtraInfo, modZavIniFile && modZavIniFile->UserSetting().Evenementen()
                                            ? QStringLiteral("Evenementen")
                                            : QStringLiteral("Extra Info"));

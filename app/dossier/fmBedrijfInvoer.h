@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "QvControlEvents.h"
+#include "uActieRechten.h"
 #include "uZavDatabase.h"
 
 class QButtonGroup;
@@ -154,8 +155,8 @@ class TsfmBedrijfInvoer : public QWidget {
   void SetCurrentPolitieTeamID(int Value) { FCurrentPolitieTeamID = Value; }
   // The terraces; exists from Initialize to Finalize.
   QList<TTerrasItem>& TerrasList() { return *FTerrasList; }
-  // The user's right for a page: -1 none, 0 view-only, 1 full, 2 editable.
-  int Recht(int Pagina) const { return FRechten[Pagina]; }
+  // What the user's code for a page allowed when the screen opened.
+  TToegang Recht(int Pagina) const { return FRechten[Pagina]; }
   // Raises WeigeringOnderdeel() when a page the user could change when the
   // screen opened is no longer the user's to change, as the codes are
   // stored now (one statement): another workstation may have withdrawn one.
@@ -362,7 +363,7 @@ class TsfmBedrijfInvoer : public QWidget {
   void StatusActie(const QString& Vraag, const TNotifyEvent& Event);
 
   QList<QWidget*> FPaginas;
-  std::array<int, kAantalPaginas> FRechten{};
+  std::array<TToegang, kAantalPaginas> FRechten{};
   int FSubjectID = -1;
   int FBedrijfID = -1;
   int FGebruikerID = 0;

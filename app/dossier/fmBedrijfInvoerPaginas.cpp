@@ -99,7 +99,7 @@ void TsfmBedrijfInvoer::lbxTerassenClick() {
   ReadTerrasOpeningstijdenFromObject();
   gbxTerrasOpeningstijden->setVisible(true);
   sfmTerras1->setVisible(true);
-  cmdTerrasDelete->setEnabled(FRechten[pgTerras] == 1);
+  cmdTerrasDelete->setEnabled(FRechten[pgTerras] == TToegang::Wijzigen);
 }
 
 void TsfmBedrijfInvoer::cmdTerrasAddClick() {

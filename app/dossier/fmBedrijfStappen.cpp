@@ -17,6 +17,7 @@
 #include "dmData.h"
 #include "dmXmlMotorImportExport.h"
 #include "uQvEngine.h"
+#include "uShellServices.h"
 #include "dmZAVIniFile.h"
 #include "uLog.h"
 #include "uZavDatabase.h"
@@ -212,13 +213,22 @@ void TsfmBedrijfStappen::BuildForm() {
   connect(lbxJumpList, &QListWidget::itemClicked, this, [this] { lbxJumpListClick(); });
   connect(lbxInfoSource, &QListWidget::itemClicked, this, [this] { lbxInfoSourceClick(); });
 
+  // A menu item's refusal or error goes to the program's error handler: an
+  // exception unwinding through the toolkit's menu code would skip its
+  // clean-up (the guards it keeps on the menu and the item would leak).
+  const auto verbind = [this](QAction* Actie, void (TsfmBedrijfStappen::*Handler)()) {
+    connect(Actie, &QAction::triggered, this, [this, Handler] { RunHandler([this, Handler] { (this->*Handler)(); }); });
+  };
   popup = new QMenu(this);
   popup->setObjectName(QStringLiteral("popup"));
-  mnuVerder = popup->addAction(QStringLiteral("Verder"), this, &TsfmBedrijfStappen::mnuVerderClick);
+  mnuVerder = popup->addAction(QStringLiteral("Verder"));
+  verbind(mnuVerder, &TsfmBedrijfStappen::mnuVerderClick);
   mnuVerder->setShortcut(QKeySequence(Qt::Key_Return));
-  mnuTerug = popup->addAction(QStringLiteral("Terug"), this, &TsfmBedrijfStappen::cmdVorigeClick);
+  mnuTerug = popup->addAction(QStringLiteral("Terug"));
+  verbind(mnuTerug, &TsfmBedrijfStappen::cmdVorigeClick);
   mnuTerug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
-  mnuStop = popup->addAction(QStringLiteral("Stop"), this, &TsfmBedrijfStappen::cmdStopClick);
+  mnuStop = popup->addAction(QStringLiteral("Stop"));
+  verbind(mnuStop, &TsfmBedrijfStappen::cmdStopClick);
   mnuStop->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
   boxMotorScreen->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(boxMotorScreen, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -246,14 +256,14 @@ void TsfmBedrijfStappen::BuildForm() {
   mnuRestartProces = procesmenu->addAction(QStringLiteral("Herstart proces"));
   mnuWzgBehAmbtnrProces = procesmenu->addAction(QStringLiteral("Wijzig behandelend ambtenaar proces"));
   mnuGeefBeschrijvingProces = procesmenu->addAction(QStringLiteral("Geef beschrijving proces"));
-  connect(mnuResetProdukt, &QAction::triggered, this, &TsfmBedrijfStappen::mnuResetProduktClick);
-  connect(mnuWzgBehAmbtnrProdukt, &QAction::triggered, this, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProduktClick);
-  connect(mnuForceeraanvraag, &QAction::triggered, this, &TsfmBedrijfStappen::mnuForceeraanvraagClick);
-  connect(mnuInUitklappen, &QAction::triggered, this, &TsfmBedrijfStappen::mnuInUitklappenClick);
-  connect(mnuResetProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuResetProcesClick);
-  connect(mnuRestartProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuRestartProcesClick);
-  connect(mnuWzgBehAmbtnrProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProcesClick);
-  connect(mnuGeefBeschrijvingProces, &QAction::triggered, this, &TsfmBedrijfStappen::mnuGeefBeschrijvingProcesClick);
+  verbind(mnuResetProdukt, &TsfmBedrijfStappen::mnuResetProduktClick);
+  verbind(mnuWzgBehAmbtnrProdukt, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProduktClick);
+  verbind(mnuForceeraanvraag, &TsfmBedrijfStappen::mnuForceeraanvraagClick);
+  verbind(mnuInUitklappen, &TsfmBedrijfStappen::mnuInUitklappenClick);
+  verbind(mnuResetProces, &TsfmBedrijfStappen::mnuResetProcesClick);
+  verbind(mnuRestartProces, &TsfmBedrijfStappen::mnuRestartProcesClick);
+  verbind(mnuWzgBehAmbtnrProces, &TsfmBedrijfStappen::mnuWzgBehAmbtnrProcesClick);
+  verbind(mnuGeefBeschrijvingProces, &TsfmBedrijfStappen::mnuGeefBeschrijvingProcesClick);
 
   PageControl->setCurrentWidget(tabOverzicht);
 }
@@ -449,14 +459,19 @@ void TsfmBedrijfStappen::SelectProduct(int ProduktTypeNr) {
 bool TsfmBedrijfStappen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize && watched == sbxOverzicht->viewport()) DoResize();
   if (event->type() == QEvent::ContextMenu) {
+    const QPoint waar = static_cast<QContextMenuEvent*>(event)->globalPos();
     if (auto* label = qobject_cast<TLabelExtra*>(watched)) {
-      procesmenuPopup(label);
-      procesmenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      RunHandler([&] {
+        procesmenuPopup(label);
+        procesmenu->popup(waar);
+      });
       return true;
     }
     if (auto* box = qobject_cast<QGroupBox*>(watched); box && FBoxes.contains(box)) {
-      produktmenuPopup(box->property("Tag").toInt());
-      produktmenu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      RunHandler([&] {
+        produktmenuPopup(box->property("Tag").toInt());
+        produktmenu->popup(waar);
+      });
       return true;
     }
   }

@@ -484,10 +484,10 @@ void TsfmBedrijfOverzicht::Initialize() {
   sfmVergunningenLijst1->SetChangeVergunningen(wijzigen);
   sfmVergunningenLijst1->SetIsDigDossier(true);
   sfmVergunningenLijst1->SetDeleteVergunningen(verwijderen);
-  sfmVergunningenLijst1->SetIsInkijk(Recht("bt12") == 0);
+  sfmVergunningenLijst1->SetIsInkijk(Recht("bt12") != TToegang::Wijzigen);
   sfmVergunningenLijst1->SetRechtCode(QStringLiteral("bt12"));
   sfmVergunningenLijst2->SetStatischArchief(FStatischArchief);
-  sfmVergunningenLijst2->SetIsInkijk(Recht("bt0") == 0);
+  sfmVergunningenLijst2->SetIsInkijk(Recht("bt0") != TToegang::Wijzigen);
   sfmVergunningenLijst2->SetRechtCode(QStringLiteral("bt0"));
   sfmVergunningenLijst2->Initialize();
   sfmVergunningenLijst2->SetChangeVergunningen(wijzigen);
@@ -498,9 +498,9 @@ void TsfmBedrijfOverzicht::Initialize() {
   FBijzonderhedenGeUpdate = false;
   GlobalLog->AddLog(ltStandard, QStringLiteral("Clear bijzonderheden"));
   memBijzonderheden->clear();
-  memBijzonderheden->setReadOnly(Recht("bt17") == 0 || FStatischArchief);
+  memBijzonderheden->setReadOnly(Recht("bt17") != TToegang::Wijzigen || FStatischArchief);
   sfmOntheffingen1->SetStatischArchief(FStatischArchief);
-  sfmOntheffingen1->SetIsInkijk(Recht("bt13") == 0);
+  sfmOntheffingen1->SetIsInkijk(Recht("bt13") != TToegang::Wijzigen);
   sfmOntheffingen1->SetRechtCode(QStringLiteral("bt13"));
   sfmHandhaving1->SetStatischArchief(FStatischArchief);
   sfmHandhaving1->SetIsInkijk(!CodeNu(QStringLiteral("bt22")).MagWijzigen());
@@ -832,7 +832,7 @@ void TsfmBedrijfOverzicht::UpdateUIHandhaving() {
 void TsfmBedrijfOverzicht::UpdateUIToezicht() {
   sfmToezicht1->SetBedrijfID(FBedrijfID);
   sfmToezicht1->SetRechtCode(QStringLiteral("bt24"));
-  sfmToezicht1->UpdateUI(Recht("bt24") <= 0);
+  sfmToezicht1->UpdateUI(Recht("bt24") != TToegang::Wijzigen);
 }
 
 void TsfmBedrijfOverzicht::UpdateUIMeldingen() {
@@ -930,7 +930,7 @@ void TsfmBedrijfOverzicht::UpdateUIBedrijf() {
     GlobalLog->AddLog(ltStandard, QStringLiteral("Reading bijzonderheden"));
     if (memBijzonderheden->toPlainText().isEmpty()) BijzonderhedenLaden();
     FBijzonderhedenGeUpdate = true;
-    memBijzonderheden->setReadOnly(Recht("bt17") != 1 || FStatischArchief);
+    memBijzonderheden->setReadOnly(Recht("bt17") != TToegang::Wijzigen || FStatischArchief);
   }
   for (int i = 0; i < 3; ++i) pgcAdres->setTabText(i, QString::fromLatin1(kAdresTitels[i]));
   if (FPrefAdres >= 0 && FPrefAdres <= 2) {

@@ -119,7 +119,7 @@ TsfmDigDossierP::TsfmDigDossierP(QWidget* parent) : TsfmDigDossierParent(parent)
   p(tabWerknemers, "Leidinggevenden", 3, "Betrokkenen", [this] { WerknemersLaden(-1, true); });
   p(tabBijzonderheden, "Bijzonderheden", 4, "Memo", [this] {
     FBijzonderhedenGeUpdate = true;
-    memBijzonderheden->setReadOnly(Recht("pt4") == 0 || FStatischArchief);
+    memBijzonderheden->setReadOnly(Recht("pt4") != TToegang::Wijzigen || FStatischArchief);
   });
   p(tabGeschiedenis, "Geschiedenis", 5, "Geschiedenis", [this] { HistorieLaden(); });
   p(tabLOD, "LOD", 6, "LOD", [this] { LODLaden(true, -1); });
@@ -185,20 +185,20 @@ void TsfmDigDossierP::Initialize() {
   sfmVergunningenLijst1->Initialize();
   sfmVergunningenLijst1->SetChangeVergunningen(Aan(QStringLiteral("aanpassen_vergunning_digdos"), FHuidigGebied));
   sfmVergunningenLijst1->SetIsDigDossier(true);
-  sfmVergunningenLijst1->SetIsInkijk(Recht("pt1") == 0);
+  sfmVergunningenLijst1->SetIsInkijk(Recht("pt1") != TToegang::Wijzigen);
   sfmVergunningenLijst1->SetRechtCode(QStringLiteral("pt1"));
   sfmVergunningenLijst1->SetDeleteVergunningen(!Aan(QStringLiteral("Alleen_vrg_vegen_adm"), FHuidigGebied) ||
                                                (frmInlog && frmInlog->IsAdmin()));
   sfmOntheffingen1->SetIsDigDossier(true);
   FBijzonderhedenGeUpdate = false;
   sfmOntheffingen1->SetStatischArchief(FStatischArchief);
-  sfmOntheffingen1->SetIsInkijk(Recht("pt7") == 0);
+  sfmOntheffingen1->SetIsInkijk(Recht("pt7") != TToegang::Wijzigen);
   sfmOntheffingen1->SetRechtCode(QStringLiteral("pt7"));
   GlobalLog->AddLog(ltStandard, QStringLiteral("Clear bijzonderheden"));
   // Stored with each apostrophe doubled: shown with one, so that a save
   // does not double them again.
   BijzonderhedenLaden();
-  memBijzonderheden->setReadOnly(Recht("pt4") == 0 || FStatischArchief);
+  memBijzonderheden->setReadOnly(Recht("pt4") != TToegang::Wijzigen || FStatischArchief);
   const bool ostvoorn = modDataParent->DitIsOstvoorn();
   lblDossiersoort->setVisible(ostvoorn);
   txtDossiersoort->setVisible(ostvoorn);

@@ -56,7 +56,7 @@ QLabel* Waarde(QWidget* parent, const QString& Naam) {
   return label;
 }
 
-int Recht(const char* Code) { return modDataParent->GebruikerHasCode(QString::fromLatin1(Code)); }
+TToegang Recht(const char* Code) { return ToegangVan(modDataParent->GebruikerHasCode(QString::fromLatin1(Code))); }
 
 bool Aan(const QString& Instelling, int Gebied) {
   return TmodZavIniFile::InstellingByName(Instelling, Gebied) == QLatin1String("ja");
@@ -195,7 +195,7 @@ bool PruneNode(QTreeWidgetItem* Item, const TDossierPaginas& Paginas, const TPru
   if (!weg) {
     const int pagina = TabOfNode(Paginas, Item->text(0));
     if (pagina >= 0 && !Regels.AltijdTags.contains(Paginas[pagina].Tag))
-      weg = Regels.HasCode(Regels.Prefix + QString::number(Paginas[pagina].Tag)) == -1;
+      weg = ToegangVan(Regels.HasCode(Regels.Prefix + QString::number(Paginas[pagina].Tag))) == TToegang::Geen;
   }
   if (weg) delete Item;
   return weg;
@@ -432,7 +432,7 @@ void TsfmDigDossierParent::ZetPagina(QWidget* Tab) {
 void TsfmDigDossierParent::LoadActivePage() {
   const TDossierPagina* pagina = PaginaVan(ActivePagina());
   if (!pagina || !pagina->Loader ||
-      modDataParent->GebruikerHasCode(FPrefix + QString::number(pagina->Tag)) == -1) {
+      ToegangVan(modDataParent->GebruikerHasCode(FPrefix + QString::number(pagina->Tag))) == TToegang::Geen) {
     ZetPagina(tabGeenToegang);
     return;
   }

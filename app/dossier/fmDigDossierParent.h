@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "uActieRechten.h"
 #include "uCompat.h"
 
 class QLabel;
@@ -21,8 +22,8 @@ class QWidget;
 namespace dossierui {
 // A value label: plain text, so an "&" in a name shows as itself.
 QLabel* Waarde(QWidget* parent, const QString& Naam = QString());
-// The user's right on a code (GebruikerHasCode: -1 for none).
-int Recht(const char* Code);
+// What the user's code allows (GebruikerHasCode, by the one rule).
+TToegang Recht(const char* Code);
 // A yes/no setting of an area that is "ja".
 bool Aan(const QString& Instelling, int Gebied);
 }  // namespace dossierui

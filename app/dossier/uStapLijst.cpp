@@ -58,8 +58,47 @@ QString StapWeigeringRol() {
   return QStringLiteral("U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).");
 }
 
-void ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
+// The workflow whose code gives the right to work on a process: that of
+// the edge its state names, or, for a process without state, of its
+// product type's start edge; empty when neither is known.
+QString ProcesWorkflow(int ProcesID) {
+  int edge = -1;
+  try {
+    edge = modDataParent->GetEdgeByProcesID(ProcesID);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception&) {
+    edge = ZavDatabase->GetInteger(
+        Fmt(QStringLiteral("select first 1 edgeid from edge where startstepnr is null and procestypenr = (select "
+                           "produkttypenr from proces where procesid = %d) order by edgeid"),
+            ProcesID),
+        -1);
+  }
+  if (edge < 0) return QString();
+  try {
+    return modDataParent->GetWorkflowByEdgeID(edge);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception&) {
+    return QString();
+  }
+}
+
+// Setting a stuck process's steps anew is a write like the step frame's
+// own: it needs the right to work on the process, read as stored now. A
+// user without it sees the process as it stands. A process whose workflow
+// is not known is left only to a user who is not view-only.
+bool ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
+  const QString workflow = ProcesWorkflow(ProcesID);
+  const QString weigering = workflow.isEmpty() ? (GebruikerTypeNu() == 2 ? WeigeringInkijk() : QString())
+                                               : Weigering(CodeNu(workflow));
+  if (!weigering.isEmpty()) {
+    GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("Proces %d is vastgelopen maar wordt niet gereset: %s"), ProcesID,
+                                      weigering));
+    return false;
+  }
   ProcesControl().ResetProces(SubjectID, ProcesID, true, ClearData, false, false, true);
+  return true;
 }
 
 // A product type without a process model never shows a step: its process
@@ -292,17 +331,20 @@ void TStapLijst::CreateListOfPossibleSteps() {
 
     if (edges.isEmpty()) {
       Debug(Fmt(QStringLiteral("Reset proces %d, produktTypeNr %d, groepnr %d, subjectnr %d"), P, T, G, FSubjectID));
+      QString text;
       if (G == 0) {
         const QString regnr = modDataParent->GetRegistratieNummerFromProces(P);
         const QString r = regnr.isEmpty() ? QString() : Fmt(QStringLiteral(" met registratienummer %s"), regnr);
-        const QString text = Fmt(
+        text = Fmt(
             QStringLiteral("Het proces %s%s is vastgelopen. Het wordt nu gereset. Neem contact op met Halvern als dit "
                            "geen gevolg is van een crash van de PC o.i.d."),
             modDataParent->GetProduktType(T), r);
+      }
+      if (!ResetVastgelopen(FSubjectID, P, true)) continue;
+      if (!text.isEmpty()) {
         GlobalLog->AddLog(ltError, text);
         ShowError(text);
       }
-      ResetVastgelopen(FSubjectID, P, true);
       resetNeeded = true;
       continue;
     }
@@ -386,7 +428,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
   Label.Row = groep->Count;
   ++groep->Count;
   Label.Rights = GetRights(Label.StepID, modData->Gebruikernummer());
-  if (Label.Rights == -1) return;
+  if (Label.Toegang() == TToegang::Geen) return;
   Debug(Fmt(QStringLiteral("Add button to %s."), groep->BaseCaption));
   Label.IsFirst = IsStartEdge(Label.EdgeID);
   Label.CanExecute = DepartmentMayExecute(Label.EdgeID);
@@ -399,7 +441,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
   }
   if (Label.StruckOut()) {
     if (!Label.IsFirst) Label.Kleur = QColor(128, 0, 128);
-    Label.HintTekst = Label.Rights == 0 ? StapWeigeringCode() : StapWeigeringRol();
+    Label.HintTekst = Label.Toegang() == TToegang::Zien ? StapWeigeringCode() : StapWeigeringRol();
   }
   groep->Labels << Label;
 }
@@ -504,9 +546,6 @@ void TStapLijst::MarkActiveProduct() {
 }
 
 bool TStapLijst::CheckProcessAlive() {
-  // Resetting a process is a write, which a view-only user, as he is stored
-  // now, never makes: opening a dossier he may only look at changes nothing.
-  if (GebruikerTypeNu() == 2) return true;
   if (modData->CountRunningProces(FSubjectID) > 0) {
     const bool bibob = HeeftBibobRol();
     QList<QPair<int, int>> processen;
@@ -527,8 +566,9 @@ bool TStapLijst::CheckProcessAlive() {
           break;
         }
     }
-    for (int proces : collected) ResetVastgelopen(FSubjectID, proces, false);
-    return collected.isEmpty();
+    bool gereset = false;
+    for (int proces : collected) gereset = ResetVastgelopen(FSubjectID, proces, false) || gereset;
+    return !gereset;
   }
   const QString count = Fmt(QStringLiteral("select count(stateid) from state where entity = %d"), FSubjectID);
   const int c1 = ZavDatabase->CountRecord(count, ltDebug);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "uActieRechten.h"
 #include "uCompat.h"
 
 // One offered step (the data of its step label).
@@ -41,10 +42,11 @@ struct TStapLabel {
   // steps only gets the normal colour back).
   QColor Kleur;
   QString HintTekst;
-  bool Enabled() const { return Rights == 1; }
-  bool Clickable() const { return CanExecute && Rights == 1; }
+  TToegang Toegang() const { return ToegangVan(Rights); }
+  bool Enabled() const { return Toegang() == TToegang::Wijzigen; }
+  bool Clickable() const { return CanExecute && Enabled(); }
   // Struck out with a cross cursor; otherwise underlined with the hand.
-  bool StruckOut() const { return !CanExecute || Rights == 0; }
+  bool StruckOut() const { return !CanExecute || Toegang() == TToegang::Zien; }
 };
 
 // The term line beside a process's row.

@@ -816,7 +816,7 @@ TZoekPopupStaat TfrmZoeken::PopupStaat() {
         // A process without a current edge says nothing about the rights.
         continue;
       }
-      if (modDataParent->GebruikerHasCode(workflow) != 1) staat.HeeftAlleWorkflows = false;
+      if (ToegangVan(modDataParent->GebruikerHasCode(workflow)) != TToegang::Wijzigen) staat.HeeftAlleWorkflows = false;
     }
     staat.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   }

@@ -1,9 +1,12 @@
 // The version check, the start-up variant test, users, rights and internal
 // parties.
+#include <functional>
+
 #include "DataTestFixture.h"
 #include "LogCapture.h"
 
 #include "QvIntlist.h"
+#include "uActieRechten.h"
 #include "uFbBaseDatabase.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -204,4 +207,71 @@ TEST_F(DataTest, RolesAndInternalParties) {
   EXPECT_TRUE(FParent->IsInterneBetrokkene(5, 100));
   FParent->UpdateInterneBetrokkene(false, 5, 100);
   EXPECT_FALSE(FParent->IsInterneBetrokkene(5, 100));
+}
+
+// One rule for what a code's stored status allows, read the same by each
+// reader of rights: no row hides, 0 shows, 1 changes, any other status
+// opens a page's inputs without being a right to change; a view-only user
+// changes nothing.
+TEST_F(DataTest, EveryReaderOfACodeFollowsTheOneRule) {
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
+  FParent->SetGebruikernummer(5);
+  const QString onderdeel = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).");
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  const auto zet = [&](const char* Code, int Status) {
+    Exec(QStringLiteral("delete from gebruikerrechten where onderdeelnr = '%1'").arg(QLatin1String(Code)));
+    if (Status != -1)
+      Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, '%1', %2)")
+               .arg(QLatin1String(Code))
+               .arg(Status));
+  };
+  const auto weigering = [](const std::function<void()>& Lees) {
+    try {
+      Lees();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  };
+
+  const struct {
+    int Status;  // -1 without row
+    int Type;
+    TToegang Toegang;
+    QString Weigering;  // of a reader of the right to change
+  } codes[] = {
+      {-1, 0, TToegang::Geen, onderdeel},   {0, 0, TToegang::Zien, onderdeel},
+      {1, 0, TToegang::Wijzigen, QString()}, {2, 0, TToegang::Invoer, onderdeel},
+      {3, 0, TToegang::Invoer, onderdeel},  {1, 1, TToegang::Wijzigen, QString()},
+      {1, 2, TToegang::Zien, inkijk},        {2, 2, TToegang::Zien, inkijk},
+      {-1, 2, TToegang::Geen, inkijk},
+  };
+  for (const auto& c : codes) {
+    SCOPED_TRACE(testing::Message() << "status " << c.Status << ", type " << c.Type);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.Type));
+    zet("bt3", c.Status);
+    zet("pa0", c.Status);
+    EXPECT_EQ(ToegangVan(FParent->GebruikerHasCode(QStringLiteral("bt3")), c.Type), c.Toegang);
+    EXPECT_EQ(CodeNu(QStringLiteral("bt3")).Toegang(), c.Toegang);
+    EXPECT_EQ(weigering([] { ControleerCode(QStringLiteral("bt3")); }), c.Weigering);
+    EXPECT_EQ(weigering([] { ControleerEenPaginaCode(QStringLiteral("pa"), 1); }), c.Weigering);
+  }
+
+  // A page dialog's save: a page shown with its inputs open may not allow
+  // less now; a page shown closed or hidden holds nothing to save.
+  const struct {
+    int Toen, Nu, Type;
+    QString Weigering;
+  } paginas[] = {
+      {1, 1, 0, QString()},  {1, 2, 0, onderdeel}, {1, 0, 0, onderdeel}, {1, -1, 0, onderdeel},
+      {2, 2, 0, QString()},  {2, 1, 0, QString()}, {2, 0, 0, onderdeel}, {0, -1, 0, QString()},
+      {-1, 1, 0, QString()}, {1, 1, 2, inkijk},
+  };
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 5"));
+  for (const auto& c : paginas) {
+    SCOPED_TRACE(testing::Message() << "status " << c.Toen << " then, " << c.Nu << " now, type " << c.Type);
+    zet("pa0", c.Nu);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.Type));
+    EXPECT_EQ(weigering([&] { ControleerPaginaCodes(QStringLiteral("pa"), {ToegangVan(c.Toen)}); }), c.Weigering);
+  }
 }

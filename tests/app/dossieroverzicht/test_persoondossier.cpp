@@ -207,7 +207,10 @@ TEST_F(PersoonDossierTest, RemarksAreReadOnlyWithoutTheRightOrInTheArchive) {
     int Pt4;
     bool Archief;
     bool ReadOnly;
-  } cases[] = {{1, false, false}, {0, false, true}, {1, true, true}};
+  } cases[] = {{1, false, false}, {0, false, true}, {1, true, true},
+               // A status that is no right to change shows the memo it
+               // could not save read-only.
+               {2, false, true}};
   for (const Case& c : cases) {
     Recht(QStringLiteral("pt4"), c.Pt4);
     TsfmDigDossierP frame;

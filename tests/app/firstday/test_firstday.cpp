@@ -213,7 +213,7 @@ class FirstDay : public ShellTest {
   // para-commercial company only (business form 3), whatever the rights.
   static void ExpectAllCompanyPages(TsfmBedrijfInvoer* F, bool ParaCommercieel) {
     for (int i = 0; i < kAantalPaginas; ++i) {
-      EXPECT_EQ(F->Recht(i), 1) << "page " << i;
+      EXPECT_EQ(F->Recht(i), TToegang::Wijzigen) << "page " << i;
       EXPECT_EQ(F->PageControl->isTabVisible(i), i != pgSchenktijden || ParaCommercieel) << "page " << i;
     }
     EXPECT_TRUE(frmEditBedrijf->cmdOK->isEnabled());

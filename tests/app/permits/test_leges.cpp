@@ -13,6 +13,7 @@
 
 #include "Elders.h"
 #include "PermitsFixture.h"
+#include "uActieRechten.h"
 #include "uKiesItem.h"
 #include "uLeges.h"
 #include "uNumEdit.h"
@@ -400,6 +401,57 @@ TEST_F(LegesTest, OkReadsTheRightAgain) {
     ASSERT_EQ(dialog.AddLeges(FSubject), mrOk);
     dialog.SaveNewLeges();
     EXPECT_EQ(CommittedInt(opgeslagen), 1);
+  }
+}
+
+// The changed fee's write reads the right once more: withdrawn on another
+// workstation after the dialog's OK (the setting "alleen_leges_adm" set
+// for a user who is no administrator, or the code the dossier has the
+// dialog read), the fee stays as it was; given back, the write goes.
+TEST_F(LegesTest, AChangedFeeIsWrittenOnlyWithTheRightAtTheWrite) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 1"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'bt5', 1)"));
+  SetSetting(QStringLiteral("alleen_leges_adm"), QStringLiteral("nee"));
+  const int id = AddLeges(1, 1, Dag(2024, 1, 1), 0, 1000);
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
+  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1");
+  const struct {
+    const char* Wat;
+    QString Neem, Geef;
+    const char* Weigering;
+  } cases[] = {
+      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
+      {"the code", code.arg(0), code.arg(1),
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+  const QString waarde = QStringLiteral("select waarde from leges where legesid = %1").arg(id);
+  int bedrag = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wat);
+    TfrmLeges dialog;
+    dialog.ControleerRecht = [] { ControleerCode(QStringLiteral("bt5")); };
+    WhenModal<TfrmLeges>([&](TfrmLeges* d) {
+      d->txtBedrag->SetValue(++bedrag);
+      d->cmdOK->click();
+    });
+    ASSERT_EQ(dialog.ChangeLeges(FSubject, id), mrOk);
+    const int voor = CommittedInt(waarde);
+    elders(c.Neem);
+    try {
+      dialog.UpdateLeges();
+      ADD_FAILURE() << "written without the right";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(ExceptionMessage(e), QString::fromUtf8(c.Weigering));
+    }
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(CommittedInt(waarde), voor);
+
+    elders(c.Geef);
+    dialog.UpdateLeges();
+    EXPECT_EQ(CommittedInt(waarde), bedrag * 100);
   }
 }
 

@@ -114,20 +114,6 @@ const TOpen kVrij[] = {
     {6, "TfrmMain/actie:acPersonenSamenvoegen", "merging the persons of one citizen number"},
 };
 
-// Faults still open that a press reaches or not as the program's timers
-// ran: reported when they write, not failed, and not asked to write.
-const TOpen kSomsOpen[] = {
-    // A dossier opened from the search screen whose process has no live
-    // step (as the process reset pressed with the rights there may leave
-    // it) has its steps set anew by the check at its opening, whatever the
-    // rights, when the step list was made by then: each of the screen's
-    // ways to open a dossier.
-    {2, "TfrmZoeken/actie:mnuOpenen", "the check at a dossier's opening"},
-    {2, "TfrmZoeken/dubbelklik:lstvBak", "the check at a dossier's opening"},
-    {2, "TfrmZoeken/toets1000004:", "the check at a dossier's opening"},
-    {2, "TfrmZoeken/menu:qt_scrollarea_viewport>mnuOpenen", "the check at a dossier's opening"},
-};
-
 // Presses that leave the program or its test: the main window's exit ends
 // the run, whatever the rights.
 const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten")};
@@ -811,7 +797,6 @@ class ElkeKnopTest : public ShellTest {
             if ((o.Varianten & FVariant->Bit) && delen[0].startsWith(QLatin1String(o.Druk))) verklaard = true;
         };
         past(kVrij);
-        past(kSomsOpen);
       }
       bekend = bekend && verklaard;
     }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QMenu>
+#include <QScrollArea>
 #include <functional>
 #include <string>
 
@@ -427,6 +431,47 @@ TEST_F(MenusTest, CollapsingEmptiesTheBoxAndExpandingRebuildsIt) {
   EXPECT_EQ(Frame().GroupBox(1)->height(), height);
   Frame().produktmenuPopup(1);
   EXPECT_FALSE(Frame().mnuInUitklappen->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// Every item of the step frame's menus, shown as the user opens them and
+// pressed through the toolkit after the user was made view-only, shows its
+// refusal by the program's error handler and returns: no exception unwinds
+// through the toolkit's menu code, whose clean-up it would skip.
+TEST_F(MenusTest, ARefusedMenuItemIsShownByTheErrorHandlerNotUnwoundThroughTheMenu) {
+  MainRunning();
+  GiveRoleNine();
+  Frame().Lijst().ForgetStates(1);
+  Frame().CreateListOfPossibleSteps();
+  const auto opent = [](QWidget* Doel) {
+    QContextMenuEvent vraag(QContextMenuEvent::Mouse, QPoint(1, 1), Doel->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(Doel, &vraag);
+  };
+  opent(Frame().GroupBox(1));
+  opent(Frame().FindStepLabel(101));
+  emit Frame().boxMotorScreen->customContextMenuRequested(QPoint(1, 1));
+  const QList<QMenu*> menus = Frame().findChildren<QMenu*>();
+  for (QMenu* menu : menus) menu->hide();
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 3"));
+
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  QStringList geweigerd;
+  // The process menu first: collapsing the product's box takes its step.
+  for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu)
+    for (QAction* actie : (*menu)->actions()) {
+      if (!actie->isEnabled() || !actie->isVisible()) continue;
+      SCOPED_TRACE(actie->text().toStdString());
+      FNotes->Clear();
+      EXPECT_NO_THROW(actie->trigger());
+      // The process menu names the process: "Reset proces 'DH-2024-7'".
+      if (FNotes->Texts().contains(inkijk)) geweigerd << actie->text().section(QStringLiteral(" '"), 0, 0);
+    }
+  EXPECT_EQ(geweigerd, (QStringList{QStringLiteral("Reset proces"), QStringLiteral("Wijzig behandelend ambtenaar proces"),
+                                    QStringLiteral("Geef beschrijving proces"), QStringLiteral("Reset produkt"),
+                                    QStringLiteral("Wijzig behandelend ambtenaar produkt")}));
 }
 
 }  // namespace

@@ -276,3 +276,48 @@ TEST_F(StepListTest, AnOpenLeavesAProcessOfATypeWithoutModelAndItsCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Setting a stuck process's steps anew needs the right to work on it, as
+// stored now: its workflow's code giving full right to a user who is not
+// view-only. Whoever else opens the dossier sees the process as it stands,
+// by the check at the opening (a running process with an empty box) and by
+// the list's own repair (a process without any step) alike.
+TEST_F(StepListTest, AStuckProcessIsSetAnewOnlyWithTheRightToWorkOnIt) {
+  const struct {
+    int Status;  // of the process's workflow code, -1 without row
+    int Type;    // the user's GEBRUIKERTYPE
+    bool Reset;
+  } cases[] = {{1, 0, true}, {1, 1, true}, {1, 2, false}, {0, 0, false}, {2, 0, false}, {-1, 0, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "status " << c.Status << ", type " << c.Type);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3").arg(c.Type));
+    SetRight(30, c.Status);
+    SetRight(10, c.Status);
+
+    // The check at the opening: type 1 shows a step, type 3 has none.
+    const int subject = AddSubject(QStringLiteral("Opening %1").arg(++n));
+    TStapLijst opening;
+    opening.Initialize(subject, AddBedrijf(subject, QStringLiteral("Opening")));
+    AddState(AddProces(subject, 1), 104, 0, QStringLiteral("x"));
+    opening.CreateListOfPossibleSteps();
+    const int vast = AddProces(subject, 3);
+    EXPECT_EQ(opening.CheckProcessAlive(), !c.Reset);
+    EXPECT_EQ(OpenEdges(vast), c.Reset ? QList<int>{300} : QList<int>{});
+
+    // The list's own repair of a main process without steps, and its
+    // message.
+    const int ander = AddSubject(QStringLiteral("Lijst %1").arg(n));
+    TStapLijst lijst;
+    lijst.Initialize(ander, AddBedrijf(ander, QStringLiteral("Lijst")));
+    const int zonder = AddProces(ander, 1);
+    FNotes->Clear();
+    lijst.CreateListOfPossibleSteps();
+    EXPECT_EQ(OpenEdges(zonder), c.Reset ? (QList<int>{100, 110}) : QList<int>{});
+    EXPECT_EQ(FNotes->Texts().isEmpty(), !c.Reset);
+  }
+}
+
+}  // namespace
