@@ -307,18 +307,8 @@ TEST_F(PersoonDossierTest, DeletingAFeeReadsTheSettingAndTheCodeWhenConfirmed) {
   Inloggen(0);
   ZavDatabase->CommitRetaining();
   const TElders elders(*FDb);
-  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
-  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'pt8'");
-  const struct {
-    const char* Wat;
-    QString Neem, Geef;
-    const char* Weigering;
-  } cases[] = {
-      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
-       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
-      {"the code", code.arg(0), code.arg(1),
-       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
-  };
+  const std::vector<TIntrekking> cases = LegesIntrekkingen(
+      QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1 and onderdeelnr = 'pt8'"));
   int id = 40;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Wat);

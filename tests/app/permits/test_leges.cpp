@@ -415,18 +415,8 @@ TEST_F(LegesTest, AChangedFeeIsWrittenOnlyWithTheRightAtTheWrite) {
   const int id = AddLeges(1, 1, Dag(2024, 1, 1), 0, 1000);
   ZavDatabase->CommitRetaining();
   const TElders elders(*FDb);
-  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
-  const QString code = QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1");
-  const struct {
-    const char* Wat;
-    QString Neem, Geef;
-    const char* Weigering;
-  } cases[] = {
-      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
-       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
-      {"the code", code.arg(0), code.arg(1),
-       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
-  };
+  const std::vector<TIntrekking> cases =
+      LegesIntrekkingen(QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1"));
   const QString waarde = QStringLiteral("select waarde from leges where legesid = %1").arg(id);
   int bedrag = 10;
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 // under test sees it at its next read.
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "DbFixture.h"
 #include "uFbBaseDatabase.h"
@@ -32,3 +33,24 @@ class TElders {
  private:
   std::unique_ptr<TFbBaseDatabase> FDb;
 };
+
+// A right taken away on another workstation (Neem) and given back (Geef),
+// with the refusal a press in between gives.
+struct TIntrekking {
+  const char* Wat;
+  QString Neem, Geef;
+  const char* Weigering;
+};
+
+// The two ways a fee's right goes: the setting "alleen_leges_adm", and
+// the user's code through CodeSql ("update gebruikerrechten set status = %1
+// where ...").
+inline std::vector<TIntrekking> LegesIntrekkingen(const QString& CodeSql) {
+  const QString instelling = TElders::InstellingSql(QStringLiteral("alleen_leges_adm"));
+  return {
+      {"the setting", instelling.arg("ja"), instelling.arg("nee"),
+       "U bent niet bevoegd deze actie uit te voeren (instelling alleen_leges_adm)."},
+      {"the code", CodeSql.arg(0), CodeSql.arg(1),
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+}
