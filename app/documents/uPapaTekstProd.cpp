@@ -284,8 +284,10 @@ bool TPapaTekstProd::ProduceDocument(const QString& Bron, const QString& Doel) {
     }
     SaveResult();
   } catch (...) {
-    // A claimed name no letter was saved into goes again.
+    // A claimed name no letter was saved into goes again; what was saved
+    // after a fault stays as it was, unregistered.
     ReleaseClaim();
+    LaatNotitieGaan();
     throw;
   }
   return true;
@@ -427,8 +429,19 @@ void TPapaTekstProd::SaveResult() {
     }
   }
   FClaimedDoel.clear();
-  // The letter stands: its registration notes it from here on.
-  FClaimNotitie.Weg();
+  // The letter stands, under a name that may have a new file behind it (a
+  // conversion takes its place): noted as it is now, so that a production
+  // stopped dead before its registration leaves nothing the next store
+  // does not decide.
+  const QString claimNotitie = FClaimNotitie.Pad();
+  QString fout;
+  if (!FClaimNotitie.Schrijf(FDoelDocument, QFileInfo(FDoelDocument).size(), fout)) {
+    TryDeleteFile(FDoelDocument);
+    if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
+    throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, fout));
+  }
+  if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
+  TestPoint("TPapaTekstProd.Geschreven");
   Step();
   if (FDocPrint) PrintLetterFile(FDoelDocument);
   SetStatus(QStringLiteral("Doelbestand (") + QFileInfo(FDoelDocument).fileName() + QStringLiteral(") is gegenereerd"));

@@ -170,6 +170,9 @@ class TPapaTekstProd {
   void RemoveTableMarkers();
   void ProcessDirectiveAt(int WordPosition);
 
+  // The written letter's note goes: its registration noted it itself, or
+  // it is not to be registered.
+  void LaatNotitieGaan() { FClaimNotitie.Weg(); }
   void SetGelukt(bool Value) { FGelukt = Value; }
   void Geregistreerd(int DocumentID, const QString& Bestand) { FGeregistreerd.append({DocumentID, Bestand}); }
 
@@ -182,8 +185,9 @@ class TPapaTekstProd {
   QString FBronDocument;
   QString FBronDirectory;
   QString FDoelDocument;
-  // The target name claimed and not yet written as a letter, and its note
-  // (from before the name existed until the letter is written into it).
+  // The target name claimed and not yet written as a letter, and its note:
+  // from before the name existed, then of the written letter as it stands,
+  // until its registration takes over (LaatNotitieGaan).
   QString FClaimedDoel;
   TToevoegNotitie FClaimNotitie;
   void ReleaseClaim();

@@ -140,7 +140,10 @@ void TTekstProduktie::WordRoute(const QString& Document) {
     if (!group.isEmpty()) {
       Series(Document, group);
     } else if (ProduceDocument()) {
-      if (DoSave()) Registreer(Document);
+      if (DoSave())
+        Registreer(Document);
+      else
+        LaatNotitieGaan();
       ShellOpen(DoelDocument());
     }
     TryDeleteFile(lostFile);
@@ -169,7 +172,10 @@ void TTekstProduktie::Series(const QString& Document, const QString& Group) {
     if (ProduceDocument()) {
       // Registered before it is shown: a letter that could not be registered
       // is gone again.
-      if (DoSave()) Registreer(Document);
+      if (DoSave())
+        Registreer(Document);
+      else
+        LaatNotitieGaan();
       ShellOpen(DoelDocument());
     }
     records.appendChild(record);
@@ -195,6 +201,7 @@ void TTekstProduktie::Registreer(const QString& Document) {
   const QString notitie = NieuweToevoegNotitie();
   try {
     SchrijfOpslagNotitie(notitie, DoelDocument(), QFileInfo(DoelDocument()).size());
+    LaatNotitieGaan();
     CommitAsOneUnit(*ZavDatabase, [&] {
       RegistreerRij(Document);
       klaar = true;
@@ -204,6 +211,7 @@ void TTekstProduktie::Registreer(const QString& Document) {
     // a failed commit the row may stand all the same: then the file and its
     // note stay, for the next add or letter to decide.
     if (!klaar) {
+      LaatNotitieGaan();
       if (QFileInfo::exists(DoelDocument()) && !TryDeleteFile(DoelDocument()))
         GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), DoelDocument()));
       TryDeleteFile(notitie);

@@ -263,9 +263,10 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
 }
 
 // A letter's production killed just before or just after its name is
-// claimed leaves at most that empty file and its note; the next letter
-// decides them (the killed program's transaction ended with it): one file
-// per row, and no note.
+// claimed, or once the letter is written and before its registration,
+// leaves at most that file and its note; the next letter decides them (the
+// killed program's transaction ended with it): one file per row, and no
+// note.
 TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
@@ -274,7 +275,7 @@ TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
   const QDir brieven(Letter(QString()));
   const QDir notities(data.filePath(QStringLiteral("toevoegen")));
   const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject);
-  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim"}) {
+  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim", "TPapaTekstProd.Geschreven"}) {
     SCOPED_TRACE(punt);
     QProcess werkplek;
     werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -285,8 +286,8 @@ TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
     EXPECT_EQ(werkplek.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
     const int voor = CommittedInt(rijen);
-    // Only a claim that was made left its file.
-    EXPECT_EQ(brieven.entryList(QDir::Files).size(), voor + (qstrcmp(punt, "TPapaTekstProd.NaClaim") == 0 ? 1 : 0));
+    // Only a claim that was made left its file: empty, or the whole letter.
+    EXPECT_EQ(brieven.entryList(QDir::Files).size(), voor + (qstrcmp(punt, "ClaimMetNotitie.VoorNaam") == 0 ? 0 : 1));
     FNotes->Clear();
 
     FProd.GenerateDocument(QStringLiteral("brief"));
