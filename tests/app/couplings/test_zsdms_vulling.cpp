@@ -43,19 +43,7 @@ class ZsDmsVullingTest : public ZsDmsTest {
   // Aantal announced letters of the case "ZK-1", all named "brief.pdf",
   // committed.
   void Meldingen(int Aantal) {
-    for (int i = 0; i < Aantal; ++i) {
-      TZsDmsStubDocument d;
-      d.Identificatie = QStringLiteral("DOC-%1").arg(i);
-      d.ZaakIdentificatie = QStringLiteral("ZK-1");
-      d.Bestandsnaam = QStringLiteral("brief.pdf");
-      d.Inhoud = "brief " + QByteArray::number(i);
-      ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
-                                             "toegevoegddd, bericht) values ('ZK-1', '%1', current_timestamp, :B)")
-                                  .arg(d.Identificatie),
-                              QStringLiteral("B"),
-                              QString::fromUtf8(FStub->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
-                                                            FStub->DocumentObject(d))));
-    }
+    FStub->MeldBrieven(Aantal);
     ZavDatabase->CommitRetaining();
   }
 

@@ -35,19 +35,7 @@ class DocumentenLijstZsDmsTest : public doclisttest::DocumentenLijstTest {
   }
   void Meldingen(int Aantal) {
     couplingtest::TZsDmsStub dms(testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
-    for (int i = 0; i < Aantal; ++i) {
-      couplingtest::TZsDmsStubDocument d;
-      d.Identificatie = QStringLiteral("DOC-%1").arg(i);
-      d.ZaakIdentificatie = QStringLiteral("ZK-1");
-      d.Bestandsnaam = QStringLiteral("brief.pdf");
-      d.Inhoud = "brief " + QByteArray::number(i);
-      ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
-                                             "toegevoegddd, bericht) values ('ZK-1', '%1', current_timestamp, :B)")
-                                  .arg(d.Identificatie),
-                              QStringLiteral("B"),
-                              QString::fromUtf8(dms.La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
-                                                         dms.DocumentObject(d))));
-    }
+    dms.MeldBrieven(Aantal);
     ZavDatabase->CommitRetaining();
   }
   int Opgeslagen() { return CommittedInt(QStringLiteral("select count(*) from document")); }

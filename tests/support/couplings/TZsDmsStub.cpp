@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "qvxmllib.h"
+#include "uZavDatabase.h"
 #include "uZsDmsLib.h"
 
 namespace couplingtest {
@@ -235,6 +236,22 @@ QString PrettyXml(const QString& OneLine) {
 QString OneLineXml(const QString& Pretty) {
   static const QRegularExpression breaks(QStringLiteral("\n *"));
   return QString(Pretty).remove(breaks);
+}
+
+void TZsDmsStub::MeldBrieven(int Aantal) const {
+  for (int i = 0; i < Aantal; ++i) {
+    TZsDmsStubDocument d;
+    d.Identificatie = QStringLiteral("DOC-%1").arg(i);
+    d.ZaakIdentificatie = QStringLiteral("ZK-1");
+    d.Bestandsnaam = QStringLiteral("brief.pdf");
+    d.Inhoud = "brief " + QByteArray::number(i);
+    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                           "toegevoegddd, bericht) values ('ZK-1', '%1', current_timestamp, :B)")
+                                .arg(d.Identificatie),
+                            QStringLiteral("B"),
+                            QString::fromUtf8(La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
+                                                   DocumentObject(d))));
+  }
 }
 
 }  // namespace couplingtest

@@ -75,6 +75,10 @@ class TZsDmsStub : public TSoapStub {
   QByteArray La01(const QString& Element, const QString& Entiteittype, const QString& CrossRef,
                   const QByteArray& Antwoord, const QString& Vervolgvraag = QStringLiteral("false")) const;
   QByteArray DocumentObject(const TZsDmsStubDocument& Document) const;
+  // Aantal letters of the case "ZK-1" announced to the program (rows of
+  // ZSDMSZAAKHASDOC, left for the caller to commit), each named
+  // "brief.pdf", with the identifications "DOC-0", "DOC-1" ...
+  void MeldBrieven(int Aantal) const;
 
  protected:
   TStubAnswer Answer(const TStubRequest& Request) override;
