@@ -12,6 +12,7 @@
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
 #include "RaisedMessage.h"
+#include "SchermBijEersteTik.h"
 #include "dmData.h"
 #include "qvdblib.h"
 #include "uCouplingServices.h"
@@ -288,27 +289,18 @@ TEST_F(EDocsScreenTest, AMoveWaitsForAUnitOpenedAfterItWasAsked) {
   const QString file = SubjectFile(FSubject, QStringLiteral("vergunning.pdf"));
   AddVergunning(zaak, QStringLiteral("vergunning.pdf"));
   ZavDatabase->CommitRetaining();
-  std::unique_ptr<TSavepointGuard> scherm;
   // The other screen opens its unit before the move's first tick, and
   // cancels it after a tick the move waited through.
-  QTimer::singleShot(0, [&] {
-    scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
-    Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(FSubject));
-  });
-  int tikken = 0;
-  QObject::connect(FScreen->tmrMoveToDms, &QTimer::timeout, FScreen.get(), [&] {
-    if (++tikken == 1) {
-      EXPECT_EQ(FEDocs->Documenten().size(), 0);
-      ASSERT_TRUE(scherm);
-      scherm->Rollback();
-    }
+  apptest::TSchermBijEersteTik scherm(FScreen->tmrMoveToDms, FSubject, [&] {
+    EXPECT_EQ(FEDocs->Documenten().size(), 0);
   });
   Move();
-  EXPECT_GE(tikken, 2);
+  EXPECT_TRUE(scherm.Geopend());
+  EXPECT_GE(scherm.Tikken(), 2);
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(FEDocs->Documenten().size(), 1);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from vergunning where externid is not null")), 1);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
+  EXPECT_EQ(CommittedInt(apptest::TSchermBijEersteTik::Vastgelegd()), 0);
   EXPECT_FALSE(QFile::exists(file));
 }
 

@@ -6,6 +6,7 @@
 
 #include "AppDbTest.h"
 #include "OnbeslisteWerkplek.h"
+#include "SchermBijEersteTik.h"
 #include "TestSupport.h"
 #include "uCommitUitkomst.h"
 #include "uOfficeConverter.h"
@@ -201,26 +202,17 @@ TEST_F(PdfCreatorTest, TheConversionWaitsForAUnitOpenedAfterItWasAsked) {
   File("brief.rtf");
   const int brief = Doc("brief.rtf");
   ZavDatabase->CommitRetaining();
-  std::unique_ptr<TSavepointGuard> scherm;
   // The other screen opens its unit before the conversion's first tick, and
   // cancels it after a tick the conversion waited through.
-  QTimer::singleShot(0, [&] {
-    scherm = std::make_unique<TSavepointGuard>(*ZavDatabase);
-    Exec(QStringLiteral("update subject set naam = 'scherm' where subjectid = %1").arg(FSubject));
-  });
-  int tikken = 0;
-  QObject::connect(FCreator.tmrConvertToPdf, &QTimer::timeout, &FCreator, [&] {
-    if (++tikken == 1) {
-      EXPECT_EQ(Pad(brief), "brief.rtf");
-      ASSERT_TRUE(scherm);
-      scherm->Rollback();
-    }
+  apptest::TSchermBijEersteTik scherm(FCreator.tmrConvertToPdf, FSubject, [&] {
+    EXPECT_EQ(Pad(brief), "brief.rtf");
   });
   FCreator.ConvertRtfToPdf(FSubject, 1);
-  EXPECT_GE(tikken, 2);
+  EXPECT_TRUE(scherm.Geopend());
+  EXPECT_GE(scherm.Tikken(), 2);
   EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1 and pad like '%.pdf'").arg(brief)), 1);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'scherm'")), 0);
+  EXPECT_EQ(CommittedInt(apptest::TSchermBijEersteTik::Vastgelegd()), 0);
 }
 
 // A conversion asked inside its caller's unit goes with that unit: the
