@@ -197,32 +197,38 @@ qint64 FreeSpace(const QString& folder);
                       .arg(What, QDir::toNativeSeparators(Path), ErrorReasonText(Error)));
 }
 
-TInTheWay FactsOf(const QString& Path, const struct stat& Info);
-
-void EnsureFolder(const QString& folder) {
-  if (QFileInfo(folder).isDir()) return;
-  // The folders missing on the way are made from the top, so that the one
-  // that cannot be made is named with its own reason (a folder above it
-  // the account may not write, rather than the last one's "does not exist").
+// Makes the folder and the folders above it that are missing, from the
+// top, so that the one that cannot be made is known with its own reason (a
+// folder above it the account may not write, rather than the last one's
+// "does not exist"): false with that folder (Failed) and errno's code.
+bool MakeFoldersFromTheTop(const QString& Folder, QString& Failed, int& Error) {
+  if (QFileInfo(Folder).isDir()) return true;
   QStringList missing;
   struct stat info {};
-  for (QString at = CleanPath(folder); ::stat(QFile::encodeName(at).constData(), &info) != 0 && errno == ENOENT;) {
+  for (QString at = CleanPath(Folder); ::stat(QFile::encodeName(at).constData(), &info) != 0 && errno == ENOENT;) {
     missing.prepend(at);
     const QString parent = QFileInfo(at).path();
     if (parent == at) break;
     at = parent;
   }
-  if (missing.isEmpty()) missing << CleanPath(folder);
+  if (missing.isEmpty()) missing << CleanPath(Folder);
   for (const QString& each : missing) {
     // As any folder the program makes: what the umask leaves of every right.
     if (::mkdir(QFile::encodeName(each).constData(), 0777) == 0) continue;
-    const int error = errno;
-    if (error == EEXIST && QFileInfo(each).isDir()) continue;  // made by another start meanwhile
-    const QString parent = QFileInfo(each).path();
-    if ((error == EACCES || error == EPERM) && ::stat(QFile::encodeName(parent).constData(), &info) == 0)
-      throw Exception(FolderNotMadeText(each, FactsOf(each, info)));
-    RaiseNotMade(each, error, QStringLiteral("de map"));
+    Error = errno;
+    if (Error == EEXIST && QFileInfo(each).isDir()) continue;  // made by another start meanwhile
+    Failed = each;
+    return false;
   }
+  return true;
+}
+
+void EnsureFolder(const QString& folder) {
+  QString failed;
+  int error = 0;
+  if (MakeFoldersFromTheTop(folder, failed, error)) return;
+  if (error == EACCES || error == EPERM) throw Exception(FolderNotMadeText(failed));
+  RaiseNotMade(failed, error, QStringLiteral("de map"));
 }
 
 // Writes the file only when its content differs, atomically, so that a second
@@ -741,6 +747,15 @@ QString RemovalAdvice(const TInTheWay& Facts) {
   return QStringLiteral("In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker %1. Vraag %2 "
                         "het te verwijderen")
       .arg(AccountName(Facts.Owner), WhomToAsk(Facts.Owner, Facts.EngineAccount));
+}
+
+QString FolderNotMadeText(const QString& Folder) {
+  const QString parent = QFileInfo(Folder).path();
+  struct stat info {};
+  if (::stat(QFile::encodeName(parent).constData(), &info) != 0)
+    return QStringLiteral("Kan de map %1 niet maken: %2. Verhelp dat en start het programma opnieuw.")
+        .arg(QDir::toNativeSeparators(Folder), ErrorReasonText(EACCES));
+  return FolderNotMadeText(Folder, FactsOf(Folder, info));
 }
 
 QString FolderNotMadeText(const QString& Folder, const TInTheWay& Facts) {
@@ -1514,7 +1529,9 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
 
 QString ErrorReason(int Error) { return ErrorReasonText(Error); }
 
-void MakeFolder(const QString& Folder) { EnsureFolder(Folder); }
+bool MakeFolders(const QString& Folder, QString& Failed, int& Error) {
+  return MakeFoldersFromTheTop(Folder, Failed, Error);
+}
 
 QString LockFailureReason(int Error) {
   if (Error == EWOULDBLOCK) return QStringLiteral("het bestand is vergrendeld door een ander programma");

@@ -239,15 +239,16 @@ QString RemovalAdvice(const TInTheWay& Facts);
 QString EngineFileUnusableText(const QString& Path, const QString& Locks, const TInTheWay& Facts, bool Sure,
                                bool LocksRemovable);
 
-// Makes the folder and those above it that are missing; raises Exception
-// naming the one that cannot be made and why (FolderNotMadeText where the
-// account may not make it), EDiskFull for a full disk.
-void MakeFolder(const QString& Folder);
+// Makes the folder and those above it that are missing, from the top:
+// false with the one that cannot be made (Failed) and why (errno's code).
+bool MakeFolders(const QString& Folder, QString& Failed, int& Error);
 
 // The refusal of a folder that cannot be made because Self may not make
 // anything in the folder above it (Facts: FolderOwner, EngineAccount of
-// that folder), naming both, with what the reader can do.
+// that folder), naming both, with what the reader can do; the second with
+// the facts as they are.
 QString FolderNotMadeText(const QString& Folder, const TInTheWay& Facts);
+QString FolderNotMadeText(const QString& Folder);
 
 // Refuses (EDiskFull) a start whose files may not grow to Needed bytes
 // under the process's file size limit (RLIMIT_FSIZE, "ulimit -f"): past it

@@ -310,11 +310,13 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
   const QString templateFile = TemplateFile.isEmpty() && ScriptFolder.isEmpty() ? DatabaseTemplateFile() : TemplateFile;
   const QString dataFolder = QFileInfo(fileName).absolutePath();
-  try {
-    MakeFolder(dataFolder);
-  } catch (const std::exception& e) {
-    throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, ExceptionMessage(e)),
-                    std::current_exception());
+  QString failed;
+  int error = 0;
+  if (!MakeFolders(dataFolder, failed, error)) {
+    if (error == EACCES || error == EPERM)
+      throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, FolderNotMadeText(failed)));
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: de map %s kan niet gemaakt worden: %s.", fileName,
+                        failed, ErrorReason(error)));
   }
 
   // Two copies started together on a new folder: one creates, the other

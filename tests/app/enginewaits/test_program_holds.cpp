@@ -291,4 +291,39 @@ TEST_F(ProgramHolds, ATerminationSignalAtAnyMomentEndsTheProgram) {
   }
 }
 
+// A start that waits for the engine's set-up lock, held from before it,
+// with bounds of an hour: a termination signal ends the wait and the
+// program, saying what it waited for and who holds it.
+TEST_F(ProgramHolds, ATerminationSignalEndsAWaitOfAnyLength) {
+  auto machine = LaterMachine();
+  const QString init = LockFolder(*machine) + QStringLiteral("/fb_init");
+  ASSERT_TRUE(QDir().mkpath(LockFolder(*machine)));
+  {
+    QFile made(init);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+  }
+  {
+    testsupport::THeldLock held(init, LOCK_EX);
+    ASSERT_TRUE(held.Held());
+    TProgramRun run(machine->Folder.path(), machine->Home(QStringLiteral("a")));
+    Prepare(run, false);
+    run.SetEnvironment(QStringLiteral("CALVANE_WAIT_SECONDS"), QStringLiteral("3600,3600,3600"));
+    run.Start();
+    ASSERT_TRUE(run.Process().waitForStarted(10000));
+    ASSERT_TRUE(Listening(run));
+    // Into its wait.
+    QThread::msleep(2000);
+    ASSERT_TRUE(Terminate(run)) << run.Said.toStdString();
+    EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(run.Said.contains(QStringLiteral("Signaal 15 ontvangen"))) << run.Said.toStdString();
+    if (run.Said.contains(QStringLiteral("wachtte op")))
+      EXPECT_TRUE(run.Said.contains(QStringLiteral("het bestand fb_init in de map %1, die vastgehouden wordt door het "
+                                                   "programma %2 (proces %3)")
+                                        .arg(LockFolder(*machine), testsupport::OwnProgramName())
+                                        .arg(held.Pid())))
+          << run.Said.toStdString();
+  }
+  ExpectNextStartHasEveryRow(*machine, FRows);
+}
+
 }  // namespace
