@@ -310,6 +310,45 @@ TEST(ThroughAServer, RowsHeldByOnesOwnLostConnectionAreSaidAsSuch) {
   EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
 }
 
+// --- the close -------------------------------------------------------------------------
+
+// The engine's set-up lock taken by another process while a connection is
+// open: its close waited for it without end and without a word. It ends
+// within its bound, saying who holds the lock, and the program ends without
+// the engine.
+TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  QTemporaryDir data;
+  const QString database = data.filePath(QStringLiteral("vol.fdb"));
+  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
+  const QString init = data.filePath(QStringLiteral("firebird-lock/fb_init"));
+  TPeer peer;
+  ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (1, 1)")).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+  {
+    THeldLock held(init, LOCK_EX);
+    ASSERT_TRUE(held.Held());
+    EXPECT_EQ(peer.Send(QStringLiteral("close")).toStdString(), "ok");
+    const struct passwd* entry = ::getpwuid(::geteuid());
+    EXPECT_EQ(peer.Send(QStringLiteral("said")).toStdString(),
+              QStringLiteral("ok 1 Het bestand fb_init in de map %1 wordt al langer dan 1 seconde vastgehouden door het "
+                             "programma %2 (proces %3) van de gebruiker %4; zolang kan het programma de database niet "
+                             "sluiten. Het programma stopt zonder daarop te wachten; wat vastgelegd is, blijft bewaard. "
+                             "Sluit dat programma af voordat u het programma opnieuw start.")
+                  .arg(data.filePath(QStringLiteral("firebird-lock")), OwnProgramName())
+                  .arg(held.Pid())
+                  .arg(entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid()))
+                  .toStdString());
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  }
+  // What was committed stays.
+  TPeer next;
+  ASSERT_EQ(next.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  EXPECT_EQ(next.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 1");
+  EXPECT_EQ(next.Finish().toStdString(), "ended with code 0");
+}
+
 // --- a holder that does not answer ---------------------------------------------------
 
 // A process frozen by the kernel's freezer (cgroup), as one hung in the

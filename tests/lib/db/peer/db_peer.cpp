@@ -15,6 +15,8 @@
 //   tryrows <ms>|<sql>      runs the update while its rows are held, waiting
 //                           for them up to ms (TryWhileRowsHeld); answers
 //                           "ok free" or "ok held", and rolls it back
+//   said                    what a wait said last (SetWaitNotice), and whether
+//                           a call is left waiting in the engine: "ok <1|0> <text>"
 //   nosharedlocks           a shared lock without waiting (flock) fails
 //                           with ENOLCK from now on, as on a file system
 //                           that cannot give it
@@ -65,6 +67,10 @@ bool FailSharedLocks() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  QString said;
+  SetWaitNotice([&](const QString& Text) {
+    if (!Text.isEmpty()) said = Text;
+  });
   std::unique_ptr<TFbBaseDatabase> db;
   std::vector<std::unique_ptr<TFbBaseDatabase>> more;
   std::string input;
@@ -130,6 +136,8 @@ int main(int argc, char** argv) {
                                            [&] { db->ExecuteSQLStatement(sql); });
         db->RollbackRetaining();
         Answer(free ? QStringLiteral("ok free") : QStringLiteral("ok held"));
+      } else if (command == QLatin1String("said")) {
+        Answer(QStringLiteral("ok %1 %2").arg(EngineStuck() ? 1 : 0).arg(said.simplified()));
       } else if (command == QLatin1String("nosharedlocks")) {
         Answer(FailSharedLocks() ? QStringLiteral("ok") : QStringLiteral("error Unknown|seccomp"));
       } else if (command == QLatin1String("quit")) {
