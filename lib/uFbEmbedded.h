@@ -141,10 +141,12 @@ class EEngineCallLeft : public Exception {
 // - on a lock in the engine's lock table where a stopped process has the
 //   database open: refused at once, naming that process and how to let it
 //   go on;
-// - otherwise it is said (the log, the standard error stream and the
-//   notice of SetWaitNotice) what it waits for, and past Longest seconds it
-//   is refused, naming the processes that have the database open, or for a
-//   server, which server does not answer.
+// - otherwise, while it sleeps and other processes use the database or the
+//   engine's files (or may, unseen), it is said (the log, the standard
+//   error stream and the notice of SetWaitNotice) what it waits for, and
+//   past Longest seconds it is refused, naming those processes; for a
+//   server, which server does not answer. A call that works (or waits for
+//   the disk) with no other process in its way is waited for as any work.
 // A refused call is left waiting (EEngineCallLeft is raised with the
 // refusal) and runs UndoLeft should it ever get through; while one waits
 // the engine cannot be stopped (EngineStuck: ShutdownFirebird leaves it,

@@ -318,16 +318,14 @@ TEST(ThroughAServer, RowsHeldByOnesOwnLostConnectionAreSaidAsSuch) {
 // the engine.
 TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
   const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
-  QTemporaryDir data;
-  const QString database = data.filePath(QStringLiteral("vol.fdb"));
-  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
-  const QString init = data.filePath(QStringLiteral("firebird-lock/fb_init"));
+  const TPeerDatabase data;
+  const QString locks = data.Data.filePath(QStringLiteral("firebird-lock"));
   TPeer peer;
-  ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(data.Connect).toStdString(), "ok");
   ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (1, 1)")).toStdString(), "ok");
   ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
   {
-    THeldLock held(init, LOCK_EX);
+    THeldLock held(locks + QStringLiteral("/fb_init"), LOCK_EX);
     ASSERT_TRUE(held.Held());
     EXPECT_EQ(peer.Send(QStringLiteral("close")).toStdString(), "ok");
     const struct passwd* entry = ::getpwuid(::geteuid());
@@ -336,7 +334,7 @@ TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
                              "programma %2 (proces %3) van de gebruiker %4; zolang kan het programma de database niet "
                              "sluiten. Het programma stopt zonder daarop te wachten; wat vastgelegd is, blijft bewaard. "
                              "Sluit dat programma af voordat u het programma opnieuw start.")
-                  .arg(data.filePath(QStringLiteral("firebird-lock")), OwnProgramName())
+                  .arg(locks, OwnProgramName())
                   .arg(held.Pid())
                   .arg(entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid()))
                   .toStdString());
@@ -344,7 +342,7 @@ TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
   }
   // What was committed stays.
   TPeer next;
-  ASSERT_EQ(next.Send(QStringLiteral("connect %1|%2").arg(data.path(), database)).toStdString(), "ok");
+  ASSERT_EQ(next.Send(data.Connect).toStdString(), "ok");
   EXPECT_EQ(next.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 1");
   EXPECT_EQ(next.Finish().toStdString(), "ended with code 0");
 }
@@ -420,14 +418,12 @@ class TFrozen {
 // freezer (root); skipped elsewhere.
 TEST(EngineWaits, AHolderThatDoesNotAnswerEndsTheStartAtItsBoundNamingWhoHasTheDatabaseOpen) {
   const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
-  QTemporaryDir data;
-  const QString database = data.filePath(QStringLiteral("vol.fdb"));
-  ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
-  const QString connect = QStringLiteral("connect %1|%2").arg(data.path(), database);
+  const TPeerDatabase data;
+  const QString& connect = data.Connect;
   TPeer holder;
   ASSERT_EQ(holder.Send(connect).toStdString(), "ok");
   ASSERT_EQ(holder.Send(QStringLiteral("int select count(*) from persoon")).toStdString(), "ok 2");
-  THeldLock bystander(database, 0);
+  THeldLock bystander(data.Database, 0);
   ASSERT_TRUE(bystander.Held());
   QString refused;
   {
@@ -443,7 +439,7 @@ TEST(EngineWaits, AHolderThatDoesNotAnswerEndsTheStartAtItsBoundNamingWhoHasTheD
   EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al "
                                                 "langer dan 3 seconden op een vergrendeling van het bestand vol.fdb in de "
                                                 "map %1. De database is ook geopend door ")
-                                     .arg(data.path())))
+                                     .arg(data.Data.path())))
       << refused.toStdString();
   for (const qint64 pid : {holder.Pid(), bystander.Pid()})
     EXPECT_TRUE(refused.contains(QStringLiteral(" (proces %1)%2").arg(pid).arg(account))) << refused.toStdString();
