@@ -365,9 +365,9 @@ TEST_F(FinalAnswersTest, TheCaseReadersStoreEachRecordOnceWalkedBackAndForth) {
 // records share one group, and each write in a group of its own.
 struct TWandeling {
   const char* Model;
-  QStringList Antwoorden;
-  QStringList Dossier;
-  int Gemaakt;  // letters made (each opened once)
+  const char* Antwoorden;  // separated by spaces
+  const char* Dossier;     // Dossier(), joined by "|"
+  int Gemaakt;             // letters made (each opened once)
 };
 
 class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {};
@@ -376,65 +376,46 @@ TEST_P(FinalWalkTest, TheStepLeavesWhatItsFinalAnswersWrite) {
   EchteBrieven();
   SetModel(10, QString::fromLatin1(GetParam().Model));
   Frame().show();
-  ASSERT_NO_FATAL_FAILURE(Stap(GetParam().Antwoorden));
-  EXPECT_EQ(Dossier(), GetParam().Dossier) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' '))));
+  EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
+      << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
   ExpectRemovedLettersNamed();
   EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
 }
 
-const QStringList kJa{QStringLiteral("ja")}, kNee{QStringLiteral("nee")};
-const QStringList kJaNee{QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")};
-const QStringList kNeeJa{QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("ja")};
-const QStringList kJaJa{QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("ja")};
-const QString kToekenning = QStringLiteral("brief Toekenning"), kWeigering = QStringLiteral("brief Weigering");
-
 INSTANTIATE_TEST_SUITE_P(
     Walks, FinalWalkTest,
-    testing::Values(
-        TWandeling{"keuzebrief", kJa, {kToekenning}, 1}, TWandeling{"keuzebrief", kNee, {kWeigering}, 1},
-        TWandeling{"keuzebrief", kJaNee, {kWeigering}, 2}, TWandeling{"keuzebrief", kNeeJa, {kToekenning}, 2},
-        TWandeling{"keuzebrief", kJaJa, {kToekenning}, 1},
-        TWandeling{"bedragbrief", {QStringLiteral("100")}, {QStringLiteral("brief Bedrag per dag: 100"), QStringLiteral("dwangsom 100")}, 1},
-        TWandeling{"bedragbrief",
-                   {QStringLiteral("100"), QStringLiteral("<"), QStringLiteral("200")},
-                   {QStringLiteral("brief Bedrag per dag: 200"), QStringLiteral("dwangsom 200")},
-                   2},
-        TWandeling{"bedragbrief",
-                   {QStringLiteral("100"), QStringLiteral("<"), QStringLiteral("100")},
-                   {QStringLiteral("brief Bedrag per dag: 100"), QStringLiteral("dwangsom 100")},
-                   1},
-        TWandeling{"bedragbrief",
-                   {QStringLiteral("100"), QStringLiteral("<"), QStringLiteral("geen")},
-                   {QStringLiteral("brief Bedrag per dag:")},
-                   2},
-        TWandeling{"groepbrieven", kJa, {kToekenning}, 1}, TWandeling{"groepbrieven", kNee, {kWeigering}, 1},
-        TWandeling{"groepbrieven", kJaNee, {kWeigering}, 2}, TWandeling{"groepbrieven", kNeeJa, {kToekenning}, 2},
-        TWandeling{"groeplasten", kJa, {QStringLiteral("dwangsom 100")}, 0},
-        TWandeling{"groeplasten", kNee, {QStringLiteral("maatregel Sluiting")}, 0},
-        TWandeling{"groeplasten", kJaNee, {QStringLiteral("maatregel Sluiting")}, 0},
-        TWandeling{"groeplasten", kNeeJa, {QStringLiteral("dwangsom 100")}, 0},
-        TWandeling{"groeplasten",
-                   {QStringLiteral("twee"), QStringLiteral("<"), QStringLiteral("twee")},
-                   {QStringLiteral("dwangsom 100"), QStringLiteral("dwangsom 100")},
-                   0},
-        TWandeling{"groeplasten",
-                   {QStringLiteral("beide"), QStringLiteral("<"), QStringLiteral("beide")},
-                   {QStringLiteral("dwangsom 100"), QStringLiteral("maatregel Sluiting")},
-                   0},
-        TWandeling{"groeplasten",
-                   {QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("beide")},
-                   {QStringLiteral("dwangsom 100"), QStringLiteral("maatregel Sluiting")},
-                   0},
-        TWandeling{"antwoordbrief", kJa, {QStringLiteral("brief Brief")}, 1},
-        TWandeling{"antwoordbrief", kNee, {QStringLiteral("dwangsom 200")}, 0},
-        TWandeling{"antwoordbrief", kJaNee, {QStringLiteral("dwangsom 200")}, 1},
-        TWandeling{"antwoordbrief", kNeeJa, {QStringLiteral("brief Brief")}, 1}),
+    testing::Values(TWandeling{"keuzebrief", "ja", "brief Toekenning", 1},
+                    TWandeling{"keuzebrief", "nee", "brief Weigering", 1},
+                    TWandeling{"keuzebrief", "ja < nee", "brief Weigering", 2},
+                    TWandeling{"keuzebrief", "nee < ja", "brief Toekenning", 2},
+                    TWandeling{"keuzebrief", "ja < ja", "brief Toekenning", 1},
+                    TWandeling{"bedragbrief", "100", "brief Bedrag per dag: 100|dwangsom 100", 1},
+                    TWandeling{"bedragbrief", "100 < 200", "brief Bedrag per dag: 200|dwangsom 200", 2},
+                    TWandeling{"bedragbrief", "100 < 100", "brief Bedrag per dag: 100|dwangsom 100", 1},
+                    TWandeling{"bedragbrief", "100 < geen", "brief Bedrag per dag:", 2},
+                    TWandeling{"groepbrieven", "ja", "brief Toekenning", 1},
+                    TWandeling{"groepbrieven", "nee", "brief Weigering", 1},
+                    TWandeling{"groepbrieven", "ja < nee", "brief Weigering", 2},
+                    TWandeling{"groepbrieven", "nee < ja", "brief Toekenning", 2},
+                    TWandeling{"groeplasten", "ja", "dwangsom 100", 0},
+                    TWandeling{"groeplasten", "nee", "maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "ja < nee", "maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "nee < ja", "dwangsom 100", 0},
+                    TWandeling{"groeplasten", "twee < twee", "dwangsom 100|dwangsom 100", 0},
+                    TWandeling{"groeplasten", "beide < beide", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "nee < beide", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"antwoordbrief", "ja", "brief Brief", 1},
+                    TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
+                    TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
+                    TWandeling{"antwoordbrief", "nee < ja", "brief Brief", 1}),
     [](const testing::TestParamInfo<TWandeling>& Info) {
-      QString naam = QString::fromLatin1(Info.param.Model);
-      for (const QString& antwoord : Info.param.Antwoorden)
-        naam += QLatin1Char('_') + (antwoord == QLatin1String("<") ? QStringLiteral("terug") : antwoord);
-      return naam.toStdString();
+      return QString::fromLatin1("%1 %2")
+          .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
+          .replace(QLatin1String(" < "), QLatin1String("_terug_"))
+          .replace(QLatin1Char(' '), QLatin1Char('_'))
+          .toStdString();
     });
 
 }  // namespace
