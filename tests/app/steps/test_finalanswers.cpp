@@ -91,13 +91,14 @@ class FinalAnswersTest : public StepFrameFixture {
   int Documenten() {
     return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
   }
-  // Runs the step, answers in turn ("<" goes back with "Vorige") and
-  // finishes it.
-  void Stap(const QStringList& Antwoorden) {
+  // Runs the step, answers in turn ("<" goes back with "Vorige", after
+  // VoorTerug) and finishes it.
+  void Stap(const QStringList& Antwoorden, const std::function<void()>& VoorTerug = {}) {
     Run(100);
     ASSERT_NE(Frame().Engine(), nullptr);
     for (const QString& antwoord : Antwoorden) {
       if (antwoord == QLatin1String("<")) {
+        if (VoorTerug) ASSERT_NO_FATAL_FAILURE(VoorTerug());
         Frame().cmdVorigeClick();
         continue;
       }
@@ -107,6 +108,17 @@ class FinalAnswersTest : public StepFrameFixture {
     Frame().cmdVolgendeClick();
     Wait();
     EXPECT_EQ(Frame().Engine(), nullptr);
+  }
+  // The model's step with the program's letters: "ja", Tussen with the
+  // letter it made, "Vorige", "nee", and to the end.
+  void JaTerugNee(const QString& Model, const std::function<void(const QString&)>& Tussen) {
+    EchteBrieven();
+    SetModel(10, Model);
+    Frame().show();
+    Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] {
+      ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+      Tussen(FOpener->Opened[0]);
+    });
   }
   QString CommittedText(const QString& Sql) {
     auto other = FDb->Connect(QStringLiteral("otherUser"));
@@ -194,17 +206,7 @@ TEST_F(FinalAnswersTest, ALetterWalkedOverIsStoredOnce) {
 TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
   SetModel(10, QStringLiteral("antwoord"));
   Frame().show();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("ja"));
-  Frame().cmdVolgendeClick();
-  EXPECT_EQ(Orders(100), 1);
-  Frame().cmdVorigeClick();
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] { EXPECT_EQ(Orders(100), 1); });
   EXPECT_EQ(Orders(100), 0);
   EXPECT_EQ(Orders(200), 1);
 
@@ -212,13 +214,7 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
   AddState(FMain, 100);
   ZavDatabase->CommitRetaining();
   Frame().CreateListOfPossibleSteps();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  Stap({QStringLiteral("nee")});
   EXPECT_EQ(Orders(100), 0);
   EXPECT_EQ(Orders(200), 2);
 }
@@ -255,25 +251,14 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
 // A letter taken back whose file a permit names meanwhile loses its row
 // only: the file stays for the permit.
 TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
-  EchteBrieven();
-  SetModel(10, QStringLiteral("antwoordbrief"));
-  Frame().show();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("ja"));
-  Frame().cmdVolgendeClick();
-  ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
-  const QString brief = FOpener->Opened[0];
-  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, pad) values (7999, %1, 1, '%2')")
-           .arg(FSubject)
-           .arg(QFileInfo(brief).fileName()));
-  ZavDatabase->CommitRetaining();
-  Frame().cmdVorigeClick();
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  QString brief;
+  ASSERT_NO_FATAL_FAILURE(JaTerugNee(QStringLiteral("antwoordbrief"), [&](const QString& Brief) {
+    brief = Brief;
+    Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, pad) values (7999, %1, 1, '%2')")
+             .arg(FSubject)
+             .arg(QFileInfo(brief).fileName()));
+    ZavDatabase->CommitRetaining();
+  }));
   EXPECT_EQ(Documenten(), 0);
   EXPECT_TRUE(QFileInfo::exists(brief)) << brief.toStdString();
 }
@@ -281,25 +266,11 @@ TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
 // A letter the user changed after it was made is theirs: its answer taken
 // back, it stays with its row, and the step's end names it.
 TEST_F(FinalAnswersTest, ALetterChangedSinceItWasMadeStaysAndIsNamed) {
-  EchteBrieven();
-  SetModel(10, QStringLiteral("keuzebrief"));
-  Frame().show();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("ja"));
-  Frame().cmdVolgendeClick();
-  ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
-  {
-    QFile brief(FOpener->Opened[0]);
+  ASSERT_NO_FATAL_FAILURE(JaTerugNee(QStringLiteral("keuzebrief"), [](const QString& Brief) {
+    QFile brief(Brief);
     ASSERT_TRUE(brief.open(QIODevice::Append));
     brief.write("Aangevuld\n");
-  }
-  Frame().cmdVorigeClick();
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  }));
   EXPECT_EQ(Dossier(), (QStringList{QStringLiteral("brief Toekenning\nAangevuld"), QStringLiteral("brief Weigering")}));
   EXPECT_TRUE(FNotes->Texts().join(QLatin1Char('\n')).contains(QFileInfo(FOpener->Opened[0]).fileName()))
       << FNotes->Texts().join(QLatin1Char('|')).toStdString();
