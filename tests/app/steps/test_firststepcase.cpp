@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "StepFrameFixture.h"
 #include "fmBedrijfStappen.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -93,5 +94,35 @@ TEST_F(FirstStepCaseTest, AFailedStartKeepsACaseThatARowNamesAndRemovesABareOne)
         ZavDatabase->CommitRetaining();
       }
     }
+  }
+}
+
+// The same failed start inside another screen's unit with a pending change:
+// the step takes back only its own work, the screen's change stays for that
+// screen to keep, and the user hears why the step did not start.
+TEST_F(FirstStepCaseTest, AFailedStartInsideAnotherScreensUnitKeepsThatScreensWork) {
+  SetModel(10, QStringLiteral("bestaatniet"));
+  SetModel(20, QStringLiteral("bestaatniet"));
+  const QString scherm = QStringLiteral("select count(*) from gebied where beschrijving = 'scherm'");
+  for (const int edge : {100, 110}) {
+    SCOPED_TRACE(edge);
+    Exec(QStringLiteral("update gebied set beschrijving = 'gebied' where gebiedid = 1"));
+    ZavDatabase->CommitRetaining();
+    FNotes->Messages.clear();
+    {
+      TSavepointGuard eenheid(*ZavDatabase);
+      Exec(QStringLiteral("update gebied set beschrijving = 'scherm' where gebiedid = 1"));
+      Run(edge);
+      EXPECT_EQ(Frame().Engine(), nullptr);
+      EXPECT_TRUE(eenheid.StillOwn());
+      EXPECT_EQ(Count(scherm), 1);
+      EXPECT_EQ(CommittedInt(scherm), 0);
+      eenheid.Commit();
+    }
+    EXPECT_EQ(CommittedInt(scherm), 1);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)), 0);
+    EXPECT_EQ(Processes(), 1);
+    EXPECT_TRUE(FNotes->Texts().contains(QStringLiteral("Case seems to be in use")))
+        << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   }
 }
