@@ -95,9 +95,7 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
     if (ZaakID > 0) {
       FVerwerker.FirstStapZaakID = ZaakID;
     } else {
-      QString regnr;
-      FVerwerker.FirstStapZaakID =
-          modData->InsertZaak(FSubjectID, info.ProcesID, regnr, Now(), Now() + 1344.0 / 24, zaakType);
+      FVerwerker.FirstStapZaakID = modData->ZaakVoorEersteStap(FSubjectID, info.ProcesID, zaakType);
     }
     if (OnUpdateUI) OnUpdateUI();
   }
