@@ -142,10 +142,11 @@ bool Follow(TProgramRun& Run, const std::function<bool()>& Done) {
   return false;
 }
 
-// Ends the program with a termination signal, where it still runs; false
-// when it does not end (the test's own bound: a minute).
-bool Terminate(TProgramRun& Run) {
-  if (Run.Process().state() == QProcess::Running) ::kill(pid_t(Run.Process().processId()), SIGTERM);
+// Ends the program with a signal that ends it (SIGTERM, SIGINT or SIGHUP),
+// where it still runs; false when it does not end (the test's own bound: a
+// minute).
+bool Terminate(TProgramRun& Run, int Signal = SIGTERM) {
+  if (Run.Process().state() == QProcess::Running) ::kill(pid_t(Run.Process().processId()), Signal);
   const bool ended = Follow(Run, [] { return false; });
   Run.Said += QString::fromUtf8(Run.Process().readAll());
   return ended && Run.Process().state() == QProcess::NotRunning;
@@ -166,7 +167,9 @@ void ExpectTrueWords(TProgramRun& Run, qsizetype From, int& Named) {
   for (const char* english : {"connection shutdown", "lock time-out", "Error while", "operating system directive"})
     EXPECT_FALSE(Run.Said.contains(QLatin1String(english), Qt::CaseInsensitive)) << Run.Said.toStdString();
   const QString after = From >= 0 ? Run.Said.mid(From) : QString();
-  if (after.contains(QStringLiteral("ZAV opstarten mislukt"))) EXPECT_TRUE(after.contains(holder)) << Run.Said.toStdString();
+  if (after.contains(QStringLiteral("ZAV opstarten mislukt"))) {
+    EXPECT_TRUE(after.contains(holder)) << Run.Said.toStdString();
+  }
   EXPECT_EQ(Run.Process().exitStatus(), QProcess::NormalExit) << Run.Said.toStdString();
 }
 
@@ -258,15 +261,22 @@ TEST_F(ProgramHolds, HeldFromBeforeTheCloseTheCloseEndsNamingTheHolder) {
   }
 }
 
-// A termination signal at a random moment of a first or a later start
-// (from the moment the program listens: at once in the first rounds), while
-// a file is held from another random moment: the program ends, the normal
-// way or at once, never by the signal itself nor with an error box after it.
+// A signal that ends the program (each of the three in turn) at a random
+// moment of a first or a later start (from the moment the program listens:
+// at once in the first rounds), while a file is held from another random
+// moment: the program ends, the normal way or at once, never by the signal
+// itself nor with an error box after it.
 TEST_F(ProgramHolds, ATerminationSignalAtAnyMomentEndsTheProgram) {
+  const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int round = 0; round < 6; ++round) {
     const bool first = round % 2 == 0;
+    const int ending = endingSignals[round % 3];
     const QString kind = FKinds.at(Random(int(FKinds.size())));
-    SCOPED_TRACE(QStringLiteral("round %1, %2 start, %3").arg(round).arg(first ? "first" : "later", kind).toStdString());
+    SCOPED_TRACE(QStringLiteral("round %1, %2 start, %3, signal %4")
+                     .arg(round)
+                     .arg(first ? "first" : "later", kind)
+                     .arg(ending)
+                     .toStdString());
     auto machine = first ? std::make_unique<TFreshMachine>() : LaterMachine();
     {
       TProgramRun run(machine->Folder.path(), machine->Home(QStringLiteral("a")));
@@ -284,7 +294,7 @@ TEST_F(ProgramHolds, ATerminationSignalAtAnyMomentEndsTheProgram) {
       const int signal = round < 2 ? 0 : Random(first ? 4000 : 2000);
       ASSERT_TRUE(Follow(run, [&] { return listening.elapsed() >= signal; }));
       const qsizetype signalled = run.Said.size();
-      ASSERT_TRUE(Terminate(run)) << run.Said.toStdString();
+      ASSERT_TRUE(Terminate(run, ending)) << run.Said.toStdString();
       ExpectTrueWords(run, signalled, FNamed);
     }
     ExpectNextStartHasEveryRow(*machine, FRows);
@@ -316,12 +326,13 @@ TEST_F(ProgramHolds, ATerminationSignalEndsAWaitOfAnyLength) {
     ASSERT_TRUE(Terminate(run)) << run.Said.toStdString();
     EXPECT_EQ(run.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(run.Said.contains(QStringLiteral("Signaal 15 ontvangen"))) << run.Said.toStdString();
-    if (run.Said.contains(QStringLiteral("wachtte op")))
+    if (run.Said.contains(QStringLiteral("wachtte op"))) {
       EXPECT_TRUE(run.Said.contains(QStringLiteral("het bestand fb_init in de map %1, die vastgehouden wordt door het "
                                                    "programma %2 (proces %3)")
                                         .arg(LockFolder(*machine), testsupport::OwnProgramName())
                                         .arg(held.Pid())))
           << run.Said.toStdString();
+    }
   }
   ExpectNextStartHasEveryRow(*machine, FRows);
 }

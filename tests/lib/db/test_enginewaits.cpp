@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -308,6 +310,128 @@ TEST(ThroughAServer, RowsHeldByOnesOwnLostConnectionAreSaidAsSuch) {
             "ok held");
   fixture.Db().RollbackRetaining();
   EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// --- every road into the engine ----------------------------------------------------
+
+// The text of a source with its comments and literals blanked (their
+// places kept), so that only code is searched.
+QString CodeOnly(QString Text) {
+  enum { kCode, kLine, kBlock, kString, kChar } state = kCode;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text.at(i), next = i + 1 < Text.size() ? Text.at(i + 1) : QChar();
+    const auto blank = [&](qsizetype At) {
+      if (Text.at(At) != QLatin1Char('\n')) Text[At] = QLatin1Char(' ');
+    };
+    switch (state) {
+      case kCode:
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) state = kLine, blank(i);
+        else if (c == QLatin1Char('/') && next == QLatin1Char('*')) state = kBlock, blank(i);
+        else if (c == QLatin1Char('"') && i > 0 && Text.at(i - 1) == QLatin1Char('R') &&
+                 (i < 2 || !(Text.at(i - 2).isLetterOrNumber() || Text.at(i - 2) == QLatin1Char('_')))) {
+          // A raw literal: up to its own end, escapes and quotes included.
+          const qsizetype open = Text.indexOf(QLatin1Char('('), i);
+          const QString end = QLatin1Char(')') + Text.mid(i + 1, open - i - 1) + QLatin1Char('"');
+          const qsizetype last = open < 0 ? -1 : Text.indexOf(end, open);
+          const qsizetype stop = last < 0 ? Text.size() : last + end.size() - 1;
+          for (qsizetype at = i + 1; at < stop; ++at) blank(at);
+          i = stop;
+        } else if (c == QLatin1Char('"')) state = kString;
+        else if (c == QLatin1Char('\'')) state = kChar;
+        break;
+      case kLine:
+        if (c == QLatin1Char('\n')) state = kCode;
+        else blank(i);
+        break;
+      case kBlock:
+        if (c == QLatin1Char('*') && next == QLatin1Char('/')) state = kCode, blank(i + 1);
+        blank(i);
+        if (state == kCode) ++i;
+        break;
+      case kString:
+      case kChar:
+        if (c == QLatin1Char('\\') && i + 1 < Text.size()) blank(i), blank(++i);
+        else if (c == QLatin1Char(state == kString ? '"' : '\'')) state = kCode;
+        else blank(i);
+        break;
+    }
+  }
+  return Text;
+}
+
+// Where a bracket that opens at Open closes (-1: never).
+qsizetype Closing(const QString& Code, qsizetype Open) {
+  const QChar open = Code.at(Open), close = open == QLatin1Char('(') ? QLatin1Char(')') : QLatin1Char('}');
+  int depth = 0;
+  for (qsizetype i = Open; i < Code.size(); ++i) {
+    if (Code.at(i) == open) ++depth;
+    else if (Code.at(i) == close && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// The calls into the client library that can wait on another process (an
+// open, a make, a close, the engine's stop) are found by a search of the
+// sources, so a new one is caught: each runs inside a call of
+// CallWithinBound, or in a function or named lambda that is called only
+// there.
+TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
+  static const QRegularExpression engineCall(QStringLiteral(
+      R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
+  static const QRegularExpression definition(
+      QStringLiteral(R"((\w+)\s*(\([^;{}()]*\)\s*(const\s*)?|=\s*\[[^\]]*\]\s*\([^)]*\)\s*)\{$)"));
+  static const QRegularExpression keyword(QStringLiteral("^(if|for|while|switch|catch)$"));
+  // What follows a function's parameters where they begin its body.
+  static const QRegularExpression body(QStringLiteral(R"(^\s*(const\s*)?(->[^{;]*)?\{)"));
+  const QDir root(testsupport::SourceDir());
+  int found = 0;
+  for (const char* top : {"lib", "app", "engine"}) {
+    QDirIterator it(root.filePath(QLatin1String(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+      const QString code = CodeOnly(QString::fromUtf8(file.readAll()));
+      QList<std::pair<qsizetype, qsizetype>> bounded;
+      for (qsizetype at = code.indexOf(QLatin1String("CallWithinBound(")); at >= 0;
+           at = code.indexOf(QLatin1String("CallWithinBound("), at + 1)) {
+        const qsizetype open = at + qsizetype(strlen("CallWithinBound"));
+        bounded.append({open, Closing(code, open)});
+      }
+      const auto withinBound = [&](qsizetype At) {
+        return std::any_of(bounded.begin(), bounded.end(), [&](const auto& Span) { return Span.first < At && At < Span.second; });
+      };
+      for (const auto& m : engineCall.globalMatch(code)) {
+        ++found;
+        const qsizetype at = m.capturedStart();
+        const QString where =
+            QStringLiteral("%1:%2").arg(root.relativeFilePath(file.fileName())).arg(code.left(at).count(QLatin1Char('\n')) + 1);
+        if (withinBound(at)) continue;
+        // The innermost block around it that defines a function or a
+        // named lambda, and its name.
+        QString helper;
+        for (qsizetype open = code.lastIndexOf(QLatin1Char('{'), at); open >= 0 && helper.isEmpty();
+             open = open > 0 ? code.lastIndexOf(QLatin1Char('{'), open - 1) : -1) {
+          if (Closing(code, open) < at) continue;
+          const auto d = definition.match(code.left(open + 1).right(400));
+          if (d.hasMatch() && !keyword.match(d.captured(1)).hasMatch()) helper = d.captured(1);
+        }
+        ASSERT_FALSE(helper.isEmpty()) << where.toStdString() << ": outside any bound";
+        const QRegularExpression called(QStringLiteral(R"((?<![\w:.>])%1\s*\()").arg(helper));
+        int calls = 0;
+        for (const auto& c : called.globalMatch(code)) {
+          const qsizetype close = Closing(code, code.indexOf(QLatin1Char('('), c.capturedStart()));
+          if (close > 0 && body.match(code.mid(close + 1, 80)).hasMatch()) continue;  // its definition
+          ++calls;
+          EXPECT_TRUE(withinBound(c.capturedStart()))
+              << where.toStdString() << ": " << helper.toStdString() << " is called outside a bound at line "
+              << code.left(c.capturedStart()).count(QLatin1Char('\n')) + 1;
+        }
+        EXPECT_GT(calls, 0) << where.toStdString() << ": " << helper.toStdString() << " is called nowhere";
+      }
+    }
+  }
+  EXPECT_GT(found, 0) << root.path().toStdString();
 }
 
 // --- the close -------------------------------------------------------------------------
