@@ -183,28 +183,37 @@ class ProgramHolds : public testing::Test {
  protected:
   void SetUp() override {
     if (!QFile::exists(BuiltProgram())) GTEST_SKIP() << "the program is not built: " << BuiltProgram().toStdString();
-    // A later start's folder, and what every start must find in it.
-    StartAndEnd(FMade, QStringLiteral("first"));
-    FRows = SampleRows(FMade);
-    FKinds = EngineFileKinds(FMade);
+    // A later start's folder, and what every start must find in it: made
+    // once for all the tests.
+    if (Made()) return;
+    auto made = std::make_unique<TFreshMachine>();
+    ASSERT_NO_FATAL_FAILURE(StartAndEnd(*made, QStringLiteral("first")));
+    FRows = SampleRows(*made);
+    FKinds = EngineFileKinds(*made);
+    Made() = std::move(made);
   }
+  static void TearDownTestSuite() { Made().reset(); }
   void TearDown() override { RecordProperty("holder_named", FNamed); }
+
+  static std::unique_ptr<TFreshMachine>& Made() {
+    static std::unique_ptr<TFreshMachine> made;
+    return made;
+  }
 
   // A later start's machine: a copy of the one made by the first start.
   std::unique_ptr<TFreshMachine> LaterMachine() {
     auto machine = std::make_unique<TFreshMachine>();
     const QString data = machine->Folder.filePath(QStringLiteral("data"));
     EXPECT_TRUE(QDir().mkpath(data));
-    EXPECT_TRUE(QFile::copy(FMade.Folder.filePath(QStringLiteral("ktrw.ini")),
+    EXPECT_TRUE(QFile::copy(Made()->Folder.filePath(QStringLiteral("ktrw.ini")),
                             machine->Folder.filePath(QStringLiteral("ktrw.ini"))));
-    EXPECT_TRUE(QFile::copy(FMade.Folder.filePath(QStringLiteral("data/calvane.fdb")),
+    EXPECT_TRUE(QFile::copy(Made()->Folder.filePath(QStringLiteral("data/calvane.fdb")),
                             data + QStringLiteral("/calvane.fdb")));
     return machine;
   }
 
-  TFreshMachine FMade;
-  QList<int> FRows;
-  QStringList FKinds;
+  static inline QList<int> FRows;
+  static inline QStringList FKinds;
   int FNamed = 0;
 };
 
