@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <ostream>
 
@@ -52,6 +53,12 @@ class AppDbTest : public ::testing::Test {
   static int AddProces(int subject, int produktType, int groep = 0, int zaak = 0);
   // The setting's value in the area; the setting is made when it is missing.
   static void SetSetting(const QString& naam, const QString& waarde, int gebied = 1);
+  // The notes of unfinished stores of the test's database that lie beside
+  // its document folders, by full path.
+  static QStringList OpslagNotities();
+  // Whether the path lies in a document folder's notes (files a store of
+  // the documents leaves there only while it runs or when it was stopped).
+  static bool InOpslagNotities(const QString& Pad);
 
   std::unique_ptr<testsupport::TDbFixture> FDb;
   std::unique_ptr<TmodDataParent> FParent;
