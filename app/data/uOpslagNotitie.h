@@ -63,10 +63,11 @@ bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Ge
 // file, not followed when a link), the size it is to get, the database (as
 // TOpslagNotitie says) and its current transaction (the one the row is to
 // be written in); never through a link nor over anything that stands at that
-// name; on the disk, with its name, before it returns. With Vasthouden the
-// note is locked (flock) from its creation on and its descriptor returned,
-// for the caller to close when its store ends; else -1. Raises with a Dutch
-// text (a full disk said as such) and leaves no note then.
+// name; on the disk, with its name, and its row (OPSLAGCLAIM) committed on
+// its own, before it returns. With Vasthouden the note is locked (flock)
+// from its creation on and its descriptor returned, for the caller to close
+// when its store ends; else -1. Raises with a Dutch text (a full disk said
+// as such) and leaves no note then.
 int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden = false);
 
 // Names the current transaction in the note again, for a store whose row is
@@ -99,8 +100,8 @@ bool BestandGenoemd(const QString& Bestand);
 // names it (BestandGenoemd); a file that does not match, or what a note
 // that does not read names, is left as it is, and logged. The note's name
 // goes then (a link there is removed, never followed), so that the next
-// store can write its own, and true comes back. Raises when a removal
-// fails.
+// store can write its own, then its row, and true comes back. Raises when a
+// removal fails.
 bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map = QString());
 
 // The folder of the notes of the files in Bestand's folder (a subject's or
@@ -156,7 +157,8 @@ class TToevoegNotitie {
 // did not finish (killed, or a commit without an answer) through
 // RuimOpslagNotitieOp: the file goes when no row holds it once its
 // transaction ended. A note its store still holds (locked), or one not yet
-// written, is left.
+// written, is left. The rows of notes that went (with their store, or
+// decided) go too.
 void RuimOnafgemaakteToevoegingenOp();
 
 // Claims a free name like Base + Extension for a letter as

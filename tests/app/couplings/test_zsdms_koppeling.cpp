@@ -1489,18 +1489,7 @@ TEST_F(DocumentToevoegenTest, AnOlderDatabaseGetsItsIdentityAtItsFirstStore) {
 // answer leaves its copy and note; an add on the copy decides nothing of
 // them; back on the first, the next stores decide them once (the
 // transaction never committed: the copy goes).
-class NotitieKopieTest : public DocumentToevoegenTest, public ::testing::WithParamInterface<bool> {
- protected:
-  bool ThroughServer() const override { return GetParam(); }
-  void SetUp() override {
-    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    DocumentToevoegenTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) DocumentToevoegenTest::TearDown();
-  }
-};
+class NotitieKopieTest : public EmbeddedEnServer<DocumentToevoegenTest> {};
 
 TEST_P(NotitieKopieTest, ACopyAtTheDatabasesPathDecidesNothingOfItsNotes) {
   QTemporaryDir data;
@@ -1642,18 +1631,7 @@ TEST_F(DocumentToevoegenTest, ARegistrationCommitsItselfOrLeavesNothingPending) 
 // dossier's process at the same moment through the documents list's add:
 // every add gets past the counter the other is raising, and 200 documents
 // stand in 200 rows and 200 files, numbered 0 to 199.
-class DocumentenToevoegenTweeWerkplekkenTest : public ZsDmsKoppelingTest, public ::testing::WithParamInterface<bool> {
- protected:
-  bool ThroughServer() const override { return GetParam(); }
-  void SetUp() override {
-    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    ZsDmsKoppelingTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) ZsDmsKoppelingTest::TearDown();
-  }
-};
+class DocumentenToevoegenTweeWerkplekkenTest : public EmbeddedEnServer<ZsDmsKoppelingTest> {};
 
 TEST_P(DocumentenToevoegenTweeWerkplekkenTest, EveryAddIsStoredInItsOwnRowAndFile) {
   constexpr int kPerWerkplek = 100;

@@ -349,18 +349,7 @@ TEST_F(ProductieTest, AHeldCounterIsWaitedForABoundedTimeThenTheLetterGoes) {
 // in-process on one file) make 100 letters each on one process at the same
 // moment: each waits its turn at the document counter, and the 200 letters
 // stand in 200 rows and files with 200 distinct numbers.
-class BrievenTweeWerkplekkenTest : public ProductieTest, public ::testing::WithParamInterface<bool> {
- protected:
-  bool ThroughServer() const override { return GetParam(); }
-  void SetUp() override {
-    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    ProductieTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) ProductieTest::TearDown();
-  }
-};
+class BrievenTweeWerkplekkenTest : public EmbeddedEnServer<ProductieTest> {};
 
 TEST_P(BrievenTweeWerkplekkenTest, EveryLetterGetsANumberOfItsOwn) {
   constexpr int kPerWerkplek = 100;

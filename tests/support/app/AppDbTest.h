@@ -66,3 +66,19 @@ class AppDbTest : public ::testing::Test {
   std::unique_ptr<TNotificationRecorder> FNotes;
   std::unique_ptr<TFixedClock> FClock;
 };
+
+// A fixture run embedded and through the Firebird test server (its bool
+// parameter); through the server it is skipped when none is set.
+template <class Basis>
+class EmbeddedEnServer : public Basis, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool ThroughServer() const override { return this->GetParam(); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    Basis::SetUp();
+  }
+  void TearDown() override {
+    if (this->FDb) Basis::TearDown();
+  }
+};
