@@ -177,7 +177,29 @@ struct TDatabaseStaat {
   // file the engine uses: an embedded connection, or one the server sees
   // coming from its own machine. Empty otherwise.
   QString Bestand;
+  // The server as the connection names it (lower case), empty when
+  // embedded: a copy at the same path on another server is another
+  // database, also where its file cannot be seen.
+  QString Server;
 };
+
+// The server part of a connection string ("host:path", "host/port:path",
+// "[v6]:path", "inet://host/path"), lower case; empty for a local file (a
+// drive letter is no server).
+QString ServerVan(const QString& Verbinding) {
+  QString server;
+  const qsizetype url = Verbinding.indexOf(QLatin1String("://"));
+  if (url > 0) {
+    const QString rest = Verbinding.mid(url + 3);
+    server = rest.left(rest.indexOf(QLatin1Char('/')));
+  } else if (Verbinding.startsWith(QLatin1Char('['))) {
+    server = Verbinding.left(Verbinding.indexOf(QLatin1Char(']')) + 1);
+  } else {
+    const qsizetype dubbelepunt = Verbinding.indexOf(QLatin1Char(':'));
+    if (dubbelepunt > 1) server = Verbinding.left(dubbelepunt);
+  }
+  return server.trimmed().toLower();
+}
 
 const TDatabaseStaat& DatabaseStaat() {
   static quint64 verbinding = 0;
@@ -198,6 +220,7 @@ const TDatabaseStaat& DatabaseStaat() {
   struct stat info {};
   if (hier && ::stat(QFile::encodeName(FieldText(*q, QStringLiteral("NAAM"))).constData(), &info) == 0)
     staat.Bestand = QString::number(quint64(info.st_dev)) + QLatin1Char(' ') + QString::number(quint64(info.st_ino));
+  if (!q->FieldByName(QStringLiteral("PROTOCOL")).IsNull()) staat.Server = ServerVan(ZavDatabase->DatabaseString());
   verbinding = ZavDatabase->ConnectionSerial();
   return staat;
 }
@@ -210,6 +233,12 @@ QString AndereDatabase(const TOpslagNotitie& Notitie) {
     return QStringLiteral("it was written in a copy of this database made at another moment (a restore)");
   if (!Notitie.DatabaseBestand.isEmpty() && !staat.Bestand.isEmpty() && Notitie.DatabaseBestand != staat.Bestand)
     return QStringLiteral("it was written in another file of this database (a copy, or the database it was copied from)");
+  // Where the files cannot both be seen: the server, as the connections
+  // name it (none when embedded). A server named otherwise, or a file
+  // opened embedded where the note's was reached through a server, may be
+  // a copy at the same path.
+  if ((Notitie.DatabaseBestand.isEmpty() || staat.Bestand.isEmpty()) && Notitie.Server != staat.Server)
+    return Fmt(QStringLiteral("it was written through another server ('%s', here '%s')"), Notitie.Server, staat.Server);
   if (ZavDatabase->GetInteger(
           Fmt(QStringLiteral("select count(*) from opslagclaim where opslagclaimid = '%s'"), SqlEscape(Notitie.Claim)),
           0) == 0)
@@ -247,7 +276,8 @@ namespace {
 QByteArray DatabaseRegels(const QString& Claim) {
   const TDatabaseStaat& staat = DatabaseStaat();
   return staat.Kenmerk.toLatin1() + '\n' + staat.Aangemaakt.toLatin1() + '\n' + Claim.toLatin1() + '\n' +
-         (staat.Bestand.isEmpty() ? QByteArray("-") : staat.Bestand.toLatin1()) + '\n';
+         (staat.Bestand.isEmpty() ? QByteArray("-") : staat.Bestand.toLatin1()) + '\n' +
+         (staat.Server.isEmpty() ? QByteArray("-") : staat.Server.toUtf8()) + '\n';
 }
 
 // Commits the note's row, on its own: the note counts only in a database
@@ -350,9 +380,9 @@ bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
     gelezen += n;
   }
   const QList<QByteArray> regels = bytes.split('\n');
-  // Nine lines, a transaction's line or more (the last one counts), and the
+  // Ten lines, a transaction's line or more (the last one counts), and the
   // empty part after the last newline.
-  if (regels.size() < 11 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
+  if (regels.size() < 12 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
       regels[6].isEmpty() || !regels.last().isEmpty())
     return false;
   bool a = false, b = false, c = false;
@@ -364,7 +394,8 @@ bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
   Inhoud.Aangemaakt = QString::fromLatin1(regels[6]);
   Inhoud.Claim = QString::fromLatin1(regels[7]);
   Inhoud.DatabaseBestand = regels[8] == "-" ? QString() : QString::fromLatin1(regels[8]);
-  for (qsizetype i = 9; i + 1 < regels.size(); ++i) {
+  Inhoud.Server = regels[9] == "-" ? QString() : QString::fromUtf8(regels[9]);
+  for (qsizetype i = 10; i + 1 < regels.size(); ++i) {
     const QList<QByteArray> delen = regels[i].split(' ');
     bool t = false, v = false;
     if (!regels[i].startsWith(kEenheid) || delen.size() != 4) return false;
@@ -373,7 +404,7 @@ bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
     Inhoud.Gebruiker = QString::fromUtf8(delen[3]);
     if (!t || !v || Inhoud.Transactie <= 0) return false;
   }
-  return a && b && c && !Inhoud.Claim.isEmpty() && !regels[8].isEmpty();
+  return a && b && c && !Inhoud.Claim.isEmpty() && !regels[8].isEmpty() && !regels[9].isEmpty();
 }
 
 int OpenNotitie(const QString& Notitie) {

@@ -23,13 +23,15 @@ struct TOpslagNotitie {
   QString Database;  // DatabaseKenmerk
   // The database as it stood when the note was written: the moment it was
   // made, the key of the note's row (OPSLAGCLAIM) committed in it with the
-  // note, and its file's device and inode where the workstation could see
-  // that file (empty otherwise). A copy made before the note lacks the row;
-  // one restored from a backup was made at another moment; one put at its
-  // path is another file.
+  // note, its file's device and inode where the workstation could see that
+  // file (empty otherwise), and the server as the connection named it
+  // (empty when embedded). A copy made before the note lacks the row; one
+  // restored from a backup was made at another moment; one put at its path
+  // is another file, or lies on another server.
   QString Aangemaakt;
   QString Claim;
   QString DatabaseBestand;
+  QString Server;
   // The transaction the row is written in, its connection and user.
   qint64 Transactie = 0;
   qint64 Verbinding = 0;

@@ -1008,42 +1008,48 @@ TEST_F(ZsDmsKoppelingTest, ANoteUndoesOnlyTheVeryFileItsStoreMade) {
 // A note is decided only through the database it was written in, as that
 // database stood: one that names another database, another moment the
 // database was made (a copy restored from a backup), another file of it (a
-// copy, or the database it was copied from) or a row this database does not
-// hold (a copy made before the note) is left, with its file; the same note
-// naming this database as it is decides the file.
+// copy, or the database it was copied from), a row this database does not
+// hold (a copy made before the note), or, where its file could not be seen,
+// another server (a copy at the same path there) is left, with its file;
+// the same note naming this database as it is decides the file, also where
+// the note's workstation could not see the database's file.
 TEST_F(ZsDmsKoppelingTest, ANoteOfAnotherDatabaseOrCopyOfItIsLeftWithItsFile) {
   const int subject = AddSubject(QStringLiteral("Een"), kGebied);
   ZavDatabase->CommitRetaining();
   const QString map = FDir.filePath(QString::number(subject));
   ASSERT_TRUE(QDir().mkpath(map));
   const QString bestand = map + QStringLiteral("/kopie.pdf");
-  {
-    QFile file(bestand);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kopie") == 5);
-  }
-  const QList<QByteArray> echt = VervalsteNotitie(bestand).split('\n');
-  const auto anders = [&](int Regel, const QByteArray& Waarde) {
-    QList<QByteArray> regels = echt;
-    regels[Regel] = Waarde;
-    return regels.join('\n');
-  };
   const QString notitie = OpslagNotitieMap(bestand) + QStringLiteral(".~toevoeging-proef");
-  const QList<std::pair<const char*, QByteArray>> gevallen{
-      {"another database", anders(5, QByteArray(32, 'F'))},
-      {"made at another moment", anders(6, "2001-02-03 04:05:06.0000")},
-      {"another file", anders(8, "1 2")},
-      {"a row it does not hold", anders(7, QByteArray(32, '0'))},
-      {"this database", echt.join('\n')}};
-  for (const auto& [naam, inhoud] : gevallen) {
-    SCOPED_TRACE(naam);
+  // The note's lines changed: 5 the database, 6 the moment it was made, 7
+  // the note's row, 8 its file (device and inode), 9 its server.
+  const struct {
+    const char* Naam;
+    QList<std::pair<int, QByteArray>> Regels;
+    bool Beslist;
+  } gevallen[] = {{"another database", {{5, QByteArray(32, 'F')}}, false},
+                  {"made at another moment", {{6, "2001-02-03 04:05:06.0000"}}, false},
+                  {"another file", {{8, "1 2"}}, false},
+                  {"a row it does not hold", {{7, QByteArray(32, '0')}}, false},
+                  {"its file unseen, through another server", {{8, "-"}, {9, "elders.example"}}, false},
+                  {"its file unseen, through the same server", {{8, "-"}}, true},
+                  {"this database", {}, true}};
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(geval.Naam);
+    if (!QFileInfo::exists(bestand)) {
+      QFile file(bestand);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kopie") == 5);
+    }
+    // Each note with a row of its own: a note decided takes its row along.
+    QList<QByteArray> regels = VervalsteNotitie(bestand).split('\n');
+    for (const auto& [regel, waarde] : geval.Regels) regels[regel] = waarde;
     {
       QFile file(notitie);
+      const QByteArray inhoud = regels.join('\n');
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(inhoud) == inhoud.size());
     }
-    const bool dit = qstrcmp(naam, "this database") == 0;
     RuimOnafgemaakteToevoegingenOp();
-    EXPECT_EQ(QFileInfo::exists(notitie), !dit);
-    EXPECT_EQ(QFileInfo::exists(bestand), !dit);
+    EXPECT_EQ(QFileInfo::exists(notitie), !geval.Beslist);
+    EXPECT_EQ(QFileInfo::exists(bestand), !geval.Beslist);
   }
 }
 
