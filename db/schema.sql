@@ -2063,6 +2063,28 @@ CREATE TABLE DHVERSIE (
 );
 
 /*
+  The database's own identity, one row: a first start gives each database it
+  makes its own (the template holds none, so no two share one). The notes of
+  stores that did not finish name it, and only this database decides them.
+*/
+CREATE TABLE DATABASEKENMERK (
+  DATABASEKENMERKID    INTEGER NOT NULL PRIMARY KEY,
+  KENMERK              VARCHAR(32) NOT NULL,
+  CHECK (DATABASEKENMERKID = 1)
+);
+
+/*
+  One row for each note of a store (its random key, also in the note, and
+  the note's file), committed when the note is written: a copy of the
+  database made before the note has none, and leaves the note alone. The row
+  goes once its note is gone. No generator: the key is the note's own.
+*/
+CREATE TABLE OPSLAGCLAIM (
+  OPSLAGCLAIMID        VARCHAR(32) NOT NULL PRIMARY KEY,
+  NOTITIE              VARCHAR(4000)
+);
+
+/*
   Large id lists: a list builder stores its ids here and joins on them, so
   its statements stay under the server's statement length limit. Rows live
   until the connection ends or the builder deletes them.

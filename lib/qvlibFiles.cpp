@@ -375,12 +375,16 @@ namespace {
 // Not an errno: what stands at the claimed name is no plain file.
 constexpr int kNotRegular = -1;
 
+// A link (ELOOP through O_NOFOLLOW), a FIFO without reader (ENXIO) or
+// anything else that is no plain file stands where the claimed file was.
+bool GeenGewoonBestand(int Error) {
+  return Error == ELOOP || Error == ENXIO || Error == EISDIR || Error == kNotRegular;
+}
+
 QString ClaimedCopyError(const QString& Source, const QString& Target, int Error) {
   if (IsSchijfVol(Error))
     return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': %3").arg(Source, Target, SchrijfReden(Target, Error));
-  // A link (ELOOP through O_NOFOLLOW), a FIFO without reader (ENXIO) or
-  // anything else that is no plain file stands where the claimed file was.
-  if (Error == ELOOP || Error == ENXIO || Error == EISDIR || Error == kNotRegular)
+  if (GeenGewoonBestand(Error))
     return QStringLiteral("Kan bestand '%1' niet kopieren naar '%2': daar staat geen gewoon bestand (meer); er is "
                           "niets geschreven.")
         .arg(Source, Target);
@@ -429,6 +433,23 @@ int OpenPlainFile(const QString& Name, int Flags) {
   return -1;
 }
 
+// Writes into Target, a file the caller claimed, in place of what it holds,
+// through Write, and brings it to the disk: 0 or the error. Never through a
+// link, and only into a plain file: a FIFO, device or link planted in place
+// of the claimed file between the claim and the write is refused at once,
+// and not truncated.
+int IntoClaimed(const QString& Target, const std::function<int(int Fd)>& Write) {
+  const int fd = OpenPlainFile(Target, O_WRONLY | O_NOFOLLOW);
+  int error = fd < 0 ? errno : 0;
+  if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
+  if (error == 0) error = Write(fd);
+  // What a network share or a full disk reports only when the data goes
+  // out, it reports here: the file counts as whole once it is on the disk.
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  return error;
+}
+
 }  // namespace
 
 bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error) {
@@ -446,29 +467,30 @@ bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& 
                 : ClaimedCopyError(Source, Target, 0);
     return false;
   }
-  // Never through a link, and only into a plain file: a FIFO, device or
-  // link planted in place of the claimed file between the claim and the
-  // copy is refused at once, and not truncated.
-  const int fd = OpenPlainFile(Target, O_WRONLY | O_NOFOLLOW);
-  int error = fd < 0 ? errno : 0;
-  if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
-  char buffer[65536];
-  while (error == 0) {
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      error = EIO;  // the source's: said as the copy's failure
-    else if (!WriteAll(fd, buffer, n))
-      error = errno;
-  }
+  const int error = IntoClaimed(Target, [from](int Fd) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(from, buffer, sizeof buffer);
+      if (n == 0) return 0;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return EIO;  // the source's: said as the copy's failure
+      if (!WriteAll(Fd, buffer, n)) return errno;
+    }
+  });
   ::close(from);
-  // What a network share or a full disk reports only when the data goes
-  // out, it reports here: the copy counts as whole once it is on the disk.
-  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (fd >= 0 && ::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0) return true;
   Error = ClaimedCopyError(Source, Target, error);
+  return false;
+}
+
+bool WriteIntoClaimed(const QByteArray& Bytes, const QString& Target, QString& Error) {
+  Error.clear();
+  const int error =
+      IntoClaimed(Target, [&](int Fd) { return WriteAll(Fd, Bytes.constData(), Bytes.size()) ? 0 : errno; });
+  if (error == 0) return true;
+  Error = QStringLiteral("Kan bestand '%1' niet schrijven: %2")
+              .arg(Target, GeenGewoonBestand(error) ? QStringLiteral("daar staat geen gewoon bestand (meer); er is niets geschreven.")
+                                       : SchrijfReden(Target, error));
   return false;
 }
 

@@ -106,6 +106,8 @@ QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList&
 // text in Error: a full disk (or a user's space used up) is said to be one;
 // a source that is no plain file is refused too.
 bool CopyFileIntoClaimed(const QString& Source, const QString& Target, QString& Error);
+// The same for the bytes given.
+bool WriteIntoClaimed(const QByteArray& Bytes, const QString& Target, QString& Error);
 // Copies Source to a new file under the first free variant of Target:
 // ClaimUniqueFileName, then CopyFileIntoClaimed. A failed copy removes the
 // file it made, and only that one. Returns the name written; empty with the

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include "qvlibFiles.h"
@@ -147,28 +146,11 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
     zip_error_fini(&error);
     throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reason));
   }
-  auto fail = [&](const QString& reason) {
+  const QString added = AddParts(archive);
+  if (!added.isEmpty()) {
     zip_discard(archive);
     QFile::remove(temp);
-    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, reason));
-  };
-  // A package built here gets its content types first, as readers expect;
-  // one read from an archive keeps that archive's order.
-  QList<int> order;
-  for (int i = 0; i < FParts.size(); ++i)
-    if (FParts[i].first == kContentTypes && !FFromArchive) order.prepend(i);
-    else order.append(i);
-  for (int i : order) {
-    const QByteArray& data = FParts[i].second;
-    zip_source_t* source = zip_source_buffer(archive, data.constData(), data.size(), 0);
-    if (!source) fail(QString::fromUtf8(zip_strerror(archive)));
-    const QByteArray name = FParts[i].first.toUtf8();
-    const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-      zip_source_free(source);
-      fail(QString::fromUtf8(zip_strerror(archive)));
-    }
-    zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6);
+    throw EDocxError(Fmt("Kan document '%s' niet opslaan: %s", FileName, added));
   }
   if (zip_close(archive) != 0) {
     const int system = zip_error_code_system(zip_get_error(archive));
@@ -189,13 +171,72 @@ void TDocxPackage::SaveToFile(const QString& FileName) const {
   }
 }
 
+QString TDocxPackage::AddParts(struct zip* Archive) const {
+  // A package built here gets its content types first, as readers expect;
+  // one read from an archive keeps that archive's order.
+  QList<int> order;
+  for (int i = 0; i < FParts.size(); ++i)
+    if (FParts[i].first == kContentTypes && !FFromArchive) order.prepend(i);
+    else order.append(i);
+  for (int i : order) {
+    const QByteArray& data = FParts[i].second;
+    zip_source_t* source = zip_source_buffer(Archive, data.constData(), data.size(), 0);
+    if (!source) return QString::fromUtf8(zip_strerror(Archive));
+    const QByteArray name = FParts[i].first.toUtf8();
+    const zip_int64_t index = zip_file_add(Archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      return QString::fromUtf8(zip_strerror(Archive));
+    }
+    zip_set_file_compression(Archive, index, ZIP_CM_DEFLATE, 6);
+  }
+  return QString();
+}
+
 QByteArray TDocxPackage::ToBytes() const {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("package.zip"));
-  SaveToFile(file);
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) throw EDocxError(Fmt("Kan document '%s' niet lezen", file));
-  return f.readAll();
+  // Made in memory: no file is written anywhere on the way.
+  const auto fail = [](const QString& reason) {
+    throw EDocxError(Fmt("Kan document niet samenstellen: %s", reason));
+  };
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (!buffer) {
+    const QString reason = ZipError(&error);
+    zip_error_fini(&error);
+    fail(reason);
+  }
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  if (!archive) {
+    const QString reason = ZipError(&error);
+    zip_error_fini(&error);
+    zip_source_free(buffer);
+    fail(reason);
+  }
+  zip_error_fini(&error);
+  // Kept past the archive's close, which writes the package into it.
+  zip_source_keep(buffer);
+  QString reason = AddParts(archive);
+  if (reason.isEmpty() && zip_close(archive) != 0) reason = QString::fromUtf8(zip_strerror(archive));
+  else if (reason.isEmpty()) archive = nullptr;
+  if (archive) {
+    zip_discard(archive);
+    zip_source_free(buffer);
+    fail(reason);
+  }
+  QByteArray bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+    bytes.resize(qsizetype(st.size));
+    const zip_int64_t read = zip_source_read(buffer, bytes.data(), st.size);
+    zip_source_close(buffer);
+    if (read != zip_int64_t(st.size)) bytes.clear();
+  }
+  if (bytes.isEmpty()) reason = QString::fromUtf8(zip_error_strerror(zip_source_error(buffer)));
+  zip_source_free(buffer);
+  if (bytes.isEmpty()) fail(reason);
+  return bytes;
 }
 
 QString TDocxPackage::RelationshipsPartName(const QString& Part) {

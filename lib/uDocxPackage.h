@@ -37,6 +37,8 @@ class TDocxPackage {
   // archive's order, one built here with its content types first. Raise
   // EDocxError "Kan document '%s' niet opslaan: %s".
   void SaveToFile(const QString& FileName) const;
+  // The package's file, made in memory; raises EDocxError "Kan document
+  // niet samenstellen: %s".
   QByteArray ToBytes() const;
 
   // The main document part: the target of the package's officeDocument
@@ -61,6 +63,9 @@ class TDocxPackage {
 
  private:
   void Load(struct zip* archive, const QString& Origin);
+  // Adds every part to the archive in its order; the reason when one
+  // cannot be added, else empty.
+  QString AddParts(struct zip* Archive) const;
 
   QList<QPair<QString, QByteArray>> FParts;
   bool FFromArchive = false;

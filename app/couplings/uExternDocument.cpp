@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 
@@ -127,26 +128,36 @@ void VastleggenOpSchijf(const QString& Path) {
     throw Exception(Fmt(QStringLiteral("Het bestand '%s' kon niet op schijf worden vastgelegd: %s"), Path, reden));
 }
 
-// Claims a free name for Path as ClaimUniqueFileName does, but goes on
-// from the numbered name this process claimed last for it while that file
-// stands: a fill of many documents of one name tries each number once, not
-// every number taken before for every document.
-QString ClaimVolgendeVrijeNaam(const QString& Path) {
-  static QMutex lock;
-  static QHash<QString, QString> laatste;
-  QString vanaf;
-  {
-    QMutexLocker locker(&lock);
-    vanaf = laatste.value(Path);
-  }
-  const QString naam = ClaimUniqueFileName(!vanaf.isEmpty() && QFileInfo::exists(vanaf) ? vanaf : Path);
-  QMutexLocker locker(&lock);
+// The numbered names this process claimed last for each wanted name: a fill
+// of many documents of one name tries each number once, not every number
+// taken before for every document.
+QMutex gLaatsteLock;
+QHash<QString, QString> gLaatste;
+
+// Where a claim of a free name for Path starts: the name claimed last for
+// it while that file stands, else Path.
+QString VolgendeVrijeNaam(const QString& Path) {
+  QMutexLocker locker(&gLaatsteLock);
+  const QString vanaf = gLaatste.value(Path);
+  return !vanaf.isEmpty() && QFileInfo::exists(vanaf) ? vanaf : Path;
+}
+
+void OnthoudNaam(const QString& Path, const QString& Naam) {
+  QMutexLocker locker(&gLaatsteLock);
   // Names of many folders: the memory stays small, a name forgotten is only
   // searched from its start again.
-  if (laatste.size() >= 1000) laatste.clear();
-  laatste.insert(Path, naam);
-  return naam;
+  if (gLaatste.size() >= 1000) gLaatste.clear();
+  gLaatste.insert(Path, Naam);
 }
+
+// A note held by its store until the store's unit ends (flock): it keeps
+// the next store of any workstation from deciding it meanwhile.
+struct TNotitieGreep {
+  int Fd = -1;
+  ~TNotitieGreep() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
 
 }  // namespace
 
@@ -211,22 +222,23 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
   const auto claim = [&] {
     if (!LokaalOpslaan) return;
     if (!QDir().mkpath(folder)) throw Exception(Fmt(QStringLiteral("Could not create path %s."), folder));
-    const QString notitie = NotitieIn(folder);
+    const QString notitie = NotitieIn(path);
     if (!Berichtkenmerk.isEmpty()) RuimAchtergelatenClaimOp(folder, notitie);
-    path = ClaimVolgendeVrijeNaam(path);
+    // The claimed name is noted before it exists, with the file's identity
+    // and the size the copy gives it, so that it can only ever undo this
+    // very file. The note is held until the unit ends: it goes with the
+    // commit; with the unit undone it stays, naming a file that is removed,
+    // and goes at the next store.
+    auto greep = std::make_shared<TNotitieGreep>();
+    QString fout;
+    const QString gewenst = path;
+    path = ClaimMetNotitieOp(notitie, VolgendeVrijeNaam(gewenst), QFileInfo(TempFilePath).size(), greep->Fd, fout);
+    if (path.isEmpty()) throw Exception(fout);
+    OnthoudNaam(gewenst, path);
     Geclaimd = path;
-    if (!notitie.isEmpty()) {
-      // The claimed name is noted before anything is written into it; the
-      // note goes once the row is committed (with the unit undone it stays,
-      // naming a file that is removed, and goes at the next store).
-      // It holds the file's identity and the size the copy gives it, so
-      // that it can only ever undo this very file.
-      SchrijfOpslagNotitie(notitie, path, QFileInfo(TempFilePath).size());
-      FClaimnotitie = notitie;
-      VastleggenOpSchijf(folder);
-      VastleggenOpSchijf(QFileInfo(notitie).absolutePath());
-      ZavDatabase->RunAfterCommit([notitie] { TryDeleteFile(notitie); });
-    }
+    FClaimnotitie = notitie;
+    ZavDatabase->RunAfterCommit([notitie, greep] { TryDeleteFile(notitie); });
+    VastleggenOpSchijf(folder);
     TestPoint("TExternDocument.AddToDb.NaNaam");
   };
 
@@ -288,13 +300,13 @@ void TExternDocument::BewaarLokaal(const QString& Folder, const QString& Path) {
   LogDebug(Fmt(QStringLiteral("saved: %s"), Path));
 }
 
-QString TExternDocument::NotitieIn(const QString& /*Folder*/) const {
+QString TExternDocument::NotitieIn(const QString& Bestand) const {
   // A store of no message is noted as an add is: the next add, letter or
   // fill decides what it left.
-  if (Berichtkenmerk.isEmpty()) return NieuweToevoegNotitie();
-  // In the user's own folder: a note in the dossier's folder could be
-  // planted by anyone who can write there.
-  return UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral(".~claim-") + Berichtkenmerk;
+  if (Berichtkenmerk.isEmpty()) return NieuweToevoegNotitie(Bestand);
+  // Beside those of the adds, where the next store of this message on any
+  // workstation finds it.
+  return OpslagNotitieMap(Bestand) + QStringLiteral(".~claim-") + Berichtkenmerk;
 }
 
 void TExternDocument::RuimAchtergelatenClaimOp(const QString& Folder, const QString& Notitie) const {

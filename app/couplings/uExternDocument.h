@@ -148,10 +148,11 @@ class TExternDocument {
   // The key of the document's case (ZAAK.EXTERNEZAAKSLEUTEL).
   QString ZaakIdentificatie;
   // A mark of the message the document comes from (letters and digits).
-  // The local copy's claimed name is noted in the user's own folder until
-  // its row is committed: with a mark the next store of the same message,
-  // without one the next add, letter or fill, removes a copy that a store
-  // stopped dead (killed, a power cut) left without its row.
+  // The local copy's claimed name is noted beside the documents until its
+  // row is committed: with a mark the next store of the same message,
+  // without one the next add, letter or fill, of any workstation, removes a
+  // copy that a store stopped dead (killed, a power cut) left without its
+  // row.
   QString Berichtkenmerk;
 
  private:
@@ -162,9 +163,9 @@ class TExternDocument {
   // Copies TempFilePath into Path (making Folder), removes the temporary
   // file; raises "Could not create path %s." or the copy's text.
   void BewaarLokaal(const QString& Folder, const QString& Path);
-  // The note of Berichtkenmerk's claim of a file in the folder, kept in the
-  // user's own folder; without a mark a fresh note beside those of the adds.
-  QString NotitieIn(const QString& Folder) const;
+  // The note of Berichtkenmerk's claim of Bestand, in its folder's notes
+  // (OpslagNotitieMap); without a mark a fresh note as an add's.
+  QString NotitieIn(const QString& Bestand) const;
   // Removes what an earlier store of the same message left: the file its
   // note names, when it is the very file that store created and no row
   // names it (RuimOpslagNotitieOp), and the note; raises while that store

@@ -204,16 +204,6 @@ void RuimOnafgemaakteOpslagOp() {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
     }
   }
-  // The notes of stores killed before their commit, whose message another
-  // workstation may have stored since.
-  for (const QString& naam : map.entryList({QStringLiteral(".~claim-*")}, QDir::Files | QDir::Hidden)) {
-    try {
-      RuimOpslagNotitieOp(map.filePath(naam));
-    } catch (const std::exception& e) {
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), map.filePath(naam),
-                                     ExceptionMessage(e)));
-    }
-  }
 }
 
 // The document's content in the message: the text of the first "inhoud"
@@ -545,11 +535,10 @@ struct TZsDmsVulling::TStaat {
 
 TZsDmsVulling::TZsDmsVulling() : F(std::make_unique<TStaat>()) {
   // What unfinished stores of this user left is cleared first, unless
-  // another fill of this user runs.
-  if (F->Werkmap.Alleen()) {
-    RuimOnafgemaakteOpslagOp();
-    RuimOnafgemaakteToevoegingenOp();
-  }
+  // another fill of this user runs; what those of any workstation left
+  // beside the documents, where each store holds its own note while it runs.
+  if (F->Werkmap.Alleen()) RuimOnafgemaakteOpslagOp();
+  RuimOnafgemaakteToevoegingenOp();
   // A message set aside is not read again; nor is one whose case is not
   // known here (yet): it is not even fetched.
   F->ApartZetten = TmodData::ZsDmsWeigerredenBestaat();

@@ -5,15 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QUuid>
 #include <cerrno>
 
 #include "dmDataParent.h"
+#include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
@@ -27,12 +28,16 @@
 namespace {
 
 // The first line of every note: a file that does not start so is no note.
-// Notes of the first kind named no database nor transaction: they read as
-// no note.
-const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 2");
+// Notes of earlier kinds named the database by its file and creation date
+// alone, which a copy shares: they read as no note.
+const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 3");
 const QByteArray kEenheid = QByteArrayLiteral("eenheid ");
-// The notes of the adds and letters, in the user's own folder.
+// The folder of the notes in a document folder, and the names of the notes
+// in it: those of the adds and letters, and those of the stored messages of
+// the document system (named by their message, see TExternDocument).
+const QString kNotitieMap = QStringLiteral(".~opslagnotities");
 const QString kToevoeging = QStringLiteral(".~toevoeging-");
+const QStringList kNotitieNamen{kToevoeging + QLatin1Char('*'), QStringLiteral(".~claim-*")};
 
 // A column whose rows name document files, and whether its table has the
 // column of the subject whose folder a bare name is in.
@@ -100,21 +105,150 @@ int SchrijfAlles(int fd, const QByteArray& Inhoud) {
 
 }  // namespace
 
-QString DatabaseKenmerk() {
-  static quint64 verbinding = 0;
-  static QString kenmerk;
-  if (verbinding != ZavDatabase->ConnectionSerial() || kenmerk.isEmpty()) {
-    TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
-        "select mon$database_name as n, cast(mon$creation_date as varchar(32)) as d from mon$database"));
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(FieldText(*q, QStringLiteral("N")).toUtf8());
-    hash.addData(QByteArrayView("\n"));
-    hash.addData(FieldText(*q, QStringLiteral("D")).toUtf8());
-    kenmerk = QString::fromLatin1(hash.result().toHex().left(32));
-    verbinding = ZavDatabase->ConnectionSerial();
+namespace {
+
+// Makes what an older database lacks for the notes, in a transaction of its
+// own: the tables of its identity and of the notes' rows. Another
+// workstation making them at the same moment makes them first.
+void ZorgVoorNotitieSchema(TFbBaseDatabase& Db) {
+  const auto ontbreekt = [&] {
+    return Db.GetInteger(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in "
+                                        "('DATABASEKENMERK', 'OPSLAGCLAIM')"),
+                         0) < 2;
+  };
+  if (!ontbreekt()) return;
+  try {
+    Db.ExecuteSQLStatement(QStringLiteral(
+        "execute block as begin in autonomous transaction do begin if (not exists(select 1 from rdb$relations where "
+        "rdb$relation_name = 'DATABASEKENMERK')) then execute statement 'create table databasekenmerk "
+        "(databasekenmerkid integer not null primary key, kenmerk varchar(32) not null, check (databasekenmerkid = "
+        "1))'; if (not exists(select 1 from rdb$relations where rdb$relation_name = 'OPSLAGCLAIM')) then execute "
+        "statement 'create table opslagclaim (opslagclaimid varchar(32) not null primary key, notitie "
+        "varchar(4000))'; end end"));
+  } catch (const std::exception& e) {
+    if (ontbreekt()) throw;
+    GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("The notes' table was made meanwhile: %s"), ExceptionMessage(e)));
   }
+}
+
+QString NieuwKenmerk() { return QUuid::createUuid().toString(QUuid::Id128); }
+
+}  // namespace
+
+QString LeesDatabaseKenmerk(TFbBaseDatabase& Db) {
+  ZorgVoorNotitieSchema(Db);
+  const QString lees = QStringLiteral("select kenmerk from databasekenmerk");
+  QString kenmerk = Db.GetText(lees).trimmed();
+  if (!kenmerk.isEmpty()) return kenmerk;
+  // One identity for good, however many workstations ask at the same moment:
+  // the key admits one row, and what another committed first stands.
+  try {
+    Db.ExecuteSQLStatement(
+        Fmt(QStringLiteral("execute block as begin in autonomous transaction do insert into databasekenmerk "
+                           "(databasekenmerkid, kenmerk) select 1, '%s' from rdb$database where not exists (select 1 "
+                           "from databasekenmerk); end"),
+            NieuwKenmerk()));
+  } catch (const std::exception& e) {
+    GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("The database's identity was made meanwhile: %s"), ExceptionMessage(e)));
+  }
+  kenmerk = Db.GetText(lees).trimmed();
+  if (kenmerk.isEmpty()) throw Exception(QStringLiteral("De database heeft geen kenmerk en er kan er geen gemaakt worden."));
   return kenmerk;
 }
+
+QString MaakDatabaseKenmerk(TFbBaseDatabase& Db) {
+  ZorgVoorNotitieSchema(Db);
+  const QString kenmerk = NieuwKenmerk();
+  Db.ExecuteSQLStatement(QStringLiteral("delete from databasekenmerk"));
+  Db.ExecuteSQLStatement(
+      Fmt(QStringLiteral("insert into databasekenmerk (databasekenmerkid, kenmerk) values (1, '%s')"), kenmerk));
+  Db.CommitRetaining();
+  return kenmerk;
+}
+
+namespace {
+
+// What the notes say of the database the program is connected to, read
+// once for each connection.
+struct TDatabaseStaat {
+  QString Kenmerk;
+  QString Aangemaakt;
+  // "<device> <inode>" of its file, where this workstation sees the very
+  // file the engine uses: an embedded connection, or one the server sees
+  // coming from its own machine. Empty otherwise.
+  QString Bestand;
+  // The server as the connection names it (lower case), empty when
+  // embedded: a copy at the same path on another server is another
+  // database, also where its file cannot be seen.
+  QString Server;
+};
+
+// The server part of a connection string ("host:path", "host/port:path",
+// "[v6]:path", "inet://host/path"), lower case; empty for a local file (a
+// drive letter is no server).
+QString ServerVan(const QString& Verbinding) {
+  QString server;
+  const qsizetype url = Verbinding.indexOf(QLatin1String("://"));
+  if (url > 0) {
+    const QString rest = Verbinding.mid(url + 3);
+    server = rest.left(rest.indexOf(QLatin1Char('/')));
+  } else if (Verbinding.startsWith(QLatin1Char('['))) {
+    server = Verbinding.left(Verbinding.indexOf(QLatin1Char(']')) + 1);
+  } else {
+    const qsizetype dubbelepunt = Verbinding.indexOf(QLatin1Char(':'));
+    if (dubbelepunt > 1) server = Verbinding.left(dubbelepunt);
+  }
+  return server.trimmed().toLower();
+}
+
+const TDatabaseStaat& DatabaseStaat() {
+  static quint64 verbinding = 0;
+  static TDatabaseStaat staat;
+  if (verbinding == ZavDatabase->ConnectionSerial() && !staat.Kenmerk.isEmpty()) return staat;
+  staat = TDatabaseStaat();
+  staat.Kenmerk = LeesDatabaseKenmerk(*ZavDatabase);
+  // Apart: a snapshot of the monitoring tables would stay with the
+  // connection's own transaction.
+  TDataSetPtr q = ZavDatabase->OpenQueryApart(QStringLiteral(
+      "select d.mon$database_name as naam, cast(d.mon$creation_date as varchar(32)) as aangemaakt, a.mon$remote_protocol "
+      "as protocol, a.mon$remote_address as adres from mon$database d join mon$attachments a on a.mon$attachment_id = "
+      "current_connection"));
+  staat.Aangemaakt = FieldText(*q, QStringLiteral("AANGEMAAKT")).trimmed();
+  const QString adres = FieldText(*q, QStringLiteral("ADRES")).trimmed();
+  const bool hier = q->FieldByName(QStringLiteral("PROTOCOL")).IsNull() || adres == QLatin1String("::1") ||
+                    adres.startsWith(QLatin1String("127.")) || adres.startsWith(QLatin1String("::ffff:127."));
+  struct stat info {};
+  if (hier && ::stat(QFile::encodeName(FieldText(*q, QStringLiteral("NAAM"))).constData(), &info) == 0)
+    staat.Bestand = QString::number(quint64(info.st_dev)) + QLatin1Char(' ') + QString::number(quint64(info.st_ino));
+  if (!q->FieldByName(QStringLiteral("PROTOCOL")).IsNull()) staat.Server = ServerVan(ZavDatabase->DatabaseString());
+  verbinding = ZavDatabase->ConnectionSerial();
+  return staat;
+}
+
+// Why the note is not this database's to decide; empty when it is.
+QString AndereDatabase(const TOpslagNotitie& Notitie) {
+  const TDatabaseStaat& staat = DatabaseStaat();
+  if (Notitie.Database != staat.Kenmerk) return QStringLiteral("it belongs to another database");
+  if (Notitie.Aangemaakt != staat.Aangemaakt)
+    return QStringLiteral("it was written in a copy of this database made at another moment (a restore)");
+  if (!Notitie.DatabaseBestand.isEmpty() && !staat.Bestand.isEmpty() && Notitie.DatabaseBestand != staat.Bestand)
+    return QStringLiteral("it was written in another file of this database (a copy, or the database it was copied from)");
+  // Where the files cannot both be seen: the server, as the connections
+  // name it (none when embedded). A server named otherwise, or a file
+  // opened embedded where the note's was reached through a server, may be
+  // a copy at the same path.
+  if ((Notitie.DatabaseBestand.isEmpty() || staat.Bestand.isEmpty()) && Notitie.Server != staat.Server)
+    return Fmt(QStringLiteral("it was written through another server ('%s', here '%s')"), Notitie.Server, staat.Server);
+  if (ZavDatabase->GetInteger(
+          Fmt(QStringLiteral("select count(*) from opslagclaim where opslagclaimid = '%s'"), SqlEscape(Notitie.Claim)),
+          0) == 0)
+    return QStringLiteral("this database has no row of it (a copy made before the note was written)");
+  return QString();
+}
+
+}  // namespace
+
+QString DatabaseKenmerk() { return DatabaseStaat().Kenmerk; }
 
 bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Gebruiker) {
   // Read apart from the connection's own transaction: its view of the
@@ -137,31 +271,144 @@ bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Ge
 
 namespace {
 
+// The database's part of a new note: its identity, the moment it was made,
+// the key of the note's row, and its file.
+QByteArray DatabaseRegels(const QString& Claim) {
+  const TDatabaseStaat& staat = DatabaseStaat();
+  return staat.Kenmerk.toLatin1() + '\n' + staat.Aangemaakt.toLatin1() + '\n' + Claim.toLatin1() + '\n' +
+         (staat.Bestand.isEmpty() ? QByteArray("-") : staat.Bestand.toLatin1()) + '\n' +
+         (staat.Server.isEmpty() ? QByteArray("-") : staat.Server.toUtf8()) + '\n';
+}
+
+// Commits the note's row, on its own: the note counts only in a database
+// that holds it.
+void SchrijfClaim(const QString& Claim, const QString& Notitie) {
+  ZavDatabase->ExecuteSQLStatement(
+      Fmt(QStringLiteral("execute block as begin in autonomous transaction do insert into opslagclaim (opslagclaimid, "
+                         "notitie) values ('%s', '%s'); end"),
+          Claim, SqlEscape(Notitie)));
+}
+
+// Removes the rows of the notes named, on its own.
+void VerwijderClaims(const QStringList& Claims) {
+  for (qsizetype i = 0; i < Claims.size(); i += 100) {
+    QStringList sleutels;
+    for (const QString& claim : Claims.mid(i, 100)) sleutels << QLatin1Char('\'') + SqlEscape(claim) + QLatin1Char('\'');
+    ZavDatabase->ExecuteSQLStatement(
+        QStringLiteral("execute block as begin in autonomous transaction do delete from opslagclaim where "
+                       "opslagclaimid in (%1); end")
+            .arg(sleutels.join(QLatin1Char(','))));
+  }
+}
+
+// Forces a folder's entries to the disk: 0 or the error.
+int MapNaarSchijf(const QString& Map) {
+  const int fd = ::open(QFile::encodeName(Map).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  return error;
+}
+
 // The note of a file of the given identity; as SchrijfOpslagNotitie.
 int SchrijfNotitie(const QString& Notitie, const QString& Bestand, const struct stat& info, qint64 Grootte,
                    bool Vasthouden) {
   const auto fout = [&](int Error) {
     return Exception(Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), Notitie, SchrijfReden(Notitie, Error)));
   };
+  const QString claim = QUuid::createUuid().toString(QUuid::Id128);
   const QByteArray inhoud = kKop + '\n' + QFile::encodeName(Bestand) + '\n' + QByteArray::number(quint64(info.st_dev)) +
                             '\n' + QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(Grootte) + '\n' +
-                            DatabaseKenmerk().toLatin1() + '\n' + EenheidRegel();
+                            DatabaseRegels(claim) + EenheidRegel();
   const QByteArray naam = QFile::encodeName(Notitie);
-  int fd;
-  do {
-    fd = ::open(naam.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw fout(errno);
-  int error = 0;
-  if (Vasthouden && ::flock(fd, LOCK_EX) != 0) error = errno;
-  if (error == 0) error = SchrijfAlles(fd, inhoud);
+  // Locked before anything is written in it. A store that decides notes
+  // may have found it empty in between, taken it for one a kill left at
+  // its birth and removed it: then it is made again.
+  int fd = -1;
+  for (int poging = 0; fd < 0; ++poging) {
+    do {
+      fd = ::open(naam.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw fout(errno);
+    struct stat eigen {}, genoemd {};
+    if (::flock(fd, LOCK_EX) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(naam.constData());
+      throw fout(error);
+    }
+    if (::fstat(fd, &eigen) == 0 && ::lstat(naam.constData(), &genoemd) == 0 && eigen.st_dev == genoemd.st_dev &&
+        eigen.st_ino == genoemd.st_ino)
+      break;
+    ::close(fd);
+    fd = -1;
+    if (poging == 2) throw fout(EAGAIN);
+  }
+  int error = SchrijfAlles(fd, inhoud);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+  // Its name on the disk too, before the name it notes can exist.
+  if (error == 0) error = MapNaarSchijf(QFileInfo(Notitie).absolutePath());
+  if (error == 0) {
+    // Its row after it, while it is held: a row always has its note, until
+    // the note goes.
+    try {
+      SchrijfClaim(claim, Notitie);
+    } catch (...) {
+      ::unlink(naam.constData());
+      ::close(fd);
+      throw;
+    }
+  }
   if (error == 0 && Vasthouden) return fd;
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0) return -1;
   // The note this call created goes; a half note would name nothing.
   ::unlink(naam.constData());
   throw fout(error);
+}
+
+// What the note open at Fd says; as LeesOpslagNotitie.
+bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
+  struct stat info {};
+  if (::fstat(Fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= 65536) return false;
+  QByteArray bytes(qsizetype(info.st_size), '\0');
+  qint64 gelezen = 0;
+  while (gelezen < bytes.size()) {
+    const ssize_t n = ::pread(Fd, bytes.data() + gelezen, size_t(bytes.size() - gelezen), gelezen);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    gelezen += n;
+  }
+  const QList<QByteArray> regels = bytes.split('\n');
+  // Ten lines, a transaction's line or more (the last one counts), and the
+  // empty part after the last newline.
+  if (regels.size() < 12 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
+      regels[6].isEmpty() || !regels.last().isEmpty())
+    return false;
+  bool a = false, b = false, c = false;
+  Inhoud.Bestand = QFile::decodeName(regels[1]);
+  Inhoud.Apparaat = regels[2].toULongLong(&a);
+  Inhoud.Inode = regels[3].toULongLong(&b);
+  Inhoud.Grootte = regels[4].toLongLong(&c);
+  Inhoud.Database = QString::fromLatin1(regels[5]);
+  Inhoud.Aangemaakt = QString::fromLatin1(regels[6]);
+  Inhoud.Claim = QString::fromLatin1(regels[7]);
+  Inhoud.DatabaseBestand = regels[8] == "-" ? QString() : QString::fromLatin1(regels[8]);
+  Inhoud.Server = regels[9] == "-" ? QString() : QString::fromUtf8(regels[9]);
+  for (qsizetype i = 10; i + 1 < regels.size(); ++i) {
+    const QList<QByteArray> delen = regels[i].split(' ');
+    bool t = false, v = false;
+    if (!regels[i].startsWith(kEenheid) || delen.size() != 4) return false;
+    Inhoud.Transactie = delen[1].toLongLong(&t);
+    Inhoud.Verbinding = delen[2].toLongLong(&v);
+    Inhoud.Gebruiker = QString::fromUtf8(delen[3]);
+    if (!t || !v || Inhoud.Transactie <= 0) return false;
+  }
+  return a && b && c && !Inhoud.Claim.isEmpty() && !regels[8].isEmpty() && !regels[9].isEmpty();
+}
+
+int OpenNotitie(const QString& Notitie) {
+  return ::open(QFile::encodeName(Notitie).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 }  // namespace
@@ -187,38 +434,11 @@ void NoteerEenheid(const QString& Notitie) {
 }
 
 bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud) {
-  const int fd = ::open(QFile::encodeName(Notitie).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenNotitie(Notitie);
   if (fd < 0) return false;
-  QFile file;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < 65536 &&
-            file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-  if (!ok) {
-    ::close(fd);
-    return false;
-  }
-  const QList<QByteArray> regels = file.readAll().split('\n');
-  // Six lines, a transaction's line or more (the last one counts), and the
-  // empty part after the last newline.
-  if (regels.size() < 8 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
-      !regels.last().isEmpty())
-    return false;
-  bool a = false, b = false, c = false;
-  Inhoud.Bestand = QFile::decodeName(regels[1]);
-  Inhoud.Apparaat = regels[2].toULongLong(&a);
-  Inhoud.Inode = regels[3].toULongLong(&b);
-  Inhoud.Grootte = regels[4].toLongLong(&c);
-  Inhoud.Database = QString::fromLatin1(regels[5]);
-  for (qsizetype i = 6; i + 1 < regels.size(); ++i) {
-    const QList<QByteArray> delen = regels[i].split(' ');
-    bool t = false, v = false;
-    if (!regels[i].startsWith(kEenheid) || delen.size() != 4) return false;
-    Inhoud.Transactie = delen[1].toLongLong(&t);
-    Inhoud.Verbinding = delen[2].toLongLong(&v);
-    Inhoud.Gebruiker = QString::fromUtf8(delen[3]);
-    if (!t || !v || Inhoud.Transactie <= 0) return false;
-  }
-  return a && b && c;
+  const bool gelezen = LeesNotitie(fd, Inhoud);
+  ::close(fd);
+  return gelezen;
 }
 
 bool BestandGenoemd(const QString& Bestand) {
@@ -299,74 +519,144 @@ bool InSubjectMap(const QString& Bestand) {
 }  // namespace
 
 bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map) {
+  const QByteArray naam = QFile::encodeName(Notitie);
   struct stat notitie {};
   if (!Stat(Notitie, notitie, false)) return true;
-  TOpslagNotitie inhoud;
-  const bool gelezen = LeesOpslagNotitie(Notitie, inhoud);
-  if (gelezen && inhoud.Database != DatabaseKenmerk()) {
-    // Its row, if any, is in the database the note was made in.
-    Log(ltDebug, Fmt(QStringLiteral("'%s' is left: it belongs to another database."), Notitie));
+  // The note's name goes (a link there is removed, never followed), so
+  // that the next store can write its own.
+  const auto weg = [&] {
+    if (::unlink(naam.constData()) != 0 && errno != ENOENT)
+      throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), Notitie));
+    return true;
+  };
+  const int fd = S_ISREG(notitie.st_mode) ? OpenNotitie(Notitie) : -1;
+  if (fd < 0) {
+    if (!Stat(Notitie, notitie, false)) return true;
+    Log(ltError, Fmt(QStringLiteral("'%s' is no note of this program's stores: what it names is left."), Notitie));
+    return weg();
+  }
+  const auto sluit = qScopeGuard([fd] { ::close(fd); });
+  // Held by its store, on this workstation or another that shares the lock.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    Log(ltDebug, Fmt(QStringLiteral("'%s' is left: its store still runs."), Notitie));
     return false;
   }
-  if (gelezen && !TransactieBeeindigd(inhoud.Transactie, inhoud.Verbinding, inhoud.Gebruiker)) {
+  struct stat open {};
+  if (::fstat(fd, &open) != 0) return false;
+  if (!Stat(Notitie, notitie, false)) return true;
+  // Taken and written anew since it was opened: the next store decides it.
+  if (notitie.st_dev != open.st_dev || notitie.st_ino != open.st_ino) return false;
+  // Empty and not held: its store was stopped right after making it, before
+  // it named anything (a store whose note is new takes it again).
+  if (open.st_size == 0) return weg();
+  TOpslagNotitie inhoud;
+  if (!LeesNotitie(fd, inhoud)) {
+    Log(ltError, Fmt(QStringLiteral("'%s' is no note of this program's stores: what it names is left."), Notitie));
+    return weg();
+  }
+  const QString anders = AndereDatabase(inhoud);
+  if (!anders.isEmpty()) {
+    // Its row, if any, is in the database the note was made in.
+    Log(ltDebug, Fmt(QStringLiteral("'%s' is left: %s."), Notitie, anders));
+    return false;
+  }
+  if (!TransactieBeeindigd(inhoud.Transactie, inhoud.Verbinding, inhoud.Gebruiker)) {
     Log(ltImportant, Fmt(QStringLiteral("'%s' is left: transaction %s may still commit its row."), Notitie,
                          QString::number(inhoud.Transactie)));
     return false;
   }
-  if (!gelezen) {
-    Log(ltError, Fmt(QStringLiteral("'%s' is no note of this program's stores: what it names is left."), Notitie));
+  const QString& bestand = inhoud.Bestand;
+  struct stat info {};
+  const bool inMap = (Map.isEmpty() || (QDir(QFileInfo(bestand).absolutePath()).canonicalPath() ==
+                                            QDir(Map).canonicalPath() &&
+                                        !QDir(Map).canonicalPath().isEmpty())) &&
+                     InSubjectMap(bestand);
+  if (!Stat(bestand, info, false)) {
+    // Removed already, or never written.
+  } else if (!inMap || !S_ISREG(info.st_mode) || info.st_dev != inhoud.Apparaat || info.st_ino != inhoud.Inode ||
+             info.st_size > inhoud.Grootte) {
+    Log(ltError, Fmt(QStringLiteral("'%s' is left: it is not the file the note '%s' was written for."), bestand,
+                     Notitie));
+  } else if (BestandGenoemd(bestand)) {
+    Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: its row is committed."), bestand));
   } else {
-    const QString& bestand = inhoud.Bestand;
-    struct stat info {};
-    const bool inMap = (Map.isEmpty() || (QDir(QFileInfo(bestand).absolutePath()).canonicalPath() ==
-                                              QDir(Map).canonicalPath() &&
-                                          !QDir(Map).canonicalPath().isEmpty())) &&
-                       InSubjectMap(bestand);
-    if (!Stat(bestand, info, false)) {
-      // Removed already, or never written.
-    } else if (!inMap || !S_ISREG(info.st_mode) || info.st_dev != inhoud.Apparaat || info.st_ino != inhoud.Inode ||
-               info.st_size > inhoud.Grootte) {
-      Log(ltError, Fmt(QStringLiteral("'%s' is left: it is not the file the note '%s' was written for."), bestand,
-                       Notitie));
-    } else if (BestandGenoemd(bestand)) {
-      Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: its row is committed."), bestand));
-    } else {
-      Log(ltImportant, Fmt(QStringLiteral("Removing '%s', left by an unfinished store."), bestand));
-      if (!TryDeleteFile(bestand))
-        throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), bestand));
-    }
+    Log(ltImportant, Fmt(QStringLiteral("Removing '%s', left by an unfinished store."), bestand));
+    if (!TryDeleteFile(bestand)) throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), bestand));
   }
-  if (::unlink(QFile::encodeName(Notitie).constData()) != 0 && errno != ENOENT)
-    throw Exception(Fmt(QStringLiteral("Kan bestand '%s' niet verwijderen."), Notitie));
+  weg();
+  // Its row after it: a stop in between leaves only a row without its note,
+  // which the next store clears.
+  VerwijderClaims({inhoud.Claim});
   return true;
 }
 
-QString NieuweToevoegNotitie() {
-  return UserAppDataFolder(QStringLiteral("toevoegen")) + kToevoeging +
-         QUuid::createUuid().toString(QUuid::WithoutBraces);
+QString OpslagNotitieMap(const QString& Bestand) {
+  // A subject's folder lies in its document folder, a person's two deeper
+  // ("pp<n>/p<n>").
+  QDir map = QFileInfo(Bestand).absoluteDir();
+  const bool persoon = map.dirName().startsWith(QLatin1Char('p')) &&
+                       QFileInfo(map.absolutePath()).dir().dirName().startsWith(QLatin1String("pp"));
+  map.cdUp();
+  if (persoon) map.cdUp();
+  const QString notities = map.absolutePath() + QLatin1Char('/') + kNotitieMap + QLatin1Char('/') + DatabaseKenmerk();
+  QDir().mkpath(notities);
+  return notities + QLatin1Char('/');
+}
+
+QStringList OpslagNotitieMappen() {
+  QStringList mappen;
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select gebiedid from gebied"));
+  for (; !q->Eof(); q->Next()) {
+    const QString documenten = TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"),
+                                                                 FieldIntDef(*q, QStringLiteral("GEBIEDID"), -1));
+    if (documenten.isEmpty()) continue;
+    const QString map =
+        QDir(QDir(documenten).absolutePath() + QLatin1Char('/') + kNotitieMap + QLatin1Char('/') + DatabaseKenmerk())
+            .canonicalPath();
+    if (!map.isEmpty() && !mappen.contains(map)) mappen << map;
+  }
+  return mappen;
+}
+
+QString NieuweToevoegNotitie(const QString& Bestand) {
+  return OpslagNotitieMap(Bestand) + kToevoeging + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 void RuimOnafgemaakteToevoegingenOp() {
-  const QDir map(UserAppDataFolder(QStringLiteral("toevoegen")));
-  for (const QString& naam : map.entryList({kToevoeging + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-    const QString pad = map.filePath(naam);
-    const int fd = ::open(QFile::encodeName(pad).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+  for (const QString& map : OpslagNotitieMappen()) {
+    for (const QString& naam : QDir(map).entryList(kNotitieNamen, QDir::Files | QDir::Hidden | QDir::System)) {
+      const QString pad = map + QLatin1Char('/') + naam;
       try {
         RuimOpslagNotitieOp(pad);
       } catch (const std::exception& e) {
         GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not decide '%s': %s"), pad, ExceptionMessage(e)));
       }
     }
-    ::close(fd);
+  }
+  // The rows of the notes that went: with the store that ended, or decided.
+  // A row is written only once its note stands, so one whose note is gone
+  // from a folder that stands is done with; a folder that cannot be seen
+  // (a share not reached) keeps its rows.
+  QStringList klaar;
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select opslagclaimid, notitie from opslagclaim"));
+  for (; !q->Eof(); q->Next()) {
+    const QString notitie = FieldText(*q, QStringLiteral("NOTITIE"));
+    struct stat info {};
+    if (!Stat(notitie, info, false) && errno == ENOENT && QFileInfo(QFileInfo(notitie).absolutePath()).isDir())
+      klaar << FieldText(*q, QStringLiteral("OPSLAGCLAIMID"));
+  }
+  q.reset();
+  try {
+    VerwijderClaims(klaar);
+  } catch (const std::exception& e) {
+    GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not clear the rows of notes that went: %s"),
+                                   ExceptionMessage(e)));
   }
 }
 
 bool TToevoegNotitie::Schrijf(const QString& Kopie, qint64 Grootte, QString& Error) {
   Laat();
-  FPad = NieuweToevoegNotitie();
+  FPad = NieuweToevoegNotitie(Kopie);
   try {
     FFd = SchrijfOpslagNotitie(FPad, Kopie, Grootte, true);
     return true;
@@ -379,7 +669,7 @@ bool TToevoegNotitie::Schrijf(const QString& Kopie, qint64 Grootte, QString& Err
 
 bool TToevoegNotitie::Schrijf(const QString& Kopie, quint64 Apparaat, quint64 Inode, qint64 Grootte, QString& Error) {
   Laat();
-  FPad = NieuweToevoegNotitie();
+  FPad = NieuweToevoegNotitie(Kopie);
   struct stat info {};
   info.st_dev = dev_t(Apparaat);
   info.st_ino = ino_t(Inode);
@@ -471,10 +761,28 @@ QString BewaarKopie(const QString& Bron, const QString& Gewenst,
 
 namespace {
 
+// How a claim notes its candidate: Schrijf writes the note of Kandidaat,
+// the unnamed file Naamloos is to take that name (or, with none, the file
+// already named so), false with the Dutch text in Error; Weg lets the note
+// of a candidate that was not had go.
+struct TNoteerder {
+  std::function<bool(const QString& Kandidaat, const struct stat* Naamloos, QString& Error)> Schrijf;
+  std::function<void()> Weg;
+};
+
+TNoteerder InToevoegNotitie(TToevoegNotitie& Notitie, qint64 Grootte) {
+  return {[&Notitie, Grootte](const QString& Kandidaat, const struct stat* Naamloos, QString& Error) {
+            return Naamloos ? Notitie.Schrijf(Kandidaat, quint64(Naamloos->st_dev), quint64(Naamloos->st_ino),
+                                              Grootte, Error)
+                            : Notitie.Schrijf(Kandidaat, Grootte, Error);
+          },
+          [&Notitie] { Notitie.Weg(); }};
+}
+
 // Claims a name in Map through Claim (ClaimUniqueFileName or its kind), the
-// note naming the file and the size Grootte it is to get written before
-// the name exists (see ClaimMetNotitie).
-QString ClaimGenoteerd(TToevoegNotitie& Notitie, const QString& Map, qint64 Grootte, QString& Error,
+// note naming the file written before the name exists (see
+// ClaimMetNotitie).
+QString ClaimGenoteerd(const TNoteerder& Notitie, const QString& Map, QString& Error,
                        const std::function<QString(const std::function<int(const QString&)>&)>& Claim) {
   const QByteArray map = QFile::encodeName(Map);
   int naamloos = -1;
@@ -497,11 +805,11 @@ QString ClaimGenoteerd(TToevoegNotitie& Notitie, const QString& Map, qint64 Groo
       } while (fd < 0 && errno == EINTR);
       if (fd < 0) return errno;
       ::close(fd);
-      if (Notitie.Schrijf(Kandidaat, Grootte, notitieFout)) return 0;
+      if (Notitie.Schrijf(Kandidaat, nullptr, notitieFout)) return 0;
       ::unlink(naam.constData());
       return EIO;
     }
-    if (!Notitie.Schrijf(Kandidaat, quint64(info.st_dev), quint64(info.st_ino), Grootte, notitieFout)) return EIO;
+    if (!Notitie.Schrijf(Kandidaat, &info, notitieFout)) return EIO;
     TestPoint("ClaimMetNotitie.VoorNaam");
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(naamloos);
     if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, naam.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
@@ -523,12 +831,38 @@ QString ClaimGenoteerd(TToevoegNotitie& Notitie, const QString& Map, qint64 Groo
 
 QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QStringList& Extensions,
                         const QString& Extension, QString& Error) {
-  return ClaimGenoteerd(Notitie, QFileInfo(Base).absolutePath(), 0, Error, [&](const auto& Maak) {
+  return ClaimGenoteerd(InToevoegNotitie(Notitie, 0), QFileInfo(Base).absolutePath(), Error, [&](const auto& Maak) {
     return ClaimUniqueFileNameForExtensions(Base, Extensions, Extension, Error, Maak);
   });
 }
 
 QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error) {
-  return ClaimGenoteerd(Notitie, QFileInfo(FileName).absolutePath(), Grootte, Error,
+  return ClaimGenoteerd(InToevoegNotitie(Notitie, Grootte), QFileInfo(FileName).absolutePath(), Error,
                         [&](const auto& Maak) { return ClaimUniqueFileName(FileName, Error, Maak); });
+}
+
+QString ClaimMetNotitieOp(const QString& Notitie, const QString& FileName, qint64 Grootte, int& Houder,
+                          QString& Error) {
+  Houder = -1;
+  const auto weg = [&] {
+    if (Houder < 0) return;
+    ::unlink(QFile::encodeName(Notitie).constData());
+    ::close(Houder);
+    Houder = -1;
+  };
+  const TNoteerder noteer{[&](const QString& Kandidaat, const struct stat* Naamloos, QString& Fout) {
+                            try {
+                              Houder = Naamloos ? SchrijfNotitie(Notitie, Kandidaat, *Naamloos, Grootte, true)
+                                                : SchrijfOpslagNotitie(Notitie, Kandidaat, Grootte, true);
+                              return true;
+                            } catch (const std::exception& e) {
+                              Fout = ExceptionMessage(e);
+                              return false;
+                            }
+                          },
+                          weg};
+  const QString result = ClaimGenoteerd(noteer, QFileInfo(FileName).absolutePath(), Error,
+                                        [&](const auto& Maak) { return ClaimUniqueFileName(FileName, Error, Maak); });
+  if (result.isEmpty()) weg();
+  return result;
 }

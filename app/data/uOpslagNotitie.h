@@ -6,8 +6,14 @@
 // It names the database and the transaction the store's row is written in:
 // it is decided only through that database, once the server says that
 // transaction has ended (committed or not, it can no longer commit).
+// Notes lie beside the documents, in a hidden folder of the document folder
+// the file is in, one folder for each database: every workstation of that
+// database sees them, and the next store of any of them decides them.
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+class TFbBaseDatabase;
 
 struct TOpslagNotitie {
   QString Bestand;
@@ -15,16 +21,38 @@ struct TOpslagNotitie {
   quint64 Inode = 0;
   qint64 Grootte = 0;
   QString Database;  // DatabaseKenmerk
+  // The database as it stood when the note was written: the moment it was
+  // made, the key of the note's row (OPSLAGCLAIM) committed in it with the
+  // note, its file's device and inode where the workstation could see that
+  // file (empty otherwise), and the server as the connection named it
+  // (empty when embedded). A copy made before the note lacks the row; one
+  // restored from a backup was made at another moment; one put at its path
+  // is another file, or lies on another server.
+  QString Aangemaakt;
+  QString Claim;
+  QString DatabaseBestand;
+  QString Server;
   // The transaction the row is written in, its connection and user.
   qint64 Transactie = 0;
   qint64 Verbinding = 0;
   QString Gebruiker;
 };
 
-// The database the program is connected to, as a note names it: its file
-// on the server and the moment it was made (a copy restored elsewhere, or
-// another database of the same schema, differs).
+// The identity of the database the program is connected to, as a note
+// names it: made once for each database, when it is made (a template holds
+// none, so a database made from it never shares another's), or at its first
+// need in a database that has none yet.
 QString DatabaseKenmerk();
+
+// The identity of the database Db is connected to; made (and committed on
+// its own) when it has none. The table it is kept in is made too when an
+// older database lacks it.
+QString LeesDatabaseKenmerk(TFbBaseDatabase& Db);
+
+// Gives the database Db is connected to an identity of its own in place of
+// any it holds, committed: a new database made from the template or the
+// scripts.
+QString MaakDatabaseKenmerk(TFbBaseDatabase& Db);
 
 // Whether the server can say for sure that the transaction has ended:
 // older than every active one, or gone from the monitoring tables while
@@ -34,13 +62,14 @@ QString DatabaseKenmerk();
 bool TransactieBeeindigd(qint64 Transactie, qint64 Verbinding, const QString& Gebruiker);
 
 // Writes a new note at Notitie naming Bestand as it stands now (a plain
-// file, not followed when a link), the size it is to get, the database and
-// its current transaction (the one the row is to be written in); never through
-// a link nor over anything that stands at that name; on the disk before it
-// returns. With Vasthouden the note is locked (flock) from its creation on
-// and its descriptor returned, for the caller to close when its store ends;
-// else -1. Raises with a Dutch text (a full disk said as such) and leaves
-// no note then.
+// file, not followed when a link), the size it is to get, the database (as
+// TOpslagNotitie says) and its current transaction (the one the row is to
+// be written in); never through a link nor over anything that stands at that
+// name; on the disk, with its name, and its row (OPSLAGCLAIM) committed on
+// its own, before it returns. With Vasthouden the note is locked (flock)
+// from its creation on and its descriptor returned, for the caller to close
+// when its store ends; else -1. Raises with a Dutch text (a full disk said
+// as such) and leaves no note then.
 int SchrijfOpslagNotitie(const QString& Notitie, const QString& Bestand, qint64 Grootte, bool Vasthouden = false);
 
 // Names the current transaction in the note again, for a store whose row is
@@ -61,8 +90,10 @@ bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud);
 // whose file cannot be found counts as naming it.
 bool BestandGenoemd(const QString& Bestand);
 
-// Decides what the note's store left, once it can be decided: a note of
-// another database, or one whose transaction may still commit
+// Decides what the note's store left, once it can be decided: a note its
+// store still holds (locked), one of another database or of another copy of
+// this one (made before the note, restored, or put at its path: see
+// TOpslagNotitie), or one whose transaction may still commit
 // (TransactieBeeindigd), is left as it is, file and note, and false comes
 // back. Else it removes the file only when it is the very file that store
 // created (a plain file, directly in a subject's or a person's folder of
@@ -71,16 +102,25 @@ bool BestandGenoemd(const QString& Bestand);
 // names it (BestandGenoemd); a file that does not match, or what a note
 // that does not read names, is left as it is, and logged. The note's name
 // goes then (a link there is removed, never followed), so that the next
-// store can write its own, and true comes back. Raises when a removal
-// fails.
+// store can write its own, then its row, and true comes back. Raises when a
+// removal fails.
 bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map = QString());
 
-// A fresh name for the note of a store that writes its file into a
-// dossier before its row (an add, a letter), in the user's own folder.
-QString NieuweToevoegNotitie();
+// The folder of the notes of the files in Bestand's folder (a subject's or
+// a person's folder): "<document folder>/.~opslagnotities/<DatabaseKenmerk>",
+// made when missing.
+QString OpslagNotitieMap(const QString& Bestand);
+
+// The note folders of this database that stand: one in each document
+// folder of the areas.
+QStringList OpslagNotitieMappen();
+
+// A fresh name for the note of a store that writes Bestand into a dossier
+// before its row (an add, a letter), in its OpslagNotitieMap.
+QString NieuweToevoegNotitie(const QString& Bestand);
 
 // The note of one store's copy in a dossier (an add, a PDF put in its
-// dossier), in the user's own folder, held (locked) by its store while it
+// dossier), beside the documents (NieuweToevoegNotitie), held (locked) by its store while it
 // runs, so that no other store decides it meanwhile.
 class TToevoegNotitie {
  public:
@@ -115,10 +155,12 @@ class TToevoegNotitie {
   int FFd = -1;
 };
 
-// Decides the notes of this user's adds and letters that did not finish
-// (killed, or a commit without an answer) through RuimOpslagNotitieOp: the
-// file goes when no row holds it once its transaction ended. A note its
-// store still holds (locked), or one not yet written, is left.
+// Decides the notes of the stores of any workstation on this database that
+// did not finish (killed, or a commit without an answer) through
+// RuimOpslagNotitieOp: the file goes when no row holds it once its
+// transaction ended. A note its store still holds (locked), or one not yet
+// written, is left. The rows of notes that went (with their store, or
+// decided) go too.
 void RuimOnafgemaakteToevoegingenOp();
 
 // Claims a free name like Base + Extension for a letter as
@@ -133,6 +175,10 @@ QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& Base, const QSt
 // The same for a free name like FileName (as ClaimUniqueFileName), noted
 // with the size Grootte the file is to get.
 QString ClaimMetNotitie(TToevoegNotitie& Notitie, const QString& FileName, qint64 Grootte, QString& Error);
+// The same, noted at Notitie and held: its descriptor is left in Houder
+// for the caller to close when its store ends.
+QString ClaimMetNotitieOp(const QString& Notitie, const QString& FileName, qint64 Grootte, int& Houder,
+                          QString& Error);
 
 // The copy a store makes of Bron in a document folder before its rows, as
 // every such store makes it: what earlier stores left is decided first

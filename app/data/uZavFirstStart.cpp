@@ -25,6 +25,7 @@
 #include "uFbLockWait.h"
 #include "QvIntlist.h"
 #include "uLog.h"
+#include "uOpslagNotitie.h"
 
 namespace {
 
@@ -410,6 +411,9 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
       opened = open();
     }
     TZavDatabase& database = *opened;
+    // Its own identity, never the template's: the notes of its stores are
+    // decided only through it.
+    MaakDatabaseKenmerk(database);
     for (const QString& script : scripts) ExecuteSqlScript(database, script);
     SetModelFolders(database, ModelFolder());
     PrepareLetterFolders(database, dataFolder,

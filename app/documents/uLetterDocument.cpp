@@ -601,6 +601,7 @@ class TDocxLetterDocument : public TLetterDocument {
 
   void InsertFile(int at, const QString& fileName) override;
   void Save(const QString& fileName) override;
+  QByteArray Bytes() override;
 
   // A new document from a template package.
   static std::unique_ptr<TDocxLetterDocument> FromTemplate(const QString& file) {
@@ -612,6 +613,9 @@ class TDocxLetterDocument : public TLetterDocument {
   }
 
  private:
+  // The package's parts as the document now stands.
+  void PartsInPackage();
+
   std::unique_ptr<TLetterFragment> CopyJoined(TStory& st, int start, int end) {
     auto frag = std::make_unique<TDocxFragment>();
     frag->Joined = true;
@@ -1119,13 +1123,26 @@ QHash<QString, QString> TDocxLetterDocument::ImportNumbering(const TDocxPackage&
   return map;
 }
 
-void TDocxLetterDocument::Save(const QString& fileName) {
+void TDocxLetterDocument::PartsInPackage() {
   FPackage.SetPart(FMainPart, Serialize(FMain.get()));
   if (FHeaderDoc) FPackage.SetPart(FHeaderPart, Serialize(FHeaderDoc.get()));
   if (FRelsChanged) FPackage.SetPart(FRelsPart, Serialize(FRels.get()));
   for (const auto& part : FParts) FPackage.SetPart(part.first, Serialize(part.second.get()));
+}
+
+void TDocxLetterDocument::Save(const QString& fileName) {
+  PartsInPackage();
   try {
     FPackage.SaveToFile(fileName);
+  } catch (const EDocxError& e) {
+    throw ELetterDocument(e.Message(), std::current_exception());
+  }
+}
+
+QByteArray TDocxLetterDocument::Bytes() {
+  PartsInPackage();
+  try {
+    return FPackage.ToBytes();
   } catch (const EDocxError& e) {
     throw ELetterDocument(e.Message(), std::current_exception());
   }
@@ -1208,12 +1225,17 @@ class TTextLetterDocument : public TLetterDocument {
     FText.insert(at, TLetterDocument::Open(fileName)->Text());
   }
 
-  void Save(const QString& fileName) override {
+  QByteArray Bytes() override {
     QString text = FText;
     if (FAddedMark && text.endsWith(QLatin1Char('\r'))) text.chop(1);
     text.replace(QLatin1Char('\r'), FLineEnd);
     QByteArray bytes = FAnsi ? EncodeWin1252(text) : text.toUtf8();
     if (FBom) bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+  }
+
+  void Save(const QString& fileName) override {
+    const QByteArray bytes = Bytes();
     // Written beside it and put in its place once whole: a write that fails
     // (a full disk shows only when the bytes go out, at the flush; the
     // commit's own flush does not always say it) keeps the letter as it was.

@@ -62,6 +62,8 @@ class TLetterDocument {
   virtual void InsertFile(int At, const QString& FileName) = 0;
 
   virtual void Save(const QString& FileName) = 0;
+  // The file Save would write, made in memory.
+  virtual QByteArray Bytes() = 0;
 
   // Characters XML 1.0 does not allow (controls other than tab, line feed
   // and carriage return, U+FFFE, U+FFFF, lone surrogates) left out.

@@ -406,41 +406,67 @@ void TPapaTekstProd::SaveResult() {
   std::unique_ptr<TLetterDocument> document = std::move(FDocument);
   if (!document) throw Exception(QStringLiteral("Er is geen document om op te slaan"));
   const QString ext = QFileInfo(FDoelDocument).suffix().toLower();
-  // Written into the name claimed for it (DetermineFiles), in place of the
-  // empty file standing there.
-  if (TLetterDocument::IsNativeFormat(FDoelDocument)) {
-    document->Save(FDoelDocument);
-  } else {
-    // Written as a package, then converted back into the template's format.
-    QTemporaryDir work;
+  const bool eigen = TLetterDocument::IsNativeFormat(FDoelDocument);
+  const QString filter = ext == QStringLiteral("doc") ? QStringLiteral("doc:MS Word 97") : ext;
+  QTemporaryDir work;
+  // Another format is written as a package, then converted back into the
+  // template's format.
+  const auto omgezet = [&](const QString& Map) {
     const QString package = work.filePath(QFileInfo(FDoelDocument).completeBaseName() + QStringLiteral(".docx"));
     document->Save(package);
-    const QString filter = ext == QStringLiteral("doc") ? QStringLiteral("doc:MS Word 97") : ext;
-    const QString written = TOfficeConverter::Convert(package, filter, QFileInfo(FDoelDocument).absolutePath());
-    if (QFileInfo(written).absoluteFilePath() != QFileInfo(FDoelDocument).absoluteFilePath()) {
-      // Put in place of the claimed file at once: the name is never free
-      // in between.
-      TestPoint("TPapaTekstProd.VoorVervangen");
-      if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
-        const int error = errno;
-        TryDeleteFile(written);
-        throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, VervangReden(FDoelDocument, error)));
-      }
-    }
-  }
-  FClaimedDoel.clear();
-  // The letter stands, under a name that may have a new file behind it (a
-  // conversion takes its place): noted as it is now, so that a production
-  // stopped dead before its registration leaves nothing the next store
-  // does not decide.
+    return TOfficeConverter::Convert(package, filter, Map);
+  };
   const QString claimNotitie = FClaimNotitie.Pad();
   QString fout;
-  if (!FClaimNotitie.Schrijf(FDoelDocument, QFileInfo(FDoelDocument).size(), fout)) {
-    TryDeleteFile(FDoelDocument);
+  if (FClaimedDoel.isEmpty() || FClaimedDoel != FDoelDocument) {
+    // A name the caller gave: the letter takes its place whole.
+    if (eigen) {
+      document->Save(FDoelDocument);
+    } else {
+      const QString written = omgezet(QFileInfo(FDoelDocument).absolutePath());
+      if (QFileInfo(written).absoluteFilePath() != QFileInfo(FDoelDocument).absoluteFilePath()) {
+        // Put in place of the file standing there at once: the name is
+        // never free in between.
+        TestPoint("TPapaTekstProd.VoorVervangen");
+        if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(FDoelDocument).constData()) != 0) {
+          const int error = errno;
+          TryDeleteFile(written);
+          throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, VervangReden(FDoelDocument, error)));
+        }
+      }
+    }
+    // Noted as it stands now, so that a production stopped dead before its
+    // registration leaves nothing the next store does not decide.
+    if (!FClaimNotitie.Schrijf(FDoelDocument, QFileInfo(FDoelDocument).size(), fout)) {
+      TryDeleteFile(FDoelDocument);
+      if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
+      throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, fout));
+    }
     if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
-    throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, fout));
+  } else {
+    // The name claimed for it (DetermineFiles): made whole apart from the
+    // dossier (in memory, or converted in a folder of its own), then
+    // written into the claimed file in place. The dossier never holds a
+    // copy no note names, and the file stays the one its note names, noted
+    // anew with the size it is to get before it is written: a production
+    // stopped dead while writing or before its registration leaves nothing
+    // the next store does not decide.
+    QByteArray inhoud;
+    if (eigen) {
+      inhoud = document->Bytes();
+    } else {
+      QFile file(omgezet(work.path()));
+      if (!file.open(QIODevice::ReadOnly))
+        throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, file.errorString()));
+      inhoud = file.readAll();
+    }
+    if (!FClaimNotitie.Schrijf(FDoelDocument, inhoud.size(), fout))
+      throw Exception(Fmt("Kan document '%s' niet opslaan: %s", FDoelDocument, fout));
+    if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
+    TestPoint("TPapaTekstProd.VoorSchrijven");
+    if (!WriteIntoClaimed(inhoud, FDoelDocument, fout)) throw Exception(fout);
   }
-  if (!claimNotitie.isEmpty()) TryDeleteFile(claimNotitie);
+  FClaimedDoel.clear();
   TestPoint("TPapaTekstProd.Geschreven");
   Step();
   if (FDocPrint) PrintLetterFile(FDoelDocument);

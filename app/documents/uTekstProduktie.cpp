@@ -198,7 +198,7 @@ void TTekstProduktie::Registreer(const QString& Document) {
   // letter is noted until its row is committed, so that a commit without an
   // answer is decided by the next one once the database can say.
   RuimOnafgemaakteToevoegingenOp();
-  const QString notitie = NieuweToevoegNotitie();
+  const QString notitie = NieuweToevoegNotitie(DoelDocument());
   try {
     SchrijfOpslagNotitie(notitie, DoelDocument(), QFileInfo(DoelDocument()).size());
     LaatNotitieGaan();

@@ -629,9 +629,12 @@ QStringList DumpDatabase(const QString& File, const QString& Folder) {
   out << QStringLiteral("forced writes %1").arg(db.GetInteger(QStringLiteral("select mon$forced_writes from mon$database"), -1));
   db.DisConnect();
   out.replaceInStrings(Folder, QStringLiteral("<map>"));
-  // The sample's cases are stamped with the moment they were made.
+  // The sample's cases are stamped with the moment they were made; each
+  // database has an identity of its own.
   out.replaceInStrings(QRegularExpression(QStringLiteral("\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d(\\.\\d+)?")),
                        QStringLiteral("<tijdstip>"));
+  out.replaceInStrings(QRegularExpression(QStringLiteral("^DATABASEKENMERK: 1\\|[0-9a-f]{32}$")),
+                       QStringLiteral("DATABASEKENMERK: 1|<kenmerk>"));
   return out;
 }
 
@@ -684,6 +687,7 @@ TEST_F(FirstStartTest, ADatabaseCopiedFromTheBuildsTemplateEqualsOneMadeByTheScr
   EXPECT_FALSE(fromTemplate.filter(QRegularExpression(QStringLiteral("^GEBRUIKER: "))).isEmpty());
   EXPECT_FALSE(fromTemplate.filter(QStringLiteral("<map>/data/doelbestanden")).isEmpty());
   EXPECT_EQ(fromTemplate.filter(QRegularExpression(QStringLiteral("^STEP: "))).size(), 12);
+  EXPECT_EQ(fromTemplate.filter(QStringLiteral("DATABASEKENMERK: 1|<kenmerk>")).size(), 1);
 }
 
 TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
@@ -720,6 +724,19 @@ TEST_F(FirstStartTest, ATemplateIsCopiedOnlyWhenItFitsAndElseTheScriptsRun) {
   EXPECT_EQ(bare.Version(), QStringLiteral("sjabloon"));
   EXPECT_EQ(bare.Count(QStringLiteral("subject")), 0);
   EXPECT_EQ(bare.Count(QStringLiteral("step")), 12);
+  // The template holds no identity; each database made from it gets its own.
+  const QString kenmerk = QStringLiteral("select max(kenmerk) from databasekenmerk");
+  {
+    TFbBaseDatabase sjabloon;
+    sjabloon.SetDatabaseName(QStringLiteral("templateDatabase"));
+    sjabloon.SetDatabaseString(marked);
+    sjabloon.Connect();
+    EXPECT_EQ(sjabloon.GetText(kenmerk), QString());
+    sjabloon.DisConnect();
+  }
+  EXPECT_EQ(fromTemplate.Query(kenmerk).size(), 32);
+  EXPECT_EQ(bare.Query(kenmerk).size(), 32);
+  EXPECT_NE(fromTemplate.Query(kenmerk), bare.Query(kenmerk));
 
   const struct {
     const char* name;

@@ -233,14 +233,13 @@ TEST(ExternBestandsnaam, ANameKeepsWhatAWindowsNameCanHoldAndIsNeverHidden) {
 // undone instead, or the program stops before its commit, the next store
 // removes the copy; committed, it stays with its row.
 TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
-  const QDir notities(FData.filePath(QStringLiteral("toevoegen")));
   for (const bool vastgelegd : {true, false}) {
     SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
     TExternDocument d = Lokaal(vastgelegd ? QStringLiteral("vast.pdf") : QStringLiteral("weg.pdf"));
     d.AddToDb(-1, -1, -1, false);
     const QString kopie = d.OpgeslagenBestand();
     ASSERT_TRUE(QFileInfo::exists(kopie));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
     if (vastgelegd)
       ZavDatabase->CommitRetaining();
     else
@@ -248,7 +247,7 @@ TEST_F(ExternDocumentTest, ALocalCopyIsDecidedWithItsCallersCommit) {
     RuimOnafgemaakteToevoegingenOp();
     EXPECT_EQ(QFileInfo::exists(kopie), vastgelegd);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from document where pad = '%1'").arg(kopie)), vastgelegd ? 1 : 0);
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
 }
 

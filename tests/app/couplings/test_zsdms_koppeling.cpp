@@ -93,11 +93,14 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
                                     "from zaak where zaakid = %1)")
                          .arg(zaak)};
   }
-  // Every file below the documents folder (hidden ones too), relative to it.
+  // Every file below the documents folder (hidden ones too), relative to
+  // it, but for the notes of unfinished stores (OpslagNotities).
   QStringList Bestanden() const {
     QStringList files;
-    for (QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-      files << QDir(FDir.path()).relativeFilePath(it.next());
+    for (QDirIterator it(FDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString file = it.next();
+      if (!InOpslagNotities(file)) files << QDir(FDir.path()).relativeFilePath(file);
+    }
     files.sort();
     return files;
   }
@@ -132,13 +135,15 @@ class ZsDmsKoppelingTest : public ZsDmsTest {
     FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
     EXPECT_EQ(Bestanden().filter(QStringLiteral("brief")), kopie);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
-    // The record of the undecided store and its note.
-    EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // The record of the undecided store, and its note.
+    EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
 
     ASSERT_TRUE(ander.Beeindig(Einde));
     ExpectEenmaalVerwerkt(brief);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
     EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
     qunsetenv("XDG_DATA_HOME");
   }
 };
@@ -482,37 +487,55 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
   qunsetenv("XDG_DATA_HOME");
 }
 
-// Another copy of the program processes the stored message and is stopped
-// dead: right after the document's number (before any file), or after the
-// store, its file on the disk, before the commit. The database is as
-// before, and the next run stores the document once, in one file: what the
-// stopped store left is recognised and removed.
+// Another workstation (a user folder of its own) processes the stored
+// message and is stopped dead: right after the document's number (before
+// any file), with its claim noted before the name exists, once the name
+// exists, or after the store with its file on the disk, before the commit.
+// The database is as before, and the next run on this workstation stores
+// the document once, in one file: what the stopped store left beside the
+// documents is recognised and removed.
 TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneFileByTheNextRun) {
   TRegistered registered;
   QTemporaryDir data;
+  QTemporaryDir elders;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TBrief brief = BriefKlaar();
-  for (const char* point : {"TExternDocument.AddToDb.NaVolgnummer", "ProcessTabelZsDmsZaakHasDoc.VoorCommit"}) {
-    SCOPED_TRACE(point);
+  const struct {
+    const char* Punt;
+    bool Bestand;
+    bool Notitie;
+  } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false},
+                  {"ClaimMetNotitie.VoorNaam", false, true},
+                  {"TExternDocument.AddToDb.NaNaam", true, true},
+                  {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true}};
+  const QString kopie = QStringLiteral("%1/brief.pdf").arg(brief.Subject);
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(geval.Punt);
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment omgeving = QProcessEnvironment::systemEnvironment();
+    omgeving.insert(QStringLiteral("XDG_DATA_HOME"), elders.path());
+    peer.setProcessEnvironment(omgeving);
     peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
-                                                    QString::fromLatin1(point), QStringLiteral("zsdms"),
+                                                    QString::fromLatin1(geval.Punt), QStringLiteral("zsdms"),
                                                     QString::number(kGebied)});
     ASSERT_TRUE(peer.waitForFinished(120000));
     EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(CommittedInt(brief.Teller), 0);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
+    EXPECT_EQ(Bestanden(), geval.Bestand ? QStringList(kopie) : QStringList());
+    EXPECT_EQ(OpslagNotities().size(), geval.Notitie ? 1 : 0);
+
+    ExpectEenmaalVerwerkt(brief);
+    EXPECT_EQ(OpslagNotities(), QStringList());
+    // The same message again, for the next stop.
+    Exec(QStringLiteral("delete from document"));
+    Exec(QStringLiteral("update proces set documentvlgnr = 0"));
+    ASSERT_TRUE(QFile::remove(FDir.filePath(kopie)));
+    AddMelding(QStringLiteral("ZK-1"), QStringLiteral("DOC-1"), QStringLiteral("brief.pdf"), "inhoud");
+    ZavDatabase->CommitRetaining();
   }
-  // The second one left its file, whole, and the note of its claim (in the
-  // user's own folder).
-  EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(brief.Subject)));
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/zavedocs"))
-                .entryList({QStringLiteral(".~claim-*")}, QDir::Files | QDir::Hidden)
-                .size(),
-            1);
-  ExpectEenmaalVerwerkt(brief);
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -838,17 +861,20 @@ QString Claimnotitie(const QString& Map) {
 }
 
 // A note as a forger writes it, naming the file with its true device, inode
-// and size, this database and a transaction long ended.
+// and size, this database as it stands and a transaction long ended.
 QByteArray VervalsteNotitie(const QString& Doel) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(QFile::encodeName(Doel).constData(), &info), 0);
-  return "calvane-opslagnotitie 2\n" + QFile::encodeName(Doel) + '\n' + QByteArray::number(quint64(info.st_dev)) + '\n' +
-         QByteArray::number(quint64(info.st_ino)) + '\n' + QByteArray::number(qint64(info.st_size)) + '\n' +
-         DatabaseKenmerk().toLatin1() + "\neenheid 1 1 SYSDBA\n";
+  QTemporaryDir map;
+  const QString echt = map.filePath(QStringLiteral("echt"));
+  SchrijfOpslagNotitie(echt, Doel, QFileInfo(Doel).size());
+  QFile file(echt);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  QList<QByteArray> regels = file.readAll().split('\n');
+  regels[regels.size() - 2] = "eenheid 1 1 SYSDBA";
+  return regels.join('\n');
 }
 
-// Forged notes, in the user's own folders (the claim's and the add's) and
-// in the subject's folder where anyone can write, naming a file with its
+// Forged notes, beside the documents (as the claim's and as the add's) and
+// in the subject's folder, naming a file with its
 // true identity: a permit's file; a document's named by its bare name, by a
 // path with "/./" or ".."; files named only by an enforcement's or a BIBOB
 // check's row; a file outside the document folders; a link; and, through
@@ -861,8 +887,7 @@ TEST_F(ZsDmsKoppelingTest, AForgedNoteRemovesNothing) {
   const TBrief brief = BriefKlaar();
   const QString map = FDir.filePath(QString::number(brief.Subject));
   ASSERT_TRUE(QDir().mkpath(map));
-  const QString eigen = UserAppDataFolder(QStringLiteral("zavedocs"));
-  const QString toevoegen = UserAppDataFolder(QStringLiteral("toevoegen"));
+  const QString notitieMap = OpslagNotitieMap(map + QStringLiteral("/brief.pdf"));
   const auto schrijf = [](const QString& Pad, const QByteArray& Inhoud) {
     QFile file(Pad);
     return file.open(QIODevice::WriteOnly) && file.write(Inhoud) == Inhoud.size();
@@ -915,7 +940,7 @@ TEST_F(ZsDmsKoppelingTest, AForgedNoteRemovesNothing) {
     ZavDatabase->CommitRetaining();
     const QStringList notities =
         geval.Gedeeld ? QStringList{Claimnotitie(map)}
-                      : QStringList{Claimnotitie(eigen), toevoegen + QStringLiteral(".~toevoeging-vervalst")};
+                      : QStringList{Claimnotitie(notitieMap), notitieMap + QStringLiteral(".~toevoeging-vervalst")};
     for (const QString& notitie : notities) ASSERT_TRUE(schrijf(notitie, VervalsteNotitie(doel)));
     FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
     EXPECT_TRUE(QFileInfo(doel).exists() || QFileInfo(doel).isSymLink());
@@ -951,21 +976,24 @@ TEST_F(ZsDmsKoppelingTest, ANoteUndoesOnlyTheVeryFileItsStoreMade) {
     QFile file(bestand);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kopie") == 5);
   }
-  const QList<QByteArray> echt = VervalsteNotitie(bestand).split('\n');
+  QList<QByteArray> echt = VervalsteNotitie(bestand).split('\n');
   const auto anders = [&](int Regel, const QByteArray& Waarde) {
     QList<QByteArray> regels = echt;
     regels[Regel] = Waarde;
     return regels.join('\n');
   };
   const QString notitie = UserAppDataFolder(QStringLiteral("zavedocs")) + QStringLiteral(".~claim-proef");
-  const QList<std::tuple<const char*, QByteArray, QString>> gevallen{
-      {"device", anders(2, QByteArray::number(echt[2].toULongLong() + 1)), QString()},
-      {"inode", anders(3, QByteArray::number(echt[3].toULongLong() + 1)), QString()},
-      {"size", anders(4, "4"), QString()},
-      {"folder", echt.join('\n'), FDir.filePath(QString::number(ander))},
-      {"all", echt.join('\n'), map}};
-  for (const auto& [naam, inhoud, inMap] : gevallen) {
+  const QList<std::tuple<const char*, int, QByteArray, QString>> gevallen{
+      {"device", 2, QByteArray::number(echt[2].toULongLong() + 1), QString()},
+      {"inode", 3, QByteArray::number(echt[3].toULongLong() + 1), QString()},
+      {"size", 4, "4", QString()},
+      {"folder", 0, echt[0], FDir.filePath(QString::number(ander))},
+      {"all", 0, echt[0], map}};
+  for (const auto& [naam, regel, waarde, inMap] : gevallen) {
     SCOPED_TRACE(naam);
+    // Each note with a row of its own: a note decided takes its row along.
+    echt = VervalsteNotitie(bestand).split('\n');
+    const QByteArray inhoud = anders(regel, waarde);
     {
       QFile file(notitie);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(inhoud) == inhoud.size());
@@ -975,6 +1003,54 @@ TEST_F(ZsDmsKoppelingTest, ANoteUndoesOnlyTheVeryFileItsStoreMade) {
     EXPECT_EQ(QFileInfo::exists(bestand), qstrcmp(naam, "all") != 0);
   }
   qunsetenv("XDG_DATA_HOME");
+}
+
+// A note is decided only through the database it was written in, as that
+// database stood: one that names another database, another moment the
+// database was made (a copy restored from a backup), another file of it (a
+// copy, or the database it was copied from), a row this database does not
+// hold (a copy made before the note), or, where its file could not be seen,
+// another server (a copy at the same path there) is left, with its file;
+// the same note naming this database as it is decides the file, also where
+// the note's workstation could not see the database's file.
+TEST_F(ZsDmsKoppelingTest, ANoteOfAnotherDatabaseOrCopyOfItIsLeftWithItsFile) {
+  const int subject = AddSubject(QStringLiteral("Een"), kGebied);
+  ZavDatabase->CommitRetaining();
+  const QString map = FDir.filePath(QString::number(subject));
+  ASSERT_TRUE(QDir().mkpath(map));
+  const QString bestand = map + QStringLiteral("/kopie.pdf");
+  const QString notitie = OpslagNotitieMap(bestand) + QStringLiteral(".~toevoeging-proef");
+  // The note's lines changed: 5 the database, 6 the moment it was made, 7
+  // the note's row, 8 its file (device and inode), 9 its server.
+  const struct {
+    const char* Naam;
+    QList<std::pair<int, QByteArray>> Regels;
+    bool Beslist;
+  } gevallen[] = {{"another database", {{5, QByteArray(32, 'F')}}, false},
+                  {"made at another moment", {{6, "2001-02-03 04:05:06.0000"}}, false},
+                  {"another file", {{8, "1 2"}}, false},
+                  {"a row it does not hold", {{7, QByteArray(32, '0')}}, false},
+                  {"its file unseen, through another server", {{8, "-"}, {9, "elders.example"}}, false},
+                  {"its file unseen, through the same server", {{8, "-"}}, true},
+                  {"this database", {}, true}};
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(geval.Naam);
+    if (!QFileInfo::exists(bestand)) {
+      QFile file(bestand);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kopie") == 5);
+    }
+    // Each note with a row of its own: a note decided takes its row along.
+    QList<QByteArray> regels = VervalsteNotitie(bestand).split('\n');
+    for (const auto& [regel, waarde] : geval.Regels) regels[regel] = waarde;
+    {
+      QFile file(notitie);
+      const QByteArray inhoud = regels.join('\n');
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(inhoud) == inhoud.size());
+    }
+    RuimOnafgemaakteToevoegingenOp();
+    EXPECT_EQ(QFileInfo::exists(notitie), !geval.Beslist);
+    EXPECT_EQ(QFileInfo::exists(bestand), !geval.Beslist);
+  }
 }
 
 // The note of a claim is made new, never through a link that stands at its
@@ -1209,7 +1285,7 @@ class DocumentToevoegenTest : public ZsDmsKoppelingTest {
     EXPECT_TRUE(FData->VoegDocumentToe(T.Subject, -1, T.Proces, T.Bron, QStringLiteral("Brief")));
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
     EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/%2").arg(T.Subject).arg(Text(QStringLiteral("select pad from document")))));
-    EXPECT_EQ(QDir(Data + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
 };
 
@@ -1261,7 +1337,7 @@ TEST_F(DocumentToevoegenTest, AFolderThatCannotBeMadeIsSaidInDutch) {
                            "klopt, en probeer het opnieuw.")
                 .arg(blok.fileName()));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -1283,7 +1359,7 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitAnswerIsLostKeepsItsCopy) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 2);
   EXPECT_EQ(Bestanden(), (QStringList{QStringLiteral("%1/brief (1).pdf").arg(t.Subject),
                                       QStringLiteral("%1/brief.pdf").arg(t.Subject)}));
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -1302,7 +1378,6 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitMayStillRunIsDecidedOnlyOnceItEnde
   const int proces = Int(QStringLiteral("select procesnr from zaak where zaakid = %1").arg(zaak));
   ZavDatabase->CommitRetaining();
   const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(t.Subject);
-  const QDir notities(data.path() + QStringLiteral("/toevoegen"));
   for (const QByteArray einde : {QByteArray("commit"), QByteArray("rollback")}) {
     SCOPED_TRACE(einde.toStdString());
     const int voor = CommittedInt(rijen);
@@ -1318,7 +1393,7 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitMayStillRunIsDecidedOnlyOnceItEnde
 
     EXPECT_TRUE(FData->VoegDocumentToe(tweede, -1, proces, t.Bron, QStringLiteral("Brief")));
     EXPECT_TRUE(QFileInfo::exists(pad));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
 
     ASSERT_TRUE(ander.Beeindig(einde));
     EXPECT_TRUE(FData->VoegDocumentToe(tweede, -1, proces, t.Bron, QStringLiteral("Brief")));
@@ -1330,16 +1405,17 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseCommitMayStillRunIsDecidedOnlyOnceItEnde
                                  .arg(t.Subject)
                                  .arg(QFileInfo(pad).fileName())),
                 1);
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
   qunsetenv("XDG_DATA_HOME");
 }
 
 // A note belongs to the database it was made in: stores whose answer was
-// lost on one database leave their files and notes; the add and the fill
-// connected to another database (here a copy made before them, which has
-// no row for them) leave them alone; back on the first, they are decided
-// once: the files stay with their rows, the notes and records go.
+// lost on one database leave their files and notes (the later store decides
+// the earlier's note there); the add and the fill connected to another
+// database (here a copy made before them, which has no row for them) leave
+// the note alone; back on the first, it is decided once: the files stay with
+// their rows, the notes and records go.
 TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
   TRegistered registered;
   QTemporaryDir data;
@@ -1364,31 +1440,31 @@ TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
   TestPointHook = [](const char* Point) {
     if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0) throw Exception(QStringLiteral("verbinding weg"));
   };
-  // The fill first: its start decides the notes of the adds.
+  // The fill first; the add's start decides the fill's note (its commit
+  // stood: the file stays), and its own is left.
   FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  ASSERT_EQ(OpslagNotities().size(), 1);
   EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")), ECommitUitkomstOnbekend);
   TestPointHook = nullptr;
   const QStringList opgeslagen{QStringLiteral("%1/brief.pdf").arg(t.Subject),
                                QStringLiteral("%1/gamma.pdf").arg(t.Subject)};
   ASSERT_EQ(Bestanden().filter(QRegularExpression(QStringLiteral("/[a-z]+\\.pdf$"))), opgeslagen);
-  const QDir toevoegen(data.path() + QStringLiteral("/toevoegen"));
   const QDir zavedocs(data.path() + QStringLiteral("/zavedocs"));
-  // The add's note; the fill's record and note.
-  ASSERT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden).size(), 1);
-  ASSERT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden).size(), 2);
+  const QStringList notities = OpslagNotities();
+  ASSERT_EQ(notities.size(), 1);
+  EXPECT_TRUE(notities.first().contains(QLatin1String(".~toevoeging-")));
 
   verbind(tweede);
   EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
   FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
   for (const QString& b : opgeslagen) EXPECT_TRUE(QFileInfo::exists(FDir.filePath(b))) << b.toStdString();
-  EXPECT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden).size(), 1);
-  EXPECT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden).size(), 2);
+  for (const QString& n : notities) EXPECT_TRUE(QFileInfo::exists(n)) << n.toStdString();
 
   verbind(eerste);
   EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
   FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
   for (const QString& b : opgeslagen) EXPECT_TRUE(QFileInfo::exists(FDir.filePath(b))) << b.toStdString();
-  EXPECT_EQ(toevoegen.entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   EXPECT_EQ(zavedocs.entryList(QDir::Files | QDir::Hidden), QStringList());
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where pad = 'brief.pdf' or pad like '%/gamma.pdf'")),
             2);
@@ -1396,6 +1472,76 @@ TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
   EXPECT_EQ(Bestanden().filter(QStringLiteral(".~claim")), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
+
+// A database older than the tables of its identity and its notes gets them,
+// and its own identity, at its first store: the add is stored as always.
+TEST_F(DocumentToevoegenTest, AnOlderDatabaseGetsItsIdentityAtItsFirstStore) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  ZavDatabase->DisConnect();
+  FDb->Db().ExecuteSQLStatement(QStringLiteral("drop table databasekenmerk"));
+  FDb->Db().ExecuteSQLStatement(QStringLiteral("drop table opslagclaim"));
+  FDb->Db().CommitRetaining();
+  ZavDatabase->Connect();
+  NextAddStoresOneRowAndOneFile(t, data.path());
+  EXPECT_EQ(Text(QStringLiteral("select kenmerk from databasekenmerk")), DatabaseKenmerk());
+  EXPECT_EQ(DatabaseKenmerk().size(), 32);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A copy of the database put at its path (the first one moved aside) is
+// another database for the notes written before: an add whose commit had no
+// answer leaves its copy and note; an add on the copy decides nothing of
+// them; back on the first, the next stores decide them once (the
+// transaction never committed: the copy goes).
+class NotitieKopieTest : public EmbeddedEnServer<DocumentToevoegenTest> {};
+
+TEST_P(NotitieKopieTest, ACopyAtTheDatabasesPathDecidesNothingOfItsNotes) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0)
+      throw ECommitUitkomstOnbekend(QStringLiteral("het antwoord is verloren"));
+  };
+  EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")), ECommitUitkomstOnbekend);
+  TestPointHook = nullptr;
+  ZavDatabase->RollbackRetaining();
+  const QString kopie = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(t.Subject));
+  ASSERT_TRUE(QFileInfo::exists(kopie));
+  const QStringList notities = OpslagNotities();
+  ASSERT_EQ(notities.size(), 1);
+
+  const QString eerste = FDb->FilePath();
+  const QString opzij = eerste + QStringLiteral(".eerste");
+  ZavDatabase->DisConnect();
+  FDb->Db().DisConnect();
+  ASSERT_TRUE(QFile::rename(eerste, opzij));
+  ASSERT_TRUE(QFile::copy(opzij, eerste));
+  QFile::setPermissions(eerste, QFileDevice::Permissions(0x6666));
+  ZavDatabase->Connect();
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_TRUE(QFileInfo::exists(kopie));
+  EXPECT_EQ(OpslagNotities(), notities);
+
+  ZavDatabase->DisConnect();
+  ASSERT_TRUE(QFile::remove(eerste));
+  ASSERT_TRUE(QFile::rename(opzij, eerste));
+  ZavDatabase->Connect();
+  FDb->Db().Connect();
+  for (int i = 0; i < 2; ++i) RuimOnafgemaakteToevoegingenOp();
+  EXPECT_FALSE(QFileInfo::exists(kopie));
+  EXPECT_EQ(OpslagNotities(), QStringList());
+  EXPECT_EQ(FLog->Count(QStringLiteral("Removing '%1', left by an unfinished store.").arg(kopie)), 1);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notities, NotitieKopieTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return std::string(Info.param ? "Server" : "Embedded");
+                         });
 
 // An add whose connection is lost for real while its commit runs (a
 // commit trigger keeps the commit busy; the server then ends the
@@ -1432,10 +1578,10 @@ TEST_F(DocumentToevoegenTest, AnAddWhoseConnectionIsLostWhileItCommitsKeepsItsCo
   verbreek.join();
   ASSERT_TRUE(loopt);
   EXPECT_EQ(Bestanden(), QStringList(QStringLiteral("%1/brief.pdf").arg(t.Subject)));
-  EXPECT_EQ(QDir(data.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden).size(), 1);
   beheerder->DisConnect();
   ZavDatabase->DisConnect();
   ZavDatabase->Connect();
+  EXPECT_EQ(OpslagNotities().size(), 1);
 
   NextAddStoresOneRowAndOneFile(t, data.path());
   EXPECT_EQ(Text(QStringLiteral("select pad from document")), QStringLiteral("brief.pdf"));
@@ -1491,18 +1637,7 @@ TEST_F(DocumentToevoegenTest, ARegistrationCommitsItselfOrLeavesNothingPending) 
 // dossier's process at the same moment through the documents list's add:
 // every add gets past the counter the other is raising, and 200 documents
 // stand in 200 rows and 200 files, numbered 0 to 199.
-class DocumentenToevoegenTweeWerkplekkenTest : public ZsDmsKoppelingTest, public ::testing::WithParamInterface<bool> {
- protected:
-  bool ThroughServer() const override { return GetParam(); }
-  void SetUp() override {
-    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    ZsDmsKoppelingTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) ZsDmsKoppelingTest::TearDown();
-  }
-};
+class DocumentenToevoegenTweeWerkplekkenTest : public EmbeddedEnServer<ZsDmsKoppelingTest> {};
 
 TEST_P(DocumentenToevoegenTweeWerkplekkenTest, EveryAddIsStoredInItsOwnRowAndFile) {
   constexpr int kPerWerkplek = 100;

@@ -254,7 +254,7 @@ TEST_F(PdfCreatorTest, AConversionInsideACallersUnitGoesWithItsCommitOrCancel) {
       EXPECT_EQ(QDir(FFolder).entryList({QStringLiteral("afgebroken*.pdf")}, QDir::Files), QStringList());
     }
   }
-  EXPECT_EQ(QDir(data.filePath(QStringLiteral("toevoegen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -494,7 +494,6 @@ bool gNaDeCommit = false;
 TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
   SetSetting("locatie_pdfcreator", PrintTool());
   File("nota.doc", "nota");
   const int nota = Doc("nota.doc");
@@ -508,7 +507,7 @@ TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
   // The source's own name counts as taken.
   EXPECT_EQ(CommittedPad(nota), "nota (1).pdf");
   EXPECT_TRUE(QFile::exists(FFolder + "nota (1).pdf"));
-  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_EQ(OpslagNotities().size(), 1);
 
   File("advies.doc", "advies");
   const int advies = Doc("advies.doc");
@@ -517,7 +516,7 @@ TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
   EXPECT_FALSE(FCreator.ErrorOccurred()) << FNotes->Texts().join("|").toStdString();
   EXPECT_EQ(CommittedPad(advies), "advies (1).pdf");
   EXPECT_TRUE(QFile::exists(FFolder + "nota (1).pdf"));
-  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
 
   // Two appendix rows of the case: the database step fails.
   const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
@@ -534,7 +533,7 @@ TEST_F(PdfCreatorTest, APdfStaysOnlyWithItsRows) {
   EXPECT_TRUE(FCreator.ErrorOccurred());
   EXPECT_EQ(CommittedPad(open), "open.doc");
   EXPECT_EQ(QDir(FFolder).entryList({"open*"}, QDir::Files), QStringList{"open.doc"});
-  EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -564,7 +563,7 @@ TEST_F(PdfCreatorTest, APdfThatGetsNoRowsGoesAtTheNextStore) {
   ZavDatabase->CommitRetaining();
   RuimOnafgemaakteToevoegingenOp();
   EXPECT_EQ(QDir(FFolder).entryList(QDir::Files), QStringList());
-  EXPECT_EQ(QDir(data.filePath(QStringLiteral("toevoegen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -576,7 +575,6 @@ TEST_F(PdfCreatorTest, APdfThatGetsNoRowsGoesAtTheNextStore) {
 TEST_F(PdfCreatorTest, APdfWhoseCommitMayStillRunIsDecidedOnlyOnceItEnded) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
   SetSetting("locatie_pdfcreator", PrintTool());
   const int tweede = AddSubject("Tweede");
   const QString tweedeMap = FParent->GetSubjectPath(tweede);
@@ -606,7 +604,7 @@ TEST_F(PdfCreatorTest, APdfWhoseCommitMayStillRunIsDecidedOnlyOnceItEnded) {
 
     converteerHier();
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
 
     ASSERT_TRUE(ander.Beeindig(einde));
     converteerHier();
@@ -614,7 +612,7 @@ TEST_F(PdfCreatorTest, APdfWhoseCommitMayStillRunIsDecidedOnlyOnceItEnded) {
     EXPECT_EQ(QFile::exists(pdf), vastgelegd);
     EXPECT_EQ(CommittedPad(nota), vastgelegd ? QFileInfo(pdf).fileName() : bron);
     EXPECT_TRUE(QFile::exists(FFolder + bron));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
   qunsetenv("XDG_DATA_HOME");
 }

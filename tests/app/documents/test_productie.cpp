@@ -227,7 +227,6 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   ZavDatabase->CommitRetaining();
   const QDir brieven(FDir.filePath(QStringLiteral("doel/%1").arg(FSubject)));
-  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
   for (const bool vastgelegd : {true, false}) {
     SCOPED_TRACE(vastgelegd ? "committed" : "rolled back");
     const int rijen = CommittedInt(QStringLiteral("select count(*) from document"));
@@ -248,7 +247,7 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
     QStringList eerste = brieven.entryList(QDir::Files);
     for (const QString& b : voor) eerste.removeAll(b);
     ASSERT_EQ(eerste.size(), 1);
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
     if (!vastgelegd) ZavDatabase->RollbackRetaining();
     FNotes->Clear();
 
@@ -257,44 +256,51 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
     EXPECT_EQ(brieven.exists(eerste.first()), vastgelegd);
     EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), rijen + (vastgelegd ? 2 : 1));
     EXPECT_EQ(brieven.entryList(QDir::Files).size(), CommittedInt(QStringLiteral("select count(*) from document")));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
   qunsetenv("XDG_DATA_HOME");
 }
 
-// A letter's production killed just before or just after its name is
-// claimed, or once the letter is written and before its registration,
-// leaves at most that file and its note; the next letter decides them (the
-// killed program's transaction ended with it): one file per row, and no
-// note.
+// A letter's production on another workstation (a user folder of its own)
+// killed just before or just after its name is claimed, once the letter is
+// made and before it is written, or once it is written and before its
+// registration, leaves at most its claimed file (no copy of the letter
+// beside it) and its note beside the documents; the next letter of this
+// workstation decides them (the killed program's transaction ended with
+// it): one file per row, and no note.
 TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
   QTemporaryDir data;
+  QTemporaryDir elders;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  Template(QStringLiteral("brief.txt"), QStringLiteral("Brief\n"));
+  testsupport::WriteDocx(QDir(Bron()).filePath(QStringLiteral("brief.docx")), testsupport::Para(QStringLiteral("Brief")));
   ZavDatabase->CommitRetaining();
   const QDir brieven(Letter(QString()));
-  const QDir notities(data.filePath(QStringLiteral("toevoegen")));
   const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject);
-  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim", "TPapaTekstProd.Geschreven"}) {
+  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim", "TPapaTekstProd.VoorSchrijven",
+                           "TPapaTekstProd.Geschreven"}) {
     SCOPED_TRACE(punt);
     QProcess werkplek;
     werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment omgeving = QProcessEnvironment::systemEnvironment();
+    omgeving.insert(QStringLiteral("XDG_DATA_HOME"), elders.path());
+    werkplek.setProcessEnvironment(omgeving);
     werkplek.start(QStringLiteral(CALVANE_WRITE_PEER),
                    {testsupport::FirebirdDataFolder(), FDb->DatabaseString(), QString::fromLatin1(punt),
                     QStringLiteral("brief"), QString::number(FSubject), QString::number(FProces), QStringLiteral("1")});
     ASSERT_TRUE(werkplek.waitForFinished(120000));
     EXPECT_EQ(werkplek.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(OpslagNotities().size(), 1);
     const int voor = CommittedInt(rijen);
     // Only a claim that was made left its file: empty, or the whole letter.
-    EXPECT_EQ(brieven.entryList(QDir::Files).size(), voor + (qstrcmp(punt, "ClaimMetNotitie.VoorNaam") == 0 ? 0 : 1));
+    EXPECT_EQ(brieven.entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+              voor + (qstrcmp(punt, "ClaimMetNotitie.VoorNaam") == 0 ? 0 : 1));
     FNotes->Clear();
 
     FProd.GenerateDocument(QStringLiteral("brief"));
     EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(CommittedInt(rijen), voor + 1);
-    EXPECT_EQ(brieven.entryList(QDir::Files).size(), CommittedInt(rijen));
-    EXPECT_EQ(notities.entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(brieven.entryList(QDir::Files | QDir::Hidden | QDir::System).size(), CommittedInt(rijen));
+    EXPECT_EQ(OpslagNotities(), QStringList());
   }
   qunsetenv("XDG_DATA_HOME");
 }
@@ -343,18 +349,7 @@ TEST_F(ProductieTest, AHeldCounterIsWaitedForABoundedTimeThenTheLetterGoes) {
 // in-process on one file) make 100 letters each on one process at the same
 // moment: each waits its turn at the document counter, and the 200 letters
 // stand in 200 rows and files with 200 distinct numbers.
-class BrievenTweeWerkplekkenTest : public ProductieTest, public ::testing::WithParamInterface<bool> {
- protected:
-  bool ThroughServer() const override { return GetParam(); }
-  void SetUp() override {
-    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    ProductieTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) ProductieTest::TearDown();
-  }
-};
+class BrievenTweeWerkplekkenTest : public EmbeddedEnServer<ProductieTest> {};
 
 TEST_P(BrievenTweeWerkplekkenTest, EveryLetterGetsANumberOfItsOwn) {
   constexpr int kPerWerkplek = 100;

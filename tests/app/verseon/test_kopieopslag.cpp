@@ -132,18 +132,16 @@ class KopieOpslagTest : public VerseonTest {
     };
   }
 
-  // Every file below the document folders.
+  // Every file below the document folders, but for the notes beside them.
   int Bestanden() const {
     int n = 0;
     for (QDirIterator it(FDir.filePath(QStringLiteral("docs")), QDir::Files | QDir::Hidden,
                          QDirIterator::Subdirectories);
-         it.hasNext(); it.next())
-      ++n;
+         it.hasNext();)
+      if (!InOpslagNotities(it.next())) ++n;
     return n;
   }
-  int Notities() const {
-    return int(QDir(FData.path() + QStringLiteral("/toevoegen")).entryList(QDir::Files | QDir::Hidden).size());
-  }
+  static int Notities() { return int(OpslagNotities().size()); }
 
   QTemporaryDir FData;
   std::unique_ptr<TAppModules> FModules;

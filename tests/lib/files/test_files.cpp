@@ -280,10 +280,10 @@ TEST_F(FilesTest, AFullDiskIsSaidToBeOneAndLeavesNoFile) {
   EXPECT_EQ(ReadBytes(claimed), QByteArray(64 * 1024, 'p'));
 }
 
-// Why a write failed, as the user reads it: a full disk (or a user's space
-// used up), a read-only folder, missing rights and a folder that is not
-// there in Dutch with the folder and what to do, anything else as the
-// system says it. A claim on a full disk says it so.
+// Why a write or a rename failed, as the user reads it: a full disk (or a
+// user's space used up), a read-only folder, missing rights and a folder
+// that is not there in Dutch with the folder and what to do, anything else
+// as the system says it. A claim on a full disk says it so.
 TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
   const QString vol = QStringLiteral("de schijf is vol. Maak ruimte vrij in de map /data/7 en probeer het opnieuw.");
   const QString alleenLezen = QStringLiteral("de map /data/7 kan alleen gelezen worden. Vraag de beheerder de map "
@@ -298,6 +298,15 @@ TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
                                                 {ENOTDIR, geenMap},    {EIO, QString::fromLocal8Bit(std::strerror(EIO))}};
   for (const auto& [fout, tekst] : gevallen)
     EXPECT_EQ(SchrijfReden(QStringLiteral("/data/7/brief.pdf"), fout), tekst) << fout;
+  // A rename that failed says the same for these; any other reason is said
+  // as the old document not being replaced.
+  for (const auto& [fout, tekst] : gevallen)
+    EXPECT_EQ(VervangReden(QStringLiteral("/data/7/brief.pdf"), fout),
+              fout == EIO ? QStringLiteral("het nieuwe document kon niet op de plaats van het oude gezet worden (%1). "
+                                           "Sluit het document als het elders geopend is en probeer het opnieuw.")
+                                .arg(tekst)
+                          : tekst)
+        << fout;
 }
 
 // A name that cannot be claimed says why in Dutch, with what to do: a full

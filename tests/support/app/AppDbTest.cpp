@@ -1,10 +1,12 @@
 #include "AppDbTest.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include "TestSupport.h"
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
+#include "uOpslagNotitie.h"
 #include "uZavDatabase.h"
 
 using namespace testsupport;
@@ -96,3 +98,13 @@ void AppDbTest::SetSetting(const QString& naam, const QString& waarde, int gebie
            .arg(instelling)
            .arg(Lit(waarde)));
 }
+
+QStringList AppDbTest::OpslagNotities() {
+  QStringList notities;
+  for (const QString& map : OpslagNotitieMappen())
+    for (const QString& naam : QDir(map).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      notities << map + QLatin1Char('/') + naam;
+  return notities;
+}
+
+bool AppDbTest::InOpslagNotities(const QString& Pad) { return Pad.contains(QLatin1String("/.~opslagnotities/")); }

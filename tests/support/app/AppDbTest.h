@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <ostream>
 
@@ -52,10 +53,32 @@ class AppDbTest : public ::testing::Test {
   static int AddProces(int subject, int produktType, int groep = 0, int zaak = 0);
   // The setting's value in the area; the setting is made when it is missing.
   static void SetSetting(const QString& naam, const QString& waarde, int gebied = 1);
+  // The notes of unfinished stores of the test's database that lie beside
+  // its document folders, by full path.
+  static QStringList OpslagNotities();
+  // Whether the path lies in a document folder's notes (files a store of
+  // the documents leaves there only while it runs or when it was stopped).
+  static bool InOpslagNotities(const QString& Pad);
 
   std::unique_ptr<testsupport::TDbFixture> FDb;
   std::unique_ptr<TmodDataParent> FParent;
   std::unique_ptr<TmodData> FData;
   std::unique_ptr<TNotificationRecorder> FNotes;
   std::unique_ptr<TFixedClock> FClock;
+};
+
+// A fixture run embedded and through the Firebird test server (its bool
+// parameter); through the server it is skipped when none is set.
+template <class Basis>
+class EmbeddedEnServer : public Basis, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool ThroughServer() const override { return this->GetParam(); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    Basis::SetUp();
+  }
+  void TearDown() override {
+    if (this->FDb) Basis::TearDown();
+  }
 };
