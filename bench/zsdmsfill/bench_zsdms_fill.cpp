@@ -150,13 +150,17 @@ class TFillRun {
   std::unique_ptr<TFbBaseDatabase> FAndere;
 };
 
+// A run through the server is skipped when there is none to measure through.
+bool NoServerFor(benchmark::State& state, bool Server) {
+  if (!Server || testsupport::FbTestServer().Enabled()) return false;
+  state.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
+  return true;
+}
+
 void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
   const int count = int(state.range(0));
   const bool server = state.range(1) != 0;
-  if (server && !testsupport::FbTestServer().Enabled()) {
-    state.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
-    return;
-  }
+  if (NoServerFor(state, server)) return;
   double ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -216,10 +220,7 @@ class TPaints : public QObject {
 void BM_ZsDmsFillInTheWindow(benchmark::State& state) {
   const int count = int(state.range(0));
   const bool server = state.range(1) != 0;
-  if (server && !testsupport::FbTestServer().Enabled()) {
-    state.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
-    return;
-  }
+  if (NoServerFor(state, server)) return;
   std::vector<qint64> pauses;
   for (auto _ : state) {
     state.PauseTiming();
