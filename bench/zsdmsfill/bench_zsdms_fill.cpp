@@ -12,8 +12,9 @@
 // The same fill of 1,000 as the documents list runs it, in steps from the
 // event loop while the window shows how far it is: "longest_pause_ms" is the
 // longest time between two of the window's paints while the steps run (the
-// window answers nothing meanwhile), "median_pause_ms" their median. Goal:
-// the longest within 300 ms ("goal_pause_ms").
+// window answers nothing meanwhile), "median_pause_ms" and "p90_pause_ms"
+// their median and 90th percentile. Goal: the longest within 300 ms
+// ("goal_longest_pause_ms").
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -251,7 +252,8 @@ void BM_ZsDmsFillInTheWindow(benchmark::State& state) {
   std::sort(pauses.begin(), pauses.end());
   state.counters["longest_pause_ms"] = double(pauses.back());
   state.counters["median_pause_ms"] = double(pauses[pauses.size() / 2]);
-  state.counters["goal_pause_ms"] = 300;
+  state.counters["p90_pause_ms"] = double(pauses[pauses.size() * 9 / 10]);
+  state.counters["goal_longest_pause_ms"] = 300;
 }
 BENCHMARK(BM_ZsDmsFillInTheWindow)
     ->ArgNames({"messages", "server"})
