@@ -1,7 +1,9 @@
 // The program: the application object, the application-wide instances, the
 // splash screen and the main window, the message loop, and the orderly end.
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
 #include <unistd.h>
@@ -38,11 +40,49 @@ class TCalvaneApplication : public QApplication {
   }
 };
 
+// The program listens for the signals that end it before anything else
+// runs: before its static objects are made (the log starts threads of its
+// own, which must block them too), so that no signal ends it by its
+// default and none reaches a thread that could be in the middle of work.
+__attribute__((constructor(101))) void ListenForEndingSignalsFirst() { TSignalClose::WaitForSignalsInOwnThread(); }
+
+// What a wait on another process says once it has lasted its first seconds
+// (who holds what it waits for): the window's thread waits meanwhile, so it
+// is shown at once in a small window of its own, until the wait is over.
+class TWaitNotice {
+ public:
+  TWaitNotice() {
+    SetWaitNotice([this](const QString& Text) { Show(Text); });
+  }
+  ~TWaitNotice() { SetWaitNotice(nullptr); }
+  TWaitNotice(const TWaitNotice&) = delete;
+  TWaitNotice& operator=(const TWaitNotice&) = delete;
+
+ private:
+  void Show(const QString& Text) {
+    // A wait of another thread (a list read in the background) is only logged.
+    if (QThread::currentThread() != qApp->thread()) return;
+    if (Text.isEmpty()) {
+      FLabel.hide();
+      return;
+    }
+    FLabel.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    FLabel.setWindowTitle(QApplication::applicationDisplayName());
+    FLabel.setWordWrap(true);
+    FLabel.setMargin(12);
+    FLabel.setFixedWidth(480);
+    FLabel.setText(Text);
+    FLabel.adjustSize();
+    FLabel.show();
+    FLabel.repaint();
+  }
+
+  QLabel FLabel;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any thread of the program's own exists.
-  TSignalClose::WaitForSignalsInOwnThread();
   KeepHeapForLongLists();
   CurlGlobalInit();
   TCalvaneApplication app(argc, argv);
@@ -52,6 +92,7 @@ int main(int argc, char** argv) {
   SetUserNotification(&notification);
   TQtEngineUI engineUI;
   SetEngineUI(&engineUI);
+  const TWaitNotice waitNotice;
 
   // A start refused before the program's instances exist shows its refusal
   // in a box: a signal then still ends the program the normal way.

@@ -262,6 +262,33 @@ IAttachment* Attach(ThrowStatusWrapper* status, const QString& DatabaseString, c
   return attachment;
 }
 
+// Attaches within the bound of an open (CallWithinBound).
+IAttachment* AttachWithinBound(const QString& DatabaseString, const QString& UserName, const QString& Password) {
+  // Copies: an attach left waiting in the engine may outlive the caller.
+  const auto attached = std::make_shared<IAttachment*>(nullptr);
+  CallWithinBound(
+      TEngineCall::kOpen, DatabaseString,
+      [attached, DatabaseString, UserName, Password] {
+        FbCall([&](ThrowStatusWrapper* status) { *attached = Attach(status, DatabaseString, UserName, Password); });
+      },
+      [attached] { FbCall([&](ThrowStatusWrapper* status) { (*attached)->detach(status); }); });
+  return *attached;
+}
+
+// Ends a connection within the bound of a close; one that is already broken
+// is released all the same. A close left waiting in the engine raises
+// EEngineCallLeft (said already): the engine still uses the connection.
+void DetachOrRelease(IAttachment* Attachment, const QString& DatabaseString) {
+  CallWithinBound(TEngineCall::kClose, DatabaseString, [Attachment] {
+    try {
+      TFbStatus holder;
+      Attachment->detach(holder.get());
+    } catch (...) {
+      Attachment->release();
+    }
+  });
+}
+
 }  // namespace
 
 // --- Errors -------------------------------------------------------------------
@@ -350,20 +377,7 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
-  {
-    // Copies: an attach left waiting in the engine may outlive this object.
-    auto attached = std::make_shared<IAttachment*>(nullptr);
-    const QString database = FDatabaseString, user = FUserName, password = FPassword;
-    AttachWithinBound(
-        FDatabaseString,
-        [attached, database, user, password] {
-          FbCall([&](ThrowStatusWrapper* status) { *attached = Attach(status, database, user, password); });
-        },
-        [attached] {
-          FbCall([&](ThrowStatusWrapper* status) { (*attached)->detach(status); });
-        });
-    FAttachment = *attached;
-  }
+  FAttachment = AttachWithinBound(FDatabaseString, FUserName, FPassword);
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
     const int pages = embedded ? CachePages(FAttachment) : 0;
@@ -444,22 +458,17 @@ void TFbBaseDatabase::DropTransaction() {
   FTransaction = nullptr;
 }
 
-// Ends a connection; one that is already broken is released all the same.
-static void DetachOrRelease(IAttachment* Attachment) {
-  try {
-    TFbStatus holder;
-    Attachment->detach(holder.get());
-  } catch (...) {
-    Attachment->release();
-  }
-}
-
 // Rolls back what is pending and lets go of the connection; a connection
-// that is already broken is released all the same.
+// that is already broken is released all the same, and one whose close is
+// left waiting in the engine (said in the log and on the standard error
+// stream) is left to it.
 void TFbBaseDatabase::DropConnection() {
   DropTransaction();
   if (!FAttachment) return;
-  DetachOrRelease(FAttachment);
+  try {
+    DetachOrRelease(FAttachment, FDatabaseString);
+  } catch (const EEngineCallLeft&) {
+  }
   FAttachment = nullptr;
   if (FLockSpacePages >= 0) ReleaseLockSpace(FLockSpacePages);
   FLockSpacePages = -1;
@@ -1045,7 +1054,12 @@ QString TFbBaseDatabase::ToString() const {
 // --- Waiting for rows another transaction holds -------------------------------
 
 TRowWaiter::~TRowWaiter() {
-  if (FAttachment) DetachOrRelease(FAttachment);
+  if (!FAttachment) return;
+  try {
+    DetachOrRelease(FAttachment, FDatabase.DatabaseString());
+  } catch (...) {
+    // Left waiting in the engine, and said.
+  }
 }
 
 bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
@@ -1054,11 +1068,7 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
   TLog* log = Database.LogTo() ? Database.LogTo() : (GlobalLog ? GlobalLog.Get() : nullptr);
   if (log) log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows('%2', %3);").arg(name, Statement).arg(Seconds));
   if (!Database.Connected()) throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(name));
-  if (!FAttachment) {
-    FbCall([&](ThrowStatusWrapper* status) {
-      FAttachment = Attach(status, Database.DatabaseString(), Database.UserName(), Database.Password());
-    });
-  }
+  if (!FAttachment) FAttachment = AttachWithinBound(Database.DatabaseString(), Database.UserName(), Database.Password());
   IAttachment* attachment = FAttachment;
   const quint32 timeout = quint32(qMax(1, Seconds));
   const unsigned char tpb[] = {isc_tpb_version3,
@@ -1075,6 +1085,7 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
   ITransaction* transaction = nullptr;
   bool released = true;
   std::exception_ptr error;
+  FHolderTransaction = 0;
   try {
     FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
     const QByteArray text = Statement.toUtf8();
@@ -1092,6 +1103,11 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
         if (v[0] != isc_arg_gds) continue;
         if (v[1] == isc_lock_timeout) timedOut = true;
         if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
+        // The transaction that holds the rows, where the server names it
+        // (as a number, or as its text).
+        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_number) FHolderTransaction = qint64(v[3]);
+        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_string && v[3])
+          FHolderTransaction = QByteArray(reinterpret_cast<const char*>(v[3])).toLongLong();
       }
       if (!timedOut && !inUse) RaiseFbError(e.getStatus());
       released = !timedOut;
@@ -1112,21 +1128,4 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
     log->AddLog(ltDebug, QStringLiteral("%1.WaitForRows: %2").arg(name, released ? QStringLiteral("free")
                                                                                : QStringLiteral("still held")));
   return released;
-}
-
-bool TryWhileRowsHeld(const TFbBaseDatabase& Database, const QString& Lock, qint64 Ms, const std::function<void()>& Try) {
-  QDeadlineTimer deadline(Ms);
-  TRowWaiter wachter(Database);
-  for (;;) {
-    try {
-      Try();
-      return true;
-    } catch (const EDatabaseRecordInUse&) {
-      // The holder's unit is short: waited for with the lock timeout, never
-      // by trying again and again.
-      TestPoint("TryWhileRowsHeld.Wacht");
-      const qint64 rest = deadline.remainingTime();
-      if (rest <= 0 || !wachter.Wait(Lock, int((rest + 999) / 1000))) return false;
-    }
-  }
 }

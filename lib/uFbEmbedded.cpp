@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtNumeric>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <thread>
@@ -35,12 +38,129 @@
 #include <unistd.h>
 
 #include "uFbBaseDatabase.h"
+#include "uLog.h"
 
 namespace {
 
 std::atomic<bool> gClientUsed{false};
 std::mutex gSetupMutex;
 QString gPreparedFolder;
+
+// The ending signal and when it came (ms of the monotonic clock).
+std::atomic<int> gEndingSignal{0};
+std::atomic<qint64> gEndingSignalAt{0};
+std::atomic<bool> gEnding{false};
+// A wait gives the call it waits for this long after the signal (and after
+// its own start) before it ends the program: a close that takes a few
+// milliseconds is not cut short by the signal that began it.
+constexpr qint64 kSignalGraceMs = 300;
+
+qint64 MonotonicMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void WriteToStandardError(const QString& Text) {
+  const QByteArray line = Text.toLocal8Bit() + '\n';
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+  std::fflush(stderr);
+}
+
+std::mutex gNoticeMutex;
+std::function<void(const QString&)> gNotice;
+
+// Says what a wait waits for: in the log, on the standard error stream and
+// through the notice; an empty text only ends the notice.
+void Say(const QString& Text) {
+  if (!Text.isEmpty()) {
+    if (GlobalLog) GlobalLog->AddLog(ltImportant, Text);
+    WriteToStandardError(Text);
+  }
+  std::function<void(const QString&)> notice;
+  {
+    std::lock_guard<std::mutex> guard(gNoticeMutex);
+    notice = gNotice;
+  }
+  if (notice) notice(Text);
+}
+
+// "<first>,<longest>[,<other start>]" from CALVANE_WAIT_SECONDS; the
+// defaults for what is missing or out of range.
+TWaitBounds ReadWaitBounds() {
+  TWaitBounds bounds;
+  const QStringList parts = qEnvironmentVariable("CALVANE_WAIT_SECONDS").split(QLatin1Char(','));
+  int* fields[] = {&bounds.First, &bounds.Longest, &bounds.OtherStart};
+  for (int i = 0; i < 3 && i < parts.size(); ++i) {
+    bool ok = false;
+    const int value = parts[i].trimmed().toInt(&ok);
+    if (ok && value >= 1 && value <= 3600) *fields[i] = value;
+  }
+  bounds.Longest = qMax(bounds.Longest, bounds.First);
+  return bounds;
+}
+
+TWaitBounds& Bounds() {
+  static TWaitBounds bounds = ReadWaitBounds();
+  return bounds;
+}
+
+}  // namespace
+
+const TWaitBounds& WaitBounds() { return Bounds(); }
+
+void SetWaitBounds(const TWaitBounds& Value) { Bounds() = Value; }
+
+void SetWaitNotice(std::function<void(const QString&)> Notice) {
+  std::lock_guard<std::mutex> guard(gNoticeMutex);
+  gNotice = std::move(Notice);
+}
+
+void NoteEndingSignal(int Signal) {
+  // One thread notes them; the first one counts.
+  if (gEndingSignal.load() != 0) return;
+  gEndingSignalAt.store(MonotonicMs());
+  gEndingSignal.store(Signal);
+}
+
+int EndingSignal() { return gEndingSignal.load(); }
+
+void EndProgramOnSignal(int Signal, const QString& During) {
+  if (gEnding.exchange(true)) {
+    // Another thread is ending the program already.
+    for (;;) ::pause();
+  }
+  const QString text =
+      During.isEmpty()
+          ? QStringLiteral("Signaal %1 ontvangen: het programma stopt meteen, zonder verder te wachten. Wat vastgelegd "
+                           "is, blijft bewaard.")
+                .arg(Signal)
+          : QStringLiteral("Signaal %1 ontvangen terwijl het programma wachtte op %2: het programma stopt meteen, "
+                           "zonder verder te wachten. Wat vastgelegd is, blijft bewaard.")
+                .arg(Signal)
+                .arg(During);
+  WriteToStandardError(text);
+  if (GlobalLog) {
+    GlobalLog->AddLog(ltImportant, text);
+    // The log's own threads write what it holds: joined from the program's
+    // main thread, given a moment from any other (the main thread may still
+    // be using the log).
+    if (::gettid() == ::getpid())
+      FreeGlobalLog();
+    else
+      ::usleep(200 * 1000);
+  }
+  ::_exit(128 + Signal);
+}
+
+void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During) {
+  const int signal = gEndingSignal.load();
+  if (signal == 0 || Waited.elapsed() < kSignalGraceMs || MonotonicMs() - gEndingSignalAt.load() < kSignalGraceMs)
+    return;
+  EndProgramOnSignal(signal, During ? During() : QString());
+}
+
+namespace {
 
 QByteArray ConfigText() {
   return QByteArrayLiteral(
@@ -77,14 +197,38 @@ qint64 FreeSpace(const QString& folder);
                       .arg(What, QDir::toNativeSeparators(Path), ErrorReasonText(Error)));
 }
 
-void EnsureFolder(const QString& folder) {
-  if (QFileInfo(folder).isDir()) return;
-  errno = 0;
-  if (!QDir().mkpath(folder)) {
-    // mkpath keeps no reason: the last folder is tried again for it.
-    const int error = ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 ? 0 : errno;
-    if (error != 0 && error != EEXIST) RaiseNotMade(folder, error, QStringLiteral("de map"));
+// Makes the folder and the folders above it that are missing, from the
+// top, so that the one that cannot be made is known with its own reason (a
+// folder above it the account may not write, rather than the last one's
+// "does not exist"): false with that folder (Failed) and errno's code.
+bool MakeFoldersFromTheTop(const QString& Folder, QString& Failed, int& Error) {
+  if (QFileInfo(Folder).isDir()) return true;
+  QStringList missing;
+  struct stat info {};
+  for (QString at = CleanPath(Folder); ::stat(QFile::encodeName(at).constData(), &info) != 0 && errno == ENOENT;) {
+    missing.prepend(at);
+    const QString parent = QFileInfo(at).path();
+    if (parent == at) break;
+    at = parent;
   }
+  if (missing.isEmpty()) missing << CleanPath(Folder);
+  for (const QString& each : missing) {
+    // As any folder the program makes: what the umask leaves of every right.
+    if (::mkdir(QFile::encodeName(each).constData(), 0777) == 0) continue;
+    Error = errno;
+    if (Error == EEXIST && QFileInfo(each).isDir()) continue;  // made by another start meanwhile
+    Failed = each;
+    return false;
+  }
+  return true;
+}
+
+void EnsureFolder(const QString& folder) {
+  QString failed;
+  int error = 0;
+  if (MakeFoldersFromTheTop(folder, failed, error)) return;
+  if (error == EACCES || error == EPERM) throw Exception(FolderNotMadeText(failed));
+  RaiseNotMade(failed, error, QStringLiteral("de map"));
 }
 
 // Writes the file only when its content differs, atomically, so that a second
@@ -266,29 +410,11 @@ void RefuseRootOnAnothersFolder(const QString& Data, const QString& Locks) {
                       .arg(name, QDir::toNativeSeparators(what), QDir::toNativeSeparators(Locks)));
 }
 
-// A start waits kLockWaitSeconds for a lock that another process holds in
-// the lock folder. The engine holds its own for moments, a starting copy of
-// the program the folder's for as long as it makes the configuration; a
-// lock held longer is held by something else, which is named instead of
-// waited on.
-
-// Takes a lock (flock) on an open file or folder, trying again while
-// another process holds one in the way, up to kLockWaitSeconds: true when
-// it is still held then. False also where the file system keeps no such
-// locks: the start then goes on as it would without them.
-bool HeldBeyondWait(int Fd, int Operation) {
-  const QDeadlineTimer deadline(kLockWaitSeconds * 1000);
-  long pause = 1;
-  for (;;) {
-    if (::flock(Fd, Operation | LOCK_NB) == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return false;
-    if (deadline.hasExpired()) return true;
-    const struct timespec wait {0, pause * 1000000L};
-    ::nanosleep(&wait, nullptr);
-    pause = qMin(pause * 2, 50L);
-  }
-}
+// A start waits WaitBounds().First seconds for a lock that another process
+// holds in the lock folder. The engine holds its own for moments, a
+// starting copy of the program the folder's for as long as it makes the
+// configuration; a lock held longer is held by something else, which is
+// named instead of waited on.
 
 // "Het bestand <name> in de map <folder>", or "De map <path>" for a folder.
 QString Named(const QString& Path, bool Folder) {
@@ -296,6 +422,26 @@ QString Named(const QString& Path, bool Folder) {
   return QStringLiteral("Het bestand %1 in de map %2")
       .arg(QFileInfo(Path).fileName(), QDir::toNativeSeparators(QFileInfo(Path).path()));
 }
+
+// The same inside a sentence: "het bestand ...", "de map ...".
+QString NamedInText(const QString& Path, bool Folder) {
+  QString text = Named(Path, Folder);
+  text[0] = text[0].toLower();
+  return text;
+}
+
+// "1 seconde", "5 seconden".
+QString SecondsText(int Seconds) {
+  return Seconds == 1 ? QStringLiteral("1 seconde") : QStringLiteral("%1 seconden").arg(Seconds);
+}
+
+// Takes a lock (flock) on an open file or folder (at Path), trying again
+// while another process holds one in the way, up to WaitBounds().First
+// seconds: true when it is still held then. False also where the file
+// system keeps no such locks: the start then goes on as it would without
+// them. An ending signal meanwhile ends the program, naming the lock and
+// who holds it.
+bool HeldBeyondWait(int Fd, int Operation, const QString& Path);
 
 // A lock of a process on a file, as /proc/locks lists it.
 struct TFileLockEntry {
@@ -336,32 +482,24 @@ bool SameFile(const TFileLockEntry& Entry, const struct stat& Info, bool Device)
          (!Device || (Entry.Major == major(Info.st_dev) && Entry.Minor == minor(Info.st_dev)));
 }
 
-// The process that holds a lock on a file (not this process), as far as
-// it can be known: its pid, its program's name and its account.
-struct TLockHolder {
-  qint64 Pid = 0;
-  QString Program;
-  bool AccountKnown = false;
-  uid_t Account = 0;
-};
+// Whether the process is stopped (by a signal, Ctrl+Z, or held by a
+// debugger): its state in /proc/<pid>/stat, after the name in parentheses.
+bool ProcessStopped(qint64 Pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
+  return state == "T" || state == "t";
+}
 
-TLockHolder FindLockHolder(const struct stat& Info) {
+// What can be known of a process: its program's name, its account and
+// whether it is stopped.
+TLockHolder DescribeProcess(qint64 Pid) {
   TLockHolder holder;
-  const QList<TFileLockEntry> entries = FileLocks();
-  // Some file systems show another device number there than stat does:
-  // the inode alone is taken where no entry matches both.
-  for (const bool device : {true, false}) {
-    for (const TFileLockEntry& entry : entries) {
-      if (entry.Waiting || entry.Pid <= 0 || entry.Pid == ::getpid() || !SameFile(entry, Info, device)) continue;
-      holder.Pid = entry.Pid;
-      break;
-    }
-    if (holder.Pid > 0) break;
-  }
-  if (holder.Pid <= 0) return holder;
-  QFile comm(QStringLiteral("/proc/%1/comm").arg(holder.Pid));
+  holder.Pid = Pid;
+  QFile comm(QStringLiteral("/proc/%1/comm").arg(Pid));
   if (comm.open(QIODevice::ReadOnly)) holder.Program = QString::fromLocal8Bit(comm.readAll().trimmed());
-  QFile status(QStringLiteral("/proc/%1/status").arg(holder.Pid));
+  QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
   if (status.open(QIODevice::ReadOnly))
     for (const QByteArray& line : status.readAll().split('\n'))
       if (line.startsWith("Uid:")) {
@@ -371,12 +509,51 @@ TLockHolder FindLockHolder(const struct stat& Info) {
         holder.AccountKnown = ok;
         holder.Account = uid_t(effective);
       }
+  holder.Stopped = ProcessStopped(Pid);
   return holder;
 }
 
-// Who holds the lock and whom to ask to let it go: "het programma <name>
-// (proces <pid>) van de gebruiker <account>", and what to do.
-QString HolderText(const TLockHolder& Holder, QString& Advice) {
+bool ProcessLives(qint64 Pid) { return !(::kill(pid_t(Pid), 0) != 0 && errno == ESRCH); }
+
+QList<TLockHolder> FileUsers(const QList<struct stat>& Files, bool& Hidden);
+
+// The process that holds a lock on a file (not this process), as far as it
+// can be known; Pid 0 where none can be named.
+TLockHolder FindLockHolder(const struct stat& Info) {
+  const QList<TFileLockEntry> entries = FileLocks();
+  // Some file systems show another device number there than stat does:
+  // the inode alone is taken where no entry matches both.
+  for (const bool device : {true, false})
+    for (const TFileLockEntry& entry : entries) {
+      if (entry.Waiting || entry.Pid <= 0 || entry.Pid == ::getpid() || !SameFile(entry, Info, device)) continue;
+      if (ProcessLives(entry.Pid)) return DescribeProcess(entry.Pid);
+      // The kernel names the process that took the lock, which may have
+      // ended while one that shares its open file keeps it (as a shell that
+      // lets a "flock" take it on a descriptor of its own): the holder is
+      // among those that have the file open.
+      bool hidden = false;
+      const QList<TLockHolder> users = FileUsers({Info}, hidden);
+      return users.isEmpty() ? TLockHolder() : users.first();
+    }
+  return TLockHolder();
+}
+
+// What to do about a stopped program of the account: it answers nobody
+// until it goes on.
+QString StoppedAdvice(qint64 Pid, bool AccountKnown, uid_t Account) {
+  if (AccountKnown && Account == ::geteuid())
+    return QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de terminal waarin het "
+                          "stilstaat) of sluit het af")
+        .arg(Pid);
+  if (!AccountKnown || Account == 0 || qint64(Account) == EngineAccount())
+    return QStringLiteral("Vraag de beheerder dat programma verder te laten gaan of af te sluiten");
+  return QStringLiteral("Vraag de gebruiker %1 dat programma verder te laten gaan of af te sluiten")
+      .arg(AccountName(Account));
+}
+
+// "het programma <name> (proces <pid>) van de gebruiker <account>", and
+// whom to ask to end it (Advice).
+QString ProcessText(const TLockHolder& Holder, QString& Advice) {
   if (Holder.Pid <= 0) {
     Advice = QStringLiteral("Sluit de andere programma's op deze programmamap af of vraag de beheerder welk "
                             "programma het bestand vasthoudt");
@@ -399,13 +576,47 @@ QString HolderText(const TLockHolder& Holder, QString& Advice) {
   return program + QStringLiteral(" van de gebruiker %1").arg(account);
 }
 
-QString HeldTooLongText(const QString& Path, const struct stat& Info, const QString& Holder, const QString& Advice,
-                        const QString& Blocked) {
-  return QStringLiteral("%1 wordt al langer dan %2 seconden vastgehouden door %3; zolang kan het programma %4. %5, en "
-                        "start het programma daarna opnieuw.")
-      .arg(Named(Path, S_ISDIR(Info.st_mode)))
-      .arg(kLockWaitSeconds)
-      .arg(Holder, Blocked, Advice);
+// Who holds the lock, and that it is stopped, with what to do (Advice): a
+// stopped program lets go of nothing until it goes on.
+QString HolderText(const TLockHolder& Holder, QString& Advice) {
+  const QString text = ProcessText(Holder, Advice);
+  if (Holder.Pid <= 0 || !Holder.Stopped) return text;
+  Advice = StoppedAdvice(Holder.Pid, Holder.AccountKnown, Holder.Account);
+  return text + QStringLiteral(", dat stilgezet is (met Ctrl+Z of door een debugger)");
+}
+
+bool HeldBeyondWait(int Fd, int Operation, const QString& Path) {
+  QElapsedTimer waited;
+  waited.start();
+  const qint64 bound = qint64(WaitBounds().First) * 1000;
+  const auto during = [&] {
+    struct stat info {};
+    if (::fstat(Fd, &info) != 0) return QStringLiteral("een vergrendeling van %1").arg(NamedInText(Path, false));
+    QString advice;
+    return QStringLiteral("een vergrendeling van %1, die vastgehouden wordt door %2")
+        .arg(NamedInText(Path, S_ISDIR(info.st_mode)), HolderText(FindLockHolder(info), advice));
+  };
+  long pause = 1;
+  for (;;) {
+    if (::flock(Fd, Operation | LOCK_NB) == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    LookAtEndingSignal(waited, during);
+    if (waited.elapsed() >= bound) return true;
+    const struct timespec wait {0, pause * 1000000L};
+    ::nanosleep(&wait, nullptr);
+    pause = qMin(pause * 2, 50L);
+  }
+}
+
+// What a refusal ends with: what to do and to start again, or, for a close
+// (Ending), that the program ends without waiting and what to do before
+// the next start.
+QString RefusalTail(const QString& Advice, bool Ending) {
+  if (!Ending) return Advice + QStringLiteral(", en start het programma daarna opnieuw.");
+  return QStringLiteral("Het programma stopt zonder daarop te wachten; wat vastgelegd is, blijft bewaard. %1 voordat u "
+                        "het programma opnieuw start.")
+      .arg(Advice);
 }
 
 // A lock that another process holds longer than a start waits: names the
@@ -413,9 +624,7 @@ QString HeldTooLongText(const QString& Path, const struct stat& Info, const QStr
 // meanwhile is Blocked ("de database niet openen").
 [[noreturn]] void RaiseHeldTooLong(const QString& Path, const struct stat& Info,
                                    const QString& Blocked = QStringLiteral("de database niet openen")) {
-  QString advice;
-  const QString holder = HolderText(FindLockHolder(Info), advice);
-  throw Exception(HeldTooLongText(Path, Info, holder, advice, Blocked));
+  throw Exception(HeldTooLongText(Path, S_ISDIR(Info.st_mode), FindLockHolder(Info), Blocked, WaitBounds().First));
 }
 
 // The facts about a file (or folder) in the way that its refusal needs.
@@ -474,7 +683,7 @@ class TStartLock {
       if (errno == EACCES && ::stat(path.constData(), &info) == 0) RaiseEngineFileUnusable(Locks, info, Locks, false);
       return;  // nothing there to use; making the record says why
     }
-    if (!HeldBeyondWait(FFd, LOCK_EX) || ::fstat(FFd, &info) != 0) return;
+    if (!HeldBeyondWait(FFd, LOCK_EX, Locks) || ::fstat(FFd, &info) != 0) return;
     ::close(FFd);
     FFd = -1;
     RaiseHeldTooLong(Locks, info);
@@ -490,6 +699,20 @@ class TStartLock {
 };
 
 }  // namespace
+
+QString HeldTooLongText(const QString& Path, bool Folder, const TLockHolder& Holder, const QString& Blocked, int Seconds,
+                        const QString& Work, bool Ending) {
+  QString advice;
+  QString holder = HolderText(Holder, advice);
+  if (!Work.isEmpty() && !Holder.Stopped) {
+    holder += QStringLiteral(", dat %1").arg(Work);
+    advice = Holder.AccountKnown && Holder.Account == ::geteuid()
+                 ? QStringLiteral("Wacht tot dat programma daarmee klaar is of sluit het af")
+                 : QStringLiteral("Wacht tot dat programma daarmee klaar is");
+  }
+  return QStringLiteral("%1 wordt al langer dan %2 vastgehouden door %3; zolang kan het programma %4. %5")
+      .arg(Named(Path, Folder), SecondsText(Seconds), holder, Blocked, RefusalTail(advice, Ending));
+}
 
 bool MayRemove(const TInTheWay& Facts) {
   if (Facts.Self == 0) return true;
@@ -524,6 +747,30 @@ QString RemovalAdvice(const TInTheWay& Facts) {
   return QStringLiteral("In die map mag alleen de eigenaar iets verwijderen, en het is van de gebruiker %1. Vraag %2 "
                         "het te verwijderen")
       .arg(AccountName(Facts.Owner), WhomToAsk(Facts.Owner, Facts.EngineAccount));
+}
+
+QString FolderNotMadeText(const QString& Folder) {
+  const QString parent = QFileInfo(Folder).path();
+  struct stat info {};
+  if (::stat(QFile::encodeName(parent).constData(), &info) != 0)
+    return QStringLiteral("Kan de map %1 niet maken: %2. Verhelp dat en start het programma opnieuw.")
+        .arg(QDir::toNativeSeparators(Folder), ErrorReasonText(EACCES));
+  return FolderNotMadeText(Folder, FactsOf(Folder, info));
+}
+
+QString FolderNotMadeText(const QString& Folder, const TInTheWay& Facts) {
+  const QString folder = QDir::toNativeSeparators(Folder);
+  const QString parent = QDir::toNativeSeparators(QFileInfo(Folder).path());
+  const QString self = AccountName(Facts.Self);
+  if (Facts.FolderOwner == Facts.Self)
+    return QStringLiteral("De map %1 kan niet gemaakt worden: de gebruiker %2 mag in de map %3 niets maken, al is die "
+                          "map van die gebruiker. Geef de map %3 schrijfrechten voor de gebruiker %2 (chmod u+wx), en "
+                          "start het programma daarna opnieuw.")
+        .arg(folder, self, parent);
+  return QStringLiteral("De map %1 kan niet gemaakt worden: de gebruiker %2 mag in de map %3 (van de gebruiker %4) niets "
+                        "maken. Vraag %5 de map %1 te maken en aan de gebruiker %2 te geven (of zet een kopie van de "
+                        "programmamap in een map van de gebruiker %2), en start het programma daarna opnieuw.")
+      .arg(folder, self, parent, AccountName(Facts.FolderOwner), WhomToAsk(Facts.FolderOwner, Facts.EngineAccount));
 }
 
 QString EngineFileUnusableText(const QString& Path, const QString& Locks, const TInTheWay& Facts, bool Sure,
@@ -681,7 +928,8 @@ QString ErrorReasonText(int Error) {
     case ETXTBSY:
       return QStringLiteral("het bestand is in gebruik");
     case EWOULDBLOCK:
-      return QStringLiteral("het bestand is vergrendeld door een ander programma");
+      // Outside a lock call (see LockFailureReason) it locks nothing.
+      return QStringLiteral("het systeem kan dat op dit moment niet (tijdelijk niet beschikbaar)");
     case ENOLCK:
       return QStringLiteral("het systeem kan geen vergrendeling meer geven");
     case EXDEV:
@@ -736,11 +984,12 @@ qint64 FileSizeLimit() {
 }
 
 [[noreturn]] void RaiseFileSizeLimit(const QString& What, qint64 Needed) {
-  throw EDiskFull(QStringLiteral("De grootte van bestanden is voor dit programma beperkt tot %1 (ulimit -f), maar %2 "
-                                 "heeft ten minste %3 nodig. Start het programma zonder die beperking (of met een "
-                                 "grotere, bijvoorbeeld na \"ulimit -f unlimited\" in de terminal waaruit u het "
-                                 "start).")
-                      .arg(SizeText(qMax(FileSizeLimit(), qint64(0))), What, SizeText(Needed)));
+  struct rlimit limit {};
+  qint64 hard = -1;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_max != RLIM_INFINITY)
+    hard = qint64(qMin<rlim_t>(limit.rlim_max, rlim_t(kMaxFileBytes)));
+  // Root may raise its hard limit too.
+  throw EDiskFull(FileSizeLimitText(qMax(FileSizeLimit(), qint64(0)), hard, ::geteuid() == 0, What, Needed));
 }
 
 // A write refused as too large (EFBIG) for a file that was to hold Size
@@ -763,6 +1012,8 @@ std::mutex gLockBytesMutex;
 qint64 gLockBytes = 0;
 int gLockRecord = -1;
 QString gLockRecordPath;
+// Whether the last record that could not be made failed at its lock.
+bool gRecordLockFailed = false;
 
 constexpr int kLockRecordSize = 20;
 constexpr qint64 kMaxBytes = std::numeric_limits<qint64>::max();
@@ -867,8 +1118,13 @@ int MakeRecord(const QString& Path, qint64 Bytes) {
   const int fd = OpenRecord(made, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return -1;
   int error = 0;
-  if (::fchmod(fd, 0644) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+  gRecordLockFailed = false;
+  if (::fchmod(fd, 0644) != 0) {
     error = errno != 0 ? errno : EPERM;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno != 0 ? errno : EPERM;
+    gRecordLockFailed = true;
+  }
   if (error == 0) error = WriteFigure(fd, Bytes);
   if (error == 0 &&
       ::renameat2(AT_FDCWD, madeName.constData(), AT_FDCWD, QFile::encodeName(Path).constData(), RENAME_NOREPLACE) != 0) {
@@ -932,7 +1188,7 @@ bool IsDiskFull(int Error) { return Error == ENOSPC || Error == EDQUOT; }
                                 "schrijfrechten te geven")
                      .arg(self, WhomToAsk(folderInfo.st_uid, EngineAccount()));
   } else {
-    what = QStringLiteral("Reden: %1. Verhelp dat").arg(ErrorReasonText(Error));
+    what = QStringLiteral("Reden: %1. Verhelp dat").arg(gRecordLockFailed ? LockFailureReason(Error) : ErrorReasonText(Error));
   }
   throw Exception(QStringLiteral("%1 kan niet geschreven worden. Daarin houdt het programma bij hoeveel schijfruimte "
                                  "zijn verbindingen nodig hebben. %2, en start het programma opnieuw.")
@@ -1003,11 +1259,16 @@ struct TOtherRecord {
   QString Path;
   uid_t Owner = 0;
   bool Untestable = false;
+  int LockError = 0;  // why its lock could not be tried, where it could be read
 };
 
 [[noreturn]] void RaiseOtherAccount(const QString& locks, const TOtherRecord& Record) {
-  const QString why = Record.Untestable ? QStringLiteral("kan niet gelezen worden, en het proces dat het maakte loopt nog")
-                                        : QStringLiteral("wordt vastgehouden door een programma dat nog loopt");
+  const QString why =
+      !Record.Untestable ? QStringLiteral("wordt vastgehouden door een programma dat nog loopt")
+      : Record.LockError ? QStringLiteral("kan niet nagegaan worden (zijn vergrendeling kan niet geprobeerd worden: %1), "
+                                          "en het proces dat het maakte loopt nog")
+                               .arg(LockFailureReason(Record.LockError))
+                         : QStringLiteral("kan niet gelezen worden, en het proces dat het maakte loopt nog");
   throw Exception(QStringLiteral("De programmamap wordt al gebruikt door een andere gebruiker van deze computer (map "
                                  "%1): het bestand %2 daarin, van de gebruiker %3, %4. Meerdere gebruikers delen een "
                                  "database via de databaseserver: geef elke gebruiker een eigen programmamap en zet in "
@@ -1030,6 +1291,7 @@ bool IsOtherAccountsRecord(const QFileInfo& File, TOtherRecord& Record) {
   const QByteArray path = QFile::encodeName(File.absoluteFilePath());
   Record.Path = File.absoluteFilePath();
   Record.Untestable = true;
+  Record.LockError = 0;
   struct stat record {};
   int fd;
   do fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -1048,6 +1310,7 @@ bool IsOtherAccountsRecord(const QFileInfo& File, TOtherRecord& Record) {
     while (result != 0 && errno == EINTR);
     Record.Owner = record.st_uid;
     Record.Untestable = result != 0 && errno != EWOULDBLOCK;
+    Record.LockError = Record.Untestable ? errno : 0;
     held = result != 0 && (!Record.Untestable || RecordedProcessLives(pid, start));
   }
   ::close(fd);  // and with it the lock just had, if any
@@ -1150,7 +1413,8 @@ void KeepToOneAccount(const QString& locks) {
     const int fd = OpenToLock(File.absoluteFilePath());
     if (fd < 0) return -1;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && HeldBeyondWait(fd, Operation)) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        HeldBeyondWait(fd, Operation, File.absoluteFilePath())) {
       ::close(fd);
       if (init >= 0) ::close(init);
       withdraw();
@@ -1265,6 +1529,34 @@ void ReserveDiskSpace(const QString& databaseString, TLockSpaceStage Stage, int 
 
 QString ErrorReason(int Error) { return ErrorReasonText(Error); }
 
+bool MakeFolders(const QString& Folder, QString& Failed, int& Error) {
+  return MakeFoldersFromTheTop(Folder, Failed, Error);
+}
+
+QString LockFailureReason(int Error) {
+  if (Error == EWOULDBLOCK) return QStringLiteral("het bestand is vergrendeld door een ander programma");
+  return ErrorReasonText(Error);
+}
+
+QString FileSizeLimitText(qint64 Soft, qint64 Hard, bool MayRaiseHard, const QString& What, qint64 Needed) {
+  const QString limited = QStringLiteral("De grootte van bestanden is voor dit programma beperkt tot %1 (ulimit -f), maar "
+                                         "%2 heeft ten minste %3 nodig. ")
+                              .arg(SizeText(Soft), What, SizeText(Needed));
+  if (Hard < 0 || MayRaiseHard)
+    return limited + QStringLiteral("Start het programma zonder die beperking (of met een grotere, bijvoorbeeld na "
+                                    "\"ulimit -f unlimited\" in de terminal waaruit u het start).");
+  // Above its hard limit ("ulimit -H -f") an account may not raise it.
+  if (Hard >= Needed)
+    return limited + QStringLiteral("Start het programma met een grotere beperking, bijvoorbeeld na \"ulimit -f %1\" in "
+                                    "de terminal waaruit u het start (meer mag deze gebruiker niet: %2).")
+                         .arg(Hard / 1024)
+                         .arg(SizeText(Hard));
+  return limited + QStringLiteral("Deze gebruiker mag die beperking niet verder verhogen dan %1 (ulimit -H -f). Vraag de "
+                                  "beheerder die grens voor deze gebruiker te verhogen (bijvoorbeeld in "
+                                  "/etc/security/limits.conf), en start het programma daarna opnieuw.")
+                       .arg(SizeText(Hard));
+}
+
 void CheckFileSizeLimit(qint64 Needed, const QString& What) {
   const qint64 limit = FileSizeLimit();
   if (limit >= 0 && limit < Needed) RaiseFileSizeLimit(What, Needed);
@@ -1277,15 +1569,35 @@ void CheckRoomFor(const QString& Folder, qint64 Needed) {
 
 qint64 FreeDiskSpace(const QString& Folder) { return FreeSpace(Folder); }
 
-void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
+void LockWithinBound(int Fd, const QString& Path, const QString& Blocked, const QString& Work,
                      const std::function<bool(qint64 HolderPid)>& HolderWorks) {
-  const QDeadlineTimer longest(qint64(kLongestLockWaitSeconds) * 1000);
+  QElapsedTimer waited;
+  waited.start();
+  const TWaitBounds& bounds = WaitBounds();
+  bool said = false;
+  const auto unsay = qScopeGuard([&] {
+    if (said) Say(QString());
+  });
   for (;;) {
-    if (!HeldBeyondWait(Fd, LOCK_EX)) return;
+    if (!HeldBeyondWait(Fd, LOCK_EX, Path)) return;
     struct stat info {};
     if (::fstat(Fd, &info) != 0) return;
-    if (!longest.hasExpired() && HolderWorks && HolderWorks(FindLockHolder(info).Pid)) continue;
-    RaiseHeldTooLong(Path, info, Blocked);
+    const TLockHolder holder = FindLockHolder(info);
+    // A stopped holder gets on with nothing, whatever its files show.
+    const bool works = !holder.Stopped && HolderWorks && HolderWorks(holder.Pid);
+    const bool longest = waited.elapsed() >= qint64(bounds.OtherStart) * 1000;
+    if (works && !longest) {
+      if (!said) {
+        QString advice;
+        Say(QStringLiteral("%1 wordt vastgehouden door %2, dat %3; zolang kan het programma %4. Het wacht daarop, ten "
+                           "hoogste %5.")
+                .arg(Named(Path, false), HolderText(holder, advice), Work, Blocked, SecondsText(bounds.OtherStart)));
+        said = true;
+      }
+      continue;
+    }
+    throw Exception(HeldTooLongText(Path, false, holder, Blocked, works ? bounds.OtherStart : bounds.First,
+                                    works ? Work : QString()));
   }
 }
 
@@ -1315,28 +1627,23 @@ bool WaitedOnFile(const QString& Locks, QString& Path, struct stat& Info) {
   return false;
 }
 
-// A process other than this one that has a file open, as far as this
-// process may look (all of them as root, else its own account's).
-struct TFileUser {
-  qint64 Pid = 0;
-  QString Program;
-  uid_t Account = 0;
-  bool Stopped = false;  // stopped by a signal (Ctrl+Z) or held by a debugger
-};
-
-// The processes that have the file open: those that hold a lock on it (the
-// engine holds one on a database for as long as it has it open), which
-// /proc/locks shows to every account, and those with it among their open
-// files in /proc, as far as this process may look (all of them as root,
-// else those of its own account that allow it). Hidden tells whether there
-// were processes it may not look into.
-QList<TFileUser> FileUsers(const struct stat& File, bool& Hidden) {
+// The processes other than this one that have one of the files open: those
+// that hold a lock on it (the engine holds one on a database for as long as
+// it has it open, and on each of its files in the lock folder for as long
+// as it maps it), which /proc/locks shows to every account, and those with
+// it among their open files in /proc, as far as this process may look (all
+// of them as root, else those of its own account that allow it). Hidden
+// tells whether there were processes it may not look into.
+QList<TLockHolder> FileUsers(const QList<struct stat>& Files, bool& Hidden) {
+  const auto any = [&](const std::function<bool(const struct stat&)>& Is) {
+    return std::any_of(Files.begin(), Files.end(), Is);
+  };
   QList<qint64> pids;
   const QList<TFileLockEntry> locks = FileLocks();
   for (const bool device : {true, false}) {
     for (const TFileLockEntry& entry : locks)
-      if (!entry.Waiting && entry.Pid > 0 && entry.Pid != ::getpid() && SameFile(entry, File, device) &&
-          !pids.contains(entry.Pid))
+      if (!entry.Waiting && entry.Pid > 0 && entry.Pid != ::getpid() && !pids.contains(entry.Pid) &&
+          ProcessLives(entry.Pid) && any([&](const struct stat& File) { return SameFile(entry, File, device); }))
         pids << entry.Pid;
     if (!pids.isEmpty()) break;
   }
@@ -1353,40 +1660,16 @@ QList<TFileUser> FileUsers(const struct stat& File, bool& Hidden) {
     while (const struct dirent* entry = ::readdir(folder)) {
       struct stat info {};
       if (entry->d_name[0] != '.' && ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 &&
-          info.st_ino == File.st_ino && info.st_dev == File.st_dev) {
+          any([&](const struct stat& File) { return info.st_ino == File.st_ino && info.st_dev == File.st_dev; })) {
         pids << pid;
         break;
       }
     }
     ::closedir(folder);
   }
-  QList<TFileUser> users;
-  for (const qint64 pid : pids) {
-    TFileUser user;
-    user.Pid = pid;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (comm.open(QIODevice::ReadOnly)) user.Program = QString::fromLocal8Bit(comm.readAll().trimmed());
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly))
-      for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Uid:")) user.Account = uid_t(line.mid(4).simplified().split(' ').value(1).toUInt());
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-      const QByteArray text = stat.readAll();
-      const QByteArray state = text.mid(text.lastIndexOf(')') + 2, 1);
-      user.Stopped = state == "T" || state == "t";
-    }
-    users << user;
-  }
+  QList<TLockHolder> users;
+  for (const qint64 pid : pids) users << DescribeProcess(pid);
   return users;
-}
-
-// "het programma <name> (proces <pid>) van de gebruiker <account>".
-QString UserText(const TFileUser& User) {
-  const QString program = User.Program.isEmpty()
-                              ? QStringLiteral("het proces %1").arg(User.Pid)
-                              : QStringLiteral("het programma %1 (proces %2)").arg(User.Program).arg(User.Pid);
-  return program + QStringLiteral(" van de gebruiker %1").arg(AccountName(User.Account));
 }
 
 // The refusal of a database file this account may not read and write
@@ -1414,77 +1697,218 @@ QString DatabaseUnusableText(const QString& Database, const struct stat& Info, i
       .arg(named, AccountName(Info.st_uid), account, whom);
 }
 
-// The refusal of an attach that waits in the engine, on no file of the lock
-// folder: for a lock on the database (in the engine's lock table) that
-// another process holds. A stopped process that has the database open is
-// named at once; else, past kAttachWaitSeconds, the processes that have it
-// open, or that they cannot be known.
-QString AttachWaitText(const QString& Database, const QList<TFileUser>& Users, bool Hidden) {
-  QString named = Named(Database, false);
-  const qint64 engine = EngineAccount();
-  for (const TFileUser& user : Users) {
-    if (!user.Stopped) continue;
-    // A stopped program answers no other's request to let a lock go.
-    QString advice;
-    if (user.Account == ::geteuid())
-      advice = QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de terminal waarin het "
-                              "stilstaat) of sluit het af")
-                   .arg(user.Pid);
-    else if (user.Account == 0 || qint64(user.Account) == engine)
-      advice = QStringLiteral("Vraag de beheerder dat programma verder te laten gaan of af te sluiten");
-    else
-      advice = QStringLiteral("Vraag de gebruiker %1 dat programma verder te laten gaan of af te sluiten")
-                   .arg(AccountName(user.Account));
-    return QStringLiteral("Het programma kan de database niet openen: het wacht al langer dan %1 seconden op een "
-                          "vergrendeling van de database. %2 heeft de database open en is stilgezet (met Ctrl+Z of "
-                          "door een debugger), en laat zo zijn vergrendelingen niet los. %3, en start het programma "
-                          "daarna opnieuw.")
-        .arg(kLockWaitSeconds)
-        .arg(UserText(user).replace(0, 1, QStringLiteral("H")), advice);
+// What a call is for, as its texts say it.
+struct TCallWords {
+  QString Cannot;   // "de database niet openen": what cannot happen meanwhile
+  QString Waiting;  // "het openen van de database": what the program waits for
+  bool Ending = false;  // a close or a stop: the program ends without waiting
+};
+
+TCallWords WordsOf(TEngineCall What) {
+  switch (What) {
+    case TEngineCall::kCreate:
+      return {QStringLiteral("de nieuwe database niet maken"), QStringLiteral("het maken van de nieuwe database")};
+    case TEngineCall::kClose:
+      return {QStringLiteral("de database niet sluiten"), QStringLiteral("het sluiten van de database"), true};
+    case TEngineCall::kStop:
+      return {QStringLiteral("de database-engine niet stoppen"), QStringLiteral("het stoppen van de database-engine"),
+              true};
+    case TEngineCall::kOpen:
+      break;
   }
-  QStringList users;
-  for (const TFileUser& user : Users) users << UserText(user);
-  QString who;
-  if (!users.isEmpty())
-    who = QStringLiteral(" De database is ook geopend door %1%2.")
-              .arg(users.join(QStringLiteral(", ")),
-                   Hidden ? QStringLiteral(" (en misschien door programma's waarin het programma niet mag kijken)")
-                          : QString());
-  else
-    who = Hidden ? QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan: het mag "
-                                  "niet in elk programma op deze computer kijken.")
-                 : QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan.");
-  return QStringLiteral("Het programma kan de database niet openen: het wacht al langer dan %1 seconden op een "
-                        "vergrendeling van %2.%3 Sluit de andere programma's op deze database af, of vraag de "
-                        "beheerder welk programma de database vasthoudt, en start het programma daarna opnieuw.")
-      .arg(kAttachWaitSeconds)
-      .arg(named.replace(0, 1, QStringLiteral("h")), who);
+  return {QStringLiteral("de database niet openen"), QStringLiteral("het openen van de database")};
 }
 
-// Attaches left waiting in the engine (see AttachWithinBound).
-std::atomic<int> gAttachesLeft{0};
+// Who else uses what a call waits for in the engine, on no file of the
+// lock folder: a lock in the engine's lock table, on the database, or of the
+// engine itself (with no database named), that another process holds.
+struct TOthers {
+  QList<TLockHolder> Users;  // that have the database open
+  bool OfEngine = false;     // none: these use the engine's files in the lock folder
+  bool Hidden = false;       // there are processes the program may not look into
+};
+
+// The refusal of such a wait: a stopped process that has the database open
+// is named with how to let it go on; else, past the bound, the processes
+// that have it open (or use the engine), or that they cannot be known.
+QString LockTableWaitText(const QString& Database, const QString& Locks, const TOthers& Others,
+                          const TCallWords& Words, int Seconds) {
+  const QString what = Database.isEmpty() ? QStringLiteral("de database-engine") : QStringLiteral("de database");
+  for (const TLockHolder& user : Others.Users) {
+    if (!user.Stopped || Others.OfEngine) continue;
+    // A stopped program answers no other's request to let a lock go.
+    QString ignored;
+    QString holder = ProcessText(user, ignored);
+    holder[0] = holder[0].toUpper();
+    const QString advice = StoppedAdvice(user.Pid, user.AccountKnown, user.Account);
+    return QStringLiteral("Het programma kan %1: het wacht al langer dan %2 op een vergrendeling van %3. %4 heeft de "
+                          "database open en is stilgezet (met Ctrl+Z of door een debugger), en laat zo zijn "
+                          "vergrendelingen niet los. %5")
+        .arg(Words.Cannot, SecondsText(Seconds), what, holder, RefusalTail(advice, Words.Ending));
+  }
+  QStringList users;
+  for (const TLockHolder& user : Others.Users) {
+    QString advice;
+    users << HolderText(user, advice);
+  }
+  const QString perhapsHidden =
+      Others.Hidden ? QStringLiteral(" (en misschien door programma's waarin het programma niet mag kijken)") : QString();
+  QString who;
+  if (users.isEmpty())
+    who = Others.Hidden ? QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan: het "
+                                         "mag niet in elk programma op deze computer kijken.")
+                        : QStringLiteral(" Welk programma die vergrendeling vasthoudt kan het programma niet nagaan.");
+  else if (Others.OfEngine)
+    who = QStringLiteral(" De database-engine in de map %1 wordt ook gebruikt door %2%3.")
+              .arg(QDir::toNativeSeparators(Locks), users.join(QStringLiteral(", ")), perhapsHidden);
+  else
+    who = QStringLiteral(" De database is ook geopend door %1%2.").arg(users.join(QStringLiteral(", ")), perhapsHidden);
+  const QString named = Database.isEmpty() ? what : NamedInText(Database, false);
+  return QStringLiteral("Het programma kan %1: het wacht al langer dan %2 op een vergrendeling van %3.%4 %5")
+      .arg(Words.Cannot, SecondsText(Seconds), named, who,
+           RefusalTail(QStringLiteral("Sluit de andere programma's op deze database af, of vraag de beheerder welk "
+                                      "programma de database vasthoudt"),
+                       Words.Ending));
+}
+
+// Whether a thread of this process sleeps (waits for something), rather
+// than working or waiting for the disk.
+bool ThreadSleeps(pid_t Tid) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(Tid));
+  if (Tid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  return text.mid(text.lastIndexOf(')') + 2, 1) == "S";
+}
+
+// The server of a connection string "host:path" or "host/port:path".
+QString ServerOf(const QString& DatabaseString) { return DatabaseString.section(QLatin1Char(':'), 0, 0); }
+
+// Calls left waiting in the engine (see CallWithinBound).
+std::atomic<int> gCallsLeft{0};
+
+// What a call waits for, with who holds it where that is known, as the end
+// of the program on a signal says it.
+QString WaitingFor(const QString& DatabaseString, const QString& Locks, const TCallWords& Words) {
+  if (!IsEmbeddedDatabaseString(DatabaseString))
+    return QStringLiteral("%1 (de databaseserver %2 antwoordt nog niet)").arg(Words.Waiting, ServerOf(DatabaseString));
+  QString path;
+  struct stat info {};
+  if (Locks.isEmpty() || !WaitedOnFile(Locks, path, info)) return Words.Waiting;
+  QString advice;
+  return QStringLiteral("%1 (%2 wordt vastgehouden door %3)")
+      .arg(Words.Waiting, NamedInText(path, S_ISDIR(info.st_mode)), HolderText(FindLockHolder(info), advice));
+}
+
+// What a call (in the thread Tid) that has waited its first seconds meets:
+// a refusal where it cannot get through (a lock held on a file of the lock
+// folder, a stopped program, the bound), else what to say about the wait.
+struct TLook {
+  QString Refusal;
+  QString Notice;
+};
+
+TLook LookAtWait(const QString& DatabaseString, const QString& Locks, const TCallWords& Words, bool PastBound,
+                 pid_t Tid) {
+  const TWaitBounds& bounds = WaitBounds();
+  TLook look;
+  if (!IsEmbeddedDatabaseString(DatabaseString)) {
+    const QString server = ServerOf(DatabaseString);
+    if (PastBound)
+      look.Refusal = QStringLiteral("De databaseserver %1 antwoordt niet: het programma wacht al langer dan %2 op een "
+                                    "antwoord en kan zolang %3. %4")
+                         .arg(server, SecondsText(bounds.Longest), Words.Cannot,
+                              RefusalTail(QStringLiteral("Ga na of de server aan staat en over het netwerk bereikbaar "
+                                                         "is, of vraag het de beheerder"),
+                                          Words.Ending));
+    else
+      look.Notice = QStringLiteral("De databaseserver %1 antwoordt nog niet: het programma wacht daarop, ten hoogste %2; "
+                                   "zolang kan het programma %3.")
+                        .arg(server, SecondsText(bounds.Longest), Words.Cannot);
+    return look;
+  }
+  QString path;
+  struct stat info {};
+  if (!Locks.isEmpty() && WaitedOnFile(Locks, path, info)) {
+    look.Refusal = HeldTooLongText(path, S_ISDIR(info.st_mode), FindLockHolder(info), Words.Cannot, bounds.First,
+                                   QString(), Words.Ending);
+    return look;
+  }
+  // Waiting on no file there: on a lock in the engine's lock table, which a
+  // stopped process never lets go, and another only as long as it takes.
+  // A call that works (or waits for the disk), or that no other process can
+  // be in the way of, waits for nothing but itself.
+  if (!ThreadSleeps(Tid)) return look;
+  const QString database = DatabaseString.isEmpty() ? QString() : QFileInfo(DatabaseString).absoluteFilePath();
+  TOthers others;
+  if (!database.isEmpty() && ::stat(QFile::encodeName(database).constData(), &info) == 0)
+    others.Users = FileUsers({info}, others.Hidden);
+  if (others.Users.isEmpty() && !Locks.isEmpty()) {
+    QList<struct stat> files;
+    for (const QFileInfo& file : QDir(Locks).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+      if (IsEngineFileName(file.fileName()) && ::stat(QFile::encodeName(file.absoluteFilePath()).constData(), &info) == 0)
+        files << info;
+    others.Users = FileUsers(files, others.Hidden);
+    others.OfEngine = true;
+  }
+  if (others.Users.isEmpty() && !others.Hidden) return look;
+  const bool stopped =
+      !others.OfEngine &&
+      std::any_of(others.Users.begin(), others.Users.end(), [](const TLockHolder& U) { return U.Stopped; });
+  if (stopped)
+    look.Refusal = LockTableWaitText(database, Locks, others, Words, bounds.First);
+  else if (PastBound)
+    look.Refusal = LockTableWaitText(database, Locks, others, Words, bounds.Longest);
+  else
+    look.Notice = QStringLiteral("Het programma wacht op een vergrendeling van %1; zolang kan het %2. Het wacht daarop, "
+                                 "ten hoogste %3.")
+                      .arg(database.isEmpty() ? QStringLiteral("de database-engine") : NamedInText(database, false),
+                           Words.Cannot, SecondsText(bounds.Longest));
+  return look;
+}
+
+// An open the engine refused: a database file that another process holds
+// locked exclusively (a server, an engine on another lock folder) names
+// that process, and one this account may not read and write says so; the
+// engine gives up at once for both, in English.
+void ExplainRefusedOpen(const QString& DatabaseString) {
+  if (!IsEmbeddedDatabaseString(DatabaseString)) return;
+  const QString database = QFileInfo(DatabaseString).absoluteFilePath();
+  const int fd = OpenToLock(database);
+  struct stat info {};
+  const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && ::fstat(fd, &info) == 0;
+  if (fd >= 0) ::close(fd);
+  if (held) {
+    QString advice;
+    const QString holder = HolderText(FindLockHolder(info), advice);
+    throw Exception(QStringLiteral("%1 wordt vastgehouden door %2; zolang kan het programma de database niet openen. %3")
+                        .arg(Named(database, false), holder, RefusalTail(advice, false)));
+  }
+  const int access =
+      ::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+  if ((access == EACCES || access == EPERM || access == EROFS) &&
+      ::stat(QFile::encodeName(database).constData(), &info) == 0)
+    throw Exception(DatabaseUnusableText(database, info, access));
+}
 
 }  // namespace
 
-void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
-                       const std::function<void()>& DetachLeft) {
-  const QString locks = qEnvironmentVariable("FIREBIRD_LOCK");
-  if (!IsEmbeddedDatabaseString(databaseString) || locks.isEmpty()) {
-    Attach();
-    return;
-  }
+void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std::function<void()>& Call,
+                     const std::function<void()>& UndoLeft) {
+  const TCallWords words = WordsOf(What);
   struct TState {
     std::mutex Mutex;
     std::condition_variable Done;
     bool Finished = false;
     bool Left = false;
     std::exception_ptr Error;
+    std::atomic<pid_t> Tid{0};
   };
   const auto state = std::make_shared<TState>();
-  std::thread attaching([state, Attach, DetachLeft] {
+  std::thread calling([state, Call, UndoLeft] {
+    state->Tid = ::gettid();
     std::exception_ptr error;
     try {
-      Attach();
+      Call();
     } catch (...) {
       error = std::current_exception();
     }
@@ -1492,88 +1916,63 @@ void AttachWithinBound(const QString& databaseString, const std::function<void()
     state->Finished = true;
     state->Error = error;
     if (state->Left) {
-      // Nobody waits for it any more: what it attached goes again.
+      // Nobody waits for it any more: what it did is undone.
       lock.unlock();
-      if (!error) try {
-          DetachLeft();
+      if (!error && UndoLeft) try {
+          UndoLeft();
         } catch (...) {
         }
-      --gAttachesLeft;
+      --gCallsLeft;
       return;
     }
     state->Done.notify_all();
   });
+  const TWaitBounds& bounds = WaitBounds();
+  const QString locks = IsEmbeddedDatabaseString(DatabaseString) ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
+  QElapsedTimer waited;
+  waited.start();
+  QDeadlineTimer nextLook(qint64(bounds.First) * 1000);
+  bool said = false;
   std::unique_lock<std::mutex> lock(state->Mutex);
   const auto finished = [&] { return state->Finished; };
-  const QDeadlineTimer longest(qint64(kAttachWaitSeconds) * 1000);
-  QDeadlineTimer nextLook(0);
-  const QString database = QFileInfo(databaseString).absoluteFilePath();
-  const auto leave = [&](const QString& Refusal) {
-    state->Left = true;
-    ++gAttachesLeft;
+  // The engine and the client are looked at without the lock; the call's
+  // own end is waited for in short steps meanwhile.
+  while (!state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) {
     lock.unlock();
-    attaching.detach();
-    throw Exception(Refusal);
-  };
-  if (!state->Done.wait_for(lock, std::chrono::seconds(kLockWaitSeconds), finished)) {
-    for (;;) {
-      QString path;
-      struct stat info {};
-      lock.unlock();
-      const bool waits = WaitedOnFile(locks, path, info);
-      QString advice;
-      const QString holder = waits ? HolderText(FindLockHolder(info), advice) : QString();
-      // Waiting on no file there: on a lock in the engine's lock table,
-      // which a stopped process never lets go, and another only as long as
-      // it takes. The processes are looked through twice a second, and once
-      // more at the bound.
-      QString refusal;
-      const bool look = nextLook.hasExpired() || longest.hasExpired();
-      if (look) nextLook.setRemainingTime(500);
-      if (!waits && look && ::stat(QFile::encodeName(database).constData(), &info) == 0) {
-        bool hidden = false;
-        const QList<TFileUser> users = FileUsers(info, hidden);
-        const bool stopped = std::any_of(users.begin(), users.end(), [](const TFileUser& U) { return U.Stopped; });
-        if (stopped || longest.hasExpired()) refusal = AttachWaitText(database, users, hidden);
-      } else if (!waits && longest.hasExpired()) {
-        refusal = AttachWaitText(database, {}, true);
+    LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words); });
+    TLook look;
+    const bool pastBound = waited.elapsed() >= qint64(bounds.Longest) * 1000;
+    if (nextLook.hasExpired() || pastBound) {
+      // Twice a second, and once more at the bound.
+      nextLook.setRemainingTime(500);
+      look = LookAtWait(DatabaseString, locks, words, pastBound, state->Tid);
+      if (look.Refusal.isEmpty() && !look.Notice.isEmpty() && !said) {
+        Say(look.Notice);
+        said = true;
       }
-      lock.lock();
-      if (state->Finished) break;
-      if (waits) leave(HeldTooLongText(path, info, holder, advice, QStringLiteral("de database niet openen")));
-      if (!refusal.isEmpty()) leave(refusal);
-      if (state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) break;
+    }
+    lock.lock();
+    if (state->Finished) break;
+    if (!look.Refusal.isEmpty()) {
+      state->Left = true;
+      ++gCallsLeft;
+      lock.unlock();
+      calling.detach();
+      if (said) Say(QString());
+      // A close has nobody to show it to: the program ends after it.
+      if (words.Ending) Say(look.Refusal);
+      throw EEngineCallLeft(look.Refusal);
     }
   }
   lock.unlock();
-  attaching.join();
-  if (state->Error) {
-    // The engine gives up at once, in English, on a database file that
-    // another process holds locked exclusively (a server, or an engine on
-    // another lock folder): that process is named.
-    const int fd = OpenToLock(database);
-    struct stat info {};
-    const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && ::fstat(fd, &info) == 0;
-    if (fd >= 0) ::close(fd);
-    if (held) {
-      QString advice;
-      const QString holder = HolderText(FindLockHolder(info), advice);
-      throw Exception(QStringLiteral("%1 wordt vastgehouden door %2; zolang kan het programma de database niet "
-                                     "openen. %3, en start het programma daarna opnieuw.")
-                          .arg(Named(database, false), holder, advice));
-    }
-    // The engine says so in English too where this account may not read
-    // and write the database file.
-    const int access =
-        ::faccessat(AT_FDCWD, QFile::encodeName(database).constData(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
-    if ((access == EACCES || access == EPERM || access == EROFS) &&
-        ::stat(QFile::encodeName(database).constData(), &info) == 0)
-      throw Exception(DatabaseUnusableText(database, info, access));
-    std::rethrow_exception(state->Error);
-  }
+  calling.join();
+  if (said) Say(QString());
+  if (!state->Error) return;
+  if (What == TEngineCall::kOpen) ExplainRefusedOpen(DatabaseString);
+  std::rethrow_exception(state->Error);
 }
 
-bool EngineStuck() { return gAttachesLeft > 0; }
+bool EngineStuck() { return gCallsLeft > 0; }
 
 void ReleaseLockSpace(int CachePages) {
   std::lock_guard<std::mutex> guard(gLockBytesMutex);
@@ -1592,54 +1991,82 @@ Firebird::IMaster* FbMaster() {
 
 namespace {
 
+// Runs a block of client calls on a status object of its own, turning their
+// failures into EFbError.
+template <typename F>
+void EngineCall(F&& Block) {
+  using namespace Firebird;
+  IStatus* raw = FbMaster()->getStatus();
+  ThrowStatusWrapper status(raw);
+  try {
+    Block(&status);
+  } catch (const FbException& e) {
+    try {
+      RaiseFbError(e.getStatus());
+    } catch (...) {
+      raw->dispose();
+      throw;
+    }
+  }
+  raw->dispose();
+}
+
 // Creates or attaches a database with the given parameter block entries and
-// detaches again; raises EFbError on failure.
+// detaches again, each within its bound; raises EFbError on failure.
 void AttachAndDetach(const QString& databaseString, const QString& userName, const QString& password, bool create,
                      const std::function<void(Firebird::ThrowStatusWrapper&, Firebird::IXpbBuilder*)>& moreParameters) {
   using namespace Firebird;
   // Making a database maps the engine's lock table as opening one does.
   ReserveDiskSpace(databaseString, TLockSpaceStage::kBeforeAttach);
-  IMaster* master = FbMaster();
-  IStatus* rawStatus = master->getStatus();
-  ThrowStatusWrapper status(rawStatus);
-  IXpbBuilder* dpb = nullptr;
-  try {
-    dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
-    dpb->insertString(&status, isc_dpb_user_name, user.constData());
-    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
-    moreParameters(status, dpb);
-    if (IsEmbeddedDatabaseString(databaseString)) dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
-    IProvider* provider = master->getDispatcher();
-    const QByteArray path = QFile::encodeName(databaseString);
-    IAttachment* attachment = nullptr;
+  QByteArray parameters;
+  EngineCall([&](ThrowStatusWrapper* status) {
+    IXpbBuilder* dpb = FbMaster()->getUtilInterface()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
     try {
-      attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                                     dpb->getBuffer(&status))
-                          : provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                                     dpb->getBuffer(&status));
+      const QByteArray user = (userName.isEmpty() ? QStringLiteral("SYSDBA") : userName).toUtf8();
+      dpb->insertString(status, isc_dpb_user_name, user.constData());
+      if (!password.isEmpty()) dpb->insertString(status, isc_dpb_password, password.toUtf8().constData());
+      moreParameters(*status, dpb);
+      if (IsEmbeddedDatabaseString(databaseString)) dpb->insertString(status, isc_dpb_config, "Providers=Engine12");
+      parameters = QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(status)), int(dpb->getBufferLength(status)));
     } catch (...) {
-      provider->release();
-      throw;
-    }
-    provider->release();
-    try {
-      attachment->detach(&status);
-    } catch (...) {
-      attachment->release();
+      dpb->dispose();
       throw;
     }
     dpb->dispose();
-    rawStatus->dispose();
-  } catch (const FbException& e) {
-    if (dpb) dpb->dispose();
-    try {
-      RaiseFbError(e.getStatus());
-    } catch (...) {
-      rawStatus->dispose();
-      throw;
-    }
-  }
+  });
+  // Copies: a call left waiting in the engine may outlive this one.
+  const QByteArray path = QFile::encodeName(databaseString);
+  const auto attached = std::make_shared<IAttachment*>(nullptr);
+  const auto detach = [](IAttachment* Attachment) {
+    EngineCall([&](ThrowStatusWrapper* status) {
+      try {
+        Attachment->detach(status);
+      } catch (...) {
+        Attachment->release();
+        throw;
+      }
+    });
+  };
+  CallWithinBound(
+      create ? TEngineCall::kCreate : TEngineCall::kOpen, databaseString,
+      [attached, path, parameters, create] {
+        EngineCall([&](ThrowStatusWrapper* status) {
+          IProvider* provider = FbMaster()->getDispatcher();
+          const auto length = unsigned(parameters.size());
+          const auto buffer = reinterpret_cast<const unsigned char*>(parameters.constData());
+          try {
+            *attached = create ? provider->createDatabase(status, path.constData(), length, buffer)
+                               : provider->attachDatabase(status, path.constData(), length, buffer);
+          } catch (...) {
+            provider->release();
+            throw;
+          }
+          provider->release();
+        });
+      },
+      [attached, detach] { detach(*attached); });
+  IAttachment* attachment = *attached;
+  CallWithinBound(TEngineCall::kClose, databaseString, [attachment, detach] { detach(attachment); });
 }
 
 }  // namespace
@@ -1786,20 +2213,27 @@ void ExecuteSqlScript(TFbBaseDatabase& database, const QString& script) {
 void ShutdownFirebird() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // An attach left waiting in the engine holds it: stopping it would wait too.
+    // A call left waiting in the engine holds it: stopping it would wait too.
     if (!gClientUsed || EngineStuck()) return;
-    using namespace Firebird;
-    IMaster* master = fb_get_master_interface();
-    IStatus* rawStatus = master->getStatus();
-    ThrowStatusWrapper status(rawStatus);
-    IProvider* provider = master->getDispatcher();
     try {
-      // Throws when the engine never started; nothing is left to stop then.
-      provider->shutdown(&status, 0, fb_shutrsn_app_stopped);
-    } catch (const FbException&) {
+      CallWithinBound(TEngineCall::kStop, QString(), [] {
+        using namespace Firebird;
+        IMaster* master = fb_get_master_interface();
+        IStatus* rawStatus = master->getStatus();
+        ThrowStatusWrapper status(rawStatus);
+        IProvider* provider = master->getDispatcher();
+        try {
+          // Throws when the engine never started; nothing is left to stop then.
+          provider->shutdown(&status, 0, fb_shutrsn_app_stopped);
+        } catch (const FbException&) {
+        }
+        provider->release();
+        rawStatus->dispose();
+      });
+    } catch (const EEngineCallLeft&) {
+      // Said; the program ends without the engine.
+      return;
     }
-    provider->release();
-    rawStatus->dispose();
     std::lock_guard<std::mutex> guard(gLockBytesMutex);
     if (gLockRecord < 0) return;
     // Removed while still locked: no process sees it under its name unlocked.

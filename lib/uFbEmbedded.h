@@ -9,6 +9,7 @@
 // "ServerMode = SuperClassic", symbolic links to the rest of the installed
 // Firebird folder and a real copy of intl/. Every process that opens the same
 // database must use the same data folder, so that they share one lock folder.
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -99,44 +100,123 @@ class EDiskFull : public Exception {
   QString ClassName() const override { return QStringLiteral("EDiskFull"); }
 };
 
-// Bounds the engine's own waits for the locks on its files in the lock
-// folder while a database is attached: the engine waits for them without
-// end (and cannot be interrupted: it ends by a segmentation fault then),
-// and a lock taken by another process right after the check before the
-// attach (ReserveDiskSpace) would hang the start without a word. So the
-// attach (Attach, which must hold copies of what it uses) runs in a thread
-// of its own; once it has waited kLockWaitSeconds for a lock on a file
-// there that another process holds, it is left waiting and the refusal
-// naming the file and who holds it is raised here. An attach left waiting
-// detaches again should it ever get through; while one waits the engine
-// cannot be stopped (EngineStuck: ShutdownFirebird leaves it, and the
-// program ends without waiting for it). A server connection, or one without
-// a lock folder, attaches directly.
-// An attach that waits on no file there, but on a lock in the engine's lock
-// table, is refused at once past kLockWaitSeconds where a stopped process
-// has the database open, and else past kAttachWaitSeconds, naming the
-// processes that have it open. An attach refused by the engine because
-// another process holds the database file locked names that process, and
-// one refused because this account may not read and write that file says
-// so in Dutch, with who can give the rights.
+// The bounds of a wait on another process, in seconds: First before it
+// looks for what holds it (and says so, or refuses where that cannot let go:
+// a lock held on a file of the lock folder, a stopped program), Longest in
+// all, and OtherStart for another start that is making the new database.
+// The environment variable CALVANE_WAIT_SECONDS ("<first>,<longest>" or
+// "<first>,<longest>,<other start>", each 1 to 3600) sets others, so that
+// tests need not wait the full bounds.
 constexpr int kLockWaitSeconds = 5;
 constexpr int kAttachWaitSeconds = 30;
-void AttachWithinBound(const QString& databaseString, const std::function<void()>& Attach,
-                       const std::function<void()>& DetachLeft);
+constexpr int kLongestLockWaitSeconds = 120;
+struct TWaitBounds {
+  int First = kLockWaitSeconds;
+  int Longest = kAttachWaitSeconds;
+  int OtherStart = kLongestLockWaitSeconds;
+};
+const TWaitBounds& WaitBounds();
+// Sets them within a process, for tests.
+void SetWaitBounds(const TWaitBounds& Bounds);
+
+// A call into the engine that may wait on another process: opening a
+// database (through a server too), making one, closing a connection, and
+// stopping the engine at the end of the program.
+enum class TEngineCall { kOpen, kCreate, kClose, kStop };
+
+// A call left waiting in the engine past its bound (see CallWithinBound).
+class EEngineCallLeft : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Runs Call (which must hold copies of what it uses) in a thread of its own
+// and waits for it within the bounds of WaitBounds(): the engine waits
+// without end (and cannot be interrupted) for the locks on its files in the
+// lock folder and in its lock table that another process holds, and a
+// client for a server that does not answer. Once the call has waited
+// First seconds:
+// - on a lock on a file of the lock folder (or the folder) that another
+//   process holds: refused at once, naming the file and who holds it;
+// - on a lock in the engine's lock table where a stopped process has the
+//   database open: refused at once, naming that process and how to let it
+//   go on;
+// - otherwise, while it sleeps and other processes use the database or the
+//   engine's files (or may, unseen), it is said (the log, the standard
+//   error stream and the notice of SetWaitNotice) what it waits for, and
+//   past Longest seconds it is refused, naming those processes; for a
+//   server, which server does not answer. A call that works (or waits for
+//   the disk) with no other process in its way is waited for as any work.
+// A refused call is left waiting (EEngineCallLeft is raised with the
+// refusal) and runs UndoLeft should it ever get through; while one waits
+// the engine cannot be stopped (EngineStuck: ShutdownFirebird leaves it,
+// and the program ends without waiting for it). A close or a stop left so
+// writes why to the log and the standard error stream (the program ends
+// anyway; what was committed stays). An ending signal (EndingSignal) that
+// comes while the call waits ends the program a moment later. An open
+// refused by the engine because another process holds the database file
+// locked names that process, and one refused because this account may not
+// read and write that file says so in Dutch, with who can give the rights.
+// Other errors of the call reach the caller as they are.
+void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std::function<void()>& Call,
+                     const std::function<void()>& UndoLeft = {});
 bool EngineStuck();
 
+// Where a wait on another process says what it waits for, once it has
+// lasted its first seconds (besides the log and the standard error
+// stream), and an empty text once it is over; the program shows it while
+// it starts. Nothing by default.
+void SetWaitNotice(std::function<void(const QString& Text)> Notice);
+
+// The signal that is to end the program (SIGTERM, SIGINT or SIGHUP), as the
+// program's own signal thread notes it (NoteEndingSignal); 0 while none
+// came. Every wait here on another process looks at it: one that is still
+// waiting a moment after it came ends the program (EndProgramOnSignal).
+void NoteEndingSignal(int Signal);
+int EndingSignal();
+// Ends the program at once (exit code 128 + Signal) after writing why to the
+// log and the standard error stream: During says what the program was
+// waiting for (empty where that is not known). What was committed stays; a
+// second caller meanwhile waits for the first one's end.
+[[noreturn]] void EndProgramOnSignal(int Signal, const QString& During);
+// Ends the program (EndProgramOnSignal, During asked for what it waits for)
+// when an ending signal came at least a moment ago and Waited (the wait's
+// own clock) has run as long.
+void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During);
+
 // Takes an exclusive lock (flock) on an open file, waiting while another
-// process holds it, up to kLockWaitSeconds, and longer only while
+// process holds it, up to WaitBounds().First seconds, and longer only while
 // HolderWorks (given the holder's pid) says that the holder is getting on
-// with its work, up to kLongestLockWaitSeconds in all. Past that, raises
-// the refusal naming the file, who holds it and what to do; Blocked says
-// what cannot happen meanwhile ("de nieuwe database niet maken").
-constexpr int kLongestLockWaitSeconds = 600;
-void LockWithinBound(int Fd, const QString& Path, const QString& Blocked,
+// with its work (Work says what: "de nieuwe database maakt"), up to
+// WaitBounds().OtherStart seconds in all; the wait is said once it has
+// lasted the first seconds. Past that, or at once for a stopped holder,
+// raises the refusal naming the file, who holds it and what to do;
+// Blocked says what cannot happen meanwhile ("de nieuwe database niet
+// maken").
+void LockWithinBound(int Fd, const QString& Path, const QString& Blocked, const QString& Work,
                      const std::function<bool(qint64 HolderPid)>& HolderWorks);
+
+// A process that holds a lock on a file, as far as it can be known.
+struct TLockHolder {
+  qint64 Pid = 0;  // 0 where no process can be named
+  QString Program;
+  bool AccountKnown = false;
+  uid_t Account = 0;
+  bool Stopped = false;  // stopped by a signal (Ctrl+Z) or held by a debugger
+};
+// The refusal of a lock held longer than a wait's bound (Seconds): names
+// the file (or Folder), who holds it (and that it is stopped, with how to
+// let it go on) and what to do; Blocked says what cannot happen meanwhile
+// ("de database niet openen"), Work what the holder is still doing, where
+// it is, and Ending that the program ends without waiting (a close).
+QString HeldTooLongText(const QString& Path, bool Folder, const TLockHolder& Holder, const QString& Blocked, int Seconds,
+                        const QString& Work = QString(), bool Ending = false);
 
 // The reason of a failed system call (errno's code) in Dutch words.
 QString ErrorReason(int Error);
+// The same for a failed lock call (flock, fcntl), where EWOULDBLOCK means
+// that another program holds the lock.
+QString LockFailureReason(int Error);
 
 // A file (or folder) that stands in a start's way, as far as the advice of
 // its refusal depends on it: only what the account starting can do is
@@ -161,12 +241,29 @@ QString RemovalAdvice(const TInTheWay& Facts);
 QString EngineFileUnusableText(const QString& Path, const QString& Locks, const TInTheWay& Facts, bool Sure,
                                bool LocksRemovable);
 
+// Makes the folder and those above it that are missing, from the top:
+// false with the one that cannot be made (Failed) and why (errno's code).
+bool MakeFolders(const QString& Folder, QString& Failed, int& Error);
+
+// The refusal of a folder that cannot be made because Self may not make
+// anything in the folder above it (Facts: FolderOwner, EngineAccount of
+// that folder), naming both, with what the reader can do; the second with
+// the facts as they are.
+QString FolderNotMadeText(const QString& Folder, const TInTheWay& Facts);
+QString FolderNotMadeText(const QString& Folder);
+
 // Refuses (EDiskFull) a start whose files may not grow to Needed bytes
 // under the process's file size limit (RLIMIT_FSIZE, "ulimit -f"): past it
 // every write fails, and the engine's lock table, mapped past its end,
 // would end the process by a bus error. What names the file or folder
 // that needs it.
 void CheckFileSizeLimit(qint64 Needed, const QString& What);
+
+// The refusal of a file size limit Soft (bytes) below Needed for What,
+// advising only what the account may do: raise it, up to its hard limit
+// Hard (-1: none; MayRaiseHard: root may raise that too), or else ask the
+// administrator.
+QString FileSizeLimitText(qint64 Soft, qint64 Hard, bool MayRaiseHard, const QString& What, qint64 Needed);
 
 // Refuses (EDiskFull) a folder with less than Needed bytes free for an
 // ordinary user, naming the folder, its free space and what is needed.

@@ -310,12 +310,13 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   const QString folder = ScriptFolder.isEmpty() ? DatabaseScriptFolder() : ScriptFolder;
   const QString templateFile = TemplateFile.isEmpty() && ScriptFolder.isEmpty() ? DatabaseTemplateFile() : TemplateFile;
   const QString dataFolder = QFileInfo(fileName).absolutePath();
-  if (!QDir().mkpath(dataFolder)) {
-    // mkpath keeps no reason: the last folder is tried again for it.
-    const int error = ::mkdir(QFile::encodeName(dataFolder).constData(), 0755) == 0 ? 0 : errno;
-    if (error != 0 && error != EEXIST)
-      throw Exception(Fmt("Kan de nieuwe database %s niet maken: de map %s kan niet gemaakt worden: %s.", fileName,
-                          dataFolder, ErrorReason(error)));
+  QString failed;
+  int error = 0;
+  if (!MakeFolders(dataFolder, failed, error)) {
+    if (error == EACCES || error == EPERM)
+      throw Exception(Fmt("Kan de nieuwe database %s niet maken: %s", fileName, FolderNotMadeText(failed)));
+    throw Exception(Fmt("Kan de nieuwe database %s niet maken: de map %s kan niet gemaakt worden: %s.", fileName,
+                        failed, ErrorReason(error)));
   }
 
   // Two copies started together on a new folder: one creates, the other
@@ -347,7 +348,8 @@ bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptF
   // it (its half-made file grows or it uses the processor); anything else
   // holding the lock is named once the wait is over.
   qint64 lastWork = -1;
-  LockWithinBound(lock, lockName, QStringLiteral("de nieuwe database niet maken"), [&](qint64 Holder) {
+  LockWithinBound(lock, lockName, QStringLiteral("de nieuwe database niet maken"),
+                  QStringLiteral("de nieuwe database maakt"), [&](qint64 Holder) {
     if (Holder <= 0) return false;
     const QFileInfo making(Fmt("%s.new-%d", fileName, int(Holder)));
     if (!making.exists()) return false;

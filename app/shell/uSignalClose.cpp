@@ -4,21 +4,34 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
+#include "uFbEmbedded.h"
 #include "uLog.h"
 #include "uMain.h"
+#include "uSplashScreen.h"
 
 namespace {
 
 int gPipe[2] = {-1, -1};
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Whether the event loop has taken up a signal (and with it the close).
+std::atomic<bool> gHeard{false};
+
+// How long the window's thread has to take up a signal, and then to end
+// the program by its normal close, before the program ends at once.
+constexpr int kHeardWithinMs = 800;
+constexpr int kClosedWithinMs = 5000;
 
 void WriteSignal(int Signal) {
   const int saved = errno;
@@ -29,12 +42,15 @@ void WriteSignal(int Signal) {
   errno = saved;
 }
 
+// Only where a thread does not block the signals (a program that does not
+// wait for them in a thread of its own, as the tests): async-signal-safe.
 void OnSignal(int Signal) { WriteSignal(Signal); }
 
 bool MakePipe() {
   if (gPipe[0] >= 0) return true;
+  // Early, before the log exists: said on the standard error stream.
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gPipe) != 0) {
-    GlobalLog->AddLog(ltError, QStringLiteral("Signalen: geen pijp: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    std::fprintf(stderr, "Signalen: geen pijp: %s\n", std::strerror(errno));
     return false;
   }
   ::fcntl(gPipe[1], F_SETFL, ::fcntl(gPipe[1], F_GETFL) | O_NONBLOCK);
@@ -44,10 +60,32 @@ bool MakePipe() {
   return true;
 }
 
+void SleepMs(int Ms) {
+  const struct timespec pause {Ms / 1000, (Ms % 1000) * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
+
+// On the signal thread: the event loop is asked to close the program; the
+// program ends at once where the window's thread does not take that up
+// within a moment (it is in a wait of its own), where the close does not
+// end, and on a second signal.
+void OnEndingSignal(int Signal) {
+  if (EndingSignal() != 0) EndProgramOnSignal(Signal, QString());
+  NoteEndingSignal(Signal);
+  WriteSignal(Signal);
+  std::thread([Signal] {
+    for (int waited = 0; waited < kHeardWithinMs && !gHeard; waited += 50) SleepMs(50);
+    if (gHeard) SleepMs(kClosedWithinMs);
+    EndProgramOnSignal(Signal, QString());
+  }).detach();
+}
+
 }  // namespace
 
 void TSignalClose::WaitForSignalsInOwnThread() {
-  if (!MakePipe()) return;
+  static bool listening = false;
+  if (listening || !MakePipe()) return;
+  listening = true;
   sigset_t set;
   sigemptyset(&set);
   for (const int signal : kSignals) sigaddset(&set, signal);
@@ -55,7 +93,7 @@ void TSignalClose::WaitForSignalsInOwnThread() {
   std::thread([set] {
     for (;;) {
       int signal = 0;
-      if (sigwait(&set, &signal) == 0) WriteSignal(signal);
+      if (sigwait(&set, &signal) == 0) OnEndingSignal(signal);
     }
   }).detach();
 }
@@ -85,11 +123,16 @@ TSignalClose::~TSignalClose() {
 void TSignalClose::ReadSignals() {
   unsigned char bytes[16];
   const ssize_t count = ::read(gPipe[0], bytes, sizeof bytes);
+  if (count > 0) gHeard = true;
   for (ssize_t i = 0; i < count; ++i)
     if (FOnSignal) FOnSignal(bytes[i]);
 }
 
 void CloseProgramOnSignal(int Signal) {
+  // In the middle of the start, outside its dialogs (before its sequence
+  // began, or where it lets the events run between its steps), the close
+  // would pull the database away from under it; nothing is to be saved yet.
+  if (frmSplashScreen && !QApplication::activeModalWidget()) EndProgramOnSignal(Signal, QString());
   GlobalLog->AddLog(ltImportant, QStringLiteral("Signaal %1 ontvangen: het programma sluit af.").arg(Signal));
   // A dialog waiting for the user is answered with Cancel first: its own
   // event loop must end before the main window can close.

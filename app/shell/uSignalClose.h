@@ -3,8 +3,12 @@
 // ends the program through its normal close: subject windows released,
 // user settings saved, database closed. The signal only writes a byte into
 // a pipe; the event loop reads it and runs the close, so nothing unsafe
-// happens inside the signal handler. The embedded database engine watches
-// the same signals to shut its connections: the program takes them back.
+// happens inside the signal handler. Where the window's thread is in a
+// wait meanwhile (on another process, through the database engine) and
+// does not come to the close within a moment, the program ends at once
+// (EndProgramOnSignal: what was committed stays); so does a close that does
+// not end, and a second signal. The embedded database engine watches the
+// same signals to shut its connections: the program takes them back.
 #include <QObject>
 #include <functional>
 
@@ -21,10 +25,12 @@ class TSignalClose : public QObject {
   // program takes them back right after connecting, so the close below still
   // has its database.
   static void TakeSignals();
-  // For the program's main block, before any thread exists: the signals are
-  // blocked in every thread (the mask is inherited) and one thread of our
-  // own waits for them. A handler could otherwise interrupt a database
-  // thread in the middle of its work.
+  // Before any thread of the program exists (before its static objects are
+  // made: the log starts threads of its own): the signals are blocked in
+  // every thread (the mask is inherited) and one thread of our own waits
+  // for them. A handler could otherwise interrupt a database thread in the
+  // middle of its work, and a signal that came before the program listened
+  // would end it by the signal's default. Runs once.
   static void WaitForSignalsInOwnThread();
   TSignalClose(const TSignalClose&) = delete;
   TSignalClose& operator=(const TSignalClose&) = delete;

@@ -16,7 +16,7 @@ namespace testsupport {
 class THeldLock {
  public:
   // Operation: LOCK_EX or LOCK_SH; taken without waiting (Held() says
-  // whether it was had).
+  // whether it was had). 0 only keeps the file open, without a lock.
   THeldLock(const QString& Path, int Operation) {
     const QByteArray path = QFile::encodeName(Path);
     int ready[2], release[2];
@@ -32,7 +32,7 @@ class THeldLock {
       ::close(release[1]);
       ::close(ready[0]);
       const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-      const char held = fd >= 0 && ::flock(fd, Operation | LOCK_NB) == 0 ? '1' : '0';
+      const char held = fd >= 0 && (Operation == 0 || ::flock(fd, Operation | LOCK_NB) == 0) ? '1' : '0';
       (void)!::write(ready[1], &held, 1);
       char end;
       (void)!::read(release[0], &end, 1);  // until the test lets go: end of file

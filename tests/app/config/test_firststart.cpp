@@ -10,9 +10,16 @@
 #include <functional>
 #include <memory>
 
+#include <QScopeGuard>
+
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DbFixture.h"
 #include "HeldLock.h"
@@ -210,13 +217,71 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
   database.DisConnect();
 }
 
+// Another start that holds the lock of a new database (a file beside it)
+// and makes it under a name of its own (calvane.fdb.new-<pid>), growing it,
+// until the object goes; stopped from the start where asked.
+class TMakingStart {
+ public:
+  TMakingStart(const QString& Database, bool Stopped) {
+    const QByteArray lock = QFile::encodeName(Database + QStringLiteral(".lock"));
+    // Room for the pid, written in the copy without allocating (another
+    // thread may have held the allocator's lock when it was made).
+    QByteArray making = QFile::encodeName(Database) + ".new-" + QByteArray(24, '\0');
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    FPid = ::fork();
+    if (FPid == 0) {
+      const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
+      char* digits = making.data() + making.size() - 24;
+      char reversed[24];
+      int count = 0;
+      for (long pid = ::getpid(); pid > 0; pid /= 10) reversed[count++] = char('0' + pid % 10);
+      while (count > 0) *digits++ = reversed[--count];
+      (void)!::write(ready[1], &held, 1);
+      for (;;) {
+        const int file = ::open(making.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file >= 0) {
+          (void)!::write(file, "page", 4);
+          ::close(file);
+        }
+        ::usleep(100 * 1000);
+      }
+    }
+    ::close(ready[1]);
+    char held = '0';
+    if (FPid > 0) (void)!::read(ready[0], &held, 1);
+    ::close(ready[0]);
+    FHeld = held == '1';
+    if (FHeld && Stopped) ::kill(FPid, SIGSTOP);
+  }
+  ~TMakingStart() {
+    if (FPid <= 0) return;
+    ::kill(FPid, SIGKILL);
+    ::waitpid(FPid, nullptr, 0);
+  }
+  bool Held() const { return FHeld; }
+  pid_t Pid() const { return FPid; }
+
+ private:
+  pid_t FPid = -1;
+  bool FHeld = false;
+};
+
 // The lock that lets one start at a time make a new database (a file
-// beside it) held by another program: the start waited for it without
-// end. Now it waits its bound and then says which file and which program
-// of which account holds it; once the lock is let go, the start makes the
-// database. The lock file is the account's own (another account could
-// hold it), and the half-made database a killed first start left is gone.
+// beside it) held by another program: the start waited for it without end,
+// and up to ten minutes without a word while the other one's half-made
+// database grew. Now it waits its first seconds for a program that is not
+// making it, at once refuses a stopped one (saying how to let it go on),
+// and says that it waits for one that is making it, at most its bound (here
+// shortened), and then says which file and which program of which account
+// holds it; once the lock is let go, the start makes the database. The
+// lock file is the account's own (another account could hold it), and the
+// half-made databases a killed first start left are gone.
 TEST_F(FirstStartTest, AHeldLockOnANewDatabaseIsSaidWithinItsBoundAndWhatAKilledStartLeftIsCleared) {
+  const TWaitBounds before = WaitBounds();
+  SetWaitBounds({1, 3, 4});
+  const auto restore = qScopeGuard([&] { SetWaitBounds(before); });
   const QString ini = Path(QStringLiteral("ktrw.ini"));
   CreateDefaultIniFile(ini);
   FIni.LoadIni(ini);
@@ -233,30 +298,44 @@ TEST_F(FirstStartTest, AHeldLockOnANewDatabaseIsSaidWithinItsBoundAndWhatAKilled
     made.write("x");
   }
   ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+  const struct passwd* me = ::getpwuid(::geteuid());
+  const QString holder = QStringLiteral("Het bestand calvane.fdb.lock in de map %1 wordt al langer dan %2 vastgehouden "
+                                        "door het programma %3 (proces %4) van de gebruiker %5%6; zolang kan het programma "
+                                        "de nieuwe database niet maken. %7, en start het programma daarna opnieuw.");
+  const auto refusal = [&]() -> QString {
+    try {
+      CreateDatabaseWhenMissing(FIni);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QStringLiteral("no refusal");
+  };
   {
     testsupport::THeldLock held(lock, LOCK_EX);
     ASSERT_TRUE(held.Held());
-    const struct passwd* me = ::getpwuid(::geteuid());
-    try {
-      CreateDatabaseWhenMissing(FIni);
-      ADD_FAILURE() << "no refusal";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(),
-                QStringLiteral("Het bestand calvane.fdb.lock in de map %1 wordt al langer dan %2 seconden vastgehouden "
-                               "door het programma %3 (proces %4) van de gebruiker %5; zolang kan het programma de "
-                               "nieuwe database niet maken. Sluit dat programma af, en start het programma daarna "
-                               "opnieuw.")
-                    .arg(data)
-                    .arg(kLockWaitSeconds)
-                    .arg(testsupport::OwnProgramName())
-                    .arg(held.Pid())
-                    .arg(QString::fromLocal8Bit(me->pw_name)));
-    }
-    EXPECT_FALSE(QFile::exists(database));
+    EXPECT_EQ(refusal(), holder.arg(data, QStringLiteral("1 seconde"), testsupport::OwnProgramName())
+                             .arg(held.Pid())
+                             .arg(QString::fromLocal8Bit(me->pw_name), QString(), QStringLiteral("Sluit dat programma af")));
   }
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "a stopped start" : "a start making it");
+    TMakingStart making(database, stopped);
+    ASSERT_TRUE(making.Held());
+    EXPECT_EQ(refusal(),
+              holder.arg(data, stopped ? QStringLiteral("1 seconde") : QStringLiteral("4 seconden"),
+                         testsupport::OwnProgramName())
+                  .arg(making.Pid())
+                  .arg(QString::fromLocal8Bit(me->pw_name),
+                       stopped ? QStringLiteral(", dat stilgezet is (met Ctrl+Z of door een debugger)")
+                               : QStringLiteral(", dat de nieuwe database maakt"),
+                       stopped ? QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de "
+                                                "terminal waarin het stilstaat) of sluit het af")
+                                     .arg(making.Pid())
+                               : QStringLiteral("Wacht tot dat programma daarmee klaar is of sluit het af")));
+  }
+  EXPECT_FALSE(QFile::exists(database));
   ASSERT_TRUE(CreateDatabaseWhenMissing(FIni));
   EXPECT_TRUE(QFile::exists(database));
-  EXPECT_FALSE(QFile::exists(halfMade));
   EXPECT_EQ(QFileInfo(lock).permissions() & 0x0077, QFileDevice::Permissions());
   EXPECT_EQ(QDir(data).entryList({QStringLiteral("calvane.fdb*")}, QDir::Files | QDir::Hidden),
             (QStringList{QStringLiteral("calvane.fdb"), QStringLiteral("calvane.fdb.lock")}));

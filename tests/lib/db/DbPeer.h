@@ -4,10 +4,48 @@
 // bounded: a peer that gives no answer within kPeerWait is ended (SIGKILL)
 // and the answer says so, so that a hang fails the test that meets it
 // instead of holding the test program up until the runner's own time-out.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "DbFixture.h"
+#include "TestSupport.h"
+
+// An environment variable for the peers started while it lives (such as
+// CALVANE_WAIT_SECONDS, the bounds of their waits); the earlier value after.
+class TPeerEnvironment {
+ public:
+  TPeerEnvironment(const char* Name, const QByteArray& Value)
+      : FName(Name), FHad(qEnvironmentVariableIsSet(Name)), FOld(qgetenv(Name)) {
+    qputenv(Name, Value);
+  }
+  ~TPeerEnvironment() {
+    if (FHad)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+  TPeerEnvironment(const TPeerEnvironment&) = delete;
+  TPeerEnvironment& operator=(const TPeerEnvironment&) = delete;
+
+ private:
+  const char* FName;
+  bool FHad;
+  QByteArray FOld;
+};
+
+// A copy of the database objects' test database in a folder of its own,
+// with the peer's command that connects to it there.
+struct TPeerDatabase {
+  TPeerDatabase() { QFile::copy(testsupport::TemplateDatabase(testsupport::FixturePath(QStringLiteral("lib/db/schema.sql"))), Database); }
+  QTemporaryDir Data;
+  const QString Database = Data.filePath(QStringLiteral("vol.fdb"));
+  const QString Connect = QStringLiteral("connect %1|%2").arg(Data.path(), Database);
+};
 
 class TPeer {
  public:

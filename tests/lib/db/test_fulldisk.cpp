@@ -1381,13 +1381,13 @@ TEST(StartRefusals, TheAdviceSaysOnlyWhatTheReaderCanDo) {
 
 // The refusal of a start blocked by a stopped program (a copy of the peer)
 // of the account that has the database open.
-QString StoppedRefusal(qint64 Pid, const QString& Account) {
-  return QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al langer dan %1 "
-                        "seconden op een vergrendeling van de database. Het programma %2 (proces %3) van de gebruiker "
+QString StoppedRefusal(qint64 Pid, const QString& Account, const QString& Seconds = QStringLiteral("5 seconden")) {
+  return QStringLiteral("error Exception|Het programma kan de database niet openen: het wacht al langer dan %1 op een "
+                        "vergrendeling van de database. Het programma %2 (proces %3) van de gebruiker "
                         "%4 heeft de database open en is stilgezet (met Ctrl+Z of door een debugger), en laat zo zijn "
                         "vergrendelingen niet los. Laat dat programma verder gaan (\"kill -CONT %3\", of \"fg\" in de "
                         "terminal waarin het stilstaat) of sluit het af, en start het programma daarna opnieuw.")
-      .arg(kLockWaitSeconds)
+      .arg(Seconds)
       .arg(QFileInfo(QStringLiteral(CALVANE_DB_PEER)).fileName().left(15))
       .arg(Pid)
       .arg(Account);
@@ -1395,12 +1395,13 @@ QString StoppedRefusal(qint64 Pid, const QString& Account) {
 
 // A program stopped (Ctrl+Z, a debugger) with the database open keeps the
 // engine's locks on it, and a start waited for them without end and
-// without a word: it now ends past its bound with the refusal naming that
-// program, and starts once it goes on. The database file held locked by
-// another process (a server, an engine on another lock folder) gave the
-// engine's English text: now that process is named. The test bounds its own
-// waits (the peer's).
+// without a word: it now ends with the refusal naming that program after
+// its first seconds, not at its bound (an hour here, which the test's own
+// bound on the peer would meet), and starts once it goes on. The database
+// file held locked by another process (a server, an engine on another lock
+// folder) gave the engine's English text: now that process is named.
 TEST(LockRecords, AStartBlockedOnTheDatabaseItselfEndsNamingWhatHoldsIt) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3600");
   QTemporaryDir data;
   const QString database = data.filePath(QStringLiteral("vol.fdb"));
   ASSERT_TRUE(QFile::copy(TemplateDatabase(FixturePath(QStringLiteral("lib/db/schema.sql"))), database));
@@ -1415,7 +1416,7 @@ TEST(LockRecords, AStartBlockedOnTheDatabaseItselfEndsNamingWhatHoldsIt) {
     TPeer peer;
     const QString refused = peer.Send(connect);
     ASSERT_EQ(::kill(pid_t(stopped.Pid()), SIGCONT), 0);
-    EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), account).toStdString());
+    EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), account, QStringLiteral("1 seconde")).toStdString());
     EXPECT_EQ(stopped.Send(QStringLiteral("int select count(*) from rdb$database")).toStdString(), "ok 1");
     EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
     EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
@@ -1578,6 +1579,48 @@ TEST(LockFolderAccounts, AStoppedProgramIsFoundByItsLockWhereItsOpenFilesAreHidd
   EXPECT_EQ(refused.toStdString(), StoppedRefusal(stopped.Pid(), QString::number(kClerk)).toStdString());
   EXPECT_EQ(stopped.Finish().toStdString(), "ended with code 0");
   EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// A record of another account whose lock cannot be tried (as on a file
+// system that gives no locks) counts as held while its process lives: the
+// second account is refused, saying so, and never goes on beside the first
+// one. Root-installed, a program folder where the account may not make its
+// data folder is named as such (no "does not exist" of the folder below
+// it), with whom to ask. Runs as root; skipped elsewhere.
+TEST(LockFolderAccounts, ARecordWhoseLockCannotBeTriedIsHeldAndAFolderThatMayNotBeMadeIsNamed) {
+  if (const QString why = NoOtherAccounts(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  TOpenUmask open;
+  {
+    TSharedFolder folder;
+    TPeer first(AsAccount(kClerk));
+    ASSERT_EQ(first.Send(folder.Connect).toStdString(), "ok");
+    TPeer second(AsAccount(kColleague));
+    ASSERT_EQ(second.Send(QStringLiteral("nosharedlocks")).toStdString(), "ok");
+    EXPECT_EQ(second.Send(folder.Connect).toStdString(),
+              QStringLiteral("%1 van deze computer (map %2): het bestand %3 daarin, van de gebruiker %4, kan niet "
+                             "nagegaan worden (zijn vergrendeling kan niet geprobeerd worden: het systeem kan geen "
+                             "vergrendeling meer geven), en het proces dat het maakte loopt nog. Meerdere gebruikers delen "
+                             "een database via de databaseserver: geef elke gebruiker een eigen programmamap en zet in "
+                             "ktrw.ini de database als host:pad, zoals voor een tweede werkplek.")
+                  .arg(QLatin1String(kInUse), folder.Locks, QFileInfo(RecordPath(folder.Locks, first.Pid())).fileName())
+                  .arg(kClerk)
+                  .toStdString());
+    EXPECT_EQ(second.Finish().toStdString(), "ended with code 0");
+    EXPECT_EQ(first.Finish().toStdString(), "ended with code 0");
+  }
+  TSharedFolder rootsOwn(0755);
+  const QString data = rootsOwn.Data.filePath(QStringLiteral("data"));
+  TPeer clerk(AsAccount(kClerk));
+  EXPECT_EQ(clerk.Send(QStringLiteral("connect %1|%2").arg(data, rootsOwn.Database)).toStdString(),
+            QStringLiteral("error Exception|De map %1 kan niet gemaakt worden: de gebruiker %2 mag in de map %3 (van de "
+                           "gebruiker root) niets maken. Vraag de beheerder de map %1 te maken en aan de gebruiker %2 te "
+                           "geven (of zet een kopie van de programmamap in een map van de gebruiker %2), en start het "
+                           "programma daarna opnieuw.")
+                .arg(data)
+                .arg(kClerk)
+                .arg(rootsOwn.Data.path())
+                .toStdString());
+  EXPECT_EQ(clerk.Finish().toStdString(), "ended with code 0");
 }
 
 // A file of the engine's installation that the starting account may not
