@@ -98,14 +98,14 @@ bool IsIcuName(const char* file) {
 }  // namespace
 
 extern "C" void* dlopen(const char* file, int mode) {
-  const TDlopen system = SystemDlopen();
+  const TDlopen systemDlopen = SystemDlopen();
   if (IsIcuName(file) && NowhereToBeFound(file)) {
     // A path without the search: the system's dlopen fails at once and
     // leaves its own error text for dlerror.
     const std::string missing = std::string("/usr/lib/") + file;
-    return system(missing.c_str(), mode);
+    return systemDlopen(missing.c_str(), mode);
   }
   // A tail call, so that the system's dlopen sees the original caller (whose
   // run path it searches) rather than the program.
-  return system(file, mode);
+  return systemDlopen(file, mode);
 }

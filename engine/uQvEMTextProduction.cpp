@@ -10,6 +10,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uChildProcess.h"
 #include "uDataCase.h"
 #include "uDocXGenerator.h"
 #include "uDocumentMappings.h"
@@ -184,7 +185,7 @@ void TQvEMTP_generatetext::CreatePdf(const QString& Folder, const QString& Targe
   Log(ltDebug, QStringLiteral("executing %1 %2").arg(FPDFCreatorExe, arguments.join(QLatin1Char(' '))));
   // The converter's exit code and its output are checked: a failure is
   // logged, the produced text stays the result.
-  QProcess process;
+  TChildProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start(FPDFCreatorExe, arguments);
   if (!process.waitForStarted()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "uChildProcess.h"
 #include "uCompat.h"
 #include "uLog.h"
 
@@ -76,7 +77,7 @@ void RunOnce(const QString& program, const QStringList& files, const QString& fi
   args += files;
   GlobalLog->AddLog(ltDebug, QStringLiteral("soffice ") + args.join(QLatin1Char(' ')));
   ++gCalls;
-  QProcess process;
+  TChildProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, args);
   if (!process.waitForStarted(30000))

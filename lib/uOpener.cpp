@@ -5,14 +5,16 @@
 #include <QProcess>
 #include <QSet>
 
+#include "uChildProcess.h"
+
 namespace {
 
-// Openers whose process has not ended. A QProcess kills its process when it
-// is destroyed, so each is destroyed only after its process ended and was
-// reaped. The set is never freed: an opener still running when the program
-// ends is left running (the system then reaps it), and what the set holds
-// stays reachable.
-QSet<QProcess*>& RunningOpeners() {
+// Processes started and not waited for whose process has not ended. A
+// QProcess kills its process when it is destroyed, so each is destroyed only
+// after its process ended and was reaped. The set is never freed: a process
+// still running when the program ends is left running (the system then
+// reaps it), and what the set holds stays reachable.
+QSet<QProcess*>& RunningStarts() {
   static auto* running = new QSet<QProcess*>;
   return *running;
 }
@@ -23,6 +25,28 @@ void SayFailedLater(const std::function<void()>& failed) {
   if (failed) QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
 }
 
+// Starts Process (new, set up) without waiting for it; it is kept until its
+// process ended and reaped from the event loop. Ended hears once whether it
+// ended well: false when it did not start (perhaps before this returns),
+// crashed or ended with another code than 0.
+void StartKept(QProcess* process, const std::function<void(bool)>& Ended) {
+  RunningStarts().insert(process);
+  // A failed start comes without an end, an end after a crash comes after
+  // the crash's error: the first verdict counts.
+  const auto ended = [process, Ended](bool well) {
+    if (!RunningStarts().remove(process)) return;
+    process->deleteLater();
+    if (Ended) Ended(well);
+  };
+  QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) ended(false);
+  });
+  QObject::connect(process, &QProcess::finished, process, [ended](int exitCode, QProcess::ExitStatus status) {
+    ended(status == QProcess::NormalExit && exitCode == 0);
+  });
+  process->start();
+}
+
 class TDesktopOpener : public IOpener {
  public:
   // xdg-open ends with a failure when the desktop has no program for the
@@ -30,32 +54,32 @@ class TDesktopOpener : public IOpener {
   // under load, and with a program it may stay while that program runs. So
   // nothing waits for it: its end gives the verdict whenever it comes.
   void OpenDocument(const QString& fileOrUrl, std::function<void()> failed) override {
-    auto* process = new QProcess;
+    auto* process = new TChildProcess;
     process->setProgram(QStringLiteral("xdg-open"));
     process->setArguments({fileOrUrl});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    RunningOpeners().insert(process);
-    // A failed start comes without an end, an end after a crash comes after
-    // the crash's error: the first verdict counts.
-    const auto ended = [process, failed](bool opened) {
-      if (!RunningOpeners().remove(process)) return;
-      process->deleteLater();
+    StartKept(process, [failed](bool opened) {
       if (!opened) SayFailedLater(failed);
-    };
-    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
-      if (error == QProcess::FailedToStart) ended(false);
     });
-    QObject::connect(process, &QProcess::finished, process, [ended](int exitCode, QProcess::ExitStatus status) {
-      ended(status == QProcess::NormalExit && exitCode == 0);
-    });
-    process->start();
   }
 
   bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
                     const QString& workingDirectory) override {
-    if (!wait) return QProcess::startDetached(program, arguments, workingDirectory);
-    QProcess process;
+    if (!wait) {
+      // As a detached start: its own session, this program's input and
+      // output, reaped when it ends.
+      auto* process = new TChildProcess;
+      process->SetOwnSession();
+      process->setProgram(program);
+      process->setArguments(arguments);
+      if (!workingDirectory.isEmpty()) process->setWorkingDirectory(workingDirectory);
+      process->setInputChannelMode(QProcess::ForwardedInputChannel);
+      process->setProcessChannelMode(QProcess::ForwardedChannels);
+      StartKept(process, {});
+      return process->waitForStarted();
+    }
+    TChildProcess process;
     if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);

@@ -19,7 +19,9 @@ class IOpener {
   // application object.
   virtual void OpenDocument(const QString& fileOrUrl, std::function<void()> Failed) = 0;
   // Starts a program with its arguments, without a shell. With Wait the call
-  // returns when the program has ended. Returns false when it could not start.
+  // returns when the program has ended; without, the program runs in a
+  // session of its own and is reaped from the event loop when it ends, never
+  // killed. Returns false when it could not start.
   virtual bool StartProgram(const QString& program, const QStringList& arguments, bool wait,
                             const QString& workingDirectory = QString()) = 0;
 };

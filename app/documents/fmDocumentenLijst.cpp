@@ -514,6 +514,35 @@ void TsfmDocumentenLijst::SyncDocumentSystems() {
 constexpr int kZsDmsStap = 20;
 constexpr qint64 kZsDmsStapMs = 150;
 
+namespace {
+
+// Runs its work once, when its event comes, unless Context went first.
+class TNaBeurt : public QObject {
+ public:
+  TNaBeurt(QObject* Context, std::function<void()> Work) : FContext(Context), FWork(std::move(Work)) {}
+  bool event(QEvent* Event) override {
+    if (Event->type() != QEvent::User) return QObject::event(Event);
+    deleteLater();
+    if (FContext) FWork();
+    return true;
+  }
+
+ private:
+  QPointer<QObject> FContext;
+  std::function<void()> FWork;
+};
+
+// Runs Work once the window has had its turn: after its paints and what
+// else waits in the event loop. A queued call would run before the paint
+// the step asked for (paints wait with a low priority), so the window would
+// show itself only after every second step.
+void NaBeurtVanHetVenster(QObject* Context, std::function<void()> Work) {
+  QCoreApplication::postEvent(new TNaBeurt(Context, std::move(Work)), new QEvent(QEvent::User),
+                              Qt::LowEventPriority - 1);
+}
+
+}  // namespace
+
 void TsfmDocumentenLijst::VulZsDms() {
   // A fill in steps is still going on: it refreshes the list when it ends.
   if (FZsDmsVulling) return;
@@ -527,7 +556,7 @@ void TsfmDocumentenLijst::VulZsDms() {
   if (!vulling->Stap(kZsDmsStap, kZsDmsStapMs)) return;
   FZsDmsVulling = std::move(vulling);
   ToonZsDmsVoortgang();
-  QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
+  NaBeurtVanHetVenster(this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
 }
 
 bool TsfmDocumentenLijst::WachtOpEenheid(void (TsfmDocumentenLijst::*Stap)()) {
@@ -552,7 +581,7 @@ void TsfmDocumentenLijst::VolgendeZsDmsStap() {
   }
   if (verder) {
     ToonZsDmsVoortgang();
-    QTimer::singleShot(0, this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
+    NaBeurtVanHetVenster(this, [this] { Run(&TsfmDocumentenLijst::VolgendeZsDmsStap); });
     return;
   }
   FZsDmsVulling.reset();

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "qvlibFiles.h"
+#include "uChildProcess.h"
 #include "uCompat.h"
 #include "uDocxPackage.h"
 #include "uLog.h"
@@ -1314,7 +1315,7 @@ void PrintLetterFile(const QString& FileName) {
   const QString ext = QFileInfo(FileName).suffix().toLower();
   if (ext != QStringLiteral("txt") && ext != QStringLiteral("pdf"))
     toPrint = TOfficeConverter::Convert(FileName, QStringLiteral("pdf"), work.path());
-  QProcess process;
+  TChildProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(lp, {QStringLiteral("-t"), QFileInfo(FileName).fileName(), toPrint});
   if (!process.waitForStarted(30000) || !process.waitForFinished(300000))

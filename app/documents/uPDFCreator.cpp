@@ -15,6 +15,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlibFiles.h"
+#include "uChildProcess.h"
 #include "uCommitUitkomst.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -287,7 +288,7 @@ bool TfrmPDFCreator::PrintWithTool(const QString& FileName) {
   const QString document = FBasePath + FileName;
   GlobalLog->AddLogFmt(ltDebug, QStringLiteral("Executing: %s"),
                        {Fmt("\"%s\" /PrintFile=\"%s%s\"", FPDFCreator, FBasePath, FileName)});
-  QProcess process;
+  TChildProcess process;
   process.setWorkingDirectory(FBasePath);
   process.setProgram(FPDFCreator);
   process.setArguments({QStringLiteral("/PrintFile=") + document});

@@ -9,21 +9,31 @@
 // the 1,000 run; the 100 run goes first), so that a message costs what it
 // costs whatever came before it. "per_message_ms": the fill's time over its
 // messages.
+// The same fill of 1,000 as the documents list runs it, in steps from the
+// event loop while the window shows how far it is: "longest_pause_ms" is the
+// longest time between two of the window's paints while the steps run (the
+// window answers nothing meanwhile), "median_pause_ms" and "p90_pause_ms"
+// their median and 90th percentile. Goal: the longest within 300 ms
+// ("goal_longest_pause_ms").
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "BenchDatabase.h"
 #include "DbFixture.h"
 #include "TZsDmsStub.h"
 #include "dmData.h"
 #include "dmDataParent.h"
+#include "fmDocumentenLijst.h"
 #include "qvdblib.h"
 #include "uCouplingRegistration.h"
 #include "uLog.h"
@@ -88,8 +98,9 @@ class TFillRun {
     FDb.reset();
   }
 
-  // A subject with a case "ZK-1" and Count messages for it, committed.
-  void Messages(int Count) {
+  // A subject with a case "ZK-1" and Count messages for it, committed; the
+  // subject's id.
+  int Messages(int Count) {
     TZavDatabase& db = *ZavDatabase;
     const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
     const int zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));
@@ -121,6 +132,7 @@ class TFillRun {
                                                  FStub.DocumentObject(d))));
     }
     db.CommitRetaining();
+    return subject;
   }
 
   // Another workstation's program, running and idle: its connection holds
@@ -139,13 +151,17 @@ class TFillRun {
   std::unique_ptr<TFbBaseDatabase> FAndere;
 };
 
+// A run through the server is skipped when there is none to measure through.
+bool NoServerFor(benchmark::State& state, bool Server) {
+  if (!Server || testsupport::FbTestServer().Enabled()) return false;
+  state.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
+  return true;
+}
+
 void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
   const int count = int(state.range(0));
   const bool server = state.range(1) != 0;
-  if (server && !testsupport::FbTestServer().Enabled()) {
-    state.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
-    return;
-  }
+  if (NoServerFor(state, server)) return;
   double ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -171,6 +187,7 @@ void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
     state.counters["goal_ratio"] = 12;
   }
 }
+
 BENCHMARK(BM_ZsDmsFillOfOneCase)
     ->ArgNames({"messages", "server"})
     ->Args({100, 0})
@@ -180,10 +197,77 @@ BENCHMARK(BM_ZsDmsFillOfOneCase)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The times at which a widget painted.
+class TPaints : public QObject {
+ public:
+  explicit TPaints(QWidget* Widget) : FWidget(Widget) {
+    FClock.start();
+    Widget->installEventFilter(this);
+  }
+  ~TPaints() override { FWidget->removeEventFilter(this); }
+  std::vector<qint64> Ms;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Ms.push_back(FClock.elapsed());
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+  QElapsedTimer FClock;
+};
+
+void BM_ZsDmsFillInTheWindow(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const bool server = state.range(1) != 0;
+  if (NoServerFor(state, server)) return;
+  std::vector<qint64> pauses;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TFillRun run(server);
+    const int subject = run.Messages(count);
+    run.AndereWerkplek();
+    SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+    ZavDatabase->CommitRetaining();
+    TsfmDocumentenLijst frame;
+    frame.RebuildWaitMs = 0;
+    frame.Initialize();
+    frame.UpdateValues(subject, 1, 12, -1, true, false);
+    frame.SetSubjectID(subject);
+    frame.resize(1000, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    TPaints paints(frame.lblZsDmsVoortgang);
+    state.ResumeTiming();
+    frame.UpdateDocumentList();
+    while (!frame.lblZsDmsVoortgang->isHidden()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.PauseTiming();
+    for (size_t i = 1; i < paints.Ms.size(); ++i) pauses.push_back(paints.Ms[i] - paints.Ms[i - 1]);
+    if (ZavDatabase->GetInteger(QStringLiteral("select count(distinct pad) from document"), -1) != count)
+      state.SkipWithError("not every message became a document of its own");
+    state.ResumeTiming();
+  }
+  if (pauses.empty()) return;
+  std::sort(pauses.begin(), pauses.end());
+  state.counters["longest_pause_ms"] = double(pauses.back());
+  state.counters["median_pause_ms"] = double(pauses[pauses.size() / 2]);
+  state.counters["p90_pause_ms"] = double(pauses[pauses.size() * 9 / 10]);
+  state.counters["goal_longest_pause_ms"] = 300;
+}
+BENCHMARK(BM_ZsDmsFillInTheWindow)
+    ->ArgNames({"messages", "server"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The fill in the window shows it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   GlobalLog->SetLogTypes({ltError});
   GlobalLog->SetLogToFile(false);
   // Prepared once; Firebird shuts down when the program ends.

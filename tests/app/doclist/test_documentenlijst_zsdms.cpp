@@ -67,26 +67,57 @@ TEST_F(DocumentenLijstZsDmsTest, ALongFillGoesOnInStepsWhileTheWindowAnswers) {
   EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 48);
 }
 
+// What happened during a fill, in its order: "bericht" as each message's
+// unit begins, "toont <text>" as the progress label paints.
+QStringList* Verloop = nullptr;
+TFixedClock* Klok = nullptr;
+
+class TToont : public QObject {
+ public:
+  explicit TToont(QLabel* Label) : FLabel(Label) { Label->installEventFilter(this); }
+  ~TToont() override { FLabel->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    const QString regel = QStringLiteral("toont ") + FLabel->text();
+    if (Event->type() == QEvent::Paint && Verloop->value(Verloop->size() - 1) != regel) Verloop->append(regel);
+    return false;
+  }
+
+ private:
+  QLabel* FLabel;
+};
+
 // Each message takes 100 ms of the program's clock, as through a busy
 // server: a step ends within 300 ms, after fewer messages than its count,
 // and the steps go on from the event loop until every document is stored.
-TFixedClock* Klok = nullptr;
-TEST_F(DocumentenLijstZsDmsTest, ASlowFillsStepsEndWithin300Ms) {
+// The window has its turn after every step: it shows how far the fill is
+// before the next step begins.
+TEST_F(DocumentenLijstZsDmsTest, ASlowFillsStepsEndWithin300MsAndTheWindowHasItsTurnAfterEach) {
   FFrame->UpdateValues(FSubject, 1, 12, -1, true, false);
   FFrame->SetSubjectID(FSubject);
+  FFrame->show();
+  QCoreApplication::processEvents();
   Meldingen(12);
+  QStringList verloop;
+  Verloop = &verloop;
   Klok = FClock.get();
   TestPointHook = [](const char* Point) {
-    if (qstrcmp(Point, "ProcessTabelZsDmsZaakHasDoc.Neem") == 0) Klok->AdvanceMSecs(100);
+    if (qstrcmp(Point, "ProcessTabelZsDmsZaakHasDoc.Neem") != 0) return;
+    Klok->AdvanceMSecs(100);
+    Verloop->append(QStringLiteral("bericht"));
   };
+  TToont toont(FFrame->lblZsDmsVoortgang);
   FFrame->UpdateDocumentList();
-  const int eerste = Opgeslagen();
-  EXPECT_GE(eerste, 1);
-  EXPECT_LE(eerste * 100, 300);
-  EXPECT_EQ(FFrame->lblZsDmsVoortgang->text(),
-            QStringLiteral("Documenten uit het DMS ophalen: %1 van 12 verwerkt.").arg(eerste));
   testsupport::RunEventsUntil([this] { return FFrame->lblZsDmsVoortgang->isHidden(); });
   TestPointHook = nullptr;
+  // Two messages a step: the second ends past 150 ms.
+  QStringList verwacht;
+  for (int gedaan = 2; gedaan <= 12; gedaan += 2) {
+    verwacht << QStringLiteral("bericht") << QStringLiteral("bericht");
+    if (gedaan < 12) verwacht << QStringLiteral("toont Documenten uit het DMS ophalen: %1 van 12 verwerkt.").arg(gedaan);
+  }
+  EXPECT_EQ(verloop, verwacht);
   EXPECT_EQ(Opgeslagen(), 12);
   EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 12);
 }
