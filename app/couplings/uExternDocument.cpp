@@ -17,6 +17,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uBestandNaEenheid.h"
 #include "uLog.h"
 #include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
@@ -225,7 +226,7 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
       FClaimnotitie = notitie;
       VastleggenOpSchijf(folder);
       VastleggenOpSchijf(QFileInfo(notitie).absolutePath());
-      ZavDatabase->RunAfterCommit([notitie] { TryDeleteFile(notitie); });
+      BestandNaEenheid(TBestandEffect::Notitie, notitie, TNaEenheid::MetDeCommit);
     }
     TestPoint("TExternDocument.AddToDb.NaNaam");
   };
