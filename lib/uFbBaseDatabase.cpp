@@ -917,7 +917,8 @@ void TFbBaseDatabase::Refresh() {
   } else {
     Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
   }
-  StartTransaction();
+  // Work after the commit that read or wrote has started the next one.
+  EnsureTransaction();
   savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }

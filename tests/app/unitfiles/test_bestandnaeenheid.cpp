@@ -7,10 +7,12 @@
 //
 // The roads are found by two searches of app/ and lib/ (comment lines left
 // out): kWeg finds the calls of the one place and of the copy with its
-// note, and each file holding one needs its road in Wegen(); kVerwijdering
-// finds every removal, rename and release of a file or a note, and each
-// file holding one is in Elders() with the number it holds and why those
-// are no row's files, or its road is in Wegen().
+// note, and each file holding one needs its road in Wegen() (or, when the
+// road needs another test's fixture, in EldersGereden() with the test that
+// runs it the same way); kVerwijdering finds every removal, rename and
+// release of a file or a note, and each file holding one is in Elders()
+// with the number it holds and why those are no row's files, or its road
+// is in Wegen().
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -97,8 +99,7 @@ const QMap<QString, TElders>& Elders() {
       {"app/data/uZavUtil.cpp", {6, "the helpers the one place calls, a log file's rotation, a copy's target"}},
       {"app/data/dmDataDocumenten.cpp",
        {7, "the fill's temporary files, the notes of stores left undecided, what its unit made once undone"}},
-      {"app/dossier/fmBedrijfStappenMotor.cpp",
-       {2, "the saved case of a reload once read; the letter taken back removes its file itself after the commit"}},
+      {"app/dossier/fmBedrijfStappenMotor.cpp", {1, "the saved case of a reload once read"}},
       {"app/dossier/fmVergunning.cpp", {9, "the copies no permit row came for, and their notes with the commit"}},
       {"app/shell/uFailedDocs.cpp", {1, "a rescue file of a failed letter, at the user's question"}},
       {"app/shell/uInformatie.cpp", {1, "a converted copy of an information form beside its source"}},
@@ -127,6 +128,16 @@ const QMap<QString, TElders>& Elders() {
       {"lib/uLog.cpp", {2, "the log's rotation"}},
       {"lib/uMailTransport.cpp", {1, "a mail's temporary file"}},
       {"lib/uOfficeConverter.cpp", {1, "the converter's output"}},
+  };
+  return lijst;
+}
+
+// Roads run the same way by a test with the fixture they need: the file
+// holding the road and that test.
+const QMap<QString, const char*>& EldersGereden() {
+  static const QMap<QString, const char*> lijst{
+      {"app/dossier/fmBedrijfStappenMotor.cpp",
+       "test_app_steps FinalAnswersTest.ALetterTakenBackGoesWithTheUnitTheStepEndsIn (the step models)"},
   };
   return lijst;
 }
@@ -527,6 +538,7 @@ TEST_F(BestandNaEenheidTest, TheSearchFindsEveryRoadAndEveryOtherRemovalIsAccoun
   wegen.remove(QStringLiteral("app/data/uOpslagNotitie.cpp"));
   QSet<QString> bekend;
   for (const TWeg& weg : Wegen()) bekend.insert(QString::fromLatin1(weg.Bestand));
+  for (auto it = EldersGereden().cbegin(); it != EldersGereden().cend(); ++it) bekend.insert(it.key());
   for (auto it = wegen.cbegin(); it != wegen.cend(); ++it)
     EXPECT_TRUE(bekend.contains(it.key())) << it.key().toStdString() << ": a road with no run in Wegen()";
   for (const QString& bestand : bekend)

@@ -60,10 +60,7 @@ QStringList Zoek() {
 
 // Roads the search finds that no run here drives, and why.
 const QMap<QString, const char*>& Elders() {
-  static const QMap<QString, const char*> lijst{
-      {"app/dossier/fmBedrijfStappenMotor.cpp",
-       "a first step that did not start: what it left uncommitted is rolled back whole"},
-  };
+  static const QMap<QString, const char*> lijst{};
   return lijst;
 }
 

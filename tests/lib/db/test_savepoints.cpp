@@ -208,6 +208,14 @@ TEST_P(Savepoints, WorkAfterTheCommitIsUndoneByTheRollbackThatTakesItsRowsBack) 
   EXPECT_EQ(gedaan, QString());
   db().CommitRetaining();
   EXPECT_EQ(gedaan, QStringLiteral("vast"));
+  // Work after a refresh's commit that reads runs in the transaction the
+  // connection goes on with, not in one left open beside it.
+  db().RunAfterCommit([&] { Values(db()); });
+  db().Refresh();
+  EXPECT_EQ(db().GetInteger(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = "
+                                           "current_connection"),
+                            -1),
+            1);
 }
 
 // A road's own work that fails takes back that work only: inside a
