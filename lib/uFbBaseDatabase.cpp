@@ -859,13 +859,17 @@ void TFbBaseDatabase::RollbackRetaining() {
   Log(ltDebug, FDatabaseName + QStringLiteral(".RollbackRetaining;"));
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
+  std::vector<TAfterCommit> taken;
   if (FTransaction) {
     ++FTransactionEnds;
-    DropAfterCommitActions();
+    // Taken first: a rollback that fails leaves its outcome unknown, and
+    // then nothing of them runs.
+    taken = TakeAfterCommitActions();
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollbackRetaining(status);
     });
   }
+  UndoAfterCommitActions(std::move(taken));
   savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
@@ -874,15 +878,17 @@ void TFbBaseDatabase::Rollback() {
   Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
   QMutexLocker locker(&FCriticalSection);
   GetCurrentTransaction();
+  std::vector<TAfterCommit> taken;
   if (FTransaction) {
     ++FTransactionEnds;
-    DropAfterCommitActions();
+    taken = TakeAfterCommitActions();
     FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollback(status);
     });
     FTransaction = nullptr;
     StartTransaction();
   }
+  UndoAfterCommitActions(std::move(taken));
   savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
@@ -920,7 +926,8 @@ void TFbBaseDatabase::Refresh() {
   } else {
     Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
   }
-  StartTransaction();
+  // Work after the commit that read or wrote has started the next one.
+  EnsureTransaction();
   savepointunits::TransactionEnded(*this);
   GetCurrentTransaction();
 }
@@ -998,17 +1005,18 @@ void TFbBaseDatabase::VoegVeldAanTabelToe(const QString& Veld, const QString& Da
 
 void TFbBaseDatabase::SavePoint(const QString&) {}
 
-void TFbBaseDatabase::RunAfterCommit(std::function<void()> Action) {
-  if (Action) FAfterCommit.push_back(std::move(Action));
+void TFbBaseDatabase::RunAfterCommit(std::function<void()> Action, std::function<void()> Undo) {
+  if (Action || Undo) FAfterCommit.push_back({std::move(Action), std::move(Undo)});
 }
 
 void TFbBaseDatabase::RunAfterCommitActions() {
   // Taken first: an action may itself queue or commit.
-  std::vector<std::function<void()>> actions;
+  std::vector<TAfterCommit> actions;
   actions.swap(FAfterCommit);
   for (const auto& action : actions) {
+    if (!action.Action) continue;
     try {
-      action();
+      action.Action();
     } catch (...) {
       Log(ltError, QStringLiteral("%1: work after the commit failed: %2")
                        .arg(FDatabaseName, ExceptionMessage(std::current_exception())));
@@ -1016,12 +1024,35 @@ void TFbBaseDatabase::RunAfterCommitActions() {
   }
 }
 
-void TFbBaseDatabase::DropAfterCommitActions(size_t Keep) {
-  if (FAfterCommit.size() <= Keep) return;
-  Log(ltDebug, QStringLiteral("%1: %2 actions after the commit dropped by a rollback")
-                   .arg(FDatabaseName)
-                   .arg(FAfterCommit.size() - Keep));
+std::vector<TFbBaseDatabase::TAfterCommit> TFbBaseDatabase::TakeAfterCommitActions(size_t Keep) {
+  std::vector<TAfterCommit> taken;
+  if (FAfterCommit.size() <= Keep) return taken;
+  taken.assign(std::make_move_iterator(FAfterCommit.begin() + std::ptrdiff_t(Keep)),
+               std::make_move_iterator(FAfterCommit.end()));
   FAfterCommit.resize(Keep);
+  return taken;
+}
+
+void TFbBaseDatabase::UndoAfterCommitActions(std::vector<TAfterCommit> Taken) {
+  if (Taken.empty()) return;
+  Log(ltDebug, QStringLiteral("%1: %2 actions after the commit undone by a rollback").arg(FDatabaseName).arg(Taken.size()));
+  for (auto it = Taken.rbegin(); it != Taken.rend(); ++it) {
+    if (!it->Undo) continue;
+    try {
+      it->Undo();
+    } catch (...) {
+      Log(ltError, QStringLiteral("%1: undoing work after a rollback failed: %2")
+                       .arg(FDatabaseName, ExceptionMessage(std::current_exception())));
+    }
+  }
+}
+
+void TFbBaseDatabase::DropAfterCommitActions(size_t Keep) {
+  const std::vector<TAfterCommit> taken = TakeAfterCommitActions(Keep);
+  if (!taken.empty())
+    Log(ltDebug, QStringLiteral("%1: %2 actions after the commit dropped: the transaction's outcome is not known")
+                     .arg(FDatabaseName)
+                     .arg(taken.size()));
 }
 
 void TFbBaseDatabase::SetSavepoint(const QString& Name) {

@@ -227,10 +227,14 @@ class TFbBaseDatabase {
   int SavepointDepth() const { return FSavepointDepth; }
 
   // Work outside the database that must follow the pending rows (removing
-  // a deleted person's folder): run after the next commit (CommitRetaining
-  // or Refresh), dropped by a rollback of the transaction or of a savepoint
-  // set before it was queued. A failing action is logged, never raised.
-  void RunAfterCommit(std::function<void()> Action);
+  // a deleted person's folder): Action runs after the next commit
+  // (CommitRetaining or Refresh). Undo, when given, runs instead once a
+  // rollback of the transaction, or of a savepoint set before it was
+  // queued, has taken those rows back (the last queued first). Neither runs
+  // when the transaction ends without a known outcome (a commit without an
+  // answer, a lost connection, a failed rollback): what the work made then
+  // stays for its notes to decide. A failing action is logged, never raised.
+  void RunAfterCommit(std::function<void()> Action, std::function<void()> Undo = {});
   int PendingAfterCommit() const { return int(FAfterCommit.size()); }
 
   virtual QString ToString() const;
@@ -248,6 +252,7 @@ class TFbBaseDatabase {
 
  private:
   friend class TSavepointGuard;
+  friend void RunOwnWork(TFbBaseDatabase& Database, const std::function<void()>& Work);
   // The key (1 to 6) of the slot taken.
   int TakeSlot();
   void ReleaseSlot(int key);
@@ -274,9 +279,19 @@ class TFbBaseDatabase {
   bool FUseUnicode = true;
   QString FUserName;
   bool FReadOnly = false;
+  struct TAfterCommit {
+    std::function<void()> Action;
+    std::function<void()> Undo;
+  };
   void RunAfterCommitActions();
+  // Takes the actions queued after the first Keep off the queue.
+  std::vector<TAfterCommit> TakeAfterCommitActions(size_t Keep = 0);
+  // After the rollback that took their rows back: the undo of each taken
+  // action, the last queued first.
+  void UndoAfterCommitActions(std::vector<TAfterCommit> Taken);
+  // The transaction ended without a known outcome: neither runs.
   void DropAfterCommitActions(size_t Keep = 0);
-  std::vector<std::function<void()>> FAfterCommit;
+  std::vector<TAfterCommit> FAfterCommit;
   quint64 FTransactionEnds = 0;
   quint64 FConnectionSerial = 0;
   // The cache pages the embedded connection counts for in the lock table's

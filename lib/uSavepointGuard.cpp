@@ -151,7 +151,7 @@ TSavepointGuard::~TSavepointGuard() {
 void TSavepointGuard::Undo() {
   if (StillValid()) {
     FDatabase.RollbackToSavepoint(FName);
-    FDatabase.DropAfterCommitActions(size_t(FAfterCommitCount));
+    FDatabase.UndoAfterCommitActions(FDatabase.TakeAfterCommitActions(size_t(FAfterCommitCount)));
   } else {
     FDatabase.Log(ltImportant, QStringLiteral("Warning: savepoint %1: the transaction was committed or rolled back inside it; "
                                               "nothing is rolled back.")
@@ -261,6 +261,44 @@ void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Wor
   TSavepointGuard guard(Database);
   Work();
   guard.Commit();
+}
+
+void RunOwnWork(TFbBaseDatabase& Database, const std::function<void()>& Work) {
+  if (UnitOpen(Database)) {
+    TSavepointGuard guard(Database);
+    Work();
+    guard.Release();
+    return;
+  }
+  // Not a unit: the work's own commits must commit, as they do when no
+  // screen has anything pending.
+  // A name of its own: another such work inside it must not replace it.
+  static quint64 count = 0;
+  const QString name = QStringLiteral("CALVANE_OWN_%1").arg(++count);
+  Database.SetSavepoint(name);
+  const quint64 ends = Database.TransactionEndCount();
+  const size_t queued = size_t(Database.PendingAfterCommit());
+  try {
+    Work();
+  } catch (...) {
+    try {
+      if (Database.TransactionEndCount() == ends) {
+        Database.RollbackToSavepoint(name);
+        Database.UndoAfterCommitActions(Database.TakeAfterCommitActions(queued));
+      } else if (!UnitOpen(Database)) {
+        Database.RollbackRetaining();
+      } else {
+        // A unit opened behind the work's last commit is not the work's.
+        Database.Log(ltError, QStringLiteral("The failed work is not rolled back: a unit opened since it committed."));
+      }
+    } catch (...) {
+      // The error that brought us here is the one the caller must see.
+      Database.Log(ltError, QStringLiteral("Rolling back the failed work failed: %1")
+                                .arg(ExceptionMessage(std::current_exception())));
+    }
+    throw;
+  }
+  if (Database.TransactionEndCount() == ends) Database.ReleaseSavepoint(name);
 }
 
 void CommitOrJoinUnit(TFbBaseDatabase& Database, const std::function<void()>& Work) {

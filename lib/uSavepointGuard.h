@@ -60,8 +60,9 @@ class TSavepointGuard {
  private:
   // Whether the transaction the savepoint lives in is still the same.
   bool StillValid() const;
-  // Rolls back to the savepoint and drops the after-commit actions queued
-  // since; when the transaction ended inside it, only warns. May raise.
+  // Rolls back to the savepoint and undoes the after-commit actions queued
+  // since (RunAfterCommit); when the transaction ended inside it, only
+  // warns. May raise.
   void Undo();
   void Finish();
   // Whether a unit set before this one still holds its savepoint.
@@ -82,6 +83,17 @@ class TSavepointGuard {
 // back). Inside another open unit it joins that one instead of committing
 // (TSavepointGuard::Commit). Work's own commits join the unit.
 void CommitAsOneUnit(TFbBaseDatabase& Database, const std::function<void()>& Work);
+
+// Runs a road's own work, which may commit on its way, so that a failure
+// takes back that work only and raises on, for the road to say what failed.
+// Inside another screen's unit the work is a unit within it: its commits
+// join that unit, and a failure rolls back to the work's savepoint, keeping
+// what the screen has pending. Outside any unit its commits commit; a
+// failure rolls back to its savepoint while no commit has ended that, else
+// the transaction, all that is pending since the work's last commit being
+// its own. Either way the work queued after its commits (RunAfterCommit)
+// is undone with it.
+void RunOwnWork(TFbBaseDatabase& Database, const std::function<void()>& Work);
 
 // Whether a unit of work is open on the database: a savepoint guard whose
 // savepoint is still its own (no commit or rollback of the transaction

@@ -11,6 +11,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uBestandNaEenheid.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
@@ -98,12 +99,12 @@ void TmodHandhaving::DoHandhavingUpdate(int GebiedID) {
         const QString bestand = map + FileNamePart(inspectie.Rapport);
         // A report whose copy failed stays for the next run; one whose row
         // is committed already (an earlier run stopped after its commit, or
-        // its commit's answer was lost) only leaves the drop folder.
+        // its commit's answer was lost) only leaves the drop folder, with
+        // its row's commit.
         if (QFileInfo::exists(bestand) &&
             (RapportOpgeslagen(subject, bestand) ||
-             modData->AddDocumentQuery(subject, kHandhaving, bestand, QStringLiteral("Ruzod rapport"))) &&
-            QFileInfo::exists(bestand))
-          QFile::remove(bestand);
+             modData->AddDocumentQuery(subject, kHandhaving, bestand, QStringLiteral("Ruzod rapport"))))
+          BestandNaEenheid(TBestandEffect::Weg, bestand, TNaEenheid::NaEigenCommit);
       }
 
       if (ZavDatabase->GetInteger(Fmt(QStringLiteral("select count(stateid) from state where entity = %d and edgenr "

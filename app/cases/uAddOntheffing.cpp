@@ -15,6 +15,7 @@
 #include "qvlib.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -88,7 +89,20 @@ TfrmAddOntheffing::TfrmAddOntheffing(QWidget* parent) : QDialog(parent) {
   txtPad->OnButtonClick = [this](QObject*) { RunHandler([this] { txtPadButtonClick(); }); };
 }
 
+TfrmAddOntheffing::~TfrmAddOntheffing() = default;
+
 void TfrmAddOntheffing::Initialize() { VulTypen(); }
+
+int TfrmAddOntheffing::Toon() {
+  const int result = exec();
+  if (std::unique_ptr<TSavepointGuard> typen = std::move(FTypen)) {
+    if (result == mrOk)
+      typen->Commit();
+    else
+      typen->Rollback();
+  }
+  return result;
+}
 
 void TfrmAddOntheffing::VulTypen() {
   cbxOntheffingType->clear();
@@ -124,7 +138,7 @@ int TfrmAddOntheffing::NieuweOntheffing(int SubjectID) {
   FTypeAanpassing = taInsert;
   LeegVelden();
   txtRegistratieNummer->setEnabled(true);
-  return exec();
+  return Toon();
 }
 
 int TfrmAddOntheffing::ToonOntheffing(int SubjectID, int OntheffingID) {
@@ -149,7 +163,7 @@ int TfrmAddOntheffing::ToonOntheffing(int SubjectID, int OntheffingID) {
       dtpGeldigTot->setDate(DateTimeToQDate(einde));
     }
   }
-  return exec();
+  return Toon();
 }
 
 void TfrmAddOntheffing::SchrijfOntheffing() {
@@ -202,6 +216,7 @@ void TfrmAddOntheffing::cmdOKClick() {
 }
 
 void TfrmAddOntheffing::cmdTypeClick() {
+  if (!FTypen) FTypen = std::make_unique<TSavepointGuard>(*ZavDatabase);
   TfrmTypeOntheffing typen(this);
   typen.ControleerRecht = ControleerRecht;
   typen.ShowModal();

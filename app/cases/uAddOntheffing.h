@@ -1,15 +1,20 @@
 #pragma once
 // The dialog that enters or changes one exemption of a subject. A new
 // exemption whose registration number no case carries gets a case of its
-// own. It writes into the open transaction; its host commits.
+// own. It writes into the open transaction; its host commits. The types
+// added, changed or deleted from it are its own unit: kept by its OK (the
+// types are committed then, or join a unit open around the dialog), undone
+// by its cancel.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "QvIntlist.h"
 #include "uCompat.h"
 #include "uTypeOntheffing.h"
 
 class QCheckBox;
+class TSavepointGuard;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -21,6 +26,7 @@ class TfrmAddOntheffing : public QDialog {
 
  public:
   explicit TfrmAddOntheffing(QWidget* parent = nullptr);
+  ~TfrmAddOntheffing() override;
 
   int OntheffingID() const { return FOntheffingID; }
   int TypeOntheffingID() const { return FTypeOntheffingID; }
@@ -61,6 +67,12 @@ class TfrmAddOntheffing : public QDialog {
   void VulTypen();
   void LeegVelden();
   void ZetOK();
+  // Shows the dialog modally; its OK keeps the types' unit, else it is
+  // undone.
+  int Toon();
+
+  // Set at the first press of "...": what the types dialog writes joins it.
+  std::unique_ptr<TSavepointGuard> FTypen;
 
   int FTypeOntheffingID = -1;
   int FSubjectID = -1;

@@ -29,6 +29,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uBestandNaEenheid.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
 #include "uNotify.h"
@@ -139,7 +140,10 @@ bool VoegPersoonDocumentToe(int GebiedID, int PersoonID, const QString& Bestand,
     ShowError(fout);
     return false;
   }
-  if (SettingIsJa(QStringLiteral("knip_externe_documenten"), GebiedID)) QFile::remove(Bestand);
+  // Cut: the source goes with the row's commit, and stays when a screen's
+  // unit the row joined is undone.
+  if (SettingIsJa(QStringLiteral("knip_externe_documenten"), GebiedID))
+    BestandNaEenheid(TBestandEffect::Weg, Bestand, TNaEenheid::NaEigenCommit);
   return true;
 }
 

@@ -176,8 +176,9 @@ void TfrmTypeOntheffing::cmdVerwijderenClick() {
                                        "ontheffingen in de database"),
                         naam, aantal));
   }
-  // Committed now, as the type's add and edit are: no other screen's
-  // rollback or commit decides a delete the user confirmed.
+  // Committed now, as the type's add and edit are; opened from the
+  // exemption dialog, all three join that dialog's unit: its OK keeps them,
+  // its cancel undoes them.
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u het ontheffingstype '%s' wilt verwijderen?"), naam)))
     CommitAsOneUnit(*ZavDatabase, [this, id] {
       Controleer();

@@ -17,6 +17,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uSelectFromDataset.h"
 #include "uSquitXOWaiting.h"
 
@@ -24,31 +25,11 @@ using namespace squitxo;
 
 namespace {
 
-// Runs one import so that a failure leaves nothing of it pending: back to a
-// savepoint, or, when the import committed on its way (a new process is
-// committed before its persons are written), back to that commit, since
-// all that is pending then is the import's own.
+// Runs one import so that a failure leaves nothing of it pending, and
+// nothing else taken back: what a screen has pending stays.
 int AlsEenImport(const std::function<int()>& Import) {
-  const QString savepoint = QStringLiteral("SQUITXO_IMPORT");
-  Db().SetSavepoint(savepoint);
-  const quint64 einden = Db().TransactionEndCount();
   int result = -1;
-  try {
-    result = Import();
-  } catch (...) {
-    try {
-      if (Db().TransactionEndCount() == einden)
-        Db().RollbackToSavepoint(savepoint);
-      else
-        Db().RollbackRetaining();
-    } catch (...) {
-      // The error that brought us here is the one the caller must see.
-      GlobalLog->AddLog(ltError, QStringLiteral("Squit XO import: terugdraaien mislukt: ") +
-                                     ExceptionMessage(std::current_exception()));
-    }
-    throw;
-  }
-  if (Db().TransactionEndCount() == einden) Db().ReleaseSavepoint(savepoint);
+  RunOwnWork(Db(), [&] { result = Import(); });
   return result;
 }
 

@@ -715,64 +715,66 @@ void TmodStUFbgKoppeling::LogOnverwerkteKennisgevingen() {
 void TmodStUFbgKoppeling::FixVoorloopnulDubbelingen() {
   try {
     Db().CommitRetaining();
-    QStringList shortKeys;
-    QSet<QString> allKeys;
-    QStringList doubleKeys;
-    {
-      TDataSetPtr q = Db().OpenQuery(QStringLiteral("select sleutelzav from stufbgpersoon"));
-      for (; !q->Eof(); q->Next()) {
-        const QString key = FieldText(*q, QStringLiteral("SLEUTELZAV"));
-        LogDebug(Fmt(QStringLiteral("Found key: %s"), key));
-        if (key.size() < 9) {
-          shortKeys.append(key);
-          LogDebug(QStringLiteral("                     + shortKeys"));
-        }
-        const QString padded = BsnMetVoorloopnullen(key);
-        if (allKeys.contains(padded)) {
-          doubleKeys.append(padded);
-          LogDebug(QStringLiteral("                     + doubleKeys"));
-        } else {
-          allKeys.insert(padded);
-          LogDebug(QStringLiteral("                     + allKeys"));
-        }
-      }
-    }
-    auto opzeggen = [](const QString& Key) {
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("Update StUFbgPersoon Set Gesynchroniseerd = 0, AbonnementOpzeggen "
-                                                  "= 1 Where SleutelZAV = '%s'"),
-                                   SqlEscape(Key)));
-    };
-    LogDebug(QStringLiteral("Dubbelingen opzeggen"));
-    for (const QString& key : doubleKeys) {
-      LogDebug(Fmt(QStringLiteral(" -> %s"), key));
-      const QString kort = key.mid(1);
-      if (!shortKeys.contains(kort))
-        throw EAssertionFailed(Fmt(QStringLiteral("%s is in doubleKeys, but %s not in shortKeys"), key, kort));
-      opzeggen(kort);
-      shortKeys.removeAll(kort);
-    }
-    LogDebug(QStringLiteral("Korte omzetten"));
-    for (const QString& key : shortKeys) {
-      LogDebug(Fmt(QStringLiteral(" -> %s"), key));
-      int gebied = 0;
-      bool uitGbaV = false;
-      QString functieAdres;
+    // A failure takes back this repair only: what a screen has pending stays.
+    RunOwnWork(Db(), [&] {
+      QStringList shortKeys;
+      QSet<QString> allKeys;
+      QStringList doubleKeys;
       {
-        TDataSetPtr q = Db().OpenQuery(
-            Fmt(QStringLiteral("select * from stufbgpersoon where sleutelzav = '%s'"), SqlEscape(key)));
-        if (q->Eof())
-          throw EAssertionFailed(Fmt(QStringLiteral("%s is in shortKeys, but can't find it in stufbgpersoon"), key));
-        gebied = FieldIntDef(*q, QStringLiteral("GEBIEDNR"), 0);
-        uitGbaV = Flag(*q, QStringLiteral("UITGBAV"));
-        functieAdres = FieldText(*q, QStringLiteral("FUNCTIEADRESGBAV"));
+        TDataSetPtr q = Db().OpenQuery(QStringLiteral("select sleutelzav from stufbgpersoon"));
+        for (; !q->Eof(); q->Next()) {
+          const QString key = FieldText(*q, QStringLiteral("SLEUTELZAV"));
+          LogDebug(Fmt(QStringLiteral("Found key: %s"), key));
+          if (key.size() < 9) {
+            shortKeys.append(key);
+            LogDebug(QStringLiteral("                     + shortKeys"));
+          }
+          const QString padded = BsnMetVoorloopnullen(key);
+          if (allKeys.contains(padded)) {
+            doubleKeys.append(padded);
+            LogDebug(QStringLiteral("                     + doubleKeys"));
+          } else {
+            allKeys.insert(padded);
+            LogDebug(QStringLiteral("                     + allKeys"));
+          }
+        }
       }
-      NieuwAbonnement(BsnMetVoorloopnullen(key), QString(), gebied, uitGbaV, functieAdres);
-      opzeggen(key);
-    }
-    VerwerkAbonnementenUpdates();
-    Db().CommitRetaining();
+      auto opzeggen = [](const QString& Key) {
+        Db().ExecuteSQLStatement(Fmt(QStringLiteral("Update StUFbgPersoon Set Gesynchroniseerd = 0, AbonnementOpzeggen "
+                                                    "= 1 Where SleutelZAV = '%s'"),
+                                     SqlEscape(Key)));
+      };
+      LogDebug(QStringLiteral("Dubbelingen opzeggen"));
+      for (const QString& key : doubleKeys) {
+        LogDebug(Fmt(QStringLiteral(" -> %s"), key));
+        const QString kort = key.mid(1);
+        if (!shortKeys.contains(kort))
+          throw EAssertionFailed(Fmt(QStringLiteral("%s is in doubleKeys, but %s not in shortKeys"), key, kort));
+        opzeggen(kort);
+        shortKeys.removeAll(kort);
+      }
+      LogDebug(QStringLiteral("Korte omzetten"));
+      for (const QString& key : shortKeys) {
+        LogDebug(Fmt(QStringLiteral(" -> %s"), key));
+        int gebied = 0;
+        bool uitGbaV = false;
+        QString functieAdres;
+        {
+          TDataSetPtr q = Db().OpenQuery(
+              Fmt(QStringLiteral("select * from stufbgpersoon where sleutelzav = '%s'"), SqlEscape(key)));
+          if (q->Eof())
+            throw EAssertionFailed(Fmt(QStringLiteral("%s is in shortKeys, but can't find it in stufbgpersoon"), key));
+          gebied = FieldIntDef(*q, QStringLiteral("GEBIEDNR"), 0);
+          uitGbaV = Flag(*q, QStringLiteral("UITGBAV"));
+          functieAdres = FieldText(*q, QStringLiteral("FUNCTIEADRESGBAV"));
+        }
+        NieuwAbonnement(BsnMetVoorloopnullen(key), QString(), gebied, uitGbaV, functieAdres);
+        opzeggen(key);
+      }
+      VerwerkAbonnementenUpdates();
+      Db().CommitRetaining();
+    });
   } catch (const std::exception&) {
-    Db().RollbackRetaining();
     GlobalLog->AddLog(ltError, ExceptionReportText(QStringLiteral("TmodStUFbgKoppeling.FixVoorloopnulDubbelingen"),
                                                    std::current_exception()));
   }

@@ -11,6 +11,7 @@
 #include "qvdblib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uBestandNaEenheid.h"
 #include "uCouplingServices.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
@@ -477,12 +478,7 @@ void TfrmEDocsScreen::MoveFileToDms(int ZaakID, int RowID, const QString& FileNa
     // rollback never leaves a row pointing at nothing: asked inside a
     // screen's unit, the commit joins it and the copy waits for its commit.
     if (doDelete && !FileStillNeeded(FileName))
-      Db().RunAfterCommit([FileName] {
-        if (QFile::remove(FileName))
-          LogDebug(Fmt(QStringLiteral("deleted locally: %s"), FileName));
-        else
-          LogDebug(Fmt(QStringLiteral("failed to delete locally: %s"), FileName));
-      });
+      BestandNaEenheid(TBestandEffect::Weg, FileName, TNaEenheid::MetDeCommit);
     Db().CommitRetaining();
   } catch (const std::exception& e) {
     const QString text = Fmt(QStringLiteral("Fout bij uploaden van document %s naar %s. Originele foutmelding: %s"),

@@ -277,6 +277,13 @@ void TExternAanvraagRequest::RaiseSubjectLockedException(const QString& AndereGe
   throw Exception(Fmt(QStringLiteral("Het subject %s is in gebruik door %s."), naam, AndereGebruiker));
 }
 
+void TExternAanvraagRequest::BeginVerwerking() {
+  if (UnitOpen(*ZavDatabase))
+    throw Exception(QStringLiteral("De aanvraag is niet verwerkt: een ander venster heeft wijzigingen die nog niet "
+                                   "opgeslagen zijn. Sluit dat venster eerst en verwerk de aanvraag dan opnieuw."));
+  ZavDatabase->CommitRetaining();
+}
+
 void TExternAanvraagRequest::AfrondenVerwerking() {
   TZavDatabase& db = *ZavDatabase;
   if (FParkeerRedenen.empty() && FSubjectID >= 0) {
@@ -299,12 +306,10 @@ void TExternAanvraagRequest::AfrondenVerwerking() {
   std::exception_ptr parkeerFout;
   if (!FParkeerRedenen.empty()) {
     LogDebug(QStringLiteral("Moet aanvraag parkeren."));
+    // No other screen's work is pending (BeginVerwerking): all since the
+    // last commit is the request's. The attachments' rows go, and with them
+    // their copies in the subject's folder (their notes' undo).
     db.RollbackRetaining();
-    // The attachments' rows are gone: their copies must not stay behind in
-    // the subject's folder.
-    for (const auto& [naam, document] : FBijlages)
-      if (!document->OpgeslagenBestand().isEmpty() && !TryDeleteFile(document->OpgeslagenBestand()))
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), document->OpgeslagenBestand()));
     // Without a document id the screen reads the message from the row
     // stored at the start; with one it fetches it from the document system.
     const int berichtNr =

@@ -107,6 +107,11 @@ class TExternAanvraagRequest {
   // one.
   void LockSubject();
   [[noreturn]] void RaiseSubjectLockedException(const QString& AndereGebruiker);
+  // Starts every request: refused with a Dutch text inside another
+  // screen's unit, whose pending work a park would take back with the
+  // request's (the request commits on its way); then what is pending is
+  // committed (retaining).
+  void BeginVerwerking();
   // Ends every request: with park reasons the work since the last commit is
   // rolled back and the request parked; the subject is released when this
   // request locked it; the outcome is committed (retaining), together with

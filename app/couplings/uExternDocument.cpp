@@ -18,6 +18,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uBestandNaEenheid.h"
 #include "uLog.h"
 #include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
@@ -237,8 +238,10 @@ void TExternDocument::Registreer(int zaakID, const QString& folder, QString path
     OnthoudNaam(gewenst, path);
     Geclaimd = path;
     FClaimnotitie = notitie;
-    ZavDatabase->RunAfterCommit([notitie, greep] { TryDeleteFile(notitie); });
     VastleggenOpSchijf(folder);
+    BestandNaEenheid(TBestandEffect::Notitie, notitie, TNaEenheid::MetDeCommit);
+    // The hold on the note lasts until the unit ends, whichever way.
+    ZavDatabase->RunAfterCommit([greep] {}, [greep] {});
     TestPoint("TExternDocument.AddToDb.NaNaam");
   };
 

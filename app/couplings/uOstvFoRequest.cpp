@@ -55,7 +55,7 @@ TOstvFoRequest::~TOstvFoRequest() { LogDebug(QStringLiteral("THorecaRequest.Dest
 // --- entry operations ------------------------------------------------------------------
 
 bool TOstvFoRequest::Verwerk(const QString& Naam, bool& KindFlag, const std::function<void()>& Stappen) {
-  ZavDatabase->CommitRetaining();
+  BeginVerwerking();
   LogDebug(Naam);
   KindFlag = true;
   try {

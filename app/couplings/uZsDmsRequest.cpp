@@ -125,7 +125,7 @@ bool TZsDmsRequest::VerwerkAanvraagRetry(const TXmlDocument& Request, TDateTime 
 
 bool TZsDmsRequest::VerwerkAanvraag(const TXmlDocument& Request, const QString& SoapMsg, TDateTime Aanvraagdatum) {
   LogDebug(QStringLiteral("TZsDmsRequest.VerwerkZsDmsAanvraag"));
-  ZavDatabase->CommitRetaining();
+  BeginVerwerking();
   try {
     VerwerkAanvraagAlgemeen(Request, SoapMsg, true, Aanvraagdatum);
     VerwerkObject();

@@ -26,6 +26,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "qvxmllib.h"
+#include "uBestandNaEenheid.h"
 #include "uClock.h"
 #include "uCompat.h"
 #include "uCommitUitkomst.h"
@@ -344,8 +345,10 @@ bool TmodData::KopieerEnRegistreer(int SubjectID, const QString& AFileName,
     ShowError(message);
     return false;
   }
+  // Cut: the source goes with the row's commit, and stays when a screen's
+  // unit the row joined is undone.
   if (TmodZavIniFile::InstellingIsJa(QStringLiteral("knip_externe_documenten"), GetGebiedID(SubjectID)))
-    DeleteFileOrRenameOld(AFileName, true);
+    BestandNaEenheid(TBestandEffect::Knip, AFileName, TNaEenheid::NaEigenCommit);
   return true;
 }
 

@@ -2116,22 +2116,24 @@ void TmodDataParent::SaveBijzonderheden(int SubjectID, const QString& Bijzonderh
   const QString text = SqlEscape(Bijzonderheden.trimmed());
   GlobalLog->AddLog(ltStandard, QStringLiteral("Saving bijzonderheden after makeup ('") + text + QStringLiteral("')"));
   try {
-    const int count = Db().CountRecord(
-        Fmt(QStringLiteral("SELECT COUNT(AANTEKENINGID) FROM AANTEKENING WHERE SUBJECTNR=%d AND NAAM='bijzonderheden'"),
-            SubjectID),
-        ltDebug);
-    if (!text.isEmpty()) {
-      if (count <= 0)
-        InsertAantekening(SubjectID, Now(), GetGebruikerNaam(Gebruikernummer()), QStringLiteral("bijzonderheden"), text);
-      else
-        UpdateAantekening(SubjectID, QStringLiteral("bijzonderheden"), text);
-    } else if (count > 0) {
-      Db().ExecuteSQLStatement(
-          QStringLiteral("DELETE FROM AANTEKENING WHERE NAAM='bijzonderheden' AND SUBJECTNR=") + QString::number(SubjectID));
-    }
-    Db().CommitRetaining();
+    // A failure takes back this note only: what a screen has pending stays.
+    RunOwnWork(Db(), [&] {
+      const int count = Db().CountRecord(
+          Fmt(QStringLiteral("SELECT COUNT(AANTEKENINGID) FROM AANTEKENING WHERE SUBJECTNR=%d AND NAAM='bijzonderheden'"),
+              SubjectID),
+          ltDebug);
+      if (!text.isEmpty()) {
+        if (count <= 0)
+          InsertAantekening(SubjectID, Now(), GetGebruikerNaam(Gebruikernummer()), QStringLiteral("bijzonderheden"), text);
+        else
+          UpdateAantekening(SubjectID, QStringLiteral("bijzonderheden"), text);
+      } else if (count > 0) {
+        Db().ExecuteSQLStatement(
+            QStringLiteral("DELETE FROM AANTEKENING WHERE NAAM='bijzonderheden' AND SUBJECTNR=") + QString::number(SubjectID));
+      }
+      Db().CommitRetaining();
+    });
   } catch (const std::exception&) {
-    Db().RollbackRetaining();
     MessageDlg(QStringLiteral("De aanpassingen in het bijzonderhedenveld zijn niet opgeslagen, een andere gebruiker heeft "
                               "dit veld aangepast terwijl u dit bedrijf had geopend"),
                mtError, MsgButtons({mbOK}));

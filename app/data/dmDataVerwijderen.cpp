@@ -11,6 +11,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uBestandNaEenheid.h"
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uFbBaseDatabase.h"
@@ -65,9 +66,7 @@ void TmodData::DeleteFolderAfterCommit(const QString& Folder) {
   }
   // The rows go with the caller's commit: a rollback brings them back, and
   // then the folder must still be there.
-  Db().RunAfterCommit([Folder] {
-    if (QDir(Folder).exists()) DeleteFilesRecursive(Folder, QStringLiteral("*.*"), true);
-  });
+  BestandNaEenheid(TBestandEffect::Weg, Folder, TNaEenheid::MetDeCommit);
 }
 
 void TmodData::DeleteWholeSubject(int SubjectID, const std::function<void()>& Rows) {
@@ -88,10 +87,7 @@ void TmodData::DeleteWholeSubject(int SubjectID, const std::function<void()>& Ro
       FDeferredFolders = nullptr;
       if (hasRoot) folders.prepend(folder);
       // The folders go once the rows are committed; a rollback keeps them.
-      Db().RunAfterCommit([folders] {
-        for (const QString& f : folders)
-          if (QDir(f).exists()) DeleteFilesRecursive(f, QStringLiteral("*.*"), true);
-      });
+      for (const QString& f : folders) BestandNaEenheid(TBestandEffect::Weg, f, TNaEenheid::MetDeCommit);
     });
   } catch (...) {
     FDeferredFolders = nullptr;
@@ -237,49 +233,47 @@ void TmodData::ForgetPersonen(int ForgetAfterYears) {
   };
   try {
     Db().CommitRetaining();
-    const QString cutoff = SqlDateTimeLiteral(kDialect, AddMonths(-12 * ForgetAfterYears, Now()));
-    TIntegerList maybeForget;
-    const auto forget = [&](const TDataSet& row) {
-      const int persoon = FieldIntDef(row, QStringLiteral("PERSOONNR"), 0);
-      if (maybeForget.IndexOf(persoon) < 0) {
-        maybeForget.Add(persoon);
-        LogDebug(Fmt(QStringLiteral("Add to maybeForget: %d"), persoon));
+    // A failure takes back these deletes only: what a screen has pending stays.
+    RunOwnWork(Db(), [&] {
+      const QString cutoff = SqlDateTimeLiteral(kDialect, AddMonths(-12 * ForgetAfterYears, Now()));
+      TIntegerList maybeForget;
+      const auto forget = [&](const TDataSet& row) {
+        const int persoon = FieldIntDef(row, QStringLiteral("PERSOONNR"), 0);
+        if (maybeForget.IndexOf(persoon) < 0) {
+          maybeForget.Add(persoon);
+          LogDebug(Fmt(QStringLiteral("Add to maybeForget: %d"), persoon));
+        }
+        Db().ExecuteSQLStatement(
+            Fmt(QStringLiteral("delete from ges_rolpersoon where rolnr %s and persoonnr %s and produkttypenr %s and "
+                               "subpersoonnr %s and bedrijfnr %s and ges_bedrijfnr %s and startdd %s and einddd %s"),
+                IntCondition(row, QStringLiteral("ROLNR")), IntCondition(row, QStringLiteral("PERSOONNR")),
+                IntCondition(row, QStringLiteral("PRODUKTTYPENR")), IntCondition(row, QStringLiteral("SUBPERSOONNR")),
+                IntCondition(row, QStringLiteral("BEDRIJFNR")), IntCondition(row, QStringLiteral("GES_BEDRIJFNR")),
+                GetDBDateTimeValue(row, QStringLiteral("STARTDD"), true),
+                GetDBDateTimeValue(row, QStringLiteral("EINDDD"), true)));
+      };
+      TDataSetPtr old = Db().OpenQuery(
+          Fmt(QStringLiteral("select * from ges_rolpersoon where ((startdd < %s) and (einddd is null)) or (einddd < %s)"),
+              cutoff, cutoff));
+      LogDebug(Fmt(QStringLiteral("Found %d records"), old->RecordCount()));
+      if (!old->IsEmpty()) {
+        TDataSetPtr undated =
+            Db().OpenQuery(QStringLiteral("select * from ges_rolpersoon where (startdd is null) and (einddd is null)"));
+        LogDebug(Fmt(QStringLiteral("Found %d records"), undated->RecordCount()));
+        for (undated->First(); !undated->Eof(); undated->Next()) forget(*undated);
       }
-      Db().ExecuteSQLStatement(
-          Fmt(QStringLiteral("delete from ges_rolpersoon where rolnr %s and persoonnr %s and produkttypenr %s and "
-                             "subpersoonnr %s and bedrijfnr %s and ges_bedrijfnr %s and startdd %s and einddd %s"),
-              IntCondition(row, QStringLiteral("ROLNR")), IntCondition(row, QStringLiteral("PERSOONNR")),
-              IntCondition(row, QStringLiteral("PRODUKTTYPENR")), IntCondition(row, QStringLiteral("SUBPERSOONNR")),
-              IntCondition(row, QStringLiteral("BEDRIJFNR")), IntCondition(row, QStringLiteral("GES_BEDRIJFNR")),
-              GetDBDateTimeValue(row, QStringLiteral("STARTDD"), true),
-              GetDBDateTimeValue(row, QStringLiteral("EINDDD"), true)));
-    };
-    TDataSetPtr old = Db().OpenQuery(
-        Fmt(QStringLiteral("select * from ges_rolpersoon where ((startdd < %s) and (einddd is null)) or (einddd < %s)"),
-            cutoff, cutoff));
-    LogDebug(Fmt(QStringLiteral("Found %d records"), old->RecordCount()));
-    if (!old->IsEmpty()) {
-      TDataSetPtr undated =
-          Db().OpenQuery(QStringLiteral("select * from ges_rolpersoon where (startdd is null) and (einddd is null)"));
-      LogDebug(Fmt(QStringLiteral("Found %d records"), undated->RecordCount()));
-      for (undated->First(); !undated->Eof(); undated->Next()) forget(*undated);
-    }
-    for (old->First(); !old->Eof(); old->Next()) forget(*old);
-    old.reset();
-    for (const int persoon : maybeForget)
-      if (Db().CountRecord(Fmt(QStringLiteral("select count(*) from %s where persoonnr = %d"),
-                               QStringLiteral("ges_rolpersoon"), persoon),
-                           ltDebug) == 0 &&
-          Db().CountRecord(
-              Fmt(QStringLiteral("select count(*) from %s where persoonnr = %d"), QStringLiteral("rolpersoon"), persoon),
-              ltDebug) == 0)
-        ReallyDeletePersoon(persoon);
+      for (old->First(); !old->Eof(); old->Next()) forget(*old);
+      old.reset();
+      for (const int persoon : maybeForget)
+        if (Db().CountRecord(Fmt(QStringLiteral("select count(*) from %s where persoonnr = %d"),
+                                 QStringLiteral("ges_rolpersoon"), persoon),
+                             ltDebug) == 0 &&
+            Db().CountRecord(
+                Fmt(QStringLiteral("select count(*) from %s where persoonnr = %d"), QStringLiteral("rolpersoon"), persoon),
+                ltDebug) == 0)
+          ReallyDeletePersoon(persoon);
+    });
   } catch (const std::exception& e) {
     report(e);
-    try {
-      Db().RollbackRetaining();
-    } catch (const std::exception& rollback) {
-      report(rollback);
-    }
   }
 }

@@ -18,6 +18,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uBestandNaEenheid.h"
 #include "uCommitUitkomst.h"
 #include "uDataSet.h"
 #include "uLog.h"
@@ -717,20 +718,15 @@ bool TKopieMetNotitie::Maak(const QString& Bron, const QString& Gewenst, QString
   return true;
 }
 
-void TKopieMetNotitie::Geregistreerd() {
-  if (UnitOpen(*ZavDatabase)) {
-    // Joined a screen's unit: its rows are not committed yet.
-    MetDeCommit();
-    return;
-  }
-  FKopie.clear();
-  FNotitie.Weg();
-}
+void TKopieMetNotitie::Geregistreerd() { Registratie(TNaEenheid::NaEigenCommit); }
 
-void TKopieMetNotitie::MetDeCommit() {
+void TKopieMetNotitie::MetDeCommit() { Registratie(TNaEenheid::MetDeCommit); }
+
+void TKopieMetNotitie::Registratie(TNaEenheid Wanneer) {
   FKopie.clear();
-  if (FNotitie.Geschreven()) ZavDatabase->RunAfterCommit([notitie = FNotitie.Pad()] { TryDeleteFile(notitie); });
+  const QString notitie = FNotitie.Pad();
   FNotitie.Vergeet();
+  BestandNaEenheid(TBestandEffect::Notitie, notitie, Wanneer);
 }
 
 void TKopieMetNotitie::Vervallen() {

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TFbBaseDatabase;
+#include "uBestandNaEenheid.h"
 
 struct TOpslagNotitie {
   QString Bestand;
@@ -195,12 +196,12 @@ class TKopieMetNotitie {
   // Names the transaction the copy's rows are written in now.
   void Eenheid() { FNotitie.Eenheid(); }
   // The rows are committed, or joined a screen's open unit: then the note
-  // goes with that unit's commit, and stays for the next store to decide
-  // when the unit is undone.
+  // goes with that unit's commit, and copy and note go when the unit is
+  // undone (BestandNaEenheid).
   void Geregistreerd();
   // The rows are written in the current transaction, for a caller to
-  // commit: the note goes with that commit, and stays for the next store to
-  // decide when the transaction is rolled back.
+  // commit: the note goes with that commit, and copy and note go when a
+  // rollback takes the rows back.
   void MetDeCommit();
   // No row names the copy: copy and note go.
   void Vervallen();
@@ -209,6 +210,7 @@ class TKopieMetNotitie {
   void Laat() { FNotitie.Laat(); }
 
  private:
+  void Registratie(TNaEenheid Wanneer);
   TToevoegNotitie FNotitie;
   QString FKopie;
 };

@@ -26,6 +26,7 @@
 #include "QvIntlist.h"
 #include "uLog.h"
 #include "uOpslagNotitie.h"
+#include "uSavepointGuard.h"
 
 namespace {
 
@@ -274,12 +275,14 @@ void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db) {
   // still missing then. The version's row is the lock: only a start writes
   // it, and only for a moment.
   const QString lock = QStringLiteral("update dhversie set patchnummer = patchnummer");
-  if (!TryWhileRowsHeld(Db, lock, kGebiedInstellingenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
-    throw Exception(Fmt(QStringLiteral("Een andere start van het programma, op deze of een andere werkplek, maakt de "
-                                       "ontbrekende instellingen van de gebieden aan en is daar na %d seconden nog "
-                                       "niet mee klaar. Start het programma over enkele minuten opnieuw."),
-                        kGebiedInstellingenWachtMs / 1000));
-  try {
+  // Half made, the rows and the lock would stay until the next commit: a
+  // failure takes them back, and only them.
+  RunOwnWork(Db, [&] {
+    if (!TryWhileRowsHeld(Db, lock, kGebiedInstellingenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
+      throw Exception(Fmt(QStringLiteral("Een andere start van het programma, op deze of een andere werkplek, maakt de "
+                                         "ontbrekende instellingen van de gebieden aan en is daar na %d seconden nog "
+                                         "niet mee klaar. Start het programma over enkele minuten opnieuw."),
+                          kGebiedInstellingenWachtMs / 1000));
     TIntegerList instellingen;
     Db.GetIntegerList(QStringLiteral("select instellingid ") + missing + QStringLiteral(" order by 1"), instellingen,
                       false, true, -1);
@@ -293,14 +296,7 @@ void MaakOntbrekendeGebiedInstellingen(TFbBaseDatabase& Db) {
             {gebied * 10000 + instelling, gebied, instelling});
     TestPoint("GebiedInstellingen.VoorVastleggen");
     Db.CommitRetaining();
-  } catch (...) {
-    // Half made, the rows and the lock would stay until the next commit.
-    try {
-      Db.RollbackRetaining();
-    } catch (...) {
-    }
-    throw;
-  }
+  });
 }
 
 bool CreateDatabaseWhenMissing(const TmodZavIniFile& Ini, const QString& ScriptFolder, const QString& TemplateFile) {

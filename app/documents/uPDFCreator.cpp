@@ -16,6 +16,7 @@
 #include "qvdblib.h"
 #include "qvlibFiles.h"
 #include "uChildProcess.h"
+#include "uBestandNaEenheid.h"
 #include "uCommitUitkomst.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -463,13 +464,11 @@ bool TfrmPDFCreator::UpdateDatabase(int DocumentID, const QString& Source, const
                   ExceptionMessage(std::current_exception())));
     return false;
   }
-  // Asked inside a screen's unit, the commit joined it: the note stays for
-  // the next store to decide once that unit's transaction ended, so a
-  // cancel of the unit leaves no PDF behind without its row.
-  if (UnitOpen(*ZavDatabase))
-    FNotitie.Laat();
-  else
-    FNotitie.Weg();
+  // Asked inside a screen's unit, the commit joined it: the note goes with
+  // that unit's commit, and a cancel of the unit takes the PDF along.
+  const QString notitie = FNotitie.Pad();
+  FNotitie.Vergeet();
+  BestandNaEenheid(TBestandEffect::Notitie, notitie, TNaEenheid::NaEigenCommit);
   return true;
 }
 
@@ -524,14 +523,7 @@ bool TfrmPDFCreator::DeleteOriginalIfSoDesired(const QString& Source, const QStr
   // Inside a screen's unit the rows naming the PDF are not committed yet: the
   // original goes with that unit's commit, so its cancel leaves the rows
   // pointing at a file that is still there.
-  if (UnitOpen(*ZavDatabase)) {
-    const QString file = FBasePath + Source;
-    ZavDatabase->RunAfterCommit([file] {
-      if (!QFile::remove(file)) GlobalLog->AddLogFmt(ltError, QStringLiteral("Wissen originele file (%s) niet gelukt."), {file});
-    });
-    return true;
-  }
-  if (!QFile::remove(FBasePath + Source)) {
+  if (!BestandNaEenheid(TBestandEffect::Weg, FBasePath + Source, TNaEenheid::NaEigenCommit)) {
     ShowError(Fmt("Wissen originele file (%s) niet gelukt.", Source));
     return false;
   }

@@ -10,6 +10,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
+#include "uBestandNaEenheid.h"
 #include "uFbLockWait.h"
 #include "uLog.h"
 #include "uNotify.h"
@@ -218,7 +219,9 @@ void TTekstProduktie::Registreer(const QString& Document) {
     }
     throw;
   }
-  TryDeleteFile(notitie);
+  // Inside a screen's unit the row only joined it: the note goes with that
+  // unit's commit, and letter and note go with its cancel.
+  BestandNaEenheid(TBestandEffect::Notitie, notitie, TNaEenheid::NaEigenCommit);
   Geregistreerd(FDocumentID, DoelDocument());
 }
 

@@ -24,6 +24,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uBestandNaEenheid.h"
 #include "uControlsX.h"
 #include "uDataCase.h"
 #include "uDataInspector.h"
@@ -337,11 +338,7 @@ void HaalPrintWeg(QList<TXmlNode>& Nodes) {
 // not at all when it is cancelled), unless another row (a permit's, an
 // annex's) names it.
 void BriefBestandVervalt(const QString& Bestand) {
-  if (BestandGenoemd(Bestand)) return;
-  ZavDatabase->RunAfterCommit([Bestand] {
-    if (QFileInfo::exists(Bestand) && !TryDeleteFile(Bestand))
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), Bestand));
-  });
+  BestandNaEenheid(TBestandEffect::Vervallen, Bestand, TNaEenheid::MetDeCommit);
 }
 
 QString Namen(const QStringList& Bestanden) {

@@ -107,67 +107,72 @@ void TStapVerwerker::ApplyStepResults(const TStapUitkomst& U) {
   const bool done = r == QLatin1String("done");
   if (r != QLatin1String("cancel")) {
     FirstStapZaakID = -1;
-    if (done) ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesID));
-    ExecutePreAssignments(U.Assignment);
+    // The step's own writes since the first commit: a failure takes back
+    // those only (what a screen has pending stays) and the rest still runs.
+    bool voorwerk = true;
     try {
-      ZavDatabase->ExecuteSQLStatement(
-          Fmt(QStringLiteral("UPDATE SUBJECT SET MELDING = NULL WHERE SUBJECTID = %d"), SubjectID));
-      ZavDatabase->ExecuteSQLStatement(
-          Fmt(QStringLiteral("DELETE FROM STATE WHERE ENTITY=%d AND PROCESNR=%d AND EDGENR IN (SELECT EDGEID FROM EDGE "
-                             "WHERE ENDSTEPNR=%d)"),
-              SubjectID, ProcesID, U.StepID));
-      struct TEdge {
-        int EdgeID, Typ, Deadline;
-        QString Code, Condition;
-      };
-      QList<TEdge> edges;
-      {
-        TDataSetPtr query =
-            ZavDatabase->OpenQuery(Fmt(QStringLiteral("select * from edge where startstepnr=%d"), U.StepID));
-        for (; !query->Eof(); query->Next())
-          edges << TEdge{query->FieldByName(QStringLiteral("EDGEID")).AsInteger(),
-                         query->FieldByName(QStringLiteral("PROCESTYPENR")).AsInteger(),
-                         query->FieldByName(QStringLiteral("DEADLINE")).AsInteger(),
-                         query->FieldByName(QStringLiteral("CODE")).AsString(),
-                         query->FieldByName(QStringLiteral("CONDITION")).AsString()};
-      }
-      const QString w = U.WorkFlowResult.toUpper();
-      for (const TEdge& edge : edges) {
+      RunOwnWork(*ZavDatabase, [&] {
+        if (done) ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from state where procesnr=%d"), ProcesID));
+        ExecutePreAssignments(U.Assignment);
+        voorwerk = false;
         ZavDatabase->ExecuteSQLStatement(
-            Fmt(QStringLiteral("delete from state where procesnr = %d and edgenr in (select edgeid from edge where "
-                               "startstepnr is null and groep = %d and procestypenr=%d)"),
-                ProcesID, U.Groep, edge.Typ));
-        QString c = edge.Condition.toUpper();
-        bool match;
-        if (c.contains(QLatin1Char('*'))) {
-          c.remove(QLatin1Char('*'));
-          match = !c.isEmpty() && w.contains(c);
-        } else if (c.contains(QLatin1Char('&'))) {
-          EncloseInChar(c, QLatin1Char('&'));
-          match = c.isEmpty() || c.contains(QLatin1Char('&') + w + QLatin1Char('&'));
-        } else {
-          EncloseInChar(c, QLatin1Char(':'));
-          match = c.isEmpty() || c.contains(QLatin1Char(':') + w + QLatin1Char(':'));
+            Fmt(QStringLiteral("UPDATE SUBJECT SET MELDING = NULL WHERE SUBJECTID = %d"), SubjectID));
+        ZavDatabase->ExecuteSQLStatement(
+            Fmt(QStringLiteral("DELETE FROM STATE WHERE ENTITY=%d AND PROCESNR=%d AND EDGENR IN (SELECT EDGEID FROM EDGE "
+                               "WHERE ENDSTEPNR=%d)"),
+                SubjectID, ProcesID, U.StepID));
+        struct TEdge {
+          int EdgeID, Typ, Deadline;
+          QString Code, Condition;
+        };
+        QList<TEdge> edges;
+        {
+          TDataSetPtr query =
+              ZavDatabase->OpenQuery(Fmt(QStringLiteral("select * from edge where startstepnr=%d"), U.StepID));
+          for (; !query->Eof(); query->Next())
+            edges << TEdge{query->FieldByName(QStringLiteral("EDGEID")).AsInteger(),
+                           query->FieldByName(QStringLiteral("PROCESTYPENR")).AsInteger(),
+                           query->FieldByName(QStringLiteral("DEADLINE")).AsInteger(),
+                           query->FieldByName(QStringLiteral("CODE")).AsString(),
+                           query->FieldByName(QStringLiteral("CONDITION")).AsString()};
         }
-        if (!match) continue;
-        TDateTime deadline = DeadlineFromDays(edge.Deadline);
-        deadline = DeadlineFromSetDeadline(U.SetDeadline, edge.Code, deadline);
-        StripLabelChars(c);
-        const QString text =
-            (ZavDatabase->GetText(Fmt(QStringLiteral("SELECT DESCRIPTION FROM STEP WHERE STEPID=%d"), U.StepID)) +
-             QStringLiteral(" (") + Gebruiker() + QLatin1Char(')'))
-                .left(150);
-        ZavDatabase->ExecuteSQLStatement(
-            Fmt(QStringLiteral("insert into state(stateid, edgenr, executed, executed_ts, deadline, set_ts, entity, "
-                               "procesnr, edgecondition, lastresult) values (%s, %d, null, null, %s, %s, %d, %d, '%s', "
-                               "'%s')"),
-                SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase), edge.EdgeID, Ts(deadline), Ts(Now()),
-                SubjectID, ProcesID, SqlEscape(c), SqlEscape(U.WorkFlowResult)));
-        History(ProcesID, deadline, text, edge.Code);
-      }
+        const QString w = U.WorkFlowResult.toUpper();
+        for (const TEdge& edge : edges) {
+          ZavDatabase->ExecuteSQLStatement(
+              Fmt(QStringLiteral("delete from state where procesnr = %d and edgenr in (select edgeid from edge where "
+                                 "startstepnr is null and groep = %d and procestypenr=%d)"),
+                  ProcesID, U.Groep, edge.Typ));
+          QString c = edge.Condition.toUpper();
+          bool match;
+          if (c.contains(QLatin1Char('*'))) {
+            c.remove(QLatin1Char('*'));
+            match = !c.isEmpty() && w.contains(c);
+          } else if (c.contains(QLatin1Char('&'))) {
+            EncloseInChar(c, QLatin1Char('&'));
+            match = c.isEmpty() || c.contains(QLatin1Char('&') + w + QLatin1Char('&'));
+          } else {
+            EncloseInChar(c, QLatin1Char(':'));
+            match = c.isEmpty() || c.contains(QLatin1Char(':') + w + QLatin1Char(':'));
+          }
+          if (!match) continue;
+          TDateTime deadline = DeadlineFromDays(edge.Deadline);
+          deadline = DeadlineFromSetDeadline(U.SetDeadline, edge.Code, deadline);
+          StripLabelChars(c);
+          const QString text =
+              (ZavDatabase->GetText(Fmt(QStringLiteral("SELECT DESCRIPTION FROM STEP WHERE STEPID=%d"), U.StepID)) +
+               QStringLiteral(" (") + Gebruiker() + QLatin1Char(')'))
+                  .left(150);
+          ZavDatabase->ExecuteSQLStatement(
+              Fmt(QStringLiteral("insert into state(stateid, edgenr, executed, executed_ts, deadline, set_ts, entity, "
+                                 "procesnr, edgecondition, lastresult) values (%s, %d, null, null, %s, %s, %d, %d, '%s', "
+                                 "'%s')"),
+                  SqlNextIdExpr(QStringLiteral("GEN_STATEID"), 1, dtInterbase), edge.EdgeID, Ts(deadline), Ts(Now()),
+                  SubjectID, ProcesID, SqlEscape(c), SqlEscape(U.WorkFlowResult)));
+          History(ProcesID, deadline, text, edge.Code);
+        }
+      });
     } catch (const std::exception& e) {
-      // The step's own writes since the first commit go; the rest still runs.
-      ZavDatabase->RollbackRetaining();
+      if (voorwerk) throw;
       const QString text = ExceptionMessage(e);
       GlobalLog->AddLog(ltError, text);
       ShowError(text);

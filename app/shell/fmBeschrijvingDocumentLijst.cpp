@@ -20,6 +20,7 @@
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibWindows.h"
+#include "uBestandNaEenheid.h"
 #include "uCompat.h"
 #include "uNotify.h"
 #include "uShellServices.h"
@@ -124,7 +125,6 @@ void TsfmBeschrijvingDocumentLijst::Initialize() {
   if (!FInitialized) {
     FSortKolom = 0;
     FInitialized = true;
-    FDeleteLijst.clear();
     {
       const QSignalBlocker blocker(cbxProduktType);
       cbxProduktType->clear();
@@ -309,20 +309,13 @@ void TsfmBeschrijvingDocumentLijst::mnuDeleteDocumentClick() {
   ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from documentbeschrijving where naam = '%s' and gebiednr = %d"),
                                        SqlEscape(naam), FHuidigGebied));
   delete line;
-  FDeleteLijst.append(file.isEmpty() ? path : file);
+  // The template's file goes with the screen's commit; its rollback brings
+  // the row back, and the file stays.
+  BestandNaEenheid(TBestandEffect::Weg, file.isEmpty() ? path : file, TNaEenheid::MetDeCommit);
   ShowSelection();
 }
 
-void TsfmBeschrijvingDocumentLijst::VeegBestanden() {
-  if (!FInitialized) return;
-  while (!FDeleteLijst.isEmpty()) {
-    const QString path = FDeleteLijst.takeFirst();
-    if (QFile::exists(path)) QFile::remove(path);
-  }
-}
-
 void TsfmBeschrijvingDocumentLijst::AfterRollback() {
-  FDeleteLijst.clear();
   FGeregistreerd = false;
   if (FInitialized) UpdateDocumentLijst();
 }
@@ -330,5 +323,4 @@ void TsfmBeschrijvingDocumentLijst::AfterRollback() {
 void TsfmBeschrijvingDocumentLijst::Finalize() {
   if (!FInitialized) return;
   cbxProduktType->disconnect(this);
-  FDeleteLijst.clear();
 }

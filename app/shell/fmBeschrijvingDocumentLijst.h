@@ -29,17 +29,12 @@ class TsfmBeschrijvingDocumentLijst : public QWidget {
   // Refills the list for the chosen product type, the area and the sort
   // column.
   void UpdateDocumentLijst();
-  // Deletes the files of the templates deleted since the last call; the
-  // screen calls it after its commits.
-  void VeegBestanden();
-  // The screen's work was rolled back: forgets the files to delete (their
-  // rows came back), registers again at the next showing and lists what is
-  // stored now.
+  // The screen's work was rolled back: registers again at the next showing
+  // and lists what is stored now.
   void AfterRollback();
   void Finalize();
   int HuidigGebied() const { return FHuidigGebied; }
   void SetHuidigGebied(int Value) { FHuidigGebied = Value; }
-  const QStringList& DeleteLijst() const { return FDeleteLijst; }
   bool Initialized() const { return FInitialized; }
 
   void lstvDocumentenColumnClick(int Column);
@@ -73,7 +68,6 @@ class TsfmBeschrijvingDocumentLijst : public QWidget {
   bool FInitialized = false;
   bool FGeregistreerd = false;
   int FSortKolom = 0;
-  QStringList FDeleteLijst;
   int FLastItemIndex = -1;
   int FHuidigGebied = 1;
 };

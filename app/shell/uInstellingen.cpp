@@ -48,6 +48,7 @@
 #include "uLog.h"
 #include "uNotify.h"
 #include "uNumEdit.h"
+#include "uSavepointGuard.h"
 #include "uShellServices.h"
 #include "uStringObjectList.h"
 #include "uZavAssert.h"
@@ -423,22 +424,17 @@ void TfrmInstellingen::Initialize() {
 
   try {
     db.CommitRetaining();
-    if (db.GetInteger(QStringLiteral("select patchnummer from dhversie"), -1) < 0) {
-      db.ExecuteSQLStatement(QStringLiteral("update dhversie set patchnummer=0"));
-      db.CommitRetaining();
-    }
+    // A failure takes back this repair only: what a screen has pending stays.
+    RunOwnWork(db, [&] {
+      if (db.GetInteger(QStringLiteral("select patchnummer from dhversie"), -1) < 0) {
+        db.ExecuteSQLStatement(QStringLiteral("update dhversie set patchnummer=0"));
+        db.CommitRetaining();
+      }
+    });
   } catch (...) {
     const QString report = ExceptionReportText(QStringLiteral("TfrmInstellingen.Initialize"), std::current_exception());
     GlobalLog->AddLog(ltError, report);
     ShowError(report);
-    try {
-      db.RollbackRetaining();
-    } catch (...) {
-      const QString rollback =
-          ExceptionReportText(QStringLiteral("TfrmInstellingen.Initialize"), std::current_exception());
-      GlobalLog->AddLog(ltError, rollback);
-      ShowError(rollback);
-    }
   }
   FUnsavedChanges = false;
 
@@ -924,10 +920,6 @@ void TfrmInstellingen::AfterRollback() {
   sfmBeschrijvingDocumentLijst1->AfterRollback();
 }
 
-void TfrmInstellingen::AfterCommit() { VeegBestanden(); }
-
-void TfrmInstellingen::VeegBestanden() { sfmBeschrijvingDocumentLijst1->VeegBestanden(); }
-
 void TfrmInstellingen::cmdOKClick(bool Sluiten) {
   // Another workstation may have taken the user's administrator status
   // while the screen was open: nothing is saved then.
@@ -936,7 +928,6 @@ void TfrmInstellingen::cmdOKClick(bool Sluiten) {
   ZavDatabase->CommitRetaining();
   if (FEigenWerk) FEigenWerk->Committed();
   FEigenWerk.reset();
-  AfterCommit();
   ShowInformation(QStringLiteral("Instellingen opgeslagen"));
   tvInstellingenChange();
   if (Sluiten)
@@ -955,7 +946,6 @@ void TfrmInstellingen::cmdCancelClick() {
       ZavDatabase->CommitRetaining();
       if (FEigenWerk) FEigenWerk->Committed();
       FEigenWerk.reset();
-      AfterCommit();
     } else if (answer == mrNo) {
       EigenWerkOngedaan();
     } else {

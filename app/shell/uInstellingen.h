@@ -151,9 +151,6 @@ class TfrmInstellingen : public QDialog {
   // Runs after every rollback of the screen ("Sl&uiten" No or without
   // changes): pages that hold rows in memory drop or reload them.
   void AfterRollback();
-  // Runs after every commit of the screen: the letter templates deleted
-  // since are removed from disk.
-  void AfterCommit();
 
   // --- export, import, copy --------------------------------------------------
   void mnuExportClick();
@@ -268,7 +265,6 @@ class TfrmInstellingen : public QDialog {
   QTreeWidgetItem* FindGroup(const QString& Naam);
   void PasTermijnenAan(const QString& Naam, const QString& Waarde);
   void FocusChanged(QWidget* Old, QWidget* Now);
-  void VeegBestanden();
   bool SettingPageShowing() const;
   void KopieerGroepNaarGebieden(int GroepID);
   void KopieerLegesNaarGebieden();

@@ -243,7 +243,6 @@ void TfrmInstellingen::mnuImportClick() {
     FEigenWerk->Committed();
     BeginEigenWerk();
   }
-  AfterCommit();
   ClearVoorwaardeFrames();
   ZavDatabase->Refresh();
   sfmLeges1->Finalize();

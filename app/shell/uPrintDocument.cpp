@@ -5,6 +5,7 @@
 #include "dmXmlMotorHelper.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSavepointGuard.h"
 #include "uTekstProduktie.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
@@ -119,22 +120,19 @@ void TPrintDocument::Generate() {
   }
 
   ZavDatabase->CommitRetaining();
-  bool teruggekeerd = true;
+  // A production that returned registered what it made (the letter's row,
+  // its number and links; a failed letter's own row was already undone
+  // inside production): it stays in the dossier. Only a production that
+  // raised has what it left uncommitted undone, and only that: what a
+  // screen has pending stays.
   try {
-    produktie.GenerateDocument(Document);
+    RunOwnWork(*ZavDatabase, [&] { produktie.GenerateDocument(Document); });
   } catch (...) {
-    teruggekeerd = false;
     const QString message = ExceptionMessage(std::current_exception());
     GlobalLog->AddLog(ltError, message);
     ShowError(QStringLiteral("Programma zei: ") + QLatin1Char('\r') + message);
     ShowError(QStringLiteral("Helaas kon het document niet gemaakt worden, het programma gaat desondanks door"));
+    return;
   }
-  // A production that returned registered what it made (the letter's row,
-  // its number and links; a failed letter's own row was already undone
-  // inside production): it stays in the dossier. Only a production that
-  // raised has what it left uncommitted undone.
-  if (teruggekeerd)
-    ZavDatabase->CommitRetaining();
-  else
-    ZavDatabase->RollbackRetaining();
+  ZavDatabase->CommitRetaining();
 }

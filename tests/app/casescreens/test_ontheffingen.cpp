@@ -263,6 +263,43 @@ TEST_F(OntheffingenTest, TypeDialogAddsRenamesAndRefusesATypeInUse) {
   EXPECT_EQ(d.lbxTypen->count(), 0);
 }
 
+// The types added or deleted from the exemption dialog are that dialog's
+// own: its cancel takes them back, its OK keeps them with the exemption.
+TEST_F(OntheffingenTest, TypesChangedFromTheExemptionDialogGoWithItsCancelAndStayWithItsOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Annuleren");
+    Exec(QStringLiteral("delete from ontheffing"));
+    Exec(QStringLiteral("delete from typeontheffing"));
+    AddType(QStringLiteral("Oud"));
+    ZavDatabase->CommitRetaining();
+    WhenModal<TfrmAddOntheffing>([&](TfrmAddOntheffing* d) {
+      WhenModal<TfrmTypeOntheffing>([&](TfrmTypeOntheffing* t) {
+        t->cmdToevoegenClick();
+        t->txtBeschrijving->setText(QStringLiteral("Nieuw"));
+        t->cmdOKClick();
+        t->lbxTypen->setCurrentRow(0);
+        ASSERT_EQ(t->lbxTypen->currentItem()->text(), QStringLiteral("Oud"));
+        t->cmdVerwijderenClick();
+        t->cmdSluiten->click();
+      });
+      d->cmdType->click();
+      ASSERT_EQ(d->cbxOntheffingType->count(), 1);
+      EXPECT_EQ(d->cbxOntheffingType->currentText(), QStringLiteral("Nieuw"));
+      d->txtRegistratieNummer->setText(QStringLiteral("R-1"));
+      (ok ? d->cmdOK : d->cmdAnnuleren)->click();
+    });
+    FFrame->cmdToevoegenClick();
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from ontheffing o join typeontheffing t on t.typeontheffingid = "
+                                   "o.typeontheffingnr where t.beschrijving = 'Nieuw'")),
+              ok ? 1 : 0);
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from typeontheffing where beschrijving = '%1'")
+                               .arg(ok ? QStringLiteral("Nieuw") : QStringLiteral("Oud"))),
+              1);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from typeontheffing")), 1);
+  }
+}
+
 TEST_F(OntheffingenTest, OpensTheDocumentFromTheSubjectFolderOrTheDocumentSystem) {
   QTemporaryDir doel;
   SetSetting(QStringLiteral("doelbestanden"), doel.path());

@@ -276,15 +276,22 @@ TEST_F(FinalAnswersTest, ALetterChangedSinceItWasMadeStaysAndIsNamed) {
       << FNotes->Texts().join(QLatin1Char('|')).toStdString();
 }
 
-// A step that ends inside another screen's unit: the letter of the answer
-// taken back loses its row with that unit, and its file only with the
-// unit's commit; the unit cancelled, row and file are back as they were.
+// The road that removes a letter's file when its answer is taken back, run
+// as the table of test_app_unitfiles runs every other such road: the step
+// ends inside another screen's unit that is then committed, inside one that
+// is then undone, and outside any unit. The letter of the answer taken back
+// loses its row with the unit and its file only with the unit's commit; the
+// unit undone, row and file are back as they were. After each, every row
+// names a file that is there and every file is named by one row.
 TEST_F(FinalAnswersTest, ALetterTakenBackGoesWithTheUnitTheStepEndsIn) {
+  enum TEinde { eVastgelegd, eTeruggedraaid, eBuiten };
   EchteBrieven();
   SetModel(10, QStringLiteral("keuzebrief"));
   Frame().show();
-  for (const bool vastleggen : {false, true}) {
-    SCOPED_TRACE(vastleggen);
+  for (const TEinde einde : {eVastgelegd, eTeruggedraaid, eBuiten}) {
+    SCOPED_TRACE(einde == eVastgelegd      ? "inside a unit committed"
+                 : einde == eTeruggedraaid ? "inside a unit undone"
+                                           : "outside any unit");
     Frame().CreateListOfPossibleSteps();
     const qsizetype eerder = FOpener->Opened.size();
     Run(100);
@@ -298,7 +305,11 @@ TEST_F(FinalAnswersTest, ALetterTakenBackGoesWithTheUnitTheStepEndsIn) {
     const QString toekenning = FOpener->Opened[eerder];
     const QString rij =
         QStringLiteral("select count(*) from document where pad = '%1'").arg(QFileInfo(toekenning).fileName());
-    {
+    if (einde == eBuiten) {
+      Frame().cmdVolgendeClick();
+      Wait();
+      EXPECT_EQ(Frame().Engine(), nullptr);
+    } else {
       TSavepointGuard eenheid(*ZavDatabase);
       Frame().cmdVolgendeClick();
       Wait();
@@ -306,13 +317,22 @@ TEST_F(FinalAnswersTest, ALetterTakenBackGoesWithTheUnitTheStepEndsIn) {
       EXPECT_TRUE(eenheid.StillOwn());
       EXPECT_EQ(Count(rij), 0);
       EXPECT_TRUE(QFileInfo::exists(toekenning));
-      if (vastleggen)
+      if (einde == eVastgelegd)
         eenheid.Commit();
       else
         eenheid.Rollback();
     }
-    EXPECT_EQ(CommittedInt(rij), vastleggen ? 0 : 1);
-    EXPECT_EQ(QFileInfo::exists(toekenning), !vastleggen);
+    const bool terug = einde == eTeruggedraaid;
+    EXPECT_EQ(CommittedInt(rij), terug ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(toekenning), terug);
+    // Dossier() says a file named by other than one row, and rows naming no file.
+    for (const QString& regel : Dossier()) EXPECT_FALSE(regel.contains(QLatin1String("rijen"))) << regel.toStdString();
+    // Nothing of the road waits for a later commit.
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(QFileInfo::exists(toekenning), terug);
+    // The step ended for good: the next run starts it again.
+    if (!terug) AddState(FMain, 100);
+    ZavDatabase->CommitRetaining();
   }
 }
 

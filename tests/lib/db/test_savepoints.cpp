@@ -1,6 +1,7 @@
 // Savepoints inside the one long transaction, and the guard that undoes a
 // multi-statement write that fails part way; embedded and through a server.
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
@@ -128,22 +129,123 @@ TEST_P(Savepoints, NestedGuardsUndoOnlyTheirOwnLevel) {
 }
 
 // A commit while a guard is open would store the guard's unfinished work:
-// it joins the guard instead, and goes with its rollback or its commit.
+// it joins the guard instead, and goes with its rollback or its commit. A
+// refresh is such a commit too.
 TEST_P(Savepoints, ACommitInsideTheGuardJoinsItAndGoesWithItsRollbackOrCommit) {
-  for (const bool keep : {false, true}) {
-    SCOPED_TRACE(keep);
-    TSavepointGuard guard(db());
-    Insert(keep ? 11 : 1);
+  const std::pair<const char*, void (TFbBaseDatabase::*)()> commits[] = {
+      {"CommitRetaining", &TFbBaseDatabase::CommitRetaining}, {"Refresh", &TFbBaseDatabase::Refresh}};
+  int nr = 0;
+  for (const auto& [naam, commit] : commits)
+    for (const bool keep : {false, true}) {
+      SCOPED_TRACE(std::string(naam) + (keep ? " kept" : " undone"));
+      const QList<int> voor = Values(*other);
+      TSavepointGuard guard(db());
+      Insert(++nr);
+      (db().*commit)();
+      EXPECT_TRUE(guard.StillOwn());
+      EXPECT_EQ(Values(*other), voor);
+      Insert(++nr);
+      if (keep)
+        guard.Commit();
+      else
+        guard.Rollback();
+      EXPECT_EQ(Values(*other), keep ? voor + QList<int>({nr - 1, nr}) : voor);
+    }
+  EXPECT_EQ(db().SavepointDepth(), 0);
+}
+
+// Work queued to follow the pending rows runs after the commit that stores
+// them, its undo after the rollback that takes them back (a unit's or the
+// transaction's), and neither when the commit's outcome is not known.
+TEST_P(Savepoints, WorkAfterTheCommitIsUndoneByTheRollbackThatTakesItsRowsBack) {
+  struct TEinde {
+    const char* Naam;
+    std::function<void(TSavepointGuard&)> Eind;
+    QString Verwacht;
+  };
+  static TFbBaseDatabase* database = nullptr;
+  database = &db();
+  const TEinde einden[] = {
+      {"unit committed", [](TSavepointGuard& g) { g.Commit(); }, QStringLiteral("vast")},
+      {"unit undone", [](TSavepointGuard& g) { g.Rollback(); }, QStringLiteral("terug")},
+      {"transaction rolled back", [](TSavepointGuard&) { database->RollbackRetaining(); }, QStringLiteral("terug")},
+      {"transaction rolled back anew", [](TSavepointGuard&) { database->Rollback(); }, QStringLiteral("terug")},
+      {"answer lost",
+       [](TSavepointGuard& g) {
+         TestPointHook = [](const char* Point) {
+           if (qstrcmp(Point, "CommitRetaining.NaCommit") == 0) throw Exception(QStringLiteral("verbinding weg"));
+         };
+         EXPECT_ANY_THROW(g.Commit());
+         TestPointHook = nullptr;
+       },
+       QString()},
+  };
+  int nr = 0;
+  for (const TEinde& einde : einden) {
+    SCOPED_TRACE(einde.Naam);
+    QString gedaan;
+    {
+      TSavepointGuard buiten(db());
+      Insert(++nr);
+      {
+        TSavepointGuard binnen(db());
+        db().RunAfterCommit([&] { gedaan += QStringLiteral("vast"); }, [&] { gedaan += QStringLiteral("terug"); });
+        binnen.Release();
+      }
+      EXPECT_EQ(gedaan, QString());
+      einde.Eind(buiten);
+    }
     db().CommitRetaining();
-    EXPECT_TRUE(guard.StillOwn());
-    EXPECT_EQ(Values(*other), QList<int>{});
-    Insert(keep ? 12 : 2);
-    if (keep)
-      guard.Commit();
-    else
-      guard.Rollback();
-    EXPECT_EQ(Values(*other), keep ? (QList<int>{11, 12}) : (QList<int>{}));
+    EXPECT_EQ(gedaan, einde.Verwacht);
   }
+  // A guard set after the work was queued leaves it to the unit around.
+  QString gedaan;
+  db().RunAfterCommit([&] { gedaan += QStringLiteral("vast"); }, [&] { gedaan += QStringLiteral("terug"); });
+  {
+    TSavepointGuard later(db());
+    later.Rollback();
+  }
+  EXPECT_EQ(gedaan, QString());
+  db().CommitRetaining();
+  EXPECT_EQ(gedaan, QStringLiteral("vast"));
+  // Work after a refresh's commit that reads runs in the transaction the
+  // connection goes on with, not in one left open beside it.
+  db().RunAfterCommit([&] { Values(db()); });
+  db().Refresh();
+  EXPECT_EQ(db().GetInteger(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = "
+                                           "current_connection"),
+                            -1),
+            1);
+}
+
+// A road's own work that fails takes back that work only: inside a
+// screen's unit the screen's pending row stays; outside any unit what the
+// work committed on its way stays and the rest goes.
+TEST_P(Savepoints, OwnWorkThatFailsTakesBackItsOwnRowsOnly) {
+  const auto werk = [&](int Eerste, bool Tussendoor) {
+    Insert(Eerste);
+    if (Tussendoor) db().CommitRetaining();
+    Insert(Eerste + 1);
+    throw Exception(QStringLiteral("werk mislukt"));
+  };
+  {
+    TSavepointGuard scherm(db());
+    Insert(1);
+    EXPECT_THROW(RunOwnWork(db(), [&] { werk(10, true); }), Exception);
+    EXPECT_TRUE(scherm.StillOwn());
+    EXPECT_EQ(Values(db()), QList<int>{1});
+    scherm.Commit();
+  }
+  EXPECT_EQ(Values(*other), QList<int>{1});
+  Insert(2);  // pending outside any unit
+  EXPECT_THROW(RunOwnWork(db(), [&] { werk(20, false); }), Exception);
+  EXPECT_EQ(Values(db()), (QList<int>{1, 2}));
+  EXPECT_THROW(RunOwnWork(db(), [&] { werk(30, true); }), Exception);
+  EXPECT_EQ(Values(*other), (QList<int>{1, 2, 30}));
+  EXPECT_EQ(Values(db()), (QList<int>{1, 2, 30}));
+  RunOwnWork(db(), [&] { Insert(40); });
+  db().CommitRetaining();
+  EXPECT_EQ(Values(*other), (QList<int>{1, 2, 30, 40}));
   EXPECT_EQ(db().SavepointDepth(), 0);
 }
 
