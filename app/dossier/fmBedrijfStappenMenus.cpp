@@ -158,9 +158,9 @@ void TsfmBedrijfStappen::mnuForceeraanvraagClick() {
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u het proces ") + naam +
                     QStringLiteral(" wilt forceren naar aanvraag?")))
     return;
-  // The menu gives it no right of its own; a view-only user, as he is
-  // stored now, writes nothing.
-  ControleerNietInkijk();
+  // Debug mode shows the menu and gives no right of its own: forcing a
+  // process back is the administrator's, as he is stored now.
+  ControleerBeheerder();
   if (modDataParent->IsInAanvraag(FSubjectID, false) == -1) {
     ZavDatabase->ExecuteSQLStatement(
         Fmt(QStringLiteral("UPDATE SUBJECT SET ORG_NAAM = NAAM, ORG_TELEFOON = TELEFOONNUMMER, ORG_CONTACTPERSOON = "

@@ -12,6 +12,7 @@
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uExceptions.h"
 #include "uLog.h"
@@ -152,6 +153,9 @@ void TfrmFailedDocs::cmdDeleteClick() {
 void TfrmFailedDocs::cmdPrintClick() {
   const int index = lbxDocuments->currentRow();
   if (index < 0 || index >= FFileList.size()) return;
+  // The letter is registered in the dossier: a view-only user, as he is
+  // stored now, produces none.
+  ControleerNietInkijk();
   const QString file = FFileList[index];
   if (QFileInfo::exists(file)) ProduceerOpnieuw(file);
   VulDocumentenLijst();

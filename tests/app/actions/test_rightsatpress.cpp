@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <functional>
 
@@ -36,6 +37,7 @@
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
+#include "uZoekPersoon.h"
 #include "fmZoekScherm.h"
 
 namespace {
@@ -46,8 +48,9 @@ QString Instelling(const char* naam) {
   return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(QLatin1String(naam));
 }
 
-// The right another workstation takes from the logged-in administrator.
-enum class TRecht { Beheerder, Inkijk };
+// The right another workstation takes from the logged-in administrator:
+// demoted, made view-only, his codes withdrawn.
+enum class TRecht { Beheerder, Inkijk, Codes };
 
 class RightsAtPressTest : public ActionsTest {
  protected:
@@ -81,6 +84,20 @@ class RightsAtPressTest : public ActionsTest {
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (51, 'Oud')"));
     Exec(QStringLiteral("update subject set subjectsoortnr = 51, subjectsoort = 'Oud' where subjectid = 106"));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Noord')"));
+    // The product's start edge, whose workflow the administrator holds a
+    // code for; a second department and subject kind to go, persons to
+    // merge and to delete.
+    Exec(QStringLiteral("insert into step (stepid, code, workflow) values (50, 'intake', 'dh0.mdlwf')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (60, 1, null, 50, "
+                        "'edge_dh_start')"));
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (3, 'dh0.mdlwf', 1)"));
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (9, 2, 'Ook weg')"));
+    Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (52, 'Ouder')"));
+    Exec(QStringLiteral("update subject set subjectsoortnr = 52, subjectsoort = 'Ouder' where subjectid = 105"));
+    for (const char* naam : {"Tweeling", "Tweeling", "Weg"})
+      Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (gen_id(gen_persoonid, 1), "
+                          "'%1', '333444555')")
+               .arg(QLatin1String(naam)));
     // Two fee periods of the settings screen's fees page.
     for (const char* vanaf : {"2023-01-01", "2024-01-01"})
       Exec(QStringLiteral("insert into legesw (legeswid, produkttypenr, apvmodulenr, soortleges, vanaf, gebiednr, "
@@ -216,6 +233,42 @@ class RightsAtPressTest : public ActionsTest {
   void SluitInstellingen() {
     if (frmInstellingen->UnsavedChanges()) FNotes->Answer(mrNo);
     RunHandler([] { frmInstellingen->cmdCancelClick(); });
+  }
+
+  // Druk with area 1's setting Naam at "nee", as it was set back to "ja"
+  // afterwards: the screen is open to every user who is not view-only.
+  template <typename F>
+  auto MetNee(const char* Naam, F Druk) {
+    return [this, Naam, Druk](const std::function<void()>& neem, const std::function<void()>& later) {
+      SetSetting(QLatin1String(Naam), QStringLiteral("nee"));
+      const auto terug = qScopeGuard([this, Naam] { SetSetting(QLatin1String(Naam), QStringLiteral("ja")); });
+      Druk(neem, later);
+    };
+  }
+  // Druk in debug mode, switched off again afterwards.
+  template <typename F>
+  static auto InDebug(F Druk) {
+    return [Druk](const std::function<void()>& neem, const std::function<void()>& later) {
+      const auto zet = [](bool aan) {
+        modData->SetDebugMode(aan);
+        modDataParent->SetDebugMode(aan);
+        frmMain->UpdateActions();
+      };
+      zet(true);
+      const auto uit = qScopeGuard([zet] { zet(false); });
+      Druk(neem, later);
+    };
+  }
+  // The person search on the surname, its first person chosen.
+  static void OpPersoon(TfrmZoekPersoon& zoek, const QString& achternaam, int gekozen) {
+    zoek.txtAchternaam->setText(achternaam);
+    zoek.Zoek();
+    zoek.lvPersonen->clearSelection();
+    for (int i = 0; i < gekozen && i < zoek.lvPersonen->count(); ++i) {
+      if (i == 0) zoek.lvPersonen->setCurrentRow(0);
+      zoek.lvPersonen->item(i)->setSelected(true);
+    }
+    zoek.PopupMenuOpening();
   }
 
   int FGeopend = 0;
@@ -578,12 +631,129 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          FNotes->AnswerText(QStringLiteral("111222333"));
          KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, neem);
        }},
+      {"Zoek personen: voeg samen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where achternaam = 'Tweeling'",
+       [&](auto neem, auto) {
+         TfrmZoekPersoon zoek;
+         OpPersoon(zoek, QStringLiteral("Tweeling"), 2);
+         static_cast<TWhileAsked&>(*FNotes).During(neem);
+         RunHandler([&] { zoek.VoegSamenClick(); });
+       }},
+      // --- debug mode shows writes and gives no right: the administrator's
+      {"Zoek personen: verwijder", TRecht::Inkijk, kBeheerder, "select count(*) from persoon where achternaam = 'Weg'",
+       InDebug([&](auto neem, auto) {
+         TfrmZoekPersoon zoek;
+         OpPersoon(zoek, QStringLiteral("Weg"), 1);
+         EXPECT_TRUE(zoek.miVerwijder->isVisible());
+         neem();
+         RunHandler([&] { zoek.VerwijderClick(); });
+       })},
+      {"Insert state", TRecht::Inkijk, kBeheerder, "select count(*) from state where procesnr = 202",
+       InDebug([&](auto neem, auto) {
+         FNotes->AnswerText(QStringLiteral("edge_dh_start"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acInsertState, neem);
+       })},
+      {"Insert state", TRecht::Beheerder, kBeheerder, "select count(*) from state where procesnr = 205",
+       InDebug([&](auto neem, auto) {
+         FNotes->AnswerText(QStringLiteral("edge_dh_start"));
+         KiesOp(QStringLiteral("Cafe Zes"), frmMain->acInsertState, neem);
+       })},
+      // --- open to every user by the settings "nee": not to a view-only one
+      {"Afdeling verwijderen (nee)", TRecht::Inkijk, kInkijk, "select instantieid from instantie where instantieid = 9",
+       MetNee("alleen_beh_instantie_adm", [&](auto neem, auto) {
+         TfrmInstantie afdelingen;
+         OpAfdeling(afdelingen, QStringLiteral("Ook weg"));
+         neem();
+         RunHandler([&] { afdelingen.cmdVerwijderenClick(); });
+       })},
+      {"Stadsdeel (nee)", TRecht::Inkijk, kInkijk, "select naam from stadsdeel where naam = 'Dijk'",
+       MetNee("alleen_beh_stadsdeel_adm", [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* stadsdeel = qobject_cast<TfrmStadsdeel*>(w);
+           ASSERT_NE(stadsdeel, nullptr);
+           VoegStadsdeelToe(*stadsdeel, QStringLiteral("Dijk"));
+           neem();
+           stadsdeel->cmdOK->click();
+           if (stadsdeel->isVisible()) {
+             later();
+             stadsdeel->cmdAnnuleren->click();
+           }
+         });
+         Kies(frmMain->acStadsdeel);
+         ASSERT_TRUE(dialoog.Done());
+       })},
+      {"Gebied toevoegen (nee)", TRecht::Inkijk, kInkijk, "select beschrijving from gebied order by gebiedid",
+       MetNee("alleen_beh_stadsdeel_adm", [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
+           ASSERT_NE(gebieden, nullptr);
+           neem();
+           FNotes->AnswerText(QStringLiteral("West ") + QString::number(++FNieuw));
+           gebieden->cmdToevoegen->click();
+           later();
+           gebieden->cmdClose->click();
+           if (gebieden->isVisible()) gebieden->close();
+         });
+         Kies(frmMain->acGebied);
+         ASSERT_TRUE(dialoog.Done());
+       })},
+      {"Gebied hernoemen (nee)", TRecht::Inkijk, kInkijk, "select beschrijving from gebied order by gebiedid",
+       MetNee("alleen_beh_stadsdeel_adm", [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
+           ASSERT_NE(gebieden, nullptr);
+           KiesRij(gebieden->lbxGebieden, QStringLiteral("Noord"));
+           FNotes->AnswerText(QStringLiteral("Noord ") + QString::number(++FNieuw));
+           neem();
+           gebieden->cmdAanpassen->click();
+           later();
+           gebieden->cmdClose->click();
+           if (gebieden->isVisible()) gebieden->close();
+         });
+         Kies(frmMain->acGebied);
+         ASSERT_TRUE(dialoog.Done());
+       })},
+      {"Subjectsoort (nee)", TRecht::Inkijk, kInkijk,
+       "select (select list(beschrijving, ',') from (select beschrijving from subjectsoort order by 1)), "
+       "subjectsoortnr from subject where subjectid = 105",
+       MetNee("alleen_beh_subjectsoort_adm", [&](auto neem, auto later) {
+         TWhenModal dialoog([&](QWidget* w) {
+           auto* soort = qobject_cast<TfrmSubjectSoort*>(w);
+           ASSERT_NE(soort, nullptr);
+           FNotes->AnswerText(QStringLiteral("Friture"));
+           soort->cmdToevoegen->click();
+           KiesRij(soort->lbxList, QStringLiteral("Ouder"));
+           soort->cmdVerwijderen->click();
+           soort->KiesVervanger = [&](const QStringList& items, const QString&, int& index) {
+             index = int(items.indexOf(QStringLiteral("Friture")));
+             return int(mrOk);
+           };
+           neem();
+           soort->cmdOK->click();
+           if (soort->isVisible()) {
+             later();
+             soort->cmdAnnuleren->click();
+           }
+         });
+         Kies(frmMain->acSubjectSoort);
+         ASSERT_TRUE(dialoog.Done());
+       })},
+      // --- the search screen's reset asks every workflow of the subject
+      {"Zoeken: reset", TRecht::Codes,
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).",
+       "select count(*) from state where procesnr in (206, 210)",
+       [&](auto neem, auto) {
+         Gezocht(QStringLiteral("Cafe Zeven"));
+         static_cast<TWhileAsked&>(*FNotes).During(neem);
+         RunHandler([] { frmZoeken->mnuResetClick(); });
+       }},
   };
 
   for (const TRij& rij : rijen) {
     SCOPED_TRACE(rij.Naam);
-    const QString neem = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3")
-                             .arg(rij.Recht == TRecht::Inkijk ? 2 : 0);
+    const QString neem = rij.Recht == TRecht::Codes
+                             ? QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 3")
+                             : QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3")
+                                   .arg(rij.Recht == TRecht::Inkijk ? 2 : 0);
     const auto staat = [&] {
       return (rij.Rijen.isEmpty() ? QStringList() : apptest::QueryRows(rij.Rijen)) << QString::number(FGeopend);
     };
@@ -608,6 +778,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
     EXPECT_EQ(naCommit.join(u'|').toStdString(), voor.join(u'|').toStdString());
 
     Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+    Exec(QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 3"));
     FNotes->Clear();
     QStringList toegestaan;
     rij.Druk([] {}, [&] { toegestaan = staat(); });

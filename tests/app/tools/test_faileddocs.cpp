@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "Elders.h"
 #include "TestSupport.h"
 #include "ToolsFixture.h"
 #include "dmProcesControl.h"
@@ -109,6 +110,29 @@ TEST_F(FailedDocsTest, ProducesTheLetterAgainWithItsSignalsAndExtraDocuments) {
   EXPECT_TRUE(FLetters.DocMultiple().isEmpty());
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_EQ(FForm->lbxDocuments->count(), 1);
+}
+
+// The letter is registered in the dossier: a user made view-only on
+// another workstation while the window was open produces none; with the
+// right back the press produces it.
+TEST_F(FailedDocsTest, AViewOnlyUserProducesNothingAgain) {
+  const QString file = WriteFile(QStringLiteral("300 a.prn"), Regels());
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (5, 'Jan', 'jan', 0)"));
+  ZavDatabase->CommitRetaining();
+  FParent->SetGebruikernummer(5);
+  const TElders elders(*FDb);
+  Select(file);
+  elders("update gebruiker set gebruikertype = 2 where gebruikerid = 5");
+  FForm->cmdPrint->click();
+  EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).")});
+  EXPECT_TRUE(FLetters.Calls.isEmpty());
+  EXPECT_TRUE(modProcesControl->InteralSignals().isEmpty());
+
+  elders("update gebruiker set gebruikertype = 0 where gebruikerid = 5");
+  FNotes->Clear();
+  FForm->cmdPrint->click();
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FLetters.Calls.size(), 1);
 }
 
 TEST_F(FailedDocsTest, AFailingProductionLeavesNoSignalsBehind) {
