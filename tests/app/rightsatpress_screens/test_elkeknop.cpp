@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
@@ -77,10 +78,12 @@
 #include "fmBedrijfStappen.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
+#include "uFailedFORequests.h"
 #include "uFbBaseDatabase.h"
 #include "uMain.h"
 #include "uOpener.h"
 #include "uProductieBestand.h"
+#include "uSchrijfPoort.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
@@ -135,6 +138,8 @@ struct TWandeling {
   bool Debug = false;
   int Deel = 0;
   int Delen = 1;
+  // Only the screen of this main window's action (the walk's share when empty).
+  const char* Alleen = "";
 };
 
 // Presses that still write for a withdrawn user: the variants (bits of
@@ -284,7 +289,7 @@ const TWandeling kWandelingen[] = {
 
 class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
  protected:
-  const TWandeling& Wandeling() const { return kWandelingen[std::get<0>(GetParam())]; }
+  virtual const TWandeling& Wandeling() const { return kWandelingen[std::get<0>(GetParam())]; }
   bool ViaServer() const { return std::get<1>(GetParam()); }
 
   void SetUp() override {
@@ -501,8 +506,12 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         QStringList cellen;
         for (int i = 0; i < q->FieldCount(); ++i) {
           // A process's lock is the dossier's, taken and let go by opening
-          // and closing it, which a user who may only look does too.
-          if (q->Fields(i).FieldName().startsWith(QLatin1String("LOCKED_"), Qt::CaseInsensitive)) continue;
+          // and closing it, which a user who may only look does too; so are
+          // his own settings (his lists and trays), stored as he leaves them.
+          const QString veld = q->Fields(i).FieldName();
+          if (veld.startsWith(QLatin1String("LOCKED_"), Qt::CaseInsensitive)) continue;
+          if (tabel == QLatin1String("GEBRUIKER") && veld.compare(QLatin1String("INSTELLING"), Qt::CaseInsensitive) == 0)
+            continue;
           cellen << (q->Fields(i).IsNull() ? QStringLiteral("<null>") : q->Fields(i).AsString());
         }
         lijst << cellen.join(QLatin1Char('|'));
@@ -1116,9 +1125,13 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       std::cout << "still open: " << FVariant->Naam << ": " << FSchrijvers.join(QStringLiteral("; ")).toStdString() << '\n';
       return;
     }
-    ADD_FAILURE() << FVariant->Naam << ": " << Wat.toStdString() << " changed rows\n"
-                  << verschil.join(QLatin1Char('\n')).toStdString() << "\nwritten by the presses:\n"
-                  << FSchrijvers.join(QLatin1Char('\n')).toStdString();
+    const QString fout = QString::fromLatin1(FVariant->Naam) + QStringLiteral(": ") + Wat + QStringLiteral(" changed rows\n") +
+                         verschil.join(QLatin1Char('\n')) + QStringLiteral("\nwritten by the presses:\n") +
+                         FSchrijvers.join(QLatin1Char('\n'));
+    if (FVerzamel)
+      *FVerzamel << fout;
+    else
+      ADD_FAILURE() << fout.toStdString();
   }
 
   // A screen of depth 0 (reopened by Open when a press closed it): the
@@ -1454,7 +1467,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     const TWandeling& w = *FWandeling;
     auto deel = std::make_shared<QSet<QString>>();
     for (int i = 0; i < eigen.size(); ++i)
-      if (i % w.Delen == w.Deel) deel->insert(eigen[i]);
+      if (*w.Alleen ? Actie(eigen[i]) == QLatin1String(w.Alleen) : i % w.Delen == w.Deel) deel->insert(eigen[i]);
     return [deel](const QString& Sleutel) { return deel->contains(Sleutel); };
   }
 
@@ -1482,6 +1495,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     GeefRechten();
     FHeeftBasis = false;
   }
+
+  // What a test does once the program started, before the walk.
+  virtual void NaStart() {}
 
   void Loop() {
     FWandeling = &Wandeling();
@@ -1517,10 +1533,11 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
                                                              FZsDms->DocumentObject(d))));
     }
     ZavDatabase->CommitRetaining();
+    NaStart();
     // The subject windows and the main window are walked as screens of
     // their own (by the walks that start there): a press that opens one
-    // beside leaves it to them.
-    // Each subject was opened once before, with the rights there; the
+    // beside leaves it to them. Each subject was opened once before, with
+    // the rights there; the
     // subject of the trays has no notice, as an import leaves it.
     FSchermen << QString::fromLatin1(TfrmMain::staticMetaObject.className());
     for (const int subject : {1, kPersoon, kBakken, kFrontOffice}) {
@@ -1593,6 +1610,8 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   }
 
   bool FOpgezet = false;
+  // When set, what the walk finds is told here instead of failing.
+  QStringList* FVerzamel = nullptr;
   const TWandeling* FWandeling = nullptr;
   const TVariant* FVariant = nullptr;
   QList<QPair<int, int>> FRollen;
@@ -1627,6 +1646,42 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
 };
 
 TEST_P(ElkeKnopTest, AUserWhoseRightGoesWritesNothingItGoverns) { Loop(); }
+
+// The walk fails when the gate lets one handler's write through: a button
+// the parked front-office requests' window did not have, whose handler
+// deletes their reasons without reading a right (a handler that forgot),
+// its write let through for a user made view-only.
+const TWandeling kEenDeur{"OneWriteLetThrough", &kInkijk, TStart::Schermen, "ja", false, 0, 1, "acFailedFoRequests"};
+class EenDeurOpenTest : public ElkeKnopTest {
+ protected:
+  const TWandeling& Wandeling() const override { return kEenDeur; }
+  void NaStart() override {
+    auto* vergeten = new QPushButton(QStringLiteral("Opschonen"), frmFailedFORequests);
+    vergeten->setObjectName(QStringLiteral("cmdOpschonen"));
+    frmFailedFORequests->layout()->addWidget(vergeten);
+    QObject::connect(vergeten, &QPushButton::clicked, [] {
+      RunHandler([] {
+        ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
+        ZavDatabase->CommitRetaining();
+      });
+    });
+  }
+};
+
+TEST_P(EenDeurOpenTest, AWriteTheGateLetsThroughFailsTheWalk) {
+  const auto vorige = schrijfpoort::TestDoorlaten([](const QString& Sql) {
+    return Sql.compare(QLatin1String("delete from fofoutreden"), Qt::CaseInsensitive) == 0;
+  });
+  const auto terug = qScopeGuard([&vorige] { schrijfpoort::TestDoorlaten(vorige); });
+  QStringList gevonden;
+  FVerzamel = &gevonden;
+  Loop();
+  ASSERT_EQ(gevonden.size(), 1) << gevonden.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(gevonden[0].contains(QLatin1String("\nFOFOUTREDEN\n"))) << gevonden[0].toStdString();
+  EXPECT_TRUE(gevonden[0].contains(QLatin1String("TfrmFailedFORequests/knop:cmdOpschonen\"Opschonen\" -> FOFOUTREDEN")))
+      << gevonden[0].toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Gate, EenDeurOpenTest, ::testing::Values(std::make_tuple(0, false)));
 
 INSTANTIATE_TEST_SUITE_P(Walks, ElkeKnopTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(kWandelingen))), ::testing::Bool()),
