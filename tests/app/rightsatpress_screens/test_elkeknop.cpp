@@ -140,6 +140,9 @@ struct TWandeling {
   int Delen = 1;
   // Only the screen of this main window's action (the walk's share when empty).
   const char* Alleen = "";
+  // On an installation whose applications start with an intake (its
+  // exploitation model's intake edge), where "Start aanvraag" opens.
+  bool Intake = false;
 };
 
 // Presses that still write for a withdrawn user: the variants (bits of
@@ -285,6 +288,9 @@ const TWandeling kWandelingen[] = {
     {"AdministrationViewOnlyJa", &kInkijk, TStart::Beheer, "ja"},
     {"AdministrationDemoted", &kGedegradeerd, TStart::Beheer, "ja", true},
     {"AdministrationSettingsWithdrawn", &kInstellingWeg, TStart::Beheer, "nee"},
+    {"IntakeViewOnly", &kInkijk, TStart::Schermen, "nee", false, 0, 1, "acStartAanvraag", true},
+    {"IntakeCodesWithdrawn", &kCodesWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
+    {"IntakeRolesWithdrawn", &kRolWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
 };
 
 class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
@@ -347,6 +353,11 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam, naam, isrechtspersoon, sofinummer) values "
                         "(gen_id(gen_persoonid, 1), 'Hek', 'Anna', 'Anna Hek', 0, '%1')")
              .arg(kTekst));
+    // The citizen number is subscribed to at the person register, so that
+    // the person search's register list (debug mode) shows the two persons.
+    Exec(QStringLiteral("insert into stufbgpersoon (sleutelzav, sleutelgba, nieuw, gesynchroniseerd, "
+                        "abonnementbevestigd, gebiednr) values ('%1', '%1', 0, 1, 1, 1)")
+             .arg(kTekst));
     // A person subject with an event on its start edge.
     AddPersoon(kPersoon, QStringLiteral("Piet Jansen"));
     Exec(QStringLiteral("update subpersoon set voornaam = 'Piet', achternaam = 'Jansen', bsnummer = '111222333' "
@@ -374,6 +385,11 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
                              QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("model.mdl"),
                              QStringLiteral("brief.docx"), QString(), QStringLiteral("<prints/>"),
                              QStringLiteral("signals:"), QStringLiteral("horeca")});
+    if (Wandeling().Intake) {
+      Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (3000, 3, null, "
+                          "301, 'edge_iaex1_0')"));
+      Exec(QStringLiteral("insert into edgewfrole (edgenr, wfrolenr) values (3000, 1)"));
+    }
     VulBakken();
     Koppelingen();
     FNotes.reset();
@@ -1549,7 +1565,10 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     }
     Exec(QStringLiteral("update subject set melding = null where subjectid = %1").arg(kBakken));
     // The walk, and in debug mode again where debug mode changes what
-    // can be pressed.
+    // can be pressed. A subject window's dialogs are not asked again in
+    // debug mode (asking each of them twice would double the walk): what
+    // debug mode shows there is the window's own, and the dialogs its own
+    // debug presses open are walked with them.
     const TKeuze alle = [](const QString&) { return true; };
     const auto loop = [&](bool InDebug) {
       const QString debug = InDebug ? QStringLiteral(" in debug mode") : QString();
@@ -1560,10 +1579,10 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       };
       switch (w.Start) {
         case TStart::Cafe:
-          verken(QStringLiteral("the café's window"), SubjectVenster(1), true, alle);
+          verken(QStringLiteral("the café's window"), SubjectVenster(1), true, InDebug ? nullptr : alle);
           break;
         case TStart::Persoon:
-          verken(QStringLiteral("the person's window"), SubjectVenster(kPersoon), true, alle);
+          verken(QStringLiteral("the person's window"), SubjectVenster(kPersoon), true, InDebug ? nullptr : alle);
           break;
         case TStart::Hoofdvenster:
           verken(QStringLiteral("the main window"), Hoofdvenster(), true, nullptr);
