@@ -136,27 +136,38 @@ TCodeNu CodeNu(const QString& Code) {
 }
 
 QString ProcesWorkflow(int ProcesID) {
-  int edge = -1;
   try {
-    edge = modDataParent->GetEdgeByProcesID(ProcesID);
+    return modDataParent->GetWorkflowByEdgeID(modDataParent->GetEdgeByProcesID(ProcesID));
   } catch (const EDatabaseError&) {
     throw;
   } catch (const Exception&) {
-    edge = ZavDatabase->GetInteger(
-        Fmt(QStringLiteral("select first 1 edgeid from edge where startstepnr is null and procestypenr = (select "
-                           "produkttypenr from proces where procesid = %d) order by edgeid"),
-            ProcesID),
-        -1);
+    // No state, or one on an edge or step that is gone: the process starts
+    // again at its start edge.
   }
-  return edge < 0 ? QString() : modDataParent->GetWorkflowByEdgeID(edge);
+  const int edge = ZavDatabase->GetInteger(
+      Fmt(QStringLiteral("select first 1 edgeid from edge where startstepnr is null and procestypenr = (select "
+                         "produkttypenr from proces where procesid = %d) order by edgeid"),
+          ProcesID),
+      -1);
+  if (edge < 0) return QString();
+  try {
+    return modDataParent->GetWorkflowByEdgeID(edge);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception&) {
+    return QString();
+  }
 }
 
 TCodeNu ProcesRechtNu(int ProcesID) {
   const QString workflow = ProcesWorkflow(ProcesID);
   if (!workflow.isEmpty()) return CodeNu(workflow);
-  TCodeNu geen;
-  geen.Type = GebruikerTypeNu();
-  return geen;
+  // A process of a type without a model asks for no code: only the rule
+  // that a view-only user changes nothing holds.
+  TCodeNu zonder;
+  zonder.Status = 1;
+  zonder.Type = GebruikerTypeNu();
+  return zonder;
 }
 
 namespace {
@@ -166,19 +177,8 @@ namespace {
 QString AlleWorkflowsWeigering(int SubjectID) {
   TIntegerList processen;
   modDataParent->GetProcesses(SubjectID, processen);
-  for (const int proces : processen) {
-    QString workflow;
-    try {
-      workflow = ProcesWorkflow(proces);
-    } catch (const EDatabaseError&) {
-      throw;
-    } catch (const Exception&) {
-      // A state on an edge that is gone says nothing about the rights.
-      continue;
-    }
-    if (workflow.isEmpty()) continue;
-    if (const QString weigering = Weigering(CodeNu(workflow)); !weigering.isEmpty()) return weigering;
-  }
+  for (const int proces : processen)
+    if (const QString weigering = Weigering(ProcesRechtNu(proces)); !weigering.isEmpty()) return weigering;
   return QString();
 }
 

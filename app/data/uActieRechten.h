@@ -107,16 +107,16 @@ TCodeNu CodeNu(const QString& Code);
 void ControleerCode(const QString& Code);
 // The one rule for the right to work on a process, which every reader
 // asks: the user's code on the workflow of the edge the process's state
-// names, or, for a process without state, of its product type's start edge
-// (where it starts again), and his type, as stored now. Status is -1 (no
-// right) when neither edge is known; a state on an edge or step that does
-// not exist raises.
+// names, or, for a process without state (or whose state names an edge or
+// step that is gone), of its product type's start edge, where it starts
+// again; and his type, as stored now. A process whose workflow is not
+// known (a type without a model) asks for no code: Status 1.
 QString ProcesWorkflow(int ProcesID);
 TCodeNu ProcesRechtNu(int ProcesID);
 // Whether the user, as stored now, may work on every process of the
-// subject by that rule: a process whose workflow is not known asks for
-// none. ControleerAlleWorkflows raises the refusal (WeigeringInkijk() for
-// a view-only user, else WeigeringOnderdeel()) unless he may.
+// subject by that rule. ControleerAlleWorkflows raises the refusal
+// (WeigeringInkijk() for a view-only user, else WeigeringOnderdeel())
+// unless he may.
 bool HeeftAlleWorkflowsNu(int SubjectID);
 void ControleerAlleWorkflows(int SubjectID);
 // The same for the code as read: raises its refusal unless it changes.

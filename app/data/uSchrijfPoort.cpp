@@ -288,24 +288,28 @@ QString Wat(const TSchrijfDoel& Doel) {
 // --- The state of the gate ------------------------------------------------------
 
 std::atomic<quint64> gActie{1};
+bool gNamensActief = false;
 int gNamens = 0;
 int gEigenWerk = 0;
 std::function<bool(const QString&)> gDoorlaten;
 
-// The rights as read at an action of the user.
+// The rights as read at an action of the user, on a connection.
 struct TGelezen {
   bool Geldig = false;
   quint64 Actie = 0;
+  quint64 Verbinding = 0;
   int Gebruiker = 0;
   TRechtenNu Rechten;
 } gGelezen;
 
 // The writes judged since the transaction's work last ended: its commit
-// judges them again with the rights as they stand then.
+// judges them again with the rights as they stand then. A rollback to a
+// savepoint takes back those judged after it.
 struct TOpen {
   const TFbBaseDatabase* Database = nullptr;
   quint64 Einden = 0;
   QList<TSchrijfDoel> Doelen;
+  QList<QPair<QString, qsizetype>> Savepoints;  // name, the writes judged before it
 } gOpen;
 
 class TActieVolger : public QObject {
@@ -334,17 +338,20 @@ class TActieVolger : public QObject {
 
 QPointer<TActieVolger> gVolger;
 
-TRechtenNu VerseRechten(int Gebruiker) {
+TRechtenNu VerseRechten(const TFbBaseDatabase& Database, int Gebruiker) {
   gGelezen.Rechten = RechtenNu(Gebruiker);
   gGelezen.Actie = gActie.load();
+  gGelezen.Verbinding = Database.ConnectionSerial();
   gGelezen.Gebruiker = Gebruiker;
   gGelezen.Geldig = true;
   return gGelezen.Rechten;
 }
 
-TRechtenNu RechtenVanActie(int Gebruiker) {
-  if (gGelezen.Geldig && gGelezen.Actie == gActie.load() && gGelezen.Gebruiker == Gebruiker) return gGelezen.Rechten;
-  return VerseRechten(Gebruiker);
+TRechtenNu RechtenVanActie(const TFbBaseDatabase& Database, int Gebruiker) {
+  if (gGelezen.Geldig && gGelezen.Actie == gActie.load() && gGelezen.Verbinding == Database.ConnectionSerial() &&
+      gGelezen.Gebruiker == Gebruiker)
+    return gGelezen.Rechten;
+  return VerseRechten(Database, Gebruiker);
 }
 
 QString EersteWeigering(const QList<TSchrijfDoel>& Doelen, const TRechtenNu& Rechten) {
@@ -358,6 +365,37 @@ void BijwerkenOpen(const TFbBaseDatabase& Database) {
     gOpen.Database = &Database;
     gOpen.Einden = Database.TransactionEndCount();
     gOpen.Doelen.clear();
+    gOpen.Savepoints.clear();
+  }
+}
+
+// Follows the savepoints of the transaction: SAVEPOINT, RELEASE SAVEPOINT
+// and ROLLBACK TO SAVEPOINT (a rollback of the transaction ends it).
+void VolgSavepoint(const TFbBaseDatabase& Database, const QString& Sql) {
+  BijwerkenOpen(Database);
+  const QList<TToken> tokens = Tokens(Sql);
+  QString naam;
+  for (const TToken& t : tokens)
+    if (t.Soort != TToken::Teken) naam = t.Tekst;  // the last word names it
+  const QString eerste = tokens.isEmpty() ? QString() : tokens.first().Tekst;
+  if (eerste == QLatin1String("SAVEPOINT")) {
+    gOpen.Savepoints.append({naam, gOpen.Doelen.size()});
+    return;
+  }
+  bool naar = false;
+  for (const TToken& t : tokens) naar = naar || t.Tekst == QLatin1String("TO");
+  if (eerste == QLatin1String("ROLLBACK") && !naar) return;
+  if (eerste == QLatin1String("RELEASE") && naam == QLatin1String("ONLY") && tokens.size() > 1)
+    naam = tokens.at(tokens.size() - 2).Tekst;
+  for (qsizetype i = gOpen.Savepoints.size() - 1; i >= 0; --i) {
+    if (gOpen.Savepoints.at(i).first != naam) continue;
+    if (eerste == QLatin1String("ROLLBACK")) {
+      gOpen.Doelen.resize(gOpen.Savepoints.at(i).second);
+      gOpen.Savepoints.resize(i + 1);
+    } else {
+      gOpen.Savepoints.resize(i);
+    }
+    return;
   }
 }
 
@@ -448,12 +486,18 @@ void VolgActies() {
 }
 
 int Gebruiker() {
-  if (gNamens > 0) return gNamens;
+  if (gNamensActief) return gNamens;
   return modDataParent ? modDataParent->Gebruikernummer() : 0;
 }
 
 void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
-  if (LeestAlleen(EersteWoord(Sql))) return;
+  const QString eerste = EersteWoord(Sql);
+  if (eerste == QLatin1String("SAVEPOINT") || eerste == QLatin1String("RELEASE") ||
+      eerste == QLatin1String("ROLLBACK")) {
+    VolgSavepoint(Database, Sql);
+    return;
+  }
+  if (LeestAlleen(eerste)) return;
   VolgActies();
   const int gebruiker = Gebruiker();
   if (gebruiker <= 0 || gEigenWerk > 0) return;
@@ -464,8 +508,8 @@ void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
   if (beoordeeld.isEmpty()) return;
   // What the rights read at this action allow goes; a refusal is never
   // given on rights read before.
-  if (!EersteWeigering(beoordeeld, RechtenVanActie(gebruiker)).isEmpty()) {
-    const QString weigering = EersteWeigering(beoordeeld, VerseRechten(gebruiker));
+  if (!EersteWeigering(beoordeeld, RechtenVanActie(Database, gebruiker)).isEmpty()) {
+    const QString weigering = EersteWeigering(beoordeeld, VerseRechten(Database, gebruiker));
     if (!weigering.isEmpty()) Weiger(Database, weigering);
   }
   BijwerkenOpen(Database);
@@ -480,12 +524,19 @@ void VoorCommit(TFbBaseDatabase& Database) {
   // The rights as they stand when the work is to be kept: an action whose
   // presses the event filter did not see may have read them before they
   // were taken away.
-  const QString weigering = EersteWeigering(gOpen.Doelen, VerseRechten(gebruiker));
+  const QString weigering = EersteWeigering(gOpen.Doelen, VerseRechten(Database, gebruiker));
   if (!weigering.isEmpty()) Weiger(Database, weigering);
 }
 
-TNamens::TNamens(int Gebruiker) : FVorige(gNamens) { gNamens = Gebruiker; }
-TNamens::~TNamens() { gNamens = FVorige; }
+TNamens::TNamens(int Gebruiker) : FVorige(gNamens), FVorigActief(gNamensActief) {
+  gNamens = Gebruiker;
+  gNamensActief = true;
+}
+
+TNamens::~TNamens() {
+  gNamens = FVorige;
+  gNamensActief = FVorigActief;
+}
 
 TEigenWerkScope::TEigenWerkScope(TEigenWerk) { ++gEigenWerk; }
 TEigenWerkScope::~TEigenWerkScope() { --gEigenWerk; }

@@ -66,6 +66,11 @@ QString SchrijfWeigering(const TSchrijfDoel& Doel, const TRechtenNu& Rechten);
 enum class TEigenWerk {
   // A password stored in its hashed form while a user logs in.
   WachtwoordBijInloggen,
+  // The enforcement feed the main window's refresh takes in, for any user.
+  Handhavingskoppeling,
+  // The kind of subject a request of the case system names, added by its
+  // intake when no kind of that name exists.
+  SubjectsoortVanAanvraag,
 };
 
 namespace schrijfpoort {
@@ -95,6 +100,7 @@ class TNamens {
 
  private:
   int FVorige;
+  bool FVorigActief;
 };
 
 // While it lives, the program's own work Soort passes the gate.

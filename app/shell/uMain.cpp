@@ -45,6 +45,7 @@
 #include "qvlibWindows.h"
 #include "uAbout.h"
 #include "uActieRechten.h"
+#include "uSchrijfPoort.h"
 #include "uClock.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
@@ -2390,7 +2391,10 @@ void TfrmMain::acVerversenExecute() {
   // A right given back on another workstation shows in the menus.
   LeesGebruikerNu();
   RefreshActions();
-  if (ShellServices().DoHandhavingUpdate) ShellServices().DoHandhavingUpdate(1);
+  if (ShellServices().DoHandhavingUpdate) {
+    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::Handhavingskoppeling);
+    ShellServices().DoHandhavingUpdate(1);
+  }
   Herlaad();
 }
 

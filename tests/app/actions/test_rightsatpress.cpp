@@ -602,41 +602,14 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          later();
          SluitInstellingen();
        }},
-      // --- actions the rules give no condition: still none for a view-only
-      // user, at the press and at the dialog's OK
-      {"Wijzig interne betrokkenen", TRecht::Inkijk, kInkijk, interne,
-       [&](auto neem, auto later) {
-         const auto dialoog = interneBetrokkenen([] {}, later);
-         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, neem);
-       }},
-      {"Interne betrokkenen: OK", TRecht::Inkijk, kInkijk, interne,
-       [&](auto neem, auto later) {
-         const auto dialoog = interneBetrokkenen(neem, later);
-         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, [] {});
-         EXPECT_TRUE(dialoog->Done());
-       }},
-      // The row that reads its number at the dialog goes first: the press
-      // refused leaves its number unasked.
-      {"Personen samenvoegen: OK", TRecht::Inkijk, kInkijk,
-       "select count(*) from persoon where sofinummer = '222333444'",
-       [&](auto neem, auto) {
-         const auto dialoog = samenvoegen(neem);
-         FNotes->AnswerText(QStringLiteral("222333444"));
-         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, [] {});
-         EXPECT_TRUE(dialoog->Done());
-       }},
-      {"Personen samenvoegen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where sofinummer = '111222333'",
-       [&](auto neem, auto) {
-         const auto dialoog = samenvoegen([] {});
-         FNotes->AnswerText(QStringLiteral("111222333"));
-         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, neem);
-       }},
       {"Zoek personen: voeg samen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where achternaam = 'Tweeling'",
        [&](auto neem, auto) {
          TfrmZoekPersoon zoek;
          OpPersoon(zoek, QStringLiteral("Tweeling"), 2);
          static_cast<TWhileAsked&>(*FNotes).During(neem);
          RunHandler([&] { zoek.VoegSamenClick(); });
+         // The search commits nothing: the next commit keeps what it did.
+         RunHandler([] { ZavDatabase->CommitRetaining(); });
        }},
       // --- debug mode shows writes and gives no right: the administrator's
       {"Zoek personen: verwijder", TRecht::Inkijk, kBeheerder, "select count(*) from persoon where achternaam = 'Weg'",
@@ -646,6 +619,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          EXPECT_TRUE(zoek.miVerwijder->isVisible());
          neem();
          RunHandler([&] { zoek.VerwijderClick(); });
+         RunHandler([] { ZavDatabase->CommitRetaining(); });
        })},
       {"Insert state", TRecht::Inkijk, kBeheerder, "select count(*) from state where procesnr = 202",
        InDebug([&](auto neem, auto) {
@@ -745,6 +719,35 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          Gezocht(QStringLiteral("Cafe Zeven"));
          static_cast<TWhileAsked&>(*FNotes).During(neem);
          RunHandler([] { frmZoeken->mnuResetClick(); });
+       }},
+      // --- actions the rules give no condition: still none for a view-only
+      // user, at the press and at the dialog's OK
+      {"Wijzig interne betrokkenen", TRecht::Inkijk, kInkijk, interne,
+       [&](auto neem, auto later) {
+         const auto dialoog = interneBetrokkenen([] {}, later);
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, neem);
+       }},
+      {"Interne betrokkenen: OK", TRecht::Inkijk, kInkijk, interne,
+       [&](auto neem, auto later) {
+         const auto dialoog = interneBetrokkenen(neem, later);
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acWijzigInterneBetrokkenen, [] {});
+         EXPECT_TRUE(dialoog->Done());
+       }},
+      // The row that reads its number at the dialog goes first: the press
+      // refused leaves its number unasked.
+      {"Personen samenvoegen: OK", TRecht::Inkijk, kInkijk,
+       "select count(*) from persoon where sofinummer = '222333444'",
+       [&](auto neem, auto) {
+         const auto dialoog = samenvoegen(neem);
+         FNotes->AnswerText(QStringLiteral("222333444"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, [] {});
+         EXPECT_TRUE(dialoog->Done());
+       }},
+      {"Personen samenvoegen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where sofinummer = '111222333'",
+       [&](auto neem, auto) {
+         const auto dialoog = samenvoegen([] {});
+         FNotes->AnswerText(QStringLiteral("111222333"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acPersonenSamenvoegen, neem);
        }},
   };
 

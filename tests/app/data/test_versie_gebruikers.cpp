@@ -186,8 +186,9 @@ TEST_F(DataTest, MagDatProcesJudgesTheWorkflowOfTheCurrentEdge) {
 
 // The one rule every reader asks (the process menus, the step list's
 // reset of a stuck process, the search screen's "every workflow"): a
-// process without state is judged by its product type's start edge, where
-// it starts again; without one nobody may work on it.
+// process without state, or whose state names an edge that is gone, is
+// judged by its product type's start edge, where it starts again; one of a
+// type without a model asks for no code.
 TEST_F(DataTest, AProcessWithoutStateIsJudgedByItsStartEdge) {
   AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
   FParent->SetGebruikernummer(5);
@@ -205,8 +206,11 @@ TEST_F(DataTest, AProcessWithoutStateIsJudgedByItsStartEdge) {
     bool doen;
     bool zien;
   };
+  const int weg = AddProces(subject, 1);
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 999, %2)").arg(weg).arg(subject));
   for (const Case& c : {Case{"start edge's code", dh, 0, true, true}, Case{"view-only", dh, 2, false, true},
-                        Case{"no start edge", terras, 0, false, false}, Case{"no process", 12345, 0, false, false}}) {
+                        Case{"edge gone", weg, 0, true, true}, Case{"no model", terras, 0, true, true},
+                        Case{"no model, view-only", terras, 2, false, true}}) {
     SCOPED_TRACE(c.wat);
     Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.type));
     bool doen = !c.doen;
@@ -215,15 +219,11 @@ TEST_F(DataTest, AProcessWithoutStateIsJudgedByItsStartEdge) {
     EXPECT_EQ(doen, c.doen);
     EXPECT_EQ(zien, c.zien);
   }
-  // Every workflow of the subject: the one without a start edge asks none.
+  // Every workflow of the subject: the one without a model asks none.
   Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 5"));
   EXPECT_TRUE(HeeftAlleWorkflowsNu(subject));
   Exec(QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 5"));
   EXPECT_FALSE(HeeftAlleWorkflowsNu(subject));
-  // A state on an edge that does not exist is an error, not a refusal.
-  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, 77, 999, 1)"));
-  bool doen = false, zien = false;
-  EXPECT_THROW(FParent->MagDatProces(77, doen, zien), Exception);
 }
 
 TEST_F(DataTest, RolesAndInternalParties) {

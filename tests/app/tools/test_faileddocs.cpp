@@ -15,6 +15,7 @@
 #include "uProductieBestand.h"
 #include "uShellServices.h"
 #include "uTekstProduktie.h"
+#include "uZavDatabase.h"
 
 namespace {
 
