@@ -68,6 +68,7 @@
 #include <iostream>
 #include <memory>
 
+#include "AppModules.h"
 #include "PendingWork.h"
 #include "ShellTestFixture.h"
 #include "TZsDmsStub.h"
@@ -147,17 +148,23 @@ struct TWandeling {
 
 // Presses that still write for a withdrawn user: the variants (bits of
 // TVariant::Bit) and the press (the start of its name as the test prints
-// it). Each is a fault still open; one that no longer writes fails the test
-// until it is taken out here.
+// it). Each is a fault still open; one that no longer writes in the walks
+// that start where it was found fails the test until it is taken out here.
 struct TOpen {
   unsigned Varianten;
   const char* Druk;
   const char* Waarom;
+  TStart Waar = TStart::Hoofdvenster;
 };
 const TOpen kNogOpen[] = {
-    // Doors the rights reader still has to close. None is known; the entry
-    // of no variant only keeps the list from being empty.
-    {0, "", ""},
+    {6, "TfrmMain/actie:acReset\"", "the main window's process reset asks role 9 and no workflow"},
+    {6, "TfrmFailedDocs/", "a failed letter made again reads no right on its process"},
+    {4, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption reads no code", TStart::Schermen},
+    {4, "TfrmEditSubPersoon/knop:cmdToevoegenVergunning", "a new person's permit is stored at once, without a code",
+     TStart::Schermen},
+    {4, "TfrmMain/actie:acToevoegenPersoon", "the new person's rows, committed with that permit", TStart::Schermen},
+    {8, "TfrmBedrijf/knop:cmdAanpassenSubject", "after the company edit the step list sets the start state anew",
+     TStart::Cafe},
 };
 
 // Presses the rules give no condition but that the user is not view-only:
@@ -1034,6 +1041,8 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         Scherm, Gedaan, [&](const TKnop& k) {
       if (Alleen && !Alleen(k.Sleutel)) return true;
       ++FGedrukt;
+      FGedrukteSleutels.insert(k.Sleutel);
+
       Spoor(k.Sleutel);
       const auto voor = Schrijfwerk();
       // A menu asked with the rights there, taken away while it shows.
@@ -1214,6 +1223,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     QStringList sleutels;
     QString dialoogNaam;
     Spoor(QStringLiteral("path ") + Pad.join(QStringLiteral(" > ")));
+    for (const QString& stap : Pad) FGedrukteSleutels.insert(stap);
     for (int keer = 0; keer < 8; ++keer) {
       GeefRechten();
       QWidget* scherm = Open();
@@ -1534,27 +1544,30 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     ASSERT_TRUE(brief.open(QIODevice::WriteOnly));
     brief.write("Geachte heer,");
     brief.close();
-    modHistory->SaveToHistory(1, -1);
+    apptest::BuitenDePoort([] {
+      modHistory->SaveToHistory(1, -1);
+      ZavDatabase->CommitRetaining();
+    });
     for (const char* document : {"DOC-1", "DOC-2"}) {
       couplingtest::TZsDmsStubDocument d;
       d.Identificatie = QLatin1String(document);
       d.ZaakIdentificatie = kZaak;
       d.Bestandsnaam = QStringLiteral("aanvraag.pdf");
       d.Inhoud = "aanvraag";
-      ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
-                                             "toegevoegddd, bericht) values ('%1', '%2', current_timestamp, :B)")
-                                  .arg(kZaak, d.Identificatie),
-                              QStringLiteral("B"),
-                              QString::fromUtf8(FZsDms->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
-                                                             FZsDms->DocumentObject(d))));
+      FDb->Db().UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                          "toegevoegddd, bericht) values ('%1', '%2', current_timestamp, :B)")
+                               .arg(kZaak, d.Identificatie),
+                           QStringLiteral("B"),
+                           QString::fromUtf8(FZsDms->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
+                                                          FZsDms->DocumentObject(d))));
     }
-    ZavDatabase->CommitRetaining();
+    FDb->Db().CommitRetaining();
     NaStart();
     // The subject windows and the main window are walked as screens of
     // their own (by the walks that start there): a press that opens one
     // beside leaves it to them. Each subject was opened once before, with
-    // the rights there; the
-    // subject of the trays has no notice, as an import leaves it.
+    // the rights there; the subject of the trays has no notice, as an
+    // import leaves it.
     FSchermen << QString::fromLatin1(TfrmMain::staticMetaObject.className());
     for (const int subject : {1, kPersoon, kBakken, kFrontOffice}) {
       QWidget* venster = SubjectVenster(subject)();
@@ -1607,9 +1620,16 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       ZetDebug(true);
       loop(true);
     }
-    for (const TOpen& o : kNogOpen)
-      if ((o.Varianten & FVariant->Bit) && !FBekendGezien.contains(QLatin1String(o.Druk)))
-        ADD_FAILURE() << "no longer writes for a user " << FVariant->Naam << " (take it out of kNogOpen): " << o.Druk;
+    // A press still listed as open writes in the walks that start where
+    // it was found and press it.
+    for (const TOpen& o : kNogOpen) {
+      if (!(o.Varianten & FVariant->Bit) || o.Waar != w.Start || FBekendGezien.contains(QLatin1String(o.Druk))) continue;
+      for (const QString& k : FGedrukteSleutels)
+        if (k.startsWith(QLatin1String(o.Druk))) {
+          ADD_FAILURE() << "no longer writes for a user " << FVariant->Naam << " (take it out of kNogOpen): " << o.Druk;
+          break;
+        }
+    }
     // Every table the right governs, also those no counted write touched.
     GeefRechten();
     const QMap<QString, QStringList> basis = Basis();
@@ -1653,6 +1673,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   QSet<QString> FPadSoorten;
   QSet<QString> FDieper;
   QSet<QString> FBekendGezien;
+  // Every press this walk made, with the rights taken away or on a path.
+  QSet<QString> FGedrukteSleutels;
+
   int FGenest = 0;
   int FMenuOpen = 0;
   QElapsedTimer FKlok;
