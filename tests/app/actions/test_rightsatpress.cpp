@@ -73,6 +73,9 @@ class RightsAtPressTest : public ActionsTest {
       AddBedrijf(100 + i, QLatin1String(namen[i]));
       AddProces(200 + i, 100 + i, 1, 3);
     }
+    // A process the main window's reset takes back to its start.
+    AddBedrijf(107, QStringLiteral("Cafe Acht"));
+    AddProces(207, 107, 1, 3);
     // The colleague's process goes to a new owner when the colleague goes.
     AddProces(210, 106, 1, 4);
     for (int i = 0; i < 2; ++i) {
@@ -654,7 +657,8 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        "select (select list(beschrijving, ',') from (select beschrijving from subjectsoort order by 1)), "
        "subjectsoortnr from subject where subjectid = 105",
        MetNee("alleen_beh_subjectsoort_adm", subjectsoort(QStringLiteral("Friture"), QStringLiteral("Ouder")))},
-      // --- the search screen's reset asks every workflow of the subject
+      // --- the resets of the search screen and the main window ask every
+      // workflow of the subject
       {"Zoeken: reset", TRecht::Codes,
        "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).",
        "select count(*) from state where procesnr in (206, 210)",
@@ -663,6 +667,10 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          static_cast<TWhileAsked&>(*FNotes).During(neem);
          RunHandler([] { frmZoeken->mnuResetClick(); });
        }},
+      {"Reset proces", TRecht::Codes,
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).",
+       "select count(*) from state where procesnr = 207",
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Acht"), frmMain->acReset, neem); }},
       // --- actions the rules give no condition: still none for a view-only
       // user, at the press and at the dialog's OK
       {"Wijzig interne betrokkenen", TRecht::Inkijk, kInkijk, interne,
