@@ -240,8 +240,9 @@ void TfrmMaakTapOntheffing::cmdOKClick() {
 }
 
 void TfrmMaakTapOntheffing::MaakAan() {
-  // The user may have been made view-only while the dialog was open.
-  ControleerNietInkijk();
+  // The user may have been made view-only, or lost the code of the
+  // exemption's process, while the dialog was open.
+  ControleerToegang(ProcesRechtNu(FProcesID));
   const QString org = SqlEscape(FOrgRegistratienummer);
   const QString nu = SqlDateTimeLiteral(kDialect, Now());
   // Case, exemption and print data stand or fall together; the letter's

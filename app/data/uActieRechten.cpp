@@ -190,6 +190,12 @@ void ControleerAlleWorkflows(int SubjectID) {
   if (const QString weigering = AlleWorkflowsWeigering(SubjectID); !weigering.isEmpty()) throw Exception(weigering);
 }
 
+void ControleerReset(int SubjectID) {
+  ControleerNietInkijk();
+  ControleerAlleWorkflows(SubjectID);
+  ControleerRol(9);
+}
+
 QString Weigering(const TCodeNu& Code) {
   if (Code.MagWijzigen()) return QString();
   return Code.Type == 2 ? WeigeringInkijk() : WeigeringOnderdeel();

@@ -119,6 +119,10 @@ TCodeNu ProcesRechtNu(int ProcesID);
 // unless he may.
 bool HeeftAlleWorkflowsNu(int SubjectID);
 void ControleerAlleWorkflows(int SubjectID);
+// The reset of every process of the subject, wherever it is offered: the
+// user, as stored now, is not view-only, may work on every process of the
+// subject and his department has role 9; raises the refusal unless so.
+void ControleerReset(int SubjectID);
 // The same for the code as read: raises its refusal unless it changes.
 void ControleerToegang(const TCodeNu& Code);
 // Its refusal, empty when the code as read lets the user change.

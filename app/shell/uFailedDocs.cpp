@@ -169,6 +169,9 @@ void TfrmFailedDocs::ProduceerOpnieuw(const QString& FileName) {
   const int bedrijf = StrToIntOrMinusOne(regels[3]);
   const int subPersoon = StrToIntOrMinusOne(regels[4]);
   const int proces = StrToIntOrMinusOne(regels[5]);
+  // The letter goes into its process's dossier: the right to work on that
+  // process, as it is now.
+  if (proces > 0) ControleerToegang(ProcesRechtNu(proces));
   int dummy;
   if (TryStrToInt(regels[5], dummy)) regels.removeAt(5);
   const QString mru = Regel(regels, 6);

@@ -2617,8 +2617,10 @@ void TfrmMain::acResetExecute() {
   TLockRelease release(subject);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van subject '%s' wilt resetten?"), naam)))
     return;
-  // The role may have gone while the question was open.
+  // The role, the user's type or his codes may have changed while the
+  // question was open.
   ControleerActie(acReset);
+  ControleerReset(subject);
   // Every process is reset, or none is.
   CommitAsOneUnit(*ZavDatabase, [&] {
     TIntegerList processen;

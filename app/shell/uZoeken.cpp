@@ -878,9 +878,7 @@ void TfrmZoeken::mnuResetClick() {
     if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van het bedrijf '%s' wilt resetten?"), naam))) {
       // The role, the user's type or his codes may have changed while the
       // question was open.
-      ControleerNietInkijk();
-      ControleerAlleWorkflows(subject);
-      ControleerRol(9);
+      ControleerReset(subject);
       TIntegerList processen;
       modDataParent->GetProcesses(subject, processen);
       for (int proces : processen) modProcesControl->ResetProces(subject, proces, false, true, false, false, true);

@@ -266,6 +266,38 @@ TEST_F(TapOntheffingTest, AUserMadeViewOnlyWhileItIsOpenMakesNothing) {
   EXPECT_EQ(FLetters.Calls.size(), 1);
 }
 
+// The code of the exemption's process withdrawn on another workstation
+// while the dialog was open: OK is refused, nothing written, and done when
+// the code is back.
+TEST_F(TapOntheffingTest, AUserWhoLostTheCodeOfTheProcessWhileItIsOpenMakesNothing) {
+  Exec(QStringLiteral("insert into step (stepid, code, workflow) values (950, 'tapstart', 'tap0.mdlwf')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (960, 9, null, 950, "
+                      "'edge_tap_start')"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'tap0.mdlwf', 1)"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString zaak = QStringLiteral("select count(*) from zaak where registratienummer = 'TAP/4'");
+  TfrmMaakTapOntheffing d;
+  ASSERT_TRUE(d.Bereid(FSubject));
+  ZavDatabase->CommitRetaining();
+  d.txtRegistratienummer->setText(QStringLiteral("tap/4"));
+  d.txtRegistratienummerExit();
+  elders("update gebruikerrechten set status = 0 where gebruikernr = 1");
+  EXPECT_EQ(Fout([&] { d.cmdOKClick(); }),
+            QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(zaak), 0);
+  EXPECT_TRUE(FLetters.Calls.isEmpty());
+  elders("update gebruikerrechten set status = 1 where gebruikernr = 1");
+  TfrmMaakTapOntheffing opnieuw;
+  ASSERT_TRUE(opnieuw.Bereid(FSubject));
+  opnieuw.txtRegistratienummer->setText(QStringLiteral("tap/4"));
+  opnieuw.txtRegistratienummerExit();
+  opnieuw.cmdOKClick();
+  EXPECT_EQ(CommittedInt(zaak), 1);
+  EXPECT_EQ(FLetters.Calls.size(), 1);
+}
+
 TEST_F(TapOntheffingTest, TheCompanyEntryOnlyForLegalForms2And3) {
   for (const int vorm : {1, 2, 3}) {
     Exec(QStringLiteral("update bedrijf set rechtsvormnr = %1 where bedrijfid = %2").arg(vorm).arg(FBedrijf));
