@@ -223,7 +223,8 @@ void TsfmMeldingen::cmdVerwijderenClick() {
     // Committed now: no other screen's rollback or commit decides a delete
     // the user confirmed.
     CommitAsOneUnit(*ZavDatabase, [id] {
-      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from dagenregeling where dagenregelingid = %d"), id));
+      modDataParent->VerwijderRijenMetZaken(QStringLiteral("DAGENREGELING"),
+                                            Fmt(QStringLiteral("DAGENREGELINGID = %d"), id));
     });
   }
   UpdateUIMeldingen();

@@ -194,7 +194,7 @@ void TsfmOntheffingen::cmdVerwijderenClick() {
                         QStringLiteral("Krijg id niet terug van grid")));
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de ontheffing '%s' wilt verwijderen?"), item->text(0)))) {
     ControleerRecht();
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM ONTHEFFING WHERE ONTHEFFINGID=%d"), id));
+    modDataParent->VerwijderRijenMetZaken(QStringLiteral("ONTHEFFING"), Fmt(QStringLiteral("ONTHEFFINGID=%d"), id));
     if (FIsDigDossier) ZavDatabase->CommitRetaining();
   }
   UpdateUI(false);

@@ -337,7 +337,8 @@ bool TfrmFailedFORequests::VerwerkSoapBericht(const QString& SoapMsg, TDateTime 
 
 void TfrmFailedFORequests::VerwijderFoutBericht(int FoutBerichtID) {
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM FOFOUTREDEN WHERE FOFOUTBERICHTNR=%d"), FoutBerichtID));
-  Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM FOFOUTBERICHT WHERE FOFOUTBERICHTID=%d"), FoutBerichtID));
+  modDataParent->VerwijderRijenMetZaken(QStringLiteral("FOFOUTBERICHT"),
+                                        Fmt(QStringLiteral("FOFOUTBERICHTID=%d"), FoutBerichtID));
   Db().CommitRetaining();
 }
 

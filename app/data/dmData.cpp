@@ -383,6 +383,11 @@ void TmodData::LeesVergunningRelatieLijst(int PersoonID, int SubjectID, QStringL
 
 void TmodData::SchrijfVergunningRelatieLijst(int PersoonID, int SubjectID, const QStringList& AList, bool SaveToHistory) {
   HidePersoon(PersoonID, SubjectID, SaveToHistory);
+  // Every list of a subject's persons finds them by their role rows: a
+  // person entered without any role ("geen directe rol") keeps one, so the
+  // person is not lost to the subject.
+  if (AList.isEmpty())
+    AddRolPersoon(kRolGeenDirecteRol, PersoonID, ParentInstance().CurrentProduktTypeID(), SubjectID, Now());
   for (const QString& line : AList)
     AddRolPersoon(StrToInt(LineValue(line)), PersoonID, StrToInt(LineName(line)), SubjectID, Now());
 }

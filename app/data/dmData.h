@@ -82,8 +82,10 @@ class TmodData : public TmodDataParent {
   // Empties the list, then one line per role of the person on the subject.
   void LeesVergunningRelatieLijst(int PersoonID, int SubjectID, QStringList& AList);
   // Replaces the person's roles on the subject by the list (the old roles go
-  // into the role history first when SaveToHistory), started now. A line
-  // that is no pair of whole numbers raises EConvertError. No commit.
+  // into the role history first when SaveToHistory), started now. An empty
+  // list leaves the person on the subject without a direct role
+  // (kRolGeenDirecteRol for the current product type). A line that is no
+  // pair of whole numbers raises EConvertError. No commit.
   void SchrijfVergunningRelatieLijst(int PersoonID, int SubjectID, const QStringList& AList, bool SaveToHistory);
   // Removes the lines of the role: all of them with AllEqual, else those of
   // the current product type.
@@ -170,6 +172,12 @@ class TmodData : public TmodDataParent {
   // system is on and ZaakType is empty, and for a missing process.
   int InsertZaak(int SubjectID, int ProcesID, QString& RegistratieNummer, TDateTime StartDatum, TDateTime EindDatum,
                  const QString& ZaakType);
+  // The case a first step of the process works on. While the process waits
+  // at its start with an undecided case of its own (kept from a first step
+  // that stopped, with its number and what was entered on it), the step
+  // continues on that case, which the process then names, and the log says
+  // so; otherwise a new case (InsertZaak, from now to now + 1344 hours).
+  int ZaakVoorEersteStap(int SubjectID, int ProcesID, const QString& ZaakType);
   // Hands the process, its running case and its subject's owner name to the
   // user.
   void UpdateGebruikerOnProces(int ProcesID, int GebruikerID, bool DoCommit);

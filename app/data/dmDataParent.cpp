@@ -1038,6 +1038,59 @@ void TmodDataParent::WisZaakMetAlleGegevens(int ZaakID) {
   guard.Release();
 }
 
+QList<int> TmodDataParent::ZakenVanRijen(const QString& Tabel, const QString& Voorwaarde) {
+  QList<int> zaken;
+  for (const TZaakVerwijzing& v : ZaakVerwijzingen()) {
+    if (!v.Houdt || Tabel.compare(QLatin1String(v.Tabel), Qt::CaseInsensitive) != 0) continue;
+    const QString kolom = QString::fromLatin1(v.Kolom);
+    const QString rijen = Fmt(QStringLiteral("select %s from %s where %s"), kolom, Tabel, Voorwaarde);
+    TIntegerList lijst;
+    // By id directly; by key through the case that carries it.
+    Db().GetIntegerList(qstrcmp(v.ZaakSleutel, "ZAAKID") == 0
+                            ? Fmt(QStringLiteral("select distinct %s from %s where (%s) and %s > 0"), kolom, Tabel,
+                                  Voorwaarde, kolom)
+                            : Fmt(QStringLiteral("select zaakid from zaak where %s in (%s) and %s <> ''"),
+                                  QString::fromLatin1(v.ZaakSleutel), rijen, QString::fromLatin1(v.ZaakSleutel)),
+                        lijst, false, true, -1);
+    for (int i = 0; i < lijst.Count(); ++i)
+      if (!zaken.contains(lijst[i])) zaken.append(lijst[i]);
+  }
+  return zaken;
+}
+
+void TmodDataParent::RuimZakenOp(const QList<int>& Zaken) {
+  for (const int zaak : Zaken) {
+    // A decided case stays as the record of its decision; a case that a
+    // process names is that process's to end.
+    QStringList procesDelen;
+    for (const TZaakVerwijzing& v : ZaakVerwijzingen())
+      if (!v.Houdt)
+        procesDelen << Fmt(QStringLiteral("exists (select 1 from %s where %s)"), QString::fromLatin1(v.Tabel),
+                           ZaakVoorwaarde(v, zaak));
+    QString nummer;
+    {
+      TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select registratienummer from zaak where zaakid = %d and "
+                                                        "besluitdd is null and not (%s)"),
+                                         zaak, procesDelen.join(QStringLiteral(" or "))));
+      if (q->Eof()) continue;
+      nummer = FieldText(*q, QStringLiteral("REGISTRATIENUMMER"));
+    }
+    if (DeleteZaak(zaak, false))
+      GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("Zaak %s (zaakid %d), zonder besluit, is met de laatste rij die "
+                                                        "haar noemde verwijderd."),
+                                         nummer, zaak));
+  }
+}
+
+void TmodDataParent::VerwijderRijenMetZaken(const QString& Tabel, const QString& Voorwaarde) {
+  const QList<int> zaken = ZakenVanRijen(Tabel, Voorwaarde);
+  // The rows and the cases they leave empty go together or not at all.
+  TSavepointGuard guard(Db());
+  Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from %s where %s"), Tabel, Voorwaarde));
+  RuimZakenOp(zaken);
+  guard.Release();
+}
+
 // ---------------------------------------------------------------------------
 // Product types, APV modules and document numbers
 

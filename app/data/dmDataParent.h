@@ -246,6 +246,18 @@ class TmodDataParent : public TmodInstance {
   // Deletes the case together with every row that names it; only for
   // erasing a subject altogether, where those rows go anyway.
   void WisZaakMetAlleGegevens(int ZaakID);
+  // A user's confirmed delete of the rows of Tabel that Voorwaarde (SQL)
+  // selects: the rows go, and so does each case they named that is still
+  // undecided, that no process names and that nothing else names any more
+  // (DeleteZaak decides, and keeps it otherwise). No commit.
+  void VerwijderRijenMetZaken(const QString& Tabel, const QString& Voorwaarde);
+  // The cases that rows of Tabel selected by Voorwaarde name, through the
+  // columns of ZaakVerwijzingen that hold; for a delete of several tables
+  // the cases are gathered first and handed to RuimZakenOp afterwards.
+  QList<int> ZakenVanRijen(const QString& Tabel, const QString& Voorwaarde);
+  // After a user's confirmed delete of rows that named these cases: each
+  // undecided one that no process names goes when nothing names it any more.
+  void RuimZakenOp(const QList<int>& Zaken);
 
   // --- Product types, APV modules and document numbers --------------------------
 
@@ -363,6 +375,10 @@ class TmodDataParent : public TmodInstance {
 
   // --- Persons, roles and the merge of duplicates ----------------------------------
 
+  // The role number of a person without a direct role on a subject: the
+  // row that names the person there when no role does. Every role set of
+  // the screens, texts and writers holds 0 to 15, so none takes it for a role.
+  static constexpr int kRolGeenDirecteRol = -1;
   void AddRolPersoon(int RolNr, int PersoonID, int ProduktTypeNR, int SubjectID, TDateTime StartDd);
   // For the product type modDataParent->CurrentProduktTypeID(), whichever
   // instance is asked.

@@ -160,6 +160,37 @@ int TmodData::InsertZaak(int SubjectID, int ProcesID, QString& RegistratieNummer
   return zaakID;
 }
 
+int TmodData::ZaakVoorEersteStap(int SubjectID, int ProcesID, const QString& ZaakType) {
+  // A process past its start works on its case: only one that waits at its
+  // start (no open state beyond a start edge) takes its kept case up.
+  const bool wacht =
+      Db().CountRecord(Fmt(QStringLiteral("select count(*) from state s join edge e on e.edgeid = s.edgenr where "
+                                          "s.procesnr = %d and s.executed is null and e.startstepnr is not null"),
+                           ProcesID),
+                       ltDebug) == 0;
+  if (wacht) {
+    // The case the process names first, else its oldest undecided one.
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("select first 1 z.zaakid, z.registratienummer from zaak z where z.procesnr = %d and "
+                           "z.besluitdd is null order by case when z.zaakid = (select p.zaaknr from proces p where "
+                           "p.procesid = %d) then 0 else 1 end, z.zaakid"),
+            ProcesID, ProcesID));
+    if (!q->Eof()) {
+      const int zaak = FieldIntDef(*q, QStringLiteral("ZAAKID"), -1);
+      const QString nummer = FieldText(*q, QStringLiteral("REGISTRATIENUMMER"));
+      q.reset();
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("update proces set zaaknr=%d where procesid = %d"), zaak, ProcesID));
+      GlobalLog->AddLog(ltImportant,
+                        Fmt(QStringLiteral("De eerste stap van proces %d gaat verder met de bewaarde zaak %s (zaakid "
+                                           "%d), nog zonder besluit; er wordt geen nieuw registratienummer uitgegeven."),
+                            ProcesID, nummer, zaak));
+      return zaak;
+    }
+  }
+  QString regnr;
+  return InsertZaak(SubjectID, ProcesID, regnr, Now(), Now() + 1344.0 / 24, ZaakType);
+}
+
 void TmodData::UpdateGebruikerOnProces(int ProcesID, int GebruikerID, bool DoCommit) {
   Db().ExecuteSQLStatement(
       Fmt(QStringLiteral("UPDATE PROCES SET GEBRUIKERNR=%d WHERE PROCESID=%d"), GebruikerID, ProcesID));

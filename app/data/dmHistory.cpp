@@ -805,7 +805,9 @@ void TmodHistory::SaveToHistoryPersoon(int SubjectID, int Ges_BedrijfID, int Per
   QHash<int, bool> bestaat;  // a person's roles usually come in several rows
   TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select * from rolpersoon where subjectnr = %d%s"), SubjectID, personFilter));
   for (; !q->Eof(); q->Next()) {
-    if (FieldIntDef(*q, QStringLiteral("ROLNR"), 0) < 0) continue;
+    // A person without a direct role is kept as well: a restore of the
+    // snapshot must not leave the person off the subject.
+    if (FieldIntDef(*q, QStringLiteral("ROLNR"), 0) < TmodDataParent::kRolGeenDirecteRol) continue;
     const int persoon = FieldIntDef(*q, QStringLiteral("PERSOONNR"), 0);
     auto known = bestaat.constFind(persoon);
     if (known == bestaat.constEnd())

@@ -947,7 +947,7 @@ void TsfmDocumentenLijst::cmdRemoveDocumentClick() {
       continue;
     ControleerVerwijderen();
     if (doc->DocumentID == -1) throw Exception(ErrorIn(QStringLiteral("cmdRemoveDocumentClick"), kIdMinEen));
-    ZavDatabase->ExecuteSQLStatement(Fmt("DELETE FROM DOCUMENT WHERE DOCUMENTID=%d", doc->DocumentID));
+    modDataParent->VerwijderRijenMetZaken(QStringLiteral("DOCUMENT"), Fmt("DOCUMENTID=%d", doc->DocumentID));
     ZavDatabase->CommitRetaining();
   }
   UpdateUI();

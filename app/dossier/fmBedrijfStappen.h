@@ -4,6 +4,7 @@
 // of the step being run. The list's content comes from TStapLijst, a
 // finished step's results go through TStapVerwerker; this frame draws,
 // runs the engine and answers the user.
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QLabel>
@@ -220,9 +221,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   [[noreturn]] void WeigerStap(QString Weigering);
   // Returns the print data it added.
   QList<TXmlNode> AddPrintInfo(const QString& Value);
-  // Whether the value asked for any letter; the letters it registered in
-  // the dossier (row, file) are added to Gemaakt.
-  bool ProduceDocuments(const QString& Value, QList<QPair<int, QString>>& Gemaakt);
+  struct TStapBrief;
+  // The letters the value asked for that were registered in the dossier are
+  // added to Gemaakt.
+  void ProduceDocuments(const QString& Value, QList<TStapBrief>& Gemaakt);
   void ProduceDocument(const TXmlNode& Node);
   void MethodCallingHome(TQvExternalMethod* Sender);
   void ShowLogError(const QString& Text);
@@ -263,16 +265,45 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   TInterfaceStringZAV* FZavCommunicator = nullptr;
   TInterfaceZAVComm* FZAVImpExport = nullptr;
   std::unique_ptr<TmodXmlMotorImportExport> FXmlMotor;
-  // Per written item of the running step, the rows its last write added
-  // (table, key): written again, it replaces them.
-  QHash<const void*, QList<QPair<QString, int>>> FGeschreven;
-  // The print data each item added last, and the items that made their
-  // letters with the letters they registered (row, file): a step makes each
-  // letter once.
-  QHash<const void*, QList<TXmlNode>> FPrintGeschreven;
-  QHash<const void*, QList<QPair<int, QString>>> FBrievenGemaakt;
-  // The rows and letters of items the user took back (not passed any more
-  // when the step ends) go: the step keeps what its final answers wrote.
+  // What each item of the running step wrote last, by its data item: the
+  // step keeps what its final walk writes. Stand is the number of screens
+  // the walk had passed at the item's own write: a move back to fewer
+  // screens takes it back, and only a write the model makes itself (the item
+  // asked, or given a value since) brings it back; the engine writing a
+  // group's items again when another of them is asked does not.
+  struct TStapBrief {
+    int DocumentID = -1;  // -1: the subject had no process to register it on
+    QString Bestand;
+    qint64 Grootte = -1;  // as made: a letter changed since is the user's
+    QDateTime Gewijzigd;
+  };
+  struct TGeschreven {
+    int Stand = 0;
+    QString Waarde;
+    bool Teruggenomen = false;
+    QList<QPair<QString, int>> Rijen;  // (table, key)
+    QList<TXmlNode> Print;
+    QList<TStapBrief> Brieven;
+    // For letters: what the step's other items had written when they were
+    // made; written again with other values, the letters are made anew.
+    QHash<const void*, QString> Bronnen;
+  };
+  QHash<const void*, TGeschreven> FGeschreven;
+  // Letters made for a value the item no longer writes: they go when the
+  // step ends.
+  QList<TStapBrief> FBrievenVervangen;
+  // The number of screens the interview has passed.
+  int GepasseerdeSchermen() const;
+  // Whether the write now is one the model makes itself.
+  bool EigenSchrijfwerk(const void* Item) const;
+  // What the step's items wrote, for a letter made now.
+  QHash<const void*, QString> Bronnen() const;
+  // After a move of the interview back to Stand screens: what was written
+  // after them is taken back; its rows go now, its print data too.
+  void NeemTerugNa(int Stand);
+  // When the step ends: the rows and letters of items taken back, and the
+  // letters made for an earlier value, go, said to the user first; a letter
+  // changed since it was made stays, and is named.
   void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;

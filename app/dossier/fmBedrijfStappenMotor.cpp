@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <optional>
 
 #include "QvIntlist.h"
 #include "dmData.h"
@@ -76,7 +77,16 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   TStapLabel info = Label->Info;
   QPointer<TLabelExtra> label(Label);
   FVerwerker.FirstStapZaakID = -1;
+  // A first step's process and case are the step's own work, a unit of its
+  // own until the engine has started: a failed start takes back that work
+  // only, also inside another screen's unit.
+  std::optional<TSavepointGuard> eigenWerk;
+  bool behouden = false;
+  const auto mislukt = qScopeGuard([&] {
+    if (eigenWerk && !behouden) FVerwerker.FirstStapZaakID = -1;
+  });
   if (info.IsFirst) {
+    eigenWerk.emplace(*ZavDatabase);
     info.ProcesID = modData->InsertProces(true, FSubjectID, modData->Gebruikernummer(), info.ProduktTypeNr,
                                           info.CopyProces, info.Groep, true);
     if (label) label->Info.ProcesID = info.ProcesID;
@@ -85,9 +95,7 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
     if (ZaakID > 0) {
       FVerwerker.FirstStapZaakID = ZaakID;
     } else {
-      QString regnr;
-      FVerwerker.FirstStapZaakID =
-          modData->InsertZaak(FSubjectID, info.ProcesID, regnr, Now(), Now() + 1344.0 / 24, zaakType);
+      FVerwerker.FirstStapZaakID = modData->ZaakVoorEersteStap(FSubjectID, info.ProcesID, zaakType);
     }
     if (OnUpdateUI) OnUpdateUI();
   }
@@ -102,7 +110,8 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
   modData->SetCurrentProduktTypeID(FProduktTypeNr);
 
   if (StartMRU(info.Model, info.StepID, info.EdgeCondition, info.EdgeCode, info.Groep, info.EdgeID)) {
-    if (info.IsFirst) ZavDatabase->CommitRetaining();
+    if (eigenWerk) eigenWerk->Commit();
+    behouden = true;
     UpdateNodeName();
     pnlMotor->setText(modDataParent->GetProduktType(FProduktTypeNr));
     if (OnProcesChanged) OnProcesChanged();
@@ -137,23 +146,29 @@ void TsfmBedrijfStappen::StartKennisSysteem(TLabelExtra* Label, int ZaakID) {
       }
     }
   } else if (info.IsFirst) {
-    // The process was committed when it was made: remove what the step made
-    // as a stop does, then roll back what was not committed.
+    // What the step made goes as a stop removes it (a case that rows name
+    // stays); what is left of its own work is kept with its unit.
     const int zaak = FVerwerker.FirstStapZaakID;
     FVerwerker.FirstStapZaakID = -1;
-    TDataSetPtr proces =
-        ZavDatabase->OpenQuery(Fmt(QStringLiteral("select groepnr, iscopy from proces where procesid = %d"), FProcesID));
-    const bool weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
-                                        proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
-    proces.reset();
-    // Process and case go in one commit, so a failure leaves both; with
-    // nothing to remove nothing is committed here.
-    if (weg || zaak > 0)
-      CommitAsOneUnit(*ZavDatabase, [&] {
-        if (weg) modDataParent->DeleteProces(FProcesID, true, false);
-        if (zaak >= 0) modDataParent->DeleteZaak(zaak, false);  // keeps a case that rows name
-      });
-    ZavDatabase->RollbackRetaining();
+    try {
+      TDataSetPtr proces = ZavDatabase->OpenQuery(
+          Fmt(QStringLiteral("select groepnr, iscopy from proces where procesid = %d"), FProcesID));
+      const bool weg = !proces->Eof() && (proces->FieldByName(QStringLiteral("ISCOPY")).AsInteger() == 1 ||
+                                          proces->FieldByName(QStringLiteral("GROEPNR")).AsInteger() > 0);
+      proces.reset();
+      // Process and case go together, so a failure leaves both.
+      if (weg || zaak > 0)
+        CommitAsOneUnit(*ZavDatabase, [&] {
+          if (weg) modDataParent->DeleteProces(FProcesID, true, false);
+          if (zaak >= 0) modDataParent->DeleteZaak(zaak, false);  // keeps a case that rows name
+        });
+      eigenWerk->Commit();
+    } catch (const std::exception& e) {
+      eigenWerk.reset();
+      ShowError(QStringLiteral("Wat de stap bij het starten had aangemaakt kon niet worden opgeruimd en is "
+                               "teruggedraaid: ") +
+                ExceptionMessage(e));
+    }
     FRunningFileName.clear();
     FStepID = -1;
     if (OnStartingAsc) OnStartingAsc();
@@ -185,8 +200,7 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
 
   FEngine = std::make_unique<TQvEngine>();
   FGeschreven.clear();
-  FPrintGeschreven.clear();
-  FBrievenGemaakt.clear();
+  FBrievenVervangen.clear();
   FEngine->modInterfaces()->SetIsWin32(true);
   QString folder = WithTrailingBackslash(
       NativePath(TmodZavIniFile::InstellingByName(QStringLiteral("kennisbestanden"), FHuidigGebied)));
@@ -289,42 +303,129 @@ void TsfmBedrijfStappen::FreeEngine() {
   }
 }
 
+int TsfmBedrijfStappen::GepasseerdeSchermen() const {
+  TDataCase* dataCase = FEngine ? FEngine->DataCase() : nullptr;
+  return dataCase ? dataCase->JumpList().Count() : 0;
+}
+
+bool TsfmBedrijfStappen::EigenSchrijfwerk(const void* Item) const {
+  // Given a value since it was last passed, or the item the model asks now.
+  const auto* data = static_cast<const TData*>(Item);
+  if (data->Status() == dsInferred) return true;
+  TDataCase* dataCase = FEngine ? FEngine->DataCase() : nullptr;
+  TGraph* graph = dataCase ? dataCase->CurrentGraph() : nullptr;
+  TNode* node = graph ? graph->CurrentNode() : nullptr;
+  return node && node->CurrentData() == data;
+}
+
+QHash<const void*, QString> TsfmBedrijfStappen::Bronnen() const {
+  QHash<const void*, QString> bronnen;
+  for (auto it = FGeschreven.cbegin(); it != FGeschreven.cend(); ++it)
+    if (!it->Teruggenomen && (!it->Rijen.isEmpty() || !it->Print.isEmpty())) bronnen.insert(it.key(), it->Waarde);
+  return bronnen;
+}
+
+namespace {
+
+void HaalPrintWeg(QList<TXmlNode>& Nodes) {
+  for (TXmlNode node : std::exchange(Nodes, {}))
+    if (!node.parentNode().isNull()) node.parentNode().removeChild(node);
+}
+
+// The file of a letter whose row is deleted goes with the commit that keeps
+// that delete (inside another screen's unit: with that unit's commit, and
+// not at all when it is cancelled), unless another row (a permit's, an
+// annex's) names it.
+void BriefBestandVervalt(const QString& Bestand) {
+  if (BestandGenoemd(Bestand)) return;
+  ZavDatabase->RunAfterCommit([Bestand] {
+    if (QFileInfo::exists(Bestand) && !TryDeleteFile(Bestand))
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), Bestand));
+  });
+}
+
+QString Namen(const QStringList& Bestanden) {
+  QStringList namen;
+  for (const QString& bestand : Bestanden) namen << QStringLiteral("- ") + QFileInfo(bestand).fileName();
+  return namen.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
+  QList<TGeschreven*> metRijen;
+  QList<QPair<QString, int>> rijen;
+  for (TGeschreven& geschreven : FGeschreven) {
+    if (geschreven.Teruggenomen || geschreven.Stand < Stand) continue;
+    geschreven.Teruggenomen = true;
+    HaalPrintWeg(geschreven.Print);
+    if (geschreven.Rijen.isEmpty()) continue;
+    metRijen << &geschreven;
+    rijen += geschreven.Rijen;
+  }
+  if (rijen.isEmpty()) return;
+  // The walk on reads the dossier as its own answers leave it.
+  try {
+    CommitAsOneUnit(*ZavDatabase, [&] { FXmlMotor->VerwijderRijen(rijen); });
+    for (TGeschreven* geschreven : metRijen) geschreven->Rijen.clear();
+  } catch (...) {
+    // They stay noted and go when the step ends.
+    GlobalLog->HandleException(std::current_exception());
+  }
+}
+
 void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
-  const auto teruggenomen = [](const void* Item) {
-    return static_cast<const TData*>(Item)->Status() != dsInterfacedPass;
-  };
+  QList<TStapBrief> brieven = std::exchange(FBrievenVervangen, {});
+  QList<QPair<QString, int>> rijen;
   for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
-    if (!teruggenomen(it.key())) {
+    if (!it->Teruggenomen) {
       ++it;
       continue;
     }
-    FXmlMotor->VerwijderRijen(it.value());
+    brieven += it->Brieven;
+    rijen += it->Rijen;
     it = FGeschreven.erase(it);
   }
-  // A letter taken back goes as a whole: its row first, its file only once
-  // that delete is committed and no other row (a permit's, an annex's) names
-  // it; a failed delete keeps both.
-  QStringList bestanden;
-  for (auto it = FBrievenGemaakt.begin(); it != FBrievenGemaakt.end();) {
-    if (!teruggenomen(it.key())) {
-      ++it;
+  if (brieven.isEmpty() && rijen.isEmpty()) return;
+  // A letter goes as a whole: its row first, its file with the commit that
+  // keeps that delete; a failed delete keeps both. Every letter was opened
+  // in the user's editor when it was made: the user hears of it before it
+  // goes. One changed since it was made is the user's: it stays, with its
+  // row.
+  TSavepointGuard eenheid(*ZavDatabase);
+  if (!rijen.isEmpty()) FXmlMotor->VerwijderRijen(rijen);
+  QStringList weg, gewijzigd, mislukt;
+  for (const TStapBrief& brief : brieven) {
+    const QFileInfo bestand(brief.Bestand);
+    if (bestand.exists() && (bestand.size() != brief.Grootte || bestand.lastModified() != brief.Gewijzigd)) {
+      gewijzigd << brief.Bestand;
       continue;
     }
-    for (const auto& [id, bestand] : it.value()) {
-      try {
-        if (id != -1) ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("delete from document where documentid = %d"), id));
-        bestanden << bestand;
-      } catch (const std::exception& e) {
-        GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Brief %s blijft staan: %s"), bestand, ExceptionMessage(e)));
-      }
+    try {
+      if (brief.DocumentID != -1)
+        ZavDatabase->ExecuteSQLStatement(
+            Fmt(QStringLiteral("delete from document where documentid = %d"), brief.DocumentID));
+      weg << brief.Bestand;
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Brief %s blijft staan: %s"), brief.Bestand, ExceptionMessage(e)));
+      mislukt << brief.Bestand;
     }
-    it = FBrievenGemaakt.erase(it);
   }
-  if (bestanden.isEmpty()) return;
-  ZavDatabase->CommitRetaining();
-  for (const QString& bestand : bestanden)
-    if (!BestandGenoemd(bestand) && QFileInfo::exists(bestand) && !TryDeleteFile(bestand))
-      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Could not delete file '%s'."), bestand));
+  const QString reden = QStringLiteral("Deze brieven horen bij een antwoord dat is teruggenomen of gewijzigd");
+  QStringList melding;
+  if (!weg.isEmpty())
+    melding << reden + QStringLiteral(" en worden verwijderd; staan ze nog open, sluit ze dan zonder op te slaan:\n") +
+                   Namen(weg);
+  if (!gewijzigd.isEmpty())
+    melding << reden + QStringLiteral(", maar zijn na het maken gewijzigd en blijven daarom staan; verwijder ze zelf "
+                                      "als ze niet meer kloppen:\n") +
+                   Namen(gewijzigd);
+  if (!mislukt.isEmpty())
+    melding << reden + QStringLiteral(", maar konden niet verwijderd worden (zie het logboek) en blijven staan:\n") +
+                   Namen(mislukt);
+  if (!melding.isEmpty()) ShowInformation(melding.join(QStringLiteral("\n\n")));
+  for (const QString& bestand : weg) BriefBestandVervalt(bestand);
+  eenheid.Commit();
 }
 
 void TsfmBedrijfStappen::ApplyResults() {
@@ -369,6 +470,11 @@ bool TsfmBedrijfStappen::Navigate(QWidget* Focus, const std::function<void()>& M
   const auto done = qScopeGuard([this] {
     FBusy = false;
     AfterNavigation();
+  });
+  // A move back takes back what was written after the screen it returns to.
+  const int stand = GepasseerdeSchermen();
+  const auto terug = qScopeGuard([this, stand] {
+    if (const int nu = GepasseerdeSchermen(); nu < stand) NeemTerugNa(nu);
   });
   if (Focus) Focus->setFocus();
   ShowWaitPage();
@@ -690,32 +796,52 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
   FXmlMotor->SetSubjectID(FSubjectID);
   FXmlMotor->SetGebruikerID(modData->Gebruikernummer());
   const void* item = std::exchange(FSchrijfItem, nullptr);
+  const auto vorig = item ? FGeschreven.find(item) : FGeschreven.end();
+  const bool eerder = vorig != FGeschreven.end();
+  const bool eigen = item && EigenSchrijfwerk(item);
+  // The engine writes a group's filled items again when another of them is
+  // asked: what the user took back stays taken back, unless the model
+  // writes it itself on the walk on.
+  if (eerder && vorig->Teruggenomen && !eigen) return;
+  TGeschreven nu;
+  nu.Waarde = Value;
+  nu.Stand = eerder && !eigen ? vorig->Stand : GepasseerdeSchermen();
   if (Section == QLatin1String("printen")) {
     // Written again, an item's print data replaces what it added before.
-    if (item)
-      for (TXmlNode node : FPrintGeschreven.take(item))
-        if (!node.parentNode().isNull()) node.parentNode().removeChild(node);
-    const QList<TXmlNode> toegevoegd = AddPrintInfo(Value);
-    if (item) FPrintGeschreven.insert(item, toegevoegd);
+    if (eerder) HaalPrintWeg(vorig->Print);
+    nu.Print = AddPrintInfo(Value);
   } else if (Section == QLatin1String("documenten")) {
-    // The engine runs a group's writes again when a later item of it is
-    // asked (an item not yet filled in writes nothing), and again after
-    // "Vorige": the letters are made once.
-    if (item && FBrievenGemaakt.contains(item)) return;
-    QList<QPair<int, QString>> gemaakt;
-    if (ProduceDocuments(Value, gemaakt) && item) FBrievenGemaakt.insert(item, gemaakt);
+    // Written again with the same request while what the step's other
+    // items wrote before it stands as it did, its letters stand: a letter
+    // is made once. Otherwise they are made anew from what stands now, and
+    // the earlier ones go when the step ends.
+    if (eerder) {
+      bool zelfde = vorig->Waarde == Value;
+      for (auto it = vorig->Bronnen.cbegin(); zelfde && it != vorig->Bronnen.cend(); ++it) {
+        const auto bron = FGeschreven.constFind(it.key());
+        zelfde = bron != FGeschreven.cend() && !bron->Teruggenomen && bron->Waarde == it.value();
+      }
+      if (zelfde) {
+        vorig->Teruggenomen = false;
+        vorig->Stand = nu.Stand;
+        return;
+      }
+      FBrievenVervangen += vorig->Brieven;
+    }
+    nu.Bronnen = Bronnen();
+    ProduceDocuments(Value, nu.Brieven);
   } else {
     // A section that fails part way leaves none of its rows. A write that
-    // runs again (the user went back and on) replaces the rows its earlier
-    // run added, so each record is stored once.
+    // runs again replaces the rows its earlier run added, so each record is
+    // stored once.
     TSavepointGuard guard(*ZavDatabase);
-    if (item && FGeschreven.contains(item)) FXmlMotor->VerwijderRijen(FGeschreven.value(item));
+    if (eerder) FXmlMotor->VerwijderRijen(vorig->Rijen);
     FXmlMotor->NeemNieuweRijen();
     FXmlMotor->DataFromEngine(Section, Value);
-    const QList<QPair<QString, int>> rijen = FXmlMotor->NeemNieuweRijen();
+    nu.Rijen = FXmlMotor->NeemNieuweRijen();
     guard.Release();
-    if (item) FGeschreven.insert(item, rijen);
   }
+  if (item) FGeschreven.insert(item, nu);
   ZavDatabase->CommitRetaining();
 }
 
@@ -743,23 +869,22 @@ QList<TXmlNode> TsfmBedrijfStappen::AddPrintInfo(const QString& Value) {
   return PrintTekstProduktie().AddXMLInfo(element, graph);
 }
 
-bool TsfmBedrijfStappen::ProduceDocuments(const QString& Value, QList<QPair<int, QString>>& Gemaakt) {
+void TsfmBedrijfStappen::ProduceDocuments(const QString& Value, QList<TStapBrief>& Gemaakt) {
   TXmlDocument document;
   const TXmlNode element = ExportElement(Value, document);
-  if (element.isNull()) return false;
-  bool gevraagd = false;
+  if (element.isNull()) return;
   for (TXmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-    if (!XmlNodeText(child.selectSingleNode(QStringLiteral("documentname"))).isEmpty()) gevraagd = true;
     try {
       ProduceDocument(child);
     } catch (...) {
       // Already reported; the next document follows.
     }
     // A series that failed part way registered its first letters all the same.
-    for (const TPapaTekstProd::TGeregistreerd& brief : PrintTekstProduktie().NeemGeregistreerd())
-      Gemaakt.append({brief.DocumentID, brief.Bestand});
+    for (const TPapaTekstProd::TGeregistreerd& brief : PrintTekstProduktie().NeemGeregistreerd()) {
+      const QFileInfo bestand(brief.Bestand);
+      Gemaakt.append({brief.DocumentID, brief.Bestand, bestand.size(), bestand.lastModified()});
+    }
   }
-  return gevraagd;
 }
 
 void TsfmBedrijfStappen::ProduceDocument(const TXmlNode& Node) {

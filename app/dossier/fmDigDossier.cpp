@@ -1272,8 +1272,18 @@ void TsfmBedrijfOverzicht::cmdDeleteFotoClick() {
   // The button is an administrator's, as the window read it at login.
   ControleerBeheerder();
   {
+    const int snapshot = FGeschiedenisIDLijst[regel];
+    // The snapshot's rows that name cases; a case that only they still
+    // named goes with them.
+    QList<int> zaken = modDataParent->ZakenVanRijen(
+        QStringLiteral("GES_AANHANGSEL"),
+        Fmt(QStringLiteral("GES_VERGUNNINGNR IN (SELECT GES_VERGUNNINGID FROM GES_VERGUNNING WHERE GES_BEDRIJFNR=%d)"),
+            snapshot));
+    for (const char* tabel : {"GES_VERGUNNING", "GES_ONTHEFFING", "GES_DOCUMENT"})
+      zaken += modDataParent->ZakenVanRijen(QLatin1String(tabel), Fmt(QStringLiteral("GES_BEDRIJFNR=%d"), snapshot));
     TSavepointGuard guard(*ZavDatabase);
-    modHistory->DeleteGesBedrijf(FGeschiedenisIDLijst[regel]);
+    modHistory->DeleteGesBedrijf(snapshot);
+    modDataParent->RuimZakenOp(zaken);
     guard.Release();
   }
   ZavDatabase->CommitRetaining();

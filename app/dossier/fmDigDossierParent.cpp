@@ -652,7 +652,7 @@ void TsfmDigDossierParent::LegesVerwijderen(const QString& Code) {
   // Committed now, in the person's dossier as in the company's: no other
   // screen's rollback or commit decides a delete the user confirmed.
   CommitAsOneUnit(*ZavDatabase, [id] {
-    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM LEGES WHERE LEGESID=%d"), id));
+    modDataParent->VerwijderRijenMetZaken(QStringLiteral("LEGES"), Fmt(QStringLiteral("LEGESID=%d"), id));
   });
   UpdateUILegesList(lstvLeges);
 }

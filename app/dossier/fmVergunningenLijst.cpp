@@ -403,14 +403,14 @@ void TsfmVergunningenLijst::cmdVerwijderenClick() {
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u %s wilt verwijderen?"), wat))) {
     ControleerVerwijderen();
     if (aanhangsel) {
-      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM AANHANGSEL WHERE AANHANGSELID = %d"), id));
+      modDataParent->VerwijderRijenMetZaken(QStringLiteral("AANHANGSEL"), Fmt(QStringLiteral("AANHANGSELID = %d"), id));
     } else {
-      // Annexes and permit go together or not at all; the case stays.
+      // Annexes and permit go together or not at all; a decided case stays.
       TSavepointGuard guard(*ZavDatabase);
-      ZavDatabase->ExecuteSQLStatement(Fmt(
-          QStringLiteral("DELETE FROM AANHANGSEL WHERE VERG_ZAAKNR = (SELECT ZAAKNR FROM VERGUNNING WHERE VERGUNNINGID = %d)"),
-          id));
-      ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM VERGUNNING WHERE VERGUNNINGID=%d"), id));
+      modDataParent->VerwijderRijenMetZaken(
+          QStringLiteral("AANHANGSEL"),
+          Fmt(QStringLiteral("VERG_ZAAKNR = (SELECT ZAAKNR FROM VERGUNNING WHERE VERGUNNINGID = %d)"), id));
+      modDataParent->VerwijderRijenMetZaken(QStringLiteral("VERGUNNING"), Fmt(QStringLiteral("VERGUNNINGID=%d"), id));
       guard.Release();
     }
     if (FIsDigDossier) ZavDatabase->CommitRetaining();

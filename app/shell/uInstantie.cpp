@@ -452,9 +452,10 @@ void TfrmInstantie::cmdVerwijderenClick() {
     return;
   ControleerBeheer();
   CommitAsOneUnit(*ZavDatabase, [id] {
-    for (const char* statement : {"DELETE FROM BEDRIJF_INST WHERE INSTANTIENR=%d", "DELETE FROM INSTANTIESD WHERE INSTANTIENR=%d",
-                                  "DELETE FROM ADVIES WHERE INSTANTIENR=%d", "DELETE FROM INSTANTIE WHERE INSTANTIEID=%d"})
+    for (const char* statement : {"DELETE FROM BEDRIJF_INST WHERE INSTANTIENR=%d", "DELETE FROM INSTANTIESD WHERE INSTANTIENR=%d"})
       ZavDatabase->ExecuteSQLStatement(Fmt(QString::fromLatin1(statement), id));
+    modDataParent->VerwijderRijenMetZaken(QStringLiteral("ADVIES"), Fmt(QStringLiteral("INSTANTIENR=%d"), id));
+    ZavDatabase->ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM INSTANTIE WHERE INSTANTIEID=%d"), id));
   });
   FSelectedInstantieID = -1;
   VulLijst();

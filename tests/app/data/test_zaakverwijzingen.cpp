@@ -1,10 +1,14 @@
 // Whether a case may go: the list of what names a case against the
 // database's own definitions, and the deleting roads of the data modules.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <functional>
 
 #include "DataTestFixture.h"
 #include "LogCapture.h"
+#include "TestSupport.h"
 #include "dmDataParent.h"
 #include "dmProcesControl.h"
 #include "qvdblib.h"
@@ -200,6 +204,111 @@ TEST_F(DataTest, AResetSaysInTheLogWhatItDidWithTheRunningCase) {
   testsupport::TLogCapture log;
   control.ResetProces(subject, proces, true, false, false, false, true);
   EXPECT_TRUE(log.Contains(QStringLiteral("Reset proces %1: zaak met zaakid %2 is gewist.").arg(proces).arg(zaak)));
+}
+
+// A user's confirmed delete of a row, for every column that names a case
+// and keeps it: the last row naming an undecided case takes the case along
+// and the log says so; a case that another row still names, a decided case
+// and a case that a process names stay.
+TEST_F(DataTest, AUsersDeleteOfTheLastRowNamingAnUndecidedCaseTakesItAlong) {
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  int sleutel = 800000;
+  for (const auto& v : TmodDataParent::ZaakVerwijzingen()) {
+    if (!v.Houdt) continue;
+    const QString tabel = QString::fromLatin1(v.Tabel);
+    // Another kind of row naming the case, of another table.
+    const auto& andere = apptest::kZaakGegevens[tabel == QLatin1String("LEGES") ? 1 : 0];
+    for (const char* ook : {"niets", "een andere rij", "een besluit", "een proces"}) {
+      SCOPED_TRACE(std::string(v.Tabel) + "." + v.Kolom + ", met " + ook);
+      const QString nummer = QStringLiteral("R-%1").arg(++sleutel);
+      const int zaak = AddZaak(subject, 1, 0, nummer,
+                               qstrcmp(ook, "een besluit") == 0 ? QStringLiteral("'2024-03-10'") : QStringLiteral("NULL"));
+      Exec(QStringLiteral("update zaak set externezaaksleutel = 'K%1', sxozaaksleutel = 'K%1' where zaakid = %1").arg(zaak));
+      VoegRijToe(tabel, QString::fromLatin1(v.Kolom), Waarde(v, zaak), ++sleutel);
+      if (qstrcmp(ook, "een andere rij") == 0) Exec(QString::fromLatin1(andere.rij).arg(zaak));
+      Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2")
+               .arg(qstrcmp(ook, "een proces") == 0 ? QString::number(zaak) : QStringLiteral("null"))
+               .arg(proces));
+      const QString rij = QStringLiteral("%1 = %2").arg(QString::fromLatin1(v.Kolom), Waarde(v, zaak));
+      testsupport::TLogCapture log;
+      FParent->VerwijderRijenMetZaken(tabel, rij);
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where %2").arg(tabel, rij)), 0);
+      const bool weg = qstrcmp(ook, "niets") == 0;
+      EXPECT_EQ(Count(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), weg ? 0 : 1);
+      EXPECT_EQ(log.Contains(QStringLiteral("Zaak %1 (zaakid %2), zonder besluit, is met de laatste rij die haar noemde "
+                                            "verwijderd.")
+                                 .arg(nummer)
+                                 .arg(zaak)),
+                weg);
+      Exec(QStringLiteral("delete from %1 where %2 = %3")
+               .arg(QLatin1String(andere.tabel), QLatin1String(andere.kolom))
+               .arg(zaak));
+    }
+  }
+}
+
+namespace {
+
+// The raw deletes in the program's sources of rows of a table that names a
+// case, each a road that is no user's delete: a user's confirmed delete goes
+// through VerwijderRijenMetZaken and shows no raw delete of such a table.
+struct TRauweVerwijdering {
+  const char* Bestand;
+  const char* Tabel;
+  const char* Waarom;
+};
+const TRauweVerwijdering kRauweVerwijderingen[] = {
+    {"app/data/dmDataParent.cpp", "zaak", "the case itself, by the keeper"},
+    {"app/data/dmHistory.cpp", "aanhangsel", "a snapshot restored"},
+    {"app/data/dmHistory.cpp", "ontheffing", "a snapshot restored"},
+    {"app/data/dmHistory.cpp", "vergunning", "a snapshot restored"},
+    {"app/data/dmHistory.cpp", "document", "documents moved into a snapshot"},
+    {"app/data/dmHistory.cpp", "ges_vergunning",
+     "a snapshot deleted: a user's delete gathers its cases around it (fmDigDossier)"},
+    {"app/data/dmHistory.cpp", "ges_ontheffing", "a snapshot deleted, as above"},
+    {"app/data/dmHistory.cpp", "ges_document", "a snapshot deleted, as above"},
+    {"app/data/dmDataDocumenten.cpp", "zsdmszaakhasdoc", "the case system's bookkeeping"},
+    {"app/couplings/uZsDmsZaakDocumenten.cpp", "zsdmszaakhasdoc", "the case system's bookkeeping"},
+    {"app/couplings/uExternAanvraagRequest.cpp", "fofoutbericht", "a request taken in after all"},
+    {"app/documents/fmDocumentenLijst.cpp", "ges_document", "documents moved back out of a snapshot"},
+    {"app/dossier/fmBedrijfStappenMenus.cpp", "ges_document", "documents moved back out of a snapshot"},
+    {"app/dossier/fmBedrijfStappenMotor.cpp", "document", "a letter the running step takes back"},
+    {"app/dossier/fmVergunning.cpp", "aanhangsel", "\"Geen vergunning\" saved: its case goes through DeleteZaak"},
+    {"app/dossier/fmVergunning.cpp", "vergunning", "as above"},
+    {"app/exchange/dmXmlMotorLezen.cpp", "evenement", "the engine's export"},
+    {"app/exchange/dmXmlMotorLezen.cpp", "evenementloc", "the engine's export"},
+    {"app/exchange/dmXmlMotorLezenHandhaving.cpp", "controle", "the engine's export"},
+    {"app/exchange/dmXmlMotorLezenProces.cpp", "vergunning", "the engine's export"},
+};
+
+}  // namespace
+
+// The deletes are found by a search of the sources for the tables of the
+// one list, so a new delete of such a row is caught here.
+TEST(ZaakRijenVerwijderen, EveryRawDeleteOfARowThatNamesACaseIsAKnownRoadThatIsNoUsersDelete) {
+  QSet<QString> tabellen;
+  for (const auto& v : TmodDataParent::ZaakVerwijzingen())
+    if (v.Houdt) tabellen.insert(QString::fromLatin1(v.Tabel).toLower());
+  static const QRegularExpression verwijder(QStringLiteral("delete\\s+from\\s+([a-z_]+)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QSet<QString> gevonden;
+  const QDir root(testsupport::SourceDir());
+  QDirIterator it(root.filePath(QStringLiteral("app")), {QStringLiteral("*.cpp")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    for (const auto& m : verwijder.globalMatch(QString::fromUtf8(file.readAll())))
+      if (tabellen.contains(m.captured(1).toLower()))
+        gevonden.insert(root.relativeFilePath(file.fileName()) + QLatin1Char('|') + m.captured(1).toLower());
+  }
+  ASSERT_FALSE(gevonden.isEmpty()) << testsupport::SourceDir().toStdString();
+  QSet<QString> bekend;
+  for (const auto& r : kRauweVerwijderingen)
+    bekend.insert(QString::fromLatin1(r.Bestand) + QLatin1Char('|') + QString::fromLatin1(r.Tabel));
+  for (const QString& g : gevonden) EXPECT_TRUE(bekend.contains(g)) << "a delete not in the table: " << g.toStdString();
+  for (const QString& b : bekend) EXPECT_TRUE(gevonden.contains(b)) << "no such delete any more: " << b.toStdString();
 }
 
 // The check reads by index: every column that names a case leads an index,

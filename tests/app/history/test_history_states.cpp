@@ -172,8 +172,11 @@ TEST_F(HistoryStateTest, HidePersonenWritesTheRoleHistory) {
   EXPECT_EQ(Int(QStringLiteral("select count(*) from rolpersoon")), 0);
   EXPECT_EQ(
       Rows(QStringLiteral("select persoonnr, rolnr, produkttypenr, bedrijfnr, ges_bedrijfnr, subpersoonnr, startdd, einddd "
-                          "from ges_rolpersoon order by produkttypenr")),
-      QStringList({Fmt(QStringLiteral("PERSOONNR=%d|ROLNR=3|PRODUKTTYPENR=1|BEDRIJFNR=%d|GES_BEDRIJFNR=<null>|"
+                          "from ges_rolpersoon order by produkttypenr, rolnr")),
+      QStringList({Fmt(QStringLiteral("PERSOONNR=%d|ROLNR=-1|PRODUKTTYPENR=1|BEDRIJFNR=%d|GES_BEDRIJFNR=<null>|"
+                                      "SUBPERSOONNR=<null>|STARTDD=<null>|EINDDD=15-03-2024"),
+                       jan, FBedrijf),
+                   Fmt(QStringLiteral("PERSOONNR=%d|ROLNR=3|PRODUKTTYPENR=1|BEDRIJFNR=%d|GES_BEDRIJFNR=<null>|"
                                       "SUBPERSOONNR=<null>|STARTDD=01-02-2020|EINDDD=15-03-2024"),
                        jan, FBedrijf),
                    Fmt(QStringLiteral("PERSOONNR=%d|ROLNR=0|PRODUKTTYPENR=3|BEDRIJFNR=%d|GES_BEDRIJFNR=<null>|"

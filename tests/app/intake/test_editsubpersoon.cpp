@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,6 +24,9 @@
 #include "DbWorkMonitor.h"
 #include "dmInstance.h"
 #include "dmPersoonLib.h"
+#include "dmXmlMotorHelper.h"
+#include "dmXmlMotorImportExport.h"
+#include "fmDigDossierP.h"
 #include "fmEditListExtraInfo.h"
 #include "fmPersoon.h"
 #include "fmVergunningenLijst.h"
@@ -32,6 +36,7 @@
 #include "uKind.h"
 #include "uNieuwPersoon.h"
 #include "uShellServices.h"
+#include "uXmlDom.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -749,6 +754,102 @@ TEST_F(EditSubPersoonAnnulerenTest, AChildDeletedInThePersonDialogStaysWhenThatD
     // The host's OK commits what the person dialog kept, and only that.
     EXPECT_EQ(Gezien(persoon, subject), persoonOk ? QStringLiteral("1/1/1") : QStringLiteral("1/1/2"));
   }
+}
+
+// A person added on the persons page stays on the person subject whatever
+// role button is ticked: "geen directe rol", ticked when the person dialog
+// opens, and "Tappers", each with a child. Listed on the page right after
+// its OK, on reopening and after a restart; counted and listed in the
+// dossier; and in the persons and children the engine is given.
+TEST_F(EditSubPersoonAnnulerenTest, APersonAddedOnThePersonsPageStaysOnTheSubjectWhateverRoleIsTicked) {
+  const auto voegToe = [this](TfrmEditSubPersoon& d, const QString& naam, bool tapper) {
+    QTimer::singleShot(0, [this, naam, tapper] {
+      EXPECT_TRUE(FNieuwPersoon->rbVrijwilliger->isChecked());
+      FNieuwPersoon->txtAchternaam->setText(naam);
+      if (tapper) {
+        EXPECT_EQ(FNieuwPersoon->rbBedrijfsleider->text(), QStringLiteral("Tappers"));
+        FNieuwPersoon->rbBedrijfsleider->click();
+      }
+      QTimer::singleShot(0, [this, naam] {
+        FKind->cmdToevoegen->click();
+        FKind->edtVoornaam->setText(QStringLiteral("Kind"));
+        FKind->edtAchternaam->setText(naam);
+        FKind->cmdOK->click();
+        FKind->cmdSluiten->click();
+      });
+      FNieuwPersoon->cmdKinderen->click();
+      FNieuwPersoon->cmdOK->click();
+    });
+    ASSERT_TRUE(d.sfmPersoon->cmdNieuw->isEnabled());
+    d.sfmPersoon->cmdNieuw->click();
+  };
+  const auto lijst = [](TfrmEditSubPersoon& d) {
+    QStringList namen;
+    for (int i = 0; i < d.sfmPersoon->lbPersonen->count(); ++i) namen << d.sfmPersoon->lbPersonen->item(i)->text();
+    return namen;
+  };
+  const QStringList beide{QStringLiteral("Bakker, "), QStringLiteral("Smit, ")};
+  const int id = Nieuw([&](TfrmEditSubPersoon& d) {
+    d.txtAchternaam->setText(QStringLiteral("Dijk"));
+    d.pcPersoon->setCurrentWidget(d.tabWerknemers);
+    voegToe(d, QStringLiteral("Bakker"), false);
+    EXPECT_EQ(lijst(d), QStringList{QStringLiteral("Bakker, ")});
+    voegToe(d, QStringLiteral("Smit"), true);
+    EXPECT_EQ(lijst(d), beide);
+  });
+  const int subject = FDialog->SubjectID;
+  for (const bool herstart : {false, true}) {
+    SCOPED_TRACE(herstart ? "na een herstart" : "heropend");
+    if (herstart) {
+      ZavDatabase->DisConnect();
+      ZavDatabase->Connect();
+      FDialog = std::make_unique<TfrmEditSubPersoon>();
+      frmEditSubPersoon = FDialog.get();
+      modDataParent->SetCurrentProduktTypeID(1);
+    }
+    EXPECT_EQ(Bewerk(id,
+                     [&](TfrmEditSubPersoon& d) {
+                       d.pcPersoon->setCurrentWidget(d.tabWerknemers);
+                       EXPECT_EQ(lijst(d), beide);
+                     }),
+              int(QDialog::Accepted));
+  }
+
+  for (int tag = 0; tag <= 12; ++tag)
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (%1, 'pt%2', 1)")
+             .arg(kUser)
+             .arg(tag));
+  {
+    TsfmDigDossierP dossier;
+    dossier.SetSubjectID(subject);
+    dossier.SetSubPersoonID(id);
+    dossier.Initialize();
+    dossier.UpdateUI(subject, id);
+    EXPECT_EQ(dossier.txtAantalBetrokkenen->text(), QStringLiteral("2"));
+    dossier.PageControl->setCurrentWidget(dossier.tabWerknemers);
+    dossier.UpdateUI(subject, id);
+    EXPECT_EQ(dossier.lstvWerknemers->topLevelItemCount(), 2);
+    dossier.Finalize();
+  }
+
+  // The step of a tap exemption (the product type both were entered for).
+  TAppModules motor(TAppModules::amXmlMotorHelper | TAppModules::amXmlMotor);
+  motor.XmlMotor()->SetSubjectID(subject);
+  modDataParent->SetCurrentProduktTypeID(9);
+  TXmlDocument document = TXmlDocument::create();
+  document.loadXML(QStringLiteral("<import/>"));
+  const TXmlNode import = document.documentElement();
+  motor.XmlMotorHelper()->XmlWritePersonen(import);
+  motor.XmlMotor()->XmlWriteKind(import);
+  const auto teksten = [&](const QString& pad) {
+    QStringList result;
+    for (const TXmlNode& n : import.selectNodes(pad)) result << n.text();
+    result.sort();
+    return result;
+  };
+  const QStringList namen{QStringLiteral("Bakker"), QStringLiteral("Smit")};
+  EXPECT_EQ(teksten(QStringLiteral("personen/persoon/achternaam")), namen);
+  EXPECT_EQ(teksten(QStringLiteral("kinderen/kind/achternaam")), namen);
 }
 
 }  // namespace

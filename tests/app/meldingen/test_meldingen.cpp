@@ -20,6 +20,7 @@
 #include "Elders.h"
 #include "WhileAsked.h"
 #include "AppDbTest.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "fmMeldingen.h"
 #include "uMelding.h"
@@ -323,6 +324,45 @@ TEST_F(MeldingenTest, FrameAddsChangesAndDeletes) {
   EXPECT_EQ(frame.lstvMeldingen->topLevelItemCount(), 0);
   frame.resize(800, 400);
   EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("sfmMeldingen.png")));
+}
+
+// A festivity deleted on its own undecided case takes the case along, and
+// the log says so; one deleted from a case that another festivity still
+// names, or from a decided case, leaves the case.
+TEST_F(MeldingenTest, AFestivityDeletedTakesItsOwnUndecidedCaseAlong) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+  const struct {
+    const char* Wat;
+    bool Tweede;
+    bool Besloten;
+  } gevallen[] = {{"alleen", false, false}, {"met een tweede festiviteit", true, false}, {"besloten", false, true}};
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.Wat);
+    Exec(QStringLiteral("delete from dagenregeling"));
+    const int zaak = AddZaak(FSubject, QStringLiteral("FEST-3"));
+    if (g.Besloten) Exec(QStringLiteral("update zaak set besluitdd = '2024-03-10' where zaakid = %1").arg(zaak));
+    AddMelding(QStringLiteral("Buurtfeest"), QStringLiteral("2024-03-15"), 1, 0, zaak);
+    if (g.Tweede) AddMelding(QStringLiteral("Zomerfeest"), QStringLiteral("2024-06-15"), 1, 0, zaak);
+    ZavDatabase->CommitRetaining();
+    TsfmMeldingen frame;
+    frame.SetBedrijfID(FBedrijf);
+    frame.UpdateUIMeldingen();
+    const auto items = frame.lstvMeldingen->findItems(QStringLiteral("Buurtfeest"), Qt::MatchExactly, 1);
+    ASSERT_EQ(items.size(), 1);
+    items.first()->setSelected(true);
+    testsupport::TLogCapture log;
+    FNotes->Answer(mrYes);
+    frame.cmdVerwijderen->click();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from dagenregeling where beschrijving = 'Buurtfeest'")), 0);
+    const bool weg = !g.Tweede && !g.Besloten;
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), weg ? 0 : 1);
+    EXPECT_EQ(log.Contains(QStringLiteral("Zaak FEST-3 (zaakid %1), zonder besluit, is met de laatste rij die haar "
+                                          "noemde verwijderd.")
+                               .arg(zaak)),
+              weg);
+    Exec(QStringLiteral("delete from dagenregeling"));
+    Exec(QStringLiteral("delete from zaak"));
+  }
 }
 
 // The buttons are an administrator's, as the list read it; the delete reads

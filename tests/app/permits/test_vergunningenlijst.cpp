@@ -178,8 +178,10 @@ TEST_F(VergunningenLijstTest, ButtonsFollowFlagsHistoryAndRowKind) {
   archief.Finalize();
 }
 
+// A permit's case carries its decision: it stays when the permit goes.
 TEST_F(VergunningenLijstTest, DeletingAskAndKeepsTheCase) {
   const int zaak = AddZaak(FSubject, QStringLiteral("Z1"));
+  Exec(QStringLiteral("update zaak set besluitdd = '2024-01-02' where zaakid = %1").arg(zaak));
   const int v = AddVergunning(FSubject, 1, zaak, QString());
   const int a1 = AddAanhangsel(-1, zaak, 1);
   AddAanhangsel(-1, zaak, 2);

@@ -10,16 +10,32 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "StepFrameFixture.h"
 #include "fmBedrijfStappen.h"
+#include "uNotify.h"
 #include "uOpener.h"
 #include "uPrintDocument.h"
+#include "uSavepointGuard.h"
 #include "uTekstProduktie.h"
 #include "uZavDatabase.h"
 
 namespace {
+
+// Records what is shown as the fixture's recorder does, and the letters a
+// message names while their files still exist.
+class TBriefMelder : public TNotificationRecorder {
+ public:
+  int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) override {
+    for (const QString& brief : Brieven ? Brieven() : QStringList())
+      if (QFileInfo::exists(brief) && text.contains(QFileInfo(brief).fileName())) GenoemdBestaand << brief;
+    return TNotificationRecorder::MessageDlg(text, type, buttons, caption);
+  }
+  std::function<QStringList()> Brieven;
+  QStringList GenoemdBestaand;
+};
 
 class FinalAnswersTest : public StepFrameFixture {
  protected:
@@ -35,21 +51,32 @@ class FinalAnswersTest : public StepFrameFixture {
         QStringLiteral("select count(*) from lodwangsom where subjectnr = %1 and bedragperdag = %2").arg(FSubject).arg(Bedrag));
   }
   // The program's own letter production from here on, with the templates
-  // "brief" and "goed", the letters opened by a recorder.
+  // "brief" and "goed", a grant, a refusal and a penalty order's letter that
+  // reads the order's amount, the letters opened by a recorder.
   void EchteBrieven() {
     ASSERT_TRUE(FMap.isValid());
     for (const char* sub : {"bron", "doel"}) QDir(FMap.path()).mkpath(QString::fromLatin1(sub));
     SetSetting(QStringLiteral("bronbestanden"), FMap.filePath(QStringLiteral("bron")) + QLatin1Char('/'));
     SetSetting(QStringLiteral("doelbestanden"), FMap.filePath(QStringLiteral("doel")) + QLatin1Char('/'));
     SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"));
-    for (const char* naam : {"brief", "goed"}) {
+    const QPair<const char*, const char*> sjablonen[] = {{"brief", "Brief"},
+                                                         {"goed", "Brief"},
+                                                         {"toekenning", "Toekenning"},
+                                                         {"weigering", "Weigering"},
+                                                         {"dwangsombrief", "Bedrag per dag: <lodwangsom.bedragperdag>"}};
+    for (const auto& [naam, tekst] : sjablonen) {
       QFile sjabloon(FMap.filePath(QStringLiteral("bron/%1.txt").arg(QLatin1String(naam))));
       ASSERT_TRUE(sjabloon.open(QIODevice::WriteOnly));
-      sjabloon.write("Brief\n");
+      sjabloon.write(QByteArray(tekst) + '\n');
     }
     FProductie = std::make_unique<TTekstProduktie>();
     FOpener = std::make_unique<TOpenerRecorder>();
     SetPrintTekstProduktie(FProductie.get());
+    FNotes.reset();
+    auto melder = std::make_unique<TBriefMelder>();
+    melder->Brieven = [this] { return FOpener->Opened; };
+    FMelder = melder.get();
+    FNotes = std::move(melder);
   }
   void TearDown() override {
     SetPrintTekstProduktie(&FLetters);
@@ -64,6 +91,77 @@ class FinalAnswersTest : public StepFrameFixture {
   int Documenten() {
     return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
   }
+  // Runs the step, answers in turn ("<" goes back with "Vorige", after
+  // VoorTerug) and finishes it.
+  void Stap(const QStringList& Antwoorden, const std::function<void()>& VoorTerug = {}) {
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    for (const QString& antwoord : Antwoorden) {
+      if (antwoord == QLatin1String("<")) {
+        if (VoorTerug) ASSERT_NO_FATAL_FAILURE(VoorTerug());
+        Frame().cmdVorigeClick();
+        continue;
+      }
+      Antwoord(antwoord);
+      Frame().cmdVolgendeClick();
+    }
+    Frame().cmdVolgendeClick();
+    Wait();
+    EXPECT_EQ(Frame().Engine(), nullptr);
+  }
+  // The model's step with the program's letters: "ja", Tussen with the
+  // letter it made, "Vorige", "nee", and to the end.
+  void JaTerugNee(const QString& Model, const std::function<void(const QString&)>& Tussen) {
+    EchteBrieven();
+    SetModel(10, Model);
+    Frame().show();
+    Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] {
+      ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+      Tussen(FOpener->Opened[0]);
+    });
+  }
+  QString CommittedText(const QString& Sql) {
+    auto other = FDb->Connect(QStringLiteral("otherUser"));
+    const QString text = other->GetText(Sql);
+    other->DisConnect();
+    return text;
+  }
+  // The letters and records of the subject as committed, sorted: each
+  // letter's file with its text (a file named by other than one row, and
+  // rows naming no file, said so), each penalty order with its amount, each
+  // measure.
+  QStringList Dossier() {
+    QStringList dossier;
+    int genoemd = 0;
+    for (const QString& naam : Bestanden()) {
+      QFile bestand(FMap.filePath(QStringLiteral("doel/%1/%2").arg(FSubject).arg(naam)));
+      EXPECT_TRUE(bestand.open(QIODevice::ReadOnly));
+      const int rijen = CommittedInt(
+          QStringLiteral("select count(*) from document where subjectnr = %1 and pad = '%2'").arg(FSubject).arg(naam));
+      genoemd += rijen;
+      dossier << QStringLiteral("brief ") + QString::fromUtf8(bestand.readAll()).trimmed() +
+                     (rijen == 1 ? QString() : QStringLiteral(" (%1 rijen)").arg(rijen));
+    }
+    if (Documenten() != genoemd) dossier << QStringLiteral("%1 rijen zonder bestand").arg(Documenten() - genoemd);
+    const QPair<QString, QString> lasten[] = {
+        {QStringLiteral("dwangsom "),
+         QStringLiteral("select list(cast(bedragperdag as integer), '|') from lodwangsom where subjectnr = %1")},
+        {QStringLiteral("maatregel "), QStringLiteral("select list(maatregel, '|') from lobestuursdwang where subjectnr = %1")}};
+    for (const auto& [soort, sql] : lasten)
+      for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        dossier << soort + rij;
+    dossier.sort();
+    return dossier;
+  }
+  // Every letter that went was named to the user before it went.
+  void ExpectRemovedLettersNamed() {
+    for (const QString& brief : FOpener->Opened) {
+      if (QFileInfo::exists(brief)) continue;
+      EXPECT_TRUE(FMelder->GenoemdBestaand.contains(brief))
+          << brief.toStdString() << "\n" << FNotes->Texts().join(QLatin1Char('\n')).toStdString();
+    }
+  }
+
   // The model whose letter shares a group with a later write, walked
   // forward over its letter, then back and forth twice, and finished.
   void LoopBriefHeenEnWeer() {
@@ -80,6 +178,7 @@ class FinalAnswersTest : public StepFrameFixture {
   }
 
   QTemporaryDir FMap;
+  TBriefMelder* FMelder = nullptr;
   std::unique_ptr<TTekstProduktie> FProductie;
   std::unique_ptr<TOpenerRecorder> FOpener;
 };
@@ -107,17 +206,7 @@ TEST_F(FinalAnswersTest, ALetterWalkedOverIsStoredOnce) {
 TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
   SetModel(10, QStringLiteral("antwoord"));
   Frame().show();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("ja"));
-  Frame().cmdVolgendeClick();
-  EXPECT_EQ(Orders(100), 1);
-  Frame().cmdVorigeClick();
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] { EXPECT_EQ(Orders(100), 1); });
   EXPECT_EQ(Orders(100), 0);
   EXPECT_EQ(Orders(200), 1);
 
@@ -125,13 +214,7 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsRecordsWithIt) {
   AddState(FMain, 100);
   ZavDatabase->CommitRetaining();
   Frame().CreateListOfPossibleSteps();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  Stap({QStringLiteral("nee")});
   EXPECT_EQ(Orders(100), 0);
   EXPECT_EQ(Orders(200), 2);
 }
@@ -142,23 +225,8 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   EchteBrieven();
   SetModel(10, QStringLiteral("antwoordbrief"));
   Frame().show();
-  const auto stap = [&](const QStringList& Antwoorden) {
-    Run(100);
-    ASSERT_NE(Frame().Engine(), nullptr);
-    for (const QString& antwoord : Antwoorden) {
-      if (antwoord == QLatin1String("<")) {
-        Frame().cmdVorigeClick();
-        continue;
-      }
-      Antwoord(antwoord);
-      Frame().cmdVolgendeClick();
-    }
-    Frame().cmdVolgendeClick();
-    Wait();
-    EXPECT_EQ(Frame().Engine(), nullptr);
-  };
 
-  stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")});
+  Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")});
   ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   const QString eerste = FOpener->Opened[0];
   EXPECT_FALSE(QFileInfo::exists(eerste)) << eerste.toStdString();
@@ -169,7 +237,7 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   AddState(FMain, 100);
   ZavDatabase->CommitRetaining();
   Frame().CreateListOfPossibleSteps();
-  stap({QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("ja")});
+  Stap({QStringLiteral("nee"), QStringLiteral("<"), QStringLiteral("ja")});
   ASSERT_EQ(FOpener->Opened.size(), 2);
   EXPECT_TRUE(QFileInfo::exists(FOpener->Opened[1])) << FOpener->Opened[1].toStdString();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1 and pad = '%2'")
@@ -183,27 +251,69 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
 // A letter taken back whose file a permit names meanwhile loses its row
 // only: the file stays for the permit.
 TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
-  EchteBrieven();
-  SetModel(10, QStringLiteral("antwoordbrief"));
-  Frame().show();
-  Run(100);
-  ASSERT_NE(Frame().Engine(), nullptr);
-  Antwoord(QStringLiteral("ja"));
-  Frame().cmdVolgendeClick();
-  ASSERT_EQ(FOpener->Opened.size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
-  const QString brief = FOpener->Opened[0];
-  Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, pad) values (7999, %1, 1, '%2')")
-           .arg(FSubject)
-           .arg(QFileInfo(brief).fileName()));
-  ZavDatabase->CommitRetaining();
-  Frame().cmdVorigeClick();
-  Antwoord(QStringLiteral("nee"));
-  Frame().cmdVolgendeClick();
-  Frame().cmdVolgendeClick();
-  Wait();
-  EXPECT_EQ(Frame().Engine(), nullptr);
+  QString brief;
+  ASSERT_NO_FATAL_FAILURE(JaTerugNee(QStringLiteral("antwoordbrief"), [&](const QString& Brief) {
+    brief = Brief;
+    Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, produkttypenr, pad) values (7999, %1, 1, '%2')")
+             .arg(FSubject)
+             .arg(QFileInfo(brief).fileName()));
+    ZavDatabase->CommitRetaining();
+  }));
   EXPECT_EQ(Documenten(), 0);
   EXPECT_TRUE(QFileInfo::exists(brief)) << brief.toStdString();
+}
+
+// A letter the user changed after it was made is theirs: its answer taken
+// back, it stays with its row, and the step's end names it.
+TEST_F(FinalAnswersTest, ALetterChangedSinceItWasMadeStaysAndIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(JaTerugNee(QStringLiteral("keuzebrief"), [](const QString& Brief) {
+    QFile brief(Brief);
+    ASSERT_TRUE(brief.open(QIODevice::Append));
+    brief.write("Aangevuld\n");
+  }));
+  EXPECT_EQ(Dossier(), (QStringList{QStringLiteral("brief Toekenning\nAangevuld"), QStringLiteral("brief Weigering")}));
+  EXPECT_TRUE(FNotes->Texts().join(QLatin1Char('\n')).contains(QFileInfo(FOpener->Opened[0]).fileName()))
+      << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A step that ends inside another screen's unit: the letter of the answer
+// taken back loses its row with that unit, and its file only with the
+// unit's commit; the unit cancelled, row and file are back as they were.
+TEST_F(FinalAnswersTest, ALetterTakenBackGoesWithTheUnitTheStepEndsIn) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("keuzebrief"));
+  Frame().show();
+  for (const bool vastleggen : {false, true}) {
+    SCOPED_TRACE(vastleggen);
+    Frame().CreateListOfPossibleSteps();
+    const qsizetype eerder = FOpener->Opened.size();
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    Antwoord(QStringLiteral("ja"));
+    Frame().cmdVolgendeClick();
+    Frame().cmdVorigeClick();
+    Antwoord(QStringLiteral("nee"));
+    Frame().cmdVolgendeClick();
+    ASSERT_EQ(FOpener->Opened.size(), eerder + 2);
+    const QString toekenning = FOpener->Opened[eerder];
+    const QString rij =
+        QStringLiteral("select count(*) from document where pad = '%1'").arg(QFileInfo(toekenning).fileName());
+    {
+      TSavepointGuard eenheid(*ZavDatabase);
+      Frame().cmdVolgendeClick();
+      Wait();
+      EXPECT_EQ(Frame().Engine(), nullptr);
+      EXPECT_TRUE(eenheid.StillOwn());
+      EXPECT_EQ(Count(rij), 0);
+      EXPECT_TRUE(QFileInfo::exists(toekenning));
+      if (vastleggen)
+        eenheid.Commit();
+      else
+        eenheid.Rollback();
+    }
+    EXPECT_EQ(CommittedInt(rij), vastleggen ? 0 : 1);
+    EXPECT_EQ(QFileInfo::exists(toekenning), !vastleggen);
+  }
 }
 
 // The readers of a case's festivities, terms, exemptions and events note
@@ -216,5 +326,67 @@ TEST_F(FinalAnswersTest, TheCaseReadersStoreEachRecordOnceWalkedBackAndForth) {
                                        QStringLiteral("ontheffing where beschrijving = 'Ontheffing heen'"),
                                        QStringLiteral("evenement where zaaknr = 990003")});
 }
+
+// Each step model walked with the answers in turn ("<" is "Vorige") and
+// finished: the dossier holds exactly the letters and records of the final
+// answers, each once, with the final values; the same answer walked over
+// again makes no letter again; and each letter that went was named to the
+// user. The models: the answer picks the letter's template, the amount
+// typed goes into a penalty order that the letter reads, two letters or two
+// records share one group, and each write in a group of its own.
+struct TWandeling {
+  const char* Model;
+  const char* Antwoorden;  // separated by spaces
+  const char* Dossier;     // Dossier(), joined by "|"
+  int Gemaakt;             // letters made (each opened once)
+};
+
+class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {};
+
+TEST_P(FinalWalkTest, TheStepLeavesWhatItsFinalAnswersWrite) {
+  EchteBrieven();
+  SetModel(10, QString::fromLatin1(GetParam().Model));
+  Frame().show();
+  ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' '))));
+  EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
+      << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
+  ExpectRemovedLettersNamed();
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, FinalWalkTest,
+    testing::Values(TWandeling{"keuzebrief", "ja", "brief Toekenning", 1},
+                    TWandeling{"keuzebrief", "nee", "brief Weigering", 1},
+                    TWandeling{"keuzebrief", "ja < nee", "brief Weigering", 2},
+                    TWandeling{"keuzebrief", "nee < ja", "brief Toekenning", 2},
+                    TWandeling{"keuzebrief", "ja < ja", "brief Toekenning", 1},
+                    TWandeling{"bedragbrief", "100", "brief Bedrag per dag: 100|dwangsom 100", 1},
+                    TWandeling{"bedragbrief", "100 < 200", "brief Bedrag per dag: 200|dwangsom 200", 2},
+                    TWandeling{"bedragbrief", "100 < 100", "brief Bedrag per dag: 100|dwangsom 100", 1},
+                    TWandeling{"bedragbrief", "100 < geen", "brief Bedrag per dag:", 2},
+                    TWandeling{"groepbrieven", "ja", "brief Toekenning", 1},
+                    TWandeling{"groepbrieven", "nee", "brief Weigering", 1},
+                    TWandeling{"groepbrieven", "ja < nee", "brief Weigering", 2},
+                    TWandeling{"groepbrieven", "nee < ja", "brief Toekenning", 2},
+                    TWandeling{"groeplasten", "ja", "dwangsom 100", 0},
+                    TWandeling{"groeplasten", "nee", "maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "ja < nee", "maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "nee < ja", "dwangsom 100", 0},
+                    TWandeling{"groeplasten", "twee < twee", "dwangsom 100|dwangsom 100", 0},
+                    TWandeling{"groeplasten", "beide < beide", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"groeplasten", "nee < beide", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"antwoordbrief", "ja", "brief Brief", 1},
+                    TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
+                    TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
+                    TWandeling{"antwoordbrief", "nee < ja", "brief Brief", 1}),
+    [](const testing::TestParamInfo<TWandeling>& Info) {
+      return QString::fromLatin1("%1 %2")
+          .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
+          .replace(QLatin1String(" < "), QLatin1String("_terug_"))
+          .replace(QLatin1Char(' '), QLatin1Char('_'))
+          .toStdString();
+    });
 
 }  // namespace

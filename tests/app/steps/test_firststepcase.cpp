@@ -4,7 +4,9 @@
 
 #include "LogCapture.h"
 #include "StepFrameFixture.h"
+#include "dmInterfacesZAV.h"
 #include "fmBedrijfStappen.h"
+#include "uSavepointGuard.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -19,13 +21,17 @@ QString Nummer(int zaak) {
 
 // A fee entered on the case of a running first step, then the step
 // stopped: the case stays with its number and fee, undecided, the log says
-// so, and the process names it; the next first step gets a new number. A
-// bare case goes and the process names no deleted case.
-TEST_F(FirstStepCaseTest, AStoppedFirstStepKeepsACaseWithAFeeAndRemovesABareOne) {
+// so, and the process names it. The next first step of the process goes on
+// with that case, its number and its fee, no new one made, and the log says
+// so; decided, the case has its decision and the fee. The first step after
+// that gets a new case, and a bare one goes at the stop, leaving no process
+// naming it.
+TEST_F(FirstStepCaseTest, TheNextFirstStepTakesUpTheCaseAStoppedOneKeptAndDecidesIt) {
   SetSetting(QStringLiteral("regnummervoorstel"), QStringLiteral("<yyyy>/??"),
              Int(QStringLiteral("select gebiednr from subject where subjectid = %1").arg(FSubject)));
   ZavDatabase->CommitRetaining();
   SetModel(10, QStringLiteral("vraag"));
+  SetModel(11, QStringLiteral("klaar"));
   Run(100);
   ASSERT_NE(Frame().Engine(), nullptr);
   const int zaak = Frame().FirstStapZaakID();
@@ -34,28 +40,55 @@ TEST_F(FirstStepCaseTest, AStoppedFirstStepKeepsACaseWithAFeeAndRemovesABareOne)
   ASSERT_FALSE(nummer.isEmpty());
   Exec(QStringLiteral("insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)").arg(zaak));
   ZavDatabase->CommitRetaining();
+  const auto metLeges = [&](const QString& besluit) {
+    return CommittedInt(QStringLiteral("select count(*) from zaak z join leges l on l.zaaknr = z.zaakid where z.zaakid "
+                                       "= %1 and z.registratienummer = '%2' and l.waarde = 7700 and z.besluitdd %3")
+                            .arg(zaak)
+                            .arg(nummer, besluit));
+  };
 
-  testsupport::TLogCapture log;
-  Frame().cmdStopClick();
+  {
+    testsupport::TLogCapture log;
+    Frame().cmdStopClick();
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(metLeges(QStringLiteral("is null")), 1);
+    EXPECT_TRUE(
+        log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens en blijft bewaard").arg(zaak)));
+    EXPECT_EQ(Int(QStringLiteral("select zaaknr from proces where procesid = %1").arg(FMain)), zaak);
+    EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+  }
+
+  {
+    testsupport::TLogCapture log;
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    EXPECT_EQ(Frame().FirstStapZaakID(), zaak);
+    EXPECT_EQ(Frame().ZavCommunicator()->ZaakID, zaak);
+    EXPECT_EQ(Cases(), 1);
+    EXPECT_TRUE(log.Contains(QStringLiteral("De eerste stap van proces %1 gaat verder met de bewaarde zaak %2 (zaakid %3)")
+                                 .arg(FMain)
+                                 .arg(nummer)
+                                 .arg(zaak)));
+  }
+  Frame().cmdVolgendeClick();
+  Wait();
   EXPECT_EQ(Frame().Engine(), nullptr);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is null and "
-                                        "registratienummer = '%2'")
-                             .arg(zaak)
-                             .arg(nummer)),
-            1);
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges where zaaknr = %1").arg(zaak)), 1);
-  EXPECT_TRUE(log.Contains(QStringLiteral("Zaak met zaakid %1 bevat ingevoerde gegevens en blijft bewaard").arg(zaak)));
-  EXPECT_EQ(Int(QStringLiteral("select zaaknr from proces where procesid = %1").arg(FMain)), zaak);
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{101, 104, 110}));
+  EXPECT_EQ(metLeges(QStringLiteral("is null")), 1);
+  Run(101);
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(metLeges(QStringLiteral("is not null")), 1);
+  EXPECT_EQ(Cases(), 1);
   EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
 
   Run(100);
   ASSERT_NE(Frame().Engine(), nullptr);
-  const int tweede = Frame().FirstStapZaakID();
-  ASSERT_GT(tweede, 0);
-  EXPECT_NE(tweede, zaak);
-  EXPECT_NE(Nummer(tweede), nummer);
+  const int volgende = Frame().FirstStapZaakID();
+  EXPECT_NE(volgende, zaak);
+  EXPECT_NE(Nummer(volgende), nummer);
   Frame().cmdStopClick();
-  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(tweede)), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(volgende)), 0);
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces p where p.zaaknr is not null and not exists "
                                         "(select 1 from zaak z where z.zaakid = p.zaaknr)")),
             0);
@@ -93,5 +126,35 @@ TEST_F(FirstStepCaseTest, AFailedStartKeepsACaseThatARowNamesAndRemovesABareOne)
         ZavDatabase->CommitRetaining();
       }
     }
+  }
+}
+
+// The same failed start inside another screen's unit with a pending change:
+// the step takes back only its own work, the screen's change stays for that
+// screen to keep, and the user hears why the step did not start.
+TEST_F(FirstStepCaseTest, AFailedStartInsideAnotherScreensUnitKeepsThatScreensWork) {
+  SetModel(10, QStringLiteral("bestaatniet"));
+  SetModel(20, QStringLiteral("bestaatniet"));
+  const QString scherm = QStringLiteral("select count(*) from gebied where beschrijving = 'scherm'");
+  for (const int edge : {100, 110}) {
+    SCOPED_TRACE(edge);
+    Exec(QStringLiteral("update gebied set beschrijving = 'gebied' where gebiedid = 1"));
+    ZavDatabase->CommitRetaining();
+    FNotes->Messages.clear();
+    {
+      TSavepointGuard eenheid(*ZavDatabase);
+      Exec(QStringLiteral("update gebied set beschrijving = 'scherm' where gebiedid = 1"));
+      Run(edge);
+      EXPECT_EQ(Frame().Engine(), nullptr);
+      EXPECT_TRUE(eenheid.StillOwn());
+      EXPECT_EQ(Count(scherm), 1);
+      EXPECT_EQ(CommittedInt(scherm), 0);
+      eenheid.Commit();
+    }
+    EXPECT_EQ(CommittedInt(scherm), 1);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where subjectnr = %1").arg(FSubject)), 0);
+    EXPECT_EQ(Processes(), 1);
+    EXPECT_TRUE(FNotes->Texts().contains(QStringLiteral("Case seems to be in use")))
+        << FNotes->Texts().join(QLatin1Char('|')).toStdString();
   }
 }

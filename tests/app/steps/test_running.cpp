@@ -113,7 +113,9 @@ TEST_F(RunningTest, AFailedStartLeavesNoCaseNorCopyProcess) {
 
 // A case closed as it is made is passed by its process's own removal; its
 // removal after that is refused. The copy process of edge 110 and its case
-// must then stay whole: the process with its states as committed.
+// then go together or stay together: at a stop they stay whole, the process
+// with its states as committed; at a failed start, where they are still the
+// step's own work, both are taken back and the user hears why.
 class CaseRemovalRefusedTest : public StepFrameFixture {
  protected:
   void SetUp() override {
@@ -135,8 +137,16 @@ class CaseRemovalRefusedTest : public StepFrameFixture {
 
 TEST_F(CaseRemovalRefusedTest, AFailedStartRemovesTheCopyProcessAndItsCaseTogetherOrNeither) {
   SetModel(20, QStringLiteral("bestaatniet"));
-  EXPECT_ANY_THROW(Run(110));
-  ExpectCopyWhole();
+  Run(110);
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(Processes(), 1);
+  EXPECT_EQ(Cases(), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from proces where subjectnr = %1").arg(FSubject)), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak")), 0);
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+  const QString gezegd = FNotes->Texts().join(QLatin1Char('|'));
+  EXPECT_TRUE(gezegd.contains(QStringLiteral("is teruggedraaid: ")) && gezegd.contains(QStringLiteral("geweigerd")))
+      << gezegd.toStdString();
 }
 
 TEST_F(CaseRemovalRefusedTest, AStopRemovesTheCopyProcessAndItsCaseTogetherOrNeither) {
