@@ -157,12 +157,9 @@ struct TOpen {
   TStart Waar = TStart::Hoofdvenster;
 };
 const TOpen kNogOpen[] = {
-    {6, "TfrmMain/actie:acReset\"", "the main window's process reset asks role 9 and no workflow"},
-    {6, "TfrmFailedDocs/", "a failed letter made again reads no right on its process"},
-    {4, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption reads no code", TStart::Schermen},
-    {4, "TfrmEditSubPersoon/knop:cmdToevoegenVergunning", "a new person's permit is stored at once, without a code",
+    {4, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked",
      TStart::Schermen},
-    {4, "TfrmMain/actie:acToevoegenPersoon", "the new person's rows, committed with that permit", TStart::Schermen},
+    {6, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked"},
     {8, "TfrmBedrijf/knop:cmdAanpassenSubject", "after the company edit the step list sets the start state anew",
      TStart::Cafe},
 };
