@@ -634,6 +634,7 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
 
 TDataSetPtr TFbBaseDatabase::OpenQuery(const QString& AQuery, TLogType ALogType) {
   QMutexLocker locker(&FCriticalSection);
+  BeforeStatement(AQuery);
   const int key = TakeSlot();
   TQvIBCQuery& slot = *FQvQueries[static_cast<size_t>(key - 1)];
   slot.FLogType = ALogType;
@@ -704,6 +705,7 @@ void TFbBaseDatabase::ExecuteSQLStatement(const QString& SQLStatement) {
   QString sql;
   {
     QMutexLocker locker(&FCriticalSection);
+    BeforeStatement(SQLStatement);
     try {
       GetCurrentTransaction();
       sql = Rewritten(SQLStatement);
@@ -819,6 +821,7 @@ void TFbBaseDatabase::CommitRetaining() {
     Log(ltDebug, FDatabaseName + QStringLiteral(".CommitRetaining: joins the open unit."));
     return;
   }
+  BeforeCommit();
   GetCurrentTransaction();
   if (!FTransaction) return;
   bool beantwoord = false;
@@ -900,6 +903,7 @@ void TFbBaseDatabase::Refresh() {
     Log(ltDebug, FDatabaseName + QStringLiteral(".Refresh: a unit is open; nothing is committed."));
     return;
   }
+  BeforeCommit();
   GetCurrentTransaction();
   if (FTransaction) {
     ++FTransactionEnds;
@@ -938,6 +942,7 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
   Log(ltDebug, FDatabaseName + QStringLiteral(".UpdateBlob: Executing : ") + SQLStatement);
   Log(ltDebug, QStringLiteral("BlobParamName : ") + BlobParamName);
   Log(ltDebug, QStringLiteral("BlobValue : ") + BlobValue);
+  BeforeStatement(SQLStatement);
   QString sql = SQLStatement;
   if (ReplaceNamedParameter(sql, BlobParamName) == 0)
     throw EDatabaseError(

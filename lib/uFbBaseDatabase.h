@@ -249,6 +249,13 @@ class TFbBaseDatabase {
   void Log(TLogType ALogType, const QString& AMessage) const;
   // The statement as sent (InterBase 6 rewriting when switched on).
   QString Rewritten(const QString& AQuery) const;
+  // Every statement (OpenQuery, ExecuteSQLStatement, UpdateBlob) and every
+  // commit that ends the transaction's work (CommitRetaining, Refresh) passes
+  // here first, for a derived class that judges what may be written: an
+  // error it raises reaches the caller unchanged and the statement or commit
+  // does not happen. Nothing is judged here.
+  virtual void BeforeStatement(const QString& /*SQLStatement*/) {}
+  virtual void BeforeCommit() {}
 
  private:
   friend class TSavepointGuard;

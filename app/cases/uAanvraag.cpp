@@ -936,6 +936,7 @@ void TfrmAanvraag::cmdOKClick() {
   cmdOK->repaint();
   const int oudSubject = SubjectId;
   try {
+    ControleerRechten();
     // Everything of the intake or nothing: one savepoint, the data calls
     // told not to commit, one commit at the end.
     TSavepointGuard guard(Db());
@@ -958,6 +959,14 @@ void TfrmAanvraag::cmdOKClick() {
   PrintBevestiging();
   Db().CommitRetaining();
   accept();
+}
+
+void TfrmAanvraag::ControleerRechten() {
+  // The rights as stored when OK is pressed: the form read them when it
+  // opened. A view-only user records nothing; clearing the company's old
+  // data (the previous information not kept) is the department's role 9's.
+  ControleerNietInkijk();
+  if (!chkKeepInfo->isChecked() && SubjectType() == astBedrijf && !AlleenAanwezigheid) ControleerRol(9);
 }
 
 QString TfrmAanvraag::GekozenReden() const { return cbxRedenAanvraag->currentText(); }

@@ -241,6 +241,9 @@ class TfrmAanvraag : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Raises the refusal when the user, as stored now, may not record the
+  // application as the form stands.
+  void ControleerRechten();
   void VulRedenen();
   void LeegFormulier();
   void LaadSubject();

@@ -436,6 +436,7 @@ int TfrmEditSubPersoon::Append() {
   sfmPersoon->Initialize();
   sfmVergunningenLijst->SetSubjectID(SubjectID);
   sfmVergunningenLijst->SetHuidigGebied(1);
+  VergunningRechten();
   sfmVergunningenLijst->Initialize();
   sfmVergunningenLijst->UpdateUI(false);
   return Toon();
@@ -449,10 +450,14 @@ int TfrmEditSubPersoon::Edit() {
   LoadFields();
   VulAangetroffenOp();
   UpdateDisplay();
+  VergunningRechten();
+  return Toon();
+}
+
+void TfrmEditSubPersoon::VergunningRechten() {
   lbProcessen->setEnabled(PaginaRecht(tabVergunning) == TToegang::Wijzigen);
   sfmVergunningenLijst->SetIsInkijk(PaginaRecht(tabVergunning) == TToegang::Zien);
   sfmVergunningenLijst->SetRechtCode(QStringLiteral("pa") + QString::number(pcPersoon->indexOf(tabVergunning)));
-  return Toon();
 }
 
 int TfrmEditSubPersoon::Toon() {

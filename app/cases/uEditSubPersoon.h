@@ -177,6 +177,9 @@ class TfrmEditSubPersoon : public QDialog {
   void StratenTabel(bool PostAdres);
   void Sluit(bool Ok);
   TToegang PaginaRecht(QWidget* Pagina) const;
+  // The permits page's rights, for a new person as for one edited: its
+  // buttons read the page's code at each press.
+  void VergunningRechten();
   int ZichtbarePagina(int Vanaf, int Stap) const;
 
   bool FEditing = false;

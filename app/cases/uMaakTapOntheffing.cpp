@@ -14,6 +14,7 @@
 #include "dmDataParent.h"
 #include "dmXmlMotorHelper.h"
 #include "qvdblib.h"
+#include "uActieRechten.h"
 #include "uNotify.h"
 #include "uPrintDocument.h"
 #include "uSavepointGuard.h"
@@ -164,6 +165,8 @@ bool TfrmMaakTapOntheffing::Bereid(int SubjectID) {
     if (MessageDlg(QStringLiteral("Dit bedrijf is nog niet aangemeld voor de tapontheffing, wilt u dit doen?"), mtWarning,
                    MsgButtons({mbYes, mbNo})) != mrYes)
       return false;
+    // A view-only user, as he is stored when he answers, registers nothing.
+    ControleerNietInkijk();
     FProcesID = modData->InsertProces(true, SubjectID, modDataParent->Gebruikernummer(), kTapOntheffing, false, 0, true);
   }
 
@@ -237,6 +240,9 @@ void TfrmMaakTapOntheffing::cmdOKClick() {
 }
 
 void TfrmMaakTapOntheffing::MaakAan() {
+  // The user may have been made view-only, or lost the code of the
+  // exemption's process, while the dialog was open.
+  ControleerToegang(ProcesRechtNu(FProcesID));
   const QString org = SqlEscape(FOrgRegistratienummer);
   const QString nu = SqlDateTimeLiteral(kDialect, Now());
   // Case, exemption and print data stand or fall together; the letter's

@@ -283,6 +283,8 @@ void TfrmZoekPersoon::VoegSamenClick() {
   if (!ConfirmYesNo(QStringLiteral(
           "Alle geselecteerde personen worden samengevoegd tot één persoon, met de gegevens die nu getoond worden.")))
     return;
+  // The user as stored when he confirms: a view-only user merges nothing.
+  ControleerNietInkijk();
   VoegPersonenSamen(FPersoonID, dubbelen);
   ToonPersoon(0);
   txtAchternaam->clear();
@@ -298,6 +300,9 @@ void TfrmZoekPersoon::VerwijderClick() {
                                        "verwijderd worden."),
                         modDataParent->GetPersoonNaam(id, QString(), false))))
     return;
+  // Debug mode offers it and gives no right: deleting a person for good is
+  // the administrator's, as he is stored when he confirms.
+  ControleerBeheerder();
   {
     // All of the person or nothing: a row held elsewhere leaves no half
     // deletion for the next commit.
@@ -318,6 +323,8 @@ void TfrmZoekPersoon::VerwijderUitStUFbgPersoonClick() {
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u de StUFbg-koppeling voor %s wilt opheffen?"),
                         modDataParent->GetPersoonNaam(FPersoonID, QString(), false))))
     return;
+  // Offered in debug mode only, which gives no right of its own.
+  ControleerBeheerder();
   PersoonAbonnementen().PersoonAbonnementOpzeggen(FBSN);
   PersoonAbonnementen().VerwerkAbonnementenUpdates();
   StUFClick();

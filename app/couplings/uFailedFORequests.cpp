@@ -15,6 +15,7 @@
 #include "qvdblib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
@@ -22,6 +23,7 @@
 #include "uNotify.h"
 #include "uOstvFoRequest.h"
 #include "uQvShowMessage.h"
+#include "uSchrijfPoort.h"
 #include "uShellServices.h"
 #include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
@@ -59,7 +61,8 @@ QString ReadText(const QString& FileName, QStringConverter::Encoding Fallback) {
 // happens.
 class TServiceGebruiker {
  public:
-  TServiceGebruiker() {
+  // The write gate goes on judging the user who asked for the processing.
+  TServiceGebruiker() : FNamens(schrijfpoort::Gebruiker()) {
     if (modInstance) FInstance = modInstance->Gebruikernummer();
     if (modDataParent) FDataParent = modDataParent->Gebruikernummer();
     if (modData) FData = modData->Gebruikernummer();
@@ -78,6 +81,7 @@ class TServiceGebruiker {
   TServiceGebruiker& operator=(const TServiceGebruiker&) = delete;
 
  private:
+  schrijfpoort::TNamens FNamens;
   int FInstance = 0;
   int FDataParent = 0;
   int FData = 0;
@@ -342,6 +346,9 @@ void TfrmFailedFORequests::cmdVerwerkenClick() {
   LogDebug(QStringLiteral("TfrmFailedFORequests.cmdVerwerkenClick"));
   THourglass hourglass;
   if (!HeeftSelectie()) return;
+  // The window is the administrator's; he may have been demoted or made
+  // view-only on another workstation while it was open.
+  ControleerBeheerder();
   const int id = GeselecteerdID();
   QString externID;
   int foBerichtNr = 0;
@@ -369,6 +376,7 @@ void TfrmFailedFORequests::cmdVerwijderenClick() {
   if (!HeeftSelectie()) return;
   if (MessageDlg(QStringLiteral("Weet u zeker dat u het onverwerkte bericht wilt verwijderen?"), mtConfirmation,
                  MsgButtons({mbYes, mbNo})) == mrYes) {
+    ControleerBeheerder();
     const int id = GeselecteerdID();
     if (id == -1)
       throw Exception(Fmt(QStringLiteral("%s.%s %s"), QStringLiteral("TfrmFailedFORequests"),
@@ -384,6 +392,7 @@ void TfrmFailedFORequests::cmdVerwerkBestandClick() {
   LogDebug(QStringLiteral("TfrmFailedFORequests.cmdVerwerkBestandClick"));
   const QString file = PromptOpenFileName(QString(), QStringLiteral(".xml"));
   if (file.isEmpty()) return;
+  ControleerBeheerder();
   THourglass hourglass;
   VerwerkSoapBericht(ReadText(file, QStringConverter::Utf8), Now(), QString(), -1);
   RefreshList();

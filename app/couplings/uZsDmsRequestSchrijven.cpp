@@ -13,6 +13,7 @@
 #include "uDataSet.h"
 #include "uExceptions.h"
 #include "uLog.h"
+#include "uSchrijfPoort.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 #include "uZsDmsRequest.h"
@@ -187,6 +188,7 @@ void TZsDmsRequest::UpdateSubject(bool IsSubPersoon) {
     FSubjectSoortnr = modData->GetSubjectSoortNr(SqlEscape(FSubjectSoort));
     if (!FSubjectSoort.isEmpty() && FSubjectSoortnr <= 0) {
       FSubjectSoortnr = Db().GetAnyID(QStringLiteral("GEN_SUBJECTSOORTID"));
+      const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::SubjectsoortVanAanvraag);
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (%d, '%s')"),
                                    FSubjectSoortnr, SqlEscape(FSubjectSoort, 40)));
     }

@@ -11,6 +11,7 @@
 #include "qvdblib.h"
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
+#include "uActieRechten.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
@@ -166,6 +167,9 @@ void TfrmZsDmsZaakDocumenten::cmdVerwijderenClick() {
   const TExternDocument* document = Geselecteerd();
   if (!document) return;
   const TRij& rij = FRijen[size_t(lstvDocumenten->currentItem()->data(0, Qt::UserRole).toInt())];
+  // The window is reached from the administrator's list of unprocessed
+  // requests; he may have lost the right while it was open.
+  ControleerBeheerder();
   // The line's own row: another version of the document, or the same
   // document for another case, has a row of its own and stays.
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from zsdmszaakhasdoc where rdb$db_key = x'%s' and "

@@ -215,16 +215,7 @@ int TmodDataParent::GebruikerHasCode(const QString& OnderdeelID) {
 }
 
 void TmodDataParent::MagDatProces(int ProcesID, bool& MagProcesDoen, bool& MagProcesZien) {
-  int edge = -1;
-  try {
-    edge = ParentInstance().GetEdgeByProcesID(ProcesID);
-  } catch (const EDatabaseError&) {
-    throw;
-  } catch (const Exception&) {
-    // No state row: the caller's defaults stand.
-    return;
-  }
-  const TToegang toegang = ToegangVan(GebruikerHasCode(GetWorkflowByEdgeID(edge)));
+  const TToegang toegang = ProcesRechtNu(ProcesID).Toegang();
   MagProcesDoen = toegang == TToegang::Wijzigen;
   MagProcesZien = toegang != TToegang::Geen;
 }
@@ -552,10 +543,24 @@ void TmodDataParent::UpdateSubjectMelding(int SubjectID, const QString& Melding)
   if (notice.isEmpty() && haveEdge)
     notice = Db().GetText(Fmt(QStringLiteral("select dlmessage from edge where edgeid = %d"), edge));
   if (stepDeadline > 0) LogDebug(Fmt(QStringLiteral("Deadline step komt uit %s."), GetProduktType(produktType)));
+  const QString step = SqlDateTimeOrNullBefore1905(kDialect, stepDeadline);
+  const QString end = SqlDateTimeOrNullBefore1905(kDialect, endDeadline);
+  const QString melding = SqlEscape(notice, 255);
+  {
+    // A summary that stands as it is is not written again (an empty
+    // notice is stored as NULL or as ''): closing a subject that nobody
+    // changed writes nothing.
+    TDataSetPtr q = Db().OpenQuery(
+        Fmt(QStringLiteral("select dddeadlinestep, dddeadlineend, melding from subject where subjectid = %d"), SubjectID));
+    if (q->Eof()) return;
+    if (SqlDateTimeOrNullBefore1905(kDialect, FieldDateTime(*q, QStringLiteral("DDDEADLINESTEP"))) == step &&
+        SqlDateTimeOrNullBefore1905(kDialect, FieldDateTime(*q, QStringLiteral("DDDEADLINEEND"))) == end &&
+        SqlEscape(FieldText(*q, QStringLiteral("MELDING")), 255) == melding)
+      return;
+  }
   Db().ExecuteSQLStatement(
       Fmt(QStringLiteral("update subject set dddeadlinestep = %s, dddeadlineend = %s, melding = '%s' where subjectid = %d"),
-          SqlDateTimeOrNullBefore1905(kDialect, stepDeadline), SqlDateTimeOrNullBefore1905(kDialect, endDeadline),
-          SqlEscape(notice, 255), SubjectID));
+          step, end, melding, SubjectID));
 }
 
 void TmodDataParent::SaveActionIntoHistory(int ProcesID, TDateTime Deadline, const QString& AText, const QString& Code) {

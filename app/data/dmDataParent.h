@@ -97,8 +97,8 @@ class TmodDataParent : public TmodInstance {
   // The logged-in user's right for a code: 1 full, 0 view only (also for a
   // NULL status), -1 none.
   int GebruikerHasCode(const QString& OnderdeelID);
-  // Whether the user may work on / see the process, by the workflow of its
-  // current edge. A process without state row leaves both as they were.
+  // Whether the user may work on / see the process, by the one rule of
+  // ProcesRechtNu (uActieRechten): a view-only user sees at most.
   void MagDatProces(int ProcesID, bool& MagProcesDoen, bool& MagProcesZien);
   bool HasRole(int InstantieNR, int RolNummer);
   // Whether the logged-in user's department has the workflow role, or one

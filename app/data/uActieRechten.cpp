@@ -1,5 +1,6 @@
 #include "uActieRechten.h"
 
+#include "QvIntlist.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
@@ -56,6 +57,65 @@ void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze
     throw Exception(WeigeringInstelling(Instelling));
 }
 
+QString BeheerInstelling(TBeheer Soort) {
+  switch (Soort) {
+    case TBeheer::Afdelingen:
+      return QStringLiteral("alleen_beh_instantie_adm");
+    case TBeheer::Stadsdelen:
+    case TBeheer::Gebieden:
+      return QStringLiteral("alleen_beh_stadsdeel_adm");
+    case TBeheer::SubjectSoorten:
+      return QStringLiteral("alleen_beh_subjectsoort_adm");
+    default:
+      return QString();
+  }
+}
+
+const QStringList& BeheerInstellingen() {
+  static const QStringList namen{QStringLiteral("alleen_beh_instantie_adm"), QStringLiteral("alleen_beh_stadsdeel_adm"),
+                                 QStringLiteral("alleen_beh_subjectsoort_adm")};
+  return namen;
+}
+
+QString TRechtenNu::Instelling(const QString& Naam) const {
+  const qsizetype i = BeheerInstellingen().indexOf(Naam);
+  return i >= 0 && i < Instellingen.size() ? Instellingen.at(i) : QString();
+}
+
+TRechtenNu RechtenNu(int Gebruiker) {
+  QString kolommen;
+  for (const QString& naam : BeheerInstellingen())
+    kolommen += Fmt(QStringLiteral(", (select first 1 gi.waarde from instelling i join gebiedinst gi on "
+                                   "gi.instellingnr = i.instellingid + 0 and gi.gebiednr = 1 where lower(i.naam) = "
+                                   "'%s')"),
+                    naam);
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select g.gebruikertype%s from rdb$database left join gebruiker g on g.gebruikerid = %d"),
+          kolommen, Gebruiker));
+  TRechtenNu rechten;
+  if (q->Eof()) return rechten;
+  rechten.Type = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
+  for (int i = 1; i < q->FieldCount(); ++i) rechten.Instellingen << q->Fields(i).AsString();
+  return rechten;
+}
+
+TRechtenNu RechtenNu() { return RechtenNu(modDataParent->Gebruikernummer()); }
+
+QString WeigeringBeheer(TBeheer Soort, const TRechtenNu& Rechten) {
+  if (Rechten.IsInkijk()) return WeigeringInkijk();
+  if (Rechten.IsBeheerder()) return QString();
+  const QString instelling = BeheerInstelling(Soort);
+  if (instelling.isEmpty()) return WeigeringBeheerder();
+  return HoudtBijBeheerder(Rechten.Instelling(instelling), TAlleenAdm::TenzijNee) ? WeigeringInstelling(instelling)
+                                                                                 : QString();
+}
+
+void ControleerBeheer(TBeheer Soort) {
+  if (const QString weigering = WeigeringBeheer(Soort, RechtenNu()); !weigering.isEmpty()) throw Exception(weigering);
+}
+
+bool MagBeherenNu(TBeheer Soort) { return WeigeringBeheer(Soort, RechtenNu()).isEmpty(); }
+
 TToegang ToegangVan(int Status, int GebruikerType) {
   if (Status < 0) return TToegang::Geen;
   if (Status == 0 || GebruikerType == 2) return TToegang::Zien;
@@ -73,6 +133,67 @@ TCodeNu CodeNu(const QString& Code) {
   nu.Type = FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), 0);
   nu.Status = FieldIntDef(*q, QStringLiteral("STATUS"), -1);
   return nu;
+}
+
+QString ProcesWorkflow(int ProcesID) {
+  try {
+    return modDataParent->GetWorkflowByEdgeID(modDataParent->GetEdgeByProcesID(ProcesID));
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception&) {
+    // No state, or one on an edge or step that is gone: the process starts
+    // again at its start edge.
+  }
+  const int edge = ZavDatabase->GetInteger(
+      Fmt(QStringLiteral("select first 1 edgeid from edge where startstepnr is null and procestypenr = (select "
+                         "produkttypenr from proces where procesid = %d) order by edgeid"),
+          ProcesID),
+      -1);
+  if (edge < 0) return QString();
+  try {
+    return modDataParent->GetWorkflowByEdgeID(edge);
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const Exception&) {
+    return QString();
+  }
+}
+
+TCodeNu ProcesRechtNu(int ProcesID) {
+  const QString workflow = ProcesWorkflow(ProcesID);
+  if (!workflow.isEmpty()) return CodeNu(workflow);
+  // A process of a type without a model asks for no code: only the rule
+  // that a view-only user changes nothing holds.
+  TCodeNu zonder;
+  zonder.Status = 1;
+  zonder.Type = GebruikerTypeNu();
+  return zonder;
+}
+
+namespace {
+
+// The refusal of the first process of the subject the user may not work
+// on; empty when he may work on all.
+QString AlleWorkflowsWeigering(int SubjectID) {
+  TIntegerList processen;
+  modDataParent->GetProcesses(SubjectID, processen);
+  for (const int proces : processen)
+    if (const QString weigering = Weigering(ProcesRechtNu(proces)); !weigering.isEmpty()) return weigering;
+  return QString();
+}
+
+}  // namespace
+
+bool HeeftAlleWorkflowsNu(int SubjectID) { return AlleWorkflowsWeigering(SubjectID).isEmpty(); }
+
+void ControleerAlleWorkflows(int SubjectID) {
+  if (const QString weigering = AlleWorkflowsWeigering(SubjectID); !weigering.isEmpty()) throw Exception(weigering);
+}
+
+void ControleerReset(int SubjectID) {
+  ControleerNietInkijk();
+  ControleerAlleWorkflows(SubjectID);
+  ControleerRol(9);
 }
 
 QString Weigering(const TCodeNu& Code) {

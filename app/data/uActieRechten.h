@@ -6,6 +6,7 @@
 // again when the user confirms or clicks, and refuses with these.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // "U bent niet bevoegd deze actie uit te voeren (instelling <Instelling>)."
 QString WeigeringInstelling(const QString& Instelling);
@@ -43,6 +44,45 @@ bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze);
 // the user's row only when the setting keeps the action).
 void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze = TAlleenAdm::AlsJa);
 
+// The administrator's data: who may change it is decided by the user's
+// type and area 1's settings, by the screens' handlers and by the write
+// gate alike (uSchrijfPoort).
+enum class TBeheer {
+  Gebruikers,      // users and their codes: administrators
+  Afdelingen,      // departments, their districts and roles: "alleen_beh_instantie_adm"
+  Stadsdelen,      // districts: "alleen_beh_stadsdeel_adm"
+  Gebieden,        // areas, with the rows a new area copies: "alleen_beh_stadsdeel_adm"
+  SubjectSoorten,  // subject kinds: "alleen_beh_subjectsoort_adm"
+  Instellingen,    // settings and the database's version: administrators
+  ProcesModellen,  // steps, edges, states and roles of the process models: administrators
+  Schema,          // the database's tables: administrators
+};
+// The setting that opens the data to every user when it is "nee"; empty
+// when only administrators change it.
+QString BeheerInstelling(TBeheer Soort);
+// The logged-in user's type and the settings that open the administrator's
+// data, as read at one moment.
+struct TRechtenNu {
+  int Type = 0;  // GEBRUIKERTYPE: 1 administrator, 2 view-only
+  QStringList Instellingen;  // area 1's values of BeheerInstellingen(), in that order
+  bool IsBeheerder() const { return Type == 1; }
+  bool IsInkijk() const { return Type == 2; }
+  QString Instelling(const QString& Naam) const;
+};
+// The settings of BeheerInstelling, each once.
+const QStringList& BeheerInstellingen();
+// The user's rights as stored now (one statement).
+TRechtenNu RechtenNu(int Gebruiker);
+TRechtenNu RechtenNu();
+// The refusal of a change of the data by the user with these rights, empty
+// when he may: a view-only user changes nothing, the rest as the setting
+// or the administrator's right says.
+QString WeigeringBeheer(TBeheer Soort, const TRechtenNu& Rechten);
+// Raises WeigeringBeheer for the rights as stored now.
+void ControleerBeheer(TBeheer Soort);
+// Whether WeigeringBeheer lets the user, as stored now, change the data.
+bool MagBeherenNu(TBeheer Soort);
+
 // The one reader of a right on a part of the program, and the one rule for
 // what its stored status allows: -1 (no row) hides, 0 only shows, 1
 // changes; any other status (2) shows the part with its inputs open, as the
@@ -65,6 +105,24 @@ TCodeNu CodeNu(const QString& Code);
 // Raises the refusal unless the code, as stored now, lets the user change:
 // WeigeringInkijk() for a view-only user, else WeigeringOnderdeel().
 void ControleerCode(const QString& Code);
+// The one rule for the right to work on a process, which every reader
+// asks: the user's code on the workflow of the edge the process's state
+// names, or, for a process without state (or whose state names an edge or
+// step that is gone), of its product type's start edge, where it starts
+// again; and his type, as stored now. A process whose workflow is not
+// known (a type without a model) asks for no code: Status 1.
+QString ProcesWorkflow(int ProcesID);
+TCodeNu ProcesRechtNu(int ProcesID);
+// Whether the user, as stored now, may work on every process of the
+// subject by that rule. ControleerAlleWorkflows raises the refusal
+// (WeigeringInkijk() for a view-only user, else WeigeringOnderdeel())
+// unless he may.
+bool HeeftAlleWorkflowsNu(int SubjectID);
+void ControleerAlleWorkflows(int SubjectID);
+// The reset of every process of the subject, wherever it is offered: the
+// user, as stored now, is not view-only, may work on every process of the
+// subject and his department has role 9; raises the refusal unless so.
+void ControleerReset(int SubjectID);
 // The same for the code as read: raises its refusal unless it changes.
 void ControleerToegang(const TCodeNu& Code);
 // Its refusal, empty when the code as read lets the user change.

@@ -1,6 +1,7 @@
 #include "uZavDatabase.h"
 
 #include "uRowSetSize.h"
+#include "uSchrijfPoort.h"
 
 #include <memory>
 
@@ -18,6 +19,10 @@ std::unique_ptr<TZavDatabase>& Holder() {
 }  // namespace
 
 const TZavDatabaseRef ZavDatabase;
+
+void TZavDatabase::BeforeStatement(const QString& SQLStatement) { schrijfpoort::VoorStatement(*this, SQLStatement); }
+
+void TZavDatabase::BeforeCommit() { schrijfpoort::VoorCommit(*this); }
 
 TZavDatabase* TZavDatabaseRef::Get() const {
   std::unique_ptr<TZavDatabase>& holder = Holder();

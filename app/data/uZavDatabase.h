@@ -7,6 +7,11 @@
 class TZavDatabase : public TFbBaseDatabase {
  public:
   using TFbBaseDatabase::TFbBaseDatabase;
+
+ protected:
+  // Every write and commit passes the write gate (uSchrijfPoort).
+  void BeforeStatement(const QString& SQLStatement) override;
+  void BeforeCommit() override;
 };
 
 // Access to the program's one database object. It exists (unconnected, with

@@ -20,6 +20,7 @@
 #include "uShellServices.h"
 #include "dmZAVIniFile.h"
 #include "uLog.h"
+#include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
 #include "qvlib.h"
@@ -426,7 +427,13 @@ void TsfmBedrijfStappen::Finalize() {
   if (!FInitialized) return;
   FDestroying = true;
   if (FEngine) StopEngine();
-  modDataParent->UpdateSubjectMelding(FSubjectID, FVerwerker.Melding);
+  try {
+    modDataParent->UpdateSubjectMelding(FSubjectID, FVerwerker.Melding);
+  } catch (const ESchrijfWeigering& e) {
+    // A summary gone stale since another workstation's change stays as it
+    // is for a user who may not write it; the window closes all the same.
+    GlobalLog->AddLog(ltStandard, e.Message());
+  }
   TimerStartMRU->stop();
   tmrCreateList->stop();
   FModelNameWaiting.clear();

@@ -30,30 +30,20 @@ void Reset(int SubjectID, int ProcesID, bool ClearData, bool IsRestart) {
 // A reset is allowed again when it is confirmed, as the menu allowed it
 // when it opened: the user's code for each process and the department's
 // role 9, read as they are now.
-void ControleerCode(int ProcesID) {
-  bool doen = false, zien = false;
-  modDataParent->MagDatProces(ProcesID, doen, zien);
-  if (!doen) throw Exception(WeigeringOnderdeel());
-  ControleerNietInkijk();
-}
+void ControleerCode(int ProcesID) { ControleerToegang(ProcesRechtNu(ProcesID)); }
 
 // Handing a process over is allowed by the menu to a user who may see it:
 // read again at the press, and a view-only user writes nothing.
 void ControleerZien(int ProcesID) {
-  bool doen = false, zien = false;
-  modDataParent->MagDatProces(ProcesID, doen, zien);
-  if (!zien) throw Exception(WeigeringOnderdeel());
+  if (ProcesRechtNu(ProcesID).Toegang() == TToegang::Geen) throw Exception(WeigeringOnderdeel());
   ControleerNietInkijk();
 }
 
 void ControleerZien(int SubjectID, int ProduktType) {
   TIntegerList processen;
   modDataParent->GetProcesses(SubjectID, ProduktType, processen);
-  for (int i = 0; i < processen.Count(); ++i) {
-    bool doen = false, zien = false;
-    modDataParent->MagDatProces(processen[i], doen, zien);
-    if (!zien) throw Exception(WeigeringOnderdeel());
-  }
+  for (int i = 0; i < processen.Count(); ++i)
+    if (ProcesRechtNu(processen[i]).Toegang() == TToegang::Geen) throw Exception(WeigeringOnderdeel());
   ControleerNietInkijk();
 }
 
@@ -158,9 +148,9 @@ void TsfmBedrijfStappen::mnuForceeraanvraagClick() {
   if (!ConfirmYesNo(QStringLiteral("Weet u zeker dat u het proces ") + naam +
                     QStringLiteral(" wilt forceren naar aanvraag?")))
     return;
-  // The menu gives it no right of its own; a view-only user, as he is
-  // stored now, writes nothing.
-  ControleerNietInkijk();
+  // Debug mode shows the menu and gives no right of its own: forcing a
+  // process back is the administrator's, as he is stored now.
+  ControleerBeheerder();
   if (modDataParent->IsInAanvraag(FSubjectID, false) == -1) {
     ZavDatabase->ExecuteSQLStatement(
         Fmt(QStringLiteral("UPDATE SUBJECT SET ORG_NAAM = NAAM, ORG_TELEFOON = TELEFOONNUMMER, ORG_CONTACTPERSOON = "

@@ -58,40 +58,11 @@ QString StapWeigeringRol() {
   return QStringLiteral("U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol).");
 }
 
-// The workflow whose code gives the right to work on a process: that of
-// the edge its state names, or, for a process without state, of its
-// product type's start edge; empty when neither is known.
-QString ProcesWorkflow(int ProcesID) {
-  int edge = -1;
-  try {
-    edge = modDataParent->GetEdgeByProcesID(ProcesID);
-  } catch (const EDatabaseError&) {
-    throw;
-  } catch (const Exception&) {
-    edge = ZavDatabase->GetInteger(
-        Fmt(QStringLiteral("select first 1 edgeid from edge where startstepnr is null and procestypenr = (select "
-                           "produkttypenr from proces where procesid = %d) order by edgeid"),
-            ProcesID),
-        -1);
-  }
-  if (edge < 0) return QString();
-  try {
-    return modDataParent->GetWorkflowByEdgeID(edge);
-  } catch (const EDatabaseError&) {
-    throw;
-  } catch (const Exception&) {
-    return QString();
-  }
-}
-
 // Setting a stuck process's steps anew is a write like the step frame's
 // own: it needs the right to work on the process, read as stored now. A
-// user without it sees the process as it stands. A process whose workflow
-// is not known is left only to a user who is not view-only.
+// user without it sees the process as it stands.
 bool ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
-  const QString workflow = ProcesWorkflow(ProcesID);
-  const QString weigering = workflow.isEmpty() ? (GebruikerTypeNu() == 2 ? WeigeringInkijk() : QString())
-                                               : Weigering(CodeNu(workflow));
+  const QString weigering = Weigering(ProcesRechtNu(ProcesID));
   if (!weigering.isEmpty()) {
     GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("Proces %d is vastgelopen maar wordt niet gereset: %s"), ProcesID,
                                       weigering));

@@ -12,6 +12,7 @@
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uExceptions.h"
 #include "uLog.h"
@@ -152,6 +153,9 @@ void TfrmFailedDocs::cmdDeleteClick() {
 void TfrmFailedDocs::cmdPrintClick() {
   const int index = lbxDocuments->currentRow();
   if (index < 0 || index >= FFileList.size()) return;
+  // The letter is registered in the dossier: a view-only user, as he is
+  // stored now, produces none.
+  ControleerNietInkijk();
   const QString file = FFileList[index];
   if (QFileInfo::exists(file)) ProduceerOpnieuw(file);
   VulDocumentenLijst();
@@ -165,6 +169,9 @@ void TfrmFailedDocs::ProduceerOpnieuw(const QString& FileName) {
   const int bedrijf = StrToIntOrMinusOne(regels[3]);
   const int subPersoon = StrToIntOrMinusOne(regels[4]);
   const int proces = StrToIntOrMinusOne(regels[5]);
+  // The letter goes into its process's dossier: the right to work on that
+  // process, as it is now.
+  if (proces > 0) ControleerToegang(ProcesRechtNu(proces));
   int dummy;
   if (TryStrToInt(regels[5], dummy)) regels.removeAt(5);
   const QString mru = Regel(regels, 6);

@@ -201,7 +201,7 @@ void TfrmGebieden::cmdVerwijderenClick() {
 }
 
 void TfrmGebieden::ControleerBeheer() {
-  ControleerAlleenAdm(QStringLiteral("alleen_beh_stadsdeel_adm"), 1, TAlleenAdm::TenzijNee);
+  ::ControleerBeheer(TBeheer::Gebieden);
 }
 
 void TfrmGebieden::cmdCloseClick() {

@@ -49,7 +49,7 @@ class TfrmGebieden : public QDialog {
   int SelectedID() const;
   // Raises the refusal of "alleen_beh_stadsdeel_adm", which keeps the areas
   // to administrators, unless the setting is "nee" or the user is an
-  // administrator, both as stored now: read before every change and at
+  // administrator, and of a view-only user, all as stored now: read before every change and at
   // "&Sluiten" after one, for the menu read them before the screen opened.
   static void ControleerBeheer();
 

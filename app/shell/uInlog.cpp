@@ -19,6 +19,7 @@
 #include "uNotify.h"
 #include "uPasswordHash.h"
 #include "uSavepointGuard.h"
+#include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
 
 TfrmInlog* frmInlog = nullptr;
@@ -181,6 +182,7 @@ void TfrmInlog::HashStoredPassword(int GebruikerID, const QString& Stored) {
   // The login goes on when this fails (another workstation changing the
   // user at the same moment): the value stays in clear until the next one.
   try {
+    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::WachtwoordBijInloggen);
     CommitAsOneUnit(*ZavDatabase, [&] {
       ZavDatabase->ExecuteSQLStatement(
           Fmt(QStringLiteral("UPDATE GEBRUIKER SET PASWOORD = '%s' WHERE GEBRUIKERID = %d AND PASWOORD = '%s'"),

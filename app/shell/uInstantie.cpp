@@ -233,9 +233,7 @@ void TfrmInstantie::ToonDetails() {
   }
   const int row = lbxOverzicht->currentRow();
   FSelectedInstantieID = row >= 0 ? FIDs[row] : -1;
-  const bool toevoegen =
-      TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_instantie_adm"), 1) == QLatin1String("nee") ||
-      (frmInlog && frmInlog->IsAdmin());
+  const bool toevoegen = MagBeherenNu(TBeheer::Afdelingen);
   cmdToevoegen->setEnabled(toevoegen);
   cmdVerwijderen->setEnabled(row >= 0 && toevoegen);
   cmdAanpassen->setEnabled(row >= 0 && toevoegen);
@@ -350,7 +348,7 @@ void TfrmInstantie::cmdAanpassenClick() {
 void TfrmInstantie::ControleerBeheer() {
   // The buttons read the setting and the user when the selection changed;
   // either may have been withdrawn on another workstation since.
-  ControleerAlleenAdm(QStringLiteral("alleen_beh_instantie_adm"), 1, TAlleenAdm::TenzijNee);
+  ::ControleerBeheer(TBeheer::Afdelingen);
 }
 
 void TfrmInstantie::cmdEditOKClick() {

@@ -94,7 +94,8 @@ class TfrmInstantie : public QDialog {
   void VulLijst();
   void ToonDetails();
   // Raises the refusal of "alleen_beh_instantie_adm" unless the setting is
-  // "nee" or the user is an administrator, both as stored now.
+  // "nee" or the user is an administrator, and of a view-only user, all as
+  // stored now.
   static void ControleerBeheer();
   void VulStadsdelen();
   // Ticks the districts the department serves.

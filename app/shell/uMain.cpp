@@ -45,6 +45,7 @@
 #include "qvlibWindows.h"
 #include "uAbout.h"
 #include "uActieRechten.h"
+#include "uSchrijfPoort.h"
 #include "uClock.h"
 #include "uCouplingServices.h"
 #include "uInlog.h"
@@ -1975,10 +1976,12 @@ QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat)
   r[QStringLiteral("acDocumentGenerator")] = {wijzigen, Staat.HeeftDocumentGenerator};
   r[QStringLiteral("acFailedFoRequests")] = visible(admin && Staat.OntvangtExterneAanvragen);
   r[QStringLiteral("acGebruikers")] = visible(admin);
-  r[QStringLiteral("acInstanties")] = visible(admin || nee(Staat.AlleenBehInstantieAdm));
-  r[QStringLiteral("acGebied")] = enabled(admin || nee(Staat.AlleenBehStadsdeelAdm));
-  r[QStringLiteral("acStadsdeel")] = enabled(admin || nee(Staat.AlleenBehStadsdeelAdm));
-  r[QStringLiteral("acSubjectSoort")] = enabled(admin || nee(Staat.AlleenBehSubjectsoortAdm));
+  // Open to every user by their setting "nee": a view-only user changes
+  // nothing there either.
+  r[QStringLiteral("acInstanties")] = visible(admin || (wijzigen && nee(Staat.AlleenBehInstantieAdm)));
+  r[QStringLiteral("acGebied")] = enabled(admin || (wijzigen && nee(Staat.AlleenBehStadsdeelAdm)));
+  r[QStringLiteral("acStadsdeel")] = enabled(admin || (wijzigen && nee(Staat.AlleenBehStadsdeelAdm)));
+  r[QStringLiteral("acSubjectSoort")] = enabled(admin || (wijzigen && nee(Staat.AlleenBehSubjectsoortAdm)));
   r[QStringLiteral("acInstellingen")] = visible(admin);
   r[QStringLiteral("acInsertState")] = visible(Staat.DebugMode);
   r[QStringLiteral("acDebugMode")] = visible(Staat.DebugMode);
@@ -2388,11 +2391,18 @@ void TfrmMain::acVerversenExecute() {
   // A right given back on another workstation shows in the menus.
   LeesGebruikerNu();
   RefreshActions();
-  if (ShellServices().DoHandhavingUpdate) ShellServices().DoHandhavingUpdate(1);
+  if (ShellServices().DoHandhavingUpdate) {
+    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::Handhavingskoppeling);
+    ShellServices().DoHandhavingUpdate(1);
+  }
   Herlaad();
 }
 
-void TfrmMain::acDoStUFbgUpdateExecute() { PersoonAbonnementen().DoStUFbgUpdate(true, false); }
+void TfrmMain::acDoStUFbgUpdateExecute() {
+  // Shown in debug mode, which gives no right of its own.
+  ControleerBeheerder();
+  PersoonAbonnementen().DoStUFbgUpdate(true, false);
+}
 
 void TfrmMain::acSynchronizeSquitXOExecute() { ShellRun(ShellServices().SynchroniseerSquit); }
 
@@ -2607,8 +2617,10 @@ void TfrmMain::acResetExecute() {
   TLockRelease release(subject);
   if (!ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van subject '%s' wilt resetten?"), naam)))
     return;
-  // The role may have gone while the question was open.
+  // The role, the user's type or his codes may have changed while the
+  // question was open.
   ControleerActie(acReset);
+  ControleerReset(subject);
   // Every process is reset, or none is.
   CommitAsOneUnit(*ZavDatabase, [&] {
     TIntegerList processen;
@@ -2707,6 +2719,9 @@ void TfrmMain::acInsertStateExecute() {
           produktType),
       -1);
   if (proces == -1) return;
+  // Debug mode shows the action; the right to rewrite a process's state is
+  // the administrator's, as he is stored when he confirms the code.
+  ControleerBeheerder();
   CommitAsOneUnit(*ZavDatabase, [&] {
     ZavDatabase->ExecuteSQLStatement(
         Fmt(QStringLiteral("delete from state where procesnr = %d and edgenr not in (select edgeid from edge where "

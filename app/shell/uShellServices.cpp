@@ -2,6 +2,7 @@
 
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSchrijfPoort.h"
 
 TShellServices& ShellServices() {
   static TShellServices services;
@@ -9,6 +10,9 @@ TShellServices& ShellServices() {
 }
 
 void RunHandler(const std::function<void()>& Handler) {
+  // A handler runs for something the user did: his rights are read again
+  // at its first write.
+  schrijfpoort::NieuweActie();
   try {
     Handler();
   } catch (...) {

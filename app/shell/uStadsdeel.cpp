@@ -76,7 +76,7 @@ bool StadsdelenOpruimen() {
 }
 
 void ControleerStadsdeelBeheer() {
-  ControleerAlleenAdm(QStringLiteral("alleen_beh_stadsdeel_adm"), 1, TAlleenAdm::TenzijNee);
+  ControleerBeheer(TBeheer::Stadsdelen);
 }
 
 TfrmStadsdeel::TfrmStadsdeel(QWidget* parent) : QDialog(parent) {

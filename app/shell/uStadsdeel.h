@@ -20,7 +20,8 @@ class QWidget;
 // "Gedaan". True when it ran.
 bool StadsdelenOpruimen();
 // Raises the refusal of "alleen_beh_stadsdeel_adm" unless the setting is
-// "nee" or the user is an administrator, both as stored now.
+// "nee" or the user is an administrator, and of a view-only user, all as
+// stored now.
 void ControleerStadsdeelBeheer();
 
 class TfrmStadsdeel : public QDialog {

@@ -97,9 +97,7 @@ void TfrmSubjectSoort::FormShow() {
 }
 
 void TfrmSubjectSoort::UpdateButtons() {
-  const bool toevoegen =
-      TmodZavIniFile::InstellingByName(QStringLiteral("alleen_beh_subjectsoort_adm"), 1) == QLatin1String("nee") ||
-      (frmInlog && frmInlog->IsAdmin());
+  const bool toevoegen = MagBeherenNu(TBeheer::SubjectSoorten);
   cmdToevoegen->setEnabled(toevoegen);
   const bool selected = lbxList->currentRow() >= 0;
   cmdVerwijderen->setEnabled(selected && toevoegen);
@@ -107,7 +105,7 @@ void TfrmSubjectSoort::UpdateButtons() {
 }
 
 void TfrmSubjectSoort::ControleerBeheer() {
-  ControleerAlleenAdm(QStringLiteral("alleen_beh_subjectsoort_adm"), 1, TAlleenAdm::TenzijNee);
+  ::ControleerBeheer(TBeheer::SubjectSoorten);
 }
 
 void TfrmSubjectSoort::CheckUniek(const QString& Naam, int Except) const {

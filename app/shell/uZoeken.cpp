@@ -805,19 +805,7 @@ TZoekPopupStaat TfrmZoeken::PopupStaat() {
   staat.AlleenVegenAdmNee = TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee");
   staat.AlleenVrijgevenAdmJa = TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_vrijgeven_adm"), 1);
   if (row) {
-    staat.HeeftAlleWorkflows = true;
-    TIntegerList processen;
-    modDataParent->GetProcesses(StrToIntOrMinusOne(row->SubItem(4)), processen);
-    for (int proces : processen) {
-      QString workflow;
-      try {
-        workflow = modDataParent->GetWorkflowByEdgeID(modDataParent->GetEdgeByProcesID(proces));
-      } catch (const Exception&) {
-        // A process without a current edge says nothing about the rights.
-        continue;
-      }
-      if (ToegangVan(modDataParent->GebruikerHasCode(workflow)) != TToegang::Wijzigen) staat.HeeftAlleWorkflows = false;
-    }
+    staat.HeeftAlleWorkflows = HeeftAlleWorkflowsNu(StrToIntOrMinusOne(row->SubItem(4)));
     staat.HeeftRol9 = modDataParent->AfdelingHeeftRolNu(9);
   }
   return staat;
@@ -888,10 +876,9 @@ void TfrmZoeken::mnuResetClick() {
     throw Exception(Fmt(QStringLiteral("Aanvraag niet mogelijk, het subject %s wordt momenteel gebruikt! (%s)"), naam, andere));
   try {
     if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u alle processen van het bedrijf '%s' wilt resetten?"), naam))) {
-      // The role or the user's type may have changed while the question
-      // was open.
-      ControleerNietInkijk();
-      ControleerRol(9);
+      // The role, the user's type or his codes may have changed while the
+      // question was open.
+      ControleerReset(subject);
       TIntegerList processen;
       modDataParent->GetProcesses(subject, processen);
       for (int proces : processen) modProcesControl->ResetProces(subject, proces, false, true, false, false, true);

@@ -181,9 +181,10 @@ TEST_F(AanvraagTest, AFoundCompanyIsEmptiedOnlyWhenAskedAndNotInApplication) {
 }
 
 // Emptying a found company reads the department's role 9 when OK is
-// pressed, not when the form opened: taken on another workstation (or the
-// user moved to a department without it) meanwhile, nothing is written and
-// the form stays; given back, the next OK empties the company.
+// pressed, not when the form opened, and a view-only user records no
+// application: taken on another workstation (or the user moved to a
+// department without the role) meanwhile, nothing is written and the form
+// stays; given back, the next OK empties the company.
 TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
   Exec(QStringLiteral("insert into instantie (instantieid, typeinst) values (%1, 2)").arg(kAfdeling + 1));
   ZavDatabase->CommitRetaining();
@@ -191,12 +192,18 @@ TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
   const QString rol = QStringLiteral("delete from wfroleinstantie where wfrolenr = 9");
   const QString terug = QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (9, %1)").arg(kAfdeling);
   const QString afdeling = QStringLiteral("update gebruiker set instantienr = %1 where gebruikerid = %2");
+  const QString type = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = %2");
+  const QString verkeerdeRol =
+      QStringLiteral("U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol).");
   const struct {
     const char* Wat;
     QString Neem, Geef;
+    QString Weigering;
   } cases[] = {
-      {"the role", rol, terug},
-      {"the department", afdeling.arg(kAfdeling + 1).arg(kUser), afdeling.arg(kAfdeling).arg(kUser)},
+      {"the role", rol, terug, verkeerdeRol},
+      {"the department", afdeling.arg(kAfdeling + 1).arg(kUser), afdeling.arg(kAfdeling).arg(kUser), verkeerdeRol},
+      {"made view-only", type.arg(2).arg(kUser), type.arg(0).arg(kUser),
+       QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).")},
   };
   int nummer = 0;
   for (const auto& c : cases) {
@@ -217,8 +224,7 @@ TEST_F(AanvraagTest, EmptyingACompanyReadsRoleNineWhenOkIsPressed) {
       elders(c.Neem);
       FNotes->Clear();
       f.cmdOKClick();
-      EXPECT_EQ(FNotes->Texts(),
-                QStringList{"U bent niet bevoegd deze actie uit te voeren (afdeling heeft verkeerde rol)."});
+      EXPECT_EQ(FNotes->Texts(), QStringList{c.Weigering});
       EXPECT_EQ(Count(lokaliteit), 1);
       EXPECT_EQ(Count(processen), 0);
       EXPECT_TRUE(f.cmdOK->isEnabled());

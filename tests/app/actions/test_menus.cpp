@@ -174,11 +174,13 @@ TEST(MainWindowMenus, AvailabilityOfEveryActionFollowsUserSelectionAndSettings) 
       {"geen selectie", [](TActieStaat& s) { s.Geselecteerd = false; }, geenSelectie},
       {"inkijk", [](TActieStaat& s) { s.IsInkijk = true; }, inkijk},
       // View-only also keeps what the settings, the role and a pending
-      // application would open.
+      // application would open: the administration screens the settings
+      // open to every user too.
       {"inkijk met alles aan",
        [](TActieStaat& s) {
          s.IsInkijk = true;
          s.AlleenVegenAdm = "nee";
+         s.AlleenBehInstantieAdm = s.AlleenBehStadsdeelAdm = s.AlleenBehSubjectsoortAdm = "nee";
          s.HeeftRol9 = true;
          s.AanvraagLopend = true;
          s.HeeftDocumentGenerator = true;

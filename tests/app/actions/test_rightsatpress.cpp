@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <functional>
 
@@ -36,6 +37,7 @@
 #include "uWijzigInterneBetrokkenen.h"
 #include "uZavDatabase.h"
 #include "uZoeken.h"
+#include "uZoekPersoon.h"
 #include "fmZoekScherm.h"
 
 namespace {
@@ -46,8 +48,9 @@ QString Instelling(const char* naam) {
   return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (instelling %1).").arg(QLatin1String(naam));
 }
 
-// The right another workstation takes from the logged-in administrator.
-enum class TRecht { Beheerder, Inkijk };
+// The right another workstation takes from the logged-in administrator:
+// demoted, made view-only, his codes withdrawn.
+enum class TRecht { Beheerder, Inkijk, Codes };
 
 class RightsAtPressTest : public ActionsTest {
  protected:
@@ -70,6 +73,9 @@ class RightsAtPressTest : public ActionsTest {
       AddBedrijf(100 + i, QLatin1String(namen[i]));
       AddProces(200 + i, 100 + i, 1, 3);
     }
+    // A process the main window's reset takes back to its start.
+    AddBedrijf(107, QStringLiteral("Cafe Acht"));
+    AddProces(207, 107, 1, 3);
     // The colleague's process goes to a new owner when the colleague goes.
     AddProces(210, 106, 1, 4);
     for (int i = 0; i < 2; ++i) {
@@ -81,6 +87,20 @@ class RightsAtPressTest : public ActionsTest {
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (51, 'Oud')"));
     Exec(QStringLiteral("update subject set subjectsoortnr = 51, subjectsoort = 'Oud' where subjectid = 106"));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Noord')"));
+    // The product's start edge, whose workflow the administrator holds a
+    // code for; a second department and subject kind to go, persons to
+    // merge and to delete.
+    Exec(QStringLiteral("insert into step (stepid, code, workflow) values (50, 'intake', 'dh0.mdlwf')"));
+    Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (60, 1, null, 50, "
+                        "'edge_dh_start')"));
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (3, 'dh0.mdlwf', 1)"));
+    Exec(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (9, 2, 'Ook weg')"));
+    Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (52, 'Ouder')"));
+    Exec(QStringLiteral("update subject set subjectsoortnr = 52, subjectsoort = 'Ouder' where subjectid = 105"));
+    for (const char* naam : {"Tweeling", "Tweeling", "Weg"})
+      Exec(QStringLiteral("insert into persoon (persoonid, achternaam, sofinummer) values (gen_id(gen_persoonid, 1), "
+                          "'%1', '333444555')")
+               .arg(QLatin1String(naam)));
     // Two fee periods of the settings screen's fees page.
     for (const char* vanaf : {"2023-01-01", "2024-01-01"})
       Exec(QStringLiteral("insert into legesw (legeswid, produkttypenr, apvmodulenr, soortleges, vanaf, gebiednr, "
@@ -218,6 +238,42 @@ class RightsAtPressTest : public ActionsTest {
     RunHandler([] { frmInstellingen->cmdCancelClick(); });
   }
 
+  // Druk with area 1's setting Naam at "nee", as it was set back to "ja"
+  // afterwards: the screen is open to every user who is not view-only.
+  template <typename F>
+  auto MetNee(const char* Naam, F Druk) {
+    return [this, Naam, Druk](const std::function<void()>& neem, const std::function<void()>& later) {
+      SetSetting(QLatin1String(Naam), QStringLiteral("nee"));
+      const auto terug = qScopeGuard([this, Naam] { SetSetting(QLatin1String(Naam), QStringLiteral("ja")); });
+      Druk(neem, later);
+    };
+  }
+  // Druk in debug mode, switched off again afterwards.
+  template <typename F>
+  static auto InDebug(F Druk) {
+    return [Druk](const std::function<void()>& neem, const std::function<void()>& later) {
+      const auto zet = [](bool aan) {
+        modData->SetDebugMode(aan);
+        modDataParent->SetDebugMode(aan);
+        frmMain->UpdateActions();
+      };
+      zet(true);
+      const auto uit = qScopeGuard([zet] { zet(false); });
+      Druk(neem, later);
+    };
+  }
+  // The person search on the surname, its first person chosen.
+  static void OpPersoon(TfrmZoekPersoon& zoek, const QString& achternaam, int gekozen) {
+    zoek.txtAchternaam->setText(achternaam);
+    zoek.Zoek();
+    zoek.lvPersonen->clearSelection();
+    for (int i = 0; i < gekozen && i < zoek.lvPersonen->count(); ++i) {
+      if (i == 0) zoek.lvPersonen->setCurrentRow(0);
+      zoek.lvPersonen->item(i)->setSelected(true);
+    }
+    zoek.PopupMenuOpening();
+  }
+
   int FGeopend = 0;
   // Makes each new name a name of its own.
   int FNieuw = 0;
@@ -228,12 +284,13 @@ class RightsAtPressTest : public ActionsTest {
 // the other workstation takes the right (after the screen read it), then
 // presses; Later, when a row calls it, runs while the refused screen is
 // still open (else after Druk). Rijen are the rows the action writes.
+using TDruk = std::function<void(const std::function<void()>& Neem, const std::function<void()>& Later)>;
 struct TRij {
   const char* Naam;
   TRecht Recht;
   QString Weigering;
   QString Rijen;
-  std::function<void(const std::function<void()>& Neem, const std::function<void()>& Later)> Druk;
+  TDruk Druk;
 };
 
 TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehind) {
@@ -283,6 +340,88 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
     });
   };
   const QString interne = QStringLiteral("select count(*) from internebetrokkene");
+
+  // The administration screens of the main window, each pressed once the
+  // right was read: for a row with the right of an administrator, and with
+  // the setting that opens the screen to every user.
+  const auto afdelingVerwijderen = [](const QString& naam) -> TDruk {
+    return [naam](const std::function<void()>& neem, const std::function<void()>&) {
+      TfrmInstantie afdelingen;
+      OpAfdeling(afdelingen, naam);
+      neem();
+      RunHandler([&] { afdelingen.cmdVerwijderenClick(); });
+    };
+  };
+  const auto stadsdeel = [](const QString& naam) -> TDruk {
+    return [naam](const std::function<void()>& neem, const std::function<void()>& later) {
+      TWhenModal dialoog([&](QWidget* w) {
+        auto* scherm = qobject_cast<TfrmStadsdeel*>(w);
+        ASSERT_NE(scherm, nullptr);
+        VoegStadsdeelToe(*scherm, naam);
+        neem();
+        scherm->cmdOK->click();
+        if (scherm->isVisible()) {
+          later();
+          scherm->cmdAnnuleren->click();
+        }
+      });
+      Kies(frmMain->acStadsdeel);
+      ASSERT_TRUE(dialoog.Done());
+    };
+  };
+  const auto gebieden = [](const std::function<void(TfrmGebieden&, const std::function<void()>&)>& Doe) -> TDruk {
+    return [Doe](const std::function<void()>& neem, const std::function<void()>& later) {
+      TWhenModal dialoog([&](QWidget* w) {
+        auto* scherm = qobject_cast<TfrmGebieden*>(w);
+        ASSERT_NE(scherm, nullptr);
+        Doe(*scherm, neem);
+        later();
+        scherm->cmdClose->click();
+        if (scherm->isVisible()) scherm->close();
+      });
+      Kies(frmMain->acGebied);
+      ASSERT_TRUE(dialoog.Done());
+    };
+  };
+  const auto gebiedToevoegen = [this, gebieden](const QString& naam) {
+    return gebieden([this, naam](TfrmGebieden& scherm, const std::function<void()>& neem) {
+      neem();
+      FNotes->AnswerText(naam);
+      scherm.cmdToevoegen->click();
+    });
+  };
+  const TDruk gebiedHernoemen = gebieden([this](TfrmGebieden& scherm, const std::function<void()>& neem) {
+    KiesRij(scherm.lbxGebieden, QStringLiteral("Noord"));
+    FNotes->AnswerText(QStringLiteral("Noord ") + QString::number(++FNieuw));
+    neem();
+    scherm.cmdAanpassen->click();
+  });
+  // Withdrawn while the kind that replaces a deleted one is chosen: the
+  // kind added before it is undone too.
+  const auto subjectsoort = [this](const QString& nieuw, const QString& oud) -> TDruk {
+    return [this, nieuw, oud](const std::function<void()>& neem, const std::function<void()>& later) {
+      TWhenModal dialoog([&](QWidget* w) {
+        auto* soort = qobject_cast<TfrmSubjectSoort*>(w);
+        ASSERT_NE(soort, nullptr);
+        FNotes->AnswerText(nieuw);
+        soort->cmdToevoegen->click();
+        KiesRij(soort->lbxList, oud);
+        soort->cmdVerwijderen->click();
+        soort->KiesVervanger = [&](const QStringList& items, const QString&, int& index) {
+          neem();
+          index = int(items.indexOf(nieuw));
+          return int(mrOk);
+        };
+        soort->cmdOK->click();
+        if (soort->isVisible()) {
+          later();
+          soort->cmdAnnuleren->click();
+        }
+      });
+      Kies(frmMain->acSubjectSoort);
+      ASSERT_TRUE(dialoog.Done());
+    };
+  };
 
   const TRij rijen[] = {
       // --- the main window
@@ -354,13 +493,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          RunHandler([&] { afdelingen.cmdEditOKClick(); });
        }},
       {"Afdeling verwijderen", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"),
-       "select instantieid from instantie where instantieid = 8",
-       [&](auto neem, auto) {
-         TfrmInstantie afdelingen;
-         OpAfdeling(afdelingen, QStringLiteral("Weg"));
-         neem();
-         RunHandler([&] { afdelingen.cmdVerwijderenClick(); });
-       }},
+       "select instantieid from instantie where instantieid = 8", afdelingVerwijderen(QStringLiteral("Weg"))},
       // A district added from the department waits for the department's
       // save: refused, it goes with it.
       {"Afdeling met stadsdeel", TRecht::Beheerder, Instelling("alleen_beh_instantie_adm"),
@@ -384,38 +517,9 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        }},
       // --- districts, areas and subject kinds, from the main window
       {"Stadsdeel", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
-       "select naam from stadsdeel where naam = 'Kade'",
-       [&](auto neem, auto later) {
-         TWhenModal dialoog([&](QWidget* w) {
-           auto* stadsdeel = qobject_cast<TfrmStadsdeel*>(w);
-           ASSERT_NE(stadsdeel, nullptr);
-           VoegStadsdeelToe(*stadsdeel, QStringLiteral("Kade"));
-           neem();
-           stadsdeel->cmdOK->click();
-           if (stadsdeel->isVisible()) {
-             later();
-             stadsdeel->cmdAnnuleren->click();
-           }
-         });
-         Kies(frmMain->acStadsdeel);
-         ASSERT_TRUE(dialoog.Done());
-       }},
+       "select naam from stadsdeel where naam = 'Kade'", stadsdeel(QStringLiteral("Kade"))},
       {"Gebied toevoegen", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
-       "select beschrijving from gebied order by gebiedid",
-       [&](auto neem, auto later) {
-         TWhenModal dialoog([&](QWidget* w) {
-           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
-           ASSERT_NE(gebieden, nullptr);
-           neem();
-           FNotes->AnswerText(QStringLiteral("Zuid"));
-           gebieden->cmdToevoegen->click();
-           later();
-           gebieden->cmdClose->click();
-           if (gebieden->isVisible()) gebieden->close();
-         });
-         Kies(frmMain->acGebied);
-         ASSERT_TRUE(dialoog.Done());
-       }},
+       "select beschrijving from gebied order by gebiedid", gebiedToevoegen(QStringLiteral("Zuid"))},
       {"Gebied sluiten", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
        "select beschrijving from gebied order by gebiedid",
        [&](auto neem, auto later) {
@@ -436,22 +540,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          ASSERT_TRUE(dialoog.Done());
        }},
       {"Gebied hernoemen", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
-       "select beschrijving from gebied order by gebiedid",
-       [&](auto neem, auto later) {
-         TWhenModal dialoog([&](QWidget* w) {
-           auto* gebieden = qobject_cast<TfrmGebieden*>(w);
-           ASSERT_NE(gebieden, nullptr);
-           KiesRij(gebieden->lbxGebieden, QStringLiteral("Noord"));
-           FNotes->AnswerText(QStringLiteral("Noord ") + QString::number(++FNieuw));
-           neem();
-           gebieden->cmdAanpassen->click();
-           later();
-           gebieden->cmdClose->click();
-           if (gebieden->isVisible()) gebieden->close();
-         });
-         Kies(frmMain->acGebied);
-         ASSERT_TRUE(dialoog.Done());
-       }},
+       "select beschrijving from gebied order by gebiedid", gebiedHernoemen},
       // The district button of a department in edit, pressed after the
       // setting was read.
       {"Afdeling: stadsdeelknop", TRecht::Beheerder, Instelling("alleen_beh_stadsdeel_adm"),
@@ -474,33 +563,10 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          later();
          afdelingen.cmdEditAnnuleren->click();
        }},
-      // Withdrawn while the kind that replaces a deleted one is chosen: the
-      // kind added before it is undone too.
       {"Subjectsoort", TRecht::Beheerder, Instelling("alleen_beh_subjectsoort_adm"),
        "select (select list(beschrijving, ',') from (select beschrijving from subjectsoort order by 1)), "
        "subjectsoortnr from subject where subjectid = 106",
-       [&](auto neem, auto later) {
-         TWhenModal dialoog([&](QWidget* w) {
-           auto* soort = qobject_cast<TfrmSubjectSoort*>(w);
-           ASSERT_NE(soort, nullptr);
-           FNotes->AnswerText(QStringLiteral("Snackbar"));
-           soort->cmdToevoegen->click();
-           KiesRij(soort->lbxList, QStringLiteral("Oud"));
-           soort->cmdVerwijderen->click();
-           soort->KiesVervanger = [&](const QStringList& items, const QString&, int& index) {
-             neem();
-             index = int(items.indexOf(QStringLiteral("Snackbar")));
-             return int(mrOk);
-           };
-           soort->cmdOK->click();
-           if (soort->isVisible()) {
-             later();
-             soort->cmdAnnuleren->click();
-           }
-         });
-         Kies(frmMain->acSubjectSoort);
-         ASSERT_TRUE(dialoog.Done());
-       }},
+       subjectsoort(QStringLiteral("Snackbar"), QStringLiteral("Oud"))},
       // --- the settings screen's fees page: each write of it
       {"Leges: bedrag", TRecht::Beheerder, kBeheerder, legesw,
        [&](auto neem, auto later) {
@@ -549,6 +615,62 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
          later();
          SluitInstellingen();
        }},
+      {"Zoek personen: voeg samen", TRecht::Inkijk, kInkijk, "select count(*) from persoon where achternaam = 'Tweeling'",
+       [&](auto neem, auto) {
+         TfrmZoekPersoon zoek;
+         OpPersoon(zoek, QStringLiteral("Tweeling"), 2);
+         static_cast<TWhileAsked&>(*FNotes).During(neem);
+         RunHandler([&] { zoek.VoegSamenClick(); });
+         // The search commits nothing: the next commit keeps what it did.
+         RunHandler([] { ZavDatabase->CommitRetaining(); });
+       }},
+      // --- debug mode shows writes and gives no right: the administrator's
+      {"Zoek personen: verwijder", TRecht::Inkijk, kBeheerder, "select count(*) from persoon where achternaam = 'Weg'",
+       InDebug([&](auto neem, auto) {
+         TfrmZoekPersoon zoek;
+         OpPersoon(zoek, QStringLiteral("Weg"), 1);
+         EXPECT_TRUE(zoek.miVerwijder->isVisible());
+         neem();
+         RunHandler([&] { zoek.VerwijderClick(); });
+         RunHandler([] { ZavDatabase->CommitRetaining(); });
+       })},
+      {"Insert state", TRecht::Inkijk, kBeheerder, "select count(*) from state where procesnr = 202",
+       InDebug([&](auto neem, auto) {
+         FNotes->AnswerText(QStringLiteral("edge_dh_start"));
+         KiesOp(QStringLiteral("Cafe Drie"), frmMain->acInsertState, neem);
+       })},
+      {"Insert state", TRecht::Beheerder, kBeheerder, "select count(*) from state where procesnr = 205",
+       InDebug([&](auto neem, auto) {
+         FNotes->AnswerText(QStringLiteral("edge_dh_start"));
+         KiesOp(QStringLiteral("Cafe Zes"), frmMain->acInsertState, neem);
+       })},
+      // --- open to every user by the settings "nee": not to a view-only one
+      {"Afdeling verwijderen (nee)", TRecht::Inkijk, kInkijk, "select instantieid from instantie where instantieid = 9",
+       MetNee("alleen_beh_instantie_adm", afdelingVerwijderen(QStringLiteral("Ook weg")))},
+      {"Stadsdeel (nee)", TRecht::Inkijk, kInkijk, "select naam from stadsdeel where naam = 'Dijk'",
+       MetNee("alleen_beh_stadsdeel_adm", stadsdeel(QStringLiteral("Dijk")))},
+      {"Gebied toevoegen (nee)", TRecht::Inkijk, kInkijk, "select beschrijving from gebied order by gebiedid",
+       MetNee("alleen_beh_stadsdeel_adm", gebiedToevoegen(QStringLiteral("West")))},
+      {"Gebied hernoemen (nee)", TRecht::Inkijk, kInkijk, "select beschrijving from gebied order by gebiedid",
+       MetNee("alleen_beh_stadsdeel_adm", gebiedHernoemen)},
+      {"Subjectsoort (nee)", TRecht::Inkijk, kInkijk,
+       "select (select list(beschrijving, ',') from (select beschrijving from subjectsoort order by 1)), "
+       "subjectsoortnr from subject where subjectid = 105",
+       MetNee("alleen_beh_subjectsoort_adm", subjectsoort(QStringLiteral("Friture"), QStringLiteral("Ouder")))},
+      // --- the resets of the search screen and the main window ask every
+      // workflow of the subject
+      {"Zoeken: reset", TRecht::Codes,
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).",
+       "select count(*) from state where procesnr in (206, 210)",
+       [&](auto neem, auto) {
+         Gezocht(QStringLiteral("Cafe Zeven"));
+         static_cast<TWhileAsked&>(*FNotes).During(neem);
+         RunHandler([] { frmZoeken->mnuResetClick(); });
+       }},
+      {"Reset proces", TRecht::Codes,
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel).",
+       "select count(*) from state where procesnr = 207",
+       [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Acht"), frmMain->acReset, neem); }},
       // --- actions the rules give no condition: still none for a view-only
       // user, at the press and at the dialog's OK
       {"Wijzig interne betrokkenen", TRecht::Inkijk, kInkijk, interne,
@@ -582,8 +704,10 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
 
   for (const TRij& rij : rijen) {
     SCOPED_TRACE(rij.Naam);
-    const QString neem = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3")
-                             .arg(rij.Recht == TRecht::Inkijk ? 2 : 0);
+    const QString neem = rij.Recht == TRecht::Codes
+                             ? QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 3")
+                             : QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3")
+                                   .arg(rij.Recht == TRecht::Inkijk ? 2 : 0);
     const auto staat = [&] {
       return (rij.Rijen.isEmpty() ? QStringList() : apptest::QueryRows(rij.Rijen)) << QString::number(FGeopend);
     };
@@ -608,6 +732,7 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
     EXPECT_EQ(naCommit.join(u'|').toStdString(), voor.join(u'|').toStdString());
 
     Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+    Exec(QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 3"));
     FNotes->Clear();
     QStringList toegestaan;
     rij.Druk([] {}, [&] { toegestaan = staat(); });

@@ -143,6 +143,8 @@ TEST_F(ZoekPersoonSchermTest, MergingDeletingAndEndingASubscription) {
   AddRol(b, subject, 1, 3);
   Exec(QStringLiteral("insert into kind (kindid, persoonnr) values (1, %1)").arg(c));
   modDataParent->SetDebugMode(true);
+  // Debug mode's deletions are the administrator's.
+  modDataParent->SetGebruikernummer(1);
   TfrmZoekPersoon dialog;
   dialog.txtAchternaam->setText(QStringLiteral("dijk"));
   dialog.Zoek();

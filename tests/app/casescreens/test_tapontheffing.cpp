@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "CaseScreensFixture.h"
+#include "Elders.h"
+#include "WhileAsked.h"
 #include "uMaakTapOntheffing.h"
 #include "uShellServices.h"
 #include "uXmlDom.h"
@@ -219,6 +221,81 @@ TEST_F(TapOntheffingTest, OkMakesTheCaseTheExemptionAndTheLetter) {
   EXPECT_TRUE(xml.selectSingleNode(QStringLiteral("//temppersonen")).isNull());
   EXPECT_EQ(xml.selectNodes(QStringLiteral("/prints/printpersonen")).length(), 1);
   EXPECT_EQ(xml.selectNodes(QStringLiteral("/prints/rechtspersonen")).length(), 1);
+}
+
+// The user made view-only on another workstation while the question or
+// the dialog was open: refused with the program's text, nothing written (as
+// another connection sees it), and done when the right is back.
+TEST_F(TapOntheffingTest, AUserMadeViewOnlyWhileItIsOpenMakesNothing) {
+  const TElders elders(*FDb);
+  const QString kijker = QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 1");
+  const QString terug = QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1");
+  const QString inkijk = QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
+  ZavDatabase->CommitRetaining();
+  const QString tapProcessen =
+      QStringLiteral("select count(*) from proces where subjectnr = %1 and produkttypenr = 9").arg(FSubject);
+  // Registering the company for the exemption, while its question is open.
+  {
+    auto vraag = std::make_unique<TWhileAsked>();
+    vraag->During([&] { elders(kijker); });
+    TfrmMaakTapOntheffing d;
+    EXPECT_EQ(Fout([&] { d.Bereid(FSubject); }), inkijk);
+    EXPECT_EQ(CommittedInt(tapProcessen), 0);
+    elders(terug);
+  }
+  TfrmMaakTapOntheffing d;
+  ASSERT_TRUE(d.Bereid(FSubject));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(tapProcessen), 1);
+  // OK, while the dialog is open.
+  d.txtRegistratienummer->setText(QStringLiteral("tap/3"));
+  d.txtRegistratienummerExit();
+  elders(kijker);
+  const QString zaak = QStringLiteral("select count(*) from zaak where registratienummer = 'TAP/3'");
+  EXPECT_EQ(Fout([&] { d.cmdOKClick(); }), inkijk);
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(zaak), 0);
+  EXPECT_TRUE(FLetters.Calls.isEmpty());
+  elders(terug);
+  TfrmMaakTapOntheffing opnieuw;
+  ASSERT_TRUE(opnieuw.Bereid(FSubject));
+  opnieuw.txtRegistratienummer->setText(QStringLiteral("tap/3"));
+  opnieuw.txtRegistratienummerExit();
+  opnieuw.cmdOKClick();
+  EXPECT_EQ(CommittedInt(zaak), 1);
+  EXPECT_EQ(FLetters.Calls.size(), 1);
+}
+
+// The code of the exemption's process withdrawn on another workstation
+// while the dialog was open: OK is refused, nothing written, and done when
+// the code is back.
+TEST_F(TapOntheffingTest, AUserWhoLostTheCodeOfTheProcessWhileItIsOpenMakesNothing) {
+  Exec(QStringLiteral("insert into step (stepid, code, workflow) values (950, 'tapstart', 'tap0.mdlwf')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (960, 9, null, 950, "
+                      "'edge_tap_start')"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'tap0.mdlwf', 1)"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+  const QString zaak = QStringLiteral("select count(*) from zaak where registratienummer = 'TAP/4'");
+  TfrmMaakTapOntheffing d;
+  ASSERT_TRUE(d.Bereid(FSubject));
+  ZavDatabase->CommitRetaining();
+  d.txtRegistratienummer->setText(QStringLiteral("tap/4"));
+  d.txtRegistratienummerExit();
+  elders("update gebruikerrechten set status = 0 where gebruikernr = 1");
+  EXPECT_EQ(Fout([&] { d.cmdOKClick(); }),
+            QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(zaak), 0);
+  EXPECT_TRUE(FLetters.Calls.isEmpty());
+  elders("update gebruikerrechten set status = 1 where gebruikernr = 1");
+  TfrmMaakTapOntheffing opnieuw;
+  ASSERT_TRUE(opnieuw.Bereid(FSubject));
+  opnieuw.txtRegistratienummer->setText(QStringLiteral("tap/4"));
+  opnieuw.txtRegistratienummerExit();
+  opnieuw.cmdOKClick();
+  EXPECT_EQ(CommittedInt(zaak), 1);
+  EXPECT_EQ(FLetters.Calls.size(), 1);
 }
 
 TEST_F(TapOntheffingTest, TheCompanyEntryOnlyForLegalForms2And3) {

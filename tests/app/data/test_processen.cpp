@@ -4,6 +4,7 @@
 
 #include "QvIntlist.h"
 #include "qvdblib.h"
+#include "uSchrijfPoort.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
 
@@ -256,6 +257,36 @@ TEST_F(DataTest, UpdateSubjectMeldingTakesTheEarliestDeadlineAndItsNotice) {
                       .arg(subject)),
             1);
   EXPECT_EQ(Text(QStringLiteral("select melding from subject where subjectid = %1").arg(subject)), QStringLiteral("Besluit"));
+}
+
+// Closing a subject's window stores its summary: a summary that stands as
+// it is (no notice stored as NULL, an empty one as '') is not written
+// again, so that a user who only looked, a view-only one too, writes
+// nothing; one that changed is written.
+TEST_F(DataTest, UpdateSubjectMeldingWritesOnlyWhatChanged) {
+  AddModel();
+  AddUser(5, QStringLiteral("Kijker"), QStringLiteral("kijker"), 2);
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int proces = AddProces(subject, 1);
+  ZavDatabase->CommitRetaining();
+  FParent->SetGebruikernummer(5);
+  const QString melding = QStringLiteral("select coalesce(melding, 'NULL') from subject where subjectid = %1").arg(subject);
+  EXPECT_NO_THROW(FParent->UpdateSubjectMelding(subject, QString()));
+  EXPECT_EQ(Text(melding), QStringLiteral("NULL"));
+  Exec(QStringLiteral("update subject set melding = '' where subjectid = %1").arg(subject));
+  EXPECT_NO_THROW(FParent->UpdateSubjectMelding(subject, QString()));
+  // A deadline come since: the summary changes, which only a user who may
+  // write stores.
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity, deadline) values (1, %1, 2, %2, "
+                      "'2024-06-10')")
+           .arg(proces)
+           .arg(subject));
+  ZavDatabase->CommitRetaining();
+  EXPECT_THROW(FParent->UpdateSubjectMelding(subject, QString()), ESchrijfWeigering);
+  FParent->SetGebruikernummer(0);
+  FParent->UpdateSubjectMelding(subject, QString());
+  EXPECT_EQ(Text(QStringLiteral("select cast(dddeadlinestep as date) from subject where subjectid = %1").arg(subject)),
+            QStringLiteral("10-06-2024"));
 }
 
 TEST_F(DataTest, SaveActionIntoHistoryCutsCodeAndText) {

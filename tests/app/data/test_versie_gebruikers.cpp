@@ -184,15 +184,46 @@ TEST_F(DataTest, MagDatProcesJudgesTheWorkflowOfTheCurrentEdge) {
   }
 }
 
-TEST_F(DataTest, MagDatProcesWithoutStateLeavesTheFlagsAlone) {
-  bool doen = true;
-  bool zien = false;
-  FParent->MagDatProces(12345, doen, zien);
-  EXPECT_TRUE(doen);
-  EXPECT_FALSE(zien);
-  // A state on an edge that does not exist is an error, not a refusal.
-  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, 77, 999, 1)"));
-  EXPECT_THROW(FParent->MagDatProces(77, doen, zien), Exception);
+// The one rule every reader asks (the process menus, the step list's
+// reset of a stuck process, the search screen's "every workflow"): a
+// process without state, or whose state names an edge that is gone, is
+// judged by its product type's start edge, where it starts again; one of a
+// type without a model asks for no code.
+TEST_F(DataTest, AProcessWithoutStateIsJudgedByItsStartEdge) {
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
+  FParent->SetGebruikernummer(5);
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int dh = AddProces(subject, 1);
+  const int terras = AddProces(subject, 4);
+  Exec(QStringLiteral("insert into step (stepid, code, workflow) values (10, 'intake', 'dh0.mdlwf')"));
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, procestypenr) values (21, "
+                      "'edge_dh_start', null, 10, 1)"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'dh0.mdlwf', 1)"));
+  struct Case {
+    const char* wat;
+    int proces;
+    int type;  // the user's GEBRUIKERTYPE
+    bool doen;
+    bool zien;
+  };
+  const int weg = AddProces(subject, 1);
+  Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 999, %2)").arg(weg).arg(subject));
+  for (const Case& c : {Case{"start edge's code", dh, 0, true, true}, Case{"view-only", dh, 2, false, true},
+                        Case{"edge gone", weg, 0, true, true}, Case{"no model", terras, 0, true, true},
+                        Case{"no model, view-only", terras, 2, false, true}}) {
+    SCOPED_TRACE(c.wat);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.type));
+    bool doen = !c.doen;
+    bool zien = !c.zien;
+    FParent->MagDatProces(c.proces, doen, zien);
+    EXPECT_EQ(doen, c.doen);
+    EXPECT_EQ(zien, c.zien);
+  }
+  // Every workflow of the subject: the one without a model asks none.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = 5"));
+  EXPECT_TRUE(HeeftAlleWorkflowsNu(subject));
+  Exec(QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 5"));
+  EXPECT_FALSE(HeeftAlleWorkflowsNu(subject));
 }
 
 TEST_F(DataTest, RolesAndInternalParties) {

@@ -9,6 +9,7 @@
 #include "AppModules.h"
 #include "DialogTestHelpers.h"
 #include "DmsScreensTest.h"
+#include "Elders.h"
 #include "RaisedMessage.h"
 #include "dmData.h"
 #include "dmHistory.h"
@@ -40,6 +41,10 @@ class FailedFORequestsTest : public DmsScreensTest {
     Exec(QStringLiteral("update or insert into fofoutredencat (fofoutredencatid, categorie) values (2, 'Techniek') "
                         "matching (fofoutredencatid)"));
     FForm = std::make_unique<TfrmFailedFORequests>();
+    // The window is the administrator's.
+    for (TmodInstance* m : {static_cast<TmodInstance*>(modInstance), static_cast<TmodInstance*>(FParent.get()),
+                            static_cast<TmodInstance*>(FData.get())})
+      m->SetGebruikernummer(1);
   }
   void TearDown() override {
     FForm.reset();
@@ -389,3 +394,86 @@ TEST_F(FailedFORequestsTest, Screenshot) {
 }
 
 }  // namespace
+
+// The administrator demoted or made view-only on another workstation while
+// the window was open: each write is refused at its press with the
+// program's text and writes nothing (seen on another connection); with the
+// right given back the same press writes.
+TEST_F(FailedFODispatchTest, EachWriteOfTheWindowReadsTheAdministratorAtItsPress) {
+  TElders elders(*FDb);
+  TZsDmsStubDocument d;
+  d.Identificatie = QStringLiteral("DOC-1");
+  d.ZaakIdentificatie = QStringLiteral("FO-1");
+  d.Bestandsnaam = QStringLiteral("besluit.pdf");
+  d.Inhoud = "%PDF";
+  const QString document = QString::fromUtf8(
+      FZsDms->La01(QStringLiteral("edcLa01"), QStringLiteral("EDC"), QStringLiteral("r"), FZsDms->DocumentObject(d)));
+  struct TRij {
+    const char* Naam;
+    QString Rijen;  // what the press writes, as committed
+    std::function<void(const std::function<void()>& Neem)> Druk;
+  };
+  const TRij rijen[] = {
+      {"Verwijderen", "select list(fofoutberichtid) from fofoutbericht",
+       [&](const auto& neem) {
+         FForm->RefreshList();
+         Kies(0);
+         neem();
+         FNotes->Answer(mrYes);
+         FForm->cmdVerwijderen->click();
+       }},
+      {"Verwerken", "select list(fofoutberichtid) from fofoutbericht",
+       [&](const auto& neem) {
+         FForm->RefreshList();
+         Kies(0);
+         neem();
+         FForm->cmdVerwerken->click();
+       }},
+      {"Documenten: verwijderen", "select count(*) from zsdmszaakhasdoc",
+       [&](const auto& neem) {
+         TfrmZsDmsZaakDocumenten venster;
+         venster.LoadAll();
+         ASSERT_EQ(venster.lstvDocumenten->topLevelItemCount(), 1);
+         venster.lstvDocumenten->setCurrentItem(venster.lstvDocumenten->topLevelItem(0));
+         neem();
+         venster.cmdVerwijderen->click();
+       }},
+  };
+  const auto fouten = [this] {
+    QStringList result;
+    for (const auto& m : FNotes->Messages)
+      if (m.Type == mtError) result << m.Text;
+    return result;
+  };
+  for (const TRij& rij : rijen)
+    for (const int type : {0, 2}) {
+      SCOPED_TRACE(std::string(rij.Naam) + (type == 2 ? " made view-only" : " demoted"));
+      Exec(QStringLiteral("delete from fofoutreden"));
+      Exec(QStringLiteral("delete from fofoutbericht"));
+      Exec(QStringLiteral("delete from zsdmszaakhasdoc"));
+      Park(QStringLiteral("2024-03-14 10:00"), QStringLiteral("FO-1"), kHorecaOnvolledig);
+      Exec(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, toegevoegddd, bericht) "
+                          "values ('FO-1', 'DOC-1', '2024-03-14 10:00', %1)")
+               .arg(Lit(document)));
+      ZavDatabase->CommitRetaining();
+      auto ander = FDb->Connect(QStringLiteral("ander"));
+      const auto staat = [&] {
+        ander->Refresh();
+        return ander->GetText(rij.Rijen);
+      };
+      const QString voor = staat();
+      FNotes->Clear();
+      rij.Druk([&] { elders(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(type)); });
+      EXPECT_EQ(fouten(), QStringList{QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).")});
+      EXPECT_EQ(staat(), voor);
+      ZavDatabase->CommitRetaining();
+      EXPECT_EQ(staat(), voor);
+
+      elders(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+      FNotes->Clear();
+      rij.Druk([] {});
+      EXPECT_FALSE(fouten().contains(QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder).")));
+      EXPECT_NE(staat(), voor);
+      ander->DisConnect();
+    }
+}

@@ -23,6 +23,11 @@ namespace {
 
 class ZaakDocumentenTest : public DmsScreensTest {
  protected:
+  void SetUp() override {
+    DmsScreensTest::SetUp();
+    // The window is reached from the administrator's list of requests.
+    FParent->SetGebruikernummer(1);
+  }
   // Stores a reported document of the case as the ZS-DMS describes it.
   void Meld(const QString& Zaak, const QString& Id, const QString& Bestandsnaam, const QString& Toegevoegd,
             const QByteArray& Inhoud = "%PDF-1.4 gemeld") {

@@ -118,6 +118,11 @@ class ZsDmsRequestTest : public DmsScreensTest {
     FModules.reset();
     DmsScreensTest::TearDown();
   }
+  // The administrator who opens the window of unprocessed requests.
+  void LogInAdministrator() {
+    FParent->SetGebruikernummer(1);
+    FData->SetGebruikernummer(1);
+  }
 
   static TXmlDocument Doc(const QString& Tekst) {
     TXmlDocument doc = TXmlDocument::create();
@@ -579,6 +584,8 @@ TEST_F(ZsDmsRequestTest, ANoticeOfTheDmsIsProcessedAgainAsARetryFromTheWindow) {
            .arg(oud));
   TmodInstance instance;
   modInstance = &instance;
+  // The window is the administrator\'s.
+  LogInAdministrator();
   TfrmFailedFORequests form;
   form.RefreshList();
   form.lstvAanvragen->setCurrentItem(form.lstvAanvragen->topLevelItem(0));
@@ -662,6 +669,8 @@ TEST_F(ZsDmsRequestTest, TheFailedRequestsWindowHandsAParkedNoticeToThisIntake) 
            .arg(nr));
   TmodInstance instance;
   modInstance = &instance;
+  // The window is the administrator\'s.
+  LogInAdministrator();
   TfrmFailedFORequests form;
   form.RefreshList();
   form.lstvAanvragen->setCurrentItem(form.lstvAanvragen->topLevelItem(0));
@@ -827,6 +836,8 @@ TEST_F(ZsDmsRequestTest, ATriggerRefusingTheSignalParksEverythingAndTheWindowPro
   TmodInstance instance;
   modInstance = &instance;
   {
+    // The window is the administrator\'s.
+    LogInAdministrator();
     TfrmFailedFORequests form;
     form.RefreshList();
     ASSERT_EQ(form.lstvAanvragen->topLevelItemCount(), 1);
@@ -868,6 +879,8 @@ TEST_F(ZsDmsRequestTest, AFileProcessedFromTheWindowIsParkedWithItsWholeMessage)
     const QString tekst = Bericht(QStringLiteral("ZK-F"), QStringLiteral("DHW"), FullExtra(), g.Relaties);
     FNotes->AnswerFile(WriteTestFile(FDir.filePath(QStringLiteral("bestand.xml")), tekst.toUtf8()));
     {
+      // The window is the administrator\'s.
+      LogInAdministrator();
       TfrmFailedFORequests form;
       form.cmdVerwerkBestandClick();
     }

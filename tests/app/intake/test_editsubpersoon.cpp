@@ -439,6 +439,47 @@ TEST_F(EditSubPersoonTest, TheSaveReadsThePagesCodesWhenPressed) {
   }
 }
 
+// A new person's permits page reads its code at the press, as an edited
+// person's does: withdrawn while the dialog is open, "Vergunning
+// toevoegen" is refused and adds nothing; given back, it opens the permit.
+TEST_F(EditSubPersoonTest, ANewPersonsPermitAddReadsThePagesCodeWhenPressed) {
+  // Presses the button; whether the permit's dialog opened (closed at once).
+  const auto druk = [this] {
+    bool geopend = false;
+    // Its own timer: a press refused before any dialog leaves none pending.
+    QTimer kijk;
+    kijk.setSingleShot(true);
+    QObject::connect(&kijk, &QTimer::timeout, [&] {
+      if (QWidget* w = QApplication::activeModalWidget(); w && w != FDialog.get()) {
+        geopend = true;
+        w->close();
+      }
+    });
+    kijk.start(0);
+    FDialog->sfmVergunningenLijst->cmdToevoegenVergunning->click();
+    return geopend;
+  };
+  WhenShown([&] {
+    TfrmEditSubPersoon& d = *FDialog;
+    const int pagina = d.pcPersoon->indexOf(d.tabVergunning);
+    d.pcPersoon->setCurrentWidget(d.tabVergunning);
+    const QString vergunningen =
+        QStringLiteral("select count(*) from vergunning where subjectnr = %1").arg(d.SubjectID);
+    SetRecht(pagina, 0);
+    EXPECT_FALSE(druk());
+    EXPECT_EQ(FNotes->Texts(),
+              QStringList{QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit "
+                                         "onderdeel).")});
+    EXPECT_EQ(Int(vergunningen), 0);
+    SetRecht(pagina, 1);
+    FNotes->Clear();
+    EXPECT_TRUE(druk());
+    EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    d.cmdAnnuleren->click();
+  });
+  FDialog->Append();
+}
+
 TEST_F(EditSubPersoonTest, ThePermitsPageListsTheSubjectsPermits) {
   const int subPersoon = Nieuw([](TfrmEditSubPersoon& d) { d.txtAchternaam->setText(QStringLiteral("Jansen")); });
   const int subject = Int(QStringLiteral("select subjectnr from subpersoon where subpersoonid = %1").arg(subPersoon));

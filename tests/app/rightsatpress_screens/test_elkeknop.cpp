@@ -1,24 +1,35 @@
 // A user whose rights are taken away while his screens are open writes
-// nothing, whichever widget he presses. The program runs on the sample
-// installation with the main window and the café's window open. Once a
-// screen shows, another workstation takes the rights away (the user made
-// view-only, an administrator demoted, every code withdrawn) and every
-// enabled button, action, menu item, context menu item, list key and double
-// click, choice and text of the screen is pressed in turn on each of its
-// pages, every question and dialog it raises answered with yes or OK (a
-// dialog that opens for the withdrawn user has its own widgets pressed
-// first; so is a window it opens beside, as a snapshot's). The dialogs the
-// screens' widgets open, and those their widgets open, are reached by
-// pressing those with the rights there; the rights go once the dialog
-// shows, and its widgets are pressed. A question for a text that offers
-// none is answered with a number the fixture holds twice. The screens'
-// widgets are found by walking their children, so a new button is pressed
-// too. Committed, no row of any table
-// may differ from before, compared on the other connection (the tables
-// read from RDB$RELATIONS); triggers the test puts on every table tell
-// which press wrote. With the rights given back, a press writes again.
+// nothing he may no longer write, whichever widget he presses. The program
+// runs on the sample installation, with the front office's and the case
+// system's couplings set up (a case system answering on the loopback), a
+// person subject, a subject in each tray, a parked front-office request and
+// case-system documents. Each walk starts from a window the main window
+// opens: the main window on each tray, the café's and a person's subject
+// window, and every screen the main window's menus open (the search
+// screens, the administration, the front office's and the case system's).
+// Once a screen shows, another workstation takes a right away (the user
+// made view-only, an administrator demoted, every code withdrawn, his
+// department's roles withdrawn, the administration's settings set to "ja")
+// and every enabled button, action, menu item, context menu item, list key
+// and double click, panel double click, choice and text of the screen is
+// pressed in turn on each of its pages, every question and dialog it raises
+// answered with yes or OK (a dialog that opens for the withdrawn user has
+// its own widgets pressed first; so is a window it opens beside, as a
+// snapshot's). The dialogs the screens' widgets open, and those their
+// widgets open, are reached by pressing those with the rights there; the
+// rights go once the dialog shows, and its widgets are pressed. In debug
+// mode the same, for the screens whose presses debug mode changes. A
+// question for a text that offers none is answered with a number the
+// fixture holds twice. The screens' widgets are found by walking their
+// children, so a new button is pressed too. Committed, no row of a table
+// the withdrawn right governs (every table, but for the roles: the states)
+// may differ from before, compared on the other connection (the tables read
+// from RDB$RELATIONS); triggers the test puts on every table tell which
+// press wrote. With the rights given back, a press writes again. Each walk
+// runs on an embedded database and through the test run's Firebird server.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -31,16 +42,19 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QHeaderView>
 #include <QStackedWidget>
@@ -54,8 +68,10 @@
 #include <iostream>
 #include <memory>
 
+#include "AppModules.h"
 #include "PendingWork.h"
 #include "ShellTestFixture.h"
+#include "TZsDmsStub.h"
 #include "TestSupport.h"
 #include "dmData.h"
 #include "dmDataParent.h"
@@ -63,60 +79,109 @@
 #include "fmBedrijfStappen.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
+#include "uFailedFORequests.h"
 #include "uFbBaseDatabase.h"
 #include "uMain.h"
 #include "uOpener.h"
+#include "uProductieBestand.h"
+#include "uSchrijfPoort.h"
 #include "uShellServices.h"
 #include "uZavDatabase.h"
 
 namespace {
 
-// How the rights are taken away, from what the user had when his screens
-// opened: every code of the program given (status 1) and the type.
-// How the rights are taken away, from what the user had when his screens
-// opened: his type and the status of every code of the program. The
-// demoted administrator has no codes, so that what he still may do as a
-// user is not pressed; a user whose codes go is no administrator.
-// Dialogen: whose dialogs are reached by presses with the rights there
-// (1 the café's window, 2 the main window's): each screen's dialogs once,
-// the administrator's screens where he is demoted, to keep the run short.
+// Who the user is while he has his rights (his type and the status of
+// every code of the program), and how another workstation takes a right
+// away once a screen shows. The demoted administrator has no codes, so
+// that what he still may do as a user is not pressed; a user whose codes
+// go is no administrator; a user whose department's roles go keeps his
+// codes, and the roles govern the states only (a step taken, a process
+// reset or started); a user for whom the administration's settings go
+// from "nee" to "ja" has no codes.
 struct TVariant {
   const char* Naam;
   int Type;
   int Codes;
   const char* Neem;
-  unsigned Dialogen;
   unsigned Bit;
+  // The tables the right governs, comma separated; empty: every table.
+  const char* Tabellen;
 };
-const TVariant kInkijk{"made view-only", 1, 1, "update gebruiker set gebruikertype = 2 where gebruikerid = 1", 1, 1};
-const TVariant kGedegradeerd{"demoted", 1, 0, "update gebruiker set gebruikertype = 0 where gebruikerid = 1", 2, 2};
-const TVariant kCodesWeg{"codes withdrawn", 0, 1, "update gebruikerrechten set status = 0 where gebruikernr = 1", 0, 4};
+// The administration's settings: "nee" opens the departments, districts,
+// areas and subject kinds to every user who is not view-only.
+#define ALLEEN_BEH "('alleen_beh_instantie_adm', 'alleen_beh_stadsdeel_adm', 'alleen_beh_subjectsoort_adm')"
+const TVariant kInkijk{"made view-only", 1, 1, "update gebruiker set gebruikertype = 2 where gebruikerid = 1", 1, ""};
+const TVariant kGedegradeerd{"demoted", 1, 0, "update gebruiker set gebruikertype = 0 where gebruikerid = 1", 2, ""};
+const TVariant kCodesWeg{"codes withdrawn", 0, 1, "update gebruikerrechten set status = 0 where gebruikernr = 1", 4, ""};
+const TVariant kRolWeg{"his department's roles withdrawn", 0, 1,
+                       "delete from wfroleinstantie where instantienr = (select instantienr from gebruiker where "
+                       "gebruikerid = 1)",
+                       8, "STATE"};
+const TVariant kInstellingWeg{"the administration's settings set to ja", 0, 0,
+                              "update gebiedinst set waarde = 'ja' where gebiednr = 1 and instellingnr in (select "
+                              "instellingid from instelling where naam in " ALLEEN_BEH ")",
+                              16, ""};
+
+// Where a walk starts: the café's or the person's window with the dialogs
+// their widgets open, the main window's own widgets on each tray, or the
+// screens the main window's widgets open (the administration's apart).
+enum class TStart { Cafe, Persoon, Hoofdvenster, Schermen, Beheer };
+
+// One walk: a test of its own, so that ctest runs the walks side by side.
+// Delen > 1 shares the dialogs among that many walks (Deel is this one's).
+// Debug: walked again in debug mode, where debug mode changes what can be
+// pressed (a press only it shows, a dialog whose presses it changes).
+struct TWandeling {
+  const char* Naam;
+  const TVariant* Variant;
+  TStart Start;
+  const char* AlleenBeh = "ja";
+  bool Debug = false;
+  int Deel = 0;
+  int Delen = 1;
+  // Only the screen of this main window's action (the walk's share when empty).
+  const char* Alleen = "";
+  // On an installation whose applications start with an intake (its
+  // exploitation model's intake edge), where "Start aanvraag" opens.
+  bool Intake = false;
+};
 
 // Presses that still write for a withdrawn user: the variants (bits of
 // TVariant::Bit) and the press (the start of its name as the test prints
-// it). Each is a fault still open; one that no longer writes fails the test
-// until it is taken out here.
+// it). Each is a fault still open; one that no longer writes in the walks
+// that start where it was found fails the test until it is taken out here.
 struct TOpen {
   unsigned Varianten;
   const char* Druk;
   const char* Waarom;
+  TStart Waar = TStart::Hoofdvenster;
 };
 const TOpen kNogOpen[] = {
-    // Doors the rights reader still has to close. None is known; the entry
-    // of no variant only keeps the list from being empty.
-    {0, "", ""},
+    {4, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked",
+     TStart::Schermen},
+    {6, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked"},
+    {8, "TfrmBedrijf/knop:cmdAanpassenSubject", "after the company edit the step list sets the start state anew",
+     TStart::Cafe},
 };
 
 // Presses the rules give no condition but that the user is not view-only:
 // a user whose codes went or who is no longer an administrator still does
 // them (bits of TVariant::Bit, the start of the press's name).
 const TOpen kVrij[] = {
-    {6, "TfrmMain/actie:acPersonenSamenvoegen", "merging the persons of one citizen number"},
+    {6 | 16, "TfrmMain/actie:acPersonenSamenvoegen", "merging the persons of one citizen number"},
+    {6 | 16, "TfrmZoekPersoon/menu:qt_scrollarea_viewport>\"Voeg samen\"", "merging the persons chosen in the search"},
 };
 
 // Presses that leave the program or its test: the main window's exit ends
-// the run, whatever the rights.
-const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten")};
+// the run, whatever the rights; debug mode's own switch would end a walk's
+// debug mode half-way (the walk turns it on with its key).
+const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten"), QStringLiteral("acDebugMode")};
+
+// The main window's actions that open the administration's screens: walked
+// apart, with the settings that keep them to administrators.
+const QSet<QString> kBeheer{QStringLiteral("acGebruikers"),  QStringLiteral("acInstanties"),
+                            QStringLiteral("acGebied"),      QStringLiteral("acStadsdeel"),
+                            QStringLiteral("acSubjectSoort"), QStringLiteral("acInstellingen")};
 
 // A dialog is answered at most this often per press, and one press reaches
 // at most this many dialogs deep: the bounds of a press that keeps asking.
@@ -129,6 +194,14 @@ constexpr int kMaxRondes = 4;
 // main and subject windows are depth 0); below depth 1 only into kinds of
 // dialog no walk took yet, from the first path to each kind.
 constexpr int kMaxDiepte = 2;
+
+// The subjects the fixture adds: a person, one with a process in each tray
+// that has no other, and one whose application came in by the front office.
+constexpr int kPersoon = 40;
+constexpr int kBakken = 30;
+constexpr int kFrontOffice = 50;
+// The case of the front office's request the program could not take.
+const QString kZaak = QStringLiteral("ZK-9");
 
 QString ZonderAmpersand(QString Tekst) { return Tekst.remove(QLatin1Char('&')).trimmed(); }
 
@@ -171,12 +244,14 @@ QList<QWidget*> ZichtbareModalen() {
 
 // What a text question that offers no text of its own is answered with,
 // as the user types what it asks for: the citizen number two persons of
-// the fixture share (the merge asks for one).
+// the fixture share (the merge asks for one), or for a code the code of the
+// café's next step (debug mode's state insert asks for one).
 const QString kTekst = QStringLiteral("123456782");
+const QString kCode = QStringLiteral("dh1_5a-5b");
 class TVraagBeantwoorder : public TNotificationRecorder {
  public:
   bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) override {
-    if (Value.isEmpty()) Value = kTekst;
+    if (Value.isEmpty()) Value = Prompt.contains(QLatin1String("code"), Qt::CaseInsensitive) ? kCode : kTekst;
     return TNotificationRecorder::InputQuery(Caption, Prompt, Value);
   }
 };
@@ -188,17 +263,77 @@ struct TKnop {
   std::function<void()> Druk;
 };
 
-class ElkeKnopTest : public ShellTest {
+
+// The walks. The view-only user is walked everywhere with the settings
+// "nee" (which open the administration to everyone who is not view-only)
+// and the administration again with "ja"; the demoted administrator with
+// "ja" (with "nee" he may); a user without codes or roles with "ja" (the
+// administration is not his: it hides with "ja" and is his with "nee").
+const TWandeling kWandelingen[] = {
+    {"CafeViewOnly", &kInkijk, TStart::Cafe, "nee", true},
+    {"CafeDemoted", &kGedegradeerd, TStart::Cafe, "ja", true},
+    {"CafeCodesWithdrawn", &kCodesWeg, TStart::Cafe, "ja", true},
+    {"CafeRolesWithdrawn", &kRolWeg, TStart::Cafe},
+    {"PersonViewOnly", &kInkijk, TStart::Persoon, "nee", true},
+    {"PersonCodesWithdrawn", &kCodesWeg, TStart::Persoon, "ja", true},
+    {"PersonRolesWithdrawn", &kRolWeg, TStart::Persoon},
+    {"MainViewOnly", &kInkijk, TStart::Hoofdvenster, "nee", true},
+    {"MainDemoted", &kGedegradeerd, TStart::Hoofdvenster, "ja", true},
+    {"MainCodesWithdrawn", &kCodesWeg, TStart::Hoofdvenster, "ja", true},
+    {"MainRolesWithdrawn", &kRolWeg, TStart::Hoofdvenster},
+    {"ScreensViewOnly0", &kInkijk, TStart::Schermen, "nee", true, 0, 2},
+    {"ScreensViewOnly1", &kInkijk, TStart::Schermen, "nee", true, 1, 2},
+    {"ScreensDemoted0", &kGedegradeerd, TStart::Schermen, "ja", true, 0, 2},
+    {"ScreensDemoted1", &kGedegradeerd, TStart::Schermen, "ja", true, 1, 2},
+    {"ScreensCodesWithdrawn0", &kCodesWeg, TStart::Schermen, "ja", true, 0, 2},
+    {"ScreensCodesWithdrawn1", &kCodesWeg, TStart::Schermen, "ja", true, 1, 2},
+    {"ScreensRolesWithdrawn", &kRolWeg, TStart::Schermen},
+    {"AdministrationViewOnlyNee", &kInkijk, TStart::Beheer, "nee", true},
+    {"AdministrationViewOnlyJa", &kInkijk, TStart::Beheer, "ja"},
+    {"AdministrationDemoted", &kGedegradeerd, TStart::Beheer, "ja", true},
+    {"AdministrationSettingsWithdrawn", &kInstellingWeg, TStart::Beheer, "nee"},
+    {"IntakeViewOnly", &kInkijk, TStart::Schermen, "nee", false, 0, 1, "acStartAanvraag", true},
+    {"IntakeCodesWithdrawn", &kCodesWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
+    {"IntakeRolesWithdrawn", &kRolWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
+};
+
+class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
  protected:
+  virtual const TWandeling& Wandeling() const { return kWandelingen[std::get<0>(GetParam())]; }
+  bool ViaServer() const { return std::get<1>(GetParam()); }
+
   void SetUp() override {
+    if (ViaServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER is not set: no Firebird server to walk through";
     ShellTest::SetUp();
+    FOpgezet = true;
     UseDatabase(testsupport::SampleDatabaseScript());
+    if (ViaServer()) {
+      // The program reaches the database as the server's, with its own
+      // user; the other workstation too.
+      FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
+      QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\npassword=%2\n")
+                    .arg(FDb->DatabaseString(), testsupport::FbTestServer().Password)
+                    .toUtf8());
+    }
     ASSERT_TRUE(FMappen.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(FMappen.filePath(QStringLiteral("share"))));
     FAnder = FDb->Connect(QStringLiteral("werkplekB"));
     TelSchrijven();
     FElders = FAnder->GetInteger(QStringLiteral("select current_connection from rdb$database"), -1);
     SetSetting(QStringLiteral("doelbestanden"), FMappen.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
+    for (const char* naam : {"alleen_beh_instantie_adm", "alleen_beh_stadsdeel_adm", "alleen_beh_subjectsoort_adm"})
+      SetSetting(QLatin1String(naam), QLatin1String(Wandeling().AlleenBeh));
+    // The roles of the user's department, as they are given back.
+    {
+      TDataSetPtr q = FDb->Db().OpenQuery(QStringLiteral(
+          "select wfrolenr, instantienr from wfroleinstantie where instantienr = (select instantienr from gebruiker "
+          "where gebruikerid = 1)"));
+      for (; !q->Eof(); q->Next()) FRollen << qMakePair(q->Fields(0).AsInteger(), q->Fields(1).AsInteger());
+    }
+    ASSERT_FALSE(FRollen.isEmpty());
     // Rows the café's dossier lists, so that what acts on a selected row
     // is there to press: an order subject to penalty, an exemption of a
     // type, a document, a property owner.
@@ -222,25 +357,149 @@ class ElkeKnopTest : public ShellTest {
     Exec(QStringLiteral("insert into persoon (persoonid, achternaam, voornaam, naam, isrechtspersoon, sofinummer) values "
                         "(gen_id(gen_persoonid, 1), 'Hek', 'Anna', 'Anna Hek', 0, '%1')")
              .arg(kTekst));
+    // The citizen number is subscribed to at the person register, so that
+    // the person search's register list (debug mode) shows the two persons.
+    Exec(QStringLiteral("insert into stufbgpersoon (sleutelzav, sleutelgba, nieuw, gesynchroniseerd, "
+                        "abonnementbevestigd, gebiednr) values ('%1', '%1', 0, 1, 1, 1)")
+             .arg(kTekst));
+    // A person subject with an event on its start edge.
+    AddPersoon(kPersoon, QStringLiteral("Piet Jansen"));
+    Exec(QStringLiteral("update subpersoon set voornaam = 'Piet', achternaam = 'Jansen', bsnummer = '111222333' "
+                        "where subpersoonid = %1")
+             .arg(kPersoon));
+    Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort, eigenaar = 'Beheerder', "
+                        "melding = '' where subjectid = %1")
+             .arg(kPersoon));
+    AddProces(kPersoon, kPersoon, 22);
+    Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity, set_ts) values (gen_id(gen_stateid, 1), "
+                        "%1, 22001, %1, current_timestamp)")
+             .arg(kPersoon));
+    // An earlier tap exemption of the café, which a new one copies.
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, gebruikernr, registratienummer, aanvraagdd, "
+                        "starttermijn, eindtermijn) values (90, 1, 9, 1, 'T-1', current_date - 30, current_date - 30, "
+                        "current_date + 30)"));
+    Exec(QStringLiteral("insert into ontheffing (ontheffingid, subjectnr, zaaknr, produkttypenr, beschrijving, "
+                        "datumverlening, geldigheidsdatumeinde, locatie) values (gen_id(gen_ontheffingid, 1), 1, 90, 9, "
+                        "'Tapontheffing braderie', current_date - 20, current_date + 30, 'Markt')"));
+    Exec(QStringLiteral("insert into tapontheffing (zaaknr, registratienummer, prnfile) values (90, 'T-1', '<prints/>')"));
+    // A letter of the café whose production failed, with a signal it sets.
+    QDir().mkpath(FMappen.filePath(QStringLiteral("docs")));
+    SchrijfProductieBestand(FMappen.filePath(QStringLiteral("docs/1 brief.docx.prn")),
+                            {QStringLiteral("Brief"), QString(), QStringLiteral("1"), QStringLiteral("1"),
+                             QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("model.mdl"),
+                             QStringLiteral("brief.docx"), QString(), QStringLiteral("<prints/>"),
+                             QStringLiteral("signals:"), QStringLiteral("horeca")});
+    if (Wandeling().Intake) {
+      Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (3000, 3, null, "
+                          "301, 'edge_iaex1_0')"));
+      Exec(QStringLiteral("insert into edgewfrole (edgenr, wfrolenr) values (3000, 1)"));
+    }
+    VulBakken();
+    Koppelingen();
     FNotes.reset();
     FNotes = std::make_unique<TVraagBeantwoorder>();
   }
   void TearDown() override {
-    FAnder->DisConnect();
+    if (!FOpgezet) return;
+    if (FAnder) FAnder->DisConnect();
     qunsetenv("XDG_DATA_HOME");
     ShellTest::TearDown();
+    FZsDms.reset();
   }
 
+  // A subject with a process in each tray of the models' edges that no
+  // subject of the sample shows, each of its own product type (the other
+  // trays hold nothing on the sample installation).
+  void VulBakken() {
+    AddBedrijf(kBakken, QStringLiteral("Snackbar De Hoek"));
+    Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort, eigenaar = 'Beheerder' "
+                        "where subjectid = %1")
+             .arg(kBakken));
+    QList<int> typen;
+    for (int bak = 1; bak <= 13; ++bak) {
+      if (Int(QStringLiteral("select count(*) from state s join edgestatelist l on l.edgenr = s.edgenr where "
+                             "l.statelistnr = %1")
+                  .arg(bak)) > 0)
+        continue;
+      TDataSetPtr q = FDb->Db().OpenQuery(QStringLiteral("select e.edgeid, e.procestypenr from edge e join edgestatelist "
+                                                         "l on l.edgenr = e.edgeid where l.statelistnr = %1 order by 1")
+                                              .arg(bak));
+      for (; !q->Eof(); q->Next()) {
+        const int edge = q->Fields(0).AsInteger(), type = q->Fields(1).AsInteger();
+        if (typen.contains(type)) continue;
+        typen << type;
+        const int proces = kBakken * 100 + bak;
+        AddProces(proces, kBakken, type);
+        AddState(proces, proces, edge, kBakken, bak);
+        break;
+      }
+    }
+  }
+
+  // The front office and the case system: their settings (the case system
+  // answering on the loopback), the service user the front office's
+  // requests come in by, a subject whose application came in that way, a
+  // request it could not take, of a case not known here (the case system
+  // announces its documents when the program runs).
+  void Koppelingen() {
+    FZsDms = std::make_unique<couplingtest::TZsDmsStub>(
+        testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
+    const QList<QPair<QString, QString>> instellingen{
+        {QStringLiteral("front_office_koppeling"), QStringLiteral("ja")},
+        {QStringLiteral("zsdms_service_aan"), QStringLiteral("ja")},
+        {QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern")},
+        {QStringLiteral("zsdms_externe_adres_beantwoordvraag"), FZsDms->VraagUrl()},
+        {QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), FZsDms->KennisgevingUrl()},
+        {QStringLiteral("zsdms_externe_adres_vrijeberichten"), FZsDms->VrijeBerichtenUrl()},
+        {QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE")},
+        {QStringLiteral("zsdms_externe_ontvanger_applicatie"), QStringLiteral("DMS")},
+        {QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"), QStringLiteral("ZAAKVERTROUWELIJK")},
+    };
+    for (const auto& [naam, waarde] : instellingen) SetSetting(naam, waarde);
+    AddUser(7, QStringLiteral("Front Office"), QStringLiteral("frontoffice"), QString(), 0);
+    AddBedrijf(kFrontOffice, QStringLiteral("Brasserie Het Plein"));
+    Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort, isinaanvraag = 1, "
+                        "eigenaar = 'Beheerder', melding = '' where subjectid = %1")
+             .arg(kFrontOffice));
+    AddProces(kFrontOffice, kFrontOffice, 1, 7);
+    AddState(kFrontOffice, kFrontOffice, 1002, kFrontOffice, 7);
+    Exec(QStringLiteral("insert into fobericht (foberichtid, bericht) values (gen_id(gen_foberichtid, 1), "
+                        "'<aanvraag><zaak>%1</zaak></aanvraag>')")
+             .arg(kZaak));
+    Exec(QStringLiteral("insert into fofoutbericht (fofoutberichtid, foberichtnr, externezaaksleutel, datum) values "
+                        "(gen_id(gen_fofoutberichtid, 1), (select max(foberichtid) from fobericht), '%1', "
+                        "current_timestamp)")
+             .arg(kZaak));
+    Exec(QStringLiteral("insert into fofoutreden (fofoutredenid, fofoutberichtnr, fofoutredencatnr, melding) values "
+                        "(gen_id(gen_fofoutredenid, 1), (select max(fofoutberichtid) from fofoutbericht), 1, "
+                        "'Onbekend subject')"));
+  }
 
   // --- the other workstation ---------------------------------------------------------------
   void Elders(const QString& Sql) const {
     FAnder->ExecuteSQLStatement(Sql);
     FAnder->CommitRetaining();
   }
+  // What the user has while he has his rights, in one statement: his type
+  // and codes, his department's roles and the administration's settings as
+  // the walk has them. Only what differs is written.
   void GeefRechten() const {
     FWeg = false;
-    Elders(QStringLiteral("update gebruikerrechten set status = %1 where gebruikernr = 1").arg(FVariant->Codes));
-    Elders(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(FVariant->Type));
+    QString sql = QStringLiteral(
+                      "execute block as begin update gebruikerrechten set status = %1 where gebruikernr = 1 and status "
+                      "is distinct from %1; update gebruiker set gebruikertype = %2 where gebruikerid = 1 and "
+                      "gebruikertype is distinct from %2; update gebiedinst set waarde = '%3' where gebiednr = 1 and "
+                      "waarde is distinct from '%3' and instellingnr in (select instellingid from instelling where naam "
+                      "in %4);")
+                      .arg(FVariant->Codes)
+                      .arg(FVariant->Type)
+                      .arg(QLatin1String(FWandeling->AlleenBeh), QLatin1String(ALLEEN_BEH));
+    for (const auto& [rol, afdeling] : FRollen)
+      sql += QStringLiteral(" if (not exists(select 1 from wfroleinstantie where wfrolenr = %1 and instantienr = %2)) "
+                            "then insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2);")
+                 .arg(rol)
+                 .arg(afdeling);
+    Elders(sql + QStringLiteral(" end"));
   }
   void NeemRechten() const {
     FWeg = true;
@@ -267,8 +526,12 @@ class ElkeKnopTest : public ShellTest {
         QStringList cellen;
         for (int i = 0; i < q->FieldCount(); ++i) {
           // A process's lock is the dossier's, taken and let go by opening
-          // and closing it, which a user who may only look does too.
-          if (q->Fields(i).FieldName().startsWith(QLatin1String("LOCKED_"), Qt::CaseInsensitive)) continue;
+          // and closing it, which a user who may only look does too; so are
+          // his own settings (his lists and trays), stored as he leaves them.
+          const QString veld = q->Fields(i).FieldName();
+          if (veld.startsWith(QLatin1String("LOCKED_"), Qt::CaseInsensitive)) continue;
+          if (tabel == QLatin1String("GEBRUIKER") && veld.compare(QLatin1String("INSTELLING"), Qt::CaseInsensitive) == 0)
+            continue;
           cellen << (q->Fields(i).IsNull() ? QStringLiteral("<null>") : q->Fields(i).AsString());
         }
         lijst << cellen.join(QLatin1Char('|'));
@@ -327,7 +590,6 @@ class ElkeKnopTest : public ShellTest {
       if (it.value() != Voor.value(it.key())) tabellen << it.key();
     return tabellen;
   }
-
   // --- pressing ----------------------------------------------------------------------------
   // What happens to a modal dialog that shows during a press: by default it
   // is answered with OK; a catcher may take it instead (returns true).
@@ -427,11 +689,23 @@ class ElkeKnopTest : public ShellTest {
     if (dialog && dialog->isVisible()) dialog->hide();
   }
 
+  // A control whose presses are its own (above), or a plain label.
+  static bool IsBediening(const QWidget* W) {
+    if (qobject_cast<const QAbstractButton*>(W) || qobject_cast<const QAbstractItemView*>(W) ||
+        qobject_cast<const QLineEdit*>(W) || qobject_cast<const QPlainTextEdit*>(W) ||
+        qobject_cast<const QTextEdit*>(W) || qobject_cast<const QComboBox*>(W) ||
+        qobject_cast<const QAbstractSpinBox*>(W) || qobject_cast<const QAbstractSlider*>(W) ||
+        qobject_cast<const QTabBar*>(W) || qobject_cast<const QMenuBar*>(W) || qobject_cast<const QToolBar*>(W) ||
+        qobject_cast<const QHeaderView*>(W) || qobject_cast<const TLabelExtra*>(W))
+      return true;
+    return qstrcmp(W->metaObject()->className(), "QLabel") == 0;
+  }
+
   // What the user can press in the screen as it shows now: buttons,
   // actions of its menus and tool bars and of the widgets they belong to,
   // choices of its lists, keys and double clicks on its lists, texts typed
-  // and left, clickable labels, and the items of the context menus its
-  // widgets open. Looked for in the children of the screen, not in a list.
+  // and left, clickable labels, double clicks on its panels, and the items
+  // of the context menus its widgets open. Looked for in the children of the screen, not in a list.
   QList<TKnop> Knoppen(QWidget* Scherm, bool MetMenus = true) {
     QList<TKnop> knoppen;
     const QString scherm = QString::fromLatin1(Scherm->metaObject()->className());
@@ -489,7 +763,6 @@ class ElkeKnopTest : public ShellTest {
                         if (p && p->isEnabled()) p->trigger();
                       }});
     }
-    if (weg) NeemRechten();
     for (QComboBox* c : Scherm->findChildren<QComboBox*>()) {
       if (!c->isVisible() || !c->isEnabled() || c->count() < 2 || c->window() != Scherm) continue;
       QPointer<QComboBox> p(c);
@@ -534,7 +807,9 @@ class ElkeKnopTest : public ShellTest {
                         if (!p) return;
                         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
                         QApplication::sendEvent(p, &in);
-                        if (auto* r = qobject_cast<QLineEdit*>(p.data()); r && !r->isReadOnly()) r->setText(r->text() + QStringLiteral("x"));
+                        auto* regel = qobject_cast<QLineEdit*>(p.data());
+                        const QString oud = regel ? regel->text() : QString();
+                        if (regel && !regel->isReadOnly()) regel->setText(oud + QStringLiteral("x"));
                         if (auto* m = qobject_cast<QPlainTextEdit*>(p.data()); m && !m->isReadOnly()) m->insertPlainText(QStringLiteral("x"));
                         if (auto* m = qobject_cast<QTextEdit*>(p.data()); m && !m->isReadOnly()) m->insertPlainText(QStringLiteral("x"));
                         if (!p) return;
@@ -542,7 +817,13 @@ class ElkeKnopTest : public ShellTest {
                         QApplication::sendEvent(p, &uit);
                         if (auto* r = qobject_cast<QLineEdit*>(p.data())) {
                           emit r->editingFinished();
-                          emit r->returnPressed();
+                          if (p) emit r->returnPressed();
+                          // Put back quietly, so that what the presses after
+                          // find (a search's rows) is not what "x" finds.
+                          if (p && !r->isReadOnly()) {
+                            const QSignalBlocker stil(r);
+                            r->setText(oud);
+                          }
                         }
                       }});
     }
@@ -553,9 +834,25 @@ class ElkeKnopTest : public ShellTest {
                         if (p) QTest::mouseClick(p.data(), Qt::LeftButton);
                       }});
     }
-    // Context menus: each widget asked for one; every enabled item of the
-    // menu it shows is a press (the menu asked again before each, as it
-    // may read its state when it shows).
+    // Panels the program named, double clicked: a window may act on a
+    // double click on a panel of its own (through an event filter). The
+    // controls' double clicks are above; a plain label has none.
+    for (QWidget* w : Scherm->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->isEnabled() || w->window() != Scherm || w->objectName().isEmpty() ||
+          w->objectName().startsWith(QLatin1String("qt_")) || IsBediening(w))
+        continue;
+      QPointer<QWidget> p(w);
+      knoppen.append({sleutel(w, QStringLiteral("paneel")), w, [p] {
+                        if (!p) return;
+                        const QPointF punt(1, 1);
+                        QMouseEvent klik(QEvent::MouseButtonDblClick, punt, p->mapToGlobal(punt), Qt::LeftButton,
+                                         Qt::LeftButton, Qt::NoModifier);
+                        QApplication::sendEvent(p, &klik);
+                      }});
+    }
+    // Context menus: each widget asked for one with the rights there; every
+    // enabled item of the menu it shows is a press (the menu asked again
+    // before each, as it may read its state when it shows).
     QSet<QMenu*> menus;
     // Asking for a menu runs the program's code, which may make a screen's
     // widgets anew (the step frame's labels): the ones gone are left out.
@@ -575,24 +872,25 @@ class ElkeKnopTest : public ShellTest {
       if (qobject_cast<QPlainTextEdit*>(w->parentWidget()) || qobject_cast<QTextEdit*>(w->parentWidget())) continue;
       if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) continue;
       QMenu* menu = nullptr;
-      const QStringList items = Contextmenu(w, -1, &menu);
+      const QStringList items = Contextmenu(w, QString(), &menu);
       if (items.isEmpty()) continue;
       const bool perItem = qobject_cast<TLabelExtra*>(w) || qobject_cast<QGroupBox*>(w);
       if (!perItem && menu && menus.contains(menu)) continue;
       menus.insert(menu);
       QPointer<QWidget> p(w);
       for (int i = 0; i < items.size(); ++i)
-        knoppen.append({sleutel(w, QStringLiteral("menu")) + QLatin1Char('>') + items[i], w, [this, p, i] {
-                          if (p) Contextmenu(p, i);
+        knoppen.append({sleutel(w, QStringLiteral("menu")) + QLatin1Char('>') + items[i], w, [this, p, item = items[i]] {
+                          if (p) Contextmenu(p, item);
                         }});
     }
+    if (weg) NeemRechten();
     return knoppen;
   }
 
   // Asks the widget for its context menu, as a right click does, and
-  // chooses its item Item (-1: none); the names of its enabled items. A
-  // menu the program runs itself is handled while it runs.
-  QStringList Contextmenu(QWidget* W, int Item, QMenu** Menu = nullptr) {
+  // chooses its item named Item (empty: none); the names of its enabled
+  // items. A menu the program runs itself is handled while it runs.
+  QStringList Contextmenu(QWidget* W, const QString& Item, QMenu** Menu = nullptr) {
     QStringList namen;
     bool klaar = false;
     QWidget* vooraf = QApplication::activePopupWidget();
@@ -612,9 +910,10 @@ class ElkeKnopTest : public ShellTest {
       verzamel(m);
       QPointer<QMenu> menu(m);
       // The rights go while the menu shows, read as it showed.
-      if (Item >= 0 && FBijMenu) FBijMenu();
-      if (Item >= 0 && Item < items.size() && items[Item]) {
-        QAction* a = items[Item];
+      const qsizetype gekozen = Item.isEmpty() ? -1 : namen.indexOf(Item);
+      if (!Item.isEmpty() && FBijMenu) FBijMenu();
+      if (gekozen >= 0 && items[gekozen]) {
+        QAction* a = items[gekozen];
         if (m->actions().contains(a)) {
           m->setActiveAction(a);
           QTest::keyClick(m, Qt::Key_Return);
@@ -645,35 +944,63 @@ class ElkeKnopTest : public ShellTest {
   // The screen's tab pages in turn, the presses of each that were not
   // pressed yet on an earlier page. Per press: what Voor does first (the
   // press itself when it returns false), and whether to go on.
+  // A button that ends the dialog it is in: its OK, or one that cancels
+  // or closes it.
+  static bool IsSluiter(QWidget* Scherm, const TKnop& Knop) {
+    auto* knop = qobject_cast<QAbstractButton*>(Knop.Doel.data());
+    if (!knop || !qobject_cast<QDialog*>(Scherm)) return false;
+    if (knop == OkKnop(Scherm)) return true;
+    if (auto* box = qobject_cast<QDialogButtonBox*>(knop->parentWidget()))
+      if (box->buttonRole(knop) == QDialogButtonBox::RejectRole) return true;
+    static const QSet<QString> teksten{QStringLiteral("Annuleren"), QStringLiteral("Sluiten"), QStringLiteral("Cancel"),
+                                       QStringLiteral("Afsluiten")};
+    return teksten.contains(ZonderAmpersand(knop->text()));
+  }
+
+  // Alles: each list that lets several rows be chosen has all of them
+  // chosen, as a user does who acts on several at once.
   void ElkeKnop(QWidget* Scherm, QSet<QString>& Gedaan, const std::function<bool(const TKnop&)>& Per,
-                bool MetMenus = true) {
+                bool MetMenus = true, bool Alles = false) {
     QPointer<QWidget> scherm(Scherm);
     const auto ronde = [&]() -> bool {
-      if (!scherm || !scherm->isVisible()) return false;
-      // A row chosen in each list, as the user does before pressing what
-      // acts on it.
-      for (QAbstractItemView* v : scherm->findChildren<QAbstractItemView*>())
-        if (v->isVisible() && v->model() && v->model()->rowCount() > 0 && !v->currentIndex().isValid() &&
-            !v->inherits("QComboBoxListView"))
-          v->setCurrentIndex(v->model()->index(0, 0));
       // A widget an earlier press hid (its page turned, as a list's add
-      // turns to its entry page) waits for a round that shows it; the
-      // round goes again while one waits, and shows what the press showed.
+      // turns to its entry page) waits for a round that shows it, and a
+      // list a press filled has its rows' presses then: the round goes
+      // again while one waits or a press was made.
       for (int keer = 0; keer < kMaxRondes; ++keer) {
         if (!scherm || !scherm->isVisible()) return false;
-        bool wacht = false;
-        for (const TKnop& k : Knoppen(scherm, MetMenus)) {
-          if (Gedaan.contains(k.Sleutel)) continue;
-          if (!scherm || !scherm->isVisible()) return false;
-          if (auto* w = qobject_cast<QWidget*>(k.Doel.data()); w && !w->isVisible()) {
-            wacht = true;
-            continue;
-          }
-          Gedaan.insert(k.Sleutel);
-          if (!k.Doel) continue;
-          if (!Per(k)) return false;
+        // A row chosen in each list, as the user does before pressing what
+        // acts on it.
+        for (QAbstractItemView* v : scherm->findChildren<QAbstractItemView*>()) {
+          if (!v->isVisible() || !v->model() || v->model()->rowCount() == 0 || v->inherits("QComboBoxListView")) continue;
+          if (!v->currentIndex().isValid()) v->setCurrentIndex(v->model()->index(0, 0));
+          if (Alles && (v->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                        v->selectionMode() == QAbstractItemView::MultiSelection))
+            v->selectAll();
         }
-        if (!wacht) break;
+        bool wacht = false, gedrukt = false, sluiter = false;
+        const QList<TKnop> knoppen = Knoppen(scherm, MetMenus);
+        // A dialog's closing buttons last, once nothing else is left.
+        for (const bool sluiten : {false, true}) {
+          if (sluiten && (!sluiter || ((wacht || gedrukt) && keer + 1 < kMaxRondes))) break;
+          for (const TKnop& k : knoppen) {
+            if (Gedaan.contains(k.Sleutel)) continue;
+            if (!scherm || !scherm->isVisible()) return false;
+            if (auto* w = qobject_cast<QWidget*>(k.Doel.data()); w && !w->isVisible()) {
+              wacht = true;
+              continue;
+            }
+            if (IsSluiter(scherm, k) != sluiten) {
+              sluiter = true;
+              continue;
+            }
+            Gedaan.insert(k.Sleutel);
+            if (!k.Doel) continue;
+            gedrukt = true;
+            if (!Per(k)) return false;
+          }
+        }
+        if (!wacht && !gedrukt) break;
       }
       return scherm && scherm->isVisible();
     };
@@ -701,11 +1028,18 @@ class ElkeKnopTest : public ShellTest {
       }
   }
 
+
   // Presses with the rights taken away: one by one, each recorded with the
-  // tables it wrote.
-  void DrukAlles(QWidget* Scherm, QSet<QString>& Gedaan) {
-    ElkeKnop(Scherm, Gedaan, [&](const TKnop& k) {
+  // tables it wrote. Alleen chooses among the screen's own presses (all
+  // when empty); a dialog a press opens has all of its own pressed.
+  using TKeuze = std::function<bool(const QString& Sleutel)>;
+  void DrukAlles(QWidget* Scherm, QSet<QString>& Gedaan, const TKeuze& Alleen = nullptr) {
+    ElkeKnop(
+        Scherm, Gedaan, [&](const TKnop& k) {
+      if (Alleen && !Alleen(k.Sleutel)) return true;
       ++FGedrukt;
+      FGedrukteSleutels.insert(k.Sleutel);
+
       Spoor(k.Sleutel);
       const auto voor = Schrijfwerk();
       // A menu asked with the rights there, taken away while it shows.
@@ -731,7 +1065,8 @@ class ElkeKnopTest : public ShellTest {
       const QStringList tabellen = Geschreven(voor, Schrijfwerk());
       if (!tabellen.isEmpty()) FSchrijvers << k.Sleutel + QStringLiteral(" -> ") + tabellen.join(QLatin1Char(','));
       return true;
-    });
+        },
+        true, true);
   }
 
   // With CALVANE_TRACE_PRESSES set, each press and its time on stderr.
@@ -759,20 +1094,31 @@ class ElkeKnopTest : public ShellTest {
     return FBasis;
   }
 
+
+  // Of the tables named, those the withdrawn right governs.
+  QStringList Beheerst(QStringList Tabellen) const {
+    if (!*FVariant->Tabellen) return Tabellen;
+    const QStringList eigen = QString::fromLatin1(FVariant->Tabellen).split(QLatin1Char(','));
+    Tabellen.removeIf([&eigen](const QString& t) { return !eigen.contains(t); });
+    return Tabellen;
+  }
+
   // One run: the rows as committed before, the rights taken away once the
   // screen shows (the caller), the program's work committed after (as the
   // next action's commit would), and then not one row of the tables it
-  // wrote may differ (every table is compared at the end).
+  // wrote that the right governs may differ (every such table is compared
+  // at the end).
   // Opener: in a dialog's run, the press that opened it, which answers for
   // what no single press can be told to have written (a write another
   // connection of the program makes shows at its commit only).
   void Vergelijk(const QString& Wat, const QString& Opener = QString()) {
     ZavDatabase->CommitRetaining();
-    const QStringList tabellen = Geschreven(FBasisWerk, Schrijfwerk());
+    const QStringList tabellen = Beheerst(Geschreven(FBasisWerk, Schrijfwerk()));
     if (tabellen.isEmpty()) return;
     QMap<QString, QStringList> voor;
     for (const QString& t : tabellen) voor[t] = FBasis.value(t);
     const QMap<QString, QStringList> na = Rijen(tabellen);
+    FVergeleken += int(tabellen.size());
     const QStringList verschil = Verschil(voor, na);
     Basis();
     if (verschil.isEmpty()) return;
@@ -792,11 +1138,8 @@ class ElkeKnopTest : public ShellTest {
             FBekendGezien.insert(QLatin1String(o.Druk));
             verklaard = true;
           }
-        const auto past = [&](const auto& Lijst) {
-          for (const TOpen& o : Lijst)
-            if ((o.Varianten & FVariant->Bit) && delen[0].startsWith(QLatin1String(o.Druk))) verklaard = true;
-        };
-        past(kVrij);
+        for (const TOpen& o : kVrij)
+          if ((o.Varianten & FVariant->Bit) && delen[0].startsWith(QLatin1String(o.Druk))) verklaard = true;
       }
       bekend = bekend && verklaard;
     }
@@ -804,21 +1147,26 @@ class ElkeKnopTest : public ShellTest {
       std::cout << "still open: " << FVariant->Naam << ": " << FSchrijvers.join(QStringLiteral("; ")).toStdString() << '\n';
       return;
     }
-    ADD_FAILURE() << FVariant->Naam << ": " << Wat.toStdString() << " changed rows\n"
-                  << verschil.join(QLatin1Char('\n')).toStdString() << "\nwritten by the presses:\n"
-                  << FSchrijvers.join(QLatin1Char('\n')).toStdString();
+    const QString fout = QString::fromLatin1(FVariant->Naam) + QStringLiteral(": ") + Wat + QStringLiteral(" changed rows\n") +
+                         verschil.join(QLatin1Char('\n')) + QStringLiteral("\nwritten by the presses:\n") +
+                         FSchrijvers.join(QLatin1Char('\n'));
+    if (FVerzamel)
+      *FVerzamel << fout;
+    else
+      ADD_FAILURE() << fout.toStdString();
   }
 
-  // A screen of depth 0 (reopened by Open when a press closed it), its
-  // presses, and the dialogs its widgets open when pressed with the rights
-  // there, to kMaxDiepte deep.
+  // A screen of depth 0 (reopened by Open when a press closed it): the
+  // presses Eigen chooses (none when empty), and the dialogs the widgets
+  // Dialogen chooses open when pressed with the rights there, to
+  // kMaxDiepte deep.
   using TOpener = std::function<QWidget*()>;
-  void Verken(const QString& Wat, const TOpener& Open, bool Dialogen) {
+  void Verken(const QString& Wat, const TOpener& Open, const TKeuze& Eigen, const TKeuze& Dialogen) {
     SCOPED_TRACE(Wat.toStdString());
     Spoor(Wat);
     // The screen's own widgets, with the rights taken away after it showed.
     QSet<QString> gedaan;
-    for (int keer = 0; keer < 8; ++keer) {
+    for (int keer = 0; Eigen && keer < 8; ++keer) {
       GeefRechten();
       QWidget* scherm = Open();
       if (!scherm) {
@@ -830,7 +1178,7 @@ class ElkeKnopTest : public ShellTest {
       FSchrijvers.clear();
       NeemRechten();
       const int eerder = int(gedaan.size());
-      DrukAlles(scherm, gedaan);
+      DrukAlles(scherm, gedaan, Eigen);
       GeefRechten();
       Vergelijk(Wat);
       if (QPointer<QWidget>(scherm) && scherm->isVisible()) break;
@@ -839,18 +1187,22 @@ class ElkeKnopTest : public ShellTest {
     GeefRechten();
     if (!Dialogen) return;
     // The dialogs, each reached by a path of presses with the rights there.
+    for (const QString& s : Sleutels(Open))
+      if (Opener(s) && Dialogen(s)) VerkenDialoog(Wat, Open, {s});
+  }
+
+  // The keys of the screen as it shows with the rights there.
+  QStringList Sleutels(const TOpener& Open) {
     QStringList sleutels;
-    {
-      QWidget* scherm = Open();
-      if (!scherm) return;
-      QSet<QString> geen;
-      ElkeKnop(scherm, geen, [&](const TKnop& k) {
-        sleutels << k.Sleutel;
-        return true;
-      });
-    }
-    for (const QString& s : sleutels)
-      if (Opener(s)) VerkenDialoog(Wat, Open, {s});
+    GeefRechten();
+    QWidget* scherm = Open();
+    if (!scherm) return sleutels;
+    QSet<QString> geen;
+    ElkeKnop(scherm, geen, [&](const TKnop& k) {
+      sleutels << k.Sleutel;
+      return true;
+    });
+    return sleutels;
   }
 
   // Whether a press may open a dialog: not a text typed or a choice.
@@ -868,6 +1220,7 @@ class ElkeKnopTest : public ShellTest {
     QStringList sleutels;
     QString dialoogNaam;
     Spoor(QStringLiteral("path ") + Pad.join(QStringLiteral(" > ")));
+    for (const QString& stap : Pad) FGedrukteSleutels.insert(stap);
     for (int keer = 0; keer < 8; ++keer) {
       GeefRechten();
       QWidget* scherm = Open();
@@ -994,6 +1347,7 @@ class ElkeKnopTest : public ShellTest {
     return sleutels;
   }
 
+
   // --- the screens -------------------------------------------------------------------------
   static QList<ISubjectWindow*> Vensters(int Subject) {
     QList<ISubjectWindow*> vensters;
@@ -1016,72 +1370,288 @@ class ElkeKnopTest : public ShellTest {
       return open.isEmpty() ? nullptr : open.first()->Widget();
     };
   }
-  // The main window on tray "Aanvraag", the café selected.
-  static TOpener Hoofdvenster() {
-    return []() -> QWidget* {
+  // The main window on the tray, the café selected where it shows, else
+  // the first subject.
+  static TOpener Hoofdvenster(int Bak = 1) {
+    return [Bak]() -> QWidget* {
       for (int i = 0; i < frmMain->SubjectFormCount(); ++i)
         if (!frmMain->SubjectForm(i)->OfficiallyDead()) frmMain->SubjectForm(i)->Widget()->close();
-      if (!frmMain->isVisible()) return nullptr;
-      frmMain->TrayButton(1)->click();
-      if (frmMain->lstvBak->Count() > 0) frmMain->lstvBak->SetSelected(0);
+      if (!frmMain->isVisible() || !frmMain->TrayButton(Bak)) return nullptr;
+      frmMain->TrayButton(Bak)->click();
+      int rij = frmMain->lstvBak->Count() > 0 ? 0 : -1;
+      for (int i = 0; i < frmMain->lstvBak->Count(); ++i)
+        if (frmMain->lstvBak->Item(i).SubItem(4) == QLatin1String("1")) rij = i;
+      if (rij >= 0) frmMain->lstvBak->SetSelected(rij);
       return frmMain;
     };
   }
 
-  void Alles(const TVariant& Variant) {
-    FVariant = &Variant;
+  // The name of the main window's action a key presses; empty for another
+  // kind of press.
+  static QString Actie(const QString& Sleutel) {
+    const qsizetype begin = Sleutel.indexOf(QLatin1String("/actie:"));
+    if (begin < 0) return QString();
+    return Sleutel.mid(begin + 7).section(QLatin1Char('"'), 0, 0);
+  }
+
+  // The main window's presses on the tray that act on its selected row:
+  // the list's own, and those a selection makes available. Empty for an
+  // empty tray.
+  QSet<QString> RijSleutels(int Bak) {
+    GeefRechten();
+    QWidget* scherm = Hoofdvenster(Bak)();
+    QSet<QString> rij;
+    if (!scherm || frmMain->lstvBak->Count() == 0) return rij;
+    QStringList met;
+    for (const TKnop& k : Knoppen(scherm)) met << k.Sleutel;
+    frmMain->lstvBak->ClearSelection();
+    QSet<QString> zonder;
+    for (const TKnop& k : Knoppen(scherm)) zonder << k.Sleutel;
+    for (const QString& s : met)
+      if (!zonder.contains(s) || s.contains(QLatin1String(":lstvBak"))) rij << s;
+    return rij;
+  }
+
+  // The keys of the dialog the path reaches when pressed with the rights
+  // there, the dialog then cancelled; empty when it reaches none.
+  QSet<QString> DialoogSleutels(const TOpener& Open, const QStringList& Pad) {
+    QSet<QString> sleutels;
+    GeefRechten();
+    QWidget* scherm = Open();
+    if (!scherm) return sleutels;
+    std::function<void(QWidget*, int)> volg = [&](QWidget* w, int stap) {
+      QSet<QString> geen;
+      ElkeKnop(w, geen, [&](const TKnop& k) {
+        if (k.Sleutel != Pad[stap]) return true;
+        Druk(k.Druk, [&](QWidget* dialog) {
+          if (stap + 1 < Pad.size()) {
+            volg(dialog, stap + 1);
+            return true;
+          }
+          QSet<QString> alle;
+          ElkeKnop(dialog, alle, [&](const TKnop& d) {
+            sleutels << d.Sleutel;
+            return true;
+          });
+          return true;
+        });
+        return false;
+      }, Pad[stap].contains(QLatin1String("/menu:")));
+    };
+    volg(scherm, 0);
+    return sleutels;
+  }
+
+  // Debug mode turned on or off with its key, as the user does.
+  void ZetDebug(bool Aan) {
+    if (modData->DebugMode() == Aan) return;
+    frmMain->show();
+    QApplication::setActiveWindow(frmMain);
+    QTest::keyClick(frmMain, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    LaatLopen();
+    ASSERT_EQ(modData->DebugMode(), Aan);
+  }
+
+  // In debug mode: the screen's presses that only debug mode shows.
+  TKeuze AlleenInDebug(const TOpener& Open) {
+    ZetDebug(false);
+    const QStringList zonder = Sleutels(Open);
+    ZetDebug(true);
+    auto extra = std::make_shared<QSet<QString>>();
+    for (const QString& s : Sleutels(Open))
+      if (!zonder.contains(s)) extra->insert(s);
+    Spoor(QStringLiteral("only in debug mode: ") + QStringList(extra->begin(), extra->end()).join(QLatin1Char(' ')));
+    return [extra](const QString& Sleutel) { return extra->contains(Sleutel); };
+  }
+
+  // In debug mode: of the keys of the screen that Keuze chooses, those that
+  // open a dialog whose presses differ from those without debug mode.
+  TKeuze AndersInDebug(const TOpener& Open, const TKeuze& Keuze) {
+    QStringList openers;
+    for (const QString& s : Sleutels(Open))
+      if (Opener(s) && Keuze(s)) openers << s;
+    QHash<QString, QSet<QString>> inDebug;
+    for (const QString& s : openers) inDebug.insert(s, DialoogSleutels(Open, {s}));
+    ZetDebug(false);
+    auto anders = std::make_shared<QSet<QString>>();
+    for (const QString& s : openers)
+      if (DialoogSleutels(Open, {s}) != inDebug.value(s)) anders->insert(s);
+    ZetDebug(true);
+    Spoor(QStringLiteral("in debug mode other dialogs: ") + QStringList(anders->begin(), anders->end()).join(QLatin1Char(' ')));
+    return [anders](const QString& Sleutel) { return anders->contains(Sleutel); };
+  }
+
+  // Of the main window's presses that may open a screen, those of this
+  // walk: the administration's, or this walk's share of the others.
+  TKeuze HoofdSchermen(bool Beheer) {
+    QStringList eigen;
+    for (const QString& s : Sleutels(Hoofdvenster()))
+      if (Opener(s) && kBeheer.contains(Actie(s)) == Beheer) eigen << s;
+    const TWandeling& w = *FWandeling;
+    auto deel = std::make_shared<QSet<QString>>();
+    for (int i = 0; i < eigen.size(); ++i)
+      if (*w.Alleen ? Actie(eigen[i]) == QLatin1String(w.Alleen) : i % w.Delen == w.Deel) deel->insert(eigen[i]);
+    return [deel](const QString& Sleutel) { return deel->contains(Sleutel); };
+  }
+
+  // With the rights given back, a press writes: the café's snapshot.
+  void SchrijftWeer() {
+    Elders(QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 1"));
+    Elders(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
+    for (ISubjectWindow* w : Vensters(1)) w->Widget()->close();
+    LaatLopen();
+    QWidget* cafe = SubjectVenster(1)();
+    ASSERT_NE(cafe, nullptr);
+    QPushButton* maak = nullptr;
+    for (QPushButton* b : cafe->findChildren<QPushButton*>())
+      if (ZonderAmpersand(b->text()) == QLatin1String("Maak momentopname")) maak = b;
+    ASSERT_NE(maak, nullptr);
+    for (QWidget* w = maak; w && w != cafe; w = w->parentWidget())
+      if (auto* pagina = qobject_cast<QStackedWidget*>(w->parentWidget())) pagina->setCurrentWidget(w);
+    const QString momentopnamen = QStringLiteral("select count(*) from ges_bedrijf");
+    const int voor = FAnder->GetInteger(momentopnamen, -1);
+    ASSERT_TRUE(maak->isEnabled());
+    Druk([maak] { maak->click(); });
+    ZavDatabase->CommitRetaining();
+    FAnder->Refresh();
+    EXPECT_EQ(FAnder->GetInteger(momentopnamen, -1), voor + 1);
+    GeefRechten();
+    FHeeftBasis = false;
+  }
+
+  // What a test does once the program started, before the walk.
+  virtual void NaStart() {}
+
+  void Loop() {
+    FWandeling = &Wandeling();
+    FVariant = FWandeling->Variant;
+    const TWandeling& w = *FWandeling;
+    QElapsedTimer klok;
+    klok.start();
     TOpenerRecorder geopend;
     GeefRechten();
     StartProgram();
     frmMain->show();
     ASSERT_EQ(modData->Gebruikernummer(), 1);
-    // The document's file, and a snapshot of the café.
+    // The document's file, a snapshot of the café, and the documents the
+    // case system announced for the front office's request.
     const QString map = modDataParent->GetSubjectPath(1);
     QDir().mkpath(map);
     QFile brief(QDir(map).filePath(QStringLiteral("brief.txt")));
     ASSERT_TRUE(brief.open(QIODevice::WriteOnly));
     brief.write("Geachte heer,");
     brief.close();
-    modHistory->SaveToHistory(1, -1);
-    ZavDatabase->CommitRetaining();
-    Verken(QStringLiteral("the café's window"), SubjectVenster(1), Variant.Dialogen & 1);
-    // With the rights given back, a press writes: the café's snapshot.
-    {
-      Elders(QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 1"));
-      Elders(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 1"));
-      for (ISubjectWindow* w : Vensters(1)) w->Widget()->close();
-      LaatLopen();
-      QWidget* cafe = SubjectVenster(1)();
-      ASSERT_NE(cafe, nullptr);
-      QPushButton* maak = nullptr;
-      for (QPushButton* b : cafe->findChildren<QPushButton*>())
-        if (ZonderAmpersand(b->text()) == QLatin1String("Maak momentopname")) maak = b;
-      ASSERT_NE(maak, nullptr);
-      for (QWidget* w = maak; w && w != cafe; w = w->parentWidget())
-        if (auto* pagina = qobject_cast<QStackedWidget*>(w->parentWidget())) pagina->setCurrentWidget(w);
-      const QString momentopnamen = QStringLiteral("select count(*) from ges_bedrijf");
-      const int voor = FAnder->GetInteger(momentopnamen, -1);
-      ASSERT_TRUE(maak->isEnabled());
-      Druk([maak] { maak->click(); });
+    apptest::BuitenDePoort([] {
+      modHistory->SaveToHistory(1, -1);
       ZavDatabase->CommitRetaining();
-      FAnder->Refresh();
-      EXPECT_EQ(FAnder->GetInteger(momentopnamen, -1), voor + 1);
-      GeefRechten();
-      FHeeftBasis = false;
+    });
+    for (const char* document : {"DOC-1", "DOC-2"}) {
+      couplingtest::TZsDmsStubDocument d;
+      d.Identificatie = QLatin1String(document);
+      d.ZaakIdentificatie = kZaak;
+      d.Bestandsnaam = QStringLiteral("aanvraag.pdf");
+      d.Inhoud = "aanvraag";
+      FDb->Db().UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                          "toegevoegddd, bericht) values ('%1', '%2', current_timestamp, :B)")
+                               .arg(kZaak, d.Identificatie),
+                           QStringLiteral("B"),
+                           QString::fromUtf8(FZsDms->La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
+                                                          FZsDms->DocumentObject(d))));
     }
-    Verken(QStringLiteral("the main window"), Hoofdvenster(), Variant.Dialogen & 2);
-    for (const TOpen& o : kNogOpen)
-      if ((o.Varianten & Variant.Bit) && !FBekendGezien.contains(QLatin1String(o.Druk)))
-        ADD_FAILURE() << "no longer writes for a user " << Variant.Naam << " (take it out of kNogOpen): " << o.Druk;
-    // Every table, also those no counted write touched.
+    FDb->Db().CommitRetaining();
+    NaStart();
+    // The subject windows and the main window are walked as screens of
+    // their own (by the walks that start there): a press that opens one
+    // beside leaves it to them. Each subject was opened once before, with
+    // the rights there; the subject of the trays has no notice, as an
+    // import leaves it.
+    FSchermen << QString::fromLatin1(TfrmMain::staticMetaObject.className());
+    for (const int subject : {1, kPersoon, kBakken, kFrontOffice}) {
+      QWidget* venster = SubjectVenster(subject)();
+      ASSERT_NE(venster, nullptr) << subject;
+      FSchermen << QString::fromLatin1(venster->metaObject()->className());
+      venster->close();
+      LaatLopen();
+    }
+    Exec(QStringLiteral("update subject set melding = null where subjectid = %1").arg(kBakken));
+    // The walk, and in debug mode again where debug mode changes what
+    // can be pressed. A subject window's dialogs are not asked again in
+    // debug mode (asking each of them twice would double the walk): what
+    // debug mode shows there is the window's own, and the dialogs its own
+    // debug presses open are walked with them.
+    const TKeuze alle = [](const QString&) { return true; };
+    const auto loop = [&](bool InDebug) {
+      const QString debug = InDebug ? QStringLiteral(" in debug mode") : QString();
+      const auto verken = [&](const QString& Wat, const TOpener& Open, bool Eigen, const TKeuze& Dialogen) {
+        const TKeuze eigen = !Eigen ? TKeuze() : InDebug ? AlleenInDebug(Open) : alle;
+        const TKeuze dialogen = !Dialogen ? TKeuze() : InDebug ? AndersInDebug(Open, Dialogen) : Dialogen;
+        Verken(Wat + debug, Open, eigen, dialogen);
+      };
+      switch (w.Start) {
+        case TStart::Cafe:
+          verken(QStringLiteral("the café's window"), SubjectVenster(1), true, InDebug ? nullptr : alle);
+          break;
+        case TStart::Persoon:
+          verken(QStringLiteral("the person's window"), SubjectVenster(kPersoon), true, InDebug ? nullptr : alle);
+          break;
+        case TStart::Hoofdvenster:
+          verken(QStringLiteral("the main window"), Hoofdvenster(), true, nullptr);
+          for (int bak = 2; bak <= 13 && !InDebug; ++bak) {
+            const QSet<QString> rij = RijSleutels(bak);
+            if (rij.isEmpty()) continue;
+            ++FBakken;
+            Verken(QStringLiteral("the main window on tray %1").arg(bak), Hoofdvenster(bak),
+                   [rij](const QString& s) { return rij.contains(s); }, nullptr);
+          }
+          break;
+        case TStart::Schermen:
+        case TStart::Beheer:
+          verken(QStringLiteral("the main window's screens"), Hoofdvenster(), false,
+                 HoofdSchermen(w.Start == TStart::Beheer));
+          break;
+      }
+    };
+    loop(false);
+    if (w.Start == TStart::Cafe) SchrijftWeer();
+    if (w.Debug) {
+      ZetDebug(true);
+      loop(true);
+    }
+    // A press still listed as open writes in the walks that start where
+    // it was found and press it.
+    for (const TOpen& o : kNogOpen) {
+      if (!(o.Varianten & FVariant->Bit) || o.Waar != w.Start || FBekendGezien.contains(QLatin1String(o.Druk))) continue;
+      for (const QString& k : FGedrukteSleutels)
+        if (k.startsWith(QLatin1String(o.Druk))) {
+          ADD_FAILURE() << "no longer writes for a user " << FVariant->Naam << " (take it out of kNogOpen): " << o.Druk;
+          break;
+        }
+    }
+    // Every table the right governs, also those no counted write touched.
     GeefRechten();
-    const QMap<QString, QStringList> verwacht = Basis();
-    EXPECT_EQ(Verschil(verwacht, Rijen()), QStringList());
-    std::cout << Variant.Naam << ": " << FGedrukt << " presses; dialogs reached: "
+    const QMap<QString, QStringList> basis = Basis();
+    const QMap<QString, QStringList> nu = Rijen();
+    const QStringList tabellen = Beheerst(nu.keys());
+    QMap<QString, QStringList> verwacht, na;
+    for (const QString& t : tabellen) {
+      verwacht[t] = basis.value(t);
+      na[t] = nu.value(t);
+    }
+    EXPECT_EQ(Verschil(verwacht, na), QStringList());
+    FVergeleken += int(tabellen.size());
+    std::cout << w.Naam << (ViaServer() ? " through the server" : " embedded") << ": " << FGedrukt << " presses in "
+              << FSchermen.size() + FDialogKlassen.size() << " windows and dialogs (" << FBakken + 1
+              << " trays), " << FVergeleken << " tables compared, " << klok.elapsed() / 1000 << " s; dialogs reached: "
               << QStringList(FDialogKlassen.begin(), FDialogKlassen.end()).join(QLatin1Char(' ')).toStdString() << '\n';
   }
 
+  bool FOpgezet = false;
+  // When set, what the walk finds is told here instead of failing.
+  QStringList* FVerzamel = nullptr;
+  const TWandeling* FWandeling = nullptr;
   const TVariant* FVariant = nullptr;
+  QList<QPair<int, int>> FRollen;
+  std::unique_ptr<couplingtest::TZsDmsStub> FZsDms;
   QTemporaryDir FMappen;
   std::unique_ptr<TFbBaseDatabase> FAnder;
   QStringList FSchrijvers;
@@ -1100,17 +1670,63 @@ class ElkeKnopTest : public ShellTest {
   QSet<QString> FPadSoorten;
   QSet<QString> FDieper;
   QSet<QString> FBekendGezien;
+  // Every press this walk made, with the rights taken away or on a path.
+  QSet<QString> FGedrukteSleutels;
+
   int FGenest = 0;
   int FMenuOpen = 0;
   QElapsedTimer FKlok;
   std::function<void()> FBijMenu;
   int FGedrukt = 0;
+  int FVergeleken = 0;
+  int FBakken = 0;
   // Whether the rights are taken away now.
   mutable bool FWeg = false;
 };
 
-TEST_F(ElkeKnopTest, AUserMadeViewOnlyWritesNothing) { Alles(kInkijk); }
-TEST_F(ElkeKnopTest, AnAdministratorDemotedWritesNothing) { Alles(kGedegradeerd); }
-TEST_F(ElkeKnopTest, AUserWhoseCodesAreWithdrawnWritesNothing) { Alles(kCodesWeg); }
+TEST_P(ElkeKnopTest, AUserWhoseRightGoesWritesNothingItGoverns) { Loop(); }
+
+// The walk fails when the gate lets one handler's write through: a button
+// the parked front-office requests' window did not have, whose handler
+// deletes their reasons without reading a right (a handler that forgot),
+// its write let through for a user made view-only.
+const TWandeling kEenDeur{"OneWriteLetThrough", &kInkijk, TStart::Schermen, "ja", false, 0, 1, "acFailedFoRequests"};
+class EenDeurOpenTest : public ElkeKnopTest {
+ protected:
+  const TWandeling& Wandeling() const override { return kEenDeur; }
+  void NaStart() override {
+    auto* vergeten = new QPushButton(QStringLiteral("Opschonen"), frmFailedFORequests);
+    vergeten->setObjectName(QStringLiteral("cmdOpschonen"));
+    frmFailedFORequests->layout()->addWidget(vergeten);
+    QObject::connect(vergeten, &QPushButton::clicked, [] {
+      RunHandler([] {
+        ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
+        ZavDatabase->CommitRetaining();
+      });
+    });
+  }
+};
+
+TEST_P(EenDeurOpenTest, AWriteTheGateLetsThroughFailsTheWalk) {
+  const auto vorige = schrijfpoort::TestDoorlaten([](const QString& Sql) {
+    return Sql.compare(QLatin1String("delete from fofoutreden"), Qt::CaseInsensitive) == 0;
+  });
+  const auto terug = qScopeGuard([&vorige] { schrijfpoort::TestDoorlaten(vorige); });
+  QStringList gevonden;
+  FVerzamel = &gevonden;
+  Loop();
+  ASSERT_EQ(gevonden.size(), 1) << gevonden.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(gevonden[0].contains(QLatin1String("\nFOFOUTREDEN\n"))) << gevonden[0].toStdString();
+  EXPECT_TRUE(gevonden[0].contains(QLatin1String("TfrmFailedFORequests/knop:cmdOpschonen\"Opschonen\" -> FOFOUTREDEN")))
+      << gevonden[0].toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Gate, EenDeurOpenTest, ::testing::Values(std::make_tuple(0, false)));
+
+INSTANTIATE_TEST_SUITE_P(Walks, ElkeKnopTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kWandelingen))), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& Info) {
+                           return std::string(kWandelingen[std::get<0>(Info.param)].Naam) +
+                                  (std::get<1>(Info.param) ? "ThroughServer" : "Embedded");
+                         });
 
 }  // namespace

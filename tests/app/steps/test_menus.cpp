@@ -255,6 +255,8 @@ TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments
                                           apptest::Lit(QStringLiteral("Brief aan 't Hoekje"))));
   Exec(insert.arg(2).arg(1).arg(kZaak).arg(apptest::Lit(QStringLiteral("b2.pdf")),
                                           apptest::Lit(QStringLiteral("Drank en Horeca"))));
+  // Forcing is the administrator's.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
   Frame().produktmenuPopup(3);
   FNotes->Clear();
   Frame().mnuForceeraanvraagClick();
@@ -273,26 +275,39 @@ TEST_F(MenusTest, ForcingAnApplicationRestartsTheProcessWithItsSnapshotDocuments
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 1);
 }
 
-// Forcing an application has no right of its own; a user made view-only
-// since the menu showed forces nothing.
-TEST_F(MenusTest, AViewOnlyUserForcesNoApplication) {
+// Forcing an application is offered in debug mode, which gives no right:
+// it is the administrator's, read when it is confirmed. An administrator
+// made view-only or demoted since the menu showed forces nothing; given
+// back, he does.
+TEST_F(MenusTest, OnlyAnAdministratorForcesAnApplication) {
   const int exp = AddProces(FSubject, 3);
   AddState(exp, 301);
   AddEdge(320, 3, -1, 30, QStringLiteral("iaex1_0-1a"));
-  Frame().produktmenuPopup(3);
-  const QList<int> voor = OpenEdges(exp);
   const QString aanvraag = QStringLiteral("select coalesce(isinaanvraag, 0) from subject where subjectid = %1").arg(FSubject);
   const int inAanvraag = Count(aanvraag);
-  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 3"));
-  QString weigering;
-  try {
-    Frame().mnuForceeraanvraagClick();
-  } catch (const Exception& e) {
-    weigering = e.Message();
+  const auto forceer = [&] {
+    QString weigering;
+    try {
+      Frame().mnuForceeraanvraagClick();
+    } catch (const Exception& e) {
+      weigering = e.Message();
+    }
+    return weigering;
+  };
+  for (const int type : {2, 0}) {
+    SCOPED_TRACE(type);
+    Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+    Frame().produktmenuPopup(3);
+    const QList<int> voor = OpenEdges(exp);
+    auto vraag = std::make_unique<TWhileAsked>();
+    vraag->During([type] { Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3").arg(type)); });
+    EXPECT_EQ(forceer(), QStringLiteral("U bent niet bevoegd deze actie uit te voeren (geen beheerder)."));
+    EXPECT_EQ(OpenEdges(exp), voor);
+    EXPECT_EQ(Count(aanvraag), inAanvraag);
   }
-  EXPECT_EQ(weigering, QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken)."));
-  EXPECT_EQ(OpenEdges(exp), voor);
-  EXPECT_EQ(Count(aanvraag), inAanvraag);
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = 3"));
+  EXPECT_EQ(forceer(), QString());
+  EXPECT_EQ(OpenEdges(exp), (QList<int>{320}));
 }
 
 TEST_F(MenusTest, TheObjectionGroupCannotBeForced) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "Elders.h"
 #include "TestSupport.h"
 #include "ToolsFixture.h"
 #include "dmProcesControl.h"
@@ -14,6 +15,7 @@
 #include "uProductieBestand.h"
 #include "uShellServices.h"
 #include "uTekstProduktie.h"
+#include "uZavDatabase.h"
 
 namespace {
 
@@ -109,6 +111,52 @@ TEST_F(FailedDocsTest, ProducesTheLetterAgainWithItsSignalsAndExtraDocuments) {
   EXPECT_TRUE(FLetters.DocMultiple().isEmpty());
   EXPECT_TRUE(QFile::exists(file));
   EXPECT_EQ(FForm->lbxDocuments->count(), 1);
+}
+
+// The letter is registered in its process's dossier: a user made view-only
+// or who lost the code of the process on another workstation while the
+// window was open produces none; with the right back the press produces it.
+TEST_F(FailedDocsTest, AUserWithoutTheRightOnTheProcessProducesNothingAgain) {
+  const QString file = WriteFile(QStringLiteral("300 a.prn"), Regels());
+  Exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (5, 'Jan', 'jan', 0)"));
+  // The letter's process, at its start edge whose workflow the user holds.
+  Exec(QStringLiteral("insert into step (stepid, code, workflow) values (50, 'intake', 'dh0.mdlwf')"));
+  Exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (60, 1, null, 50, "
+                      "'edge_dh_start')"));
+  Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr) values (300, 100, 1)"));
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, 'dh0.mdlwf', 1)"));
+  ZavDatabase->CommitRetaining();
+  FParent->SetGebruikernummer(5);
+  const TElders elders(*FDb);
+  const struct {
+    const char* Neem;
+    const char* Terug;
+    const char* Weigering;
+  } gevallen[] = {
+      {"update gebruiker set gebruikertype = 2 where gebruikerid = 5",
+       "update gebruiker set gebruikertype = 0 where gebruikerid = 5",
+       "U bent niet bevoegd deze actie uit te voeren (alleen inkijken)."},
+      {"update gebruikerrechten set status = 0 where gebruikernr = 5",
+       "update gebruikerrechten set status = 1 where gebruikernr = 5",
+       "U bent niet bevoegd deze actie uit te voeren (geen toestemming voor dit onderdeel)."},
+  };
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(geval.Neem);
+    FLetters.Calls.clear();
+    FNotes->Clear();
+    Select(file);
+    elders(QLatin1String(geval.Neem));
+    FForm->cmdPrint->click();
+    EXPECT_EQ(FNotes->Texts(), QStringList{QLatin1String(geval.Weigering)});
+    EXPECT_TRUE(FLetters.Calls.isEmpty());
+    EXPECT_TRUE(modProcesControl->InteralSignals().isEmpty());
+
+    elders(QLatin1String(geval.Terug));
+    FNotes->Clear();
+    FForm->cmdPrint->click();
+    EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FLetters.Calls.size(), 1);
+  }
 }
 
 TEST_F(FailedDocsTest, AFailingProductionLeavesNoSignalsBehind) {

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "qvdblib.h"
+#include "AppModules.h"
 #include "uFbBaseDatabase.h"
 #include "uOpslagNotitie.h"
 #include "uZavDatabase.h"
@@ -39,7 +40,9 @@ void AppDbTest::TearDown() {
 }
 
 namespace apptest {
-void Exec(const QString& sql) { ZavDatabase->ExecuteSQLStatement(sql); }
+void Exec(const QString& sql) {
+  BuitenDePoort([&] { ZavDatabase->ExecuteSQLStatement(sql); });
+}
 int Int(const QString& sql, int def) { return ZavDatabase->GetInteger(sql, def); }
 QString Text(const QString& sql) { return ZavDatabase->GetText(sql); }
 int Count(const QString& sql) { return ZavDatabase->CountRecord(sql, ltDebug); }

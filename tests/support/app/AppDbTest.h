@@ -21,6 +21,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 // Statements and reads on ZavDatabase, inside its open transaction.
 namespace apptest {
+// A statement of the test's own, past the write gate (BuitenDePoort).
 void Exec(const QString& sql);
 int Int(const QString& sql, int def = -999);
 QString Text(const QString& sql);

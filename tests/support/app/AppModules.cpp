@@ -1,5 +1,7 @@
 #include "AppModules.h"
 
+#include <QScopeGuard>
+
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "dmHistory.h"
@@ -9,6 +11,7 @@
 #include "dmXmlMotorImportExport.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
+#include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
 
 TAppModules::TAppModules(unsigned Modules) {
@@ -68,18 +71,23 @@ TAppModules::~TAppModules() {
 }
 
 namespace apptest {
+void BuitenDePoort(const std::function<void()>& Opzet) {
+  auto vorige = schrijfpoort::TestDoorlaten([](const QString&) { return true; });
+  const auto terug = qScopeGuard([&vorige] { schrijfpoort::TestDoorlaten(std::move(vorige)); });
+  Opzet();
+}
+
 void AddWorkingUser(int Id, const QString& Naam, const QString& Inlognaam, int Afdeling, int WfRol) {
-  ZavDatabase->ExecuteSQLStatement(
-      QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, "
-                     "'%2', '%3', 0, %4)")
-          .arg(Id)
-          .arg(SqlEscape(Naam), SqlEscape(Inlognaam))
-          .arg(Afdeling));
+  const auto exec = [](const QString& Sql) { BuitenDePoort([&] { ZavDatabase->ExecuteSQLStatement(Sql); }); };
+  exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype, instantienr) values (%1, "
+                      "'%2', '%3', 0, %4)")
+           .arg(Id)
+           .arg(SqlEscape(Naam), SqlEscape(Inlognaam))
+           .arg(Afdeling));
   for (TmodInstance* m : {static_cast<TmodInstance*>(modData), static_cast<TmodInstance*>(modDataParent)}) {
     m->SetGebruikernummer(Id);
     m->SetAfdelingNR(Afdeling);
   }
-  ZavDatabase->ExecuteSQLStatement(
-      QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2)").arg(WfRol).arg(Afdeling));
+  exec(QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2)").arg(WfRol).arg(Afdeling));
 }
 }  // namespace apptest

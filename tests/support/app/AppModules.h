@@ -7,6 +7,7 @@
 // once the central data modules are there (AppDbTest::SetUp) and free it
 // before they go. The benchmarks use it too: it needs no test framework.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TmodHistory;
@@ -54,6 +55,10 @@ class TAppModules {
 };
 
 namespace apptest {
+// Runs the test's own statements past the write gate: the rows a test sets
+// up stand for what others and earlier runs stored, not for a write of the
+// user the test logged in.
+void BuitenDePoort(const std::function<void()>& Opzet);
 // The user who works the cases: a user of the department, the department
 // holding the workflow role, made the user and department of modDataParent
 // and modData.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "AppModules.h"
 #include "qvxmllib.h"
 #include "uZavDatabase.h"
 #include "uZsDmsLib.h"
@@ -245,12 +246,14 @@ void TZsDmsStub::MeldBrieven(int Aantal) const {
     d.ZaakIdentificatie = QStringLiteral("ZK-1");
     d.Bestandsnaam = QStringLiteral("brief.pdf");
     d.Inhoud = "brief " + QByteArray::number(i);
-    ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
-                                           "toegevoegddd, bericht) values ('ZK-1', '%1', current_timestamp, :B)")
-                                .arg(d.Identificatie),
-                            QStringLiteral("B"),
-                            QString::fromUtf8(La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
-                                                   DocumentObject(d))));
+    apptest::BuitenDePoort([&] {
+      ZavDatabase->UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, "
+                                             "toegevoegddd, bericht) values ('ZK-1', '%1', current_timestamp, :B)")
+                                  .arg(d.Identificatie),
+                              QStringLiteral("B"),
+                              QString::fromUtf8(La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
+                                                     DocumentObject(d))));
+    });
   }
 }
 
