@@ -430,6 +430,10 @@ const QList<TBoekhouding>& Boekhouding() {
       {"FOFOUTREDEN", {TSchrijfSoort::Invoegen}, {}, "the reasons a request was parked"},
       {"TMP_IDLIJST", kAlles, {}, "the id lists the program's own queries read"},
       {"GEBRUIKER", {TSchrijfSoort::Wijzigen}, {QStringLiteral("INSTELLING")}, "the user's own preferences"},
+      {"OPSLAGCLAIM", {TSchrijfSoort::Invoegen, TSchrijfSoort::Verwijderen}, {},
+       "the row a store's note is committed with, and its removal once the note is decided"},
+      {"DATABASEKENMERK", {TSchrijfSoort::Invoegen, TSchrijfSoort::Verwijderen}, {},
+       "the database's own identity, made once, that the stores' notes name"},
   };
   return lijst;
 }

@@ -751,7 +751,6 @@ void TfrmEditBedrijf::DoAanvraagInfoVerwijderen() {
 
 void TfrmEditBedrijf::cmdCancelClick() {
   FCancelButtonPressed = true;
-  FinalizeInvoer();
   done(mrCancel);
 }
 
@@ -778,7 +777,6 @@ bool TfrmEditBedrijf::FormClose(int Result) {
                    mtConfirmation, MsgButtons({mbYes, mbNo})) != mrYes)
       return false;
   }
-  FinalizeInvoer();
   // Whatever way it closes, nothing the dialog wrote without a save waits
   // for a later commit.
   EigenWerkOngedaan();
@@ -790,6 +788,9 @@ bool TfrmEditBedrijf::FormClose(int Result) {
   } else if (Result == mrOk) {
     modData->UnLockSubject(FSubjectID, false);
   }
+  // The pages let go only when the close went through: a refused one (the
+  // right gone) leaves the dialog open and usable.
+  FinalizeInvoer();
   // A retry keeps the lock: the caller opens the dialog again on the same
   // subject and releases it at the end.
   FCancelButtonPressed = false;

@@ -202,7 +202,8 @@ TEST_P(SchrijfPoortTest, EveryWriteOfTheProgramIsRefusedForAViewOnlyUserAndItsBo
   const QSet<QString> boekhouding{QStringLiteral("PROCES"),        QStringLiteral("VLAGHISTORIE"),
                                   QStringLiteral("FOBERICHT"),     QStringLiteral("FOFOUTBERICHT"),
                                   QStringLiteral("FOFOUTREDEN"),   QStringLiteral("TMP_IDLIJST"),
-                                  QStringLiteral("GEBRUIKER")};
+                                  QStringLiteral("GEBRUIKER"),     QStringLiteral("OPSLAGCLAIM"),
+                                  QStringLiteral("DATABASEKENMERK")};
   const QMap<QString, QByteArray> voor = Alles();
   Als(kKijker);
   QSet<QString> doorgelaten;
@@ -250,7 +251,14 @@ TEST_P(SchrijfPoortTest, EveryWriteOfTheProgramIsRefusedForAViewOnlyUserAndItsBo
             }),
             QString());
   ZavDatabase->CommitRetaining();
-  EXPECT_EQ(Alles(), voor);
+  // A store's note row, and the identity an older database is given at its
+  // first store, are committed in a transaction of their own, as the note is
+  // written: the savepoint above cannot take them back.
+  const QStringList eigenTransactie{QStringLiteral("OPSLAGCLAIM"), QStringLiteral("DATABASEKENMERK")};
+  const QMap<QString, QByteArray> na = Alles();
+  EXPECT_EQ(na.keys(), voor.keys());
+  for (auto t = voor.cbegin(); t != voor.cend(); ++t)
+    if (!eigenTransactie.contains(t.key())) EXPECT_TRUE(na.value(t.key()) == t.value()) << t.key().toStdString();
 }
 
 TEST_P(SchrijfPoortTest, TheAdministratorsDataFollowsTheSettingsAsTheyStand) {
