@@ -608,8 +608,8 @@ QStringList OpslagNotitieMappen() {
   QStringList mappen;
   TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select gebiedid from gebied"));
   for (; !q->Eof(); q->Next()) {
-    const QString documenten = TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"),
-                                                                 FieldIntDef(*q, QStringLiteral("GEBIEDID"), -1));
+    const int gebied = FieldIntDef(*q, QStringLiteral("GEBIEDID"), -1);
+    const QString documenten = TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"), gebied);
     if (documenten.isEmpty()) continue;
     const QString map =
         QDir(QDir(documenten).absolutePath() + QLatin1Char('/') + kNotitieMap + QLatin1Char('/') + DatabaseKenmerk())

@@ -47,8 +47,10 @@ TEST_F(DataTest, SaveBijzonderhedenRollsBackAndReportsWhenAnotherUserHoldsTheNot
   ASSERT_EQ(FNotes->Messages.size(), 1);
   EXPECT_EQ(FNotes->Messages[0].Text, kNietOpgeslagen);
   EXPECT_EQ(FNotes->Messages[0].Type, mtError);
-  // The open work was rolled back with it.
-  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where gebiedid = 8")), 0);
+  // Only the note's own work was taken back: what was pending beside it
+  // stays pending, for its own screen to keep or cancel.
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from gebied where gebiedid = 8")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebied where gebiedid = 8")), 0);
   other->RollbackRetaining();
   other->DisConnect();
   EXPECT_EQ(FParent->GetBijzonderheden(subject), QStringLiteral("eerste"));

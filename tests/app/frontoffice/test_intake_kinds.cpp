@@ -529,6 +529,9 @@ TEST_F(FrontOfficeKindsTest, ARequestKilledBeforeItsMessageWasCommittedLeavesNot
 TEST_F(FrontOfficeKindsTest, ARequestProcessedAgainFromItsWindowAndKilledThenIsNoLongerParked) {
   SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
   const int geparkeerd = ParkeerBericht(Bericht(QStringLiteral("horeca-volledig.xml")));
+  // The parked requests' window is the administrator's.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = %1").arg(kClerk));
+  ZavDatabase->CommitRetaining();
 
   ASSERT_TRUE(PeerGedood(QStringLiteral("cmdVerwerkenClick.NaVerwerking"),
                          {QStringLiteral("fo-opnieuw"), QString::number(kClerk), QString::number(geparkeerd)}));
@@ -558,6 +561,8 @@ TEST_F(FrontOfficeKindsTest, AParkedRequestOfTwelveMegabytesIsTakenInFromItsWind
   const QString tekst = Vervang(Bericht(QStringLiteral("horeca-volledig.xml")), QStringLiteral("</fo:bijlagen>"),
                                 QStringLiteral("</fo:bijlagen>") + opmerkingen);
   const int geparkeerd = ParkeerBericht(tekst);
+  // The parked requests' window is the administrator's.
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 1 where gebruikerid = %1").arg(kFrontOffice));
 
   FNotes->Messages.clear();
   TfrmFailedFORequests venster;

@@ -891,8 +891,9 @@ TEST_F(RechtenBijDrukTest, TheExemptionTypesReadTheExemptionsRightAtEachPress) {
                         "(gen_id(gen_typeontheffingid, 1), 'Zzz ongebruikt', 20)"));
   };
   // Opens the exemption's dialog from the screen, then its types; Neem
-  // while they are open.
-  const auto druk = [this](const TType& type, const std::function<void()>& neem) {
+  // while they are open. The types changed there join the dialog's unit:
+  // Binnen gets what the program holds before the dialog is cancelled.
+  const auto druk = [this](const TType& type, const std::function<void()>& neem, QStringList& binnen) {
     const TDruk toevoegen = Ontheffingen(&TsfmOntheffingen::cmdToevoegenClick);
     ZavDatabase->CommitRetaining();
     bool gedaan = false;
@@ -904,6 +905,7 @@ TEST_F(RechtenBijDrukTest, TheExemptionTypesReadTheExemptionsRightAtEachPress) {
         t->cmdSluiten->click();
       });
       d->cmdType->click();
+      binnen = Rijen(*ZavDatabase, {QStringLiteral("typeontheffing")});
       d->cmdAnnuleren->click();
     });
     const QString fout = Druk(toevoegen);
@@ -916,13 +918,17 @@ TEST_F(RechtenBijDrukTest, TheExemptionTypesReadTheExemptionsRightAtEachPress) {
     ongebruikt();
     ZavDatabase->CommitRetaining();
     const QStringList voor = Vastgelegd({QStringLiteral("typeontheffing")});
-    EXPECT_EQ(druk(r.Type, [&] { Elders(r.Recht.Neem); }), QString::fromUtf8(r.Weigering));
+    QStringList binnen;
+    EXPECT_EQ(druk(r.Type, [&] { Elders(r.Recht.Neem); }, binnen), QString::fromUtf8(r.Weigering));
+    EXPECT_EQ(binnen, voor);
     ZavDatabase->CommitRetaining();
     EXPECT_EQ(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
 
     Elders(r.Recht.Geef);
-    EXPECT_EQ(druk(r.Type, [] {}), QString());
-    EXPECT_NE(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
+    EXPECT_EQ(druk(r.Type, [] {}, binnen), QString());
+    EXPECT_NE(binnen, voor);
+    // The dialog's cancel took the types' change back with it.
+    EXPECT_EQ(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
   }
 }
 

@@ -177,6 +177,14 @@ const TOpen kVrij[] = {
 // debug mode half-way (the walk turns it on with its key).
 const QSet<QString> kNietDrukken{QStringLiteral("acAfsluiten"), QStringLiteral("acDebugMode")};
 
+// The tables whose rows the walk follows: all but its own counter, the
+// stores' notes and the database's identity (the program's own bookkeeping,
+// committed on their own for any user).
+const QString kGevolgdeTabellen = QStringLiteral(
+    "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is "
+    "null and coalesce(rdb$relation_type, 0) = 0 and rdb$relation_name not in ('TEST_SCHRIJVEN', 'OPSLAGCLAIM', "
+    "'DATABASEKENMERK')");
+
 // The main window's actions that open the administration's screens: walked
 // apart, with the settings that keep them to administrators.
 const QSet<QString> kBeheer{QStringLiteral("acGebruikers"),  QStringLiteral("acInstanties"),
@@ -513,9 +521,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   QMap<QString, QStringList> Rijen(QStringList Tabellen = {}) const {
     FAnder->Refresh();
     if (Tabellen.isEmpty()) {
-      TDataSetPtr t = FAnder->OpenQuery(QStringLiteral(
-          "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr "
-          "is null and coalesce(rdb$relation_type, 0) = 0 and rdb$relation_name <> 'TEST_SCHRIJVEN' order by 1"));
+      TDataSetPtr t = FAnder->OpenQuery(kGevolgdeTabellen + QStringLiteral(" order by 1"));
       for (; !t->Eof(); t->Next()) Tabellen << t->Fields(0).AsString();
     }
     QMap<QString, QStringList> rijen;
@@ -573,9 +579,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     {
       TFbBaseDatabase& db = FDb->Db();
       db.Refresh();
-      TDataSetPtr t = db.OpenQuery(QStringLiteral(
-          "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr "
-          "is null and coalesce(rdb$relation_type, 0) = 0 and rdb$relation_name <> 'TEST_SCHRIJVEN'"));
+      TDataSetPtr t = db.OpenQuery(kGevolgdeTabellen);
       for (; !t->Eof(); t->Next()) tabellen << t->Fields(0).AsString();
     }
     for (int i = 0; i < tabellen.size(); ++i)

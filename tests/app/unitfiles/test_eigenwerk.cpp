@@ -60,7 +60,10 @@ QStringList Zoek() {
 
 // Roads the search finds that no run here drives, and why.
 const QMap<QString, const char*>& Elders() {
-  static const QMap<QString, const char*> lijst{};
+  static const QMap<QString, const char*> lijst{
+      {"app/data/uSchrijfPoort.cpp",
+       "a write refused by the rights as they stand: the acting user's pending work is taken back with it"},
+  };
   return lijst;
 }
 
