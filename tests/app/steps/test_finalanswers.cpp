@@ -98,7 +98,9 @@ class FinalAnswersTest : public StepFrameFixture {
     ASSERT_NE(Frame().Engine(), nullptr);
     for (const QString& antwoord : Antwoorden) {
       if (antwoord == QLatin1String("<")) {
-        if (VoorTerug) ASSERT_NO_FATAL_FAILURE(VoorTerug());
+        if (VoorTerug) {
+          ASSERT_NO_FATAL_FAILURE(VoorTerug());
+        }
         Frame().cmdVorigeClick();
         continue;
       }

@@ -335,7 +335,9 @@ TEST_F(LetterRoadsTest, EveryLetterReadsItsOwnProduct) {
         EXPECT_NE(letter.Values[i], Expected(3)[i]) << Tags()[i].toStdString();
       }
       // A letter of no subject has no rows to number.
-      if (letter.SubjectID == FSubject) EXPECT_EQ(letter.Values.mid(6), Expected(1).mid(6));
+      if (letter.SubjectID == FSubject) {
+        EXPECT_EQ(letter.Values.mid(6), Expected(1).mid(6));
+      }
     }
   }
 }

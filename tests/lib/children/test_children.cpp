@@ -135,14 +135,20 @@ struct TRecord {
   QString Blocked, Ignored;
 };
 
-// The record of the one start into Record, once it is there (a program not
-// waited for writes it a moment later; a minute at most).
+// The record of the one start into Record, once its line is there whole (a
+// program not waited for writes it a moment later, and the file exists
+// before its line is in; a minute at most).
 TRecord ReadRecord(const QString& Record) {
   QDeadlineTimer deadline(60000);
-  QFile file(Record);
-  while (!file.exists() && !deadline.hasExpired()) QThread::msleep(10);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Record.toStdString();
-  const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QByteArray inhoud;
+  for (;;) {
+    QFile file(Record);
+    if (file.open(QIODevice::ReadOnly)) inhoud = file.readAll();
+    if (inhoud.endsWith('\n') || deadline.hasExpired()) break;
+    QThread::msleep(10);
+  }
+  EXPECT_TRUE(inhoud.endsWith('\n')) << Record.toStdString();
+  const QStringList lines = QString::fromLatin1(inhoud).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(lines.size(), 1);
   const QStringList fields = lines.value(0).split(QLatin1Char(' '));
   if (fields.size() != 4) return {};
