@@ -39,16 +39,7 @@ class DmsScreensTest : public CouplingDbTest {
     SetSetting(QStringLiteral("zakenmagazijn_server_adres_base"), FZakenmagazijn->BaseUrl());
     FZsDms = std::make_unique<couplingtest::TZsDmsStub>(
         testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
-    const QList<QPair<QString, QString>> zsdms{
-        {QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern")},
-        {QStringLiteral("zsdms_externe_adres_beantwoordvraag"), FZsDms->VraagUrl()},
-        {QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), FZsDms->KennisgevingUrl()},
-        {QStringLiteral("zsdms_externe_adres_vrijeberichten"), FZsDms->VrijeBerichtenUrl()},
-        {QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE")},
-        {QStringLiteral("zsdms_externe_ontvanger_applicatie"), QStringLiteral("DMS")},
-        {QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"), QStringLiteral("ZAAKVERTROUWELIJK")},
-    };
-    for (const auto& [name, value] : zsdms) SetSetting(name, value);
+    for (const auto& [name, value] : FZsDms->Instellingen()) SetSetting(name, value);
     RegisterCouplings();
     FOpener = std::make_unique<TOpenerRecorder>();
   }

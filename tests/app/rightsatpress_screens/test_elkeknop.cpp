@@ -452,18 +452,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   void Koppelingen() {
     FZsDms = std::make_unique<couplingtest::TZsDmsStub>(
         testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
-    const QList<QPair<QString, QString>> instellingen{
-        {QStringLiteral("front_office_koppeling"), QStringLiteral("ja")},
-        {QStringLiteral("zsdms_service_aan"), QStringLiteral("ja")},
-        {QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern")},
-        {QStringLiteral("zsdms_externe_adres_beantwoordvraag"), FZsDms->VraagUrl()},
-        {QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), FZsDms->KennisgevingUrl()},
-        {QStringLiteral("zsdms_externe_adres_vrijeberichten"), FZsDms->VrijeBerichtenUrl()},
-        {QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE")},
-        {QStringLiteral("zsdms_externe_ontvanger_applicatie"), QStringLiteral("DMS")},
-        {QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"), QStringLiteral("ZAAKVERTROUWELIJK")},
-    };
-    for (const auto& [naam, waarde] : instellingen) SetSetting(naam, waarde);
+    SetSetting(QStringLiteral("front_office_koppeling"), QStringLiteral("ja"));
+    SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+    for (const auto& [naam, waarde] : FZsDms->Instellingen()) SetSetting(naam, waarde);
     AddUser(7, QStringLiteral("Front Office"), QStringLiteral("frontoffice"), QString(), 0);
     AddBedrijf(kFrontOffice, QStringLiteral("Brasserie Het Plein"));
     Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort, isinaanvraag = 1, "

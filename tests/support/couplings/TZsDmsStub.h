@@ -8,7 +8,9 @@
 // document read with its content. A fault set for an operation replaces its
 // normal answer.
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,19 @@ class TZsDmsStub : public TSoapStub {
   QString VraagUrl() const { return Url(QStringLiteral("/beantwoordvraag")); }
   QString KennisgevingUrl() const { return Url(QStringLiteral("/ontvangasynchroon")); }
   QString VrijeBerichtenUrl() const { return Url(QStringLiteral("/vrijeberichten")); }
+  // The settings that point the program at this stub, as an installation
+  // names its supplier, addresses and applications.
+  QList<QPair<QString, QString>> Instellingen() const {
+    return {
+        {QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern")},
+        {QStringLiteral("zsdms_externe_adres_beantwoordvraag"), VraagUrl()},
+        {QStringLiteral("zsdms_externe_adres_ontvangasynchroon"), KennisgevingUrl()},
+        {QStringLiteral("zsdms_externe_adres_vrijeberichten"), VrijeBerichtenUrl()},
+        {QStringLiteral("zsdms_externe_zender_applicatie"), QStringLiteral("CALVANE")},
+        {QStringLiteral("zsdms_externe_ontvanger_applicatie"), QStringLiteral("DMS")},
+        {QStringLiteral("zsdms_externe_vertrouwelijkaanduiding"), QStringLiteral("ZAAKVERTROUWELIJK")},
+    };
+  }
 
   // Lists the document with its case and answers its read.
   void AddDocument(const TZsDmsStubDocument& Document);
