@@ -10,6 +10,7 @@
 #include "qvdblib.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
 
 namespace {
 
@@ -399,8 +400,13 @@ void VolgSavepoint(const TFbBaseDatabase& Database, const QString& Sql) {
   }
 }
 
-[[noreturn]] void Weiger(TFbBaseDatabase& Database, const QString& Weigering) {
+// A refused statement inside a unit of work (a screen's open dialog, a
+// road's own savepoint) is just not done: the unit's owner decides what
+// its pending work becomes, a road's savepoint taking back its own part.
+// Outside any unit, and at the commit, all that is pending goes.
+[[noreturn]] void Weiger(TFbBaseDatabase& Database, const QString& Weigering, bool BijCommit) {
   GlobalLog->AddLog(ltStandard, QStringLiteral("Schrijven geweigerd: ") + Weigering);
+  if (!BijCommit && UnitOpen(Database)) throw ESchrijfWeigering(Weigering);
   gOpen.Doelen.clear();
   if (Database.InTransaction()) {
     try {
@@ -514,7 +520,7 @@ void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
   // given on rights read before.
   if (!EersteWeigering(beoordeeld, RechtenVanActie(Database, gebruiker)).isEmpty()) {
     const QString weigering = EersteWeigering(beoordeeld, VerseRechten(Database, gebruiker));
-    if (!weigering.isEmpty()) Weiger(Database, weigering);
+    if (!weigering.isEmpty()) Weiger(Database, weigering, false);
   }
   BijwerkenOpen(Database);
   gOpen.Doelen << beoordeeld;
@@ -529,7 +535,7 @@ void VoorCommit(TFbBaseDatabase& Database) {
   // presses the event filter did not see may have read them before they
   // were taken away.
   const QString weigering = EersteWeigering(gOpen.Doelen, VerseRechten(Database, gebruiker));
-  if (!weigering.isEmpty()) Weiger(Database, weigering);
+  if (!weigering.isEmpty()) Weiger(Database, weigering, true);
 }
 
 TNamens::TNamens(int Gebruiker) : FVorige(gNamens), FVorigActief(gNamensActief) {

@@ -22,6 +22,7 @@
 #include "dmDataParent.h"
 #include "uActieRechten.h"
 #include "uFbBaseDatabase.h"
+#include "uSavepointGuard.h"
 #include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
 
@@ -257,8 +258,11 @@ TEST_P(SchrijfPoortTest, EveryWriteOfTheProgramIsRefusedForAViewOnlyUserAndItsBo
   const QStringList eigenTransactie{QStringLiteral("OPSLAGCLAIM"), QStringLiteral("DATABASEKENMERK")};
   const QMap<QString, QByteArray> na = Alles();
   EXPECT_EQ(na.keys(), voor.keys());
-  for (auto t = voor.cbegin(); t != voor.cend(); ++t)
-    if (!eigenTransactie.contains(t.key())) EXPECT_TRUE(na.value(t.key()) == t.value()) << t.key().toStdString();
+  for (auto t = voor.cbegin(); t != voor.cend(); ++t) {
+    if (!eigenTransactie.contains(t.key())) {
+      EXPECT_TRUE(na.value(t.key()) == t.value()) << t.key().toStdString();
+    }
+  }
 }
 
 TEST_P(SchrijfPoortTest, TheAdministratorsDataFollowsTheSettingsAsTheyStand) {
@@ -354,6 +358,40 @@ TEST_P(SchrijfPoortTest, TheRightsAreReadAtEachActionAndAgainWhenTheWorkIsKept) 
   EXPECT_EQ(voegToe(43), QString());
   ZavDatabase->CommitRetaining();
   EXPECT_EQ(afdelingen(), 1);
+}
+
+// A refused statement inside a screen's open unit takes nothing of that
+// unit's pending work: the road that sent it takes back its own part, and
+// the screen's OK keeps the rest once the right is back.
+TEST_P(SchrijfPoortTest, ARefusalInsideAScreensUnitLeavesThatUnitsWork) {
+  const auto naam = [this](const char* Naam) {
+    return QStringLiteral("update subject set naam = '%1' where subjectid = %2").arg(QLatin1String(Naam)).arg(FSubject);
+  };
+  const QString gezien = QStringLiteral("select count(*) from subject where naam = '%1'");
+  Als(kMedewerker);
+  TSavepointGuard scherm(*ZavDatabase);
+  EXPECT_EQ(Weigering(naam("Van het scherm")), QString());
+  (*FElders)(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = %1").arg(kMedewerker));
+  schrijfpoort::NieuweActie();
+  // A road of its own inside the screen's unit: its savepoint goes back.
+  EXPECT_EQ(Weigering([&] {
+              TSavepointGuard weg(*ZavDatabase);
+              ZavDatabase->ExecuteSQLStatement(
+                  QStringLiteral("insert into signal (signalid, procesnr, code) values (gen_id(gen_signalid, 1), %1, "
+                                 "'weg')")
+                      .arg(FProces));
+              weg.Release();
+            }),
+            kInkijk + QStringLiteral(" Niet opgeslagen: toevoegen aan SIGNAL."));
+  EXPECT_EQ(Weigering(naam("Geweigerd")), kInkijk + QStringLiteral(" Niet opgeslagen: wijzigen van SUBJECT."));
+  EXPECT_TRUE(scherm.StillOwn());
+  EXPECT_EQ(ZavDatabase->CountRecord(gezien.arg(QStringLiteral("Van het scherm")), ltDebug), 1);
+  // Given back, the screen's OK keeps what it had pending.
+  (*FElders)(QStringLiteral("update gebruiker set gebruikertype = 0 where gebruikerid = %1").arg(kMedewerker));
+  schrijfpoort::NieuweActie();
+  scherm.Commit();
+  EXPECT_EQ(CommittedInt(gezien.arg(QStringLiteral("Van het scherm"))), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from signal where code = 'weg'")), 0);
 }
 
 TEST_P(SchrijfPoortTest, WritesOfNoUserPassAndTheActingUserIsJudgedWhoeverStandsIn) {
