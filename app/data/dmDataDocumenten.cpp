@@ -37,6 +37,7 @@
 #include "uNotify.h"
 #include "uOpslagNotitie.h"
 #include "uSavepointGuard.h"
+#include "uSchrijfPoort.h"
 #include "uTestPoint.h"
 #include "uXmlBerichtLaden.h"
 #include "uXmlDom.h"
@@ -408,6 +409,7 @@ bool TmodData::ZsDmsWeigerredenBestaat() {
 // Stores one message as its document, or sets it aside; false when its unit
 // met a record in use and it is to be tried again.
 static bool VerwerkZsDmsMelding(const TZsDmsMelding& M, bool ApartZetten) {
+  const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::AangekondigdeDocumenten);
   const QString& docSleutel = M.DocSleutel;
   TZsDmsOpslag opgeslagen;
   QString tempFile;

@@ -529,8 +529,10 @@ void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
 void VoorCommit(TFbBaseDatabase& Database) {
   BijwerkenOpen(Database);
   if (gOpen.Doelen.isEmpty()) return;
+  // The program's own work may commit too: what the user has pending is
+  // judged all the same, his own work's writes were never noted.
   const int gebruiker = Gebruiker();
-  if (gebruiker <= 0 || gEigenWerk > 0) return;
+  if (gebruiker <= 0) return;
   // The rights as they stand when the work is to be kept: an action whose
   // presses the event filter did not see may have read them before they
   // were taken away.

@@ -71,6 +71,9 @@ enum class TEigenWerk {
   // The kind of subject a request of the case system names, added by its
   // intake when no kind of that name exists.
   SubjectsoortVanAanvraag,
+  // The documents the case system announced, taken into the dossiers when
+  // a documents list fills, whoever looks at that list.
+  AangekondigdeDocumenten,
 };
 
 namespace schrijfpoort {

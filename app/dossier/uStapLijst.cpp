@@ -61,7 +61,27 @@ QString StapWeigeringRol() {
 // Setting a stuck process's steps anew is a write like the step frame's
 // own: it needs the right to work on the process, read as stored now. A
 // user without it sees the process as it stands.
+// A process whose open states are just the start edges of its model, none
+// taken yet, stands where a reset would put it: it is not stuck (its box
+// may be empty only because its steps are not this user's), and setting it
+// anew would only change its deadline and the moment it was set.
+bool StaatAanBegin(int ProcesID) {
+  const QString sql = Fmt(
+      QStringLiteral(
+          "select (select count(*) from state where procesnr = %d), (select count(distinct s.edgenr) from state s "
+          "join edge e on e.edgeid = s.edgenr join proces p on p.procesid = s.procesnr where s.procesnr = %d and "
+          "e.startstepnr is null and e.procestypenr = p.produkttypenr and s.executed is null and "
+          "coalesce(s.edgecondition, '') = '' and coalesce(s.lastresult, '') = ''), (select count(*) from edge e "
+          "join proces p on e.procestypenr = p.produkttypenr where p.procesid = %d and e.startstepnr is null) from "
+          "rdb$database"),
+      ProcesID, ProcesID, ProcesID);
+  TDataSetPtr q = ZavDatabase->OpenQuery(sql);
+  const int staten = q->Fields(0).AsInteger();
+  return staten > 0 && staten == q->Fields(1).AsInteger() && staten == q->Fields(2).AsInteger();
+}
+
 bool ResetVastgelopen(int SubjectID, int ProcesID, bool ClearData) {
+  if (StaatAanBegin(ProcesID)) return false;
   const QString weigering = Weigering(ProcesRechtNu(ProcesID));
   if (!weigering.isEmpty()) {
     GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("Proces %d is vastgelopen maar wordt niet gereset: %s"), ProcesID,

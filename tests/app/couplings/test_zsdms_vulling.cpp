@@ -14,6 +14,7 @@
 #include "ZsDmsTest.h"
 #include "dmData.h"
 #include "uCouplingRegistration.h"
+#include "uSchrijfPoort.h"
 #include "uOpener.h"
 #include "uTekstProduktie.h"
 #include "uTestPoint.h"
@@ -256,6 +257,27 @@ TEST_F(ZsDmsVullingTest, EachMessageEndsTheFillsTransactionBeforeTheNextBegins) 
   }
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 4);
   monitor->DisConnect();
+}
+
+}  // namespace
+
+namespace {
+
+// The documents the case system announced are the program's own intake:
+// a view-only user's documents list takes them in like anyone's, while a
+// write of his own is refused.
+TEST_F(ZsDmsVullingTest, AViewOnlyUsersListTakesTheAnnouncedDocumentsIn) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 1"));
+  Meldingen(3);
+  FParent->SetGebruikernummer(1);
+  schrijfpoort::NieuweActie();
+  EXPECT_THROW(ZavDatabase->ExecuteSQLStatement(
+                   QStringLiteral("update subject set naam = 'Eigen' where subjectid = %1").arg(Subject())),
+               ESchrijfWeigering);
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 3);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Eigen'")), 0);
 }
 
 }  // namespace

@@ -156,13 +156,7 @@ struct TOpen {
   const char* Waarom;
   TStart Waar = TStart::Hoofdvenster;
 };
-const TOpen kNogOpen[] = {
-    {4, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked",
-     TStart::Schermen},
-    {6, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption's process has a type without a model: no code is asked"},
-    {8, "TfrmBedrijf/knop:cmdAanpassenSubject", "after the company edit the step list sets the start state anew",
-     TStart::Cafe},
-};
+const QList<TOpen> kNogOpen{};
 
 // Presses the rules give no condition but that the user is not view-only:
 // a user whose codes went or who is no longer an administrator still does
@@ -170,6 +164,9 @@ const TOpen kNogOpen[] = {
 const TOpen kVrij[] = {
     {6 | 16, "TfrmMain/actie:acPersonenSamenvoegen", "merging the persons of one citizen number"},
     {6 | 16, "TfrmZoekPersoon/menu:qt_scrollarea_viewport>\"Voeg samen\"", "merging the persons chosen in the search"},
+    // Its process is of a type without a model: the right to work on a
+    // process asks no code of such a type.
+    {6, "TfrmMaakTapOntheffing/knop:cmdOK", "a new tap exemption"},
 };
 
 // Presses that leave the program or its test: the main window's exit ends
@@ -1139,7 +1136,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       bekend = bekend && verklaard;
     }
     if (bekend) {
-      std::cout << "still open: " << FVariant->Naam << ": " << FSchrijvers.join(QStringLiteral("; ")).toStdString() << '\n';
+      std::cout << "written as the lists allow: " << FVariant->Naam << ": " << FSchrijvers.join(QStringLiteral("; ")).toStdString() << '\n';
       return;
     }
     const QString fout = QString::fromLatin1(FVariant->Naam) + QStringLiteral(": ") + Wat + QStringLiteral(" changed rows\n") +

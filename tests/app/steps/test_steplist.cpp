@@ -241,6 +241,37 @@ TEST_F(StepListTest, CheckProcessAliveBothWays) {
 
 namespace {
 
+// A process standing at its start is not stuck, whether or not its box
+// shows a step to this user: an open keeps its states (their deadlines
+// too) as they are, and sets anew only what lost one of them.
+TEST_F(StepListTest, AnOpenLeavesAProcessAtItsStartAsItStands) {
+  const TDateTime termijn = Trunc(Now()) + 12;
+  const int p = AddProces(FSubject, 1);
+  for (int edge : {100, 110}) AddState(p, edge, termijn);
+  AddState(AddProces(FSubject, 3), 300, termijn);
+  const auto staten = [] {
+    QStringList rijen;
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        QStringLiteral("select stateid, edgenr, deadline, set_ts from state order by stateid"));
+    for (; !q->Eof(); q->Next())
+      rijen << q->Fields(0).AsString() + u' ' + q->Fields(1).AsString() + u' ' + q->Fields(2).AsString() + u' ' +
+                   q->Fields(3).AsString();
+    return rijen;
+  };
+  const QStringList voor = staten();
+  EXPECT_TRUE(FList.CheckProcessAlive());
+  EXPECT_EQ(staten(), voor);
+  FList.CreateListOfPossibleSteps();
+  EXPECT_TRUE(FList.CheckProcessAlive());
+  EXPECT_EQ(staten(), voor);
+
+  Exec(QStringLiteral("delete from state where edgenr = 110"));
+  TStapLijst ander;
+  ander.Initialize(FSubject, FBedrijf);
+  ander.CheckProcessAlive();
+  EXPECT_EQ(OpenEdges(p), (QList<int>{100, 110}));
+}
+
 TEST_F(StepListTest, AProcessTypeWithoutModelIsResetOnlyOnceMore) {
   Exec(QStringLiteral("delete from edge where procestypenr = 1"));
   AddProces(FSubject, 1);

@@ -417,6 +417,17 @@ TEST_P(SchrijfPoortTest, WritesOfNoUserPassAndTheActingUserIsJudgedWhoeverStands
   }
   EXPECT_NE(Weigering(wachtwoord), QString());
   ZavDatabase->RollbackRetaining();
+  // Nor does a commit of the program's own work carry what the user has
+  // pending past the rights he has by then.
+  Als(kMedewerker);
+  EXPECT_EQ(Weigering(QStringLiteral("update subject set naam = 'Meegenomen' where subjectid = %1").arg(FSubject)),
+            QString());
+  (*FElders)(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = %1").arg(kMedewerker));
+  {
+    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::Handhavingskoppeling);
+    EXPECT_EQ(Weigering([] { ZavDatabase->CommitRetaining(); }), refusal);
+  }
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Meegenomen'")), 0);
 }
 
 TEST_P(SchrijfPoortTest, ATestCanLetOneWriteThroughAndSeeItWritten) {
