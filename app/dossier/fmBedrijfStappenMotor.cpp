@@ -660,6 +660,15 @@ void TsfmBedrijfStappen::mnuVerderClick() {
 void TsfmBedrijfStappen::StopEngine() {
   FNodeName.clear();
   FreeLookupButtons();
+  // A step stopped half-way keeps what its walk wrote up to here, but not
+  // the letters of answers taken back or made anew: those go as at its end.
+  if (FEngine) {
+    try {
+      VerwijderTeruggenomenRijen();
+    } catch (...) {
+      GlobalLog->HandleException(std::current_exception());
+    }
+  }
   if (FVerwerker.FirstStapZaakID >= 0) {
     const int zaak = FVerwerker.FirstStapZaakID;
     FVerwerker.FirstStapZaakID = -1;

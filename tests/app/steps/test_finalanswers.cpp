@@ -250,6 +250,31 @@ TEST_F(FinalAnswersTest, AnAnswerTakenBackTakesItsLetterWithIt) {
   EXPECT_EQ(Orders(200), 1);
 }
 
+// A step stopped after "Vorige" takes the letter of the answer taken back
+// with it, named to the user first; stopped without going back, the letter
+// of the answer given stays.
+TEST_F(FinalAnswersTest, AStopAfterVorigeTakesTheLetterOfTheAnswerTakenBack) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("antwoordbrief"));
+  Frame().show();
+  for (const bool terug : {true, false}) {
+    SCOPED_TRACE(terug ? "back, then stop" : "stop");
+    Run(100);
+    ASSERT_NE(Frame().Engine(), nullptr);
+    Antwoord(QStringLiteral("ja"));
+    Frame().cmdVolgendeClick();
+    ASSERT_EQ(FOpener->Opened.size(), terug ? 1 : 2) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    const QString brief = FOpener->Opened.last();
+    if (terug) Frame().cmdVorigeClick();
+    Frame().cmdStopClick();
+    Wait();
+    EXPECT_EQ(Frame().Engine(), nullptr);
+    EXPECT_EQ(QFileInfo::exists(brief), !terug) << brief.toStdString();
+    EXPECT_EQ(Documenten(), terug ? 0 : 1);
+    ExpectRemovedLettersNamed();
+  }
+}
+
 // A letter taken back whose file a permit names meanwhile loses its row
 // only: the file stays for the permit.
 TEST_F(FinalAnswersTest, ALetterTakenBackKeepsAFileAnotherRowNames) {
