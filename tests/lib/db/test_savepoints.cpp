@@ -2,6 +2,7 @@
 // multi-statement write that fails part way; embedded and through a server.
 #include <QTimer>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "DbFixture.h"
@@ -220,18 +221,22 @@ TEST_P(Savepoints, WorkAfterTheCommitIsUndoneByTheRollbackThatTakesItsRowsBack) 
 
 // A road's own work that fails takes back that work only: inside a
 // screen's unit the screen's pending row stays; outside any unit what the
-// work committed on its way stays and the rest goes.
+// work committed on its way stays and the rest goes. What the work queued
+// for after its commit is undone with it and never runs at a later commit.
 TEST_P(Savepoints, OwnWorkThatFailsTakesBackItsOwnRowsOnly) {
+  QString gedaan;
   const auto werk = [&](int Eerste, bool Tussendoor) {
     Insert(Eerste);
     if (Tussendoor) db().CommitRetaining();
     Insert(Eerste + 1);
+    db().RunAfterCommit([&] { gedaan += QStringLiteral("vast"); }, [&] { gedaan += QStringLiteral("terug"); });
     throw Exception(QStringLiteral("werk mislukt"));
   };
   {
     TSavepointGuard scherm(db());
     Insert(1);
     EXPECT_THROW(RunOwnWork(db(), [&] { werk(10, true); }), Exception);
+    EXPECT_EQ(std::exchange(gedaan, QString()), QStringLiteral("terug"));
     EXPECT_TRUE(scherm.StillOwn());
     EXPECT_EQ(Values(db()), QList<int>{1});
     scherm.Commit();
@@ -239,13 +244,16 @@ TEST_P(Savepoints, OwnWorkThatFailsTakesBackItsOwnRowsOnly) {
   EXPECT_EQ(Values(*other), QList<int>{1});
   Insert(2);  // pending outside any unit
   EXPECT_THROW(RunOwnWork(db(), [&] { werk(20, false); }), Exception);
+  EXPECT_EQ(std::exchange(gedaan, QString()), QStringLiteral("terug"));
   EXPECT_EQ(Values(db()), (QList<int>{1, 2}));
   EXPECT_THROW(RunOwnWork(db(), [&] { werk(30, true); }), Exception);
+  EXPECT_EQ(std::exchange(gedaan, QString()), QStringLiteral("terug"));
   EXPECT_EQ(Values(*other), (QList<int>{1, 2, 30}));
   EXPECT_EQ(Values(db()), (QList<int>{1, 2, 30}));
   RunOwnWork(db(), [&] { Insert(40); });
   db().CommitRetaining();
   EXPECT_EQ(Values(*other), (QList<int>{1, 2, 30, 40}));
+  EXPECT_EQ(gedaan, QString());
   EXPECT_EQ(db().SavepointDepth(), 0);
 }
 
