@@ -143,7 +143,7 @@ bool VoegPersoonDocumentToe(int GebiedID, int PersoonID, const QString& Bestand,
   // Cut: the source goes with the row's commit, and stays when a screen's
   // unit the row joined is undone.
   if (SettingIsJa(QStringLiteral("knip_externe_documenten"), GebiedID))
-    BestandNaEenheid(TBestandEffect::Weg, Bestand, TNaEenheid::NaEigenCommit);
+    BestandNaEenheid(TBestandEffect::Knip, Bestand, TNaEenheid::NaEigenCommit);
   return true;
 }
 
