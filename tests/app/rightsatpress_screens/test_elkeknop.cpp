@@ -1304,35 +1304,22 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       if (!scherm) break;
       bool bereikt = false;
       const int eerder = int(gedaan.size());
-      std::function<void(QWidget*, int)> volg = [&](QWidget* w, int stap) {
-        QSet<QString> geen;
-        ElkeKnop(w, geen, [&](const TKnop& k) {
-          if (k.Sleutel != Pad[stap]) return true;
-          Druk(k.Druk, [&](QWidget* dialog) {
-            if (stap + 1 < Pad.size()) {
-              volg(dialog, stap + 1);
-              return true;
+      VolgPad(scherm, Pad, [&](QWidget* dialog) {
+        bereikt = true;
+        ElkeKnop(dialog, gedaan, [&](const TKnop& d) {
+          if (!Opener(d.Sleutel)) return true;
+          Druk(d.Druk, [&](QWidget* nieuw) {
+            const QString soort = QString::fromLatin1(nieuw->metaObject()->className());
+            if (!FVerkend.contains(soort) && !FPadSoorten.contains(soort) && !FSchermen.contains(soort) &&
+                !soorten.contains(soort)) {
+              soorten.insert(soort);
+              sleutels << d.Sleutel;
             }
-            bereikt = true;
-            ElkeKnop(dialog, gedaan, [&](const TKnop& d) {
-              if (!Opener(d.Sleutel)) return true;
-              Druk(d.Druk, [&](QWidget* nieuw) {
-                const QString soort = QString::fromLatin1(nieuw->metaObject()->className());
-                if (!FVerkend.contains(soort) && !FPadSoorten.contains(soort) && !FSchermen.contains(soort) &&
-                    !soorten.contains(soort)) {
-                  soorten.insert(soort);
-                  sleutels << d.Sleutel;
-                }
-                return true;
-              });
-              return true;
-            });
             return true;
           });
-          return false;
-        }, Pad[stap].contains(QLatin1String("/menu:")));
-      };
-      volg(scherm, 0);
+          return true;
+        });
+      });
       if (!bereikt || int(gedaan.size()) == eerder) break;
     }
     GeefRechten();
@@ -1411,27 +1398,35 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     GeefRechten();
     QWidget* scherm = Open();
     if (!scherm) return sleutels;
+    VolgPad(scherm, Pad, [&](QWidget* dialog) {
+      QSet<QString> alle;
+      ElkeKnop(dialog, alle, [&](const TKnop& d) {
+        sleutels << d.Sleutel;
+        return true;
+      });
+    });
+    return sleutels;
+  }
+
+  // Presses the path's keys from the screen down, each in the dialog the
+  // one before opened, and hands the last dialog to AanHetEinde while it
+  // shows (each dialog is cancelled after).
+  void VolgPad(QWidget* Scherm, const QStringList& Pad, const std::function<void(QWidget*)>& AanHetEinde) {
     std::function<void(QWidget*, int)> volg = [&](QWidget* w, int stap) {
       QSet<QString> geen;
       ElkeKnop(w, geen, [&](const TKnop& k) {
         if (k.Sleutel != Pad[stap]) return true;
         Druk(k.Druk, [&](QWidget* dialog) {
-          if (stap + 1 < Pad.size()) {
+          if (stap + 1 < Pad.size())
             volg(dialog, stap + 1);
-            return true;
-          }
-          QSet<QString> alle;
-          ElkeKnop(dialog, alle, [&](const TKnop& d) {
-            sleutels << d.Sleutel;
-            return true;
-          });
+          else
+            AanHetEinde(dialog);
           return true;
         });
         return false;
       }, Pad[stap].contains(QLatin1String("/menu:")));
     };
-    volg(scherm, 0);
-    return sleutels;
+    volg(Scherm, 0);
   }
 
   // Debug mode turned on or off with its key, as the user does.
