@@ -18,6 +18,8 @@ class TSilentNotification : public IUserNotification {
 TSilentNotification gSilent;
 IUserNotification* gNotification = &gSilent;
 int gBusyDepth = 0;
+QString gWatched;
+int gWatchedShown = 0;
 
 }  // namespace
 
@@ -60,8 +62,16 @@ QString PromptOpenFileName(const QString& title, const QString& defaultExt) {
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) {
+  if (!gWatched.isEmpty() && text.contains(gWatched)) ++gWatchedShown;
   return gNotification->MessageDlg(text, type, buttons, caption);
 }
+
+void WatchMessage(const QString& Text) {
+  gWatched = Text;
+  gWatchedShown = 0;
+}
+
+int WatchedMessageShown() { return gWatchedShown; }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
   return gNotification->InputQuery(caption, prompt, value);

@@ -71,6 +71,11 @@ bool AskRetryCancel(const QString& text, const QString& caption = QString()); //
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                const QString& caption = QString());
 void Beep();
+// Counts from now on the messages shown (MessageDlg and the shorthands)
+// whose text contains Text, so that what must be told once can see that a
+// refusal told it already; one text at a time, an empty one stops.
+void WatchMessage(const QString& Text);
+int WatchedMessageShown();
 // The text prompt of the installed implementation.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // The file prompts of the installed implementation; empty when cancelled.

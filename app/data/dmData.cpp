@@ -4,6 +4,7 @@
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "uActieRechten.h"
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
@@ -63,6 +64,13 @@ void TmodData::GetGebruikersList(TStringObjectList& List) {
 bool TmodData::IsAdmin(int GebruikerID, bool& IsInkijk, QString& SpecInkijk) {
   TDataSetPtr q = Db().OpenQuery(
       Fmt(QStringLiteral("select gebruikertype, inkijkspec from gebruiker where gebruikerid = %d"), GebruikerID));
+  if (q->Eof() && GebruikerID > 0) {
+    // A user the database does not know has no right: he sees at most.
+    if (GebruikerID == modDataParent->Gebruikernummer()) GeenAccountGezien();
+    IsInkijk = true;
+    SpecInkijk.clear();
+    return false;
+  }
   const int type = FindFieldInt(*q, QStringLiteral("gebruikertype"));
   IsInkijk = type == 2;
   SpecInkijk = FindFieldText(*q, QStringLiteral("inkijkspec"));

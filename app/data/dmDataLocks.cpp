@@ -9,7 +9,11 @@
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
+#include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
+
+#include <QSet>
+#include <optional>
 
 namespace {
 
@@ -38,6 +42,33 @@ TLockRow ReadLock(TFbBaseDatabase& db, int ProcesNR) {
   return row;
 }
 
+// The tokens of the locks this program took (a token names the user, not
+// the workstation).
+QSet<int>& EigenTokens() {
+  static QSet<int> tokens;
+  return tokens;
+}
+
+bool Gehouden(const TLockRow& Row) { return Row.HasToken && Row.Token >= 0 && Row.Time - Now() >= -1; }
+
+// Whether letting the process's lock go is the program's own work for the
+// user: this program holds it, or nobody does.
+bool SlotIsEigen(TFbBaseDatabase& Db, int ProcesNR) {
+  const TLockRow row = ReadLock(Db, ProcesNR);
+  return !Gehouden(row) || EigenTokens().contains(row.Token);
+}
+
+// Passes the gate as the program's own work while it lives, when Eigen.
+class TEigenSlot {
+ public:
+  explicit TEigenSlot(bool Eigen) {
+    if (Eigen) FScope.emplace(TEigenWerk::EigenSlot);
+  }
+
+ private:
+  std::optional<schrijfpoort::TEigenWerkScope> FScope;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,7 +91,7 @@ bool TmodDataParent::ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDa
   TFbBaseDatabase& db = LockDatabase();
   db.Refresh();
   const TLockRow row = ReadLock(db, ProcesNR);
-  const bool held = row.HasToken && row.Token >= 0 && row.Time - Now() >= -1;
+  const bool held = Gehouden(row);
   AndereGebruiker = row.HasToken ? LockUserName(row.Token % 1000) : QString();
   LockedTime = row.Time;
   GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Proces %d was locked by %s at %s. Result: %s."), ProcesNR,
@@ -73,8 +104,13 @@ bool TmodDataParent::LockProces(int ProcesNR, QString& AndereGebruiker) {
   TDateTime lockedTime = 0;
   if (ProcessIsLocked(ProcesNR, AndereGebruiker, lockedTime)) return false;
   TFbBaseDatabase& db = LockDatabase();
-  db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=%d where procesid=%d"),
-                             SqlDateTimeLiteral(kDialect, Now()), token, ProcesNR));
+  {
+    // Nobody held it a moment ago: the program takes it for the user.
+    const TEigenSlot eigen(true);
+    db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=%d where procesid=%d"),
+                               SqlDateTimeLiteral(kDialect, Now()), token, ProcesNR));
+  }
+  EigenTokens().insert(token);
   db.Refresh();
   // Another workstation may have written its token between our test and our
   // write; the token that stands in the row now holds the lock.
@@ -85,8 +121,10 @@ bool TmodDataParent::LockProces(int ProcesNR, QString& AndereGebruiker) {
 }
 
 void TmodDataParent::UnLockProces(int ProcesNR) {
-  LockDatabase().ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1 where procesid=%d"),
-                                         SqlDateTimeLiteral(kDialect, Now()), ProcesNR));
+  TFbBaseDatabase& db = LockDatabase();
+  const TEigenSlot eigen(SlotIsEigen(db, ProcesNR));
+  db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1 where procesid=%d"),
+                             SqlDateTimeLiteral(kDialect, Now()), ProcesNR));
 }
 
 void TmodDataParent::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {
@@ -139,6 +177,13 @@ bool TmodData::UnLockSubject(int SubjectNR, bool LogToHistory) {
   GetLockInfo(SubjectNR, procesNr, holder, lockedTime);
   if (procesNr >= 0) {
     TFbBaseDatabase& db = LockDatabase();
+    // Another workstation's lock let go, with the history line that says
+    // so, is the user's own act, judged by his rights; the program's own
+    // locks it lets go for him.
+    const QList<int> processen = LockProcesses(SubjectNR);
+    bool eigen = true;
+    for (const int proces : processen) eigen = eigen && SlotIsEigen(db, proces);
+    const TEigenSlot slot(eigen);
     if (LogToHistory) {
       const QString text = Fmt(QStringLiteral("Vrijgegeven door %s. Gelocked door %s op %s"),
                                TruncatedString(LockUserName(Gebruikernummer()), 45), TruncatedString(holder, 45),
@@ -152,7 +197,7 @@ bool TmodData::UnLockSubject(int SubjectNR, bool LogToHistory) {
           Fmt(QStringLiteral(", %d, 1, %s, %s, '%s', '%s')"), procesNr, SqlDateTimeLiteral(kDialect, Now()),
               SqlDateTimeLiteral(kDialect, Now()), SqlEscape(QStringLiteral("unlock"), 20), SqlEscape(text, 300)));
     }
-    for (const int proces : LockProcesses(SubjectNR)) UnLockProces(proces);
+    for (const int proces : processen) UnLockProces(proces);
     db.CommitRetaining();
   }
   GlobalLog->AddLog(ltDebug, QStringLiteral("UnLock subject done"));

@@ -205,8 +205,10 @@ int TmodDataParent::GebruikerHasCode(const QString& OnderdeelID) {
   LogDebug(Fmt(QStringLiteral("TmodDataParent.GebruikerHasCode(const OnderdeelID: %s)"), OnderdeelID));
   int result = -1;
   {
+    // The codes of a user whose row is gone are nobody's.
     TDataSetPtr q = Db().OpenQuery(
-        Fmt(QStringLiteral("select status from gebruikerrechten where gebruikernr = %d and lower(onderdeelnr) = lower('%s')"),
+        Fmt(QStringLiteral("select r.status from gebruikerrechten r join gebruiker g on g.gebruikerid = r.gebruikernr "
+                           "where r.gebruikernr = %d and lower(r.onderdeelnr) = lower('%s')"),
             Gebruikernummer(), Esc(OnderdeelID)));
     if (!q->Eof()) result = FieldIntDef(*q, QStringLiteral("status"), 0);
   }

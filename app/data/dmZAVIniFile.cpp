@@ -7,11 +7,14 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <atomic>
+#include <optional>
 
 #include "QvIntlist.h"
+#include "dmData.h"
 #include "qvdblib.h"
 #include "qvlib.h"
 #include "uLog.h"
+#include "uSchrijfPoort.h"
 #include "uZavAssert.h"
 #include "uTextFiles.h"
 
@@ -458,6 +461,12 @@ QString TmodZavIniFile::GetInstellingByUserID(int UserID) { return GetInstelling
 
 void TmodZavIniFile::SetInstellingByUserID(TFbBaseDatabase* ADatabase, int UserID, const QString& Value) {
   TFbBaseDatabase& database = DatabaseOrDefault(ADatabase);
+  // His own preferences are the program's to keep; another user's are the
+  // users' data. The main window's user switch moves only modData to the
+  // user chosen, whose preferences the program keeps from then on.
+  std::optional<schrijfpoort::TEigenWerkScope> eigen;
+  if (UserID > 0 && (UserID == schrijfpoort::Gebruiker() || (modData && UserID == modData->Gebruikernummer())))
+    eigen.emplace(TEigenWerk::EigenVoorkeuren);
   database.ExecuteSQLStatementFmt(QStringLiteral("UPDATE GEBRUIKER SET INSTELLING='%s' WHERE GEBRUIKERID=%d"),
                                   {SqlEscape(Value), UserID});
   database.CommitRetaining();

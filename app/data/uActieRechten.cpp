@@ -28,20 +28,58 @@ QString WeigeringInkijk() {
   return QStringLiteral("U bent niet bevoegd deze actie uit te voeren (alleen inkijken).");
 }
 
+QString WeigeringGeenAccount() {
+  return QStringLiteral("Uw account bestaat niet meer: u kunt niets meer wijzigen en wordt afgemeld. Wat al was "
+                        "opgeslagen, blijft bewaard.");
+}
+
+namespace {
+
+std::function<void()>& BijGeenAccount() {
+  static std::function<void()> bij;
+  return bij;
+}
+
+// The type read for Gebruiker: kGeenGebruiker when his row is gone, told
+// when he is the logged-in user. Before the login (0) nobody acts.
+int GelezenType(int Gebruiker, bool RijGevonden, int Type) {
+  if (Gebruiker <= 0) return 0;
+  if (RijGevonden) return Type;
+  if (Gebruiker == modDataParent->Gebruikernummer()) GeenAccountGezien();
+  return kGeenGebruiker;
+}
+
+}  // namespace
+
+void GeenAccountGezien() {
+  if (const std::function<void()> bij = BijGeenAccount()) bij();
+}
+
+std::function<void()> SetBijGeenAccount(std::function<void()> Bij) {
+  std::swap(BijGeenAccount(), Bij);
+  return Bij;
+}
+
 int GebruikerTypeNu() {
-  return ZavDatabase->GetInteger(
-      Fmt(QStringLiteral("select gebruikertype from gebruiker where gebruikerid = %d"), modDataParent->Gebruikernummer()),
-      0);
+  const int gebruiker = modDataParent->Gebruikernummer();
+  if (gebruiker <= 0) return 0;
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select coalesce(gebruikertype, 0) from gebruiker where gebruikerid = %d"), gebruiker));
+  return GelezenType(gebruiker, !q->Eof(), q->Eof() ? 0 : q->Fields(0).AsInteger());
 }
 
 bool IsBeheerderNu() { return GebruikerTypeNu() == 1; }
 
 void ControleerBeheerder() {
-  if (!IsBeheerderNu()) throw Exception(WeigeringBeheerder());
+  const int type = GebruikerTypeNu();
+  if (type == kGeenGebruiker) throw Exception(WeigeringGeenAccount());
+  if (type != 1) throw Exception(WeigeringBeheerder());
 }
 
 void ControleerNietInkijk() {
-  if (GebruikerTypeNu() == 2) throw Exception(WeigeringInkijk());
+  const int type = GebruikerTypeNu();
+  if (type == kGeenGebruiker) throw Exception(WeigeringGeenAccount());
+  if (type == 2) throw Exception(WeigeringInkijk());
 }
 
 void ControleerRol(int Rol) {
@@ -53,8 +91,10 @@ bool HoudtBijBeheerder(const QString& Waarde, TAlleenAdm Wijze) {
 }
 
 void ControleerAlleenAdm(const QString& Instelling, int Gebied, TAlleenAdm Wijze) {
-  if (HoudtBijBeheerder(TmodZavIniFile::InstellingByName(Instelling, Gebied), Wijze) && !IsBeheerderNu())
-    throw Exception(WeigeringInstelling(Instelling));
+  if (!HoudtBijBeheerder(TmodZavIniFile::InstellingByName(Instelling, Gebied), Wijze)) return;
+  const int type = GebruikerTypeNu();
+  if (type == kGeenGebruiker) throw Exception(WeigeringGeenAccount());
+  if (type != 1) throw Exception(WeigeringInstelling(Instelling));
 }
 
 QString BeheerInstelling(TBeheer Soort) {
@@ -90,18 +130,20 @@ TRechtenNu RechtenNu(int Gebruiker) {
                                    "'%s')"),
                     naam);
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select g.gebruikertype%s from rdb$database left join gebruiker g on g.gebruikerid = %d"),
+      Fmt(QStringLiteral("select g.gebruikerid, coalesce(g.gebruikertype, 0)%s from rdb$database left join gebruiker g "
+                         "on g.gebruikerid = %d"),
           kolommen, Gebruiker));
   TRechtenNu rechten;
   if (q->Eof()) return rechten;
-  rechten.Type = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
-  for (int i = 1; i < q->FieldCount(); ++i) rechten.Instellingen << q->Fields(i).AsString();
+  rechten.Type = GelezenType(Gebruiker, !q->Fields(0).IsNull(), q->Fields(1).AsInteger());
+  for (int i = 2; i < q->FieldCount(); ++i) rechten.Instellingen << q->Fields(i).AsString();
   return rechten;
 }
 
 TRechtenNu RechtenNu() { return RechtenNu(modDataParent->Gebruikernummer()); }
 
 QString WeigeringBeheer(TBeheer Soort, const TRechtenNu& Rechten) {
+  if (Rechten.IsGeenGebruiker()) return WeigeringGeenAccount();
   if (Rechten.IsInkijk()) return WeigeringInkijk();
   if (Rechten.IsBeheerder()) return QString();
   const QString instelling = BeheerInstelling(Soort);
@@ -117,7 +159,7 @@ void ControleerBeheer(TBeheer Soort) {
 bool MagBeherenNu(TBeheer Soort) { return WeigeringBeheer(Soort, RechtenNu()).isEmpty(); }
 
 TToegang ToegangVan(int Status, int GebruikerType) {
-  if (Status < 0) return TToegang::Geen;
+  if (Status < 0 || GebruikerType == kGeenGebruiker) return TToegang::Geen;
   if (Status == 0 || GebruikerType == 2) return TToegang::Zien;
   return Status == 1 ? TToegang::Wijzigen : TToegang::Invoer;
 }
@@ -125,12 +167,14 @@ TToegang ToegangVan(int Status, int GebruikerType) {
 TCodeNu CodeNu(const QString& Code) {
   TCodeNu nu;
   TDataSetPtr q = ZavDatabase->OpenQuery(
-      Fmt(QStringLiteral("select (select gebruikertype from gebruiker where gebruikerid = %d) as gebruikertype, "
+      Fmt(QStringLiteral("select (select coalesce(gebruikertype, 0) from gebruiker where gebruikerid = %d) as "
+                         "gebruikertype, "
                          "(select first 1 coalesce(status, 0) from gebruikerrechten where gebruikernr = %d and "
                          "lower(onderdeelnr) = lower('%s')) as status from rdb$database"),
           modDataParent->Gebruikernummer(), modDataParent->Gebruikernummer(), SqlEscape(Code)));
   if (q->Eof()) return nu;
-  nu.Type = FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), 0);
+  const int type = FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), kGeenGebruiker);
+  nu.Type = GelezenType(modDataParent->Gebruikernummer(), type != kGeenGebruiker, type);
   nu.Status = FieldIntDef(*q, QStringLiteral("STATUS"), -1);
   return nu;
 }
@@ -162,10 +206,17 @@ QString ProcesWorkflow(int ProcesID) {
 TCodeNu ProcesRechtNu(int ProcesID) {
   const QString workflow = ProcesWorkflow(ProcesID);
   if (!workflow.isEmpty()) return CodeNu(workflow);
-  // A process of a type without a model asks for no code: only the rule
-  // that a view-only user changes nothing holds.
+  // A process of a type without any model asks for no code: only the rule
+  // that a view-only user changes nothing holds. A model that is there but
+  // cannot be read names no code that could be asked: nobody may.
   TCodeNu zonder;
-  zonder.Status = 1;
+  const bool zonderModel =
+      ZavDatabase->GetInteger(
+          Fmt(QStringLiteral("select count(*) from proces p where p.procesid = %d and not exists (select 1 from edge "
+                             "e where e.procestypenr = p.produkttypenr)"),
+              ProcesID),
+          0) > 0;
+  zonder.Status = zonderModel ? 1 : -1;
   zonder.Type = GebruikerTypeNu();
   return zonder;
 }
@@ -198,6 +249,7 @@ void ControleerReset(int SubjectID) {
 
 QString Weigering(const TCodeNu& Code) {
   if (Code.MagWijzigen()) return QString();
+  if (Code.Type == kGeenGebruiker) return WeigeringGeenAccount();
   return Code.Type == 2 ? WeigeringInkijk() : WeigeringOnderdeel();
 }
 
@@ -213,21 +265,24 @@ namespace {
 // without row, and his type, as stored now (one statement).
 QList<int> PaginaCodesNu(const QString& Prefix, int Aantal, int& Type) {
   QList<int> nu(Aantal, -1);
-  Type = 0;
+  bool rij = false;
+  int type = 0;
   TDataSetPtr q = ZavDatabase->OpenQuery(
       Fmt(QStringLiteral("select lower(onderdeelnr) as code, status from gebruikerrechten where gebruikernr = %d and "
-                         "lower(onderdeelnr) starting with '%s' union all select '', gebruikertype from gebruiker "
-                         "where gebruikerid = %d"),
+                         "lower(onderdeelnr) starting with '%s' union all select '', coalesce(gebruikertype, 0) from "
+                         "gebruiker where gebruikerid = %d"),
           modDataParent->Gebruikernummer(), SqlEscape(Prefix.toLower()), modDataParent->Gebruikernummer()));
   for (; !q->Eof(); q->Next()) {
     if (FieldText(*q, QStringLiteral("CODE")).isEmpty()) {
-      Type = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
+      rij = true;
+      type = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
       continue;
     }
     bool getal = false;
     const int pagina = FieldText(*q, QStringLiteral("CODE")).mid(Prefix.size()).toInt(&getal);
     if (getal && pagina >= 0 && pagina < nu.size()) nu[pagina] = FieldIntDef(*q, QStringLiteral("STATUS"), 0);
   }
+  Type = GelezenType(modDataParent->Gebruikernummer(), rij, type);
   return nu;
 }
 
@@ -236,6 +291,7 @@ QList<int> PaginaCodesNu(const QString& Prefix, int Aantal, int& Type) {
 void ControleerPaginaCodes(const QString& Prefix, const QList<TToegang>& Getoond) {
   int type = 0;
   const QList<int> nu = PaginaCodesNu(Prefix, Getoond.size(), type);
+  if (type == kGeenGebruiker) throw Exception(WeigeringGeenAccount());
   for (int i = 0; i < nu.size(); ++i) {
     const TToegang getoond = Getoond[i];
     if (getoond >= TToegang::Invoer && ToegangVan(nu[i]) < getoond) throw Exception(WeigeringOnderdeel());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // "U bent niet bevoegd deze actie uit te voeren (instelling <Instelling>)."
 QString WeigeringInstelling(const QString& Instelling);
@@ -18,16 +19,32 @@ QString WeigeringOnderdeel();
 QString WeigeringBeheerder();
 // The user has become a view-only user.
 QString WeigeringInkijk();
+// The logged-in user's row is gone: "Uw account bestaat niet meer. ...".
+QString WeigeringGeenAccount();
+
+// GEBRUIKERTYPE as read for a logged-in user the database does not know
+// (his row is gone, or it cannot be read): he has no right at all, not
+// even to look.
+constexpr int kGeenGebruiker = -1;
+// Whether a user of this type changes nothing: view-only, or unknown.
+inline bool ZietHoogstens(int GebruikerType) { return GebruikerType == 2 || GebruikerType == kGeenGebruiker; }
+// Told by every reader of rights that finds the logged-in user's row gone;
+// the program ends his session (the shell sets what it does). Without a
+// function set, nothing happens beyond the refusals.
+void GeenAccountGezien();
+std::function<void()> SetBijGeenAccount(std::function<void()> Bij);
 
 // The logged-in user's GEBRUIKERTYPE as stored now (one statement): 1 an
-// administrator, 2 a view-only user; 0 for a user without row.
+// administrator, 2 a view-only user, 0 (or NULL, any other value) an
+// ordinary user; kGeenGebruiker for a user without row. Before the login
+// (user 0) nobody acts: 0, as the write gate lets the program's start write.
 int GebruikerTypeNu();
 bool IsBeheerderNu();
 // Raises WeigeringBeheerder() unless the user, as stored now, is an
-// administrator (one statement).
+// administrator (one statement); WeigeringGeenAccount() without row.
 void ControleerBeheerder();
 // Raises WeigeringInkijk() when the user, as stored now, is a view-only
-// user (one statement).
+// user (one statement); WeigeringGeenAccount() without row.
 void ControleerNietInkijk();
 
 // Raises WeigeringRol() unless the user's department, as it is now, has
@@ -63,20 +80,27 @@ QString BeheerInstelling(TBeheer Soort);
 // The logged-in user's type and the settings that open the administrator's
 // data, as read at one moment.
 struct TRechtenNu {
-  int Type = 0;  // GEBRUIKERTYPE: 1 administrator, 2 view-only
+  // GEBRUIKERTYPE: 1 administrator, 2 view-only, kGeenGebruiker without
+  // row (and until read: no right is assumed).
+  int Type = kGeenGebruiker;
+  // The rights could not be read at all (the database cannot tell who he
+  // is): no right, as without row, but no sign that the account went.
+  bool Onleesbaar = false;
   QStringList Instellingen;  // area 1's values of BeheerInstellingen(), in that order
   bool IsBeheerder() const { return Type == 1; }
   bool IsInkijk() const { return Type == 2; }
+  bool IsGeenGebruiker() const { return Type == kGeenGebruiker; }
   QString Instelling(const QString& Naam) const;
 };
 // The settings of BeheerInstelling, each once.
 const QStringList& BeheerInstellingen();
-// The user's rights as stored now (one statement).
+// The user's rights as stored now (one statement); Type kGeenGebruiker
+// without row (the logged-in user's missing row is told, GeenAccountGezien).
 TRechtenNu RechtenNu(int Gebruiker);
 TRechtenNu RechtenNu();
 // The refusal of a change of the data by the user with these rights, empty
-// when he may: a view-only user changes nothing, the rest as the setting
-// or the administrator's right says.
+// when he may: a user without row and a view-only user change nothing,
+// the rest as the setting or the administrator's right says.
 QString WeigeringBeheer(TBeheer Soort, const TRechtenNu& Rechten);
 // Raises WeigeringBeheer for the rights as stored now.
 void ControleerBeheer(TBeheer Soort);
@@ -91,11 +115,12 @@ bool MagBeherenNu(TBeheer Soort);
 // changes. A view-only user changes nothing and has no inputs open,
 // whatever his codes say. The values are in order of what they allow.
 enum class TToegang { Geen, Zien, Invoer, Wijzigen };
-// GebruikerType 0 where only the code decides (what a page shows).
+// GebruikerType 0 where only the code decides (what a page shows); a user
+// without row (kGeenGebruiker) has no access at all.
 TToegang ToegangVan(int Status, int GebruikerType = 0);
 struct TCodeNu {
   int Status = -1;  // GEBRUIKERRECHTEN.STATUS, -1 without row
-  int Type = 0;     // GEBRUIKERTYPE
+  int Type = 0;     // GEBRUIKERTYPE, kGeenGebruiker without the user's row
   TToegang Toegang() const { return ToegangVan(Status, Type); }
   bool MagWijzigen() const { return Toegang() == TToegang::Wijzigen; }
 };
@@ -109,8 +134,10 @@ void ControleerCode(const QString& Code);
 // asks: the user's code on the workflow of the edge the process's state
 // names, or, for a process without state (or whose state names an edge or
 // step that is gone), of its product type's start edge, where it starts
-// again; and his type, as stored now. A process whose workflow is not
-// known (a type without a model) asks for no code: Status 1.
+// again; and his type, as stored now. A process of a type without any
+// model asks for no code (Status 1); one whose model cannot be read (edges
+// without a start edge, an edge or step that names no workflow) is free
+// for nobody (Status -1).
 QString ProcesWorkflow(int ProcesID);
 TCodeNu ProcesRechtNu(int ProcesID);
 // Whether the user, as stored now, may work on every process of the
@@ -125,7 +152,8 @@ void ControleerAlleWorkflows(int SubjectID);
 void ControleerReset(int SubjectID);
 // The same for the code as read: raises its refusal unless it changes.
 void ControleerToegang(const TCodeNu& Code);
-// Its refusal, empty when the code as read lets the user change.
+// Its refusal, empty when the code as read lets the user change:
+// WeigeringGeenAccount() for a user without row.
 QString Weigering(const TCodeNu& Code);
 // For a dialog of pages guarded by the codes Prefix + page number: raises
 // WeigeringOnderdeel() when a page it showed with its inputs open (Getoond,

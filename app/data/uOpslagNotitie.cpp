@@ -23,6 +23,7 @@
 #include "uDataSet.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
+#include "uSchrijfPoort.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
 
@@ -119,6 +120,7 @@ void ZorgVoorNotitieSchema(TFbBaseDatabase& Db) {
   };
   if (!ontbreekt()) return;
   try {
+    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::NotitieSchema);
     Db.ExecuteSQLStatement(QStringLiteral(
         "execute block as begin in autonomous transaction do begin if (not exists(select 1 from rdb$relations where "
         "rdb$relation_name = 'DATABASEKENMERK')) then execute statement 'create table databasekenmerk "

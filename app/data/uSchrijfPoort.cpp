@@ -11,6 +11,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
+#include "uZavDatabase.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ class TLezer {
       } else if (Is(i, "EXECUTE") && Is(i + 1, "PROCEDURE")) {
         doelen.append({TSchrijfSoort::Procedure, Naam(i + 2), {}});
         i += 2;
+      } else if (Is(i, "EXECUTE") && Is(i + 1, "STATEMENT")) {
+        // Its statement is a text made at run time: what it writes cannot
+        // be seen.
+        doelen.append({TSchrijfSoort::Onbekend, QString(), {}});
+        i += 1;
       } else if (Is(i, "UPDATE") && IsNaam(i + 1)) {
         // UPDATE t SET, UPDATE t a SET, UPDATE t AS a SET
         int set = i + 2;
@@ -340,7 +346,14 @@ class TActieVolger : public QObject {
 QPointer<TActieVolger> gVolger;
 
 TRechtenNu VerseRechten(const TFbBaseDatabase& Database, int Gebruiker) {
-  gGelezen.Rechten = RechtenNu(Gebruiker);
+  try {
+    gGelezen.Rechten = RechtenNu(Gebruiker);
+  } catch (const EDatabaseError& e) {
+    // The database cannot tell who he is: no right is assumed.
+    GlobalLog->AddLog(ltStandard, QStringLiteral("Rechten niet te lezen: ") + e.Message());
+    gGelezen.Rechten = TRechtenNu();
+    gGelezen.Rechten.Onleesbaar = true;
+  }
   gGelezen.Actie = gActie.load();
   gGelezen.Verbinding = Database.ConnectionSerial();
   gGelezen.Gebruiker = Gebruiker;
@@ -428,14 +441,10 @@ QList<TSchrijfDoel> SchrijfDoelen(const QString& Sql) {
 
 const QList<TBoekhouding>& Boekhouding() {
   static const QList<TBoekhouding> lijst{
-      {"PROCES", {TSchrijfSoort::Wijzigen}, {QStringLiteral("LOCKED_BY"), QStringLiteral("LOCKED_TIME")},
-       "the lock of a subject's processes, taken and given back while it is open"},
-      {"VLAGHISTORIE", {TSchrijfSoort::Invoegen}, {}, "the program's history of what was done to a process"},
       {"FOBERICHT", {TSchrijfSoort::Invoegen}, {}, "a received request kept as it came"},
       {"FOFOUTBERICHT", {TSchrijfSoort::Invoegen}, {}, "a request parked, also by its own retry"},
       {"FOFOUTREDEN", {TSchrijfSoort::Invoegen}, {}, "the reasons a request was parked"},
       {"TMP_IDLIJST", kAlles, {}, "the id lists the program's own queries read"},
-      {"GEBRUIKER", {TSchrijfSoort::Wijzigen}, {QStringLiteral("INSTELLING")}, "the user's own preferences"},
       {"OPSLAGCLAIM", {TSchrijfSoort::Invoegen, TSchrijfSoort::Verwijderen}, {},
        "the row a store's note is committed with, and its removal once the note is decided"},
       {"DATABASEKENMERK", {TSchrijfSoort::Invoegen, TSchrijfSoort::Verwijderen}, {},
@@ -473,6 +482,12 @@ bool IsBeheerData(const TSchrijfDoel& Doel, TBeheer& Soort) {
 
 QString SchrijfWeigering(const TSchrijfDoel& Doel, const TRechtenNu& Rechten) {
   if (BoekhoudingVan(Doel)) return QString();
+  if (Rechten.IsGeenGebruiker())
+    return Fmt(QStringLiteral("%s Niet opgeslagen: %s."),
+               Rechten.Onleesbaar ? QStringLiteral("U bent niet bevoegd deze actie uit te voeren (uw rechten zijn niet "
+                                                   "te lezen).")
+                                  : WeigeringGeenAccount(),
+               Wat(Doel));
   TBeheer soort;
   if (IsBeheerData(Doel, soort)) {
     const QString weigering = WeigeringBeheer(soort, Rechten);
@@ -501,6 +516,9 @@ int Gebruiker() {
 }
 
 void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
+  // Another database the program makes or fills (a first start's) is not
+  // the one whose users and rights it reads.
+  if (&Database != ZavDatabase.Get()) return;
   const QString eerste = EersteWoord(Sql);
   if (eerste == QLatin1String("SAVEPOINT") || eerste == QLatin1String("RELEASE") ||
       eerste == QLatin1String("ROLLBACK")) {
@@ -527,6 +545,7 @@ void VoorStatement(TFbBaseDatabase& Database, const QString& Sql) {
 }
 
 void VoorCommit(TFbBaseDatabase& Database) {
+  if (&Database != ZavDatabase.Get()) return;
   BijwerkenOpen(Database);
   if (gOpen.Doelen.isEmpty()) return;
   // The program's own work may commit too: what the user has pending is

@@ -4,8 +4,9 @@
 // the rights of the user who acts, read afresh at each of his actions. A
 // view-only user writes nothing; the administrator's data (users,
 // departments, districts, areas, subject kinds, settings, process models)
-// is written only by whom area 1's settings, as they stand, allow. The
-// program's own bookkeeping (below) always passes. The screens' handlers
+// is written only by whom area 1's settings, as they stand, allow; a user
+// the database no longer knows writes nothing. The program's own
+// bookkeeping (below) always passes. The screens' handlers
 // keep their own checks and texts (uActieRechten, the same rules); the gate
 // is what makes a handler that forgets one harmless.
 //
@@ -43,7 +44,9 @@ QList<TSchrijfDoel> SchrijfDoelen(const QString& Sql);
 
 // The program's own bookkeeping, which passes whoever acts: what a write
 // is, and why it passes. The one list; a write that matches an entry is
-// never judged.
+// never judged. What a user could use for his own ends (a lock, a user's
+// preferences, a history line) is not on it: it passes as the program's
+// own work (TEigenWerk) only where the row shows it is his own.
 struct TBoekhouding {
   const char* Tabel;
   QList<TSchrijfSoort> Soorten;
@@ -74,6 +77,15 @@ enum class TEigenWerk {
   // The documents the case system announced, taken into the dossiers when
   // a documents list fills, whoever looks at that list.
   AangekondigdeDocumenten,
+  // The lock of a process taken for the user's own work, or let go where
+  // this program holds it or nobody does (with the history line of such a
+  // release); another workstation's lock let go is the user's own act.
+  EigenSlot,
+  // The logged-in user's own preferences (GEBRUIKER.INSTELLING of his row).
+  EigenVoorkeuren,
+  // The tables of the stores' notes an older database lacks, made at a
+  // first store, whoever stores.
+  NotitieSchema,
 };
 
 namespace schrijfpoort {
@@ -106,7 +118,9 @@ class TNamens {
   bool FVorigActief;
 };
 
-// While it lives, the program's own work Soort passes the gate.
+// While it lives, the program's own work Soort passes the gate. The gate
+// judges only the program's database object (ZavDatabase): another
+// database the program makes (a first start's) is no user's.
 class TEigenWerkScope {
  public:
   explicit TEigenWerkScope(TEigenWerk Soort);

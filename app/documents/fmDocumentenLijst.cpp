@@ -392,6 +392,7 @@ void TsfmDocumentenLijst::ControleerMagVerwijderen() const {
   // The user's row as it is now, as CanRemoveDocuments reads it at login.
   const bool alleenAdm = SettingIsJa(QStringLiteral("alleen_doc_vegen_adm"), FHuidigGebied);
   const int type = GebruikerTypeNu();
+  if (type == kGeenGebruiker) throw Exception(WeigeringGeenAccount());
   if (alleenAdm && type != 1) throw Exception(WeigeringInstelling(QStringLiteral("alleen_doc_vegen_adm")));
   if (!alleenAdm && type == 2) throw Exception(WeigeringInkijk());
 }

@@ -89,7 +89,7 @@ void TsfmBedrijfStappen::produktmenuPopup(int ProduktTypeNr) {
     maySee = maySee && zien;
   }
   // A view-only user changes nothing, whatever his codes.
-  if (GebruikerTypeNu() == 2) mayDo = maySee = false;
+  if (ZietHoogstens(GebruikerTypeNu())) mayDo = maySee = false;
   mnuResetProdukt->setEnabled(mayDo && modDataParent->AfdelingHeeftRolNu(9));
   mnuRestartProdukt->setVisible(false);
   mnuRestartProdukt->setEnabled(false);
@@ -197,7 +197,7 @@ void TsfmBedrijfStappen::procesmenuPopup(TLabelExtra* Label) {
   mnuWzgBehAmbtnrProces->setText(Fmt(QStringLiteral("Wijzig behandelend ambtenaar proces '%s'"), d));
   bool doen = false, zien = false;
   modDataParent->MagDatProces(p, doen, zien);
-  if (GebruikerTypeNu() == 2) doen = zien = false;
+  if (ZietHoogstens(GebruikerTypeNu())) doen = zien = false;
   mnuResetProces->setEnabled(doen && modDataParent->AfdelingHeeftRolNu(9));
   const bool ostvoorn = modDataParent->DitIsOstvoorn();
   mnuRestartProces->setVisible(ostvoorn);

@@ -305,7 +305,7 @@ void TsfmDigDossierP::UpdateUIOverzicht() {
 
 bool TsfmDigDossierP::BijzonderhedenMagNu() const {
   const TCodeNu code = CodeNu(QStringLiteral("pt4"));
-  return code.Status != 0 && code.Type != 2;
+  return code.Status != 0 && !ZietHoogstens(code.Type);
 }
 
 void TsfmDigDossierP::mnuPrefAdresClick() {

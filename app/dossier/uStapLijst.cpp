@@ -473,8 +473,10 @@ int TStapLijst::GetRights(int StepID, int GebruikerNummer) {
   int result = -1;
   {
     TDataSetPtr query = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("select status from gebruikerrechten where gebruikernr = %d AND lower(onderdeelnr) in "
-                           "(select lower(workflow) from step where stepid = %d)"),
+        // The codes of a user whose row is gone are nobody's.
+        Fmt(QStringLiteral("select r.status from gebruikerrechten r join gebruiker g on g.gebruikerid = r.gebruikernr "
+                           "where r.gebruikernr = %d AND lower(r.onderdeelnr) in (select lower(workflow) from step "
+                           "where stepid = %d)"),
             GebruikerNummer, StepID));
     if (!query->Eof() && !query->FieldByName(QStringLiteral("STATUS")).IsNull())
       result = query->FieldByName(QStringLiteral("STATUS")).AsInteger();
@@ -495,7 +497,10 @@ bool TStapLijst::DepartmentMayExecute(int EdgeID) {
 QString TStapLijst::WeigeringNu(const TStapLabel& Label) {
   // The one rule of a code's value: a view-only user runs no step.
   const TCodeNu code{GetRights(Label.StepID, modData->Gebruikernummer()), GebruikerTypeNu()};
-  if (!code.MagWijzigen()) return code.Type == 2 ? WeigeringInkijk() : StapWeigeringCode();
+  if (!code.MagWijzigen())
+    return code.Type == kGeenGebruiker ? WeigeringGeenAccount()
+           : code.Type == 2           ? WeigeringInkijk()
+                                      : StapWeigeringCode();
   if (!modDataParent->AfdelingMagEdgeNu(Label.EdgeID)) return StapWeigeringRol();
   return QString();
 }

@@ -675,6 +675,9 @@ void TfrmGebruikers::cmdVerwijderenClick() {
                                  SqlEscape(modDataParent->GetGebruikerNaam(nieuw), 50), SqlEscape(naam, 50)));
     }
     db.ExecuteSQLStatement(Fmt(QStringLiteral("delete from internebetrokkene where gebruikernr=%d"), id));
+    // His codes go with him: a user made later with his number would have
+    // them, and they are nobody's rights.
+    db.ExecuteSQLStatement(Fmt(QStringLiteral("delete from gebruikerrechten where gebruikernr=%d"), id));
     db.ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM GEBRUIKER WHERE GEBRUIKERID=%d"), id));
   });
   VulLijst();

@@ -350,12 +350,14 @@ TfrmMain::TfrmMain(QWidget* parent)
 
   ShowWerkbakken(false);
   FLijstLader = new TLijstLader(this);
+  SetBijGeenAccount([this] { GeenAccount(); });
 }
 
 TfrmMain::~TfrmMain() {
   // The worker ends before the window it reports to.
   StopFirstList();
   if (GlobalLog->OnError()) GlobalLog->SetOnError(nullptr);
+  SetBijGeenAccount({});
 }
 
 namespace {
@@ -2172,10 +2174,11 @@ QString TfrmMain::ActieWeigering(const QAction* Actie) {
 }
 
 bool TfrmMain::LeesGebruikerNu() {
+  // A user without row reads as no user: he changes nothing.
   const int type = GebruikerTypeNu();
-  if ((type == 1) == frmInlog->IsAdmin() && (type == 2) == frmInlog->IsInkijk()) return false;
+  if ((type == 1) == frmInlog->IsAdmin() && ZietHoogstens(type) == frmInlog->IsInkijk()) return false;
   frmInlog->SetIsAdmin(type == 1);
-  frmInlog->SetIsInkijk(type == 2);
+  frmInlog->SetIsInkijk(ZietHoogstens(type));
   return true;
 }
 

@@ -232,6 +232,13 @@ class TfrmMain : public QMainWindow {
   // administrator or a view-only user, for the actions and the screens
   // opened after; true when either changed.
   bool LeesGebruikerNu();
+  // The logged-in user's row is gone (his account was deleted on another
+  // workstation), as a reader of rights found: once the handler that found
+  // it is done, he is told once, his windows close and the login shows
+  // again (back to the start when cancelled: the program closes). What was
+  // committed stays; what he had pending the gate refused.
+  void GeenAccount();
+  bool SessieEindigt() const { return FSessieEindigt; }
   // Raises ActieWeigering's refusal.
   void ControleerActie(const QAction* Actie);
   // Before a menu shows the actions or a key is matched to them: when one of
@@ -446,6 +453,9 @@ class TfrmMain : public QMainWindow {
   void CreateStatusBar();
   // The version check, the login loop and the template check of the start.
   void CheckAndLogin();
+  // The session's end GeenAccount asked for, once no dialog is open and
+  // the handlers that opened them are done (Wachten: how often it waited).
+  void EindigSessie(int Wachten);
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
   // The company edit of a window that closed for it, under the subject's
@@ -496,6 +506,7 @@ class TfrmMain : public QMainWindow {
   int FLastStatus = 0;
   int FKolom = -1;
   bool FUserSettingsOK = false;
+  bool FSessieEindigt = false;
   bool FShown = false;
   bool FFinalized = false;
   int FExitCode = 0;

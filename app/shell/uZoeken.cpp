@@ -800,7 +800,7 @@ TZoekPopupStaat TfrmZoeken::PopupStaat() {
   staat.Geselecteerd = row != nullptr;
   // The user's row as it is now: a right given back shows at once.
   const int type = GebruikerTypeNu();
-  staat.IsInkijk = type == 2;
+  staat.IsInkijk = ZietHoogstens(type);
   staat.IsAdmin = type == 1;
   staat.AlleenVegenAdmNee = TmodZavIniFile::InstellingByName(QStringLiteral("alleen_vegen_adm"), 1) == QLatin1String("nee");
   staat.AlleenVrijgevenAdmJa = TmodZavIniFile::InstellingIsJa(QStringLiteral("alleen_vrijgeven_adm"), 1);

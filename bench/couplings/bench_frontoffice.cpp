@@ -104,12 +104,14 @@ class TFrontOfficeBench {
       db.ExecuteSQLStatement(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (9002, "
                                             "'seksbedrijf')"));
     }
-    FVorigeGebruiker = modData->Gebruikernummer();
-    modData->SetGebruikernummer(9020);
-    modDataParent->SetGebruikernummer(9020);
+    // The settings are the set-up's, written before the service user acts
+    // (settings are the administrator's data), and put back after he did.
     FScope.Set(QStringLiteral("zakenmagazijn_server_adres_base"), FZm.BaseUrl());
     FScope.Set(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")) + QLatin1Char('/'));
     db.CommitRetaining();
+    FVorigeGebruiker = modData->Gebruikernummer();
+    modData->SetGebruikernummer(9020);
+    modDataParent->SetGebruikernummer(9020);
   }
   ~TFrontOfficeBench() {
     modData->SetGebruikernummer(FVorigeGebruiker);

@@ -13,10 +13,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "dmDataParent.h"
 #include "fmLeges.h"
 #include "fmManageProces.h"
 #include "uInstellingen.h"
 #include "uNotify.h"
+#include "uSchrijfPoort.h"
 #include "BenchDatabase.h"
 #include "uExceptions.h"
 #include "uFbEmbedded.h"
@@ -148,6 +150,10 @@ TProcessDatabase::TProcessDatabase(int Processes) : FShared(ZavDatabase->Databas
   ZavDatabase->DisConnect();
   ZavDatabase->SetDatabaseString(path);
   ZavDatabase->Connect();
+  // The new database is made as the program makes one, before anyone acts;
+  // the user who then switches the process type on is its administrator.
+  const int gebruiker = modDataParent->Gebruikernummer();
+  const schrijfpoort::TNamens niemand(0);
   auto script = [](const QString& name) {
     QFile file(QDir(BenchScriptFolder()).filePath(name));
     if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read %1").arg(file.fileName()));
@@ -169,6 +175,10 @@ TProcessDatabase::TProcessDatabase(int Processes) : FShared(ZavDatabase->Databas
                       "i = i + 1; end end")
            .arg(Processes));
   ZavDatabase->GetInteger(QStringLiteral("select gen_id(gen_stateid, %1) from rdb$database").arg(Processes), 0);
+  if (gebruiker > 0)
+    Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (%1, "
+                        "'Bench', 'bench%1', 1) matching (gebruikerid)")
+             .arg(gebruiker));
   ZavDatabase->CommitRetaining();
 }
 

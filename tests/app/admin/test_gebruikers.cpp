@@ -489,6 +489,8 @@ TEST_F(GebruikersTest, DeletingMovesProcessesAndSubjectsToThePickedUserOrChanges
   EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 6);
   EXPECT_EQ(Text(QStringLiteral("select eigenaar from subject where subjectid = %1").arg(subject)), QStringLiteral("Kees"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from internebetrokkene where gebruikernr = 5")), 0);
+  // His codes went with him: a user made later with his number has none.
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruikerrechten where gebruikernr = 5")), 0);
   EXPECT_EQ(FDialog->lbxOverzicht->count(), 2);
 }
 
@@ -508,6 +510,7 @@ TEST_F(GebruikersTest, ADeleteThatFailsPartWayLeavesProcessesAndSubjectsAsTheyWe
   EXPECT_EQ(CommittedInt(QStringLiteral("select gebruikernr from proces where procesid = %1").arg(proces)), 5);
   EXPECT_EQ(Text(QStringLiteral("select eigenaar from subject where subjectid = %1").arg(subject)), QStringLiteral("Jan"));
   EXPECT_EQ(Count(QStringLiteral("select count(*) from internebetrokkene where gebruikernr = 5")), 1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruikerrechten where gebruikernr = 5")), 3);
 }
 
 TEST_F(GebruikersTest, ARightWhoseKeyHasAnApostropheIsSaved) {

@@ -32,8 +32,9 @@ TEST_F(DataTest, UsersByNameAndType) {
   EXPECT_FALSE(FData->IsAdmin(6, inkijk, spec));
   EXPECT_TRUE(inkijk);
   EXPECT_EQ(spec, QStringLiteral("alleen horeca"));
+  // A user the database does not know has no right: he sees at most.
   EXPECT_FALSE(FData->IsAdmin(99, inkijk, spec));
-  EXPECT_FALSE(inkijk);
+  EXPECT_TRUE(inkijk);
   EXPECT_EQ(spec, QString());
 }
 

@@ -1,5 +1,6 @@
 // The version check, the start-up variant test, users, rights and internal
 // parties.
+#include <QScopeGuard>
 #include <functional>
 
 #include "DataTestFixture.h"
@@ -208,9 +209,16 @@ TEST_F(DataTest, AProcessWithoutStateIsJudgedByItsStartEdge) {
   };
   const int weg = AddProces(subject, 1);
   Exec(QStringLiteral("insert into state (stateid, procesnr, edgenr, entity) values (1, %1, 999, %2)").arg(weg).arg(subject));
+  // A model without a start edge: no code can be read for it, so nobody
+  // may, the administrator neither.
+  const int kapot = AddProces(AddSubject(QStringLiteral("Kapot")), 7);
+  Exec(QStringLiteral("insert into edge (edgeid, code, startstepnr, endstepnr, procestypenr) values (22, "
+                      "'kap_1a-1b', 10, 10, 7)"));
   for (const Case& c : {Case{"start edge's code", dh, 0, true, true}, Case{"view-only", dh, 2, false, true},
                         Case{"edge gone", weg, 0, true, true}, Case{"no model", terras, 0, true, true},
-                        Case{"no model, view-only", terras, 2, false, true}}) {
+                        Case{"no model, view-only", terras, 2, false, true},
+                        Case{"model without start edge", kapot, 0, false, false},
+                        Case{"model without start edge, administrator", kapot, 1, false, false}}) {
     SCOPED_TRACE(c.wat);
     Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.type));
     bool doen = !c.doen;
@@ -304,5 +312,90 @@ TEST_F(DataTest, EveryReaderOfACodeFollowsTheOneRule) {
     zet("pa0", c.Nu);
     Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.Type));
     EXPECT_EQ(weigering([&] { ControleerPaginaCodes(QStringLiteral("pa"), {ToegangVan(c.Toen)}); }), c.Weigering);
+  }
+}
+
+// A user whose row is gone while he is logged in (his account deleted on
+// another workstation) has no right at all, whatever his type was and
+// whatever codes were his: every reader of rights reads no user, refuses
+// with the one text and tells the program that his account went. With his
+// row given back, the rights are his again.
+TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
+  for (const QString& naam : BeheerInstellingen()) SetSetting(naam, QStringLiteral("nee"));
+  for (const char* code : {"bt3", "pa0", "dh0.mdlwf"})
+    Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (5, '%1', 1)")
+             .arg(QLatin1String(code)));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  const int terras = AddProces(subject, 4);  // a type without a model: no code asked
+  int verteld = 0;
+  const auto vorige = SetBijGeenAccount([&verteld] { ++verteld; });
+  const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
+  const auto weigering = [](const std::function<void()>& Lees) {
+    try {
+      Lees();
+    } catch (const std::exception& e) {
+      return ExceptionMessage(e);
+    }
+    return QString();
+  };
+  const QList<std::pair<const char*, std::function<void()>>> lezers{
+      {"code", [] { ControleerCode(QStringLiteral("bt3")); }},
+      {"a page's code", [] { ControleerEenPaginaCode(QStringLiteral("pa"), 1); }},
+      {"the pages shown", [] { ControleerPaginaCodes(QStringLiteral("pa"), {TToegang::Wijzigen}); }},
+      {"not view-only", [] { ControleerNietInkijk(); }},
+      {"code or view-only flag", [] { ControleerCodeOfInkijk(QString(), false); }},
+      {"the departments", [] { ControleerBeheer(TBeheer::Afdelingen); }},
+      {"a process without model", [terras] { ControleerToegang(ProcesRechtNu(terras)); }},
+  };
+  FParent->SetGebruikernummer(5);
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"), type);
+    EXPECT_EQ(weigering([] { ControleerCode(QStringLiteral("bt3")); }), type == 2 ? WeigeringInkijk() : QString());
+    EXPECT_EQ(verteld, 0);
+    Exec(QStringLiteral("delete from gebruiker where gebruikerid = 5"));
+    EXPECT_EQ(GebruikerTypeNu(), kGeenGebruiker);
+    EXPECT_TRUE(RechtenNu().IsGeenGebruiker());
+    EXPECT_EQ(CodeNu(QStringLiteral("bt3")).Toegang(), TToegang::Geen);
+    EXPECT_FALSE(MagBeherenNu(TBeheer::SubjectSoorten));
+    bool inkijk = false;
+    QString spec;
+    EXPECT_FALSE(FData->IsAdmin(5, inkijk, spec));
+    EXPECT_TRUE(inkijk);
+    for (const auto& [wat, lees] : lezers) EXPECT_EQ(weigering(lees), WeigeringGeenAccount()) << wat;
+    EXPECT_EQ(weigering([] { ControleerBeheerder(); }), WeigeringGeenAccount());
+    EXPECT_GT(verteld, 0);
+    verteld = 0;
+  }
+  // Another user's row gone, or nobody logged in: not his account.
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"), 0);
+  EXPECT_TRUE(RechtenNu(99).IsGeenGebruiker());
+  FParent->SetGebruikernummer(0);
+  EXPECT_EQ(GebruikerTypeNu(), 0);
+  EXPECT_EQ(verteld, 0);
+  FParent->SetGebruikernummer(5);
+  for (const auto& [wat, lees] : lezers) EXPECT_EQ(weigering(lees), QString()) << wat;
+}
+
+// The administration's settings open the administrator's data only when
+// they say "nee": missing, or empty, they keep it his, as "ja" does.
+TEST_F(DataTest, TheAdministrationsSettingsOpenItsDataOnlyWhenTheySayNee) {
+  AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"));
+  FParent->SetGebruikernummer(5);
+  const QString instelling = QStringLiteral("alleen_beh_instantie_adm");
+  const QString geweigerd = WeigeringInstelling(instelling);
+  struct TGeval {
+    const char* Waarde;  // nullptr: area 1 has no row for it
+    QString Weigering;
+  };
+  for (const TGeval& g : {TGeval{"nee", QString()}, TGeval{"ja", geweigerd}, TGeval{"", geweigerd},
+                          TGeval{nullptr, geweigerd}}) {
+    SCOPED_TRACE(g.Waarde ? g.Waarde : "no row");
+    SetSetting(instelling, QString::fromLatin1(g.Waarde ? g.Waarde : ""));
+    if (!g.Waarde)
+      Exec(QStringLiteral("delete from gebiedinst where gebiednr = 1 and instellingnr in (select instellingid from "
+                          "instelling where lower(naam) = '%1')")
+               .arg(instelling));
+    EXPECT_EQ(WeigeringBeheer(TBeheer::Afdelingen, RechtenNu()), g.Weigering);
   }
 }

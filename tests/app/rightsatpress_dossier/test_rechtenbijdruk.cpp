@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@
 #include "fmPersoon.h"
 #include "fmToezicht.h"
 #include "fmVergunningenLijst.h"
+#include "uActieRechten.h"
 #include "uExceptions.h"
 #include "uFbBaseDatabase.h"
 #include "uEditSubPersoon.h"
@@ -505,20 +508,24 @@ class RechtenBijDrukTest : public OverzichtTest {
   std::unique_ptr<TfrmNieuwPersoon> FNieuwPersoon;
 };
 
-TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
+// What an allowed press shows: its dialog opens (closed unsaved), its rows
+// change, or the folder opens.
+enum TGevolg { gDialoog, gRijen, gMap };
+struct TDrukRij {
+  const char* Wat;
+  int Type;  // the user's type when the screen opens
+  TRecht Recht;
+  const char* Weigering;
+  QStringList Tabellen;
+  TGevolg Gevolg;
+  std::function<std::function<void()>(RechtenBijDrukTest&)> Open;
+};
+
+// Every write press of the dossier, with the right it needs, the text
+// that refuses it, the tables it writes and what it shows when allowed.
+std::vector<TDrukRij> Drukken() {
   using T = RechtenBijDrukTest;
-  // What an allowed press shows: its dialog opens (closed unsaved), its rows
-  // change, or the folder opens.
-  enum TGevolg { gDialoog, gRijen, gMap };
-  const struct {
-    const char* Wat;
-    int Type;  // the user's type when the screen opens
-    TRecht Recht;
-    const char* Weigering;
-    QStringList Tabellen;
-    TGevolg Gevolg;
-    std::function<TDruk(T&)> Open;
-  } rijen[] = {
+  return {
       {"exemption add", 1, Code("bt13"), kOnderdeel, {"ontheffing", "zaak"}, gDialoog,
        [](T& t) { return t.Ontheffingen(&TsfmOntheffingen::cmdToevoegenClick); }},
       {"exemption edit", 1, Code("bt13"), kOnderdeel, {"ontheffing", "zaak"}, gDialoog,
@@ -617,13 +624,16 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
       {"person edit", 0, Type(0, 2), kInkijk, {"persoon", "rolpersoon"}, gDialoog,
        [](T& t) { return t.Personen(&TsfmPersoon::cmdWijzigClick); }},
   };
+}
+
+TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
   // The register as the program opens it: a dialog of its own.
   PandeigenaarRegister() = [](int&, bool) {
     QDialog register_;
     return register_.exec() == mrOk;
   };
   TOpenerRecorder geopend;
-  for (const auto& r : rijen) {
+  for (const TDrukRij& r : Drukken()) {
     SCOPED_TRACE(r.Wat);
     Begin(r.Type);
     const TDruk druk = r.Open(*this);
@@ -659,6 +669,64 @@ TEST_F(RechtenBijDrukTest, EachWriteOfTheDossierReadsItsRightAtThePress) {
         break;
     }
     ZavDatabase->CommitRetaining();
+  }
+}
+
+// An account deleted on another workstation while its user has the dossier
+// open, whatever he was by then (an ordinary user, a view-only user, the
+// administrator), and his codes left behind: each press is refused (a
+// view-only user's screen may just do nothing), writes nothing, not with a
+// later commit either, and the program is told that his account went (it
+// ends his session). With his row given back, the press goes through
+// again.
+TEST_F(RechtenBijDrukTest, APressOfAUserWhoseAccountWentWritesNothing) {
+  PandeigenaarRegister() = [](int&, bool) {
+    QDialog register_;
+    return register_.exec() == mrOk;
+  };
+  int verteld = 0;
+  const auto vorige = SetBijGeenAccount([&verteld] { ++verteld; });
+  const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
+  // His row goes whole and comes back whole.
+  const QString weg = QStringLiteral("update gebruiker set gebruikerid = 991 where gebruikerid = 1");
+  const QString terugGegeven = QStringLiteral("update gebruiker set gebruikerid = 1 where gebruikerid = 991");
+  TOpenerRecorder geopend;
+  QSet<QString> gedrukt;
+  for (const TDrukRij& r : Drukken()) {
+    if (gedrukt.contains(QLatin1String(r.Wat))) continue;
+    gedrukt.insert(QLatin1String(r.Wat));
+    for (const int type : {0, 2, 1}) {
+      SCOPED_TRACE(testing::Message() << r.Wat << ", type " << type);
+      Begin(r.Type);
+      const TDruk druk = r.Open(*this);
+      ZavDatabase->CommitRetaining();
+      const QString soort = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1");
+      Elders(soort.arg(type));
+      FInlog->CheckRights();
+      geopend.Opened.clear();
+      Elders(weg);
+      verteld = 0;
+      const QStringList voor = Rijen(*ZavDatabase, r.Tabellen);
+      {
+        TDialogen dialogen;
+        const QString weigering = Druk(druk);
+        if (type != 2) EXPECT_NE(weigering, QString());
+        EXPECT_EQ(dialogen.Geopend, 0);
+      }
+      EXPECT_GT(verteld, 0);
+      EXPECT_EQ(Rijen(*ZavDatabase, r.Tabellen), voor);
+      EXPECT_TRUE(geopend.Opened.isEmpty());
+      ZavDatabase->CommitRetaining();
+      EXPECT_EQ(Vastgelegd(r.Tabellen), voor);
+      Elders(terugGegeven);
+      Elders(soort.arg(r.Type));
+      FInlog->CheckRights();
+      {
+        TDialogen dialogen;
+        EXPECT_EQ(Druk(druk), QString());
+      }
+      ZavDatabase->CommitRetaining();
+    }
   }
 }
 

@@ -1,13 +1,19 @@
 // The login dialog's proposal and checks, and the user switch of the main
 // window.
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <functional>
 
 #include "ShellTestFixture.h"
 #include "dmData.h"
 #include "qvlibWindows.h"
 #include "uInlog.h"
+#include "uActieRechten.h"
 #include "uMain.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
 #include "uPasswordHash.h"
 
 namespace {
@@ -218,6 +224,68 @@ TEST_F(LoginTest, AdministratorSwitchesWithoutPasswordOthersMustGiveOne) {
   frmMain->cbxGebruikerCloseUp();
   EXPECT_EQ(modData->Gebruikernummer(), 3);
   EXPECT_EQ(frmMain->cbxGebruiker->currentText(), QStringLiteral("Pietersen"));
+}
+
+// An account deleted on another workstation while its user is logged in:
+// at his next action that reads a right (a write the gate judges, or the
+// main window reading his row), he is told once that his account is gone
+// and his session ends: back to the login, where another user logs in and
+// writes, or the program closes when the login is cancelled. Nothing he
+// tried to write after the deletion is stored.
+TEST_F(LoginTest, AUserWhoseAccountGoesIsToldOnceAndLogsInAgain) {
+  const QString geenAccount = WeigeringGeenAccount();
+  const auto verteld = [&] {
+    int n = 0;
+    for (const auto& m : FNotes->Messages) n += m.Text.contains(geenAccount);
+    return n;
+  };
+  const auto wacht = [](const std::function<bool()>& Klaar) {
+    QElapsedTimer klok;
+    klok.start();
+    while (!Klaar() && klok.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return Klaar();
+  };
+  const auto schrijf = [](const char* Naam) {
+    RunHandler([Naam] {
+      ZavDatabase->ExecuteSQLStatement(
+          QStringLiteral("update subject set naam = '%1' where subjectid = 10").arg(QLatin1String(Naam)));
+      ZavDatabase->CommitRetaining();
+    });
+  };
+  AddBedrijf(10, QStringLiteral("Cafe"));
+  for (const int type : {0, 2}) {
+    SCOPED_TRACE(type);
+    AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"), QString(), type);
+    FLogin->Login(QStringLiteral("jansen"));
+    StartProgram(false);
+    ASSERT_EQ(modDataParent->Gebruikernummer(), 2);
+    const int showings = int(FLogin->Showings.size());
+    Exec(QStringLiteral("delete from gebruiker where gebruikerid = 2"));
+    FNotes->Clear();
+    FLogin->Login(QStringLiteral("beheer"));
+    schrijf("Weg");
+    ASSERT_TRUE(wacht([&] { return FLogin->Showings.size() > showings && !frmMain->SessieEindigt(); }));
+    EXPECT_EQ(verteld(), 1);
+    EXPECT_EQ(modDataParent->Gebruikernummer(), 1);
+    EXPECT_EQ(modData->Gebruikernummer(), 1);
+    EXPECT_FALSE(frmInlog->IsInkijk());
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where naam = 'Weg'")), 0);
+    // The administrator logged in instead writes.
+    schrijf("Beheerd");
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where naam = 'Beheerd'")), 1);
+    Restart();
+  }
+  // Found by a read, the end tells him itself; cancelled, the program closes.
+  AddUser(2, QStringLiteral("Jansen"), QStringLiteral("jansen"));
+  FLogin->Login(QStringLiteral("jansen"));
+  StartProgram(false);
+  Exec(QStringLiteral("delete from gebruiker where gebruikerid = 2"));
+  FNotes->Clear();
+  FLogin->Cancel();
+  EXPECT_TRUE(frmMain->LeesGebruikerNu());
+  EXPECT_TRUE(frmInlog->IsInkijk());
+  EXPECT_TRUE(WaitForClose());
+  EXPECT_EQ(verteld(), 1);
 }
 
 }  // namespace

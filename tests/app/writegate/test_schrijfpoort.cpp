@@ -19,8 +19,11 @@
 #include "AppDbTest.h"
 #include "Elders.h"
 #include "TestSupport.h"
+#include "dmData.h"
 #include "dmDataParent.h"
+#include "dmZAVIniFile.h"
 #include "uActieRechten.h"
+#include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uSavepointGuard.h"
 #include "uSchrijfPoort.h"
@@ -177,6 +180,8 @@ TEST(SchrijfPoortLezen, WhatAStatementWrites) {
        "UPDATE SIGNAL SET CODE = 'x' WHERE PROCESNR = :K; END",
        {{S::Verwijderen, "STATE", {}}, {S::Wijzigen, "SIGNAL", {"CODE"}}}},
       {"execute block returns (n integer) as begin for select 1 from rdb$database into :n do suspend; end", {}},
+      // A statement made at run time: what it writes cannot be seen.
+      {"execute block as begin execute statement 'update subject set naam = ''x'''; end", {{S::Onbekend, "", {}}}},
       {"ALTER TABLE SUBJECT ADD EXTRA INTEGER", {{S::Schema, "SUBJECT", {}}}},
       {"set generator gen_subjectid to 5", {{S::Schema, "GEN_SUBJECTID", {}}}},
       {"grant all on subject to public", {{S::Schema, "", {}}}},
@@ -199,12 +204,12 @@ TEST_P(SchrijfPoortTest, EveryWriteOfTheProgramIsRefusedForAViewOnlyUserAndItsBo
   const QStringList opdrachten = SchrijfOpdrachten();
   ASSERT_GT(opdrachten.size(), 300) << "the sources were not found";
   // The tables whose writes are the program's own bookkeeping, as the
-  // rules name them (and only in the way the gate's list says).
-  const QSet<QString> boekhouding{QStringLiteral("PROCES"),        QStringLiteral("VLAGHISTORIE"),
-                                  QStringLiteral("FOBERICHT"),     QStringLiteral("FOFOUTBERICHT"),
-                                  QStringLiteral("FOFOUTREDEN"),   QStringLiteral("TMP_IDLIJST"),
-                                  QStringLiteral("GEBRUIKER"),     QStringLiteral("OPSLAGCLAIM"),
-                                  QStringLiteral("DATABASEKENMERK")};
+  // rules name them (and only in the way the gate's list says). A lock, a
+  // user's preferences and a history line pass only where the row is the
+  // user's own (below), never by the statement alone.
+  const QSet<QString> boekhouding{QStringLiteral("FOBERICHT"),   QStringLiteral("FOFOUTBERICHT"),
+                                  QStringLiteral("FOFOUTREDEN"), QStringLiteral("TMP_IDLIJST"),
+                                  QStringLiteral("OPSLAGCLAIM"), QStringLiteral("DATABASEKENMERK")};
   const QMap<QString, QByteArray> voor = Alles();
   Als(kKijker);
   QSet<QString> doorgelaten;
@@ -303,10 +308,12 @@ TEST_P(SchrijfPoortTest, TheAdministratorsDataFollowsTheSettingsAsTheyStand) {
        geenBeheerder + " Niet opgeslagen: wijzigen van SUBJECT (de opbouw van de database)."},
       {kBeheerder, nullptr, "update instelling set waarde = waarde where instellingid = -1", QString()},
       {kBeheerder, nullptr, "insert into step (stepid, code) values (900, 'x')", QString()},
-      // The program's bookkeeping, for a view-only user too.
-      {kKijker, nullptr, "update gebruiker set instelling = 'x' where gebruikerid = 5", QString()},
+      // A lock or a user's preferences by the statement alone is the user's
+      // own act: the program's own keeping of them passes by row (below).
+      {kKijker, nullptr, "update gebruiker set instelling = 'x' where gebruikerid = 5",
+       kInkijk + " Niet opgeslagen: wijzigen van GEBRUIKER (de gebruikers)."},
       {kKijker, nullptr, "update proces set locked_by = -1, locked_time = current_timestamp where procesid = " + proces,
-       QString()},
+       kInkijk + " Niet opgeslagen: wijzigen van PROCES."},
       {kKijker, nullptr, "update proces set locked_by = -1, gebruikernr = 5 where procesid = " + proces,
        kInkijk + " Niet opgeslagen: wijzigen van PROCES."},
       {kKijker, nullptr, "update gebruiker set naam = naam where gebruikerid = 5",
@@ -439,4 +446,114 @@ TEST_P(SchrijfPoortTest, ATestCanLetOneWriteThroughAndSeeItWritten) {
   ZavDatabase->CommitRetaining();
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Doorgelaten'")), 1);
   EXPECT_NE(Weigering(QStringLiteral("update subject set naam = 'Ander' where subjectid = %1").arg(FSubject)), QString());
+}
+
+// A user whose row was deleted on another workstation while he is logged
+// in writes nothing, whatever he was: not the administrator's data, not
+// his dossiers, not what the gate cannot see into. The program's own
+// bookkeeping of his session passes (the lock of his own work taken and
+// let go). With his row given back, he writes again.
+TEST_P(SchrijfPoortTest, AUserTheDatabaseNoLongerKnowsWritesNothingButHisSessionsBookkeeping) {
+  const QString geenAccount = WeigeringGeenAccount();
+  const auto naam = [this](const char* Naam) {
+    return QStringLiteral("update subject set naam = '%1' where subjectid = %2").arg(QLatin1String(Naam)).arg(FSubject);
+  };
+  for (const auto& [gebruiker, type] : {std::pair{kMedewerker, 0}, std::pair{kKijker, 2}, std::pair{kBeheerder, 1}}) {
+    SCOPED_TRACE(gebruiker);
+    Als(gebruiker);
+    (*FElders)(QStringLiteral("delete from gebruiker where gebruikerid = %1").arg(gebruiker));
+    schrijfpoort::NieuweActie();
+    EXPECT_EQ(Weigering(naam("Weg")), geenAccount + QStringLiteral(" Niet opgeslagen: wijzigen van SUBJECT."));
+    EXPECT_EQ(Weigering(QStringLiteral("insert into instantie (instantieid, typeinst, regio) values (40, 2, 'X')")),
+              geenAccount + QStringLiteral(" Niet opgeslagen: toevoegen aan INSTANTIE."));
+    EXPECT_EQ(Weigering(QStringLiteral("execute block as begin execute statement 'update subject set naam = ''Weg'' "
+                                       "where subjectid = %1'; end")
+                            .arg(FSubject)),
+              geenAccount + QStringLiteral(" Niet opgeslagen: een wijziging van de database."));
+    EXPECT_EQ(Weigering([this] {
+                QString andere;
+                EXPECT_TRUE(FData->LockSubject(FSubject, andere));
+                EXPECT_TRUE(FData->UnLockSubject(FSubject, true));
+              }),
+              QString());
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Weg'")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from instantie where instantieid = 40")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select locked_by from proces where procesid = %1").arg(FProces)), -1);
+    (*FElders)(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (%1, 'G%1', "
+                              "'g%1', %2)")
+                   .arg(gebruiker)
+                   .arg(type));
+    schrijfpoort::NieuweActie();
+    EXPECT_EQ(Weigering(naam("Terug")), type == 2 ? kInkijk + QStringLiteral(" Niet opgeslagen: wijzigen van SUBJECT.")
+                                                  : QString());
+    ZavDatabase->RollbackRetaining();
+  }
+}
+
+// What the gate cannot see into (a statement made at run time) is an
+// unknown write: refused for a view-only user, done for one who may.
+TEST_P(SchrijfPoortTest, AWriteInsideExecuteStatementIsJudgedAsAnUnknownWrite) {
+  const QString blok = QStringLiteral("execute block as begin execute statement 'update subject set naam = ''Blok'' "
+                                      "where subjectid = %1'; end")
+                           .arg(FSubject);
+  Als(kKijker);
+  EXPECT_EQ(Weigering(blok), kInkijk + QStringLiteral(" Niet opgeslagen: een wijziging van de database."));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Blok'")), 0);
+  Als(kMedewerker);
+  EXPECT_EQ(Weigering(blok), QString());
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from subject where naam = 'Blok'")), 1);
+}
+
+// A lock, a user's preferences and a history line are the program's own
+// only where the row is the user's own: the lock of his own work taken and
+// let go, his own preferences. Another workstation's lock let go (with its
+// history line), all locks at once, another user's preferences and a
+// history line of its own are the user's acts, judged by his rights.
+TEST_P(SchrijfPoortTest, LocksPreferencesAndHistoryAreBookkeepingOnlyWhereTheRowIsTheUsersOwn) {
+  const QString lock = QStringLiteral("select locked_by from proces where procesid = %1").arg(FProces);
+  const QString historie = QStringLiteral("select count(*) from vlaghistorie where procesnr = %1").arg(FProces);
+  const int regels = CommittedInt(historie);
+  Als(kKijker);
+  EXPECT_EQ(Weigering([this] {
+              QString andere;
+              EXPECT_TRUE(FData->LockSubject(FSubject, andere));
+              EXPECT_TRUE(FData->UnLockSubject(FSubject, true));
+            }),
+            QString());
+  EXPECT_EQ(CommittedInt(lock), -1);
+  EXPECT_EQ(CommittedInt(historie), regels + 1);
+
+  // Held by another workstation.
+  (*FElders)(QStringLiteral("update proces set locked_by = 7005, locked_time = current_timestamp where procesid = %1")
+                 .arg(FProces));
+  schrijfpoort::NieuweActie();
+  EXPECT_EQ(Weigering([this] { FData->UnLockSubject(FSubject, true); }),
+            kInkijk + QStringLiteral(" Niet opgeslagen: toevoegen aan VLAGHISTORIE."));
+  EXPECT_EQ(Weigering([this] { FData->UnLockSubject(FSubject, false); }),
+            kInkijk + QStringLiteral(" Niet opgeslagen: wijzigen van PROCES."));
+  EXPECT_EQ(Weigering(QStringLiteral("update proces set locked_time = current_timestamp, locked_by = -1")),
+            kInkijk + QStringLiteral(" Niet opgeslagen: wijzigen van PROCES."));
+  EXPECT_EQ(Weigering([this] {
+              FParent->SaveActionIntoHistory(FProces, Now(), QStringLiteral("Namens een ander"), QString());
+            }),
+            kInkijk + QStringLiteral(" Niet opgeslagen: toevoegen aan VLAGHISTORIE."));
+  ZavDatabase->CommitRetaining();
+  EXPECT_EQ(CommittedInt(lock), 7005);
+  EXPECT_EQ(CommittedInt(historie), regels + 1);
+  // His own preferences, and another user's.
+  EXPECT_EQ(Weigering([] { TmodZavIniFile::SetInstellingByUserID(kKijker, QStringLiteral("eigen")); }), QString());
+  EXPECT_EQ(Weigering([] { TmodZavIniFile::SetInstellingByUserID(kMedewerker, QStringLiteral("ander")); }),
+            kInkijk + QStringLiteral(" Niet opgeslagen: wijzigen van GEBRUIKER (de gebruikers)."));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where instelling = 'eigen' and gebruikerid = 5")),
+            1);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from gebruiker where instelling = 'ander'")), 0);
+
+  // An ordinary user lets the other workstation's lock go, with its line.
+  Als(kMedewerker);
+  EXPECT_EQ(Weigering([this] { EXPECT_TRUE(FData->UnLockSubject(FSubject, true)); }), QString());
+  EXPECT_EQ(CommittedInt(lock), -1);
+  EXPECT_EQ(CommittedInt(historie), regels + 2);
 }
