@@ -357,6 +357,7 @@ TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
     EXPECT_EQ(GebruikerTypeNu(), kGeenGebruiker);
     EXPECT_TRUE(RechtenNu().IsGeenGebruiker());
     EXPECT_EQ(CodeNu(QStringLiteral("bt3")).Toegang(), TToegang::Geen);
+    EXPECT_EQ(FParent->GebruikerHasCode(QStringLiteral("bt3")), -1);
     EXPECT_FALSE(MagBeherenNu(TBeheer::SubjectSoorten));
     bool inkijk = false;
     QString spec;
