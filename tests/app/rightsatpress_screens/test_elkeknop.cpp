@@ -845,6 +845,20 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
                         }
                       }});
     }
+    // Panels and labels the program named, double clicked as the user
+    // does (press, release, double click, release): a window may act on a
+    // click or a double click on a panel or label of its own (through an
+    // event filter or a handler of its own, as the step list's term line).
+    // A label's link is followed. The controls' clicks are above. Before
+    // the step labels and the context menus, whose presses may rebuild or
+    // collapse the list such a label is in.
+    for (QWidget* w : Scherm->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->isEnabled() || w->window() != Scherm || w->objectName().isEmpty() ||
+          w->objectName().startsWith(QLatin1String("qt_")) || IsBediening(w))
+        continue;
+      QPointer<QWidget> p(w);
+      knoppen.append({sleutel(w, QString::fromLatin1(qobject_cast<QLabel*>(w) ? "label" : "paneel")), w, [p] { Klik(p); }});
+    }
     for (TLabelExtra* l : Scherm->findChildren<TLabelExtra*>()) {
       if (!l->isVisible() || !l->isEnabled() || l->window() != Scherm) continue;
       QPointer<TLabelExtra> p(l);
@@ -884,20 +898,6 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         knoppen.append({sleutel(w, QStringLiteral("menu")) + QLatin1Char('>') + items[i], w, [this, p, item = items[i]] {
                           if (p) Contextmenu(p, item);
                         }});
-    }
-    // Panels and labels the program named, double clicked as the user
-    // does (press, release, double click, release): a window may act on a
-    // click or a double click on a panel or label of its own (through an
-    // event filter or a handler of its own, as the step list's term line).
-    // A label's link is followed. The controls' clicks are above. Last, as
-    // a click on a panel may take the selection the presses above act on
-    // (the main window's tray title).
-    for (QWidget* w : Scherm->findChildren<QWidget*>()) {
-      if (!w->isVisible() || !w->isEnabled() || w->window() != Scherm || w->objectName().isEmpty() ||
-          w->objectName().startsWith(QLatin1String("qt_")) || IsBediening(w))
-        continue;
-      QPointer<QWidget> p(w);
-      knoppen.append({sleutel(w, QString::fromLatin1(qobject_cast<QLabel*>(w) ? "label" : "paneel")), w, [p] { Klik(p); }});
     }
     if (weg) NeemRechten();
     return knoppen;
