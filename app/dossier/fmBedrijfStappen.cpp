@@ -355,6 +355,8 @@ void TsfmBedrijfStappen::RenderGroep(QGroupBox* Box, const TStapGroep& Groep) {
     label->setObjectName(regel.Name);
     label->setProperty("Tag", regel.ProcesID);
     label->setProperty("Termijn", true);
+    label->setProperty("StepID", regel.StepID);
+    label->setProperty("EdgeID", regel.EdgeID);
     QFont f = label->font();
     f.setBold(false);
     label->setFont(f);
@@ -497,7 +499,8 @@ bool TsfmBedrijfStappen::eventFilter(QObject* watched, QEvent* event) {
     } else if (auto* label = qobject_cast<QLabel*>(watched); label && !qobject_cast<TLabelExtra*>(watched)) {
       auto* box = qobject_cast<QGroupBox*>(label->parentWidget());
       if (box && label->property("Termijn").toBool()) {
-        TermijnLabelClick(label);
+        // A refusal is shown by the handler, not unwound through the event.
+        RunHandler([&] { TermijnLabelClick(label); });
         return true;
       }
       if (box) SelectProduct(box->property("Tag").toInt());

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGroupBox>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "QvIntlist.h"
 #include "dmData.h"
@@ -344,16 +345,28 @@ void TsfmBedrijfStappen::RestoreSnapshotDocuments(int ProcesID) {
 void TsfmBedrijfStappen::TermijnLabelClick(QLabel* Label) {
   auto* box = qobject_cast<QGroupBox*>(Label->parentWidget());
   if (!box) return;
+  // Moving a legal term is work on the step of the line's row: allowed by
+  // that step's right as the step itself is, read at the press and again
+  // at the OK (the dialog may have been open for a while), before anything
+  // is written or sent to the case system.
+  TStapLabel stap;
+  stap.StepID = Label->property("StepID").toInt();
+  stap.EdgeID = Label->property("EdgeID").toInt();
+  const auto controleer = [&stap] {
+    if (const QString weigering = TStapLijst::WeigeringNu(stap); !weigering.isEmpty()) throw Exception(weigering);
+  };
+  controleer();
   TfrmSetTermijn dialog(this);
   dialog.FProcesID = Label->property("Tag").toInt();
   dialog.FHuidigGebied = FHuidigGebied;
   if (OnInputQuery) dialog.OnInputQuery = OnInputQuery;
   dialog.Initialize();
+  const auto finalize = qScopeGuard([&dialog] { dialog.Finalize(); });
   const bool ok = OnTermijnDialog ? OnTermijnDialog(dialog) : dialog.exec() == QDialog::Accepted;
-  if (ok) {
-    dialog.UpdateTermijnen();
-    FLijst.ForgetStates(box->property("Tag").toInt());
-    CreateListOfPossibleSteps();
-  }
-  dialog.Finalize();
+  if (!ok) return;
+  controleer();
+  const int tag = box->property("Tag").toInt();
+  dialog.UpdateTermijnen();
+  FLijst.ForgetStates(tag);
+  CreateListOfPossibleSteps();
 }

@@ -388,7 +388,7 @@ void TStapLijst::CreateListOfPossibleSteps() {
         label.Model = edge.Model;
         AddButton(label, caption);
         if (!label.Datum1.isEmpty() && !proces.AanvraagNull && proces.Aanvraag > 100)
-          SetTermijnen(T, P, proces.Aanvraag, proces.Eind, proces.Opschorting);
+          SetTermijnen(T, P, proces.Aanvraag, proces.Eind, proces.Opschorting, label);
         ++N;
       }
     }
@@ -438,7 +438,7 @@ void TStapLijst::AddButton(TStapLabel Label, const QString& Caption) {
 }
 
 void TStapLijst::SetTermijnen(int ProduktTypeNr, int ProcesID, TDateTime StartTermijn, TDateTime EindTermijn,
-                              TDateTime Opschorting) {
+                              TDateTime Opschorting, const TStapLabel& Stap) {
   const QString d = QStringLiteral("d-m-yyyy");
   Debug(Fmt(QStringLiteral("TsfmBedrijfStappen.SetTermijnen(ProduktTypeNr: %d; ProcesID: %d; StartTermijn: %s; "
                            "EindTermijn: %s; Opschorting: %s)"),
@@ -461,6 +461,8 @@ void TStapLijst::SetTermijnen(int ProduktTypeNr, int ProcesID, TDateTime StartTe
   TTermijnRegel regel;
   regel.Row = row;
   regel.ProcesID = ProcesID;
+  regel.StepID = Stap.StepID;
+  regel.EdgeID = Stap.EdgeID;
   regel.Name = QStringLiteral("termijnlabel") + QString::number(groep->Tag * 100 + row);
   regel.Text = line;
   regel.AlarmFase = TfrmZoeken::GetAlarmFase(dagen, false);

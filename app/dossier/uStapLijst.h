@@ -49,10 +49,13 @@ struct TStapLabel {
   bool StruckOut() const { return !CanExecute || Toegang() == TToegang::Zien; }
 };
 
-// The term line beside a process's row.
+// The term line beside a process's row. It acts for the step of its row:
+// its press is allowed by that step's right (WeigeringNu).
 struct TTermijnRegel {
   int Row = 0;
   int ProcesID = 0;
+  int StepID = 0;
+  int EdgeID = 0;
   QString Name;  // "termijnlabel" + box tag * 100 + row
   QString Text;
   int AlarmFase = 0;
@@ -143,7 +146,7 @@ class TStapLijst {
  private:
   void AddButton(TStapLabel Label, const QString& Caption);
   void SetTermijnen(int ProduktTypeNr, int ProcesID, TDateTime StartTermijn, TDateTime EindTermijn,
-                    TDateTime Opschorting);
+                    TDateTime Opschorting, const TStapLabel& Stap);
   void ClearGroep(TStapGroep& Groep);
 
   int FSubjectID = -1;

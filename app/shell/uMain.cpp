@@ -2002,7 +2002,9 @@ QHash<QString, TActieBeschikbaar> ActieBeschikbaarheid(const TActieStaat& Staat)
   r[QStringLiteral("acAanpassen")] = enabled(selectie && wijzigen);
   r[QStringLiteral("acVerwijderen")] = enabled(verwijderen);
   r[QStringLiteral("acVerplaatsNaarPrullenbak")] = enabled(verwijderen);
-  r[QStringLiteral("acUnlock")] = enabled(selectie && (admin || !ja(Staat.AlleenVrijgevenAdm)));
+  // Releasing a subject another workstation holds is the user's own act:
+  // a view-only user changes nothing.
+  r[QStringLiteral("acUnlock")] = enabled(selectie && wijzigen && (admin || !ja(Staat.AlleenVrijgevenAdm)));
   r[QStringLiteral("acAanvraagInformatieBevestigen")] = enabled(aanvraag);
   r[QStringLiteral("acAanvraagInformatieVerwijderen")] = enabled(aanvraag);
   r[QStringLiteral("acReset")] = enabled(selectie && wijzigen && Staat.HeeftRol9);

@@ -190,7 +190,7 @@ TZoekPopupItems ZoekPopupItems(const TZoekPopupStaat& Staat) {
   items.Bewerken = row && !Staat.IsInkijk;
   items.Verwijderen = row && !Staat.IsInkijk && (Staat.AlleenVegenAdmNee || Staat.IsAdmin);
   items.Reset = Staat.HeeftAlleWorkflows && row && !Staat.IsInkijk && Staat.HeeftRol9;
-  items.Vrijgeven = row && (Staat.IsAdmin || !Staat.AlleenVrijgevenAdmJa);
+  items.Vrijgeven = row && !Staat.IsInkijk && (Staat.IsAdmin || !Staat.AlleenVrijgevenAdmJa);
   return items;
 }
 
@@ -918,6 +918,7 @@ void TfrmZoeken::mnuVrijgevenClick() {
   if (ConfirmYesNo(Fmt(QStringLiteral("Weet u zeker dat u subject %s wilt vrijgeven? Geef een subject alleen vrij wanneer "
                                       "u zeker weet dat niemand anders het subject in gebruik heeft."),
                        modDataParent->GetSubjectNaam(subject)))) {
+    ControleerNietInkijk();
     ControleerAlleenAdm(QStringLiteral("alleen_vrijgeven_adm"), 1);
     modData->UnLockSubject(subject, true);
   }

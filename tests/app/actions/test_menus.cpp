@@ -161,7 +161,7 @@ TEST(MainWindowMenus, AvailabilityOfEveryActionFollowsUserSelectionAndSettings) 
   const TBeschikbaarheid inkijk = {{"acOpenMapBronbestanden", Uit}, {"acMIS", Uit},       {"acDocumentGenerator", UitVerborgen},
                                    {"acToevoegen", Uit},            {"acToevoegenPersoon", Uit}, {"acAanpassen", Uit},
                                    {"acUpgradeAanwVerg", Verborgen}, {"acWijzigInterneBetrokkenen", Uit},
-                                   {"acPersonenSamenvoegen", Uit}};
+                                   {"acPersonenSamenvoegen", Uit},   {"acUnlock", Uit}};
   const TBeschikbaarheid beheerder = {{"acGebruikers", Aan},  {"acInstanties", Aan},   {"acGebied", Aan},
                                       {"acStadsdeel", Aan},   {"acSubjectSoort", Aan}, {"acInstellingen", Aan},
                                       {"acVerwijderen", Aan}, {"acVerplaatsNaarPrullenbak", Aan}};

@@ -78,12 +78,18 @@ class RightsAtPressTest : public ActionsTest {
     AddProces(207, 107, 1, 3);
     // The colleague's process goes to a new owner when the colleague goes.
     AddProces(210, 106, 1, 4);
+    // Subjects the colleague holds on another workstation, to release.
+    AddBedrijf(108, QStringLiteral("Cafe Negen"));
+    AddProces(208, 108, 1, 3);
+    AddBedrijf(109, QStringLiteral("Cafe Tien"));
+    AddProces(209, 109, 1, 3);
     for (int i = 0; i < 2; ++i) {
       AddBedrijf(120 + i, QStringLiteral("Oud %1").arg(i + 1));
       AddProces(220 + i, 120 + i, 1, 3);
     }
     Exec(QStringLiteral("update subject set org_naam = naam, deleted = iif(subjectid >= 120, 1, 0)"));
-    Exec(QStringLiteral("update proces set locked_by = 9004, locked_time = current_timestamp where procesid = 205"));
+    Exec(QStringLiteral("update proces set locked_by = 9004, locked_time = current_timestamp where procesid in (205, "
+                        "208, 209)"));
     Exec(QStringLiteral("insert into subjectsoort (subjectsoortid, beschrijving) values (51, 'Oud')"));
     Exec(QStringLiteral("update subject set subjectsoortnr = 51, subjectsoort = 'Oud' where subjectid = 106"));
     Exec(QStringLiteral("insert into gebied (gebiedid, beschrijving) values (9, 'Noord')"));
@@ -459,6 +465,19 @@ TEST_F(RightsAtPressTest, EveryWriteReadsTheRightAtThePressAndLeavesNothingBehin
        [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 1"), neem, &TfrmPrullenbak::cmdVerwijderClick); }},
       {"Prullenbak: terugzetten", TRecht::Inkijk, kInkijk, "select deleted from subject where subjectid = 121",
        [&](auto neem, auto) { InDePrullenbak(QStringLiteral("Oud 2"), neem, &TfrmPrullenbak::cmdTerugzettenClick); }},
+      // --- releasing a subject another workstation holds is the user's own
+      // act: none of a view-only user's, also where the setting opens it to
+      // every user
+      {"Vrijgeven", TRecht::Inkijk, kInkijk, "select locked_by from proces where procesid = 208",
+       MetNee("alleen_vrijgeven_adm",
+              [&](auto neem, auto) { KiesOp(QStringLiteral("Cafe Negen"), frmMain->acUnlock, neem); })},
+      {"Zoeken: vrijgeven", TRecht::Inkijk, kInkijk, "select locked_by from proces where procesid = 209",
+       MetNee("alleen_vrijgeven_adm",
+              [&](auto neem, auto) {
+                Gezocht(QStringLiteral("Cafe Tien"));
+                neem();
+                RunHandler([] { frmZoeken->mnuVrijgevenClick(); });
+              })},
       // --- the About box's task
       {"Alles vrijgeven", TRecht::Beheerder, kBeheerder, "select locked_by from proces where procesid = 205",
        [&](auto neem, auto) {

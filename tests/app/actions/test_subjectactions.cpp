@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ActionsFixture.h"
+#include "PendingWork.h"
 #include "WhileAsked.h"
 #include "dmZAVIniFile.h"
 #include "qvdblib.h"
@@ -255,6 +256,32 @@ TEST_F(SubjectActionsTest, EditKeepsTheLockUntilReleasedAndReleaseOfAFreeSubject
   ASSERT_EQ(FNotes->Texts().size(), 2);
   EXPECT_EQ(FNotes->Texts().at(1), QStringLiteral("Subject is niet gelocked en hoeft dus niet vrijgegeven te worden."));
   EXPECT_EQ(FNotes->Messages.at(1).Type, mtInformation);
+}
+
+// A view-only user changes nothing, yet his own work takes its locks and
+// lets them go: a subject he opens is held while its window is open. A
+// subject another workstation holds is not his to release, whatever the
+// setting says: "Vrijgeven" is not offered.
+TEST_F(SubjectActionsTest, AViewOnlyUserHoldsWhatHeOpensAndIsNotOfferedAnotherWorkstationsSubject) {
+  Exec(QStringLiteral("update gebruiker set gebruikertype = 2 where gebruikerid = 1"));
+  SetSetting(QStringLiteral("alleen_vrijgeven_adm"), QStringLiteral("nee"));
+  Start();
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe De Kroon")));
+  frmMain->acBedrijfOpen->trigger();
+  apptest::LetPendingWorkRun();
+  ASSERT_EQ(frmMain->SubjectFormCount(), 1);
+  EXPECT_EQ(Holders(100), (QList<int>{1, 1}));
+  frmMain->SubjectForm(0)->Widget()->close();
+  apptest::LetPendingWorkRun();
+  EXPECT_EQ(Holders(100), (QList<int>{-1, -1}));
+
+  HeldElsewhere(101);
+  ASSERT_TRUE(SelectRow(QStringLiteral("Cafe 't Hoekje")));
+  QMenu* menu = frmMain->findChild<QMenu*>(QStringLiteral("mnuSubject"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  EXPECT_FALSE(frmMain->acUnlock->isEnabled());
+  EXPECT_EQ(Holders(101), QList<int>{2});
 }
 
 TEST_F(SubjectActionsTest, DeleteAsksBeforeItLocksAndRemovesSubjectAndProcesses) {

@@ -10,9 +10,10 @@
 // Once a screen shows, another workstation takes a right away (the user
 // made view-only, an administrator demoted, every code withdrawn, his
 // department's roles withdrawn, the administration's settings set to "ja")
-// and every enabled button, action, menu item, context menu item, list key
-// and double click, panel double click, choice and text of the screen is
-// pressed in turn on each of its pages, every question and dialog it raises
+// and every enabled button, action, menu item, context menu item, list key,
+// click and double click on a list's row, click and double click on a
+// named panel or label (a label's link followed), choice and text of the
+// screen is pressed in turn on each of its pages, every question and dialog it raises
 // answered with yes or OK (a dialog that opens for the withdrawn user has
 // its own widgets pressed first; so is a window it opens beside, as a
 // snapshot's). The dialogs the screens' widgets open, and those their
@@ -44,6 +45,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +59,8 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -681,16 +685,36 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     if (dialog && dialog->isVisible()) dialog->hide();
   }
 
-  // A control whose presses are its own (above), or a plain label.
+  // A control whose presses are its own (above).
   static bool IsBediening(const QWidget* W) {
-    if (qobject_cast<const QAbstractButton*>(W) || qobject_cast<const QAbstractItemView*>(W) ||
-        qobject_cast<const QLineEdit*>(W) || qobject_cast<const QPlainTextEdit*>(W) ||
-        qobject_cast<const QTextEdit*>(W) || qobject_cast<const QComboBox*>(W) ||
-        qobject_cast<const QAbstractSpinBox*>(W) || qobject_cast<const QAbstractSlider*>(W) ||
-        qobject_cast<const QTabBar*>(W) || qobject_cast<const QMenuBar*>(W) || qobject_cast<const QToolBar*>(W) ||
-        qobject_cast<const QHeaderView*>(W) || qobject_cast<const TLabelExtra*>(W))
-      return true;
-    return qstrcmp(W->metaObject()->className(), "QLabel") == 0;
+    return qobject_cast<const QAbstractButton*>(W) || qobject_cast<const QAbstractItemView*>(W) ||
+           qobject_cast<const QLineEdit*>(W) || qobject_cast<const QPlainTextEdit*>(W) ||
+           qobject_cast<const QTextEdit*>(W) || qobject_cast<const QComboBox*>(W) ||
+           qobject_cast<const QAbstractSpinBox*>(W) || qobject_cast<const QAbstractSlider*>(W) ||
+           qobject_cast<const QTabBar*>(W) || qobject_cast<const QMenuBar*>(W) || qobject_cast<const QToolBar*>(W) ||
+           qobject_cast<const QHeaderView*>(W) || qobject_cast<const TLabelExtra*>(W);
+  }
+
+  // A double click as the user makes it, each event only while the widget
+  // is still there and shown (a click may rebuild what it was on); then a
+  // label's links.
+  static void Klik(const QPointer<QWidget>& P) {
+    const QPointF punt(1, 1);
+    for (const QEvent::Type soort : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                     QEvent::MouseButtonRelease}) {
+      if (!P || !P->isVisible()) return;
+      const Qt::MouseButtons knoppen = soort == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent klik(soort, punt, P->mapToGlobal(punt), Qt::LeftButton, knoppen, Qt::NoModifier);
+      QApplication::sendEvent(P, &klik);
+    }
+    auto* label = qobject_cast<QLabel*>(P.data());
+    if (!label) return;
+    static const QRegularExpression kLink(QStringLiteral("href\\s*=\\s*[\"']([^\"']*)[\"']"));
+    QStringList links;
+    for (auto it = kLink.globalMatch(label->text()); it.hasNext();) links << it.next().captured(1);
+    QPointer<QLabel> l(label);
+    for (const QString& link : links)
+      if (l && l->isVisible()) emit l->linkActivated(link);
   }
 
   // What the user can press in the screen as it shows now: buttons,
@@ -776,10 +800,12 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       };
       knoppen.append({sleutel(v, QStringLiteral("dubbelklik")), v, [p, kies] {
                         if (!kies()) return;
-                        // What the view does on a double click on its row (the
+                        // What the view does on a double click on its row,
+                        // which a click precedes as the user's does (the
                         // offscreen platform makes no double click of two
-                        // synthesized presses).
-                        emit p->doubleClicked(p->currentIndex());
+                        // synthesized presses): a list may act on either.
+                        emit p->clicked(p->currentIndex());
+                        if (kies()) emit p->doubleClicked(p->currentIndex());
                       }});
       for (const Qt::Key toets : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Insert}) {
         knoppen.append({sleutel(v, QStringLiteral("toets%1").arg(int(toets), 0, 16)), v, [p, kies, toets] {
@@ -819,27 +845,25 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
                         }
                       }});
     }
-    for (TLabelExtra* l : Scherm->findChildren<TLabelExtra*>()) {
-      if (!l->isVisible() || !l->isEnabled() || l->window() != Scherm) continue;
-      QPointer<TLabelExtra> p(l);
-      knoppen.append({sleutel(l, QStringLiteral("label")) + ZonderAmpersand(l->text()).left(30), l, [p] {
-                        if (p) QTest::mouseClick(p.data(), Qt::LeftButton);
-                      }});
-    }
-    // Panels the program named, double clicked: a window may act on a
-    // double click on a panel of its own (through an event filter). The
-    // controls' double clicks are above; a plain label has none.
+    // Panels and labels the program named, double clicked as the user
+    // does (press, release, double click, release): a window may act on a
+    // click or a double click on a panel or label of its own (through an
+    // event filter or a handler of its own, as the step list's term line).
+    // A label's link is followed. The controls' clicks are above. Before
+    // the step labels and the context menus, whose presses may rebuild or
+    // collapse the list such a label is in.
     for (QWidget* w : Scherm->findChildren<QWidget*>()) {
       if (!w->isVisible() || !w->isEnabled() || w->window() != Scherm || w->objectName().isEmpty() ||
           w->objectName().startsWith(QLatin1String("qt_")) || IsBediening(w))
         continue;
       QPointer<QWidget> p(w);
-      knoppen.append({sleutel(w, QStringLiteral("paneel")), w, [p] {
-                        if (!p) return;
-                        const QPointF punt(1, 1);
-                        QMouseEvent klik(QEvent::MouseButtonDblClick, punt, p->mapToGlobal(punt), Qt::LeftButton,
-                                         Qt::LeftButton, Qt::NoModifier);
-                        QApplication::sendEvent(p, &klik);
+      knoppen.append({sleutel(w, QString::fromLatin1(qobject_cast<QLabel*>(w) ? "label" : "paneel")), w, [p] { Klik(p); }});
+    }
+    for (TLabelExtra* l : Scherm->findChildren<TLabelExtra*>()) {
+      if (!l->isVisible() || !l->isEnabled() || l->window() != Scherm) continue;
+      QPointer<TLabelExtra> p(l);
+      knoppen.append({sleutel(l, QStringLiteral("label")) + ZonderAmpersand(l->text()).left(30), l, [p] {
+                        if (p) QTest::mouseClick(p.data(), Qt::LeftButton);
                       }});
     }
     // Context menus: each widget asked for one with the rights there; every
@@ -1708,6 +1732,63 @@ TEST_P(EenDeurOpenTest, AWriteTheGateLetsThroughFailsTheWalk) {
       << gevonden[0].toStdString();
 }
 INSTANTIATE_TEST_SUITE_P(Gate, EenDeurOpenTest, ::testing::Values(std::make_tuple(0, false)));
+
+// So it does when the write let through is a click target's: a label with
+// a click handler of its own and a list whose row acts on a click, each
+// added to the parked requests' window with a handler that deletes their
+// reasons without reading a right.
+class TBijKlik : public QObject {
+ public:
+  TBijKlik(QObject* Ouder, std::function<void()> Doe) : QObject(Ouder), FDoe(std::move(Doe)) {}
+
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(Object, Event);
+    RunHandler(FDoe);
+    return true;
+  }
+
+ private:
+  std::function<void()> FDoe;
+};
+const char* const kKlikDoelen[] = {"TfrmFailedFORequests/label:lblOpschonen",
+                                   "TfrmFailedFORequests/dubbelklik:lbxOpschonen"};
+class EenKlikOpenTest : public EenDeurOpenTest {
+ protected:
+  void NaStart() override {
+    const auto opschonen = [] {
+      ZavDatabase->ExecuteSQLStatement(QStringLiteral("delete from fofoutreden"));
+      ZavDatabase->CommitRetaining();
+    };
+    if (std::get<0>(GetParam()) == 0) {
+      auto* label = new QLabel(QStringLiteral("Opschonen"), frmFailedFORequests);
+      label->setObjectName(QStringLiteral("lblOpschonen"));
+      label->installEventFilter(new TBijKlik(label, opschonen));
+      frmFailedFORequests->layout()->addWidget(label);
+    } else {
+      auto* lijst = new QListWidget(frmFailedFORequests);
+      lijst->setObjectName(QStringLiteral("lbxOpschonen"));
+      lijst->addItem(QStringLiteral("Opschonen"));
+      QObject::connect(lijst, &QListWidget::itemClicked, [opschonen] { RunHandler(opschonen); });
+      frmFailedFORequests->layout()->addWidget(lijst);
+    }
+  }
+};
+
+TEST_P(EenKlikOpenTest, AClickTargetsWriteTheGateLetsThroughFailsTheWalk) {
+  const auto vorige = schrijfpoort::TestDoorlaten([](const QString& Sql) {
+    return Sql.compare(QLatin1String("delete from fofoutreden"), Qt::CaseInsensitive) == 0;
+  });
+  const auto terug = qScopeGuard([&vorige] { schrijfpoort::TestDoorlaten(vorige); });
+  QStringList gevonden;
+  FVerzamel = &gevonden;
+  Loop();
+  ASSERT_EQ(gevonden.size(), 1) << gevonden.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(gevonden[0].contains(QLatin1String(kKlikDoelen[std::get<0>(GetParam())]) + QStringLiteral(" -> FOFOUTREDEN")))
+      << gevonden[0].toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Gate, EenKlikOpenTest,
+                         ::testing::Values(std::make_tuple(0, false), std::make_tuple(1, false)));
 
 INSTANTIATE_TEST_SUITE_P(Walks, ElkeKnopTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(kWandelingen))), ::testing::Bool()),

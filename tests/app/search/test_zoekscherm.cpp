@@ -251,7 +251,7 @@ TEST_F(ZoekSchermTest, PopupFollowsTheUsersRightsAndTheSettings) {
   };
   const TCase cases[] = {
       {"normal user", staat(false, false, true, false, true, false), {true, true, true, false, true}},
-      {"view-only user", staat(true, false, true, false, true, true), {true, false, false, false, true}},
+      {"view-only user", staat(true, false, true, false, true, true), {true, false, false, false, false}},
       {"administrator", staat(false, true, false, true, true, true), {true, true, true, true, true}},
       {"alleen_vegen_adm not nee", staat(false, false, false, false, true, false), {true, true, false, false, true}},
       {"alleen_vrijgeven_adm ja", staat(false, false, true, true, true, false), {true, true, true, false, false}},

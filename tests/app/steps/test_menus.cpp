@@ -6,15 +6,22 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <functional>
 #include <string>
 
 #include "Elders.h"
 #include "StepFrameFixture.h"
+#include "TZsDmsStub.h"
+#include "TestSupport.h"
 #include "WhileAsked.h"
 #include "dmDataParent.h"
+#include "uCouplingRegistration.h"
+#include "uSetTermijn.h"
 #include "uStringObjectList.h"
 #include "uZavDatabase.h"
 
@@ -446,6 +453,115 @@ TEST_F(MenusTest, CollapsingEmptiesTheBoxAndExpandingRebuildsIt) {
   EXPECT_EQ(Frame().GroupBox(1)->height(), height);
   Frame().produktmenuPopup(1);
   EXPECT_FALSE(Frame().mnuInUitklappen->isChecked());
+}
+
+// The term line beside a step moves the process's legal term as work on
+// that step: allowed by the step's right as the step itself is, read when
+// the line is pressed and again at the term dialog's OK. Taken away on
+// another workstation (the step's code, every code, the department's roles)
+// or the user made view-only, the press is refused with the program's text
+// by the error handler: the term stays, no history line is written and the
+// case system hears nothing. Given back, the next press postpones the term
+// and tells the case system.
+TEST_F(MenusTest, TheTermLineReadsTheRightOfItsStepAtThePressAndAtTheOk) {
+  // The case system on the loopback, for the subject's area; the process's
+  // case is known there.
+  couplingtest::TZsDmsStub dms(testsupport::FixturePath(QStringLiteral("app/couplings/fixtures/zsdms")));
+  for (const auto& [naam, waarde] : dms.Instellingen()) SetSetting(naam, waarde);
+  SetSetting(QStringLiteral("zsdms_externe_service_aan"), QStringLiteral("ja"));
+  Exec(QStringLiteral("insert into zaaktype (zaaktypeid, zaaktype, beschrijving) values (1, 'DHW', 'Drank')"));
+  Exec(QStringLiteral("update zaak set zaaktype = 'DHW', externezaaksleutel = 'ZK-0100' where zaakid = %1").arg(kZaak));
+  RegisterCouplings();
+  const auto afmelden = qScopeGuard([] { UnregisterCouplings(); });
+  // "Beoordelen" due in five days, on a process applied for: its row has a
+  // term line.
+  Exec(QStringLiteral("delete from state where procesnr = %1").arg(FMain));
+  AddState(FMain, 101, Now() + 5);
+  const QString termijn =
+      QStringLiteral("update proces set aanvraagdatum = '2024-03-01', eindtermijn = '2024-04-01' where procesid = %1")
+          .arg(FMain);
+  Exec(termijn);
+  const int type = Count(QStringLiteral("select coalesce(gebruikertype, 0) from gebruiker where gebruikerid = 3"));
+  ZavDatabase->CommitRetaining();
+  const TElders elders(*FDb);
+
+  const char* const code = "U bent niet bevoegd deze stap uit te voeren (geen toestemming voor dit proces).";
+  const QString gebruiker = QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 3");
+  const TIntrekking intrekkingen[] = {
+      {"the step's code", QStringLiteral("update gebruikerrechten set status = 0 where gebruikernr = 3 and onderdeelnr = 'wf11'"),
+       QStringLiteral("update gebruikerrechten set status = 1 where gebruikernr = 3 and onderdeelnr = 'wf11'"), code},
+      {"every code", QStringLiteral("delete from gebruikerrechten where gebruikernr = 3"),
+       QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) select 3, 'wf' || stepid, 1 from step"),
+       code},
+      {"the department's roles", QStringLiteral("delete from wfroleinstantie where instantienr = 5"),
+       QStringLiteral("insert into wfroleinstantie (wfrolenr, instantienr) values (1, 5)"),
+       "U bent niet bevoegd deze stap uit te voeren (afdeling heeft verkeerde rol)."},
+      {"view-only", gebruiker.arg(2), gebruiker.arg(type),
+       "U bent niet bevoegd deze actie uit te voeren (alleen inkijken)."},
+  };
+
+  // The dialog postpones by two weeks; the right goes before the OK when
+  // asked to.
+  int getoond = 0;
+  std::function<void()> bijOk;
+  Frame().OnTermijnDialog = [&](TfrmSetTermijn& Dialoog) {
+    ++getoond;
+    QStringList antwoorden{QStringLiteral("2"), QStringLiteral("stukken")};
+    Dialoog.OnInputQuery = [antwoorden](const QString&, const QString&, QString& Value) mutable {
+      if (antwoorden.isEmpty()) return false;
+      Value = antwoorden.takeFirst();
+      return true;
+    };
+    Dialoog.cmdVerdagenClick();
+    if (bijOk) bijOk();
+    return true;
+  };
+  // The line pressed as the toolkit delivers a click.
+  const auto druk = [this] {
+    QLabel* lijn = nullptr;
+    for (QLabel* l : Frame().GroupBox(1)->findChildren<QLabel*>())
+      if (l->property("Termijn").toBool()) lijn = l;
+    ASSERT_NE(lijn, nullptr);
+    QMouseEvent klik(QEvent::MouseButtonPress, QPointF(1, 1), lijn->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    EXPECT_NO_THROW(QApplication::sendEvent(lijn, &klik));
+  };
+  const auto staat = [this] {
+    return Text(QStringLiteral("select cast(eindtermijn as date) || ':' || (select count(*) from vlaghistorie where "
+                               "procesnr = %1) from proces where procesid = %1")
+                    .arg(FMain));
+  };
+  const QString voor = QStringLiteral("2024-04-01:0");
+  ASSERT_EQ(staat(), voor);
+  for (const TIntrekking& c : intrekkingen) {
+    for (const bool opOk : {false, true}) {
+      SCOPED_TRACE(std::string(c.Wat) + (opOk ? ", at the OK" : ", at the press"));
+      FNotes->Clear();
+      getoond = 0;
+      if (opOk)
+        bijOk = [&] { elders(c.Neem); };
+      else
+        elders(c.Neem);
+      druk();
+      bijOk = nullptr;
+      EXPECT_EQ(FNotes->Texts(), QStringList{QString::fromUtf8(c.Weigering)});
+      EXPECT_EQ(getoond, opOk ? 1 : 0);
+      EXPECT_EQ(staat(), voor);
+      EXPECT_EQ(dms.Operations(), QStringList());
+
+      elders(c.Geef);
+      FNotes->Clear();
+      druk();
+      EXPECT_EQ(FNotes->Texts(), QStringList());
+      EXPECT_EQ(staat(), QStringLiteral("2024-04-15:1"));
+      EXPECT_EQ(dms.Operations(), QStringList{QStringLiteral("updateZaak_Lk01")});
+      // Back as it was for the next case; the case system forgets.
+      Exec(termijn);
+      Exec(QStringLiteral("delete from vlaghistorie where procesnr = %1").arg(FMain));
+      ZavDatabase->CommitRetaining();
+      dms.ClearRequests();
+    }
+  }
 }
 
 }  // namespace
