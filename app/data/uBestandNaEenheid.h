@@ -36,7 +36,8 @@ enum class TBestandEffect {
   // document system holds (an upload's file, an unchanged copy at the
   // documents list's close): removed once the rows are committed, and only
   // while that row, as committed, names the file and records the system's
-  // id (EXTERNID); kept otherwise, and when the rows are taken back.
+  // id (EXTERNID), and the file still has the checksum a DOCUMENT row
+  // keeps for it; kept otherwise, and when the rows are taken back.
   Gehouden,
 };
 

@@ -600,6 +600,9 @@ TEST_F(DocumentenLijstDmsTest, TheDmsListsEveryRunningCaseInOrderAndTakesTheChos
   });
   FFrame->VergrendelDocument(*FFrame->Document(Line(QStringLiteral("brief.docx"))));
   EXPECT_FALSE(Field(QStringLiteral("externid"), id).isEmpty());
+  // The local copy goes with the commit of the row, as the button makes it.
+  EXPECT_TRUE(QFileInfo::exists(file));
+  ZavDatabase->CommitRetaining();
   EXPECT_FALSE(QFileInfo::exists(file));
   const QString bericht = dms.Body(QStringLiteral("voegZaakdocumentToe_Lk01"));
   EXPECT_TRUE(bericht.contains(QLatin1String("Behandelaar"))) << bericht.toStdString();
