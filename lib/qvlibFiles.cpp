@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -235,10 +236,37 @@ QString NextNumberedName(const QString& FileName) {
 
 bool IsSchijfVol(int Error) { return Error == ENOSPC || Error == EDQUOT; }
 
+namespace {
+
+// The nearest folder above a missing one that stands, when its disk has
+// no room left (no block or no file entry this account may take): the
+// missing folder could not be made for that reason. Empty otherwise.
+QString VolleSchijfBoven(const QString& Map) {
+  QString at = QDir::cleanPath(Map);
+  for (;;) {
+    struct statvfs schijf {};
+    if (::statvfs(QFile::encodeName(at).constData(), &schijf) == 0) {
+      // A system that counts nothing (f_blocks, f_files 0) says nothing.
+      const bool vol = (schijf.f_blocks > 0 && schijf.f_bavail == 0) || (schijf.f_files > 0 && schijf.f_favail == 0);
+      return vol ? at : QString();
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return QString();
+    const QString boven = QFileInfo(at).path();
+    if (boven == at) return QString();
+    at = boven;
+  }
+}
+
+}  // namespace
+
 QString SchrijfReden(const QString& FileName, int Error) {
   const QString map = QFileInfo(FileName).absolutePath();
   if (IsSchijfVol(Error))
     return QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.").arg(map);
+  // A folder that could not be made on a full disk is no unreachable one.
+  if ((Error == ENOENT || Error == ENOTDIR) && !QFileInfo(map).isDir())
+    if (const QString vol = VolleSchijfBoven(map); !vol.isEmpty())
+      return QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.").arg(vol);
   switch (Error) {
     case EROFS:
       return QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te maken en "

@@ -42,8 +42,8 @@ bool IsSchijfVol(int Error);
 // Why writing FileName failed, as the user reads it: in Dutch, saying what
 // to do, for a full disk ("de schijf is vol. Maak ruimte vrij in de map <its
 // folder> en probeer het opnieuw."), a read-only folder, missing rights and
-// a folder that is not there (and could not be made); else the system's
-// text.
+// a folder that is not there (and could not be made: on a disk with no
+// room left said as a full disk); else the system's text.
 QString SchrijfReden(const QString& FileName, int Error);
 // Whether SchrijfReden says the error in Dutch (not the system's text).
 bool SchrijfRedenBekend(int Error);

@@ -272,7 +272,10 @@ void EnsureSymlink(const QString& link, const QString& target) {
 }
 
 // The engine loads character sets from intl/ relative to the folder named by
-// FIREBIRD and refuses links there, so intl/ is copied (links resolved).
+// FIREBIRD and refuses links there, so intl/ is copied (links to files
+// resolved). A link to a folder is not followed: one to the folder itself
+// or above it would be copied without end, and the engine looks for no
+// folder there.
 void CopyFolder(const QString& from, const QString& to) {
   EnsureFolder(to);
   const QFileInfoList entries =
@@ -280,7 +283,7 @@ void CopyFolder(const QString& from, const QString& to) {
   for (const QFileInfo& entry : entries) {
     const QString target = to + QLatin1Char('/') + entry.fileName();
     if (entry.isDir()) {
-      CopyFolder(entry.absoluteFilePath(), target);
+      if (!entry.isSymLink()) CopyFolder(entry.absoluteFilePath(), target);
       continue;
     }
     const QString source = entry.canonicalFilePath();

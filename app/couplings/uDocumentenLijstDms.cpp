@@ -1,8 +1,5 @@
 #include "uDocumentenLijstDms.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "QvIntlist.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -230,20 +227,16 @@ QString TDocumentenLijstDms::UploadToCorsa(const TZavDocument& Document, const Q
     const bool opZaak = SettingIsJa(QStringLiteral("corsa_koppeling_op_zaak"), FGebiedID);
     result = FCorsa->AddToCorsa(Document.SubjectNr, opZaak ? Document.ZaakNr : -1, FileName, ExternID, metadata);
   }
-  QFile::remove(FileName);
   return result;
 }
 
 bool TDocumentenLijstDms::UploadToEDocs(const TZavDocument& Document, const QString& FileName, QString& ExternID) {
   if (!ExternID.isEmpty()) {
     FeDocs->UpdateDocument(FileName, ExternID);
-    QFile::remove(FileName);
     return true;
   }
   const QString zaak = modDataParent->GetExternZaakIDByZaakID(Document.ZaakNr);
-  if (!FeDocs->AddDocument(ExternID, zaak, FileName, dtBijlage, Document.Beschrijving, rvVertrouwelijk)) return false;
-  QFile::remove(FileName);
-  return true;
+  return FeDocs->AddDocument(ExternID, zaak, FileName, dtBijlage, Document.Beschrijving, rvVertrouwelijk);
 }
 
 bool TDocumentenLijstDms::UploadToZsDms(const TZavDocument& Document, const QString& FileName, QString& ExternID) {
@@ -259,17 +252,12 @@ bool TDocumentenLijstDms::UploadToZsDms(const TZavDocument& Document, const QStr
   kies.SetItemType(QStringLiteral("documenttype"));
   kies.SetAllowCancel(true);
   if (kies.ShowModal() != mrOk) return false;
-  if (!FZsDms->AddDocument(ExternID, zaak, FileName, Document.Beschrijving, auteur, Document.Naam, kies.ItemString(),
-                           Document.Datum))
-    return false;
-  QFile::remove(FileName);
-  return true;
+  return FZsDms->AddDocument(ExternID, zaak, FileName, Document.Beschrijving, auteur, Document.Naam, kies.ItemString(),
+                             Document.Datum);
 }
 
 bool TDocumentenLijstDms::UploadToVerseon(const TZavDocument& Document, const QString& FileName, QString& ExternID) {
   IVerseonDocumenten& verseon = Verseon(Document.SubjectNr);
-  const bool done = ExternID.isEmpty() ? verseon.AddDocument(ExternID, FileName, Document.ZaakNr)
-                                       : verseon.UpdateDocument(ExternID, FileName);
-  if (done) QFile::remove(FileName);
-  return done;
+  return ExternID.isEmpty() ? verseon.AddDocument(ExternID, FileName, Document.ZaakNr)
+                            : verseon.UpdateDocument(ExternID, FileName);
 }

@@ -478,7 +478,7 @@ void TfrmEDocsScreen::MoveFileToDms(int ZaakID, int RowID, const QString& FileNa
     // rollback never leaves a row pointing at nothing: asked inside a
     // screen's unit, the commit joins it and the copy waits for its commit.
     if (doDelete && !FileStillNeeded(FileName))
-      BestandNaEenheid(TBestandEffect::Weg, FileName, TNaEenheid::MetDeCommit);
+      BestandNaEenheid(TBestandEffect::Gehouden, FileName, TNaEenheid::MetDeCommit, {Tabel, RowID});
     Db().CommitRetaining();
   } catch (const std::exception& e) {
     const QString text = Fmt(QStringLiteral("Fout bij uploaden van document %s naar %s. Originele foutmelding: %s"),

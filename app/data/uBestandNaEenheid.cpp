@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 
+#include "qvdblib.h"
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uLog.h"
@@ -30,8 +33,44 @@ bool Verwijder(const QString& Pad) {
   return false;
 }
 
+// The file's MD5 as the rows record it; empty when it cannot be read.
+QString Md5(const QString& Pad) {
+  QFile file(Pad);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  if (!hash.addData(&file)) return QString();
+  return QString::fromLatin1(hash.result().toHex());
+}
+
+// Whether the committed row names the file Pad and records the id the
+// document system gave it, and, where the row keeps a checksum, the file
+// is still what was sent (an edit since is the user's only copy). Read
+// apart from the pending work: only what is committed counts. A row that
+// cannot be read holds nothing.
+bool DoorSysteemGehouden(const QString& Pad, const TGehoudenRij& Rij) {
+  static const QRegularExpression naam(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  if (Rij.ID < 0 || !naam.match(Rij.Tabel).hasMatch()) return false;
+  const bool document = Rij.Tabel.compare(QLatin1String("DOCUMENT"), Qt::CaseInsensitive) == 0;
+  try {
+    TDataSetPtr q = ZavDatabase->OpenQueryApart(Fmt(QStringLiteral("select pad, externid%s from %s where %sid = %d"),
+                                                    document ? QStringLiteral(", md5checksum") : QString(), Rij.Tabel,
+                                                    Rij.Tabel, Rij.ID));
+    if (q->Eof() || FieldText(*q, QStringLiteral("EXTERNID")).trimmed().isEmpty()) return false;
+    QString pad = FieldText(*q, QStringLiteral("PAD"));
+    pad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (pad.mid(pad.lastIndexOf(QLatin1Char('/')) + 1).compare(QFileInfo(Pad).fileName(), Qt::CaseInsensitive) != 0)
+      return false;
+    const QString md5 = document ? FieldText(*q, QStringLiteral("MD5CHECKSUM")).trimmed() : QString();
+    return md5.isEmpty() || Md5(Pad).compare(md5, Qt::CaseInsensitive) == 0;
+  } catch (...) {
+    Log(ltError, Fmt(QStringLiteral("Could not read %s %d: %s"), Rij.Tabel, Rij.ID,
+                     ExceptionMessage(std::current_exception())));
+    return false;
+  }
+}
+
 // The rows are stored: the effect happens.
-bool Vastgelegd(TBestandEffect Effect, const QString& Pad) {
+bool Vastgelegd(TBestandEffect Effect, const QString& Pad, const TGehoudenRij& Rij) {
   switch (Effect) {
     case TBestandEffect::Notitie:
       TryDeleteFile(Pad);
@@ -44,6 +83,12 @@ bool Vastgelegd(TBestandEffect Effect, const QString& Pad) {
       return Verwijder(Pad);
     case TBestandEffect::Weg:
       return Verwijder(Pad);
+    case TBestandEffect::Gehouden:
+      if (DoorSysteemGehouden(Pad, Rij)) return Verwijder(Pad);
+      Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: no committed row of %s %d records that the document system "
+                                          "holds it."),
+                           Pad, Rij.Tabel, Rij.ID));
+      return true;
   }
   return true;
 }
@@ -79,11 +124,11 @@ void NotitieTerug(const QString& Notitie) {
 
 }  // namespace
 
-bool BestandNaEenheid(TBestandEffect Effect, const QString& Pad, TNaEenheid Wanneer) {
+bool BestandNaEenheid(TBestandEffect Effect, const QString& Pad, TNaEenheid Wanneer, const TGehoudenRij& Rij) {
   if (Pad.isEmpty()) return true;
-  if (Wanneer == TNaEenheid::NaEigenCommit && !UnitOpen(*ZavDatabase)) return Vastgelegd(Effect, Pad);
+  if (Wanneer == TNaEenheid::NaEigenCommit && !UnitOpen(*ZavDatabase)) return Vastgelegd(Effect, Pad, Rij);
   std::function<void()> terug;
   if (Effect == TBestandEffect::Notitie) terug = [Pad] { NotitieTerug(Pad); };
-  ZavDatabase->RunAfterCommit([Effect, Pad] { Vastgelegd(Effect, Pad); }, std::move(terug));
+  ZavDatabase->RunAfterCommit([Effect, Pad, Rij] { Vastgelegd(Effect, Pad, Rij); }, std::move(terug));
   return true;
 }

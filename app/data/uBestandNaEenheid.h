@@ -2,8 +2,8 @@
 // What becomes of a file when the unit its rows are written in ends: the
 // one place every road passes that removes a file, or lets go of a store's
 // note, because of rows (a copy made, a source cut, a letter's file
-// removed, a note let go, a conversion's original removed, an upload's
-// local copy dropped, a deleted subject's folder).
+// removed, a note let go, a conversion's original removed, the local copy
+// of a document the coupled system holds, a deleted subject's folder).
 //
 // Inside another screen's unit the effect waits for the outermost commit,
 // and that unit's cancel (or any rollback that takes the rows back) undoes
@@ -29,10 +29,23 @@ enum class TBestandEffect {
   // delete is taken back.
   Vervallen,
   // Pad is a file or folder the rows no longer need (a source cut, a
-  // conversion's original, an upload's local copy, a deleted subject's
-  // folder): removed once the rows are committed; kept when they are taken
-  // back.
+  // conversion's original, a deleted subject's folder): removed once the
+  // rows are committed; kept when they are taken back.
   Weg,
+  // Pad is the local copy of the document of row Rij, which the coupled
+  // document system holds (an upload's file, an unchanged copy at the
+  // documents list's close): removed once the rows are committed, and only
+  // while that row, as committed, names the file and records the system's
+  // id (EXTERNID), and the file still has the checksum a DOCUMENT row
+  // keeps for it; kept otherwise, and when the rows are taken back.
+  Gehouden,
+};
+
+// The row of a document the coupled system holds: its table (whose key is
+// "<table>ID", whose file is in PAD) and its key.
+struct TGehoudenRij {
+  QString Tabel;
+  int ID = -1;
 };
 
 // When the road asks.
@@ -46,7 +59,8 @@ enum class TNaEenheid {
   MetDeCommit,
 };
 
-// Decides Effect on Pad as above. False only when an effect that happened
-// now did not succeed (the file could not be removed); what waits, and what
-// fails later, is logged.
-bool BestandNaEenheid(TBestandEffect Effect, const QString& Pad, TNaEenheid Wanneer);
+// Decides Effect on Pad as above (Rij only for Gehouden). False only when
+// an effect that happened now did not succeed (the file could not be
+// removed); a file kept by the rule, what waits, and what fails later, is
+// logged.
+bool BestandNaEenheid(TBestandEffect Effect, const QString& Pad, TNaEenheid Wanneer, const TGehoudenRij& Rij = {});

@@ -1,5 +1,10 @@
 #include "uZavUtil.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -288,10 +293,18 @@ bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked) {
   if (QFile::remove(FileName)) return true;
   if (RenameWhenLocked) {
     const QString suffix = info.suffix();
-    const QString oldName =
+    const QString base =
         (suffix.isEmpty() ? FileName : FileName.left(FileName.size() - suffix.size() - 1)) + QStringLiteral(".old");
-    QFile::remove(oldName);
-    QFile::rename(FileName, oldName);
+    // The first free name: what stands at "<name>.old" may be the user's
+    // own file, never replaced, also when it appears meanwhile.
+    const QByteArray from = QFile::encodeName(FileName);
+    for (int n = 0; n < 1000; ++n) {
+      const QString oldName = n == 0 ? base : base + QString::number(n);
+      if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(oldName).constData(),
+                      RENAME_NOREPLACE) == 0 ||
+          errno != EEXIST)
+        break;
+    }
   }
   return false;
 }

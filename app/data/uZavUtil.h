@@ -104,7 +104,9 @@ bool CopyFileWithMessage(const QString& Source, const QString& Destination);
 // empty after showing the reason in an error dialog.
 QString CopyFileToFreeNameWithMessage(const QString& Source, const QString& Destination);
 // True when the file does not exist or is deleted. Otherwise false; with
-// RenameWhenLocked the file is first moved to the name with extension ".old".
+// RenameWhenLocked the file is first moved to the first free name of
+// "<name>.old", "<name>.old1", ... ("<name>" without its extension); what
+// stands at such a name is never replaced.
 bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked);
 // The file's content in Base64 (no line breaks). Raises Exception when the
 // file cannot be opened.

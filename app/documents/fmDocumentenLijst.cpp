@@ -30,6 +30,7 @@
 #include "qvlib.h"
 #include "qvlibFiles.h"
 #include "uActieRechten.h"
+#include "uBestandNaEenheid.h"
 #include "uDossierDocumentSysteem.h"
 #include "uInlog.h"
 #include "uKiesItem.h"
@@ -182,7 +183,9 @@ TsfmDocumentenLijst::TsfmDocumentenLijst(QWidget* parent) : QWidget(parent) {
   lblHintForCmdOpenZaak->setObjectName(QStringLiteral("lblHintForCmdOpenZaak"));
   lblHintForCmdOpenZaak->setToolTip(QStringLiteral("Zaak ..."));
   lblHintForCmdOpenZaak->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  lblHintForCmdOpenZaak->hide();
   cmdOpenZaak->hide();
+  cmdOpenZaak->installEventFilter(this);
 
   pmnuDocSource = new QMenu(this);
   pmnuFolder = pmnuDocSource->addAction(QStringLiteral("Open Windowsmap"));
@@ -404,7 +407,7 @@ void TsfmDocumentenLijst::UpdateUI() {
   for (QPushButton* b : {cmdRemoveDocument, cmdDocVergrendelen, cmdDocVrijgeven, cmdStatusMail}) b->setEnabled(false);
   cmd2Pdf->setVisible(modData->DebugMode());
   cmd2Pdf->setEnabled(modData->DebugMode());
-  lblHintForCmdOpenZaak->setGeometry(cmdOpenZaak->geometry());
+  PlaatsHintOpenZaak();
   pnlDocumenten->setVisible(FToonAanvraagInfo && !FStatischArchief);
   FToonExtern = modDataParent->HeeftExternZaaksysteem(FHuidigGebied, FZaaksysteem);
   lstvDocumenten->setColumnHidden(colExtern, !FToonExtern);
@@ -429,8 +432,10 @@ void TsfmDocumentenLijst::DeleteUnchangedLocalCopies() {
     const QString local = FLocalDir + FilePart(pad);
     const QString file = QFileInfo::exists(local) ? local : NativePath(pad);
     const QString md5 = FieldText(*q, QStringLiteral("MD5CHECKSUM"));
+    // Unchanged is not enough: only a copy of what the system holds goes.
     if (!md5.isEmpty() && QFileInfo::exists(file) && modDataParent->GetMD5(file).compare(md5, Qt::CaseInsensitive) == 0)
-      QFile::remove(file);
+      BestandNaEenheid(TBestandEffect::Gehouden, file, TNaEenheid::NaEigenCommit,
+                       {QStringLiteral("DOCUMENT"), FieldIntDef(*q, QStringLiteral("DOCUMENTID"), -1)});
   }
 }
 
@@ -852,6 +857,36 @@ void TsfmDocumentenLijst::lstvDocumentenColumnClick(int Column) {
   UpdateUI();
 }
 
+bool TsfmDocumentenLijst::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == cmdOpenZaak) {
+    switch (Event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::ShowToParent:
+      case QEvent::HideToParent:
+      case QEvent::EnabledChange:
+      case QEvent::ToolTipChange:
+        PlaatsHintOpenZaak();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TsfmDocumentenLijst::PlaatsHintOpenZaak() {
+  // Only over its own button, where that is laid out, and only while that
+  // is disabled: anywhere else the label takes the clicks of other buttons,
+  // over an enabled button its own.
+  const bool over = cmdOpenZaak->isVisibleTo(pnlDocumenten) && !cmdOpenZaak->isEnabled();
+  lblHintForCmdOpenZaak->setGeometry(cmdOpenZaak->geometry());
+  lblHintForCmdOpenZaak->setVisible(over);
+  if (over) lblHintForCmdOpenZaak->raise();
+}
+
 void TsfmDocumentenLijst::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   FrameResize();
@@ -910,6 +945,9 @@ void TsfmDocumentenLijst::VergrendelDocument(TZavDocument& Document) {
   const QString md5 = modDataParent->GetMD5(file);
   QString externID;
   if (AnyCoupling()) {
+    // The row is held before the upload: refused after it, the system's
+    // copy would be recorded nowhere and come back as a second row.
+    HoudRijVast(Document);
     // An upload that did not take place leaves the row as it was: stored
     // with its checksum it would count as safe in the system.
     if (!DocumentSysteem().Upload(Document, file, externID)) return;
@@ -918,6 +956,23 @@ void TsfmDocumentenLijst::VergrendelDocument(TZavDocument& Document) {
   }
   ZavDatabase->ExecuteSQLStatement(Fmt("UPDATE DOCUMENT SET EXTERNID = '%s', MD5CHECKSUM = '%s' WHERE DOCUMENTID = %d ",
                                        SqlEscape(externID), SqlEscape(md5), Document.DocumentID));
+  // The local copy goes once the row recording the system's id is committed.
+  if (AnyCoupling())
+    BestandNaEenheid(TBestandEffect::Gehouden, file, TNaEenheid::MetDeCommit,
+                     {QStringLiteral("DOCUMENT"), Document.DocumentID});
+}
+
+void TsfmDocumentenLijst::HoudRijVast(const TZavDocument& Document) {
+  try {
+    ZavDatabase->ExecuteSQLStatement(
+        Fmt("UPDATE DOCUMENT SET EXTERNID = EXTERNID WHERE DOCUMENTID = %d", Document.DocumentID));
+  } catch (const EDatabaseRecordInUse&) {
+    throw Exception(Fmt("Het document '%s' wordt op een andere werkplek gewijzigd; er is niets ge\u00fcpload. Probeer "
+                        "het later opnieuw.",
+                        Document.Naam));
+  }
+  if (ZavDatabase->GetInteger(Fmt("SELECT COUNT(*) FROM DOCUMENT WHERE DOCUMENTID = %d", Document.DocumentID), 0) == 0)
+    throw Exception(Fmt("Het document '%s' bestaat niet meer; er is niets ge\u00fcpload.", Document.Naam));
 }
 
 void TsfmDocumentenLijst::GeefDocumentVrij(int DocumentID, const QString& FileName) {
@@ -926,7 +981,7 @@ void TsfmDocumentenLijst::GeefDocumentVrij(int DocumentID, const QString& FileNa
   const QString local = FLocalDir + FilePart(FileName);
   const QString file = QFileInfo::exists(local) ? local : NativePath(FileName);
   if (AnyCoupling()) {
-    QFile::remove(file);
+    BestandNaEenheid(TBestandEffect::Gehouden, file, TNaEenheid::NaEigenCommit, {QStringLiteral("DOCUMENT"), DocumentID});
     return;
   }
   if (!QFileInfo::exists(file)) throw Exception(QStringLiteral("kan bestand niet vinden!"));
@@ -1175,7 +1230,10 @@ void TsfmDocumentenLijst::cmd2PdfClick() {
 void TsfmDocumentenLijst::UpdateOpenZaakButton() {
   if (cmdOpenZaak->isHidden()) return;
   FExternZaakNr.clear();
-  auto hint = [this](const QString& text) { lblHintForCmdOpenZaak->setToolTip(text); };
+  auto hint = [this](const QString& text) {
+    lblHintForCmdOpenZaak->setToolTip(text);
+    cmdOpenZaak->setToolTip(text);
+  };
   int zaak = -1;
   if (cbxDocumentProces->currentIndex() < 0) {
     if (cbxDocumentProces->count() >= 2) {

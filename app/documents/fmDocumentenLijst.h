@@ -105,6 +105,8 @@ class TsfmDocumentenLijst : public QWidget {
   // The document's file; with ZoekExtern fetched from the coupled system
   // when the rules ask for it. Raises when there is none.
   QString GetFileName(TZavDocument& Document, bool ZoekExtern);
+  // Locked, or with a coupling uploaded: the row records the checksum and
+  // the system's id; the local copy goes once that row is committed.
   void VergrendelDocument(TZavDocument& Document);
   void GeefDocumentVrij(int DocumentID, const QString& FileName);
   void UpdateOpenZaakButton();
@@ -148,6 +150,8 @@ class TsfmDocumentenLijst : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Keeps the hint label of "Open zaak" with its button.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void FillProduktTypes();
@@ -186,6 +190,10 @@ class TsfmDocumentenLijst : public QWidget {
   bool WachtOpEenheid(void (TsfmDocumentenLijst::*Stap)());
   void ToonZsDmsVoortgang();
   void DeleteUnchangedLocalCopies();
+  // Takes the document's row for this transaction before an upload; raises
+  // in Dutch when another workstation holds it or it is gone.
+  void HoudRijVast(const TZavDocument& Document);
+  void PlaatsHintOpenZaak();
   QList<QTreeWidgetItem*> SelectedLines() const;
   // Runs an event handler: an error goes to the program's handler.
   void Run(void (TsfmDocumentenLijst::*Handler)());

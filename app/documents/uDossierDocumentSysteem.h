@@ -23,8 +23,9 @@ class IDossierDocumentSysteem {
   // Fetches the document's current content to FileName and returns the path
   // to open: FileName, or the document's link where the system gives links.
   virtual QString GetFile(const TZavDocument& Document, const QString& FileName) = 0;
-  // Sends the file as the document's current version and removes the local
-  // file when the system took it. True with the external id to store in
+  // Sends the file as the document's current version; the local file stays
+  // for the list, to go once the row records the id. True with the external
+  // id to store in
   // ExternID: the document's own for a new version, the new one after a
   // first upload. False when nothing was uploaded (a choice cancelled, an
   // upload the system refused): nothing is to be stored then.

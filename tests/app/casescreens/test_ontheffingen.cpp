@@ -193,6 +193,28 @@ TEST_F(OntheffingenTest, DeletesAfterTheQuestionCommittedOnTheDossier) {
   EXPECT_EQ(FFrame->lstvOntheffingen->topLevelItemCount(), 0);
 }
 
+// An exemption deleted on its own undecided case takes the case along; one
+// whose case another exemption still names leaves it.
+TEST_F(OntheffingenTest, AnExemptionDeletedTakesItsOwnUndecidedCaseAlong) {
+  const int terras = AddType(QStringLiteral("Terras"));
+  for (const bool tweede : {false, true}) {
+    SCOPED_TRACE(tweede ? "with a second exemption" : "alone");
+    const int zaak = AddZaak(FSubject, QStringLiteral("ONT-1"));
+    AddOntheffing(FSubject, terras, zaak, QStringLiteral("a"));
+    if (tweede) AddOntheffing(FSubject, terras, zaak, QStringLiteral("b"));
+    ZavDatabase->CommitRetaining();
+    FFrame->UpdateUI(false);
+    Kies(0);
+    FNotes->Answer(mrYes);
+    FFrame->cmdVerwijderenClick();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ontheffing")), tweede ? 1 : 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), tweede ? 1 : 0);
+    Exec(QStringLiteral("delete from ontheffing"));
+    Exec(QStringLiteral("delete from zaak"));
+    ZavDatabase->CommitRetaining();
+  }
+}
+
 // The delete reads the user's code for the list when "Ja" is pressed:
 // withdrawn on another workstation while the question is open, the
 // exemption stays; given back, the next press deletes it.

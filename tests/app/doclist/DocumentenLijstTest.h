@@ -83,7 +83,6 @@ class TFakeDocumentSysteem : public IDossierDocumentSysteem {
   }
   bool Upload(const TZavDocument& Document, const QString& FileName, QString& ExternID) override {
     FCalls.append(QStringLiteral("Upload(%1)").arg(Document.DocumentID));
-    QFile::remove(FileName);
     ExternID = QStringLiteral("ext-%1").arg(Document.DocumentID);
     return true;
   }

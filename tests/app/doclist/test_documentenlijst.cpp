@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include "uMailTransport.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "dmOutlookKoppeling.h"
 #include "fmDocumentenLijst.h"
@@ -484,6 +487,37 @@ TEST_F(DocumentenLijstTest, UploadAndClearWithACoupling) {
   EXPECT_EQ(FSystemCalls, QStringList{QStringLiteral("GetFile(%1)").arg(id)});
 }
 
+// A document deleted on its own undecided case takes the case along, and
+// the log says so; one whose case another document still names leaves it.
+TEST_F(DocumentenLijstTest, ADocumentDeletedTakesItsOwnUndecidedCaseAlong) {
+  File("weg.rtf");
+  for (const bool tweede : {false, true}) {
+    SCOPED_TRACE(tweede ? "with a second document" : "alone");
+    const int zaak = ZavDatabase->GetAnyID("GEN_ZAAKID");
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (%1, %2, 1, "
+                        "'DOC-3')")
+             .arg(zaak)
+             .arg(FSubject));
+    Doc("weg.rtf", QString(), -999, zaak);
+    if (tweede) Doc("blijft.rtf", QString(), -999, zaak);
+    ZavDatabase->CommitRetaining();
+    Show();
+    Select({"weg.rtf"});
+    testsupport::TLogCapture log;
+    FNotes->Answer(mrYes);
+    FFrame->cmdRemoveDocument->click();
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where naam = 'weg.rtf'")), 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), tweede ? 1 : 0);
+    EXPECT_EQ(log.Contains(QStringLiteral("Zaak DOC-3 (zaakid %1), zonder besluit, is met de laatste rij die haar "
+                                          "noemde verwijderd.")
+                               .arg(zaak)),
+              !tweede);
+    Exec(QStringLiteral("delete from document"));
+    Exec(QStringLiteral("delete from zaak"));
+    ZavDatabase->CommitRetaining();
+  }
+}
+
 TEST_F(DocumentenLijstTest, RemoveKeepsTheFileAndTheFolderIsForAdministrators) {
   const QString path = File("weg.rtf");
   Doc("weg.rtf");
@@ -606,6 +640,55 @@ TEST_F(DocumentenLijstTest, OpenZaakFillsTheAddressOrSaysWhatIsMissing) {
   Show();
   EXPECT_EQ(FFrame->lblHintForCmdOpenZaak->toolTip(), "Meerdere lopende zaken gevonden");
   EXPECT_FALSE(FFrame->cmdOpenZaak->isEnabled());
+}
+
+// Every button the list shows enabled takes a mouse click at its centre, as
+// a user gives it: the hint label of "Open zaak" lies over that button only
+// where it is shown and disabled, never over "Toevoegen" while the button
+// is hidden and never laid out.
+TEST_F(DocumentenLijstTest, EveryEnabledButtonTakesAMouseClickAtItsCentre) {
+  SetSetting("zsdms_externe_leverancier", "Decos");
+  File("brief.rtf");
+  Doc("brief.rtf");
+  FFrame->show();
+  // Only whether the click arrives is asked here, not what the buttons do.
+  for (QPushButton* knop : FFrame->pnlDocumenten->findChildren<QPushButton*>())
+    QObject::disconnect(knop, &QPushButton::clicked, FFrame.get(), nullptr);
+  const struct {
+    const char* Naam;
+    const char* Dms;
+    QString Zaak;
+  } gevallen[] = {{"Open zaak hidden", "nee", {}}, {"Open zaak without a case", "ja", {}}, {"Open zaak", "ja", "Z-7"}};
+  for (const auto& geval : gevallen) {
+    SCOPED_TRACE(geval.Naam);
+    SetSetting("zsdms_externe_service_aan", geval.Dms);
+    if (!geval.Zaak.isEmpty())
+      Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, externezaaksleutel) values (%1, %2, 1, %3)")
+               .arg(ZavDatabase->GetAnyID("GEN_ZAAKID"))
+               .arg(FSubject)
+               .arg(Lit(geval.Zaak)));
+    Show();
+    Select({"brief.rtf"});
+    QApplication::processEvents();
+    int geklikt = 0;
+    for (QPushButton* knop : FFrame->pnlDocumenten->findChildren<QPushButton*>()) {
+      const QPoint midden = knop->mapTo(FFrame.get(), knop->rect().center());
+      QWidget* daar = FFrame->childAt(midden);
+      ASSERT_NE(daar, nullptr) << knop->text().toStdString();
+      if (!knop->isVisible() || !knop->isEnabled()) {
+        // A disabled "Open zaak" has its hint over it.
+        if (knop == FFrame->cmdOpenZaak && knop->isVisible()) EXPECT_EQ(daar, FFrame->lblHintForCmdOpenZaak);
+        continue;
+      }
+      QSignalSpy klik(knop, &QPushButton::clicked);
+      QTest::mouseClick(daar, Qt::LeftButton, {}, daar->mapFrom(FFrame.get(), midden));
+      EXPECT_EQ(klik.count(), 1) << knop->text().toStdString() << " caught by "
+                                 << daar->objectName().toStdString();
+      ++geklikt;
+    }
+    EXPECT_GE(geklikt, 3);
+    EXPECT_EQ(FFrame->cmdOpenZaak->isVisible() && FFrame->cmdOpenZaak->isEnabled(), !geval.Zaak.isEmpty());
+  }
 }
 
 TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever) {

@@ -182,6 +182,23 @@ TEST_F(DocumentenLijstDmsTest, TheStoreDocumentsTheDossierDoesNotKnowAreRegister
   EXPECT_EQ(FFrame->lstvDocumenten->topLevelItemCount(), 2);
 }
 
+// The ids the dossier knows, each once: one its documents and its
+// companies' snapshots both name is listed once, as is one two documents
+// name.
+TEST_F(DocumentenLijstDmsTest, TheKnownIdsAreListedOnceEach) {
+  const int een = Doc(QStringLiteral("een.pdf"));
+  const int twee = Doc(QStringLiteral("twee.pdf"));
+  Doc(QStringLiteral("zonder.pdf"));
+  Exec(QStringLiteral("update document set externid = 'E1' where documentid in (%1, %2)").arg(een).arg(twee));
+  const int bedrijf = AddBedrijf(FSubject);
+  Exec(QStringLiteral("insert into ges_bedrijf (ges_bedrijfid, bedrijfnr) values (31, %1)").arg(bedrijf));
+  Exec(QStringLiteral("insert into ges_document (ges_documentid, ges_bedrijfnr, naam, pad, externid) values (5, 31, "
+                      "'een.pdf', 'een.pdf', 'E1')"));
+  Exec(QStringLiteral("insert into ges_document (ges_documentid, ges_bedrijfnr, naam, pad, externid) values (6, 31, "
+                      "'oud.pdf', 'oud.pdf', 'E2')"));
+  EXPECT_EQ(TDocumentenLijstDms::BekendeIds(FSubject), (QStringList{QStringLiteral("E1"), QStringLiteral("E2")}));
+}
+
 TEST_F(DocumentenLijstDmsTest, CorsaIsAskedPerCaseOrSubjectAndVerseonKeepsItsPairs) {
   const int zaak = Zaak(QString());
   const int bekend = Doc(QStringLiteral("twee.pdf"));
@@ -376,6 +393,35 @@ TEST_F(DocumentenLijstDmsTest, AStoreThatGivesNoIdForAnUploadLeavesTheDocumentLo
   }
 }
 
+// Another workstation holds the document's row: nothing is uploaded, the
+// local file stays, and the next build finds no copy of the store's to
+// register as a second row.
+TEST_F(DocumentenLijstDmsTest, AnUploadWhoseRowIsHeldElsewhereKeepsTheLocalFileAndLeavesOneRow) {
+  Koppel("edocs_koppeling");
+  Zaak(QStringLiteral("ZAV.2024.001"));
+  const QString file = File(QStringLiteral("brief.docx"), "brief");
+  const int id = Doc(QStringLiteral("brief.docx"));
+  ZavDatabase->CommitRetaining();
+  Show();
+  Select({QStringLiteral("brief.docx")});
+  {
+    auto elders = FDb->Connect(QStringLiteral("otherUser"));
+    elders->ExecuteSQLStatement(
+        QStringLiteral("update document set beschrijving = 'elders' where documentid = %1").arg(id));
+    EXPECT_EQ(couplingtest::RaisedMessage([&] { FFrame->cmdDocVergrendelenClick(); }),
+              QStringLiteral("Het document 'brief.docx' wordt op een andere werkplek gewijzigd; er is niets "
+                             "ge\u00fcpload. Probeer het later opnieuw."));
+    elders->CommitRetaining();
+    elders->DisConnect();
+  }
+  ZavDatabase->CommitRetaining();
+  EXPECT_TRUE(QFileInfo::exists(file));
+  Show();
+  EXPECT_EQ(Count(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject)), 1);
+  EXPECT_EQ(Field(QStringLiteral("externid"), id), QString());
+  EXPECT_EQ(StatusOf(QStringLiteral("brief.docx")), QStringLiteral("Lokaal"));
+}
+
 TEST_F(DocumentenLijstDmsTest, TheDmsRefusesAStoredDocumentOrACaseWithoutKeyAndLetsTheTypeBeChosen) {
   Koppel("zsdms_externe_service_aan");
   SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));
@@ -435,6 +481,32 @@ TEST_F(DocumentenLijstDmsTest, CorsaGetsTheMetadataPerCaseOrSubject) {
 
 // --- Release and closing ---------------------------------------------------------------------
 
+// A document locked before Corsa or Verseon was switched on has a checksum
+// and no id of the system: neither the list's close nor "Lokaal verw."
+// removes its only file, while an unchanged copy of what the system holds
+// goes at the close.
+TEST_F(DocumentenLijstDmsTest, ALockedDocumentWithoutAnIdKeepsItsFileThroughTheListsClose) {
+  for (const char* koppeling : {"corsa_koppeling", "verseon_koppeling"}) {
+    SCOPED_TRACE(koppeling);
+    Koppel(koppeling);
+    const QString eigen = File(QStringLiteral("eigen.pdf"), "alleen hier");
+    const QString kopie = File(QStringLiteral("kopie.pdf"), "ook in het systeem");
+    const int eigenId = Doc(QStringLiteral("eigen.pdf"), FParent->GetMD5(eigen), -1);
+    const int kopieId = Doc(QStringLiteral("kopie.pdf"), FParent->GetMD5(kopie), -1);
+    Exec(QStringLiteral("update document set externid = 'X1' where documentid = %1").arg(kopieId));
+    ZavDatabase->CommitRetaining();
+    Show();
+    FFrame->GeefDocumentVrij(eigenId, QStringLiteral("eigen.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(eigen));
+    FFrame->Finalize();
+    EXPECT_TRUE(QFileInfo::exists(eigen));
+    EXPECT_FALSE(QFileInfo::exists(kopie));
+    FFrame->Initialize();
+    Exec(QStringLiteral("delete from document"));
+    ZavDatabase->CommitRetaining();
+  }
+}
+
 TEST_F(DocumentenLijstDmsTest, ReleaseDeletesTheLocalCopyAndFinalizeTheUnchangedOnes) {
   Koppel("verseon_koppeling");
   const QString kopie = File(QStringLiteral("mail.txt"), "mail");
@@ -446,6 +518,7 @@ TEST_F(DocumentenLijstDmsTest, ReleaseDeletesTheLocalCopyAndFinalizeTheUnchanged
   const QString vrijMd5 = FParent->GetMD5(vrij);
   const int release = Doc(QStringLiteral("vrij.pdf"), vrijMd5, -1);
   Exec(QStringLiteral("update document set externid = 'V1' where documentid in (%1, %2)").arg(mail).arg(release));
+  ZavDatabase->CommitRetaining();
   const QString elders = QDir::current().filePath(QStringLiteral("mail.txt"));
   ASSERT_FALSE(QFileInfo::exists(elders));
   Show();
@@ -527,6 +600,9 @@ TEST_F(DocumentenLijstDmsTest, TheDmsListsEveryRunningCaseInOrderAndTakesTheChos
   });
   FFrame->VergrendelDocument(*FFrame->Document(Line(QStringLiteral("brief.docx"))));
   EXPECT_FALSE(Field(QStringLiteral("externid"), id).isEmpty());
+  // The local copy goes with the commit of the row, as the button makes it.
+  EXPECT_TRUE(QFileInfo::exists(file));
+  ZavDatabase->CommitRetaining();
   EXPECT_FALSE(QFileInfo::exists(file));
   const QString bericht = dms.Body(QStringLiteral("voegZaakdocumentToe_Lk01"));
   EXPECT_TRUE(bericht.contains(QLatin1String("Behandelaar"))) << bericht.toStdString();

@@ -368,6 +368,33 @@ TEST_F(VerwijderenVastgelegdTest, AConfirmedDeleteIsCommittedAtThePressAndARefus
   }
 }
 
+// A fee deleted on its own undecided case takes the case along; one whose
+// case another fee still names leaves it.
+TEST_F(VerwijderenVastgelegdTest, AFeeDeletedTakesItsOwnUndecidedCaseAlong) {
+  for (const bool tweede : {false, true}) {
+    SCOPED_TRACE(tweede ? "with a second fee" : "alone");
+    const int zaak = ZavDatabase->GetAnyID(QStringLiteral("GEN_ZAAKID"));
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, registratienummer) values (%1, %2, 1, "
+                        "'LEG-1')")
+             .arg(zaak)
+             .arg(FPersoonSubject));
+    if (tweede)
+      Rij("GEN_LEGESID", QStringLiteral("insert into leges (legesid, subjectnr, produkttypenr, soortleges, periodestart, "
+                                        "waarde) values (%1, %2, 1, 1, '2024-02-01', 500)"),
+          FPersoonSubject);
+    const TScherm scherm = PersoonLeges();
+    Exec(QStringLiteral("update leges set zaaknr = %1 where subjectnr = %2").arg(zaak).arg(FPersoonSubject));
+    ZavDatabase->CommitRetaining();
+    EXPECT_EQ(Fout(scherm.Druk), QString());
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from leges where subjectnr = %1").arg(FPersoonSubject)),
+              tweede ? 1 : 0);
+    EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), tweede ? 1 : 0);
+    Exec(QStringLiteral("delete from leges"));
+    Exec(QStringLiteral("delete from zaak"));
+    ZavDatabase->CommitRetaining();
+  }
+}
+
 TEST_F(VerwijderenVastgelegdTest, EveryRoadThatCommitsJoinsAnotherScreensOpenUnit) {
   using T = VerwijderenVastgelegdTest;
   const struct {

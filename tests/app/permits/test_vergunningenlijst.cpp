@@ -210,6 +210,34 @@ TEST_F(VergunningenLijstTest, DeletingAskAndKeepsTheCase) {
   EXPECT_EQ(Lijst()->topLevelItemCount(), 0);
 }
 
+// A row deleted on its own undecided case takes the case along: an annex
+// its own; a permit its own and its annexes' own.
+TEST_F(VergunningenLijstTest, DeletingTakesTheRowsOwnUndecidedCasesAlong) {
+  const int zaak = AddZaak(FSubject, QStringLiteral("Z1"));
+  const int eerste = AddZaak(FSubject, QStringLiteral("Z2"));
+  const int tweede = AddZaak(FSubject, QStringLiteral("Z3"));
+  AddVergunning(FSubject, 1, zaak, QString());
+  AddAanhangsel(eerste, zaak, 1);
+  AddAanhangsel(tweede, zaak, 2);
+  ZavDatabase->CommitRetaining();
+  FFrame->UpdateUI(false);
+  const auto bestaat = [this](int Zaak) {
+    return CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(Zaak));
+  };
+
+  Kies(1);
+  FNotes->Answer(mrYes);
+  FFrame->cmdVerwijderenClick();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from aanhangsel")), 1);
+  EXPECT_EQ(bestaat(zaak) + bestaat(eerste) + bestaat(tweede), 2);
+
+  Kies(0);
+  FNotes->Answer(mrYes);
+  FFrame->cmdVerwijderenClick();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from vergunning")), 0);
+  EXPECT_EQ(bestaat(zaak) + bestaat(eerste) + bestaat(tweede), 0);
+}
+
 // Deleting a permit or an annex reads "alleen_vrg_vegen_adm" again when
 // "Ja" is pressed: set on another workstation while the question was open,
 // the row stays; set back, the next press deletes it.

@@ -32,6 +32,7 @@
 #include "dmCorsaKoppeling.h"
 #include "dmData.h"
 #include "dmHandhaving.h"
+#include "fmDocumentenLijst.h"
 #include "fmBeschrijvingDocumentLijst.h"
 #include "fmVergunning.h"
 #include "qvdblib.h"
@@ -97,7 +98,7 @@ const QMap<QString, TElders>& Elders() {
       {"app/data/uOpslagNotitie.cpp",
        {19, "the notes' own writing and deciding, their claims, and a copy no row came for"}},
       {"app/data/uZavFirstStart.cpp", {7, "the database file made at the first start"}},
-      {"app/data/uZavUtil.cpp", {6, "the helpers the one place calls, a log file's rotation, a copy's target"}},
+      {"app/data/uZavUtil.cpp", {5, "the helpers the one place calls, a log file's rotation, a copy's target"}},
       {"app/data/dmDataDocumenten.cpp",
        {6, "the fill's temporary files, the notes of stores left undecided, what its unit made once undone"}},
       {"app/dossier/fmBedrijfStappenMotor.cpp", {1, "the saved case of a reload once read"}},
@@ -106,7 +107,6 @@ const QMap<QString, TElders>& Elders() {
       {"app/shell/uInformatie.cpp", {1, "a converted copy of an information form beside its source"}},
       {"app/shell/uMain.cpp", {3, "the per-user folder of fetched documents, a message handled, the help file's copy"}},
       {"app/couplings/uCorsaKoppeling.cpp", {5, "a download into its temporary name"}},
-      {"app/couplings/uDocumentenLijstDms.cpp", {5, "a fetched document's temporary copy"}},
       {"app/couplings/uExternDocument.cpp",
        {5, "the claim its own failure undid, the temporary content once copied, a claim left undecided, the hold "
            "on a claim's note until its unit ends"}},
@@ -115,8 +115,6 @@ const QMap<QString, TElders>& Elders() {
       {"app/couplings/uVerseon.cpp", {4, "a download into its temporary name, a fetched temporary copy"}},
       {"app/couplings/uZsDmsZaakDocumenten.cpp", {1, "a copy that could not be written whole"}},
       {"app/couplings/ueDocsClient.cpp", {3, "a download into its temporary name"}},
-      {"app/documents/fmDocumentenLijst.cpp",
-       {2, "a local copy of a document the document system holds (its row keeps the external id)"}},
       {"app/documents/uPDFCreator.cpp",
        {11, "the converter's output once copied, a copy no row came for, a note kept when the commit's answer "
             "was lost, the temporary files"}},
@@ -436,6 +434,40 @@ class BestandNaEenheidTest : public DmsScreensTest {
                          ZavDatabase->CommitRetaining();
                        }};
          }},
+        {"documentenlijst", "app/documents/fmDocumentenLijst.cpp",
+         [this] {
+           // An upload to Corsa from the dossier's documents list, then its
+           // close: the local copy goes with the row that records Corsa's id.
+           SetSetting(QStringLiteral("corsa_koppeling"), QStringLiteral("ja"));
+           Exec(QStringLiteral("update or insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, "
+                               "'bt12', 1) matching (gebruikernr, onderdeelnr)"));
+           const int subject = AddSubject(QStringLiteral("Lijst"));
+           const int proces = AddProces(subject, 1);
+           const QString naam = Naam("lijst");
+           SubjectFile(subject, naam);
+           const int id = ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTID"));
+           Exec(QStringLiteral("insert into document (documentid, subjectnr, procesnr, produkttypenr, naam, pad) values "
+                               "(%1, %2, %3, 1, %4, %4)")
+                    .arg(id)
+                    .arg(subject)
+                    .arg(proces)
+                    .arg(Lit(naam)));
+           return TRit{[=] {
+                         TsfmDocumentenLijst lijst;
+                         lijst.RebuildWaitMs = 0;
+                         lijst.Initialize();
+                         lijst.UpdateValues(subject, 1, 12, -1, true, false);
+                         lijst.UpdateUI();
+                         const auto regels = lijst.lstvDocumenten->findItems(naam, Qt::MatchExactly,
+                                                                              TsfmDocumentenLijst::colNaam);
+                         ASSERT_EQ(regels.size(), 1);
+                         regels.first()->setSelected(true);
+                         lijst.cmdDocVergrendelenClick();
+                         lijst.Finalize();
+                       },
+                       QStringLiteral("select count(*) from document where documentid = %1 and externid <> ''").arg(id),
+                       {}, [] { SetSetting(QStringLiteral("corsa_koppeling"), QStringLiteral("nee")); }};
+         }},
         {"sjabloon", "app/shell/fmBeschrijvingDocumentLijst.cpp",
          [this] {
            const QString naam = Naam("sjabloon", "doc");
@@ -559,6 +591,75 @@ TEST_F(BestandNaEenheidTest, TheSearchFindsEveryRoadAndEveryOtherRemovalIsAccoun
   }
   for (auto it = Elders().cbegin(); it != Elders().cend(); ++it)
     EXPECT_TRUE(verwijderingen.contains(it.key())) << it.key().toStdString() << ": holds none any more";
+}
+
+// A cut source that cannot be removed (a folder here: no removal of a file
+// takes it) is moved to the first free ".old" name; what stands at
+// "<name>.old", the user's own file, stays as it is.
+TEST_F(BestandNaEenheidTest, ACutSourceThatCannotBeRemovedIsMovedToAFreeOldName) {
+  const QString bron = FDir.filePath(QStringLiteral("bron/aanvraag.pdf"));
+  ASSERT_TRUE(QDir().mkpath(bron));
+  WriteTestFile(bron + QStringLiteral("/inhoud"), "inhoud");
+  const QString eigen = WriteTestFile(FDir.filePath(QStringLiteral("bron/aanvraag.old")), "van de gebruiker");
+  EXPECT_FALSE(BestandNaEenheid(TBestandEffect::Knip, bron, TNaEenheid::NaEigenCommit));
+  EXPECT_FALSE(QFileInfo::exists(bron));
+  QFile gebruiker(eigen);
+  ASSERT_TRUE(gebruiker.open(QIODevice::ReadOnly));
+  EXPECT_EQ(gebruiker.readAll(), QByteArray("van de gebruiker"));
+  EXPECT_TRUE(QFileInfo(FDir.filePath(QStringLiteral("bron/aanvraag.old1/inhoud"))).isFile());
+}
+
+// A cancel removes a noted copy only while it is the very file its note was
+// written for and no row names it: one that a committed row names, one
+// replaced under its name and one grown since then stay.
+TEST_F(BestandNaEenheidTest, ACancelLeavesANotedCopyThatARowNamesOrThatChanged) {
+  const int subject = AddSubject(QStringLiteral("Notitie"));
+  ZavDatabase->CommitRetaining();
+  const struct {
+    const char* Wat;
+    std::function<void(const QString&)> Daarna;
+    bool Blijft;
+  } gevallen[] = {
+      {"the copy as written", {}, false},
+      {"named by a committed row",
+       [subject](const QString& Kopie) {
+         Exec(QStringLiteral("insert into document (documentid, subjectnr, naam, pad) values (%1, %2, %3, %3)")
+                  .arg(ZavDatabase->GetAnyID(QStringLiteral("GEN_DOCUMENTID")))
+                  .arg(subject)
+                  .arg(Lit(QFileInfo(Kopie).fileName())));
+         ZavDatabase->CommitRetaining();
+       },
+       true},
+      {"replaced",
+       [](const QString& Kopie) {
+         // Made beside it first: the new file cannot get the old one's inode.
+         WriteTestFile(Kopie + QStringLiteral(".nieuw"), "inhoud");
+         ASSERT_TRUE(::rename(QFile::encodeName(Kopie + QStringLiteral(".nieuw")).constData(),
+                              QFile::encodeName(Kopie).constData()) == 0);
+       },
+       true},
+      {"grown",
+       [](const QString& Kopie) {
+         QFile file(Kopie);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write(" en meer");
+       },
+       true},
+  };
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.Wat);
+    const QString kopie = SubjectFile(subject, Naam("kopie"), "inhoud");
+    const QString notitie = NieuweToevoegNotitie(kopie);
+    SchrijfOpslagNotitie(notitie, kopie, 6);
+    if (g.Daarna) g.Daarna(kopie);
+    {
+      TSavepointGuard scherm(*ZavDatabase);
+      EXPECT_TRUE(BestandNaEenheid(TBestandEffect::Notitie, notitie, TNaEenheid::MetDeCommit));
+      scherm.Rollback();
+    }
+    EXPECT_EQ(QFileInfo::exists(kopie), g.Blijft);
+    QFile::remove(notitie);
+  }
 }
 
 TEST_F(BestandNaEenheidTest, EveryRoadLeavesRowsAndFilesTogetherWhateverItsUnitBecomes) {

@@ -2,6 +2,7 @@
 // through a server when CALVANE_FB_SERVER is set.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -495,6 +496,45 @@ TEST(FbEmbedded, OwnConfigurationFolderForSeveralProcesses) {
   TDbFixture started(Schema());
   QTemporaryDir other;
   EXPECT_THROW(PrepareEmbeddedFirebird(other.path()), Exception);
+}
+
+// A link in the engine's character sets to their own folder: the first
+// start copies the folder once and follows no link to a folder (it made
+// nested copies until the names grew too long).
+TEST(FbEmbedded, ALinkLoopInTheEnginesCharacterSetsIsCopiedOnce) {
+  const QString real = FirebirdInstallFolder();
+  ASSERT_FALSE(real.isEmpty());
+  QTemporaryDir install;
+  QStringList sets;
+  for (const QFileInfo& entry : QDir(real).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString target = install.filePath(entry.fileName());
+    if (entry.fileName() == QLatin1String("firebird.msg")) {
+      ASSERT_TRUE(QFile::copy(entry.absoluteFilePath(), target));
+    } else if (entry.fileName() == QLatin1String("intl")) {
+      ASSERT_TRUE(QDir().mkpath(target));
+      for (const QFileInfo& file : QDir(entry.absoluteFilePath()).entryInfoList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(file.canonicalFilePath(), target + QLatin1Char('/') + file.fileName()));
+        sets << file.fileName();
+      }
+      ASSERT_TRUE(QFile::link(QStringLiteral("."), target + QStringLiteral("/kring")));
+    } else {
+      ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), target));
+    }
+  }
+  ASSERT_FALSE(sets.isEmpty());
+  TPeerDatabase database;
+  {
+    const TPeerEnvironment firebird("FIREBIRD", QFile::encodeName(install.path()));
+    TPeer peer;
+    EXPECT_EQ(peer.Send(database.Connect).toStdString(), "ok");
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  }
+  const QDir copied(database.Data.filePath(QStringLiteral("firebird/intl")));
+  EXPECT_EQ(copied.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+            [&] {
+              sets.sort();
+              return sets;
+            }());
 }
 
 TEST(FbEmbedded, SplitSqlScriptReadsScriptsAsIsqlDoes) {

@@ -310,8 +310,9 @@ TEST(SchrijfReden, AFullDiskIsSaidInDutchWithItsFolder) {
 }
 
 // A name that cannot be claimed says why in Dutch, with what to do: a full
-// disk (no file can be made there any more), a read-only folder, a folder
-// that cannot be made (a file stands in its place).
+// disk (no file can be made there any more, nor a folder, whose missing
+// folder is no unreachable one), a read-only folder, a folder that cannot
+// be made (a file stands in its place).
 TEST_F(FilesTest, AClaimThatFailsSaysWhyInDutch) {
   const QString vol = InDir("vol");
   const QString alleenLezen = InDir("alleen-lezen");
@@ -320,6 +321,12 @@ TEST_F(FilesTest, AClaimThatFailsSaysWhyInDutch) {
   testsupport::TSmallDisk gelezen(alleenLezen);
   if (!volle.Mounted() || !gelezen.ReadOnly()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
   Touch(InDir("blok"));
+  QString error;
+  EXPECT_FALSE(QDir().mkpath(vol + "/nieuw"));
+  EXPECT_EQ(ClaimUniqueFileName(vol + "/nieuw/brief.pdf", error), QString());
+  EXPECT_EQ(error, QStringLiteral("Kan bestand '%1/nieuw/brief.pdf' niet aanmaken: de schijf is vol. Maak ruimte vrij "
+                                  "in de map %1 en probeer het opnieuw.")
+                       .arg(vol));
   const QList<std::pair<QString, QString>> gevallen{
       {vol, QStringLiteral("de schijf is vol. Maak ruimte vrij in de map %1 en probeer het opnieuw.")},
       {alleenLezen, QStringLiteral("de map %1 kan alleen gelezen worden. Vraag de beheerder de map beschrijfbaar te "
