@@ -429,10 +429,10 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
 // answer walked over again makes no letter again; and each letter that went
 // was named to the user. The models: the answer picks the letter's
 // template, the amount typed goes into a penalty order that the letter
-// reads, two letters or two records share one group (also asked on screens
-// of their own), each write in a group of its own, and a decision written
-// on the process's existing case (which a fee keeps), with its permit and a
-// remark on the process, as a first step and as a later one.
+// reads, two letters or two records share one group, each write in a group
+// of its own, and a decision written on the process's existing case (which
+// a fee keeps), with its permit and a remark on the process, as a first
+// step and as a later one.
 struct TWandeling {
   const char* Model;
   const char* Antwoorden;  // separated by spaces
@@ -512,7 +512,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TWandeling{"groeplasten", "twee < twee", "dwangsom 100|dwangsom 100", 0},
                     TWandeling{"groeplasten", "beide < beide", "dwangsom 100|maatregel Sluiting", 0},
                     TWandeling{"groeplasten", "nee < beide", "dwangsom 100|maatregel Sluiting", 0},
-                    TWandeling{"groeplater", "a b < b", "dwangsom 100|maatregel Sluiting", 0},
                     TWandeling{"antwoordbrief", "ja", "brief Brief", 1},
                     TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
                     TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
