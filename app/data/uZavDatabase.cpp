@@ -1,5 +1,8 @@
 #include "uZavDatabase.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 #include "uRowSetSize.h"
 #include "uSchrijfPoort.h"
 
@@ -20,7 +23,17 @@ std::unique_ptr<TZavDatabase>& Holder() {
 
 const TZavDatabaseRef ZavDatabase;
 
-void TZavDatabase::BeforeStatement(const QString& SQLStatement) { schrijfpoort::VoorStatement(*this, SQLStatement); }
+void TZavDatabase::BeforeStatement(const QString& SQLStatement) {
+  schrijfpoort::VoorStatement(*this, SQLStatement);
+  if (!FSchrijfWacht || FInWacht) return;
+  FInWacht = true;
+  const auto klaar = qScopeGuard([this] { FInWacht = false; });
+  FSchrijfWacht(SQLStatement);
+}
+
+TZavDatabase::TSchrijfWacht TZavDatabase::SetSchrijfWacht(TSchrijfWacht Wacht) {
+  return std::exchange(FSchrijfWacht, std::move(Wacht));
+}
 
 void TZavDatabase::BeforeCommit() { schrijfpoort::VoorCommit(*this); }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "uOverschreven.h"
 #include "uStapLijst.h"
 #include "uStapResultaten.h"
 #include "uSubjectFrames.h"
@@ -279,9 +280,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   };
   struct TGeschreven {
     int Stand = 0;
+    // The order of the writes: values are put back the last written first.
+    int Volgorde = 0;
     QString Waarde;
     bool Teruggenomen = false;
     QList<QPair<QString, int>> Rijen;  // (table, key)
+    // The values it changed on records that were there before it.
+    QList<TOverschreven> Overschreven;
     QList<TXmlNode> Print;
     QList<TStapBrief> Brieven;
     // For letters: what the step's other items had written when they were
@@ -289,6 +294,9 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QHash<const void*, QString> Bronnen;
   };
   QHash<const void*, TGeschreven> FGeschreven;
+  int FSchrijfVolgorde = 0;
+  // The values the items taken back overwrote, the oldest write first.
+  static QList<TOverschreven> Overschreven(const QList<TGeschreven*>& Items);
   // Letters made for a value the item no longer writes: they go when the
   // step ends.
   QList<TStapBrief> FBrievenVervangen;
@@ -299,11 +307,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // What the step's items wrote, for a letter made now.
   QHash<const void*, QString> Bronnen() const;
   // After a move of the interview back to Stand screens: what was written
-  // after them is taken back; its rows go now, its print data too.
+  // after them is taken back; its rows go now, the values it overwrote are
+  // put back with them, its print data goes too.
   void NeemTerugNa(int Stand);
   // When the step ends: the rows and letters of items taken back, and the
-  // letters made for an earlier value, go, said to the user first; a letter
-  // changed since it was made stays, and is named.
+  // letters made for an earlier value, go, said to the user first, and the
+  // values those items overwrote are put back; a letter changed since it
+  // was made stays, and is named.
   void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "QvIntlist.h"
@@ -192,6 +193,7 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
   PageControl->setCurrentWidget(tabMotor);
 
   FXmlMotor->ClearExportXml();
+  FXmlMotor->SetNoteerOverschreven(true);
   FXmlMotor->SetSubjectID(FSubjectID);
   FXmlMotor->SetProcesID(FProcesID);
   FXmlMotor->SetStepCode(stepCode);
@@ -349,22 +351,40 @@ QString Namen(const QStringList& Bestanden) {
 
 }  // namespace
 
+QList<TOverschreven> TsfmBedrijfStappen::Overschreven(const QList<TGeschreven*>& Items) {
+  QList<TGeschreven*> items = Items;
+  std::sort(items.begin(), items.end(),
+            [](const TGeschreven* a, const TGeschreven* b) { return a->Volgorde < b->Volgorde; });
+  QList<TOverschreven> waarden;
+  for (const TGeschreven* geschreven : items) waarden += geschreven->Overschreven;
+  return waarden;
+}
+
 void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
-  QList<TGeschreven*> metRijen;
+  QList<TGeschreven*> terug;
   QList<QPair<QString, int>> rijen;
   for (TGeschreven& geschreven : FGeschreven) {
     if (geschreven.Teruggenomen || geschreven.Stand < Stand) continue;
     geschreven.Teruggenomen = true;
     HaalPrintWeg(geschreven.Print);
-    if (geschreven.Rijen.isEmpty()) continue;
-    metRijen << &geschreven;
+    if (geschreven.Rijen.isEmpty() && geschreven.Overschreven.isEmpty()) continue;
+    terug << &geschreven;
     rijen += geschreven.Rijen;
   }
-  if (rijen.isEmpty()) return;
-  // The walk on reads the dossier as its own answers leave it.
+  if (terug.isEmpty()) return;
+  const QList<TOverschreven> waarden = Overschreven(terug);
+  // The walk on reads the dossier as its own answers leave it. The values
+  // go back before the rows go: a row that goes may be what one of them
+  // names.
   try {
-    CommitAsOneUnit(*ZavDatabase, [&] { FXmlMotor->VerwijderRijen(rijen); });
-    for (TGeschreven* geschreven : metRijen) geschreven->Rijen.clear();
+    CommitAsOneUnit(*ZavDatabase, [&] {
+      FXmlMotor->ZetTerug(waarden);
+      FXmlMotor->VerwijderRijen(rijen);
+    });
+    for (TGeschreven* geschreven : terug) {
+      geschreven->Rijen.clear();
+      geschreven->Overschreven.clear();
+    }
   } catch (...) {
     // They stay noted and go when the step ends.
     GlobalLog->HandleException(std::current_exception());
@@ -374,6 +394,7 @@ void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
 void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
   QList<TStapBrief> brieven = std::exchange(FBrievenVervangen, {});
   QList<QPair<QString, int>> rijen;
+  QList<TGeschreven> teruggenomen;
   for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
     if (!it->Teruggenomen) {
       ++it;
@@ -381,15 +402,20 @@ void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
     }
     brieven += it->Brieven;
     rijen += it->Rijen;
+    teruggenomen << *it;
     it = FGeschreven.erase(it);
   }
-  if (brieven.isEmpty() && rijen.isEmpty()) return;
+  QList<TGeschreven*> items;
+  for (TGeschreven& geschreven : teruggenomen) items << &geschreven;
+  const QList<TOverschreven> waarden = Overschreven(items);
+  if (brieven.isEmpty() && rijen.isEmpty() && waarden.isEmpty()) return;
   // A letter goes as a whole: its row first, its file with the commit that
   // keeps that delete; a failed delete keeps both. Every letter was opened
   // in the user's editor when it was made: the user hears of it before it
   // goes. One changed since it was made is the user's: it stays, with its
   // row.
   TSavepointGuard eenheid(*ZavDatabase);
+  FXmlMotor->ZetTerug(waarden);
   if (!rijen.isEmpty()) FXmlMotor->VerwijderRijen(rijen);
   QStringList weg, gewijzigd, mislukt;
   for (const TStapBrief& brief : brieven) {
@@ -839,14 +865,18 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
   } else {
     // A section that fails part way leaves none of its rows. A write that
     // runs again replaces the rows its earlier run added, so each record is
-    // stored once.
+    // stored once; the values it overwrites keep what stood before its first
+    // run, so that taking it back puts that back.
     TSavepointGuard guard(*ZavDatabase);
     if (eerder) FXmlMotor->VerwijderRijen(vorig->Rijen);
     FXmlMotor->NeemNieuweRijen();
     FXmlMotor->DataFromEngine(Section, Value);
+    nu.Overschreven = SamenOverschreven(eerder ? vorig->Overschreven : QList<TOverschreven>(),
+                                        FXmlMotor->NeemOverschreven());
     nu.Rijen = FXmlMotor->NeemNieuweRijen();
     guard.Release();
   }
+  nu.Volgorde = ++FSchrijfVolgorde;
   if (item) FGeschreven.insert(item, nu);
   ZavDatabase->CommitRetaining();
 }

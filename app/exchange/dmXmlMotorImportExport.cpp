@@ -4,6 +4,8 @@
 #include "dmXmlMotorImportExport.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <optional>
 
 #include "dmData.h"
 #include "dmDataParent.h"
@@ -221,7 +223,14 @@ void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QSt
   const TXmlNode exportElement = document.documentElement();
   CopyVarModelToXML(*dataset, exportElement);
   const TSection* section = FindSection(DataKind);
+  FOverschreven.clear();
+  FOverschrevenGezien.clear();
   if (!section || !section->Reader) return;
+  std::optional<TZavDatabase::TSchrijfWacht> vorigeWacht;
+  if (FNoteerOverschreven) vorigeWacht = ZavDatabase->SetSchrijfWacht([this](const QString& Sql) { NoteerVoor(Sql); });
+  const auto klaar = qScopeGuard([&] {
+    if (vorigeWacht) ZavDatabase->SetSchrijfWacht(std::move(*vorigeWacht));
+  });
   section->Reader(*this, section->Kind == skSingleRecord ? exportElement.firstChild() : exportElement);
 }
 

@@ -18,6 +18,7 @@
 // a write, or undoes the rows of a reader that raised. Writers and readers
 // let every error through.
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -27,6 +28,7 @@
 
 #include "dmXmlMotorHelper.h"
 #include "uCompat.h"
+#include "uOverschreven.h"
 #include "uXmlDom.h"
 
 class QObject;
@@ -102,6 +104,18 @@ class TmodXmlMotorImportExport {
   // Deletes those rows, newest first, with what hangs on them; a row that
   // cannot go stays and the log says so.
   void VerwijderRijen(const QList<QPair<QString, int>>& Rijen);
+  // While on, each DataFromEngine notes the values its statements change
+  // on records that were there before it (an update's columns, by the
+  // table's single-column key; not the rows it adds, nor what it deletes).
+  void SetNoteerOverschreven(bool Value) { FNoteerOverschreven = Value; }
+  // The values the last DataFromEngine changed, with what they are now,
+  // oldest first; a value written as it was is no change.
+  QList<TOverschreven> NeemOverschreven();
+  // Puts those values back, newest first. A value changed since (by
+  // another write) stays, as does one of a record that is gone, and the
+  // log says so; a statement that fails leaves its value and the log says
+  // so.
+  void ZetTerug(const QList<TOverschreven>& Waarden);
   // Resets ExportXML to "<export></export>".
   void ClearExportXml();
 
@@ -241,6 +255,15 @@ class TmodXmlMotorImportExport {
   // as a row this write adds.
   int NieuweRij(const QString& Tabel, const QString& Generator = QString());
   QList<QPair<QString, int>> FNieuweRijen;
+  // Before an update runs: what its columns hold on the rows it meets.
+  void NoteerVoor(const QString& Sql);
+  // The single-column key of the table; empty when it has none.
+  QString SleutelVan(const QString& Tabel);
+  bool FNoteerOverschreven = false;
+  QList<TOverschreven> FOverschreven;
+  QSet<QString> FOverschrevenGezien;  // table, key and column of each noted value
+  QHash<QString, QString> FSleutels;
+  quint64 FSleutelsVerbinding = 0;
 
   // How a section reaches the engine.
   enum TSectionKind {

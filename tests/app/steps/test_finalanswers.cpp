@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "LogCapture.h"
 #include "StepFrameFixture.h"
 #include "fmBedrijfStappen.h"
 #include "uNotify.h"
@@ -91,10 +92,10 @@ class FinalAnswersTest : public StepFrameFixture {
   int Documenten() {
     return CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject));
   }
-  // Runs the step, answers in turn ("<" goes back with "Vorige", after
-  // VoorTerug) and finishes it.
-  void Stap(const QStringList& Antwoorden, const std::function<void()>& VoorTerug = {}) {
-    Run(100);
+  // Runs the step of the edge, answers in turn ("<" goes back with
+  // "Vorige", after VoorTerug) and finishes it, or stops it at "stop".
+  void Stap(const QStringList& Antwoorden, const std::function<void()>& VoorTerug = {}, int Edge = 100) {
+    Run(Edge);
     ASSERT_NE(Frame().Engine(), nullptr);
     for (const QString& antwoord : Antwoorden) {
       if (antwoord == QLatin1String("<")) {
@@ -104,12 +105,34 @@ class FinalAnswersTest : public StepFrameFixture {
         Frame().cmdVorigeClick();
         continue;
       }
+      if (antwoord == QLatin1String("stop")) {
+        Frame().cmdStopClick();
+        Wait();
+        EXPECT_EQ(Frame().Engine(), nullptr);
+        return;
+      }
       Antwoord(antwoord);
       Frame().cmdVolgendeClick();
     }
     Frame().cmdVolgendeClick();
     Wait();
     EXPECT_EQ(Frame().Engine(), nullptr);
+  }
+  // An undecided case of the main process with a fee on it, which keeps
+  // it when a first step that took it up stops; a later step's state
+  // when Edge is that step's.
+  int ZaakMetLeges(int Edge) {
+    const int zaak = Int(QStringLiteral("select gen_id(gen_zaakid, 1) from rdb$database"));
+    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr) values (%1, %2, %3, 1)")
+             .arg(zaak)
+             .arg(FSubject)
+             .arg(FMain));
+    Exec(QStringLiteral("update proces set zaaknr = %1 where procesid = %2").arg(zaak).arg(FMain));
+    Exec(QStringLiteral("insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)")
+             .arg(zaak));
+    if (Edge != 100) AddState(FMain, Edge);
+    ZavDatabase->CommitRetaining();
+    return zaak;
   }
   // The model's step with the program's letters: "ja", Tussen with the
   // letter it made, "Vorige", "nee", and to the end.
@@ -131,7 +154,8 @@ class FinalAnswersTest : public StepFrameFixture {
   // The letters and records of the subject as committed, sorted: each
   // letter's file with its text (a file named by other than one row, and
   // rows naming no file, said so), each penalty order with its amount, each
-  // measure.
+  // measure, each decided case with its decision and date, each permit with
+  // its date, each process remark.
   QStringList Dossier() {
     QStringList dossier;
     int genoemd = 0;
@@ -148,7 +172,16 @@ class FinalAnswersTest : public StepFrameFixture {
     const QPair<QString, QString> lasten[] = {
         {QStringLiteral("dwangsom "),
          QStringLiteral("select list(cast(bedragperdag as integer), '|') from lodwangsom where subjectnr = %1")},
-        {QStringLiteral("maatregel "), QStringLiteral("select list(maatregel, '|') from lobestuursdwang where subjectnr = %1")}};
+        {QStringLiteral("maatregel "), QStringLiteral("select list(maatregel, '|') from lobestuursdwang where subjectnr = %1")},
+        {QStringLiteral("zaak "),
+         QStringLiteral("select list(coalesce(besluit, '-') || ' ' || coalesce(substring(cast(besluitdd as varchar(24)) "
+                        "from 1 for 10), '-'), '|') from zaak where subjectnr = %1 and (coalesce(besluit, '') <> '' or "
+                        "besluitdd is not null)")},
+        {QStringLiteral("vergunning "),
+         QStringLiteral("select list(coalesce(substring(cast(verleningdatum as varchar(24)) from 1 for 10), '-'), '|') "
+                        "from vergunning where subjectnr = %1")},
+        {QStringLiteral("proces "),
+         QStringLiteral("select list(opmerking, '|') from proces where subjectnr = %1 and opmerking <> ''")}};
     for (const auto& [soort, sql] : lasten)
       for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
         dossier << soort + rij;
@@ -374,32 +407,87 @@ TEST_F(FinalAnswersTest, TheCaseReadersStoreEachRecordOnceWalkedBackAndForth) {
                                        QStringLiteral("evenement where zaaknr = 990003")});
 }
 
+// A decision taken back whose date another write changed meanwhile: the
+// decision goes, the date that other write set stays, and the log says so.
+TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsTakenBack) {
+  EchteBrieven();
+  SetModel(11, QStringLiteral("besluitscherm"));
+  const int zaak = ZaakMetLeges(101);
+  Frame().show();
+  testsupport::TLogCapture log;
+  ASSERT_NO_FATAL_FAILURE(Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] {
+    Exec(QStringLiteral("update zaak set besluitdd = '2024-03-05' where zaakid = %1").arg(zaak));
+    ZavDatabase->CommitRetaining();
+  }, 101));
+  EXPECT_EQ(Dossier(), QStringList{QStringLiteral("zaak - 2024-03-05")});
+  EXPECT_TRUE(log.Contains(QStringLiteral("BESLUITDD van ZAAK %1 blijft").arg(zaak)));
+}
+
 // Each step model walked with the answers in turn ("<" is "Vorige") and
-// finished: the dossier holds exactly the letters and records of the final
-// answers, each once, with the final values; the same answer walked over
-// again makes no letter again; and each letter that went was named to the
-// user. The models: the answer picks the letter's template, the amount
-// typed goes into a penalty order that the letter reads, two letters or two
-// records share one group, and each write in a group of its own.
+// finished, or stopped at "stop": the dossier holds exactly the letters and
+// records of the final answers, each once, with the final values; the same
+// answer walked over again makes no letter again; and each letter that went
+// was named to the user. The models: the answer picks the letter's
+// template, the amount typed goes into a penalty order that the letter
+// reads, two letters or two records share one group, each write in a group
+// of its own, and a decision written on the process's existing case (which
+// a fee keeps), with its permit and a remark on the process, as a first
+// step and as a later one.
 struct TWandeling {
   const char* Model;
   const char* Antwoorden;  // separated by spaces
   const char* Dossier;     // Dossier(), joined by "|"
   int Gemaakt;             // letters made (each opened once)
+  int Edge = 100;          // the step's edge: 100 the first step, 101 a later one
 };
 
-class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {};
+constexpr const char* kBesluitJa = "proces Besluit: ja|vergunning 2024-03-01|zaak Verlenen 2024-03-01";
+constexpr const char* kBesluitLaat = "proces Besluit: laat|vergunning 2024-03-08|zaak Verlenen 2024-03-08";
 
-TEST_P(FinalWalkTest, TheStepLeavesWhatItsFinalAnswersWrite) {
-  EchteBrieven();
-  SetModel(10, QString::fromLatin1(GetParam().Model));
-  Frame().show();
-  ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' '))));
-  EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
-      << FNotes->Texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
-  ExpectRemovedLettersNamed();
-  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {
+ protected:
+  void Loop() {
+    EchteBrieven();
+    const int edge = GetParam().Edge;
+    SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
+    const int zaak = qstrcmp(GetParam().Model, "besluitscherm") == 0 ? ZaakMetLeges(edge) : 0;
+    Frame().show();
+    ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' ')), {}, edge));
+    EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
+        << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+    // The case decided on stays, decided or not.
+    if (zaak > 0) {
+      EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
+    }
+    EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
+    ExpectRemovedLettersNamed();
+    EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+  }
+};
+
+// The same through the Firebird test server; skipped without one.
+class FinalWalkServerTest : public FinalWalkTest {
+ protected:
+  bool ThroughServer() const override { return true; }
+  void SetUp() override {
+    if (!testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    FinalWalkTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) FinalWalkTest::TearDown();
+  }
+};
+
+TEST_P(FinalWalkTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }
+TEST_P(FinalWalkServerTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }
+
+std::string WandelingNaam(const testing::TestParamInfo<TWandeling>& Info) {
+  return QString::fromLatin1(Info.param.Edge == 100 ? "%1 %2" : "%1 later %2")
+      .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
+      .replace(QLatin1String(" < "), QLatin1String("_terug_"))
+      .replace(QLatin1Char(' '), QLatin1Char('_'))
+      .toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,12 +516,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
                     TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
                     TWandeling{"antwoordbrief", "nee < ja", "brief Brief", 1}),
-    [](const testing::TestParamInfo<TWandeling>& Info) {
-      return QString::fromLatin1("%1 %2")
-          .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
-          .replace(QLatin1String(" < "), QLatin1String("_terug_"))
-          .replace(QLatin1Char(' '), QLatin1Char('_'))
-          .toStdString();
-    });
+    WandelingNaam);
+
+// The decision, embedded and through the server.
+const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0, 100},
+                                 TWandeling{"besluitscherm", "ja", kBesluitJa, 0, 101},
+                                 TWandeling{"besluitscherm", "ja < nee", "", 0, 100},
+                                 TWandeling{"besluitscherm", "ja < nee", "", 0, 101},
+                                 TWandeling{"besluitscherm", "ja < stop", "", 0, 100},
+                                 TWandeling{"besluitscherm", "ja < stop", "", 0, 101},
+                                 TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 100},
+                                 TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 101},
+                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 100},
+                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101}};
+INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 
 }  // namespace

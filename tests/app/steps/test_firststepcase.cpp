@@ -95,6 +95,37 @@ TEST_F(FirstStepCaseTest, TheNextFirstStepTakesUpTheCaseAStoppedOneKeptAndDecide
   EXPECT_EQ(Cases(), 1);
 }
 
+// A stopped first step's case that its process no longer names is taken up
+// by the next first step all the same, and the process names it again, so
+// that the steps after it find it: the next one decides it.
+TEST_F(FirstStepCaseTest, TheCaseTakenUpIsTheCaseTheProcessNames) {
+  SetModel(10, QStringLiteral("vraag"));
+  SetModel(11, QStringLiteral("klaar"));
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  const int zaak = Frame().FirstStapZaakID();
+  ASSERT_GT(zaak, 0);
+  Exec(QStringLiteral("insert into leges (legesid, zaaknr, waarde) values (gen_id(gen_legesid, 1), %1, 7700)").arg(zaak));
+  ZavDatabase->CommitRetaining();
+  Frame().cmdStopClick();
+  Exec(QStringLiteral("update proces set zaaknr = null where procesid = %1").arg(FMain));
+  ZavDatabase->CommitRetaining();
+
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Frame().FirstStapZaakID(), zaak);
+  EXPECT_EQ(Frame().ZavCommunicator()->ZaakID, zaak);
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Int(QStringLiteral("select zaaknr from proces where procesid = %1").arg(FMain)), zaak);
+  Run(101);
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1 and besluitdd is not null").arg(zaak)),
+            1);
+  EXPECT_EQ(Cases(), 1);
+}
+
 // The same on the road of an engine that fails to start, for the main
 // process (edge 100) and a copy process (edge 110): a case that a row names
 // the moment it is made stays, a bare one goes, and no process names a
