@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -130,7 +131,10 @@ TEST(StartTexts, EachSaysWhatHappenedAndOnlyWhatTheReaderCanDo) {
 
 // A relay on 127.0.0.1 to the test server, in a thread of its own. It
 // passes each connection on; frozen, it takes new ones and answers nothing
-// (a server that does not answer). A connection whose client goes stays
+// (a server that does not answer); stopped, it passes nothing on, on the
+// connections it has either (a server that stopped answering after the
+// login, or a network device that swallows its answers); cut, it closes
+// the connections it has (a server that went away). A connection whose client goes stays
 // open towards the server until the relay ends, as after a network that
 // went away: the server keeps it, with what it holds.
 class TRelay {
@@ -159,6 +163,11 @@ class TRelay {
   }
   quint16 Port() const { return FPort; }
   void Freeze() { FFrozen = true; }
+  void Stop() {
+    FFrozen = true;
+    FStopped = true;
+  }
+  void Cut() { FCut = true; }
 
  private:
   int ConnectToServer() {
@@ -175,13 +184,21 @@ class TRelay {
     // Pairs of the client's and the server's end; -1 where it went.
     std::vector<std::pair<int, int>> pairs;
     for (;;) {
+      if (FCut.exchange(false)) {
+        for (auto& [client, server] : pairs) {
+          if (client >= 0) ::shutdown(client, SHUT_RDWR);
+          if (server >= 0) ::shutdown(server, SHUT_RDWR);
+          client = server = -1;
+        }
+      }
       std::vector<pollfd> polled{{FStop[0], POLLIN, 0}, {FListen, POLLIN, 0}};
       for (const auto& [client, server] : pairs)
-        if (client >= 0 && server >= 0) {
+        if (client >= 0 && server >= 0 && !FStopped) {
           polled.push_back({client, POLLIN, 0});
           polled.push_back({server, POLLIN, 0});
         }
-      if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
+      // Stopped or cut from the test's thread: looked at every 50 ms.
+      if (::poll(polled.data(), polled.size(), 50) < 0 && errno != EINTR) return;
       if (polled[0].revents) return;
       if (polled[1].revents & POLLIN) {
         const int client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
@@ -223,6 +240,8 @@ class TRelay {
   int FStop[2] = {-1, -1};
   quint16 FPort = 0;
   std::atomic<bool> FFrozen{false};
+  std::atomic<bool> FStopped{false};
+  std::atomic<bool> FCut{false};
   std::vector<int> FOpen;  // every end made, closed when the relay ends
   std::thread FThread;
 };
@@ -370,6 +389,63 @@ qsizetype Closing(const QString& Code, qsizetype Open) {
   return -1;
 }
 
+// A server that stops answering after the login kept every statement and
+// commit waiting without end and without a word. Each is refused at its
+// bound naming the server, in Dutch, with what was not stored; the
+// connection is given up, so the next call and the close wait for
+// nothing; what was committed stays. A server that went away is said so,
+// in Dutch, without the client library's English.
+TEST(ThroughAServer, WorkTheServerNoLongerAnswersOrLostIsGivenUpSayingSoInDutch) {
+  const TFbTestServer server = FbTestServer();
+  if (!server.Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+  TDbFixture fixture(FixturePath(QStringLiteral("lib/db/schema.sql")), true);
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  QTemporaryDir data;
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "not answering");
+    TRelay relay;
+    ASSERT_NE(relay.Port(), 0);
+    const QString relayed = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+    TPeer peer;
+    ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2:%3|SYSDBA|%4").arg(data.path(), relayed, fixture.FilePath(),
+                                                                          server.Password))
+                  .toStdString(),
+              "ok");
+    const int value = lost ? 2 : 1;
+    ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (%1, 1)").arg(value)).toStdString(), "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (%1, 1)").arg(value + 10)).toStdString(), "ok");
+    if (lost)
+      relay.Cut();
+    else
+      relay.Stop();
+    const QString expected =
+        lost ? QStringLiteral("error EConnectionGivenUp|De verbinding met de databaseserver %1 is verbroken. Het "
+                              "programma stopt; wat vastgelegd is, blijft bewaard. Ga na of de server aan staat en over "
+                              "het netwerk bereikbaar is, of vraag het de beheerder, voordat u het programma opnieuw "
+                              "start. Wat nog niet vastgelegd was, is niet bewaard.")
+                   .arg(relayed)
+             : QStringLiteral("error EConnectionGivenUp|De databaseserver %1 antwoordt niet: het programma wacht al "
+                              "langer dan 3 seconden op een antwoord en kan zolang niet verder werken met de database. "
+                              "Het programma stopt zonder daarop te wachten; wat vastgelegd is, blijft bewaard. Ga na "
+                              "of de server aan staat en over het netwerk bereikbaar is, of vraag het de beheerder "
+                              "voordat u het programma opnieuw start. Wat nog niet vastgelegd was, is niet bewaard.")
+                   .arg(relayed);
+    EXPECT_EQ(peer.Send(QStringLiteral("exec update getal set waarde = 2")).toStdString(), expected.toStdString());
+    // Given up: the commit and the close wait for nothing.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), expected.toStdString());
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+    EXPECT_LT(timer.elapsed(), 3000);
+  }
+  // What was committed stays; what was not is gone.
+  fixture.Db().Refresh();
+  EXPECT_EQ(fixture.Db().GetText(QStringLiteral("select list(volgorde, ',') from (select volgorde from getal order by 1)"))
+                .toStdString(),
+            "1,2");
+}
+
 // The calls into the client library that can wait on another process (an
 // open, a make, a close, the engine's stop) are found by a search of the
 // sources, so a new one is caught: each runs inside a call of
@@ -469,6 +545,62 @@ TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
   ASSERT_EQ(next.Send(data.Connect).toStdString(), "ok");
   EXPECT_EQ(next.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 1");
   EXPECT_EQ(next.Finish().toStdString(), "ended with code 0");
+}
+
+// A close refused by its bound said that the program stops while the
+// start went on: DisConnect lets the refusal through, so that the start
+// ends as it says.
+TEST(EngineWaits, ADisconnectRefusedByItsBoundReachesTheCaller) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  const TPeerDatabase data;
+  const QString locks = data.Data.filePath(QStringLiteral("firebird-lock"));
+  TPeer peer;
+  ASSERT_EQ(peer.Send(data.Connect).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 0");
+  THeldLock held(locks + QStringLiteral("/fb_init"), LOCK_EX);
+  ASSERT_TRUE(held.Held());
+  const QString refused = peer.Send(QStringLiteral("disconnect"));
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het bestand fb_init in de map %1 wordt al langer dan "
+                                                "1 seconde vastgehouden door het programma %2 (proces %3)")
+                                     .arg(locks, OwnProgramName())
+                                     .arg(held.Pid())))
+      << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("Het programma stopt zonder daarop te wachten"))) << refused.toStdString();
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// A program stopped (Ctrl+Z, a debugger) that has the database open kept
+// an update and its commit waiting without end: the update is refused
+// once it has waited its first seconds, naming the stopped program and how
+// to let it go on, and the commit after it waits for nothing. What was
+// committed stays.
+TEST(EngineWaits, WorkBesideAStoppedProgramIsRefusedNamingIt) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  const TPeerDatabase data;
+  TPeer peer;
+  ASSERT_EQ(peer.Send(data.Connect).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (1, 1)")).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+  TPeer holder;
+  ASSERT_EQ(holder.Send(data.Connect).toStdString(), "ok");
+  // The holder's own pages stay locked by it, as the engine keeps them.
+  ASSERT_EQ(holder.Send(QStringLiteral("exec update getal set waarde = 3")).toStdString(), "ok");
+  ASSERT_EQ(holder.Send(QStringLiteral("commit")).toStdString(), "ok");
+  ASSERT_EQ(::kill(pid_t(holder.Pid()), SIGSTOP), 0);
+  const QString refused = peer.Send(QStringLiteral("exec update getal set waarde = 2"));
+  const QString commit = peer.Send(QStringLiteral("commit"));
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  ::kill(pid_t(holder.Pid()), SIGCONT);
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error EConnectionGivenUp|Het programma kan niet verder werken met de "
+                                                "database: het wacht al langer dan 1 seconde op een vergrendeling van "
+                                                "de database. Het programma ")))
+      << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("(proces %1)").arg(holder.Pid()))) << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("is stilgezet"))) << refused.toStdString();
+  EXPECT_TRUE(refused.endsWith(QStringLiteral("Wat nog niet vastgelegd was, is niet bewaard."))) << refused.toStdString();
+  EXPECT_EQ(commit, refused);
+  EXPECT_EQ(holder.Send(QStringLiteral("int select sum(waarde) from getal")).toStdString(), "ok 3");
+  EXPECT_EQ(holder.Finish().toStdString(), "ended with code 0");
 }
 
 // --- a holder that does not answer ---------------------------------------------------
