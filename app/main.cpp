@@ -16,7 +16,6 @@
 #include "uFbEmbedded.h"
 #include "uLog.h"
 #include "uMain.h"
-#include "uNotify.h"
 #include "uFbBaseDatabase.h"
 #include "uProgram.h"
 #include "uQtEngineUI.h"
@@ -82,27 +81,6 @@ class TWaitNotice {
   QLabel FLabel;
 };
 
-// A connection given up (a server that no longer answers, a stopped
-// program holding the database, a connection lost) is said once, in a box
-// while the program runs and only in the log at its close, and the program
-// ends at once: no later step waits on that connection again, and what was
-// committed stays.
-void EndOnConnectionGivenUp(const QString& Text, bool /*Stuck*/) {
-  if (QThread::currentThread() != qApp->thread()) {
-    // Said by the window's thread; this one, whose call may still be in
-    // the engine, waits for the end.
-    QMetaObject::invokeMethod(qApp, [Text] { EndOnConnectionGivenUp(Text, false); }, Qt::QueuedConnection);
-    for (;;) ::pause();
-  }
-  const bool closing = frmMain && frmMain->Finalizing();
-  if (!closing && QThread::currentThread() == qApp->thread()) {
-    // Read before the end: the box's answer is not waited for by anything else.
-    SetWaitNotice(nullptr);
-    ShowError(Text);
-  }
-  EndProgramNow(1, Text);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +94,7 @@ int main(int argc, char** argv) {
   TQtEngineUI engineUI;
   SetEngineUI(&engineUI);
   const TWaitNotice waitNotice;
-  SetConnectionGivenUpNotice(EndOnConnectionGivenUp);
+  SetConnectionGivenUpNotice(EndProgramOnConnectionGivenUp);
 
   // A start refused before the program's instances exist shows its refusal
   // in a box: a signal then still ends the program the normal way.

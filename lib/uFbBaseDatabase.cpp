@@ -360,22 +360,6 @@ void SetConnectionGivenUpNotice(std::function<void(const QString& Text, bool Stu
   gGivenUpNotice = std::move(Notice);
 }
 
-bool SaidAlready(const std::exception_ptr& Error) {
-  if (!GivenUpNotice()) return false;
-  for (std::exception_ptr at = Error; at;) {
-    try {
-      std::rethrow_exception(at);
-    } catch (const EConnectionGivenUp&) {
-      return true;
-    } catch (const Exception& e) {
-      at = e.InnerException();
-    } catch (...) {
-      return false;
-    }
-  }
-  return false;
-}
-
 // --- TFbBaseDatabase ----------------------------------------------------------
 
 TFbBaseDatabase::TFbBaseDatabase() {
@@ -1232,50 +1216,48 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
   // Within the bound of the work's waits: a server that no longer answers
   // or a stopped program is no row holder to wait for.
   TBoundCalls calls(Database.DatabaseString());
-  const auto wait = [&] {
   try {
-    FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
-    const QByteArray text = Statement.toUtf8();
-    TFbStatus holder;
-    try {
-      attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
-                          SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-    } catch (const FbException& e) {
-      // A conflict without the time-out: the holder committed while this
-      // waited, and its rows are free now.
-      bool timedOut = false;
-      bool inUse = false;
-      for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
-           v += (v[0] == isc_arg_cstring) ? 3 : 2) {
-        if (v[0] != isc_arg_gds) continue;
-        if (v[1] == isc_lock_timeout) timedOut = true;
-        if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
-        // The transaction that holds the rows, where the server names it
-        // (as a number, or as its text).
-        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_number) FHolderTransaction = qint64(v[3]);
-        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_string && v[3])
-          FHolderTransaction = QByteArray(reinterpret_cast<const char*>(v[3])).toLongLong();
+    calls.Run([&] {
+      try {
+        FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
+        const QByteArray text = Statement.toUtf8();
+        TFbStatus holder;
+        try {
+          attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                              SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+        } catch (const FbException& e) {
+          // A conflict without the time-out: the holder committed while this
+          // waited, and its rows are free now.
+          bool timedOut = false;
+          bool inUse = false;
+          for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
+               v += (v[0] == isc_arg_cstring) ? 3 : 2) {
+            if (v[0] != isc_arg_gds) continue;
+            if (v[1] == isc_lock_timeout) timedOut = true;
+            if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
+            // The transaction that holds the rows, where the server names it
+            // (as a number, or as its text).
+            if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_number) FHolderTransaction = qint64(v[3]);
+            if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_string && v[3])
+              FHolderTransaction = QByteArray(reinterpret_cast<const char*>(v[3])).toLongLong();
+          }
+          if (!timedOut && !inUse) RaiseFbError(e.getStatus());
+          released = !timedOut;
+        }
+      } catch (...) {
+        error = std::current_exception();
       }
-      if (!timedOut && !inUse) RaiseFbError(e.getStatus());
-      released = !timedOut;
-    }
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (transaction) {
-    try {
-      TFbStatus holder;
-      transaction->rollback(holder.get());
-    } catch (...) {
-      transaction->release();
-    }
-  }
-  };
-  try {
-    calls.Run(wait);
+      if (transaction) {
+        try {
+          TFbStatus holder;
+          transaction->rollback(holder.get());
+        } catch (...) {
+          transaction->release();
+        }
+      }
+    });
   } catch (const EEngineCallLeft& e) {
-    const QString text =
-        e.Message() + QStringLiteral(" Wat nog niet vastgelegd was, is niet bewaard.");
+    const QString text = e.Message() + QStringLiteral(" Wat nog niet vastgelegd was, is niet bewaard.");
     if (log) log->AddLog(ltImportant, QStringLiteral("%1.WaitForRows: given up: %2").arg(name, text));
     if (const auto notice = GivenUpNotice()) notice(text, calls.Stuck());
     throw EConnectionGivenUp(text, std::current_exception());

@@ -64,9 +64,6 @@ CALVANE_DECLARE_EXCEPTION(EConnectionGivenUp, EDatabaseError)
 // returning. Without one, EConnectionGivenUp carries the text to the
 // caller.
 void SetConnectionGivenUpNotice(std::function<void(const QString& Text, bool Stuck)> Notice);
-// Whether the error comes of a connection given up that the notice has
-// said already: no box says it again.
-bool SaidAlready(const std::exception_ptr& Error);
 
 // The text of EDatabaseRecordInUse raised by the client calls.
 QString RecordInUseText();

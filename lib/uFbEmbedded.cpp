@@ -2009,7 +2009,9 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
       lock.unlock();
     }
     lock.lock();
-    if (State.Finished && look.Refusal.isEmpty()) break;
+    // A call that got through meanwhile stands, unless it ended because its
+    // sockets were shut.
+    if (State.Finished && (look.Refusal.isEmpty() || !Unstick)) break;
     if (!look.Refusal.isEmpty()) {
       if (!State.Finished) {
         State.Left = true;
@@ -2132,20 +2134,20 @@ bool ServerAnswers(const QString& DatabaseString, int Ms) {
     if (fd < 0) continue;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     if (::connect(fd, to, socklen_t(address.size())) != 0 && errno != EINPROGRESS) continue;
-    pollfd polled{fd, POLLOUT, 0};
-    if (::poll(&polled, 1, int(qMax<qint64>(1, Ms - timer.elapsed()))) != 1 || (polled.revents & (POLLERR | POLLHUP)))
-      continue;
+    // Waits in short steps: an ending signal ends the wait at once.
+    const auto ready = [&](short Events) {
+      pollfd polled{fd, Events, 0};
+      while (timer.elapsed() < Ms && EndingSignal() == 0) {
+        const int got = ::poll(&polled, 1, int(qMin<qint64>(100, qMax<qint64>(1, Ms - timer.elapsed()))));
+        if (got == 1) return (polled.revents & Events) != 0 || Events == POLLIN;
+        if (got < 0 && errno != EINTR) return false;
+      }
+      return false;
+    };
+    if (!ready(POLLOUT)) continue;
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) continue;
     // Any answer, a refusal or a close too, is the server's.
-    polled = {fd, POLLIN, 0};
-    while (timer.elapsed() < Ms) {
-      const int ready = ::poll(&polled, 1, int(qMin<qint64>(100, qMax<qint64>(1, Ms - timer.elapsed()))));
-      if (ready == 1) return true;
-      if (ready < 0 && errno != EINTR) break;
-      // An ending signal ends the wait at once.
-      if (EndingSignal() != 0) return false;
-    }
-    return false;
+    return ready(POLLIN);
   }
   return false;
 }

@@ -31,6 +31,7 @@
 #include "DbFixture.h"
 #include "DbPeer.h"
 #include "HeldLock.h"
+#include "Relay.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -128,123 +129,6 @@ TEST(StartTexts, EachSaysWhatHappenedAndOnlyWhatTheReaderCanDo) {
 }
 
 // --- through a server --------------------------------------------------------------
-
-// A relay on 127.0.0.1 to the test server, in a thread of its own. It
-// passes each connection on; frozen, it takes new ones and answers nothing
-// (a server that does not answer); stopped, it passes nothing on, on the
-// connections it has either (a server that stopped answering after the
-// login, or a network device that swallows its answers); cut, it closes
-// the connections it has (a server that went away). A connection whose client goes stays
-// open towards the server until the relay ends, as after a network that
-// went away: the server keeps it, with what it holds.
-class TRelay {
- public:
-  TRelay() {
-    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(FListen, 16) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    FPort = ntohs(address.sin_port);
-    if (::pipe2(FStop, O_CLOEXEC) != 0) return;
-    FThread = std::thread([this] { Run(); });
-  }
-  ~TRelay() {
-    if (FThread.joinable()) {
-      (void)!::write(FStop[1], "x", 1);
-      FThread.join();
-    }
-    for (const int fd : FOpen) ::close(fd);
-    for (const int fd : {FListen, FStop[0], FStop[1]})
-      if (fd >= 0) ::close(fd);
-  }
-  quint16 Port() const { return FPort; }
-  void Freeze() { FFrozen = true; }
-  void Stop() {
-    FFrozen = true;
-    FStopped = true;
-  }
-  void Cut() { FCut = true; }
-
- private:
-  int ConnectToServer() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  void Run() {
-    // Pairs of the client's and the server's end; -1 where it went.
-    std::vector<std::pair<int, int>> pairs;
-    for (;;) {
-      if (FCut.exchange(false)) {
-        for (auto& [client, server] : pairs) {
-          if (client >= 0) ::shutdown(client, SHUT_RDWR);
-          if (server >= 0) ::shutdown(server, SHUT_RDWR);
-          client = server = -1;
-        }
-      }
-      std::vector<pollfd> polled{{FStop[0], POLLIN, 0}, {FListen, POLLIN, 0}};
-      for (const auto& [client, server] : pairs)
-        if (client >= 0 && server >= 0 && !FStopped) {
-          polled.push_back({client, POLLIN, 0});
-          polled.push_back({server, POLLIN, 0});
-        }
-      // Stopped or cut from the test's thread: looked at every 50 ms.
-      if (::poll(polled.data(), polled.size(), 50) < 0 && errno != EINTR) return;
-      if (polled[0].revents) return;
-      if (polled[1].revents & POLLIN) {
-        const int client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-          FOpen.push_back(client);
-          const int server = FFrozen ? -1 : ConnectToServer();
-          if (server >= 0) {
-            FOpen.push_back(server);
-            pairs.emplace_back(client, server);
-          }
-        }
-      }
-      for (size_t i = 2; i < polled.size(); ++i) {
-        if (!polled[i].revents) continue;
-        for (auto& [client, server] : pairs) {
-          const bool fromClient = polled[i].fd == client;
-          if (!fromClient && polled[i].fd != server) continue;
-          char buffer[65536];
-          const ssize_t read = ::read(polled[i].fd, buffer, sizeof buffer);
-          if (read <= 0) {
-            // The client gone: its server end stays open, unread.
-            if (fromClient) client = -1;
-            else server = -1;
-            break;
-          }
-          const int to = fromClient ? server : client;
-          for (ssize_t done = 0; done < read;) {
-            const ssize_t written = ::write(to, buffer + done, size_t(read - done));
-            if (written <= 0) break;
-            done += written;
-          }
-          break;
-        }
-      }
-    }
-  }
-
-  int FListen = -1;
-  int FStop[2] = {-1, -1};
-  quint16 FPort = 0;
-  std::atomic<bool> FFrozen{false};
-  std::atomic<bool> FStopped{false};
-  std::atomic<bool> FCut{false};
-  std::vector<int> FOpen;  // every end made, closed when the relay ends
-  std::thread FThread;
-};
 
 // The refusal of a server that does not answer within the bound (seconds).
 QString SilentServerRefusal(const QString& Server, int Seconds) {
@@ -446,21 +330,18 @@ TEST(ThroughAServer, WorkTheServerNoLongerAnswersOrLostIsGivenUpSayingSoInDutch)
             "1,2");
 }
 
-// The calls into the client library that can wait on another process (an
-// open, a make, a close, the engine's stop) are found by a search of the
-// sources, so a new one is caught: each runs inside a call of
-// CallWithinBound, or in a function or named lambda that is called only
-// there.
-TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
-  static const QRegularExpression engineCall(QStringLiteral(
-      R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
+// Where a search of the sources finds a call into the client library
+// (EngineCall), each runs inside one of Wrappers' calls ("CallWithinBound(")
+// or in a function or named lambda that is called only there; the number
+// found (Found).
+void ExpectCallsWithinWrappers(const QRegularExpression& engineCall, const QStringList& Wrappers, int& found) {
   static const QRegularExpression definition(
       QStringLiteral(R"((\w+)\s*(\([^;{}()]*\)\s*(const\s*)?|=\s*\[[^\]]*\]\s*\([^)]*\)\s*)\{$)"));
   static const QRegularExpression keyword(QStringLiteral("^(if|for|while|switch|catch)$"));
   // What follows a function's parameters where they begin its body.
   static const QRegularExpression body(QStringLiteral(R"(^\s*(const\s*)?(->[^{;]*)?\{)"));
   const QDir root(testsupport::SourceDir());
-  int found = 0;
+  found = 0;
   for (const char* top : {"lib", "app", "engine"}) {
     QDirIterator it(root.filePath(QLatin1String(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -469,11 +350,11 @@ TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
       const QString code = CodeOnly(QString::fromUtf8(file.readAll()));
       QList<std::pair<qsizetype, qsizetype>> bounded;
-      for (qsizetype at = code.indexOf(QLatin1String("CallWithinBound(")); at >= 0;
-           at = code.indexOf(QLatin1String("CallWithinBound("), at + 1)) {
-        const qsizetype open = at + qsizetype(strlen("CallWithinBound"));
-        bounded.append({open, Closing(code, open)});
-      }
+      for (const QString& wrapper : Wrappers)
+        for (qsizetype at = code.indexOf(wrapper); at >= 0; at = code.indexOf(wrapper, at + 1)) {
+          const qsizetype open = at + wrapper.size() - 1;
+          bounded.append({open, Closing(code, open)});
+        }
       const auto withinBound = [&](qsizetype At) {
         return std::any_of(bounded.begin(), bounded.end(), [&](const auto& Span) { return Span.first < At && At < Span.second; });
       };
@@ -507,7 +388,31 @@ TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
       }
     }
   }
-  EXPECT_GT(found, 0) << root.path().toStdString();
+}
+
+// The calls into the client library that can wait on another process (an
+// open, a make, a close, the engine's stop) are found by a search of the
+// sources, so a new one is caught: each runs inside a call of
+// CallWithinBound, or in a function or named lambda that is called only
+// there.
+TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
+  static const QRegularExpression engineCall(QStringLiteral(
+      R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
+  int found = 0;
+  ExpectCallsWithinWrappers(engineCall, {QStringLiteral("CallWithinBound(")}, found);
+  EXPECT_GT(found, 0);
+}
+
+// The same for the calls of a connection's work (statements, fetches,
+// blobs, transactions): each runs within the bound of its waits, through
+// the connection's own thread.
+TEST(EngineRoads, EveryCallOfTheWorkRunsWithinItsBound) {
+  static const QRegularExpression workCall(QStringLiteral(
+      R"(->\s*(prepare|execute|openCursor|fetchNext|startTransaction|commit|commitRetaining|rollback|rollbackRetaining|openBlob|createBlob|getSegment|putSegment|getInfo)\s*\(\s*[^)\s])"));
+  int found = 0;
+  ExpectCallsWithinWrappers(
+      workCall, {QStringLiteral("CallWithinBound("), QStringLiteral("Bounded("), QStringLiteral("calls.Run(")}, found);
+  EXPECT_GT(found, 0);
 }
 
 // --- the close -------------------------------------------------------------------------
