@@ -16,6 +16,7 @@
 #include "uFbEmbedded.h"
 #include "uLog.h"
 #include "uMain.h"
+#include "uFbBaseDatabase.h"
 #include "uProgram.h"
 #include "uQtEngineUI.h"
 #include "uQtNotification.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   TQtEngineUI engineUI;
   SetEngineUI(&engineUI);
   const TWaitNotice waitNotice;
+  SetConnectionGivenUpNotice(EndProgramOnConnectionGivenUp);
 
   // A start refused before the program's instances exist shows its refusal
   // in a box: a signal then still ends the program the normal way.

@@ -6,7 +6,9 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -209,6 +211,9 @@ int ReplaceNamedParameter(QString& sql, const QString& name) {
     std::rethrow_exception(inner);
   } catch (const EDatabaseRecordInUse&) {
     throw EDatabaseRecordInUse(message, inner);
+  } catch (const EConnectionGivenUp&) {
+    // Said in Dutch as it is, without the names of the program's insides.
+    throw;
   } catch (...) {
   }
   throw EDatabaseError(message, inner);
@@ -304,6 +309,9 @@ QString RecordInUseText() { return QStringLiteral("Het record is in gebruik door
 bool VerbindingVerloren(const std::exception_ptr& Fout) {
   try {
     std::rethrow_exception(Fout);
+  } catch (const EConnectionGivenUp&) {
+    // Lost or given up in the middle of a call: its outcome is not known.
+    return true;
   } catch (const EFbError& e) {
     for (const qint64 code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
                               isc_conn_lost, isc_att_shutdown, isc_shutdown})
@@ -335,6 +343,23 @@ void RaiseFbError(IStatus* status) {
   throw error;
 }
 
+// --- A connection given up -----------------------------------------------------
+
+namespace {
+std::mutex gGivenUpMutex;
+std::function<void(const QString&, bool)> gGivenUpNotice;
+
+std::function<void(const QString&, bool)> GivenUpNotice() {
+  std::lock_guard<std::mutex> guard(gGivenUpMutex);
+  return gGivenUpNotice;
+}
+}  // namespace
+
+void SetConnectionGivenUpNotice(std::function<void(const QString& Text, bool Stuck)> Notice) {
+  std::lock_guard<std::mutex> guard(gGivenUpMutex);
+  gGivenUpNotice = std::move(Notice);
+}
+
 // --- TFbBaseDatabase ----------------------------------------------------------
 
 TFbBaseDatabase::TFbBaseDatabase() {
@@ -348,7 +373,11 @@ TFbBaseDatabase::~TFbBaseDatabase() {
     if (slot->FInUse)
       Log(ltError, QStringLiteral("Query %1 still in use: %2").arg(slot->FQueryName, slot->FSQL));
   DetachDataSets();
-  DropConnection();
+  try {
+    DropConnection();
+  } catch (const EEngineCallLeft&) {
+    // Said already; nobody is left to tell.
+  }
   savepointunits::Forget(this);
 }
 
@@ -377,14 +406,21 @@ void TFbBaseDatabase::Connect() {
   // A full disk must end in an error here, not in a bus error later inside
   // the engine's memory-mapped lock table.
   ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kBeforeAttach);
+  FGivenUp.clear();
+  FCalls = std::make_unique<TBoundCalls>(FDatabaseString);
   FAttachment = AttachWithinBound(FDatabaseString, FUserName, FPassword);
   try {
     const bool embedded = IsEmbeddedDatabaseString(FDatabaseString);
-    const int pages = embedded ? CachePages(FAttachment) : 0;
+    int pages = 0;
+    if (embedded) Bounded([&] { pages = CachePages(FAttachment); });
     ReserveDiskSpace(FDatabaseString, TLockSpaceStage::kAfterAttach, pages);
     if (embedded) FLockSpacePages = pages;
   } catch (...) {
-    DropConnection();
+    try {
+      DropConnection();
+    } catch (const EEngineCallLeft&) {
+      // Said; the start ends with the first error.
+    }
     throw;
   }
   static std::atomic<quint64> connections{0};
@@ -434,9 +470,9 @@ void TFbBaseDatabase::StartTransaction() {
     throw EDatabaseError(QStringLiteral("%1: not connected to a database").arg(FDatabaseName));
   const unsigned char tpb[] = {isc_tpb_version3, static_cast<unsigned char>(FReadOnly ? isc_tpb_read : isc_tpb_write),
                                isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-  FbCall([&](ThrowStatusWrapper* status) {
+  Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
     FTransaction = FAttachment->startTransaction(status, sizeof tpb, tpb);
-  });
+  }); });
 }
 
 void TFbBaseDatabase::EnsureTransaction() {
@@ -449,29 +485,78 @@ void TFbBaseDatabase::DropTransaction() {
   if (!FTransaction) return;
   ++FTransactionEnds;
   DropAfterCommitActions();
-  try {
-    TFbStatus holder;
-    FTransaction->rollback(holder.get());
-  } catch (...) {
-    FTransaction->release();
-  }
+  ITransaction* const transaction = FTransaction;
   FTransaction = nullptr;
+  // A connection given up is waited on no more.
+  if (!FGivenUp.isEmpty()) return;
+  try {
+    Bounded([transaction] {
+      try {
+        TFbStatus holder;
+        transaction->rollback(holder.get());
+      } catch (...) {
+        transaction->release();
+      }
+    });
+  } catch (const EConnectionGivenUp&) {
+    // Given up on the way, and said.
+  }
 }
 
 // Rolls back what is pending and lets go of the connection; a connection
-// that is already broken is released all the same, and one whose close is
-// left waiting in the engine (said in the log and on the standard error
-// stream) is left to it.
+// that is already broken is released all the same, and one given up is
+// left as it is. A close left waiting in the engine (said in the log and on
+// the standard error stream) is left to it and raises EEngineCallLeft, so
+// that the caller ends as the refusal says.
 void TFbBaseDatabase::DropConnection() {
   DropTransaction();
   if (!FAttachment) return;
-  try {
-    DetachOrRelease(FAttachment, FDatabaseString);
-  } catch (const EEngineCallLeft&) {
-  }
+  IAttachment* const attachment = FAttachment;
   FAttachment = nullptr;
+  const bool givenUp = !FGivenUp.isEmpty();
+  FGivenUp.clear();
+  // The worker's thread ends first; one left in the engine stays there.
+  FCalls.reset();
   if (FLockSpacePages >= 0) ReleaseLockSpace(FLockSpacePages);
   FLockSpacePages = -1;
+  if (!givenUp) DetachOrRelease(attachment, FDatabaseString);
+}
+
+void TFbBaseDatabase::Bounded(const std::function<void()>& Block) {
+  if (!FGivenUp.isEmpty()) throw EConnectionGivenUp(FGivenUp);
+  if (!FCalls) FCalls = std::make_unique<TBoundCalls>(FDatabaseString);
+  try {
+    FCalls->Run(Block);
+  } catch (const EEngineCallLeft& e) {
+    GiveUp(e.Message(), std::current_exception(), FCalls->Stuck());
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    if (!VerbindingVerloren(error)) throw;
+    const QString server = IsEmbeddedDatabaseString(FDatabaseString)
+                               ? QStringLiteral("de database %1").arg(FDatabaseString)
+                               : QStringLiteral("de databaseserver %1").arg(FDatabaseString.section(QLatin1Char(':'), 0, 0));
+    GiveUp(QStringLiteral("De verbinding met %1 is verbroken. Het programma stopt; wat vastgelegd is, blijft bewaard. "
+                          "Ga na of de server aan staat en over het netwerk bereikbaar is, of vraag het de beheerder, "
+                          "voordat u het programma opnieuw start.")
+               .arg(server),
+           error, false);
+  }
+}
+
+void TFbBaseDatabase::GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck) {
+  // What the open unit (a window's work under its savepoint) or the
+  // transaction had pending is gone with the connection.
+  const QString lost = UnitOpen(*this)
+                           ? QStringLiteral("Het werk in het open venster was nog niet vastgelegd en is niet bewaard.")
+                           : QStringLiteral("Wat nog niet vastgelegd was, is niet bewaard.");
+  FGivenUp = Why + QLatin1Char(' ') + lost;
+  ++FTransactionEnds;
+  DropAfterCommitActions();
+  Log(ltImportant, QStringLiteral("%1: connection given up: %2").arg(FDatabaseName, FGivenUp));
+  std::fprintf(stderr, "%s\n", FGivenUp.toLocal8Bit().constData());
+  std::fflush(stderr);
+  if (const auto notice = GivenUpNotice()) notice(FGivenUp, Stuck);
+  throw EConnectionGivenUp(FGivenUp, Inner);
 }
 
 QString TFbBaseDatabase::RewriteForInterbase6(const QString& AQuery) {
@@ -523,7 +608,7 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
   EnsureTransaction();
   auto dataSet = std::make_unique<TDataSet>(queryName);
   dataSet->SetSQL(sql);
-  FbCall([&](ThrowStatusWrapper* status) {
+  Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
     const QByteArray text = sql.toUtf8();
     TFbRef<IStatement> statement(FAttachment->prepare(status, FTransaction,
                                                       static_cast<unsigned>(text.size()), text.constData(),
@@ -627,7 +712,7 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
     }
     statement->free(status);
     statement.forget();
-  });
+  }); });
   dataSet->Open();
   return dataSet;
 }
@@ -672,20 +757,26 @@ TDataSetPtr TFbBaseDatabase::OpenQueryApart(const QString& AQuery) {
   ITransaction* const eigen = FTransaction;
   std::unique_ptr<TDataSet> dataSet;
   try {
-    FbCall([&](ThrowStatusWrapper* status) { apart = FAttachment->startTransaction(status, sizeof tpb, tpb); });
+    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) { apart = FAttachment->startTransaction(status, sizeof tpb, tpb); }); });
     FTransaction = apart;
     dataSet = Fetch(Rewritten(AQuery), QStringLiteral("apart"));
     FTransaction = eigen;
-    FbCall([&](ThrowStatusWrapper* status) { apart->commit(status); });
+    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) { apart->commit(status); }); });
   } catch (...) {
     FTransaction = eigen;
     const std::exception_ptr error = std::current_exception();
     if (apart) {
       try {
-        TFbStatus holder;
-        apart->rollback(holder.get());
-      } catch (...) {
-        apart->release();
+        Bounded([apart] {
+          try {
+            TFbStatus holder;
+            apart->rollback(holder.get());
+          } catch (...) {
+            apart->release();
+          }
+        });
+      } catch (const EConnectionGivenUp&) {
+        // Said; the error below goes on.
       }
     }
     const QString message = QStringLiteral("%1.OpenQuery error: %2").arg(FDatabaseName, ExceptionMessage(error));
@@ -709,11 +800,11 @@ void TFbBaseDatabase::ExecuteSQLStatement(const QString& SQLStatement) {
     try {
       GetCurrentTransaction();
       sql = Rewritten(SQLStatement);
-      FbCall([&](ThrowStatusWrapper* status) {
+      Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
         const QByteArray text = sql.toUtf8();
         FAttachment->execute(status, FTransaction, static_cast<unsigned>(text.size()), text.constData(),
                              SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-      });
+      }); });
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       const QString message =
@@ -826,9 +917,9 @@ void TFbBaseDatabase::CommitRetaining() {
   if (!FTransaction) return;
   bool beantwoord = false;
   try {
-    FbCall([&](ThrowStatusWrapper* status) {
+    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->commitRetaining(status);
-    });
+    }); });
     beantwoord = true;
     // Stands for the answer lost on its way back: the server committed.
     TestPoint("CommitRetaining.NaCommit");
@@ -868,9 +959,9 @@ void TFbBaseDatabase::RollbackRetaining() {
     // Taken first: a rollback that fails leaves its outcome unknown, and
     // then nothing of them runs.
     taken = TakeAfterCommitActions();
-    FbCall([&](ThrowStatusWrapper* status) {
+    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollbackRetaining(status);
-    });
+    }); });
   }
   UndoAfterCommitActions(std::move(taken));
   savepointunits::TransactionEnded(*this);
@@ -885,9 +976,9 @@ void TFbBaseDatabase::Rollback() {
   if (FTransaction) {
     ++FTransactionEnds;
     taken = TakeAfterCommitActions();
-    FbCall([&](ThrowStatusWrapper* status) {
+    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
       FTransaction->rollback(status);
-    });
+    }); });
     FTransaction = nullptr;
     StartTransaction();
   }
@@ -911,9 +1002,9 @@ void TFbBaseDatabase::Refresh() {
     try {
       // Stands for the connection lost before the refresh's commit.
       TestPoint("Refresh.Commit");
-      FbCall([&](ThrowStatusWrapper* status) {
+      Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
         FTransaction->commit(status);
-      });
+      }); });
       FTransaction = nullptr;
       RunAfterCommitActions();
     } catch (...) {
@@ -948,7 +1039,7 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
     throw EDatabaseError(
         QStringLiteral("%1.UpdateBlob: Parameter '%2' not found").arg(FDatabaseName, BlobParamName));
   EnsureTransaction();
-  FbCall([&](ThrowStatusWrapper* status) {
+  Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
     const QByteArray text = sql.toUtf8();
     const QByteArray value = BlobValue.toUtf8();
     TFbRef<IStatement> statement(FAttachment->prepare(
@@ -990,7 +1081,7 @@ void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& Blo
     statement->execute(status, FTransaction, meta.get(), buffer.data(), nullptr, nullptr);
     statement->free(status);
     statement.forget();
-  });
+  }); });
   Log(ltDebug, FDatabaseName + QStringLiteral(".qryExecute executed."));
   Log(ltDebug, QStringLiteral("UpdateBlob: Executed : ") + SQLStatement);
 }
@@ -1122,42 +1213,54 @@ bool TRowWaiter::Wait(const QString& Statement, int Seconds) {
   bool released = true;
   std::exception_ptr error;
   FHolderTransaction = 0;
+  // Within the bound of the work's waits: a server that no longer answers
+  // or a stopped program is no row holder to wait for.
+  TBoundCalls calls(Database.DatabaseString());
   try {
-    FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
-    const QByteArray text = Statement.toUtf8();
-    TFbStatus holder;
-    try {
-      attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
-                          SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-    } catch (const FbException& e) {
-      // A conflict without the time-out: the holder committed while this
-      // waited, and its rows are free now.
-      bool timedOut = false;
-      bool inUse = false;
-      for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
-           v += (v[0] == isc_arg_cstring) ? 3 : 2) {
-        if (v[0] != isc_arg_gds) continue;
-        if (v[1] == isc_lock_timeout) timedOut = true;
-        if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
-        // The transaction that holds the rows, where the server names it
-        // (as a number, or as its text).
-        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_number) FHolderTransaction = qint64(v[3]);
-        if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_string && v[3])
-          FHolderTransaction = QByteArray(reinterpret_cast<const char*>(v[3])).toLongLong();
+    calls.Run([&] {
+      try {
+        FbCall([&](ThrowStatusWrapper* status) { transaction = attachment->startTransaction(status, sizeof tpb, tpb); });
+        const QByteArray text = Statement.toUtf8();
+        TFbStatus holder;
+        try {
+          attachment->execute(holder.get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                              SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+        } catch (const FbException& e) {
+          // A conflict without the time-out: the holder committed while this
+          // waited, and its rows are free now.
+          bool timedOut = false;
+          bool inUse = false;
+          for (const intptr_t* v = e.getStatus()->getErrors(); v && *v != isc_arg_end;
+               v += (v[0] == isc_arg_cstring) ? 3 : 2) {
+            if (v[0] != isc_arg_gds) continue;
+            if (v[1] == isc_lock_timeout) timedOut = true;
+            if (v[1] == isc_deadlock || v[1] == isc_update_conflict || v[1] == isc_lock_conflict) inUse = true;
+            // The transaction that holds the rows, where the server names it
+            // (as a number, or as its text).
+            if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_number) FHolderTransaction = qint64(v[3]);
+            if (v[1] == isc_concurrent_transaction && v[2] == isc_arg_string && v[3])
+              FHolderTransaction = QByteArray(reinterpret_cast<const char*>(v[3])).toLongLong();
+          }
+          if (!timedOut && !inUse) RaiseFbError(e.getStatus());
+          released = !timedOut;
+        }
+      } catch (...) {
+        error = std::current_exception();
       }
-      if (!timedOut && !inUse) RaiseFbError(e.getStatus());
-      released = !timedOut;
-    }
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (transaction) {
-    try {
-      TFbStatus holder;
-      transaction->rollback(holder.get());
-    } catch (...) {
-      transaction->release();
-    }
+      if (transaction) {
+        try {
+          TFbStatus holder;
+          transaction->rollback(holder.get());
+        } catch (...) {
+          transaction->release();
+        }
+      }
+    });
+  } catch (const EEngineCallLeft& e) {
+    const QString text = e.Message() + QStringLiteral(" Wat nog niet vastgelegd was, is niet bewaard.");
+    if (log) log->AddLog(ltImportant, QStringLiteral("%1.WaitForRows: given up: %2").arg(name, text));
+    if (const auto notice = GivenUpNotice()) notice(text, calls.Stuck());
+    throw EConnectionGivenUp(text, std::current_exception());
   }
   if (error) RaiseWrapped(QStringLiteral("%1.WaitForRows error: %2").arg(name, ExceptionMessage(error)), error);
   if (log)

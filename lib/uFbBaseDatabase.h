@@ -21,6 +21,7 @@
 #include "uLog.h"
 
 class TIntegerList;
+class TBoundCalls;
 
 namespace Firebird {
 class IAttachment;
@@ -49,6 +50,20 @@ class EFbError : public EDatabaseError {
 // no-wait transaction fails at once instead of waiting. The inner error is
 // the server's own report.
 CALVANE_DECLARE_EXCEPTION(EDatabaseRecordInUse, EDatabaseError)
+
+// A connection given up: a call on it was refused by the bound of its wait
+// (a server that does not answer, a stopped program that holds the
+// database), or the connection went. Its text says so in Dutch, with what
+// was not stored; every later call on the connection raises it at once,
+// and its close waits for nothing.
+CALVANE_DECLARE_EXCEPTION(EConnectionGivenUp, EDatabaseError)
+
+// Where a connection given up is said, once, as it is given up (the
+// program shows it and ends); Stuck: a call is still left in the engine
+// with what it uses, and the notice must end the program without
+// returning. Without one, EConnectionGivenUp carries the text to the
+// caller.
+void SetConnectionGivenUpNotice(std::function<void(const QString& Text, bool Stuck)> Notice);
 
 // The text of EDatabaseRecordInUse raised by the client calls.
 QString RecordInUseText();
@@ -268,6 +283,11 @@ class TFbBaseDatabase {
   void DropTransaction();
   void DropConnection();
   void DetachDataSets();
+  // Runs a block of client calls of the connection's work in the
+  // connection's own thread within the bound of its waits; a refusal or a
+  // lost connection gives the connection up (GiveUp).
+  void Bounded(const std::function<void()>& Block);
+  [[noreturn]] void GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck);
   std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName);
 
   Firebird::IAttachment* FAttachment = nullptr;    // dbDH
@@ -305,4 +325,7 @@ class TFbBaseDatabase {
   // room; -1 when it counts for none.
   int FLockSpacePages = -1;
   int FSavepointDepth = 0;
+  std::unique_ptr<TBoundCalls> FCalls;
+  // Why the connection was given up; empty while it stands.
+  QString FGivenUp;
 };

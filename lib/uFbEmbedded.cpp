@@ -29,6 +29,10 @@
 #include <signal.h>
 #include <stdio.h>
 #include <dirent.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -126,10 +130,6 @@ void NoteEndingSignal(int Signal) {
 int EndingSignal() { return gEndingSignal.load(); }
 
 void EndProgramOnSignal(int Signal, const QString& During) {
-  if (gEnding.exchange(true)) {
-    // Another thread is ending the program already.
-    for (;;) ::pause();
-  }
   const QString text =
       During.isEmpty()
           ? QStringLiteral("Signaal %1 ontvangen: het programma stopt meteen, zonder verder te wachten. Wat vastgelegd "
@@ -139,6 +139,15 @@ void EndProgramOnSignal(int Signal, const QString& During) {
                            "zonder verder te wachten. Wat vastgelegd is, blijft bewaard.")
                 .arg(Signal)
                 .arg(During);
+  EndProgramNow(128 + Signal, text);
+}
+
+void EndProgramNow(int Code, const QString& Text) {
+  if (gEnding.exchange(true)) {
+    // Another thread is ending the program already.
+    for (;;) ::pause();
+  }
+  const QString& text = Text;
   WriteToStandardError(text);
   if (GlobalLog) {
     GlobalLog->AddLog(ltImportant, text);
@@ -150,7 +159,7 @@ void EndProgramOnSignal(int Signal, const QString& During) {
     else
       ::usleep(200 * 1000);
   }
-  ::_exit(128 + Signal);
+  ::_exit(Code);
 }
 
 void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During) {
@@ -1716,6 +1725,8 @@ TCallWords WordsOf(TEngineCall What) {
     case TEngineCall::kStop:
       return {QStringLiteral("de database-engine niet stoppen"), QStringLiteral("het stoppen van de database-engine"),
               true};
+    case TEngineCall::kWork:
+      return {QStringLiteral("niet verder werken met de database"), QStringLiteral("het werk met de database"), true};
     case TEngineCall::kOpen:
       break;
   }
@@ -1810,12 +1821,14 @@ struct TLook {
   QString Notice;
 };
 
-TLook LookAtWait(const QString& DatabaseString, const QString& Locks, const TCallWords& Words, bool PastBound,
-                 pid_t Tid) {
+TLook LookAtWait(TEngineCall What, const QString& DatabaseString, const QString& Locks, const TCallWords& Words,
+                 bool PastBound, pid_t Tid) {
   const TWaitBounds& bounds = WaitBounds();
   TLook look;
   if (!IsEmbeddedDatabaseString(DatabaseString)) {
     const QString server = ServerOf(DatabaseString);
+    // A server that answers a probe of its own is working on the call.
+    if (What == TEngineCall::kWork && ServerAnswers(DatabaseString, 1000)) return look;
     if (PastBound)
       look.Refusal = QStringLiteral("De databaseserver %1 antwoordt niet: het programma wacht al langer dan %2 op een "
                                     "antwoord en kan zolang %3. %4")
@@ -1895,52 +1908,89 @@ void ExplainRefusedOpen(const QString& DatabaseString) {
 
 }  // namespace
 
-void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std::function<void()>& Call,
-                     const std::function<void()>& UndoLeft) {
+namespace {
+
+// One call in the thread that runs it, and its caller's wait for it.
+struct TCallState {
+  std::mutex Mutex;
+  std::condition_variable Done;
+  bool Finished = false;
+  // Finished, read without the lock by a caller that spins a moment first.
+  std::atomic<bool> Ended{false};
+  bool Left = false;
+  std::exception_ptr Error;
+  std::atomic<pid_t> Tid{0};
+  std::function<void()> UndoLeft;
+};
+
+// A call of the work mostly ends within some tens of microseconds: its
+// caller, and the connection's thread between calls, look for it that
+// long before they sleep, so that a short call costs no sleep and wake-up.
+// The first few microseconds on the processor, then giving it to others.
+constexpr std::chrono::microseconds kSpin{100};
+constexpr std::chrono::microseconds kSpinOnProcessor{10};
+
+template <typename Ready>
+bool SpinFor(const Ready& IsReady) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!IsReady()) {
+    const auto spun = std::chrono::steady_clock::now() - start;
+    if (spun >= kSpin) return false;
+    if (spun < kSpinOnProcessor)
+      __builtin_ia32_pause();
+    else
+      std::this_thread::yield();
+  }
+  return true;
+}
+
+// Runs the call in the thread that is to run it; true when its caller had
+// left it meanwhile.
+bool RunCall(TCallState& State, const std::function<void()>& Call) {
+  State.Tid = ::gettid();
+  std::exception_ptr error;
+  try {
+    Call();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  std::unique_lock<std::mutex> lock(State.Mutex);
+  State.Finished = true;
+  State.Error = error;
+  State.Ended = true;
+  if (State.Left) {
+    // Nobody waits for it any more: what it did is undone.
+    lock.unlock();
+    if (!error && State.UndoLeft) try {
+        State.UndoLeft();
+      } catch (...) {
+      }
+    --gCallsLeft;
+    return true;
+  }
+  State.Done.notify_all();
+  return false;
+}
+
+// Waits for a call running in another thread within the bounds (see
+// CallWithinBound): empty once it finished, else the refusal, with the
+// call left waiting (State.Left) unless shutting the server's sockets
+// (Unstick, for a server) ended it.
+QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& State,
+                  const std::function<void()>& Unstick) {
   const TCallWords words = WordsOf(What);
-  struct TState {
-    std::mutex Mutex;
-    std::condition_variable Done;
-    bool Finished = false;
-    bool Left = false;
-    std::exception_ptr Error;
-    std::atomic<pid_t> Tid{0};
-  };
-  const auto state = std::make_shared<TState>();
-  std::thread calling([state, Call, UndoLeft] {
-    state->Tid = ::gettid();
-    std::exception_ptr error;
-    try {
-      Call();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    std::unique_lock<std::mutex> lock(state->Mutex);
-    state->Finished = true;
-    state->Error = error;
-    if (state->Left) {
-      // Nobody waits for it any more: what it did is undone.
-      lock.unlock();
-      if (!error && UndoLeft) try {
-          UndoLeft();
-        } catch (...) {
-        }
-      --gCallsLeft;
-      return;
-    }
-    state->Done.notify_all();
-  });
   const TWaitBounds& bounds = WaitBounds();
   const QString locks = IsEmbeddedDatabaseString(DatabaseString) ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
   QElapsedTimer waited;
   waited.start();
   QDeadlineTimer nextLook(qint64(bounds.First) * 1000);
   bool said = false;
-  std::unique_lock<std::mutex> lock(state->Mutex);
-  const auto finished = [&] { return state->Finished; };
+  SpinFor([&] { return State.Ended.load(); });
+  std::unique_lock<std::mutex> lock(State.Mutex);
+  const auto finished = [&] { return State.Finished; };
   // The engine and the client are looked at without the lock; the call's
   // own end is waited for in short steps meanwhile.
-  while (!state->Done.wait_for(lock, std::chrono::milliseconds(50), finished)) {
+  while (!State.Done.wait_for(lock, std::chrono::milliseconds(50), finished)) {
     lock.unlock();
     LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words); });
     TLook look;
@@ -1948,31 +1998,243 @@ void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std:
     if (nextLook.hasExpired() || pastBound) {
       // Twice a second, and once more at the bound.
       nextLook.setRemainingTime(500);
-      look = LookAtWait(DatabaseString, locks, words, pastBound, state->Tid);
+      look = LookAtWait(What, DatabaseString, locks, words, pastBound, State.Tid);
       if (look.Refusal.isEmpty() && !look.Notice.isEmpty() && !said) {
         Say(look.Notice);
         said = true;
       }
     }
-    lock.lock();
-    if (state->Finished) break;
-    if (!look.Refusal.isEmpty()) {
-      state->Left = true;
-      ++gCallsLeft;
+    if (!look.Refusal.isEmpty() && Unstick) {
+      // The call ends with its connection's sockets, in a moment.
+      Unstick();
+      lock.lock();
+      State.Done.wait_for(lock, std::chrono::seconds(2), finished);
       lock.unlock();
-      calling.detach();
+    }
+    lock.lock();
+    // A call that got through meanwhile stands, unless it ended because its
+    // sockets were shut.
+    if (State.Finished && (look.Refusal.isEmpty() || !Unstick)) break;
+    if (!look.Refusal.isEmpty()) {
+      if (!State.Finished) {
+        State.Left = true;
+        ++gCallsLeft;
+      }
+      lock.unlock();
       if (said) Say(QString());
-      // A close has nobody to show it to: the program ends after it.
-      if (words.Ending) Say(look.Refusal);
-      throw EEngineCallLeft(look.Refusal);
+      // A close has nobody to show it to: the program ends after it. The
+      // work's refusal is said by the connection it gives up.
+      if (words.Ending && What != TEngineCall::kWork) Say(look.Refusal);
+      return look.Refusal;
     }
   }
   lock.unlock();
-  calling.join();
   if (said) Say(QString());
+  return QString();
+}
+
+}  // namespace
+
+void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std::function<void()>& Call,
+                     const std::function<void()>& UndoLeft) {
+  const auto state = std::make_shared<TCallState>();
+  state->UndoLeft = UndoLeft;
+  std::thread calling([state, Call] { RunCall(*state, Call); });
+  const QString refusal = AwaitCall(What, DatabaseString, *state, {});
+  if (!refusal.isEmpty()) {
+    calling.detach();
+    throw EEngineCallLeft(refusal);
+  }
+  calling.join();
   if (!state->Error) return;
   if (What == TEngineCall::kOpen) ExplainRefusedOpen(DatabaseString);
   std::rethrow_exception(state->Error);
+}
+
+// --- The calls of a connection's work ---------------------------------------
+
+namespace {
+
+std::atomic<bool> gUnbounded{false};
+
+// The host and port of a server's connection string.
+bool ServerAddress(const QString& DatabaseString, QByteArray& Host, QByteArray& Port) {
+  if (IsEmbeddedDatabaseString(DatabaseString)) return false;
+  QString server = ServerOf(DatabaseString);
+  if (server.startsWith(QLatin1String("inet://"))) server = server.mid(7);
+  const qsizetype slash = server.indexOf(QLatin1Char('/'));
+  Host = (slash < 0 ? server : server.left(slash)).toUtf8();
+  Port = slash < 0 ? QByteArray("3050") : server.mid(slash + 1).toUtf8();
+  if (Host.startsWith('[') && Host.endsWith(']')) Host = Host.mid(1, Host.size() - 2);
+  return !Host.isEmpty();
+}
+
+QList<QByteArray> ServerSocketAddresses(const QString& DatabaseString) {
+  QByteArray host, port;
+  QList<QByteArray> found;
+  if (!ServerAddress(DatabaseString, host, port)) return found;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (::getaddrinfo(host.constData(), port.constData(), &hints, &list) != 0) return found;
+  for (addrinfo* a = list; a; a = a->ai_next)
+    found << QByteArray(reinterpret_cast<const char*>(a->ai_addr), int(a->ai_addrlen));
+  ::freeaddrinfo(list);
+  return found;
+}
+
+// The first packet of the server's protocol (a connect request): any
+// server answers it at once, from its own listening thread.
+QByteArray ConnectRequest() {
+  QByteArray packet;
+  const auto put = [&](quint32 V) {
+    const char bytes[4] = {char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
+    packet.append(bytes, 4);
+  };
+  const QByteArray file("probe");
+  put(1);   // op_connect
+  put(19);  // op_attach
+  put(3);   // the connect version
+  put(1);   // generic architecture
+  put(quint32(file.size()));
+  packet.append(file);
+  while (packet.size() % 4) packet.append('\0');
+  put(1);  // one protocol offered
+  put(0);  // no user identification
+  for (const quint32 v : {10u, 1u, 2u, 5u, 2u}) put(v);  // protocol 10, generic, rpc to lazy, weight
+  return packet;
+}
+
+// Shuts every socket of this process that is connected to the server: a
+// call waiting on it then ends at once with a lost connection.
+void ShutServerSockets(const QString& DatabaseString) {
+  const QList<QByteArray> addresses = ServerSocketAddresses(DatabaseString);
+  QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    bool ok = false;
+    const int fd = name.toInt(&ok);
+    if (!ok) continue;
+    char target[64] = {};
+    const ssize_t link = ::readlink(QFile::encodeName(fds.filePath(name)).constData(), target, sizeof target - 1);
+    if (link <= 0 || !QByteArray(target, int(link)).startsWith("socket:")) continue;
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    const QByteArray address(reinterpret_cast<const char*>(&peer), int(length));
+    if (addresses.contains(address)) ::shutdown(fd, SHUT_RDWR);
+  }
+}
+
+}  // namespace
+
+bool ServerAnswers(const QString& DatabaseString, int Ms) {
+  QElapsedTimer timer;
+  timer.start();
+  const QByteArray request = ConnectRequest();
+  for (const QByteArray& address : ServerSocketAddresses(DatabaseString)) {
+    const auto* to = reinterpret_cast<const sockaddr*>(address.constData());
+    const int fd = ::socket(to->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (::connect(fd, to, socklen_t(address.size())) != 0 && errno != EINPROGRESS) continue;
+    // Waits in short steps: an ending signal ends the wait at once.
+    const auto ready = [&](short Events) {
+      pollfd polled{fd, Events, 0};
+      while (timer.elapsed() < Ms && EndingSignal() == 0) {
+        const int got = ::poll(&polled, 1, int(qMin<qint64>(100, qMax<qint64>(1, Ms - timer.elapsed()))));
+        if (got == 1) return (polled.revents & Events) != 0 || Events == POLLIN;
+        if (got < 0 && errno != EINTR) return false;
+      }
+      return false;
+    };
+    if (!ready(POLLOUT)) continue;
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) continue;
+    // Any answer, a refusal or a close too, is the server's.
+    return ready(POLLIN);
+  }
+  return false;
+}
+
+struct TBoundCalls::TWorker {
+  std::mutex Mutex;
+  std::condition_variable Wake;
+  std::atomic<bool> HasJob{false};
+  std::shared_ptr<TCallState> Job;
+  std::function<void()> Call;
+  bool Quit = false;
+  std::atomic<pid_t> Tid{0};
+  std::thread Thread;
+};
+
+TBoundCalls::TBoundCalls(QString DatabaseString) : FDatabaseString(std::move(DatabaseString)) {}
+
+TBoundCalls::~TBoundCalls() {
+  if (!FWorker) return;
+  {
+    std::lock_guard<std::mutex> guard(FWorker->Mutex);
+    FWorker->Quit = true;
+  }
+  FWorker->Wake.notify_all();
+  if (FWorker->Thread.joinable()) FWorker->Thread.join();
+}
+
+void TBoundCalls::SetUnbounded(bool Value) { gUnbounded = Value; }
+
+void TBoundCalls::Run(const std::function<void()>& Call) {
+  if (gUnbounded || (FWorker && FWorker->Tid == ::gettid())) {
+    Call();
+    return;
+  }
+  if (!FWorker) {
+    FWorker = std::make_shared<TWorker>();
+    // The thread holds the worker: one left in the engine outlives this.
+    FWorker->Thread = std::thread([worker = FWorker] {
+      worker->Tid = ::gettid();
+      std::unique_lock<std::mutex> lock(worker->Mutex);
+      for (;;) {
+        if (!worker->Job && !worker->Quit) {
+          // The next call of the work often follows at once.
+          lock.unlock();
+          SpinFor([&] { return worker->HasJob.load(); });
+          lock.lock();
+        }
+        worker->Wake.wait(lock, [&] { return worker->Quit || worker->Job; });
+        if (!worker->Job) return;
+        const std::shared_ptr<TCallState> job = std::move(worker->Job);
+        const std::function<void()> call = std::move(worker->Call);
+        worker->Job.reset();
+        worker->HasJob = false;
+        lock.unlock();
+        if (RunCall(*job, call)) return;
+        lock.lock();
+      }
+    });
+  }
+  const auto state = std::make_shared<TCallState>();
+  {
+    std::lock_guard<std::mutex> guard(FWorker->Mutex);
+    FWorker->Job = state;
+    FWorker->Call = Call;
+    FWorker->HasJob = true;
+  }
+  FWorker->Wake.notify_one();
+  const QString database = FDatabaseString;
+  const QString refusal =
+      AwaitCall(TEngineCall::kWork, FDatabaseString, *state,
+                IsEmbeddedDatabaseString(FDatabaseString) ? std::function<void()>()
+                                                          : std::function<void()>([database] { ShutServerSockets(database); }));
+  if (!refusal.isEmpty()) {
+    std::unique_lock<std::mutex> lock(state->Mutex);
+    if (state->Left) {
+      // Left in the engine with what the call uses: the thread ends when it
+      // gets through, if ever.
+      FStuck = true;
+      FWorker->Thread.detach();
+      FWorker.reset();
+    }
+    throw EEngineCallLeft(refusal);
+  }
+  if (state->Error) std::rethrow_exception(state->Error);
 }
 
 bool EngineStuck() { return gCallsLeft > 0; }

@@ -120,9 +120,10 @@ const TWaitBounds& WaitBounds();
 void SetWaitBounds(const TWaitBounds& Bounds);
 
 // A call into the engine that may wait on another process: opening a
-// database (through a server too), making one, closing a connection, and
-// stopping the engine at the end of the program.
-enum class TEngineCall { kOpen, kCreate, kClose, kStop };
+// database (through a server too), making one, closing a connection,
+// stopping the engine at the end of the program, and the work on an open
+// connection (statements, fetches, blobs, commits and rollbacks).
+enum class TEngineCall { kOpen, kCreate, kClose, kStop, kWork };
 
 // A call left waiting in the engine past its bound (see CallWithinBound).
 class EEngineCallLeft : public Exception {
@@ -162,6 +163,40 @@ void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std:
                      const std::function<void()>& UndoLeft = {});
 bool EngineStuck();
 
+// The calls of one connection's work (TEngineCall::kWork), each run in a
+// thread the connection keeps for them and waited for within the bounds of
+// CallWithinBound. For a server, a call is looked at only while the server
+// does not answer a probe of its own (a new connection to its port): one
+// that answers is working, and is waited for as any work. A call refused
+// is raised as EEngineCallLeft; for a server the connection's sockets are
+// shut first, so that the call ends with it (Stuck() stays false), while
+// an embedded call stays left in the engine (Stuck() is true: the program
+// must end without unwinding what the call still uses).
+class TBoundCalls {
+ public:
+  explicit TBoundCalls(QString DatabaseString);
+  ~TBoundCalls();
+  TBoundCalls(const TBoundCalls&) = delete;
+  TBoundCalls& operator=(const TBoundCalls&) = delete;
+  // Runs Call (in the connection's thread, or at once when called from
+  // there) and returns when it did; its errors reach the caller.
+  void Run(const std::function<void()>& Call);
+  bool Stuck() const { return FStuck; }
+  // Runs the calls in the caller's own thread without a bound: only for
+  // measuring what the bound costs.
+  static void SetUnbounded(bool Value);
+
+ private:
+  struct TWorker;
+  QString FDatabaseString;
+  std::shared_ptr<TWorker> FWorker;
+  bool FStuck = false;
+};
+
+// Whether a database server ("host:path", "host/port:path") answers a
+// new connection to its port within Ms milliseconds.
+bool ServerAnswers(const QString& DatabaseString, int Ms);
+
 // Where a wait on another process says what it waits for, once it has
 // lasted its first seconds (besides the log and the standard error
 // stream), and an empty text once it is over; the program shows it while
@@ -179,6 +214,9 @@ int EndingSignal();
 // waiting for (empty where that is not known). What was committed stays; a
 // second caller meanwhile waits for the first one's end.
 [[noreturn]] void EndProgramOnSignal(int Signal, const QString& During);
+// Ends the program at once with the exit code, after writing Text to the
+// log and the standard error stream, as EndProgramOnSignal does.
+[[noreturn]] void EndProgramNow(int Code, const QString& Text);
 // Ends the program (EndProgramOnSignal, During asked for what it waits for)
 // when an ending signal came at least a moment ago and Waited (the wait's
 // own clock) has run as long.

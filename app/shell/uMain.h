@@ -148,6 +148,8 @@ class TfrmMain : public QMainWindow {
   void Finalize();
   // The program is closing (the start failed): the close follows 10 ms later.
   bool Closing() const;
+  // The shutdown (Finalize) has begun: nobody is left to answer a box.
+  bool Finalizing() const { return FFinalized; }
   // Closes the program the normal way as soon as it can: at once when idle,
   // after the start sequence when that is running (a termination signal).
   void RequestClose();

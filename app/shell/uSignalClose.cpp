@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "uFbEmbedded.h"
+#include "uNotify.h"
+#include <QThread>
 #include "uLog.h"
 #include "uMain.h"
 #include "uSplashScreen.h"
@@ -142,4 +144,20 @@ void CloseProgramOnSignal(int Signal) {
     modal->close();
   }
   if (frmMain) frmMain->RequestClose();
+}
+
+void EndProgramOnConnectionGivenUp(const QString& Text, bool /*Stuck*/) {
+  if (QThread::currentThread() != qApp->thread()) {
+    // This thread's call may still be in the engine: it never returns.
+    QMetaObject::invokeMethod(qApp, [Text] { EndProgramOnConnectionGivenUp(Text, false); }, Qt::QueuedConnection);
+    for (;;) ::pause();
+  }
+  // Another connection given up while the box shows ends the program at
+  // once: one box says it.
+  static bool showing = false;
+  if (!showing && (!frmMain || !frmMain->Finalizing())) {
+    showing = true;
+    ShowError(Text);
+  }
+  EndProgramNow(1, Text);
 }

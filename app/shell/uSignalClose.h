@@ -10,6 +10,7 @@
 // not end, and a second signal. The embedded database engine watches the
 // same signals to shut its connections: the program takes them back.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QSocketNotifier;
@@ -45,3 +46,12 @@ class TSignalClose : public QObject {
 // What the program does on such a signal: open dialogs are closed (a login
 // prompt counts as cancelled), then the main window closes.
 void CloseProgramOnSignal(int Signal);
+
+// Where the program says a connection given up (SetConnectionGivenUpNotice:
+// a server that no longer answers, a stopped program that holds the
+// database, a connection lost): once, in a box while the program runs and
+// only in the log and on the standard error stream at its close, and the
+// program ends at once (exit code 1), so that no later step waits on that
+// connection again; what was committed stays. From another thread than the
+// window's, the window's thread says it and that thread waits for the end.
+void EndProgramOnConnectionGivenUp(const QString& Text, bool Stuck);

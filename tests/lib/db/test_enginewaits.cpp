@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -30,6 +31,7 @@
 #include "DbFixture.h"
 #include "DbPeer.h"
 #include "HeldLock.h"
+#include "Relay.h"
 #include "TestSupport.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
@@ -127,105 +129,6 @@ TEST(StartTexts, EachSaysWhatHappenedAndOnlyWhatTheReaderCanDo) {
 }
 
 // --- through a server --------------------------------------------------------------
-
-// A relay on 127.0.0.1 to the test server, in a thread of its own. It
-// passes each connection on; frozen, it takes new ones and answers nothing
-// (a server that does not answer). A connection whose client goes stays
-// open towards the server until the relay ends, as after a network that
-// went away: the server keeps it, with what it holds.
-class TRelay {
- public:
-  TRelay() {
-    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(FListen, 16) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    FPort = ntohs(address.sin_port);
-    if (::pipe2(FStop, O_CLOEXEC) != 0) return;
-    FThread = std::thread([this] { Run(); });
-  }
-  ~TRelay() {
-    if (FThread.joinable()) {
-      (void)!::write(FStop[1], "x", 1);
-      FThread.join();
-    }
-    for (const int fd : FOpen) ::close(fd);
-    for (const int fd : {FListen, FStop[0], FStop[1]})
-      if (fd >= 0) ::close(fd);
-  }
-  quint16 Port() const { return FPort; }
-  void Freeze() { FFrozen = true; }
-
- private:
-  int ConnectToServer() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  void Run() {
-    // Pairs of the client's and the server's end; -1 where it went.
-    std::vector<std::pair<int, int>> pairs;
-    for (;;) {
-      std::vector<pollfd> polled{{FStop[0], POLLIN, 0}, {FListen, POLLIN, 0}};
-      for (const auto& [client, server] : pairs)
-        if (client >= 0 && server >= 0) {
-          polled.push_back({client, POLLIN, 0});
-          polled.push_back({server, POLLIN, 0});
-        }
-      if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) return;
-      if (polled[0].revents) return;
-      if (polled[1].revents & POLLIN) {
-        const int client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-          FOpen.push_back(client);
-          const int server = FFrozen ? -1 : ConnectToServer();
-          if (server >= 0) {
-            FOpen.push_back(server);
-            pairs.emplace_back(client, server);
-          }
-        }
-      }
-      for (size_t i = 2; i < polled.size(); ++i) {
-        if (!polled[i].revents) continue;
-        for (auto& [client, server] : pairs) {
-          const bool fromClient = polled[i].fd == client;
-          if (!fromClient && polled[i].fd != server) continue;
-          char buffer[65536];
-          const ssize_t read = ::read(polled[i].fd, buffer, sizeof buffer);
-          if (read <= 0) {
-            // The client gone: its server end stays open, unread.
-            if (fromClient) client = -1;
-            else server = -1;
-            break;
-          }
-          const int to = fromClient ? server : client;
-          for (ssize_t done = 0; done < read;) {
-            const ssize_t written = ::write(to, buffer + done, size_t(read - done));
-            if (written <= 0) break;
-            done += written;
-          }
-          break;
-        }
-      }
-    }
-  }
-
-  int FListen = -1;
-  int FStop[2] = {-1, -1};
-  quint16 FPort = 0;
-  std::atomic<bool> FFrozen{false};
-  std::vector<int> FOpen;  // every end made, closed when the relay ends
-  std::thread FThread;
-};
 
 // The refusal of a server that does not answer within the bound (seconds).
 QString SilentServerRefusal(const QString& Server, int Seconds) {
@@ -370,21 +273,75 @@ qsizetype Closing(const QString& Code, qsizetype Open) {
   return -1;
 }
 
-// The calls into the client library that can wait on another process (an
-// open, a make, a close, the engine's stop) are found by a search of the
-// sources, so a new one is caught: each runs inside a call of
-// CallWithinBound, or in a function or named lambda that is called only
-// there.
-TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
-  static const QRegularExpression engineCall(QStringLiteral(
-      R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
+// A server that stops answering after the login kept every statement and
+// commit waiting without end and without a word. Each is refused at its
+// bound naming the server, in Dutch, with what was not stored; the
+// connection is given up, so the next call and the close wait for
+// nothing; what was committed stays. A server that went away is said so,
+// in Dutch, without the client library's English.
+TEST(ThroughAServer, WorkTheServerNoLongerAnswersOrLostIsGivenUpSayingSoInDutch) {
+  const TFbTestServer server = FbTestServer();
+  if (!server.Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+  TDbFixture fixture(FixturePath(QStringLiteral("lib/db/schema.sql")), true);
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  QTemporaryDir data;
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "not answering");
+    TRelay relay;
+    ASSERT_NE(relay.Port(), 0);
+    const QString relayed = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+    TPeer peer;
+    ASSERT_EQ(peer.Send(QStringLiteral("connect %1|%2:%3|SYSDBA|%4").arg(data.path(), relayed, fixture.FilePath(),
+                                                                          server.Password))
+                  .toStdString(),
+              "ok");
+    const int value = lost ? 2 : 1;
+    ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (%1, 1)").arg(value)).toStdString(), "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+    ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (%1, 1)").arg(value + 10)).toStdString(), "ok");
+    if (lost)
+      relay.Cut();
+    else
+      relay.Stop();
+    const QString expected =
+        lost ? QStringLiteral("error EConnectionGivenUp|De verbinding met de databaseserver %1 is verbroken. Het "
+                              "programma stopt; wat vastgelegd is, blijft bewaard. Ga na of de server aan staat en over "
+                              "het netwerk bereikbaar is, of vraag het de beheerder, voordat u het programma opnieuw "
+                              "start. Wat nog niet vastgelegd was, is niet bewaard.")
+                   .arg(relayed)
+             : QStringLiteral("error EConnectionGivenUp|De databaseserver %1 antwoordt niet: het programma wacht al "
+                              "langer dan 3 seconden op een antwoord en kan zolang niet verder werken met de database. "
+                              "Het programma stopt zonder daarop te wachten; wat vastgelegd is, blijft bewaard. Ga na "
+                              "of de server aan staat en over het netwerk bereikbaar is, of vraag het de beheerder "
+                              "voordat u het programma opnieuw start. Wat nog niet vastgelegd was, is niet bewaard.")
+                   .arg(relayed);
+    EXPECT_EQ(peer.Send(QStringLiteral("exec update getal set waarde = 2")).toStdString(), expected.toStdString());
+    // Given up: the commit and the close wait for nothing.
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), expected.toStdString());
+    EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+    EXPECT_LT(timer.elapsed(), 3000);
+  }
+  // What was committed stays; what was not is gone.
+  fixture.Db().Refresh();
+  EXPECT_EQ(fixture.Db().GetText(QStringLiteral("select list(volgorde, ',') from (select volgorde from getal order by 1)"))
+                .toStdString(),
+            "1,2");
+}
+
+// Where a search of the sources finds a call into the client library
+// (EngineCall), each runs inside one of Wrappers' calls ("CallWithinBound(")
+// or in a function or named lambda that is called only there; the number
+// found (Found).
+void ExpectCallsWithinWrappers(const QRegularExpression& engineCall, const QStringList& Wrappers, int& found) {
   static const QRegularExpression definition(
       QStringLiteral(R"((\w+)\s*(\([^;{}()]*\)\s*(const\s*)?|=\s*\[[^\]]*\]\s*\([^)]*\)\s*)\{$)"));
   static const QRegularExpression keyword(QStringLiteral("^(if|for|while|switch|catch)$"));
   // What follows a function's parameters where they begin its body.
   static const QRegularExpression body(QStringLiteral(R"(^\s*(const\s*)?(->[^{;]*)?\{)"));
   const QDir root(testsupport::SourceDir());
-  int found = 0;
+  found = 0;
   for (const char* top : {"lib", "app", "engine"}) {
     QDirIterator it(root.filePath(QLatin1String(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
@@ -393,11 +350,11 @@ TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
       const QString code = CodeOnly(QString::fromUtf8(file.readAll()));
       QList<std::pair<qsizetype, qsizetype>> bounded;
-      for (qsizetype at = code.indexOf(QLatin1String("CallWithinBound(")); at >= 0;
-           at = code.indexOf(QLatin1String("CallWithinBound("), at + 1)) {
-        const qsizetype open = at + qsizetype(strlen("CallWithinBound"));
-        bounded.append({open, Closing(code, open)});
-      }
+      for (const QString& wrapper : Wrappers)
+        for (qsizetype at = code.indexOf(wrapper); at >= 0; at = code.indexOf(wrapper, at + 1)) {
+          const qsizetype open = at + wrapper.size() - 1;
+          bounded.append({open, Closing(code, open)});
+        }
       const auto withinBound = [&](qsizetype At) {
         return std::any_of(bounded.begin(), bounded.end(), [&](const auto& Span) { return Span.first < At && At < Span.second; });
       };
@@ -431,7 +388,31 @@ TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
       }
     }
   }
-  EXPECT_GT(found, 0) << root.path().toStdString();
+}
+
+// The calls into the client library that can wait on another process (an
+// open, a make, a close, the engine's stop) are found by a search of the
+// sources, so a new one is caught: each runs inside a call of
+// CallWithinBound, or in a function or named lambda that is called only
+// there.
+TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
+  static const QRegularExpression engineCall(QStringLiteral(
+      R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
+  int found = 0;
+  ExpectCallsWithinWrappers(engineCall, {QStringLiteral("CallWithinBound(")}, found);
+  EXPECT_GT(found, 0);
+}
+
+// The same for the calls of a connection's work (statements, fetches,
+// blobs, transactions): each runs within the bound of its waits, through
+// the connection's own thread.
+TEST(EngineRoads, EveryCallOfTheWorkRunsWithinItsBound) {
+  static const QRegularExpression workCall(QStringLiteral(
+      R"(->\s*(prepare|execute|openCursor|fetchNext|startTransaction|commit|commitRetaining|rollback|rollbackRetaining|openBlob|createBlob|getSegment|putSegment|getInfo)\s*\(\s*[^)\s])"));
+  int found = 0;
+  ExpectCallsWithinWrappers(
+      workCall, {QStringLiteral("CallWithinBound("), QStringLiteral("Bounded("), QStringLiteral("calls.Run(")}, found);
+  EXPECT_GT(found, 0);
 }
 
 // --- the close -------------------------------------------------------------------------
@@ -469,6 +450,62 @@ TEST(EngineWaits, ACloseHeldUpByAnotherProcessEndsWithinItsBoundNamingIt) {
   ASSERT_EQ(next.Send(data.Connect).toStdString(), "ok");
   EXPECT_EQ(next.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 1");
   EXPECT_EQ(next.Finish().toStdString(), "ended with code 0");
+}
+
+// A close refused by its bound said that the program stops while the
+// start went on: DisConnect lets the refusal through, so that the start
+// ends as it says.
+TEST(EngineWaits, ADisconnectRefusedByItsBoundReachesTheCaller) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  const TPeerDatabase data;
+  const QString locks = data.Data.filePath(QStringLiteral("firebird-lock"));
+  TPeer peer;
+  ASSERT_EQ(peer.Send(data.Connect).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("int select count(*) from getal")).toStdString(), "ok 0");
+  THeldLock held(locks + QStringLiteral("/fb_init"), LOCK_EX);
+  ASSERT_TRUE(held.Held());
+  const QString refused = peer.Send(QStringLiteral("disconnect"));
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error Exception|Het bestand fb_init in de map %1 wordt al langer dan "
+                                                "1 seconde vastgehouden door het programma %2 (proces %3)")
+                                     .arg(locks, OwnProgramName())
+                                     .arg(held.Pid())))
+      << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("Het programma stopt zonder daarop te wachten"))) << refused.toStdString();
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+}
+
+// A program stopped (Ctrl+Z, a debugger) that has the database open kept
+// an update and its commit waiting without end: the update is refused
+// once it has waited its first seconds, naming the stopped program and how
+// to let it go on, and the commit after it waits for nothing. What was
+// committed stays.
+TEST(EngineWaits, WorkBesideAStoppedProgramIsRefusedNamingIt) {
+  const TPeerEnvironment bounds("CALVANE_WAIT_SECONDS", "1,3");
+  const TPeerDatabase data;
+  TPeer peer;
+  ASSERT_EQ(peer.Send(data.Connect).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("exec insert into getal values (1, 1)")).toStdString(), "ok");
+  ASSERT_EQ(peer.Send(QStringLiteral("commit")).toStdString(), "ok");
+  TPeer holder;
+  ASSERT_EQ(holder.Send(data.Connect).toStdString(), "ok");
+  // The holder's own pages stay locked by it, as the engine keeps them.
+  ASSERT_EQ(holder.Send(QStringLiteral("exec update getal set waarde = 3")).toStdString(), "ok");
+  ASSERT_EQ(holder.Send(QStringLiteral("commit")).toStdString(), "ok");
+  ASSERT_EQ(::kill(pid_t(holder.Pid()), SIGSTOP), 0);
+  const QString refused = peer.Send(QStringLiteral("exec update getal set waarde = 2"));
+  const QString commit = peer.Send(QStringLiteral("commit"));
+  EXPECT_EQ(peer.Finish().toStdString(), "ended with code 0");
+  ::kill(pid_t(holder.Pid()), SIGCONT);
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("error EConnectionGivenUp|Het programma kan niet verder werken met de "
+                                                "database: het wacht al langer dan 1 seconde op een vergrendeling van "
+                                                "de database. Het programma ")))
+      << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("(proces %1)").arg(holder.Pid()))) << refused.toStdString();
+  EXPECT_TRUE(refused.contains(QStringLiteral("is stilgezet"))) << refused.toStdString();
+  EXPECT_TRUE(refused.endsWith(QStringLiteral("Wat nog niet vastgelegd was, is niet bewaard."))) << refused.toStdString();
+  EXPECT_EQ(commit, refused);
+  EXPECT_EQ(holder.Send(QStringLiteral("int select sum(waarde) from getal")).toStdString(), "ok 3");
+  EXPECT_EQ(holder.Finish().toStdString(), "ended with code 0");
 }
 
 // --- a holder that does not answer ---------------------------------------------------

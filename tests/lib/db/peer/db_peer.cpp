@@ -6,6 +6,7 @@
 //   each <sql>              every connection reads the integer; answers the last
 //   drop <n>                closes the last n of the more connections
 //   close                   closes every connection
+//   disconnect              DisConnect of the first connection, its errors answered
 //   fsize <bytes>           no file may grow past that size any more (what a
 //                           write past it gets, EFBIG or SIGXFSZ, is left to
 //                           the library)
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("refresh")) {
         db->Refresh();
+        Answer(QStringLiteral("ok"));
+      } else if (command == QLatin1String("disconnect")) {
+        db->DisConnect();
         Answer(QStringLiteral("ok"));
       } else if (command == QLatin1String("close")) {
         more.clear();

@@ -1,0 +1,94 @@
+// What the bound of a connection's waits costs: a statement (an update)
+// and a commit (an update and its commit), each run in the connection's
+// own thread within the bound (Bounded: 1) against the same calls made in
+// the caller's thread without it (0), embedded and, where
+// CALVANE_FB_SERVER names one, through a server. Through the bound each
+// should cost at most 1.1 times the call without it.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
+
+namespace {
+
+QString gEmbedded;
+QString gServer;
+
+std::unique_ptr<TFbBaseDatabase> Connect(const QString& DatabaseString) {
+  auto db = std::make_unique<TFbBaseDatabase>();
+  db->SetDatabaseName(QStringLiteral("benchDatabase"));
+  db->SetDatabaseString(DatabaseString);
+  if (!IsEmbeddedDatabaseString(DatabaseString)) {
+    db->SetUserName(QStringLiteral("SYSDBA"));
+    db->SetPassword(qEnvironmentVariable("CALVANE_FB_PASSWORD"));
+  }
+  db->Connect();
+  return db;
+}
+
+void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
+  if (DatabaseString.isEmpty()) {
+    State.SkipWithError("CALVANE_FB_SERVER is not set");
+    return;
+  }
+  TBoundCalls::SetUnbounded(State.range(0) == 0);
+  {
+    auto db = Connect(DatabaseString);
+    for (auto _ : State) {
+      db->ExecuteSQLStatement(QStringLiteral("update teller set n = n + 1 where id = 1"));
+      if (Commit) db->CommitRetaining();
+    }
+    db->RollbackRetaining();
+  }
+  TBoundCalls::SetUnbounded(false);
+}
+
+void BM_StatementEmbedded(benchmark::State& State) { Run(State, gEmbedded, false); }
+void BM_CommitEmbedded(benchmark::State& State) { Run(State, gEmbedded, true); }
+void BM_StatementServer(benchmark::State& State) { Run(State, gServer, false); }
+void BM_CommitServer(benchmark::State& State) { Run(State, gServer, true); }
+
+BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatementServer)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitServer)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void MakeDatabase(const QString& DatabaseString) {
+  const bool embedded = IsEmbeddedDatabaseString(DatabaseString);
+  CreateFirebirdDatabase(DatabaseString, embedded ? QString() : QStringLiteral("SYSDBA"),
+                         embedded ? QString() : qEnvironmentVariable("CALVANE_FB_PASSWORD"));
+  auto db = Connect(DatabaseString);
+  ExecuteSqlScript(*db, QStringLiteral("CREATE TABLE TELLER (ID INTEGER NOT NULL PRIMARY KEY, N INTEGER);\n"
+                                       "INSERT INTO TELLER VALUES (1, 0);\n"));
+  db->DisConnect();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  PrepareEmbeddedFirebird(dir.path());
+  gEmbedded = dir.filePath(QStringLiteral("bound.fdb"));
+  MakeDatabase(gEmbedded);
+  // The server's own account makes its file in a folder of its own.
+  QTemporaryDir served;
+  const QString host = qEnvironmentVariable("CALVANE_FB_SERVER");
+  if (!host.isEmpty()) {
+    ::chmod(QFile::encodeName(served.path()).constData(), 0777);
+    gServer = host + QLatin1Char(':') + served.filePath(QStringLiteral("bound.fdb"));
+    MakeDatabase(gServer);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ShutdownFirebird();
+  return 0;
+}

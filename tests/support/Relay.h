@@ -1,0 +1,139 @@
+#pragma once
+// A relay between a test's connections and the loopback Firebird server,
+// in a thread of its own: the server's answers can be held back (a server
+// that stops answering) or its connections cut (a server that went away).
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+
+namespace testsupport {
+
+// A relay on 127.0.0.1 to the test server, in a thread of its own. It
+// passes each connection on; frozen, it takes new ones and answers nothing
+// (a server that does not answer); stopped, it passes nothing on, on the
+// connections it has either (a server that stopped answering after the
+// login, or a network device that swallows its answers); cut, it closes
+// the connections it has (a server that went away). A connection whose client goes stays
+// open towards the server until the relay ends, as after a network that
+// went away: the server keeps it, with what it holds.
+class TRelay {
+ public:
+  TRelay() {
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(FListen, 16) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    FPort = ntohs(address.sin_port);
+    if (::pipe2(FStop, O_CLOEXEC) != 0) return;
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TRelay() {
+    if (FThread.joinable()) {
+      (void)!::write(FStop[1], "x", 1);
+      FThread.join();
+    }
+    for (const int fd : FOpen) ::close(fd);
+    for (const int fd : {FListen, FStop[0], FStop[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  quint16 Port() const { return FPort; }
+  void Freeze() { FFrozen = true; }
+  void Stop() {
+    FFrozen = true;
+    FStopped = true;
+  }
+  void Cut() { FCut = true; }
+
+ private:
+  int ConnectToServer() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3050);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  void Run() {
+    // Pairs of the client's and the server's end; -1 where it went.
+    std::vector<std::pair<int, int>> pairs;
+    for (;;) {
+      if (FCut.exchange(false)) {
+        for (auto& [client, server] : pairs) {
+          if (client >= 0) ::shutdown(client, SHUT_RDWR);
+          if (server >= 0) ::shutdown(server, SHUT_RDWR);
+          client = server = -1;
+        }
+      }
+      std::vector<pollfd> polled{{FStop[0], POLLIN, 0}, {FListen, POLLIN, 0}};
+      for (const auto& [client, server] : pairs)
+        if (client >= 0 && server >= 0 && !FStopped) {
+          polled.push_back({client, POLLIN, 0});
+          polled.push_back({server, POLLIN, 0});
+        }
+      // Stopped or cut from the test's thread: looked at every 50 ms.
+      if (::poll(polled.data(), polled.size(), 50) < 0 && errno != EINTR) return;
+      if (polled[0].revents) return;
+      if (polled[1].revents & POLLIN) {
+        const int client = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) {
+          FOpen.push_back(client);
+          const int server = FFrozen ? -1 : ConnectToServer();
+          if (server >= 0) {
+            FOpen.push_back(server);
+            pairs.emplace_back(client, server);
+          }
+        }
+      }
+      for (size_t i = 2; i < polled.size(); ++i) {
+        if (!polled[i].revents) continue;
+        for (auto& [client, server] : pairs) {
+          const bool fromClient = polled[i].fd == client;
+          if (!fromClient && polled[i].fd != server) continue;
+          char buffer[65536];
+          const ssize_t read = ::read(polled[i].fd, buffer, sizeof buffer);
+          if (read <= 0) {
+            // The client gone: its server end stays open, unread.
+            if (fromClient) client = -1;
+            else server = -1;
+            break;
+          }
+          const int to = fromClient ? server : client;
+          for (ssize_t done = 0; done < read;) {
+            const ssize_t written = ::write(to, buffer + done, size_t(read - done));
+            if (written <= 0) break;
+            done += written;
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  int FListen = -1;
+  int FStop[2] = {-1, -1};
+  quint16 FPort = 0;
+  std::atomic<bool> FFrozen{false};
+  std::atomic<bool> FStopped{false};
+  std::atomic<bool> FCut{false};
+  std::vector<int> FOpen;  // every end made, closed when the relay ends
+  std::thread FThread;
+};
+
+}  // namespace testsupport
