@@ -2075,9 +2075,14 @@ CREATE TABLE DATABASEKENMERK (
 
 /*
   One row for each note of a store (its random key, also in the note, and
-  the note's file), committed when the note is written: a copy of the
-  database made before the note has none, and leaves the note alone. The row
-  goes once its note is gone. No generator: the key is the note's own.
+  the note's file), committed just after the note is written: a copy of the
+  database made before the note has none, and leaves the note alone once
+  the note names its store's unit; a note whose row never came (its store
+  stopped in between) is decided once the transaction it names ended. The
+  row goes once its note is gone. No generator: the key is the note's own.
+  Every user of the database may read and write this table and
+  DATABASEKENMERK: the start grants that (and makes both in an older
+  database).
 */
 CREATE TABLE OPSLAGCLAIM (
   OPSLAGCLAIMID        VARCHAR(32) NOT NULL PRIMARY KEY,

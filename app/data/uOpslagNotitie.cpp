@@ -21,18 +21,19 @@
 #include "uBestandNaEenheid.h"
 #include "uCommitUitkomst.h"
 #include "uDataSet.h"
+#include "uFbEmbedded.h"
+#include "uFbLockWait.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
-#include "uSchrijfPoort.h"
 #include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
 
 // The first line of every note: a file that does not start so is no note.
-// Notes of earlier kinds named the database by its file and creation date
-// alone, which a copy shares: they read as no note.
-const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 3");
+// Notes of earlier kinds named the database by less than a copy can share
+// (not its path): they read as no note.
+const QByteArray kKop = QByteArrayLiteral("calvane-opslagnotitie 4");
 const QByteArray kEenheid = QByteArrayLiteral("eenheid ");
 // The folder of the notes in a document folder, and the names of the notes
 // in it: those of the adds and letters, and those of the stored messages of
@@ -109,37 +110,81 @@ int SchrijfAlles(int fd, const QByteArray& Inhoud) {
 
 namespace {
 
-// Makes what an older database lacks for the notes, in a transaction of its
-// own: the tables of its identity and of the notes' rows. Another
-// workstation making them at the same moment makes them first.
-void ZorgVoorNotitieSchema(TFbBaseDatabase& Db) {
-  const auto ontbreekt = [&] {
-    return Db.GetInteger(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in "
-                                        "('DATABASEKENMERK', 'OPSLAGCLAIM')"),
-                         0) < 2;
-  };
-  if (!ontbreekt()) return;
-  try {
-    const schrijfpoort::TEigenWerkScope eigen(TEigenWerk::NotitieSchema);
-    Db.ExecuteSQLStatement(QStringLiteral(
-        "execute block as begin in autonomous transaction do begin if (not exists(select 1 from rdb$relations where "
-        "rdb$relation_name = 'DATABASEKENMERK')) then execute statement 'create table databasekenmerk "
-        "(databasekenmerkid integer not null primary key, kenmerk varchar(32) not null, check (databasekenmerkid = "
-        "1))'; if (not exists(select 1 from rdb$relations where rdb$relation_name = 'OPSLAGCLAIM')) then execute "
-        "statement 'create table opslagclaim (opslagclaimid varchar(32) not null primary key, notitie "
-        "varchar(4000))'; end end"));
-  } catch (const std::exception& e) {
-    if (ontbreekt()) throw;
-    GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("The notes' table was made meanwhile: %s"), ExceptionMessage(e)));
-  }
+const QString kNotitieTabellen = QStringLiteral("('DATABASEKENMERK', 'OPSLAGCLAIM')");
+// How long a start waits for another start that brings the database up to
+// date.
+constexpr int kNotitieTabellenWachtMs = 60000;
+
+// Whether the notes' tables stand, and every user may read and write them.
+bool NotitieTabellenKlaar(TFbBaseDatabase& Db) {
+  return Db.GetInteger(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ") +
+                           kNotitieTabellen,
+                       0) == 2 &&
+         Db.GetInteger(QStringLiteral("select count(distinct trim(rdb$relation_name) || rdb$privilege) from "
+                                      "rdb$user_privileges where rdb$user = 'PUBLIC' and rdb$field_name is null and "
+                                      "rdb$privilege in ('S', 'I', 'U', 'D') and rdb$relation_name in ") +
+                           kNotitieTabellen,
+                       0) == 8;
 }
 
 QString NieuwKenmerk() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 }  // namespace
 
+void MaakNotitieTabellen(TFbBaseDatabase& Db) {
+  if (NotitieTabellenKlaar(Db)) return;
+  // One start at a time, as every start's repair of the database: the
+  // version's row is the lock (see MaakOntbrekendeGebiedInstellingen).
+  const QString lock = QStringLiteral("update dhversie set patchnummer = patchnummer");
+  try {
+    RunOwnWork(Db, [&] {
+      if (!TryWhileRowsHeld(Db, lock, kNotitieTabellenWachtMs, [&] { Db.ExecuteSQLStatement(lock); }))
+        throw Exception(Fmt(QStringLiteral("Een andere start van het programma, op deze of een andere werkplek, werkt "
+                                           "de database bij en is daar na %d seconden nog niet mee klaar. Start het "
+                                           "programma over enkele minuten opnieuw."),
+                            kNotitieTabellenWachtMs / 1000));
+      if (NotitieTabellenKlaar(Db)) return;
+      // Each in a transaction of its own: a table can be granted only once
+      // it is committed.
+      Db.ExecuteSQLStatement(QStringLiteral(
+          "execute block as begin in autonomous transaction do begin if (not exists(select 1 from rdb$relations where "
+          "rdb$relation_name = 'DATABASEKENMERK')) then execute statement 'create table databasekenmerk "
+          "(databasekenmerkid integer not null primary key, kenmerk varchar(32) not null, check (databasekenmerkid = "
+          "1))'; if (not exists(select 1 from rdb$relations where rdb$relation_name = 'OPSLAGCLAIM')) then execute "
+          "statement 'create table opslagclaim (opslagclaimid varchar(32) not null primary key, notitie "
+          "varchar(4000))'; end end"));
+      Db.ExecuteSQLStatement(QStringLiteral(
+          "execute block as begin in autonomous transaction do begin execute statement 'grant select, insert, update, "
+          "delete on databasekenmerk to public'; execute statement 'grant select, insert, update, delete on "
+          "opslagclaim to public'; end end"));
+      Db.CommitRetaining();
+    });
+  } catch (const std::exception&) {
+    if (NotitieTabellenKlaar(Db)) return;
+    // Only the database's owner, SYSDBA or an administrator of the
+    // database may make tables and grant them to all.
+    TDataSetPtr q = Db.OpenQuery(QStringLiteral(
+        "select current_user as ik, current_role as rol, trim(d.mon$owner) as eigenaar from mon$database d"));
+    const QString ik = FieldText(*q, QStringLiteral("IK")).trimmed();
+    const QString eigenaar = FieldText(*q, QStringLiteral("EIGENAAR")).trimmed();
+    const bool mag = ik == QLatin1String("SYSDBA") || ik == eigenaar ||
+                     FieldText(*q, QStringLiteral("ROL")).trimmed() == QLatin1String("RDB$ADMIN");
+    q.reset();
+    if (mag) throw;
+    const QString wie = eigenaar.isEmpty() || eigenaar == QLatin1String("SYSDBA")
+                            ? QStringLiteral("SYSDBA, de eigenaar van de database,")
+                            : Fmt(QStringLiteral("de eigenaar van de database (%s) of SYSDBA"), eigenaar);
+    throw Exception(Fmt(QStringLiteral("De database is nog niet bijgewerkt voor deze versie van het programma: de "
+                                       "tabellen DATABASEKENMERK en OPSLAGCLAIM, of de rechten van alle gebruikers "
+                                       "daarop, ontbreken, en de gebruiker %s mag die niet maken. Laat %s het "
+                                       "programma eenmaal starten; daarna kan iedere gebruiker het programma weer "
+                                       "gebruiken."),
+                        ik, wie),
+                    std::current_exception());
+  }
+}
+
 QString LeesDatabaseKenmerk(TFbBaseDatabase& Db) {
-  ZorgVoorNotitieSchema(Db);
   const QString lees = QStringLiteral("select kenmerk from databasekenmerk");
   QString kenmerk = Db.GetText(lees).trimmed();
   if (!kenmerk.isEmpty()) return kenmerk;
@@ -160,7 +205,6 @@ QString LeesDatabaseKenmerk(TFbBaseDatabase& Db) {
 }
 
 QString MaakDatabaseKenmerk(TFbBaseDatabase& Db) {
-  ZorgVoorNotitieSchema(Db);
   const QString kenmerk = NieuwKenmerk();
   Db.ExecuteSQLStatement(QStringLiteral("delete from databasekenmerk"));
   Db.ExecuteSQLStatement(
@@ -184,6 +228,9 @@ struct TDatabaseStaat {
   // embedded: a copy at the same path on another server is another
   // database, also where its file cannot be seen.
   QString Server;
+  // Its file's path as the engine names it: a copy at another path on the
+  // same server is another database, also where its file cannot be seen.
+  QString Naam;
 };
 
 // The server part of a connection string ("host:path", "host/port:path",
@@ -217,6 +264,7 @@ const TDatabaseStaat& DatabaseStaat() {
       "as protocol, a.mon$remote_address as adres from mon$database d join mon$attachments a on a.mon$attachment_id = "
       "current_connection"));
   staat.Aangemaakt = FieldText(*q, QStringLiteral("AANGEMAAKT")).trimmed();
+  staat.Naam = FieldText(*q, QStringLiteral("NAAM")).trimmed();
   const QString adres = FieldText(*q, QStringLiteral("ADRES")).trimmed();
   const bool hier = q->FieldByName(QStringLiteral("PROTOCOL")).IsNull() || adres == QLatin1String("::1") ||
                     adres.startsWith(QLatin1String("127.")) || adres.startsWith(QLatin1String("::ffff:127."));
@@ -242,10 +290,32 @@ QString AndereDatabase(const TOpslagNotitie& Notitie) {
   // a copy at the same path.
   if ((Notitie.DatabaseBestand.isEmpty() || staat.Bestand.isEmpty()) && Notitie.Server != staat.Server)
     return Fmt(QStringLiteral("it was written through another server ('%s', here '%s')"), Notitie.Server, staat.Server);
+  if (Notitie.DatabaseNaam != staat.Naam)
+    return Fmt(QStringLiteral("it was written in the database at another path ('%s', here '%s')"), Notitie.DatabaseNaam,
+               staat.Naam);
+  return QString();
+}
+
+// Why the note is not this database's by its row; empty when it is. Asked
+// only once the note's transaction ended: a row committed by then stands.
+// Without its row, the note is this database's only where that row can
+// never come: the one transaction it names, the one its row was to be
+// committed under, ended here. A note that names a later one had its row
+// committed before, and a transaction this database has not reached is
+// none of its own.
+QString ZonderClaim(const TOpslagNotitie& Notitie) {
   if (ZavDatabase->GetInteger(
           Fmt(QStringLiteral("select count(*) from opslagclaim where opslagclaimid = '%s'"), SqlEscape(Notitie.Claim)),
-          0) == 0)
-    return QStringLiteral("this database has no row of it (a copy made before the note was written)");
+          0) > 0)
+    return QString();
+  if (Notitie.Eenheden > 1)
+    return QStringLiteral("this database has no row of it, committed before its unit was named (a copy made before "
+                          "the note was written)");
+  TDataSetPtr q =
+      ZavDatabase->OpenQueryApart(QStringLiteral("select mon$next_transaction as volgende from mon$database"));
+  if (Notitie.Transactie >= q->FieldByName(QStringLiteral("VOLGENDE")).AsLargeInt())
+    return QStringLiteral("this database has no row of it and has not reached its transaction (a copy made before the "
+                          "note was written)");
   return QString();
 }
 
@@ -280,7 +350,8 @@ QByteArray DatabaseRegels(const QString& Claim) {
   const TDatabaseStaat& staat = DatabaseStaat();
   return staat.Kenmerk.toLatin1() + '\n' + staat.Aangemaakt.toLatin1() + '\n' + Claim.toLatin1() + '\n' +
          (staat.Bestand.isEmpty() ? QByteArray("-") : staat.Bestand.toLatin1()) + '\n' +
-         (staat.Server.isEmpty() ? QByteArray("-") : staat.Server.toUtf8()) + '\n';
+         (staat.Server.isEmpty() ? QByteArray("-") : staat.Server.toUtf8()) + '\n' +
+         QString(staat.Naam).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() + '\n';
 }
 
 // Commits the note's row, on its own: the note counts only in a database
@@ -334,11 +405,15 @@ int SchrijfNotitie(const QString& Notitie, const QString& Bestand, const struct 
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) throw fout(errno);
     struct stat eigen {}, genoemd {};
-    if (::flock(fd, LOCK_EX) != 0) {
-      const int error = errno;
+    // Bounded as every wait on another process: a store that decides
+    // notes holds one only for a moment.
+    try {
+      TestPoint("OpslagNotitie.VoorSlot");
+      LockWithinBound(fd, Notitie, QStringLiteral("het document niet opslaan"), QString(), {});
+    } catch (...) {
       ::close(fd);
       ::unlink(naam.constData());
-      throw fout(error);
+      throw;
     }
     if (::fstat(fd, &eigen) == 0 && ::lstat(naam.constData(), &genoemd) == 0 && eigen.st_dev == genoemd.st_dev &&
         eigen.st_ino == genoemd.st_ino)
@@ -355,6 +430,7 @@ int SchrijfNotitie(const QString& Notitie, const QString& Bestand, const struct 
     // Its row after it, while it is held: a row always has its note, until
     // the note goes.
     try {
+      TestPoint("OpslagNotitie.VoorClaim");
       SchrijfClaim(claim, Notitie);
     } catch (...) {
       ::unlink(naam.constData());
@@ -383,10 +459,10 @@ bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
     gelezen += n;
   }
   const QList<QByteArray> regels = bytes.split('\n');
-  // Ten lines, a transaction's line or more (the last one counts), and the
-  // empty part after the last newline.
-  if (regels.size() < 12 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
-      regels[6].isEmpty() || !regels.last().isEmpty())
+  // Eleven lines, a transaction's line or more (the last one counts), and
+  // the empty part after the last newline.
+  if (regels.size() < 13 || regels[0] != kKop || regels[1].isEmpty() || regels[5].isEmpty() ||
+      regels[6].isEmpty() || regels[10].isEmpty() || !regels.last().isEmpty())
     return false;
   bool a = false, b = false, c = false;
   Inhoud.Bestand = QFile::decodeName(regels[1]);
@@ -398,7 +474,9 @@ bool LeesNotitie(int Fd, TOpslagNotitie& Inhoud) {
   Inhoud.Claim = QString::fromLatin1(regels[7]);
   Inhoud.DatabaseBestand = regels[8] == "-" ? QString() : QString::fromLatin1(regels[8]);
   Inhoud.Server = regels[9] == "-" ? QString() : QString::fromUtf8(regels[9]);
-  for (qsizetype i = 10; i + 1 < regels.size(); ++i) {
+  Inhoud.DatabaseNaam = QString::fromUtf8(regels[10]);
+  Inhoud.Eenheden = int(regels.size() - 12);
+  for (qsizetype i = 11; i + 1 < regels.size(); ++i) {
     const QList<QByteArray> delen = regels[i].split(' ');
     bool t = false, v = false;
     if (!regels[i].startsWith(kEenheid) || delen.size() != 4) return false;
@@ -566,6 +644,13 @@ bool RuimOpslagNotitieOp(const QString& Notitie, const QString& Map) {
   if (!TransactieBeeindigd(inhoud.Transactie, inhoud.Verbinding, inhoud.Gebruiker)) {
     Log(ltImportant, Fmt(QStringLiteral("'%s' is left: transaction %s may still commit its row."), Notitie,
                          QString::number(inhoud.Transactie)));
+    return false;
+  }
+  // Its row after its transaction's end: a row committed before then is
+  // seen now.
+  const QString zonder = ZonderClaim(inhoud);
+  if (!zonder.isEmpty()) {
+    Log(ltDebug, Fmt(QStringLiteral("'%s' is left: %s."), Notitie, zonder));
     return false;
   }
   const QString& bestand = inhoud.Bestand;

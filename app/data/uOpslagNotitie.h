@@ -25,18 +25,24 @@ struct TOpslagNotitie {
   // The database as it stood when the note was written: the moment it was
   // made, the key of the note's row (OPSLAGCLAIM) committed in it with the
   // note, its file's device and inode where the workstation could see that
-  // file (empty otherwise), and the server as the connection named it
-  // (empty when embedded). A copy made before the note lacks the row; one
-  // restored from a backup was made at another moment; one put at its path
-  // is another file, or lies on another server.
+  // file (empty otherwise), the server as the connection named it (empty
+  // when embedded) and the file's path as the engine names it. A copy made
+  // before the note lacks the row; one restored from a backup was made at
+  // another moment; one put at its path is another file, or lies on another
+  // server; one at another path is another database even where its file
+  // cannot be seen.
   QString Aangemaakt;
   QString Claim;
   QString DatabaseBestand;
   QString Server;
-  // The transaction the row is written in, its connection and user.
+  QString DatabaseNaam;
+  // The transaction the row is written in, its connection and user (the
+  // last one named), and how many the note names: the first is the one its
+  // own row was committed under, a later one is named only after that row.
   qint64 Transactie = 0;
   qint64 Verbinding = 0;
   QString Gebruiker;
+  int Eenheden = 0;
 };
 
 // The identity of the database the program is connected to, as a note
@@ -46,9 +52,17 @@ struct TOpslagNotitie {
 QString DatabaseKenmerk();
 
 // The identity of the database Db is connected to; made (and committed on
-// its own) when it has none. The table it is kept in is made too when an
-// older database lacks it.
+// its own) when it has none. The table it is kept in comes with the
+// database (MaakNotitieTabellen for an older one).
 QString LeesDatabaseKenmerk(TFbBaseDatabase& Db);
+
+// Brings a database of an earlier version up to date for the notes: the
+// tables of its identity and of the notes' rows, with the rights every user
+// of the database needs on them, made under the start's lock (the version's
+// row) by the start that finds them missing; nothing when they stand.
+// Raises with a Dutch text naming who can (the database's owner or SYSDBA)
+// when this account may not make them.
+void MaakNotitieTabellen(TFbBaseDatabase& Db);
 
 // Gives the database Db is connected to an identity of its own in place of
 // any it holds, committed: a new database made from the template or the
@@ -93,10 +107,12 @@ bool BestandGenoemd(const QString& Bestand);
 
 // Decides what the note's store left, once it can be decided: a note its
 // store still holds (locked), one of another database or of another copy of
-// this one (made before the note, restored, or put at its path: see
-// TOpslagNotitie), or one whose transaction may still commit
+// this one (made before the note, restored, put at its path or at another
+// path: see TOpslagNotitie), or one whose transaction may still commit
 // (TransactieBeeindigd), is left as it is, file and note, and false comes
-// back. Else it removes the file only when it is the very file that store
+// back. A note without its row that names one transaction, ended, was left
+// by a store stopped before that row committed: it is decided as any other.
+// Else it removes the file only when it is the very file that store
 // created (a plain file, directly in a subject's or a person's folder of
 // the document folders and in Map when Map is given, with the noted device and inode, no
 // larger than the noted size: a copy a kill cut short is one) and no row

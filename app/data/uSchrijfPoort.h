@@ -83,9 +83,6 @@ enum class TEigenWerk {
   EigenSlot,
   // The logged-in user's own preferences (GEBRUIKER.INSTELLING of his row).
   EigenVoorkeuren,
-  // The tables of the stores' notes an older database lacks, made at a
-  // first store, whoever stores.
-  NotitieSchema,
 };
 
 namespace schrijfpoort {

@@ -53,6 +53,7 @@
 #include "uStringObjectList.h"
 #include "uZavAssert.h"
 #include "uZavDatabase.h"
+#include "uOpslagNotitie.h"
 #include "uZavFirstStart.h"
 #include "uZavUtil.h"
 
@@ -438,6 +439,7 @@ void TfrmInstellingen::Initialize() {
   }
   FUnsavedChanges = false;
 
+  MaakNotitieTabellen(db);
   MaakOntbrekendeGebiedInstellingen(db);
 
   pgcMain->setCurrentIndex(tabInstelling);

@@ -5,13 +5,17 @@
 
 #include <libxml/xmlmemory.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <array>
 #include <thread>
@@ -33,6 +37,9 @@
 #include "uCommitUitkomst.h"
 #include "uCouplingServices.h"
 #include "uOpslagNotitie.h"
+#include "uFbEmbedded.h"
+#include "uOpener.h"
+#include "uTekstProduktie.h"
 #include "uTestPoint.h"
 #include "uXmlDom.h"
 
@@ -489,8 +496,9 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
 
 // Another workstation (a user folder of its own) processes the stored
 // message and is stopped dead: right after the document's number (before
-// any file), with its claim noted before the name exists, once the name
-// exists, or after the store with its file on the disk, before the commit.
+// any file), with its claim noted before that note's row is committed or
+// before the name exists, once the name exists, or after the store with its
+// file on the disk, before the commit.
 // The database is as before, and the next run on this workstation stores
 // the document once, in one file: what the stopped store left beside the
 // documents is recognised and removed.
@@ -505,6 +513,7 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     bool Bestand;
     bool Notitie;
   } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false},
+                  {"OpslagNotitie.VoorClaim", false, true},
                   {"ClaimMetNotitie.VoorNaam", false, true},
                   {"TExternDocument.AddToDb.NaNaam", true, true},
                   {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true}};
@@ -1008,11 +1017,15 @@ TEST_F(ZsDmsKoppelingTest, ANoteUndoesOnlyTheVeryFileItsStoreMade) {
 // A note is decided only through the database it was written in, as that
 // database stood: one that names another database, another moment the
 // database was made (a copy restored from a backup), another file of it (a
-// copy, or the database it was copied from), a row this database does not
-// hold (a copy made before the note), or, where its file could not be seen,
-// another server (a copy at the same path there) is left, with its file;
-// the same note naming this database as it is decides the file, also where
-// the note's workstation could not see the database's file.
+// copy, or the database it was copied from), another path, a row this
+// database does not hold where the row came before (its unit named after
+// it) or where this database never reached the note's transaction (a copy
+// made before the note), or, where its file could not be seen, another
+// server (a copy at the same path there) is left, with its file; the same
+// note naming this database as it is decides the file, also where the
+// note's workstation could not see the database's file, and so does a note
+// whose row never came while its one transaction ended (its store stopped
+// in between).
 TEST_F(ZsDmsKoppelingTest, ANoteOfAnotherDatabaseOrCopyOfItIsLeftWithItsFile) {
   const int subject = AddSubject(QStringLiteral("Een"), kGebied);
   ZavDatabase->CommitRetaining();
@@ -1021,7 +1034,8 @@ TEST_F(ZsDmsKoppelingTest, ANoteOfAnotherDatabaseOrCopyOfItIsLeftWithItsFile) {
   const QString bestand = map + QStringLiteral("/kopie.pdf");
   const QString notitie = OpslagNotitieMap(bestand) + QStringLiteral(".~toevoeging-proef");
   // The note's lines changed: 5 the database, 6 the moment it was made, 7
-  // the note's row, 8 its file (device and inode), 9 its server.
+  // the note's row, 8 its file (device and inode), 9 its server, 10 its
+  // path, 11 the transaction (an ended one).
   const struct {
     const char* Naam;
     QList<std::pair<int, QByteArray>> Regels;
@@ -1029,7 +1043,14 @@ TEST_F(ZsDmsKoppelingTest, ANoteOfAnotherDatabaseOrCopyOfItIsLeftWithItsFile) {
   } gevallen[] = {{"another database", {{5, QByteArray(32, 'F')}}, false},
                   {"made at another moment", {{6, "2001-02-03 04:05:06.0000"}}, false},
                   {"another file", {{8, "1 2"}}, false},
-                  {"a row it does not hold", {{7, QByteArray(32, '0')}}, false},
+                  {"another path", {{10, "/elders/calvane.fdb"}}, false},
+                  {"a row it does not hold, its unit named after",
+                   {{7, QByteArray(32, '0')}, {11, "eenheid 1 1 SYSDBA\neenheid 2 1 SYSDBA"}},
+                   false},
+                  {"a row it does not hold, of a transaction not reached",
+                   {{7, QByteArray(32, '0')}, {11, "eenheid 999999999 1 SYSDBA"}},
+                   false},
+                  {"no row, its transaction ended", {{7, QByteArray(32, '0')}}, true},
                   {"its file unseen, through another server", {{8, "-"}, {9, "elders.example"}}, false},
                   {"its file unseen, through the same server", {{8, "-"}}, true},
                   {"this database", {}, true}};
@@ -1269,12 +1290,13 @@ class DocumentToevoegenTest : public ZsDmsKoppelingTest {
     return QStringLiteral("select documentvlgnr from proces where procesid = %1").arg(T.Proces);
   }
   QTemporaryDir FBron;
-  // A second program's add of T killed after its copy, before its commit.
-  void KillAddAfterItsCopy(const TToevoeging& T) {
+  // A second program's add of T killed after its copy, before its commit
+  // (or at another point).
+  void KillAddAfterItsCopy(const TToevoeging& T, const QString& Punt = QStringLiteral("VoegDocumentToe.Registreer")) {
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral(CALVANE_WRITE_PEER),
-               {testsupport::FirebirdDataFolder(), FDb->FilePath(), QStringLiteral("VoegDocumentToe.Registreer"),
+               {testsupport::FirebirdDataFolder(), FDb->FilePath(), Punt,
                 QStringLiteral("add"), QString::number(T.Subject), QString::number(T.Proces), T.Bron,
                 QStringLiteral("1")});
     ASSERT_TRUE(peer.waitForFinished(120000));
@@ -1301,6 +1323,56 @@ TEST_F(DocumentToevoegenTest, AKilledAddLeavesNoCopyAfterTheNextAdd) {
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document")), 0);
 
   NextAddStoresOneRowAndOneFile(t, data.path());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// An add killed once its note is written, before that note's row is
+// committed: the note names no file yet; the next add decides it (the
+// killed program's transaction ended, so the row can never come) and
+// stores its own.
+TEST_F(DocumentToevoegenTest, AnAddKilledBeforeItsNotesRowIsDecidedByTheNextAdd) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  KillAddAfterItsCopy(t, QStringLiteral("OpslagNotitie.VoorClaim"));
+  EXPECT_EQ(OpslagNotities().size(), 1);
+  EXPECT_EQ(Bestanden(), QStringList());
+
+  NextAddStoresOneRowAndOneFile(t, data.path());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A fresh note that another process holds locked (a store deciding notes
+// holds one only for a moment) is waited for within the bound of every such
+// wait; then the add is refused in Dutch, naming the note, and leaves no
+// note and no copy.
+TEST_F(DocumentToevoegenTest, AFreshNoteHeldByAnotherIsWaitedForWithinTheBound) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  const TWaitBounds grenzen = WaitBounds();
+  SetWaitBounds({1, 1, 1});
+  static int houder = -1;
+  static QString vastgehouden;
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "OpslagNotitie.VoorSlot") != 0 || houder >= 0) return;
+    const QStringList notities = OpslagNotities();
+    if (notities.size() != 1) return;
+    vastgehouden = notities.first();
+    houder = ::open(QFile::encodeName(vastgehouden).constData(), O_RDONLY | O_CLOEXEC);
+    if (houder >= 0) ::flock(houder, LOCK_EX);
+  };
+  EXPECT_FALSE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  TestPointHook = nullptr;
+  SetWaitBounds(grenzen);
+  ASSERT_GE(houder, 0);
+  ::close(houder);
+  houder = -1;
+  const QString gezegd = FNotes->Texts().join(QLatin1Char('|'));
+  EXPECT_TRUE(gezegd.contains(QStringLiteral("het document niet opslaan"))) << gezegd.toStdString();
+  EXPECT_TRUE(gezegd.contains(QFileInfo(vastgehouden).fileName())) << gezegd.toStdString();
+  EXPECT_EQ(OpslagNotities(), QStringList());
+  EXPECT_EQ(Bestanden(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 
@@ -1473,9 +1545,10 @@ TEST_F(DocumentToevoegenTest, ANoteIsDecidedOnlyThroughTheDatabaseItWasMadeIn) {
   qunsetenv("XDG_DATA_HOME");
 }
 
-// A database older than the tables of its identity and its notes gets them,
-// and its own identity, at its first store: the add is stored as always.
-TEST_F(DocumentToevoegenTest, AnOlderDatabaseGetsItsIdentityAtItsFirstStore) {
+// A database older than the tables of its identity and its notes gets them
+// from the start, and its own identity at its first store: the add is
+// stored as always. A store makes no table.
+TEST_F(DocumentToevoegenTest, AnOlderDatabaseGetsItsTablesFromTheStartAndItsIdentityAtItsFirstStore) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   const TToevoeging t = Klaar();
@@ -1484,6 +1557,13 @@ TEST_F(DocumentToevoegenTest, AnOlderDatabaseGetsItsIdentityAtItsFirstStore) {
   FDb->Db().ExecuteSQLStatement(QStringLiteral("drop table opslagclaim"));
   FDb->Db().CommitRetaining();
   ZavDatabase->Connect();
+  EXPECT_ANY_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  ZavDatabase->RollbackRetaining();
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('OPSLAGCLAIM', "
+                               "'DATABASEKENMERK')")),
+            0);
+  EXPECT_EQ(Bestanden(), QStringList());
+  MaakNotitieTabellen(*ZavDatabase);
   NextAddStoresOneRowAndOneFile(t, data.path());
   EXPECT_EQ(Text(QStringLiteral("select kenmerk from databasekenmerk")), DatabaseKenmerk());
   EXPECT_EQ(DatabaseKenmerk().size(), 32);
@@ -1535,6 +1615,185 @@ TEST_P(NotitieKopieTest, ACopyAtTheDatabasesPathDecidesNothingOfItsNotes) {
   EXPECT_FALSE(QFileInfo::exists(kopie));
   EXPECT_EQ(OpslagNotities(), QStringList());
   EXPECT_EQ(FLog->Count(QStringLiteral("Removing '%1', left by an unfinished store.").arg(kopie)), 1);
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A fixture reached through the test server only.
+class DocumentToevoegenServerTest : public DocumentToevoegenTest {
+ protected:
+  bool ThroughServer() const override { return true; }
+  void SetUp() override {
+    if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER not set";
+    DocumentToevoegenTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) DocumentToevoegenTest::TearDown();
+  }
+};
+
+// A copy of the database at another path on the same server, made by an
+// administrator while an add's outcome is not known, shares the document
+// folder. A workstation that reaches the server over the network cannot see
+// the database's file: its note names the server and the path alone (made
+// so here). The copy decides nothing of that note; back on the first, the
+// next store decides it.
+TEST_F(DocumentToevoegenServerTest, ACopyAtAnotherPathOnTheSameServerDecidesNothingOfItsNotes) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const TToevoeging t = Klaar();
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0)
+      throw ECommitUitkomstOnbekend(QStringLiteral("het antwoord is verloren"));
+  };
+  EXPECT_THROW(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")), ECommitUitkomstOnbekend);
+  TestPointHook = nullptr;
+  ZavDatabase->RollbackRetaining();
+  const QString kopie = FDir.filePath(QStringLiteral("%1/brief.pdf").arg(t.Subject));
+  ASSERT_TRUE(QFileInfo::exists(kopie));
+  const QStringList notities = OpslagNotities();
+  ASSERT_EQ(notities.size(), 1);
+  {
+    QFile notitie(notities.first());
+    ASSERT_TRUE(notitie.open(QIODevice::ReadWrite));
+    QList<QByteArray> regels = notitie.readAll().split('\n');
+    ASSERT_GT(regels.size(), 10);
+    regels[8] = "-";
+    notitie.resize(0);
+    notitie.write(regels.join('\n'));
+  }
+
+  const QString eerste = ZavDatabase->DatabaseString();
+  const QString elders = FDb->FilePath() + QStringLiteral(".kopie");
+  ZavDatabase->DisConnect();
+  FDb->Db().DisConnect();
+  ASSERT_TRUE(QFile::copy(FDb->FilePath(), elders));
+  QFile::setPermissions(elders, QFileDevice::Permissions(0x6666));
+  ZavDatabase->SetDatabaseString(testsupport::FbTestServer().Host + QLatin1Char(':') + elders);
+  ZavDatabase->Connect();
+  EXPECT_TRUE(FData->VoegDocumentToe(t.Subject, -1, t.Proces, t.Bron, QStringLiteral("Brief")));
+  RuimOnafgemaakteToevoegingenOp();
+  EXPECT_TRUE(QFileInfo::exists(kopie));
+  EXPECT_EQ(OpslagNotities(), notities);
+
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(eerste);
+  ZavDatabase->Connect();
+  FDb->Db().Connect();
+  RuimOnafgemaakteToevoegingenOp();
+  EXPECT_FALSE(QFileInfo::exists(kopie));
+  EXPECT_EQ(OpslagNotities(), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// A letter of the plain-text kind, without asking anything.
+class TStilleProduktie : public TTekstProduktie {
+ protected:
+  int VraagGebruiker() override { return 1; }
+  int VraagDocumentnummer() override { return 0; }
+};
+
+// A database of the previous release (without the notes' tables), used
+// through the server by a user who is not its owner, with the rights that
+// release's users have: that user's start says in Dutch who can bring it up
+// to date, and stores nothing meanwhile; once the owner's start did, the
+// user stores a letter, an add and a fill, each once.
+TEST_F(DocumentToevoegenServerTest, APreviousReleasesDatabaseStoresForAUserWhoIsNotItsOwner) {
+  QTemporaryDir data;
+  QTemporaryDir bron;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  TRegistered registered;
+  const TBrief brief = BriefKlaar();
+  const int proces = Int(QStringLiteral("select procesnr from zaak where externezaaksleutel = 'ZK-1'"));
+  const int bedrijf = AddBedrijf(brief.Subject);
+  SetSetting(QStringLiteral("bronbestanden"), bron.path(), kGebied);
+  SetSetting(QStringLiteral("gebruik_nieuwe_produktiemethode"), QStringLiteral("nee"), kGebied);
+  Exec(QStringLiteral("insert into documentbeschrijving (naam, beschrijving) values ('brief', 'Brief')"));
+  {
+    QFile sjabloon(bron.filePath(QStringLiteral("brief.txt")));
+    ASSERT_TRUE(sjabloon.open(QIODevice::WriteOnly));
+    sjabloon.write("Naam: <bedrijf.naam>\n");
+  }
+  const QString toevoeging = bron.filePath(QStringLiteral("bijlage.pdf"));
+  {
+    QFile file(toevoeging);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("bijlage") == 7);
+  }
+  ZavDatabase->CommitRetaining();
+  ZavDatabase->DisConnect();
+  TFbBaseDatabase& beheer = FDb->Db();
+  beheer.ExecuteSQLStatement(QStringLiteral("drop table databasekenmerk"));
+  beheer.ExecuteSQLStatement(QStringLiteral("drop table opslagclaim"));
+  beheer.CommitRetaining();
+  const QString gast = QStringLiteral("CALVANE_GAST");
+  beheer.ExecuteSQLStatement(QStringLiteral("create or alter user calvane_gast password 'gast-1234'"));
+  beheer.CommitRetaining();
+  const auto weg = qScopeGuard([&] {
+    ZavDatabase->DisConnect();
+    ZavDatabase->SetUserName(QStringLiteral("SYSDBA"));
+    ZavDatabase->SetPassword(testsupport::FbTestServer().Password);
+    ZavDatabase->Connect();
+    beheer.ExecuteSQLStatement(QStringLiteral("drop user calvane_gast"));
+    beheer.CommitRetaining();
+  });
+  // What an administrator gave the users of the previous release: every
+  // table, generator and procedure of the program.
+  beheer.ExecuteSQLStatement(QStringLiteral(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "coalesce(rdb$system_flag, 0) = 0 into n do execute statement 'grant all on \"' || n || '\" to user "
+      "calvane_gast'; for select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0 "
+      "into n do execute statement 'grant usage on generator \"' || n || '\" to user calvane_gast'; for select "
+      "trim(rdb$procedure_name) from rdb$procedures where coalesce(rdb$system_flag, 0) = 0 into n do execute "
+      "statement 'grant execute on procedure \"' || n || '\" to user calvane_gast'; end"));
+  beheer.CommitRetaining();
+  const auto alsGast = [&] {
+    ZavDatabase->DisConnect();
+    ZavDatabase->SetUserName(gast);
+    ZavDatabase->SetPassword(QStringLiteral("gast-1234"));
+    ZavDatabase->Connect();
+  };
+  alsGast();
+  ASSERT_EQ(Text(QStringLiteral("select current_user from rdb$database")), gast);
+  try {
+    MaakNotitieTabellen(*ZavDatabase);
+    ADD_FAILURE() << "a user who is not the owner made the tables";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("De database is nog niet bijgewerkt voor deze versie van het programma: de "
+                                          "tabellen DATABASEKENMERK en OPSLAGCLAIM, of de rechten van alle gebruikers "
+                                          "daarop, ontbreken, en de gebruiker CALVANE_GAST mag die niet maken. Laat "
+                                          "SYSDBA, de eigenaar van de database, het programma eenmaal starten; daarna "
+                                          "kan iedere gebruiker het programma weer gebruiken."));
+  }
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('OPSLAGCLAIM', "
+                               "'DATABASEKENMERK')")),
+            0);
+
+  MaakNotitieTabellen(beheer);
+  alsGast();
+  MaakNotitieTabellen(*ZavDatabase);
+  TOpenerRecorder geopend;
+  TStilleProduktie letter;
+  letter.SetSubjectID(brief.Subject);
+  letter.SetBedrijfID(bedrijf);
+  letter.SetProcesID(proces);
+  letter.SetGebruikerID(1);
+  letter.SetStartedMRUFilename(QStringLiteral("model"));
+  FParent->SetGebruikernummer(1);
+  letter.GenerateDocument(QStringLiteral("brief"));
+  EXPECT_TRUE(FData->VoegDocumentToe(brief.Subject, -1, proces, toevoeging, QStringLiteral("Bijlage")));
+  FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where subjectnr = %1").arg(brief.Subject)), 3);
+  QStringList paden;
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      QStringLiteral("select pad from document where subjectnr = %1 order by documentid").arg(brief.Subject));
+  for (; !q->Eof(); q->Next()) paden << QFileInfo(q->FieldByName(QStringLiteral("PAD")).AsString()).fileName();
+  q.reset();
+  EXPECT_EQ(paden.size(), 3);
+  QStringList verwacht;
+  for (const QString& pad : paden) verwacht << QStringLiteral("%1/%2").arg(brief.Subject).arg(pad);
+  verwacht.sort();
+  EXPECT_EQ(Bestanden(), verwacht);
+  EXPECT_EQ(OpslagNotities(), QStringList());
   qunsetenv("XDG_DATA_HOME");
 }
 

@@ -262,7 +262,8 @@ TEST_F(ProductieTest, ALetterWhoseCommitHadNoAnswerIsDecidedByTheNextOne) {
 }
 
 // A letter's production on another workstation (a user folder of its own)
-// killed just before or just after its name is claimed, once the letter is
+// killed once its note is written and before that note's row is committed,
+// just before or just after its name is claimed, once the letter is
 // made and before it is written, or once it is written and before its
 // registration, leaves at most its claimed file (no copy of the letter
 // beside it) and its note beside the documents; the next letter of this
@@ -276,8 +277,8 @@ TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
   ZavDatabase->CommitRetaining();
   const QDir brieven(Letter(QString()));
   const QString rijen = QStringLiteral("select count(*) from document where subjectnr = %1").arg(FSubject);
-  for (const char* punt : {"ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim", "TPapaTekstProd.VoorSchrijven",
-                           "TPapaTekstProd.Geschreven"}) {
+  for (const char* punt : {"OpslagNotitie.VoorClaim", "ClaimMetNotitie.VoorNaam", "TPapaTekstProd.NaClaim",
+                           "TPapaTekstProd.VoorSchrijven", "TPapaTekstProd.Geschreven"}) {
     SCOPED_TRACE(punt);
     QProcess werkplek;
     werkplek.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -293,7 +294,9 @@ TEST_F(ProductieTest, ALetterKilledAroundItsClaimLeavesNoFileAfterTheNext) {
     const int voor = CommittedInt(rijen);
     // Only a claim that was made left its file: empty, or the whole letter.
     EXPECT_EQ(brieven.entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
-              voor + (qstrcmp(punt, "ClaimMetNotitie.VoorNaam") == 0 ? 0 : 1));
+              voor + (QByteArray(punt).startsWith("OpslagNotitie.") || qstrcmp(punt, "ClaimMetNotitie.VoorNaam") == 0
+                          ? 0
+                          : 1));
     FNotes->Clear();
 
     FProd.GenerateDocument(QStringLiteral("brief"));

@@ -22,6 +22,7 @@
 #include "dmStUFbgKoppeling.h"
 #include "uBeheerBescheiden.h"
 #include "uInstellingen.h"
+#include "uOpslagNotitie.h"
 #include "uPrintDocument.h"
 #include "uSavepointGuard.h"
 #include "uStapResultaten.h"
@@ -230,6 +231,11 @@ class EigenWerkTest : public CouplingDbTest {
            return std::function<void()>([] { MaakOntbrekendeGebiedInstellingen(*ZavDatabase); });
          },
          geweigerd, QStringLiteral("select count(*) from gebiedinst where instellingnr = 9901")},
+        // The test's database grants the notes' tables to no user yet.
+        {"de tabellen van de notities", "app/data/uOpslagNotitie.cpp", "DHVERSIE",
+         [] { return std::function<void()>([] { MaakNotitieTabellen(*ZavDatabase); }); }, geweigerd,
+         QStringLiteral("select count(*) from rdb$user_privileges where rdb$user = 'PUBLIC' and rdb$relation_name in "
+                        "('OPSLAGCLAIM', 'DATABASEKENMERK')")},
     };
   }
 
