@@ -32,8 +32,9 @@ const QString kRunVariable = QStringLiteral("CALVANE_LOCKRUN");
 // The largest run number whose tokens still fit an INTEGER.
 constexpr int kLargestRun = 2147482;
 
-// The run number of the connection, marked on it first when it has none.
-int OwnRun(TFbBaseDatabase& db) {
+// The run number of the connection, marked on it first when it has none
+// (unless Mark is false: then -1).
+int OwnRun(TFbBaseDatabase& db, bool Mark = true) {
   // Per attachment: a new connection has no variable, and a new number.
   static QHash<quint64, int> runs;
   const quint64 serial = db.ConnectionSerial();
@@ -41,6 +42,7 @@ int OwnRun(TFbBaseDatabase& db) {
   int run = db.GetInteger(
       QStringLiteral("select cast(rdb$get_context('USER_SESSION', '%1') as integer) from rdb$database").arg(kRunVariable),
       -1);
+  if (run <= 0 && !Mark) return -1;
   if (run <= 0) {
     run = int(QRandomGenerator::global()->bounded(1, kLargestRun + 1));
     db.GetInteger(QStringLiteral("select rdb$set_context('USER_SESSION', '%1', '%2') from rdb$database")
@@ -151,7 +153,10 @@ void TmodDataParent::UnLockProces(int ProcesNR) {
 void TmodDataParent::ReleaseOwnLocks() {
   TFbBaseDatabase& db = LockDatabase();
   if (!db.Connected()) return;
-  const qint64 first = qint64(OwnRun(db)) * 1000;
+  // A connection that never took a lock has nothing to let go.
+  const int run = OwnRun(db, false);
+  if (run <= 0) return;
+  const qint64 first = qint64(run) * 1000;
   db.ExecuteSQLStatement(
       QStringLiteral("UPDATE proces SET locked_time=%1, locked_by=-1 where locked_by >= %2 and locked_by < %3")
           .arg(SqlDateTimeLiteral(kDialect, Now()))
