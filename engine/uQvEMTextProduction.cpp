@@ -11,6 +11,7 @@
 #include "qvlibFiles.h"
 #include "qvlibWindows.h"
 #include "uChildProcess.h"
+#include "uOpener.h"
 #include "uDataCase.h"
 #include "uDocXGenerator.h"
 #include "uDocumentMappings.h"
@@ -192,7 +193,10 @@ void TQvEMTP_generatetext::CreatePdf(const QString& Folder, const QString& Targe
     Log(ltError, QStringLiteral("Cannot start pdf-generator %1: %2").arg(FPDFCreatorExe, process.errorString()));
     return;
   }
-  process.waitForFinished(-1);
+  if (!WaitForStartedProgram(process, QFileInfo(FPDFCreatorExe).fileName())) {
+    Log(ltError, QStringLiteral("pdf-generator %1 still runs: the program ends").arg(FPDFCreatorExe));
+    return;
+  }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     Log(ltError, QStringLiteral("pdf-generator %1 failed with exit code %2").arg(FPDFCreatorExe).arg(process.exitCode()));
   else if (!QFileInfo::exists(pdf))

@@ -115,6 +115,8 @@ const TWaitBounds& WaitBounds() { return Bounds(); }
 
 void SetWaitBounds(const TWaitBounds& Value) { Bounds() = Value; }
 
+void SayWaiting(const QString& Text) { Say(Text); }
+
 void SetWaitNotice(std::function<void(const QString&)> Notice) {
   std::lock_guard<std::mutex> guard(gNoticeMutex);
   gNotice = std::move(Notice);

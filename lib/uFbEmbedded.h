@@ -202,6 +202,9 @@ bool ServerAnswers(const QString& DatabaseString, int Ms);
 // stream), and an empty text once it is over; the program shows it while
 // it starts. Nothing by default.
 void SetWaitNotice(std::function<void(const QString& Text)> Notice);
+// Says what a wait on another process waits for as the waits here do (the
+// log, the standard error stream and the notice); an empty text once over.
+void SayWaiting(const QString& Text);
 
 // The signal that is to end the program (SIGTERM, SIGINT or SIGHUP), as the
 // program's own signal thread notes it (NoteEndingSignal); 0 while none

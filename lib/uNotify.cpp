@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "uLog.h"
+
 namespace {
 
 class TSilentNotification : public IUserNotification {
@@ -15,11 +17,28 @@ class TSilentNotification : public IUserNotification {
   void SetBusyCursor(bool) override {}
 };
 
+// While the program ends nobody answers: a box is left out (logged) and
+// answered as one closed without a choice, a prompt as cancelled, so that
+// no question of a screen being closed holds up the end.
+class TEndingNotification : public IUserNotification {
+ public:
+  int MessageDlg(const QString& text, TMsgDlgType, TMsgDlgButtons, const QString&) override {
+    if (GlobalLog) GlobalLog->AddLog(ltStandard, QStringLiteral("Niet getoond, het programma sluit af: ") + text);
+    return mrCancel;
+  }
+  void Beep() override {}
+  void SetBusyCursor(bool busy) override;
+};
+
 TSilentNotification gSilent;
+TEndingNotification gEndingNotification;
+IUserNotification* gInstalled = &gSilent;
 IUserNotification* gNotification = &gSilent;
 int gBusyDepth = 0;
 QString gWatched;
 int gWatchedShown = 0;
+
+void TEndingNotification::SetBusyCursor(bool busy) { gInstalled->SetBusyCursor(busy); }
 
 }  // namespace
 
@@ -44,8 +63,13 @@ int ButtonModalResult(TMsgDlgBtn button) {
 IUserNotification& UserNotification() { return *gNotification; }
 
 void SetUserNotification(IUserNotification* notification) {
-  gNotification = notification ? notification : &gSilent;
+  gInstalled = notification ? notification : &gSilent;
+  if (gNotification != &gEndingNotification) gNotification = gInstalled;
 }
+
+void SetProgramEnding(bool Ending) { gNotification = Ending ? &gEndingNotification : gInstalled; }
+
+bool ProgramEnding() { return gNotification == &gEndingNotification; }
 
 bool IUserNotification::InputQuery(const QString&, const QString&, QString&) { return false; }
 
@@ -103,12 +127,12 @@ THourglass::~THourglass() {
   if (--gBusyDepth == 0) gNotification->SetBusyCursor(false);
 }
 
-TNotificationRecorder::TNotificationRecorder() : FPrevious(gNotification) {
+TNotificationRecorder::TNotificationRecorder() : FPrevious(gInstalled) {
   SetUserNotification(this);
 }
 
 TNotificationRecorder::~TNotificationRecorder() {
-  if (gNotification == this) gNotification = FPrevious;
+  if (gInstalled == this) SetUserNotification(FPrevious);
 }
 
 int TNotificationRecorder::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,

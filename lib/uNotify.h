@@ -60,6 +60,13 @@ class IUserNotification {
 IUserNotification& UserNotification();
 // Installs an implementation (not owned); nullptr restores the default.
 void SetUserNotification(IUserNotification* notification);
+// While the program ends on a signal nobody is there to answer: every
+// message is left out (logged) and answered as a box closed without a
+// choice (mrCancel), every prompt as cancelled. False again for a next run.
+void SetProgramEnding(bool Ending);
+// Whether the program ends so: a dialog that would ask before it closes
+// without saving closes as on its Cancel, without asking.
+bool ProgramEnding();
 
 // Shorthands used throughout the program.
 void ShowMessage(const QString& text);                      // mtCustom, OK

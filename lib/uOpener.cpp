@@ -1,11 +1,18 @@
 #include "uOpener.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <vector>
 
 #include "uChildProcess.h"
+#include "uFbEmbedded.h"
 
 namespace {
 
@@ -23,6 +30,13 @@ QSet<QProcess*>& RunningStarts() {
 // when the process failed to start at once.
 void SayFailedLater(const std::function<void()>& failed) {
   if (failed) QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
+}
+
+// The waits for a started program that are running (nested, the last
+// innermost); an ending signal ends them all.
+std::vector<QEventLoop*>& ProgramWaits() {
+  static std::vector<QEventLoop*> waits;
+  return waits;
 }
 
 // Starts Process (new, set up) without waiting for it; it is kept until its
@@ -79,12 +93,25 @@ class TDesktopOpener : public IOpener {
       StartKept(process, {});
       return process->waitForStarted();
     }
-    TChildProcess process;
-    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted()) return false;
-    process.waitForFinished(-1);
+    auto* process = new TChildProcess;
+    if (!workingDirectory.isEmpty()) process->setWorkingDirectory(workingDirectory);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(program, arguments);
+    if (!process->waitForStarted()) {
+      delete process;
+      return false;
+    }
+    if (WaitForStartedProgram(*process, QFileInfo(program).fileName())) {
+      delete process;
+      return true;
+    }
+    // The wait was ended (the program ends on a signal) while it runs on:
+    // reaped when it ends, never killed.
+    RunningStarts().insert(process);
+    QObject::connect(process, &QProcess::finished, process, [process] {
+      RunningStarts().remove(process);
+      process->deleteLater();
+    });
     return true;
   }
 };
@@ -95,6 +122,39 @@ IOpener* gOpener = &gDesktopOpener;
 }  // namespace
 
 IOpener& Opener() { return *gOpener; }
+
+bool WaitForStartedProgram(QProcess& Process, const QString& What) {
+  if (Process.state() == QProcess::NotRunning) return true;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) {
+    Process.waitForFinished(-1);
+    return Process.state() == QProcess::NotRunning;
+  }
+  // The window's thread keeps its events going (it repaints, a signal is
+  // heard) but takes no input meanwhile: nothing else starts halfway.
+  QEventLoop loop;
+  QObject::connect(&Process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QTimer notice;
+  notice.setSingleShot(true);
+  bool said = false;
+  QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
+    SayWaiting(QStringLiteral("Het programma wacht tot %1 (proces %2) klaar is; zolang kan het niets anders doen. Sluit "
+                              "%1 om verder te gaan.")
+                   .arg(What)
+                   .arg(Process.processId()));
+    said = true;
+  });
+  notice.start(WaitBounds().First * 1000);
+  ProgramWaits().push_back(&loop);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  std::erase(ProgramWaits(), &loop);
+  if (said) SayWaiting(QString());
+  return Process.state() == QProcess::NotRunning;
+}
+
+void EndProgramWaits() {
+  for (QEventLoop* loop : ProgramWaits()) loop->quit();
+}
 
 void SetOpener(IOpener* opener) { gOpener = opener ? opener : &gDesktopOpener; }
 

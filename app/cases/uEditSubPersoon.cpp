@@ -1174,7 +1174,8 @@ void TfrmEditSubPersoon::closeEvent(QCloseEvent* event) {
   if (!FCancelButtonPressed && !FGesloten) {
     const QString vraag = FEditing ? QStringLiteral("U hebt wijzigingen aangebracht.\r\nWilt u toch dit scherm sluiten zonder opslaan?")
                                    : QStringLiteral("U hebt een nieuw persoon ingevoerd.\r\nWilt u toch dit scherm sluiten zonder opslaan?");
-    if (!ConfirmYesNo(vraag)) {
+    // At the program's end nobody answers: it closes as on Annuleren.
+    if (!ProgramEnding() && !ConfirmYesNo(vraag)) {
       event->ignore();
       return;
     }
@@ -1192,7 +1193,7 @@ void TfrmEditSubPersoon::reject() {
     // Escape: asked as the close box is.
     const QString vraag = FEditing ? QStringLiteral("U hebt wijzigingen aangebracht.\r\nWilt u toch dit scherm sluiten zonder opslaan?")
                                    : QStringLiteral("U hebt een nieuw persoon ingevoerd.\r\nWilt u toch dit scherm sluiten zonder opslaan?");
-    if (!ConfirmYesNo(vraag)) return;
+    if (!ProgramEnding() && !ConfirmYesNo(vraag)) return;
   }
   RunHandler([this] { Sluit(false); });
 }

@@ -1,5 +1,8 @@
 // Subject locks: the lock of one process (TmodDataParent) and of all
 // processes of a subject (TmodData).
+#include <QHash>
+#include <QRandomGenerator>
+
 #include "QvIntlist.h"
 #include "dmData.h"
 #include "dmDataParent.h"
@@ -9,6 +12,7 @@
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
+#include "uSavepointGuard.h"
 #include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
 
@@ -22,6 +26,56 @@ constexpr TDatabaseType kDialect = dtInterbase;
 QString TF(bool value) { return BooleanToTrueFalse(value); }
 
 QString LockTimeText(TDateTime value) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh.nn.ss"), value); }
+
+// Each connection that takes locks marks itself with a run number, kept in
+// a session variable of its own attachment: a lock's token is that number
+// * 1000 + the user. The variable lives as long as the attachment, so
+// whether the program that took a lock still runs can be read from the
+// database's monitoring tables, on any workstation, without a timer.
+const QString kRunVariable = QStringLiteral("CALVANE_LOCKRUN");
+// The largest run number whose tokens still fit an INTEGER.
+constexpr int kLargestRun = 2147482;
+
+// The run number of the connection, marked on it first when it has none
+// (unless Mark is false: then -1).
+int OwnRun(TFbBaseDatabase& db, bool Mark = true) {
+  // Per attachment: a new connection has no variable, and a new number.
+  static QHash<quint64, int> runs;
+  const quint64 serial = db.ConnectionSerial();
+  if (const auto it = runs.constFind(serial); it != runs.constEnd()) return *it;
+  int run = db.GetInteger(
+      QStringLiteral("select cast(rdb$get_context('USER_SESSION', '%1') as integer) from rdb$database").arg(kRunVariable),
+      -1);
+  if (run <= 0 && !Mark) return -1;
+  if (run <= 0) {
+    run = int(QRandomGenerator::global()->bounded(1, kLargestRun + 1));
+    db.GetInteger(QStringLiteral("select rdb$set_context('USER_SESSION', '%1', '%2') from rdb$database")
+                      .arg(kRunVariable)
+                      .arg(run),
+                  -1);
+  }
+  runs.insert(serial, run);
+  return run;
+}
+
+// Whether the program run that took a lock has certainly ended: no
+// attachment carries its run number any more. Only where this connection
+// sees every attachment (the database's administrator or owner; others see
+// only those of their own login) and reads them afresh (no unit holds the
+// transaction open, which would keep an older picture): otherwise the run
+// counts as running.
+bool RunEnded(TFbBaseDatabase& db, int Run) {
+  if (Run == OwnRun(db) || UnitOpen(db)) return false;
+  TDataSetPtr q = db.OpenQuery(
+      QStringLiteral("select (select count(*) from mon$context_variables where mon$variable_name = '%1' and "
+                     "mon$variable_value = '%2'), "
+                     "iif(current_user = 'SYSDBA' or current_user = (select mon$owner from mon$database) or "
+                     "current_role = 'RDB$ADMIN', 1, 0) from rdb$database")
+          .arg(kRunVariable)
+          .arg(Run));
+  if (q->Eof()) return false;
+  return q->Fields(0).AsInteger() == 0 && q->Fields(1).AsInteger() == 1;
+}
 
 struct TLockRow {
   bool Found = false;
@@ -91,7 +145,14 @@ bool TmodDataParent::ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDa
   TFbBaseDatabase& db = LockDatabase();
   db.Refresh();
   const TLockRow row = ReadLock(db, ProcesNR);
-  const bool held = Gehouden(row);
+  bool held = Gehouden(row);
+  // The user's own lock of a program that no longer runs (ended by a crash,
+  // a kill, a power cut) is his again; another run's live one stays held.
+  if (held && row.Token % 1000 == Gebruikernummer() && RunEnded(db, row.Token / 1000)) {
+    GlobalLog->AddLog(ltStandard, Fmt(QStringLiteral("Proces %d: the lock %d is of a run of this user that has ended."),
+                                      ProcesNR, row.Token));
+    held = false;
+  }
   AndereGebruiker = row.HasToken ? LockUserName(row.Token % 1000) : QString();
   LockedTime = row.Time;
   GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Proces %d was locked by %s at %s. Result: %s."), ProcesNR,
@@ -100,10 +161,10 @@ bool TmodDataParent::ProcessIsLocked(int ProcesNR, QString& AndereGebruiker, TDa
 }
 
 bool TmodDataParent::LockProces(int ProcesNR, QString& AndereGebruiker) {
-  const int token = (1 + RandomInt(9998)) * 1000 + Gebruikernummer();
+  TFbBaseDatabase& db = LockDatabase();
+  const int token = OwnRun(db) * 1000 + Gebruikernummer();
   TDateTime lockedTime = 0;
   if (ProcessIsLocked(ProcesNR, AndereGebruiker, lockedTime)) return false;
-  TFbBaseDatabase& db = LockDatabase();
   {
     // Nobody held it a moment ago: the program takes it for the user.
     const TEigenSlot eigen(true);
@@ -125,6 +186,23 @@ void TmodDataParent::UnLockProces(int ProcesNR) {
   const TEigenSlot eigen(SlotIsEigen(db, ProcesNR));
   db.ExecuteSQLStatement(Fmt(QStringLiteral("UPDATE proces SET locked_time=%s, locked_by=-1 where procesid=%d"),
                              SqlDateTimeLiteral(kDialect, Now()), ProcesNR));
+}
+
+void TmodDataParent::ReleaseOwnLocks() {
+  TFbBaseDatabase& db = LockDatabase();
+  if (!db.Connected()) return;
+  // A connection that never took a lock has nothing to let go.
+  const int run = OwnRun(db, false);
+  if (run <= 0) return;
+  const qint64 first = qint64(run) * 1000;
+  // Every token of this connection's run is a lock this program took.
+  const TEigenSlot eigen(true);
+  db.ExecuteSQLStatement(
+      QStringLiteral("UPDATE proces SET locked_time=%1, locked_by=-1 where locked_by >= %2 and locked_by < %3")
+          .arg(SqlDateTimeLiteral(kDialect, Now()))
+          .arg(first)
+          .arg(first + 1000));
+  db.CommitRetaining();
 }
 
 void TmodDataParent::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {

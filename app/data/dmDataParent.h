@@ -554,10 +554,12 @@ class TmodDataParent : public TmodInstance {
   QString GetOnderwerp(const QString& FileName);
 
   // --- Subject locks: the lock of one process ------------------------------------
-  // A lock is a token (random * 1000 + user) in PROCES.LOCKED_BY, held for
-  // one day after LOCKED_TIME; also the current user's own lock counts as
-  // held. Every test commits the pending work first, so that the locks other
-  // workstations committed are seen.
+  // A lock is a token (the connection's run number * 1000 + user) in
+  // PROCES.LOCKED_BY, held for one day after LOCKED_TIME; also the current
+  // user's own lock counts as held, unless the program run that took it has
+  // ended (no attachment carries its run number any more). Every test
+  // commits the pending work first, so that the locks other workstations
+  // committed are seen.
 
   // Whether the process is locked; AndereGebruiker and LockedTime describe
   // the last lock whatever the outcome.
@@ -568,6 +570,9 @@ class TmodDataParent : public TmodInstance {
   bool LockProces(int ProcesNR, QString& AndereGebruiker);
   // Releases the lock, whoever holds it. No commit.
   void UnLockProces(int ProcesNR);
+  // Releases every lock this connection's run took, whatever road took it,
+  // and commits: the program's end lets go of all it holds.
+  void ReleaseOwnLocks();
   // The first process of the subject whose lock is held (ProcesNr -1, time 0
   // when none), with its holder and lock time.
   void GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime);

@@ -770,7 +770,8 @@ void TfrmEditBedrijf::FinalizeInvoer() {
 
 bool TfrmEditBedrijf::FormClose(int Result) {
   if (Result == mrCancel && FOpgeslagen) Result = mrOk;
-  if (Result == mrCancel && !FCancelButtonPressed) {
+  // At the program's end nobody answers: it closes as on Cancel.
+  if (Result == mrCancel && !FCancelButtonPressed && !ProgramEnding()) {
     const QString eerste = FEditing ? QStringLiteral("U hebt wijzigingen aangebracht.")
                                     : QStringLiteral("U hebt een nieuw bedrijf ingevoerd.");
     if (MessageDlg(eerste + QStringLiteral("\n") + QStringLiteral("Wilt u toch dit scherm sluiten zonder opslaan?"),

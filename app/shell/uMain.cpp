@@ -1279,6 +1279,15 @@ void TfrmMain::Finalize() {
   }
   FreeClosedSubjectForms(true);
   if (frmZoeken && frmZoeken->isVisible()) frmZoeken->close();
+  // A dialog that the end cut off (a signal while it was open) leaves its
+  // unit open: its unsaved work is not stored, as on a cancel, and the
+  // commits below store what they write, not that work.
+  guarded([] {
+    if (ZavDatabase->Connected() && UnitOpen(*ZavDatabase)) {
+      GlobalLog->AddLog(ltImportant, QStringLiteral("Het programma sluit af: niet opgeslagen werk wordt niet bewaard."));
+      ZavDatabase->Rollback();
+    }
+  });
 
   if (FUserSettingsOK)
     guarded([this] {
@@ -1292,6 +1301,12 @@ void TfrmMain::Finalize() {
   });
 
   guarded([] { frmInstellingen->Finalize(); });
+
+  // Whatever road took a lock and whatever still had it (a dialog cut off
+  // by a signal), the program lets go of every lock it holds.
+  guarded([] {
+    if (ZavDatabase->Connected() && modData) modData->ReleaseOwnLocks();
+  });
 
   if (ZavDatabase->Connected()) {
     try {

@@ -156,6 +156,9 @@ void UnregisterAdminScreens() {
 }  // namespace
 
 TProgramInstances::TProgramInstances(bool ShowSplash) {
+  // A new run (after an end on a signal, in the same process): the user
+  // answers again.
+  SetProgramEnding(false);
   RegisterCouplings();
   Install(FMain, frmMain, std::make_unique<TfrmMain>());
   FSignalClose = std::make_unique<TSignalClose>(CloseProgramOnSignal);

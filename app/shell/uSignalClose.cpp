@@ -1,6 +1,7 @@
 #include "uSignalClose.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -20,6 +21,8 @@
 #include <QThread>
 #include "uLog.h"
 #include "uMain.h"
+#include "uNotify.h"
+#include "uOpener.h"
 #include "uSplashScreen.h"
 
 namespace {
@@ -136,12 +139,28 @@ void CloseProgramOnSignal(int Signal) {
   // would pull the database away from under it; nothing is to be saved yet.
   if (frmSplashScreen && !QApplication::activeModalWidget()) EndProgramOnSignal(Signal, QString());
   GlobalLog->AddLog(ltImportant, QStringLiteral("Signaal %1 ontvangen: het programma sluit af.").arg(Signal));
+  // Nobody answers any more: a question of a dialog being closed (close
+  // without saving?) must not hold up the end.
+  SetProgramEnding(true);
+  // A wait for a program it started (a text program) ends too: that
+  // program runs on, with the signal of its own.
+  EndProgramWaits();
   // A dialog waiting for the user is answered with Cancel first: its own
-  // event loop must end before the main window can close.
+  // event loop must end before the main window can close. One that refuses
+  // (its question answered with No) is ended as it stands: its unsaved
+  // work is not stored, and the close lets go of every lock.
   for (int i = 0; i < 20; ++i) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) break;
     modal->close();
+    if (QApplication::activeModalWidget() != modal || !modal->isVisible()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      GlobalLog->AddLog(ltStandard,
+                        QStringLiteral("Het venster %1 sluit zonder opslaan.").arg(dialog->windowTitle()));
+      dialog->QDialog::done(QDialog::Rejected);
+    } else {
+      modal->hide();
+    }
   }
   if (frmMain) frmMain->RequestClose();
 }

@@ -218,11 +218,13 @@ TEST_F(FirstStartTest, AMissingEmbeddedDatabaseIsCreatedFromTheSchemaOnce) {
 }
 
 // Another start that holds the lock of a new database (a file beside it)
-// and makes it under a name of its own (calvane.fdb.new-<pid>), growing it,
-// until the object goes; stopped from the start where asked.
+// and makes it under a name of its own (calvane.fdb.new-<pid>): growing it
+// until the object goes, stopped once it has grown, or idle (its half-made
+// file neither grows nor does the start use the processor).
 class TMakingStart {
  public:
-  TMakingStart(const QString& Database, bool Stopped) {
+  enum TMode { Growing, StoppedAfterGrowing, Idle };
+  TMakingStart(const QString& Database, TMode Mode) {
     const QByteArray lock = QFile::encodeName(Database + QStringLiteral(".lock"));
     // Room for the pid, written in the copy without allocating (another
     // thread may have held the allocator's lock when it was made).
@@ -238,8 +240,20 @@ class TMakingStart {
       int count = 0;
       for (long pid = ::getpid(); pid > 0; pid /= 10) reversed[count++] = char('0' + pid % 10);
       while (count > 0) *digits++ = reversed[--count];
+      // Grown twice before the start says it holds the lock.
+      for (int i = 0; i < 2; ++i) {
+        const int file = ::open(making.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file >= 0) {
+          (void)!::write(file, "page", 4);
+          ::close(file);
+        }
+      }
       (void)!::write(ready[1], &held, 1);
       for (;;) {
+        if (Mode == Idle) {
+          ::pause();
+          continue;
+        }
         const int file = ::open(making.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (file >= 0) {
           (void)!::write(file, "page", 4);
@@ -253,7 +267,7 @@ class TMakingStart {
     if (FPid > 0) (void)!::read(ready[0], &held, 1);
     ::close(ready[0]);
     FHeld = held == '1';
-    if (FHeld && Stopped) ::kill(FPid, SIGSTOP);
+    if (FHeld && Mode == StoppedAfterGrowing) ::kill(FPid, SIGSTOP);
   }
   ~TMakingStart() {
     if (FPid <= 0) return;
@@ -317,21 +331,40 @@ TEST_F(FirstStartTest, AHeldLockOnANewDatabaseIsSaidWithinItsBoundAndWhatAKilled
                              .arg(held.Pid())
                              .arg(QString::fromLocal8Bit(me->pw_name), QString(), QStringLiteral("Sluit dat programma af")));
   }
-  for (const bool stopped : {false, true}) {
-    SCOPED_TRACE(stopped ? "a stopped start" : "a start making it");
-    TMakingStart making(database, stopped);
+  // A stopped start is refused at the first look, also when its half-made
+  // database grew until it stopped; an idle one at the first bound; only one
+  // that gets on with it is waited for, said while it lasts.
+  const struct {
+    const char* Name;
+    TMakingStart::TMode Mode;
+    const char* Bound;
+    QString Doing;
+    QString Advice;
+  } holders[] = {
+      {"a start making it", TMakingStart::Growing, "4 seconden", QStringLiteral(", dat de nieuwe database maakt"),
+       QStringLiteral("Wacht tot dat programma daarmee klaar is of sluit het af")},
+      {"a start stopped after its database grew", TMakingStart::StoppedAfterGrowing, "1 seconde",
+       QStringLiteral(", dat stilgezet is (met Ctrl+Z of door een debugger)"),
+       QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de terminal waarin het "
+                      "stilstaat) of sluit het af")},
+      {"a start whose database neither grows nor works", TMakingStart::Idle, "1 seconde", QString(),
+       QStringLiteral("Sluit dat programma af")},
+  };
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.Name);
+    TMakingStart making(database, h.Mode);
     ASSERT_TRUE(making.Held());
-    EXPECT_EQ(refusal(),
-              holder.arg(data, stopped ? QStringLiteral("1 seconde") : QStringLiteral("4 seconden"),
-                         testsupport::OwnProgramName())
-                  .arg(making.Pid())
-                  .arg(QString::fromLocal8Bit(me->pw_name),
-                       stopped ? QStringLiteral(", dat stilgezet is (met Ctrl+Z of door een debugger)")
-                               : QStringLiteral(", dat de nieuwe database maakt"),
-                       stopped ? QStringLiteral("Laat dat programma verder gaan (\"kill -CONT %1\", of \"fg\" in de "
-                                                "terminal waarin het stilstaat) of sluit het af")
-                                     .arg(making.Pid())
-                               : QStringLiteral("Wacht tot dat programma daarmee klaar is of sluit het af")));
+    QStringList said;
+    SetWaitNotice([&said](const QString& Text) {
+      if (!Text.isEmpty()) said << Text;
+    });
+    const QString refused = refusal();
+    SetWaitNotice(nullptr);
+    EXPECT_EQ(refused, holder.arg(data, QString::fromLatin1(h.Bound), testsupport::OwnProgramName())
+                           .arg(making.Pid())
+                           .arg(QString::fromLocal8Bit(me->pw_name), h.Doing,
+                                h.Advice.contains(QLatin1String("%1")) ? h.Advice.arg(making.Pid()) : h.Advice));
+    if (h.Mode == TMakingStart::StoppedAfterGrowing) EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
   }
   EXPECT_FALSE(QFile::exists(database));
   ASSERT_TRUE(CreateDatabaseWhenMissing(FIni));

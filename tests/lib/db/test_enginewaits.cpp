@@ -15,6 +15,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -506,6 +510,71 @@ TEST(EngineWaits, WorkBesideAStoppedProgramIsRefusedNamingIt) {
   EXPECT_EQ(commit, refused);
   EXPECT_EQ(holder.Send(QStringLiteral("int select sum(waarde) from getal")).toStdString(), "ok 3");
   EXPECT_EQ(holder.Finish().toStdString(), "ended with code 0");
+}
+
+// --- the wait itself --------------------------------------------------------------------
+
+// A call the engine keeps waiting (as on a server that does not answer),
+// until the gate opens.
+struct TGate {
+  std::mutex Mutex;
+  std::condition_variable Opened;
+  bool IsOpen = false;
+  void Open() {
+    std::lock_guard<std::mutex> guard(Mutex);
+    IsOpen = true;
+    Opened.notify_all();
+  }
+  void Pass() {
+    std::unique_lock<std::mutex> lock(Mutex);
+    Opened.wait(lock, [this] { return IsOpen; });
+  }
+};
+
+const QString kSilentServer = QStringLiteral("localhost:/nergens/vol.fdb");
+
+// An ending signal ended a wait in the engine only at its bound: the
+// program ends at once, saying what it waited for.
+TEST(EngineWaits, AnEndingSignalEndsAWaitInTheEngineAtOnceNotAtItsBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetWaitBounds({1, 10, 10});
+        NoteEndingSignal(SIGTERM);
+        try {
+          CallWithinBound(TEngineCall::kOpen, kSilentServer, [] {
+            for (;;) ::pause();
+          });
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "refused at the bound: %s\n", e.what());
+        }
+        ::_exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "Signaal 15 ontvangen terwijl het programma wachtte op");
+}
+
+// A call left at its bound that the engine lets through later (an attach
+// the server answers after all) is undone by its own thread: this program
+// keeps no attachment that nobody uses.
+TEST(EngineWaits, ACallLeftAtItsBoundAndLetThroughLaterIsUndone) {
+  const TWaitBounds before = WaitBounds();
+  SetWaitBounds({1, 1, 1});
+  const auto gate = std::make_shared<TGate>();
+  const auto attached = std::make_shared<std::atomic<int>>(0);
+  EXPECT_THROW(CallWithinBound(
+                   TEngineCall::kOpen, kSilentServer,
+                   [gate, attached] {
+                     gate->Pass();
+                     ++*attached;
+                   },
+                   [attached] { --*attached; }),
+               EEngineCallLeft);
+  SetWaitBounds(before);
+  EXPECT_TRUE(EngineStuck());
+  gate->Open();
+  for (int i = 0; i < 200 && EngineStuck(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(EngineStuck());
+  EXPECT_EQ(attached->load(), 0);
 }
 
 // --- a holder that does not answer ---------------------------------------------------
