@@ -142,8 +142,8 @@ void CloseProgramOnSignal(int Signal) {
   // Nobody answers any more: a question of a dialog being closed (close
   // without saving?) must not hold up the end.
   SetProgramEnding(true);
-  // A wait for a program it started (a text program) ends too: that
-  // program runs on, with the signal of its own.
+  // A wait for a program it started (a text program) ends too; that
+  // program is left running.
   EndProgramWaits();
   // A dialog waiting for the user is answered with Cancel first: its own
   // event loop must end before the main window can close. One that refuses
