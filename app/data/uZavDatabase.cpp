@@ -5,6 +5,7 @@
 
 #include "uRowSetSize.h"
 #include "uSchrijfPoort.h"
+#include "uSchrijfWacht.h"
 
 #include <memory>
 
@@ -23,16 +24,21 @@ std::unique_ptr<TZavDatabase>& Holder() {
 
 const TZavDatabaseRef ZavDatabase;
 
+namespace {
+
+schrijfwacht::TWacht gWacht;
+bool gInWacht = false;
+
+}  // namespace
+
+schrijfwacht::TWacht schrijfwacht::Zet(TWacht Wacht) { return std::exchange(gWacht, std::move(Wacht)); }
+
 void TZavDatabase::BeforeStatement(const QString& SQLStatement) {
   schrijfpoort::VoorStatement(*this, SQLStatement);
-  if (!FSchrijfWacht || FInWacht) return;
-  FInWacht = true;
-  const auto klaar = qScopeGuard([this] { FInWacht = false; });
-  FSchrijfWacht(SQLStatement);
-}
-
-TZavDatabase::TSchrijfWacht TZavDatabase::SetSchrijfWacht(TSchrijfWacht Wacht) {
-  return std::exchange(FSchrijfWacht, std::move(Wacht));
+  if (!gWacht || gInWacht) return;
+  gInWacht = true;
+  const auto klaar = qScopeGuard([] { gInWacht = false; });
+  gWacht(SQLStatement);
 }
 
 void TZavDatabase::BeforeCommit() { schrijfpoort::VoorCommit(*this); }

@@ -1,8 +1,6 @@
 #pragma once
 // The application's own database class and its one instance, through which
 // every statement of the data layer runs unless another object is handed in.
-#include <functional>
-
 #include "uFbBaseDatabase.h"
 #include "uProduktType.h"
 
@@ -10,20 +8,10 @@ class TZavDatabase : public TFbBaseDatabase {
  public:
   using TFbBaseDatabase::TFbBaseDatabase;
 
-  // Sees every statement the gate lets through, before it runs (for the
-  // notes of what a write overwrites); the statements it runs itself pass
-  // it unseen. Returns the watcher it replaces.
-  using TSchrijfWacht = std::function<void(const QString& SQLStatement)>;
-  TSchrijfWacht SetSchrijfWacht(TSchrijfWacht Wacht);
-
  protected:
   // Every write and commit passes the write gate (uSchrijfPoort).
   void BeforeStatement(const QString& SQLStatement) override;
   void BeforeCommit() override;
-
- private:
-  TSchrijfWacht FSchrijfWacht;
-  bool FInWacht = false;
 };
 
 // Access to the program's one database object. It exists (unconnected, with

@@ -16,6 +16,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uSchrijfWacht.h"
 #include "uVarModel.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
@@ -226,10 +227,10 @@ void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QSt
   FOverschreven.clear();
   FOverschrevenGezien.clear();
   if (!section || !section->Reader) return;
-  std::optional<TZavDatabase::TSchrijfWacht> vorigeWacht;
-  if (FNoteerOverschreven) vorigeWacht = ZavDatabase->SetSchrijfWacht([this](const QString& Sql) { NoteerVoor(Sql); });
+  std::optional<schrijfwacht::TWacht> vorigeWacht;
+  if (FNoteerOverschreven) vorigeWacht = schrijfwacht::Zet([this](const QString& Sql) { NoteerVoor(Sql); });
   const auto klaar = qScopeGuard([&] {
-    if (vorigeWacht) ZavDatabase->SetSchrijfWacht(std::move(*vorigeWacht));
+    if (vorigeWacht) schrijfwacht::Zet(std::move(*vorigeWacht));
   });
   section->Reader(*this, section->Kind == skSingleRecord ? exportElement.firstChild() : exportElement);
 }
