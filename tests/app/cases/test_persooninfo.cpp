@@ -93,6 +93,8 @@ TEST_F(PersoonInfoTest, WarningsResidenceTitleAndBibob) {
   Exec(QStringLiteral("insert into bibobpers (bibobpersid, persoonnr, bibobindicatie) values (1, %1, 1)").arg(p));
   FInfo->UpdateUI(p, -1, -1);
   EXPECT_TRUE(FInfo->lblBibob->isHidden());
+  // Codes count only for a user the database knows.
+  Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam) values (0, 'G0') matching (gebruikerid)"));
   Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (0, 'bt21', 0)"));
   FInfo->UpdateUI(p, -1, -1);
   EXPECT_FALSE(FInfo->lblBibob->isHidden());

@@ -100,6 +100,8 @@ TEST_F(LezenTest, NodeTextsAndDatesAreReadInTheExchangeForms) {
 
 TEST_F(LezenTest, ANewCaseGetsItsColumnsAndPhase) {
   Exec(QStringLiteral("insert into fase (faseid, beschrijving) values (3, 'besluitvorming')"));
+  // A user the database knows: one whose row is gone may write nothing.
+  Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam) values (9, 'G9') matching (gebruikerid)"));
   FParent->SetGebruikernummer(9);
   FMotor->DataFromEngine(QStringLiteral("zaak"), Export({{{"zaakid", ""},
                                                           {"updatestatus", "new"},

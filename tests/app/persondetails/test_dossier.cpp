@@ -41,7 +41,9 @@ TEST_F(DossierZaakTest, TheDossierListsItsCasesAndShowsItsPersons) {
   Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
            .arg(persoon)
            .arg(subject));
-  // The persons page may be seen, not edited.
+  // The persons page may be seen, not edited; codes count only for a user
+  // the database knows.
+  Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam) values (%1, 'G') matching (gebruikerid)").arg(modDataParent->Gebruikernummer()));
   Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'bt4', 0)").arg(modDataParent->Gebruikernummer()));
   Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'bt19', 1)").arg(modDataParent->Gebruikernummer()));
   TsfmBedrijfOverzicht dossier;
@@ -75,6 +77,8 @@ TEST_F(DossierZaakTest, APersonSubjectsDossierShowsItsPersonEditable) {
   Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr) values (%1, %2, 1, 3)")
            .arg(persoon)
            .arg(subject));
+  Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam) values (%1, 'G') matching (gebruikerid)")
+           .arg(modDataParent->Gebruikernummer()));
   Exec(QStringLiteral("insert into gebruikerrechten values (%1, 'pt3', 1)").arg(modDataParent->Gebruikernummer()));
   TsfmDigDossierP dossier;
   dossier.SetSubjectID(subject);

@@ -86,6 +86,8 @@ TEST_F(ShowPersoonTest, CaptionAndTabsFollowThePersonAndTheUsersRights) {
   EXPECT_TRUE(window.TabZichtbaar(TfrmShowPersoon::pgAPV));
   EXPECT_FALSE(window.TabZichtbaar(TfrmShowPersoon::pgHistorie));
 
+  // Codes count only for a user the database knows.
+  Exec(QStringLiteral("update or insert into gebruiker (gebruikerid, naam) values (%1, 'G') matching (gebruikerid)").arg(modDataParent->Gebruikernummer()));
   Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (%1, 'bt21', 0)")
            .arg(modDataParent->Gebruikernummer()));
   window.SetPersoonID(AddPersoon(QStringLiteral("Holding"), QString(), QString(), QString(), 1, QStringLiteral("Holding BV")));

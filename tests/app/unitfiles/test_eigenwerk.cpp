@@ -64,6 +64,9 @@ const QMap<QString, const char*>& Elders() {
   static const QMap<QString, const char*> lijst{
       {"app/data/uSchrijfPoort.cpp",
        "a write refused by the rights as they stand: the acting user's pending work is taken back with it"},
+      {"app/shell/uMain.cpp",
+       "the program's end after a signal cut a dialog off: that dialog's unsaved work goes as on a cancel, and no "
+       "screen is left to keep a unit"},
   };
   return lijst;
 }
