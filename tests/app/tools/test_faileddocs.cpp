@@ -65,6 +65,13 @@ class FailedDocsTest : public ToolsTest {
     return r;
   }
 
+  // The letters' process, of a type without a model: it asks for no code.
+  // A process whose model cannot be read, or that is gone, is nobody's.
+  void ProcesZonderModel() {
+    Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr) values (300, 100, 9)"));
+    ZavDatabase->CommitRetaining();
+  }
+
   std::unique_ptr<TfrmFailedDocs> FForm;
 };
 
@@ -86,6 +93,7 @@ TEST_F(FailedDocsTest, ListsEveryFileShortOnesByTheirName) {
 }
 
 TEST_F(FailedDocsTest, ProducesTheLetterAgainWithItsSignalsAndExtraDocuments) {
+  ProcesZonderModel();
   const QString file = QDir(Folder()).filePath(QStringLiteral("300 dhw_vergunning.docx.prn"));
   SchrijfProductieBestand(file, Regels(QStringLiteral("bijlagen:x.doc;kopie:y.doc;rest")));
   // What an earlier letter left behind must not reach this one.
@@ -160,6 +168,7 @@ TEST_F(FailedDocsTest, AUserWithoutTheRightOnTheProcessProducesNothingAgain) {
 }
 
 TEST_F(FailedDocsTest, AFailingProductionLeavesNoSignalsBehind) {
+  ProcesZonderModel();
   const QString file = WriteFile(QStringLiteral("300 a.prn"), Regels());
   FLetters.Fail = QStringLiteral("Kan brondocument niet vinden!");
   Select(file);
@@ -172,6 +181,7 @@ TEST_F(FailedDocsTest, AFailingProductionLeavesNoSignalsBehind) {
 }
 
 TEST_F(FailedDocsTest, FilesThatLackWhatALetterNeedsAreRefused) {
+  ProcesZonderModel();
   QStringList zonderSubject = Regels();
   zonderSubject[2] = QStringLiteral("abc");
   QStringList zonderDocument = Regels();
@@ -200,6 +210,7 @@ TEST_F(FailedDocsTest, FilesThatLackWhatALetterNeedsAreRefused) {
 }
 
 TEST_F(FailedDocsTest, AFileWithoutExtraDocumentsGivesALetterWithoutData) {
+  ProcesZonderModel();
   const QString file = WriteFile(QStringLiteral("negen.prn"), Regels().mid(0, 9));
   Select(file);
   FForm->cmdPrint->click();
