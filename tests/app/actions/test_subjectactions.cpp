@@ -42,6 +42,12 @@ class SubjectActionsTest : public ActionsTest {
     AddEdge(20, 1, 2, 1, QStringLiteral("dh_controle"));
     AddEdge(21, 3, 2, 1, QStringLiteral("ex_controle"));
     AddEdge(50, 21, 0, -1, QStringLiteral("edge_iaex1_0"));
+    // The models name the code their work asks, which the user holds: a
+    // model that names none is nobody's to work on.
+    Exec(QStringLiteral("insert into step (stepid, code, workflow) values (90, 'intake', 'dh0.mdlwf')"));
+    Exec(QStringLiteral("update edge set endstepnr = 90 where endstepnr is null"));
+    Exec(QStringLiteral("update or insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, "
+                        "'dh0.mdlwf', 1) matching (gebruikernr, onderdeelnr)"));
     AddBedrijf(100, QStringLiteral("Cafe De Kroon"));
     AddBedrijf(101, QStringLiteral("Cafe 't Hoekje"));
     AddPersoon(110, QStringLiteral("Piet Persoon"));
