@@ -69,6 +69,7 @@ void FrontOfficeTest::SetUp() {
 }
 
 void FrontOfficeTest::TearDown() {
+  FAnderProgramma.reset();
   FZm.reset();
   FEDocs.reset();
   FModules.reset();
@@ -90,6 +91,13 @@ TXmlDocument FrontOfficeTest::Doc(const QString& Tekst) {
 }
 
 void FrontOfficeTest::LockVoor(int Subject, int Gebruiker) {
+  // A lock counts as held while the program run its token names (7) is
+  // connected; one of a run that ended is its own user's again.
+  if (!FAnderProgramma) {
+    FAnderProgramma = FDb->Connect(QStringLiteral("otherUser"));
+    FAnderProgramma->GetInteger(
+        QStringLiteral("select rdb$set_context('USER_SESSION', 'CALVANE_LOCKRUN', '7') from rdb$database"), -1);
+  }
   Exec(QStringLiteral("update proces set locked_by = %1, locked_time = %2 where subjectnr = %3")
            .arg(7000 + Gebruiker)
            .arg(SqlDateTimeLiteral(dtInterbase, Now()))

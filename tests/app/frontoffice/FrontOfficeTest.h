@@ -15,6 +15,7 @@
 #include "dmProcesControl.h"
 #include "dmZAVIniFile.h"
 #include "uExternAanvraagRequest.h"
+#include "uFbBaseDatabase.h"
 #include "uXmlDom.h"
 
 // The base's steps, opened up for the tests.
@@ -63,8 +64,9 @@ class FrontOfficeTest : public CouplingDbTest {
   static QString Bericht(const QString& Naam);
   // The message as the failed-requests screen hands it over.
   static TXmlDocument Doc(const QString& Tekst);
-  // Holds the subject's processes for the user as a clerk's screen does.
-  static void LockVoor(int Subject, int Gebruiker);
+  // Holds the subject's processes for the user as a clerk's screen of
+  // another program that still runs does.
+  void LockVoor(int Subject, int Gebruiker);
   // The holders of the subject's process locks, committed, "-1" when free.
   int CommittedLock(int Proces);
   // The edge-code prefix of a product type's processes ("iadr1" for 1).
@@ -78,6 +80,8 @@ class FrontOfficeTest : public CouplingDbTest {
   QString TempMap() const { return FDir.filePath(QStringLiteral("fo")); }
 
   QTemporaryDir FDir;
+  // The connection of the other program whose lock LockVoor writes.
+  std::unique_ptr<TFbBaseDatabase> FAnderProgramma;
   std::unique_ptr<couplingtest::TEDocsStub> FEDocs;
   std::unique_ptr<couplingtest::TZakenmagazijnStub> FZm;
   std::unique_ptr<TAppModules> FModules;
