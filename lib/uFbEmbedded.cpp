@@ -1925,19 +1925,23 @@ struct TCallState {
   std::function<void()> UndoLeft;
 };
 
-// A call of the work mostly ends within some tens of microseconds: its
-// caller, and the connection's thread between calls, look for it that
-// long before they sleep, so that a short call costs no sleep and wake-up.
-// The first few microseconds on the processor, then giving it to others.
-constexpr std::chrono::microseconds kSpin{100};
+// A call of the work mostly ends within some tens of microseconds, one
+// through a server within a millisecond: its caller looks for its end that
+// long before it sleeps, and the connection's thread looks for the next
+// call a moment, so that a short call costs no sleep and wake-up (a
+// wake-up on another processor costs some hundreds of microseconds on a
+// virtual machine). The first few microseconds on the processor, then
+// giving it to others.
+constexpr std::chrono::microseconds kCallerSpin{1000};
+constexpr std::chrono::microseconds kWorkerSpin{100};
 constexpr std::chrono::microseconds kSpinOnProcessor{10};
 
 template <typename Ready>
-bool SpinFor(const Ready& IsReady) {
+bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
   const auto start = std::chrono::steady_clock::now();
   while (!IsReady()) {
     const auto spun = std::chrono::steady_clock::now() - start;
-    if (spun >= kSpin) return false;
+    if (spun >= Spin) return false;
     if (spun < kSpinOnProcessor)
       __builtin_ia32_pause();
     else
@@ -1946,10 +1950,17 @@ bool SpinFor(const Ready& IsReady) {
   return true;
 }
 
+// The calling thread's id, asked of the kernel once per thread: every call
+// of the work looks at it.
+pid_t ThisThread() {
+  thread_local const pid_t tid = ::gettid();
+  return tid;
+}
+
 // Runs the call in the thread that is to run it; true when its caller had
 // left it meanwhile.
 bool RunCall(TCallState& State, const std::function<void()>& Call) {
-  State.Tid = ::gettid();
+  State.Tid = ThisThread();
   std::exception_ptr error;
   try {
     Call();
@@ -1982,12 +1993,13 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
                   const std::function<void()>& Unstick) {
   const TCallWords words = WordsOf(What);
   const TWaitBounds& bounds = WaitBounds();
-  const QString locks = IsEmbeddedDatabaseString(DatabaseString) ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
   QElapsedTimer waited;
   waited.start();
   QDeadlineTimer nextLook(qint64(bounds.First) * 1000);
   bool said = false;
-  SpinFor([&] { return State.Ended.load(); });
+  // Most calls end while their caller spins: nothing more is asked then.
+  if (SpinFor(kCallerSpin, [&] { return State.Ended.load(); })) return QString();
+  const QString locks = IsEmbeddedDatabaseString(DatabaseString) ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
   std::unique_lock<std::mutex> lock(State.Mutex);
   const auto finished = [&] { return State.Finished; };
   // The engine and the client are looked at without the lock; the call's
@@ -2183,7 +2195,7 @@ TBoundCalls::~TBoundCalls() {
 void TBoundCalls::SetUnbounded(bool Value) { gUnbounded = Value; }
 
 void TBoundCalls::Run(const std::function<void()>& Call) {
-  if (gUnbounded || (FWorker && FWorker->Tid == ::gettid())) {
+  if (gUnbounded || (FWorker && FWorker->Tid == ThisThread())) {
     Call();
     return;
   }
@@ -2191,13 +2203,13 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     FWorker = std::make_shared<TWorker>();
     // The thread holds the worker: one left in the engine outlives this.
     FWorker->Thread = std::thread([worker = FWorker] {
-      worker->Tid = ::gettid();
+      worker->Tid = ThisThread();
       std::unique_lock<std::mutex> lock(worker->Mutex);
       for (;;) {
         if (!worker->Job && !worker->Quit) {
           // The next call of the work often follows at once.
           lock.unlock();
-          SpinFor([&] { return worker->HasJob.load(); });
+          SpinFor(kWorkerSpin, [&] { return worker->HasJob.load(); });
           lock.lock();
         }
         worker->Wake.wait(lock, [&] { return worker->Quit || worker->Job; });

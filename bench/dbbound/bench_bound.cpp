@@ -50,11 +50,24 @@ void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
   TBoundCalls::SetUnbounded(false);
 }
 
+// The hand-off alone: a call that does nothing, run in the connection's
+// thread and waited for.
+void BM_EmptyCall(benchmark::State& State) {
+  TBoundCalls::SetUnbounded(State.range(0) == 0);
+  {
+    TBoundCalls calls(gEmbedded);
+    int n = 0;
+    for (auto _ : State) calls.Run([&] { benchmark::DoNotOptimize(++n); });
+  }
+  TBoundCalls::SetUnbounded(false);
+}
+
 void BM_StatementEmbedded(benchmark::State& State) { Run(State, gEmbedded, false); }
 void BM_CommitEmbedded(benchmark::State& State) { Run(State, gEmbedded, true); }
 void BM_StatementServer(benchmark::State& State) { Run(State, gServer, false); }
 void BM_CommitServer(benchmark::State& State) { Run(State, gServer, true); }
 
+BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementServer)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
