@@ -489,13 +489,17 @@ void TFbBaseDatabase::DropTransaction() {
   FTransaction = nullptr;
   // A connection given up is waited on no more.
   if (!FGivenUp.isEmpty()) return;
+  RollbackBounded(transaction);
+}
+
+void TFbBaseDatabase::RollbackBounded(ITransaction* Transaction) {
   try {
-    Bounded([transaction] {
+    Bounded([Transaction] {
       try {
         TFbStatus holder;
-        transaction->rollback(holder.get());
+        Transaction->rollback(holder.get());
       } catch (...) {
-        transaction->release();
+        Transaction->release();
       }
     });
   } catch (const EConnectionGivenUp&) {
@@ -765,20 +769,8 @@ TDataSetPtr TFbBaseDatabase::OpenQueryApart(const QString& AQuery) {
   } catch (...) {
     FTransaction = eigen;
     const std::exception_ptr error = std::current_exception();
-    if (apart) {
-      try {
-        Bounded([apart] {
-          try {
-            TFbStatus holder;
-            apart->rollback(holder.get());
-          } catch (...) {
-            apart->release();
-          }
-        });
-      } catch (const EConnectionGivenUp&) {
-        // Said; the error below goes on.
-      }
-    }
+    // The error below goes on.
+    if (apart) RollbackBounded(apart);
     const QString message = QStringLiteral("%1.OpenQuery error: %2").arg(FDatabaseName, ExceptionMessage(error));
     Log(ltError, message);
     RaiseWrapped(message, error);

@@ -287,6 +287,9 @@ class TFbBaseDatabase {
   // connection's own thread within the bound of its waits; a refusal or a
   // lost connection gives the connection up (GiveUp).
   void Bounded(const std::function<void()>& Block);
+  // Rolls a transaction back within the bound, releasing it where the
+  // rollback fails; a connection given up on the way was said already.
+  void RollbackBounded(Firebird::ITransaction* Transaction);
   [[noreturn]] void GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck);
   std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName);
 

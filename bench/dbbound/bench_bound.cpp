@@ -35,7 +35,7 @@ std::unique_ptr<TFbBaseDatabase> Connect(const QString& DatabaseString) {
 
 void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
   if (DatabaseString.isEmpty()) {
-    State.SkipWithError("CALVANE_FB_SERVER is not set");
+    State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
     return;
   }
   TBoundCalls::SetUnbounded(State.range(0) == 0);

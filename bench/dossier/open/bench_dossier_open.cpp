@@ -102,7 +102,10 @@ void MakeDatabase(const QString& Path, int Size) {
   const auto exec = [&db](const QString& sql) { db.ExecuteSQLStatement(sql); };
   // The tray's edge leads to a step, so that an opened process is offered
   // that step rather than reset.
-  exec(QStringLiteral("insert into step (stepid, code, description) values (1, 'dh1_1a', 'Aanvraag')"));
+  // The first step's model names the code its work asks, which user 1
+  // holds: a process whose model names none is nobody's to put back.
+  exec(QStringLiteral("insert into step (stepid, code, description, workflow) values (1, 'dh1_1a', 'Aanvraag', "
+                      "'dh1.mdlwf')"));
   exec(QStringLiteral("insert into step (stepid, code, description) values (2, 'dh1_1b', 'Beoordeling')"));
   exec(QStringLiteral("insert into edge (edgeid, procestypenr, startstepnr, endstepnr, code) values (1, 1, null, 1, "
                       "'edge_dh1_0')"));
@@ -112,6 +115,8 @@ void MakeDatabase(const QString& Path, int Size) {
   exec(QStringLiteral("insert into gebruiker (gebruikerid, naam, inlognaam, gebruikertype) values (2, 'Behandelaar', "
                       "'beh2', 0)"));
   exec(QStringLiteral("update gebruiker set instelling = '%1'").arg(kTrayUserSettings));
+  exec(QStringLiteral("update or insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, "
+                      "'dh1.mdlwf', 1) matching (gebruikernr, onderdeelnr)"));
   // Subject i: a company with its case, process and state (in tray 1 of
   // user 1 for every (Size / 1,000)th), two documents, three persons
   // (person 3i in two roles, 3i + 2 a legal person) and a snapshot with

@@ -18,6 +18,16 @@ const QString kMismatch = QStringLiteral(
     "Versienummer van applicatie (2.5) en database (%1) komen niet overeen\rOf de applicatie moet worden "
     "vernieuwd\rOf de database moet worden vernieuwd");
 
+// What a reader of rights refuses with; empty where it lets through.
+QString WeigeringVan(const std::function<void()>& Lees) {
+  try {
+    Lees();
+  } catch (const std::exception& e) {
+    return ExceptionMessage(e);
+  }
+  return QString();
+}
+
 }  // namespace
 
 TEST(ProgramVersion, TakesMajorAndMinorOfTheFileVersion) {
@@ -264,14 +274,6 @@ TEST_F(DataTest, EveryReaderOfACodeFollowsTheOneRule) {
                .arg(QLatin1String(Code))
                .arg(Status));
   };
-  const auto weigering = [](const std::function<void()>& Lees) {
-    try {
-      Lees();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return QString();
-  };
 
   const struct {
     int Status;  // -1 without row
@@ -292,8 +294,8 @@ TEST_F(DataTest, EveryReaderOfACodeFollowsTheOneRule) {
     zet("pa0", c.Status);
     EXPECT_EQ(ToegangVan(FParent->GebruikerHasCode(QStringLiteral("bt3")), c.Type), c.Toegang);
     EXPECT_EQ(CodeNu(QStringLiteral("bt3")).Toegang(), c.Toegang);
-    EXPECT_EQ(weigering([] { ControleerCode(QStringLiteral("bt3")); }), c.Weigering);
-    EXPECT_EQ(weigering([] { ControleerEenPaginaCode(QStringLiteral("pa"), 1); }), c.Weigering);
+    EXPECT_EQ(WeigeringVan([] { ControleerCode(QStringLiteral("bt3")); }), c.Weigering);
+    EXPECT_EQ(WeigeringVan([] { ControleerEenPaginaCode(QStringLiteral("pa"), 1); }), c.Weigering);
   }
 
   // A page dialog's save: a page shown with its inputs open may not allow
@@ -311,7 +313,7 @@ TEST_F(DataTest, EveryReaderOfACodeFollowsTheOneRule) {
     SCOPED_TRACE(testing::Message() << "status " << c.Toen << " then, " << c.Nu << " now, type " << c.Type);
     zet("pa0", c.Nu);
     Exec(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 5").arg(c.Type));
-    EXPECT_EQ(weigering([&] { ControleerPaginaCodes(QStringLiteral("pa"), {ToegangVan(c.Toen)}); }), c.Weigering);
+    EXPECT_EQ(WeigeringVan([&] { ControleerPaginaCodes(QStringLiteral("pa"), {ToegangVan(c.Toen)}); }), c.Weigering);
   }
 }
 
@@ -330,14 +332,6 @@ TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
   int verteld = 0;
   const auto vorige = SetBijGeenAccount([&verteld] { ++verteld; });
   const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
-  const auto weigering = [](const std::function<void()>& Lees) {
-    try {
-      Lees();
-    } catch (const std::exception& e) {
-      return ExceptionMessage(e);
-    }
-    return QString();
-  };
   const QList<std::pair<const char*, std::function<void()>>> lezers{
       {"code", [] { ControleerCode(QStringLiteral("bt3")); }},
       {"a page's code", [] { ControleerEenPaginaCode(QStringLiteral("pa"), 1); }},
@@ -351,7 +345,7 @@ TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
   for (const int type : {0, 1, 2}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     AddUser(5, QStringLiteral("Jan"), QStringLiteral("jan"), type);
-    EXPECT_EQ(weigering([] { ControleerCode(QStringLiteral("bt3")); }), type == 2 ? WeigeringInkijk() : QString());
+    EXPECT_EQ(WeigeringVan([] { ControleerCode(QStringLiteral("bt3")); }), type == 2 ? WeigeringInkijk() : QString());
     EXPECT_EQ(verteld, 0);
     Exec(QStringLiteral("delete from gebruiker where gebruikerid = 5"));
     EXPECT_EQ(GebruikerTypeNu(), kGeenGebruiker);
@@ -363,8 +357,8 @@ TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
     QString spec;
     EXPECT_FALSE(FData->IsAdmin(5, inkijk, spec));
     EXPECT_TRUE(inkijk);
-    for (const auto& [wat, lees] : lezers) EXPECT_EQ(weigering(lees), WeigeringGeenAccount()) << wat;
-    EXPECT_EQ(weigering([] { ControleerBeheerder(); }), WeigeringGeenAccount());
+    for (const auto& [wat, lees] : lezers) EXPECT_EQ(WeigeringVan(lees), WeigeringGeenAccount()) << wat;
+    EXPECT_EQ(WeigeringVan([] { ControleerBeheerder(); }), WeigeringGeenAccount());
     EXPECT_GT(verteld, 0);
     verteld = 0;
   }
@@ -375,7 +369,7 @@ TEST_F(DataTest, AUserWhoseRowIsGoneHasNoRightAtAll) {
   EXPECT_EQ(GebruikerTypeNu(), 0);
   EXPECT_EQ(verteld, 0);
   FParent->SetGebruikernummer(5);
-  for (const auto& [wat, lees] : lezers) EXPECT_EQ(weigering(lees), QString()) << wat;
+  for (const auto& [wat, lees] : lezers) EXPECT_EQ(WeigeringVan(lees), QString()) << wat;
 }
 
 // The administration's settings open the administrator's data only when
