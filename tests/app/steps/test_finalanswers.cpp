@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "LogCapture.h"
 #include "StepFrameFixture.h"
@@ -432,13 +433,16 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
 // reads, two letters or two records share one group, each write in a group
 // of its own, and a decision written on the process's existing case (which
 // a fee keeps), with its permit and a remark on the process, as a first
-// step and as a later one.
+// step and as a later one; there also with the decision's date changed by
+// another write before "Vorige", which keeps that date and says so in the
+// log.
 struct TWandeling {
   const char* Model;
   const char* Antwoorden;  // separated by spaces
   const char* Dossier;     // Dossier(), joined by "|"
   int Gemaakt;             // letters made (each opened once)
   int Edge = 100;          // the step's edge: 100 the first step, 101 a later one
+  bool Tussendoor = false;  // the decision's date set to 05-03-2024 before the first "Vorige"
 };
 
 constexpr const char* kBesluitJa = "proces Besluit: ja|vergunning 2024-03-01|zaak Verlenen 2024-03-01";
@@ -452,13 +456,21 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
     const int zaak = qstrcmp(GetParam().Model, "besluitscherm") == 0 ? ZaakMetLeges(edge) : 0;
     Frame().show();
-    ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' ')), {}, edge));
+    testsupport::TLogCapture log;
+    bool tussendoor = GetParam().Tussendoor;
+    const auto voorTerug = [&] {
+      if (!std::exchange(tussendoor, false)) return;
+      Exec(QStringLiteral("update zaak set besluitdd = '2024-03-05' where zaakid = %1").arg(zaak));
+      ZavDatabase->CommitRetaining();
+    };
+    ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' ')), voorTerug, edge));
     EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
         << FNotes->Texts().join(QLatin1Char('|')).toStdString();
     // The case decided on stays, decided or not.
     if (zaak > 0) {
       EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
     }
+    EXPECT_EQ(log.Contains(QStringLiteral("BESLUITDD van ZAAK %1 blijft").arg(zaak)), GetParam().Tussendoor);
     EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
     ExpectRemovedLettersNamed();
     EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
@@ -484,7 +496,8 @@ TEST_P(FinalWalkServerTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }
 
 std::string WandelingNaam(const testing::TestParamInfo<TWandeling>& Info) {
   return QString::fromLatin1(Info.param.Edge == 100 ? "%1 %2" : "%1 later %2")
-      .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
+      .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden) +
+                                                 QLatin1String(Info.param.Tussendoor ? " tussendoor" : ""))
       .replace(QLatin1String(" < "), QLatin1String("_terug_"))
       .replace(QLatin1Char(' '), QLatin1Char('_'))
       .toStdString();
@@ -528,7 +541,13 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 100},
                                  TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 101},
                                  TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 100},
-                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101}};
+                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101},
+                                 TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 100},
+                                 TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 101},
+                                 TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 100, true},
+                                 TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 101, true},
+                                 TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 100, true},
+                                 TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 101, true}};
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 
