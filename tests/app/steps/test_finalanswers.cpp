@@ -430,18 +430,19 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
 // answer walked over again makes no letter again; and each letter that went
 // was named to the user. The models: the answer picks the letter's
 // template, the amount typed goes into a penalty order that the letter
-// reads, two letters or two records share one group, each write in a group
-// of its own, and a decision written on the process's existing case (which
-// a fee keeps), with its permit and a remark on the process, as a first
-// step and as a later one; there also with the decision's date changed by
-// another write before "Vorige", which keeps that date and says so in the
-// log.
+// reads, two letters or two records share one group (also one with a
+// screen of its own, which writes the first record again on that later
+// screen: going back to it keeps that record), each write in a group of its
+// own, and a decision written on the process's existing case (which a fee
+// keeps), with its permit and a remark on the process, as a first step and
+// as a later one; there also with the decision's date changed by another
+// write before "Vorige": that date stays and the log says so.
 struct TWandeling {
   const char* Model;
-  const char* Antwoorden;  // separated by spaces
-  const char* Dossier;     // Dossier(), joined by "|"
-  int Gemaakt;             // letters made (each opened once)
-  int Edge = 100;          // the step's edge: 100 the first step, 101 a later one
+  const char* Antwoorden;   // separated by spaces
+  const char* Dossier;      // Dossier(), joined by "|"
+  int Gemaakt;              // letters made (each opened once)
+  int Edge = 100;           // the step's edge: 100 the first step, 101 a later one
   bool Tussendoor = false;  // the decision's date set to 05-03-2024 before the first "Vorige"
 };
 
@@ -525,6 +526,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TWandeling{"groeplasten", "twee < twee", "dwangsom 100|dwangsom 100", 0},
                     TWandeling{"groeplasten", "beide < beide", "dwangsom 100|maatregel Sluiting", 0},
                     TWandeling{"groeplasten", "nee < beide", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"groepscherm", "a b c < c d", "dwangsom 100|maatregel Sluiting", 0},
+                    TWandeling{"groepscherm", "a b c < stop", "dwangsom 100", 0},
                     TWandeling{"antwoordbrief", "ja", "brief Brief", 1},
                     TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
                     TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
