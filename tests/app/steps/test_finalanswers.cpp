@@ -436,7 +436,10 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
 // own, and a decision written on the process's existing case (which a fee
 // keeps), with its permit and a remark on the process, as a first step and
 // as a later one; there also with the decision's date changed by another
-// write before "Vorige": that date stays and the log says so.
+// write before "Vorige": that date stays and the log says so; and the same
+// decision written by a group with a screen of its own, which writes it
+// again with the same values on that screen: taken back, the case is as it
+// was before the first write.
 struct TWandeling {
   const char* Model;
   const char* Antwoorden;   // separated by spaces
@@ -448,6 +451,7 @@ struct TWandeling {
 
 constexpr const char* kBesluitJa = "proces Besluit: ja|vergunning 2024-03-01|zaak Verlenen 2024-03-01";
 constexpr const char* kBesluitLaat = "proces Besluit: laat|vergunning 2024-03-08|zaak Verlenen 2024-03-08";
+constexpr const char* kBesluitGroep = "proces Besluit: x|zaak Verlenen 2024-03-01";
 
 class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {
  protected:
@@ -455,7 +459,7 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     EchteBrieven();
     const int edge = GetParam().Edge;
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
-    const int zaak = qstrcmp(GetParam().Model, "besluitscherm") == 0 ? ZaakMetLeges(edge) : 0;
+    const int zaak = qstrncmp(GetParam().Model, "besluit", 7) == 0 ? ZaakMetLeges(edge) : 0;
     Frame().show();
     testsupport::TLogCapture log;
     bool tussendoor = GetParam().Tussendoor;
@@ -499,7 +503,7 @@ std::string WandelingNaam(const testing::TestParamInfo<TWandeling>& Info) {
   return QString::fromLatin1(Info.param.Edge == 100 ? "%1 %2" : "%1 later %2")
       .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden) +
                                                  QLatin1String(Info.param.Tussendoor ? " tussendoor" : ""))
-      .replace(QLatin1String(" < "), QLatin1String("_terug_"))
+      .replace(QLatin1Char('<'), QLatin1String("terug"))
       .replace(QLatin1Char(' '), QLatin1Char('_'))
       .toStdString();
 }
@@ -547,6 +551,10 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101},
                                  TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 100},
                                  TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 101},
+                                 TWandeling{"besluitgroep", "ja x x", kBesluitGroep, 0, 100},
+                                 TWandeling{"besluitgroep", "ja x x", kBesluitGroep, 0, 101},
+                                 TWandeling{"besluitgroep", "ja x x < < nee", "", 0, 100},
+                                 TWandeling{"besluitgroep", "ja x x < < nee", "", 0, 101},
                                  TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 100, true},
                                  TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 101, true},
                                  TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 100, true},
