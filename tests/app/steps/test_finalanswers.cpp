@@ -530,13 +530,18 @@ INSTANTIATE_TEST_SUITE_P(
                     TWandeling{"groeplasten", "twee < twee", "dwangsom 100|dwangsom 100", 0},
                     TWandeling{"groeplasten", "beide < beide", "dwangsom 100|maatregel Sluiting", 0},
                     TWandeling{"groeplasten", "nee < beide", "dwangsom 100|maatregel Sluiting", 0},
-                    TWandeling{"groepscherm", "a b c < c d", "dwangsom 100|maatregel Sluiting", 0},
-                    TWandeling{"groepscherm", "a b c < stop", "dwangsom 100", 0},
                     TWandeling{"antwoordbrief", "ja", "brief Brief", 1},
                     TWandeling{"antwoordbrief", "nee", "dwangsom 200", 0},
                     TWandeling{"antwoordbrief", "ja < nee", "dwangsom 200", 1},
                     TWandeling{"antwoordbrief", "nee < ja", "brief Brief", 1}),
     WandelingNaam);
+
+// A group item written again on a later screen, embedded and through the
+// server.
+const TWandeling kGroepScherm[] = {TWandeling{"groepscherm", "a b c < c d", "dwangsom 100|maatregel Sluiting", 0},
+                                   TWandeling{"groepscherm", "a b c < stop", "dwangsom 100", 0}};
+INSTANTIATE_TEST_SUITE_P(GroepScherm, FinalWalkTest, testing::ValuesIn(kGroepScherm), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(GroepScherm, FinalWalkServerTest, testing::ValuesIn(kGroepScherm), WandelingNaam);
 
 // The decision, embedded and through the server.
 const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0, 100},
