@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "LogCapture.h"
 #include "StepFrameFixture.h"
@@ -429,20 +430,28 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
 // answer walked over again makes no letter again; and each letter that went
 // was named to the user. The models: the answer picks the letter's
 // template, the amount typed goes into a penalty order that the letter
-// reads, two letters or two records share one group, each write in a group
-// of its own, and a decision written on the process's existing case (which
-// a fee keeps), with its permit and a remark on the process, as a first
-// step and as a later one.
+// reads, two letters or two records share one group (also one with a
+// screen of its own, which writes the first record again on that later
+// screen: going back to it keeps that record), each write in a group of its
+// own, and a decision written on the process's existing case (which a fee
+// keeps), with its permit and a remark on the process, as a first step and
+// as a later one; there also with the decision's date changed by another
+// write before "Vorige": that date stays and the log says so; and the same
+// decision written by a group with a screen of its own, which writes it
+// again with the same values on that screen: taken back, the case is as it
+// was before the first write.
 struct TWandeling {
   const char* Model;
-  const char* Antwoorden;  // separated by spaces
-  const char* Dossier;     // Dossier(), joined by "|"
-  int Gemaakt;             // letters made (each opened once)
-  int Edge = 100;          // the step's edge: 100 the first step, 101 a later one
+  const char* Antwoorden;   // separated by spaces
+  const char* Dossier;      // Dossier(), joined by "|"
+  int Gemaakt;              // letters made (each opened once)
+  int Edge = 100;           // the step's edge: 100 the first step, 101 a later one
+  bool Tussendoor = false;  // the decision's date set to 05-03-2024 before the first "Vorige"
 };
 
 constexpr const char* kBesluitJa = "proces Besluit: ja|vergunning 2024-03-01|zaak Verlenen 2024-03-01";
 constexpr const char* kBesluitLaat = "proces Besluit: laat|vergunning 2024-03-08|zaak Verlenen 2024-03-08";
+constexpr const char* kBesluitGroep = "proces Besluit: x|zaak Verlenen 2024-03-01";
 
 class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterface<TWandeling> {
  protected:
@@ -450,15 +459,23 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     EchteBrieven();
     const int edge = GetParam().Edge;
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
-    const int zaak = qstrcmp(GetParam().Model, "besluitscherm") == 0 ? ZaakMetLeges(edge) : 0;
+    const int zaak = qstrncmp(GetParam().Model, "besluit", 7) == 0 ? ZaakMetLeges(edge) : 0;
     Frame().show();
-    ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' ')), {}, edge));
+    testsupport::TLogCapture log;
+    bool tussendoor = GetParam().Tussendoor;
+    const auto voorTerug = [&] {
+      if (!std::exchange(tussendoor, false)) return;
+      Exec(QStringLiteral("update zaak set besluitdd = '2024-03-05' where zaakid = %1").arg(zaak));
+      ZavDatabase->CommitRetaining();
+    };
+    ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(GetParam().Antwoorden).split(QLatin1Char(' ')), voorTerug, edge));
     EXPECT_EQ(Dossier().join(QLatin1Char('|')), QString::fromLatin1(GetParam().Dossier))
         << FNotes->Texts().join(QLatin1Char('|')).toStdString();
     // The case decided on stays, decided or not.
     if (zaak > 0) {
       EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zaak where zaakid = %1").arg(zaak)), 1);
     }
+    EXPECT_EQ(log.Contains(QStringLiteral("BESLUITDD van ZAAK %1 blijft").arg(zaak)), GetParam().Tussendoor);
     EXPECT_EQ(FOpener->Opened.size(), GetParam().Gemaakt);
     ExpectRemovedLettersNamed();
     EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
@@ -484,8 +501,9 @@ TEST_P(FinalWalkServerTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }
 
 std::string WandelingNaam(const testing::TestParamInfo<TWandeling>& Info) {
   return QString::fromLatin1(Info.param.Edge == 100 ? "%1 %2" : "%1 later %2")
-      .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden))
-      .replace(QLatin1String(" < "), QLatin1String("_terug_"))
+      .arg(QLatin1String(Info.param.Model), QLatin1String(Info.param.Antwoorden) +
+                                                 QLatin1String(Info.param.Tussendoor ? " tussendoor" : ""))
+      .replace(QLatin1Char('<'), QLatin1String("terug"))
       .replace(QLatin1Char(' '), QLatin1Char('_'))
       .toStdString();
 }
@@ -518,6 +536,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TWandeling{"antwoordbrief", "nee < ja", "brief Brief", 1}),
     WandelingNaam);
 
+// A group item written again on a later screen, embedded and through the
+// server.
+const TWandeling kGroepScherm[] = {TWandeling{"groepscherm", "a b c < c d", "dwangsom 100|maatregel Sluiting", 0},
+                                   TWandeling{"groepscherm", "a b c < stop", "dwangsom 100", 0}};
+INSTANTIATE_TEST_SUITE_P(GroepScherm, FinalWalkTest, testing::ValuesIn(kGroepScherm), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(GroepScherm, FinalWalkServerTest, testing::ValuesIn(kGroepScherm), WandelingNaam);
+
 // The decision, embedded and through the server.
 const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0, 100},
                                  TWandeling{"besluitscherm", "ja", kBesluitJa, 0, 101},
@@ -528,7 +553,17 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 100},
                                  TWandeling{"besluitscherm", "ja < ja", kBesluitJa, 0, 101},
                                  TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 100},
-                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101}};
+                                 TWandeling{"besluitscherm", "ja < laat", kBesluitLaat, 0, 101},
+                                 TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 100},
+                                 TWandeling{"besluitscherm", "ja < ja < nee", "", 0, 101},
+                                 TWandeling{"besluitgroep", "ja x x", kBesluitGroep, 0, 100},
+                                 TWandeling{"besluitgroep", "ja x x", kBesluitGroep, 0, 101},
+                                 TWandeling{"besluitgroep", "ja x x < < nee", "", 0, 100},
+                                 TWandeling{"besluitgroep", "ja x x < < nee", "", 0, 101},
+                                 TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 100, true},
+                                 TWandeling{"besluitscherm", "ja < nee", "zaak - 2024-03-05", 0, 101, true},
+                                 TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 100, true},
+                                 TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 101, true}};
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 
