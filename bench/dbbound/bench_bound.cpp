@@ -3,13 +3,17 @@
 // own thread within the bound (Bounded: 1) against the same calls made in
 // the caller's thread without it (0), embedded and, where
 // CALVANE_FB_SERVER names one, through a server. Through the bound each
-// should cost at most 1.1 times the call without it.
+// should cost at most 1.1 times the call without it; the turns measure
+// that ratio where the machine is busy with other work.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -50,6 +54,47 @@ void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
   TBoundCalls::SetUnbounded(false);
 }
 
+// The same calls with and without the bound, in turns of kTurn calls each
+// on one connection, the order changing every round: what the machine
+// does meanwhile weighs on both alike. Each round gives the ratio of its
+// two turns; their median is the counter "ratio" (goal 1.1).
+void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit) {
+  if (DatabaseString.isEmpty()) {
+    State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
+    return;
+  }
+  constexpr int kTurn = 20;
+  auto db = Connect(DatabaseString);
+  const auto turn = [&](bool Bounded) {
+    TBoundCalls::SetUnbounded(!Bounded);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kTurn; ++i) {
+      db->ExecuteSQLStatement(QStringLiteral("update teller set n = n + 1 where id = 1"));
+      if (Commit) db->CommitRetaining();
+    }
+    return double(clock.nsecsElapsed());
+  };
+  std::vector<double> ratios;
+  bool boundFirst = false;
+  for (auto _ : State) {
+    boundFirst = !boundFirst;
+    const double first = turn(boundFirst);
+    const double second = turn(!boundFirst);
+    ratios.push_back(boundFirst ? first / second : second / first);
+  }
+  db->RollbackRetaining();
+  TBoundCalls::SetUnbounded(false);
+  std::sort(ratios.begin(), ratios.end());
+  State.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  State.counters["goal_ratio"] = 1.1;
+}
+
+void BM_StatementInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, false); }
+void BM_CommitInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, true); }
+void BM_StatementInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, false); }
+void BM_CommitInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, true); }
+
 // The hand-off alone: a call that does nothing, run in the connection's
 // thread and waited for.
 void BM_EmptyCall(benchmark::State& State) {
@@ -67,6 +112,10 @@ void BM_CommitEmbedded(benchmark::State& State) { Run(State, gEmbedded, true); }
 void BM_StatementServer(benchmark::State& State) { Run(State, gServer, false); }
 void BM_CommitServer(benchmark::State& State) { Run(State, gServer, true); }
 
+BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServer)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServer)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
