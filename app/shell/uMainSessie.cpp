@@ -56,14 +56,9 @@ void TfrmMain::EindigSessie(int Wachten) {
   WatchMessage(QString());
   // His windows let go of their subjects as they closed, but a handler's
   // unit that was still open took that release back with it when it was
-  // rolled back; what he left unfinished is not his to keep and must not be
-  // committed by whoever logs in next. So, as at the program's end, his
-  // unfinished work goes and every lock this program holds is let go.
+  // rolled back: as at the program's end, every lock it holds is let go.
   try {
-    if (ZavDatabase->Connected()) {
-      ZavDatabase->RollbackRetaining();
-      if (modData) modData->ReleaseOwnLocks();
-    }
+    if (ZavDatabase->Connected() && modData) modData->ReleaseOwnLocks();
   } catch (...) {
     GlobalLog->AddLogFmt(ltError, QStringLiteral("Locks na het einde van de sessie niet vrijgegeven: %s"),
                          {ExceptionMessage(std::current_exception())});
