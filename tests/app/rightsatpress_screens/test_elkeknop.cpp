@@ -324,12 +324,12 @@ const TWandeling kWandelingen[] = {
     {"IntakeViewOnly", &kInkijk, TStart::Schermen, "nee", false, 0, 1, "acStartAanvraag", true},
     {"IntakeCodesWithdrawn", &kCodesWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
     {"IntakeRolesWithdrawn", &kRolWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
-    {"CafeDeleted", &kWegGewoon, TStart::Cafe},
-    {"CafeDeletedViewOnly", &kWegInkijk, TStart::Cafe},
-    {"CafeDeletedAdministrator", &kWegBeheerder, TStart::Cafe},
-    {"MainDeleted", &kWegGewoon, TStart::Hoofdvenster},
-    {"MainDeletedViewOnly", &kWegInkijk, TStart::Hoofdvenster},
-    {"MainDeletedAdministrator", &kWegBeheerder, TStart::Hoofdvenster},
+    {"CafeDeleted", &kWegGewoon, TStart::Cafe, "ja", true},
+    {"CafeDeletedViewOnly", &kWegInkijk, TStart::Cafe, "ja", true},
+    {"CafeDeletedAdministrator", &kWegBeheerder, TStart::Cafe, "ja", true},
+    {"MainDeleted", &kWegGewoon, TStart::Hoofdvenster, "ja", true},
+    {"MainDeletedViewOnly", &kWegInkijk, TStart::Hoofdvenster, "ja", true},
+    {"MainDeletedAdministrator", &kWegBeheerder, TStart::Hoofdvenster, "ja", true},
 };
 
 class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
@@ -622,11 +622,15 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     return FVariant && FVariant->GeenAccount && W == frmInlog && frmMain->SessieEindigt();
   }
   // How often he was told that his account no longer exists since his
-  // session last ended.
+  // session last ended. Debug mode shows each error line of the log as it
+  // is written, that of the refusal too: a line of the log, not telling.
   int Verteld() const {
     int n = 0;
     const QString tekst = WeigeringGeenAccount();
-    for (qsizetype i = FVerteldTot; i < FNotes->Messages.size(); ++i) n += FNotes->Messages[i].Text.contains(tekst);
+    for (qsizetype i = FVerteldTot; i < FNotes->Messages.size(); ++i) {
+      const QString& melding = FNotes->Messages[i].Text;
+      n += melding.contains(tekst) && !melding.contains(QLatin1String("| Exception raised: '"));
+    }
     return n;
   }
   // What he was told since his session last ended.
