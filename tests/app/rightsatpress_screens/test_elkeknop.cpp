@@ -1809,7 +1809,8 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     FVergeleken += int(tabellen.size());
     std::cout << w.Naam << (ViaServer() ? " through the server" : " embedded") << ": " << FGedrukt << " presses in "
               << FSchermen.size() + FDialogKlassen.size() << " windows and dialogs (" << FBakken + 1
-              << " trays), " << FVergeleken << " tables compared, " << FEinden << " sessions ended, "
+              << " trays), " << FVergeleken << " tables compared, "
+              << (FVariant->GeenAccount ? std::to_string(FEinden) + " sessions ended, " : std::string())
               << klok.elapsed() / 1000 << " s; dialogs reached: "
               << QStringList(FDialogKlassen.begin(), FDialogKlassen.end()).join(QLatin1Char(' ')).toStdString() << '\n';
   }
