@@ -86,7 +86,12 @@ QString PromptOpenFileName(const QString& title, const QString& defaultExt) {
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QString& caption) {
-  if (!gWatched.isEmpty() && text.contains(gWatched)) ++gWatchedShown;
+  if (!gWatched.isEmpty() && text.contains(gWatched) && gWatchedShown++ > 0) {
+    // Told already: every refusal of the handlers and windows still
+    // running into it would tell it again.
+    if (GlobalLog) GlobalLog->AddLog(ltStandard, QStringLiteral("Niet opnieuw getoond: ") + text);
+    return mrCancel;
+  }
   return gNotification->MessageDlg(text, type, buttons, caption);
 }
 

@@ -78,9 +78,11 @@ bool AskRetryCancel(const QString& text, const QString& caption = QString()); //
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                const QString& caption = QString());
 void Beep();
-// Counts from now on the messages shown (MessageDlg and the shorthands)
-// whose text contains Text, so that what must be told once can see that a
-// refusal told it already; one text at a time, an empty one stops.
+// Counts from now on the messages (MessageDlg and the shorthands) whose
+// text contains Text, so that what must be told once can see that a refusal
+// told it already, and shows only the first of them: a later one is left
+// out (logged) and answered as one closed without a choice. One text at a
+// time, an empty one stops.
 void WatchMessage(const QString& Text);
 int WatchedMessageShown();
 // The text prompt of the installed implementation.

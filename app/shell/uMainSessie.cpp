@@ -7,6 +7,7 @@
 
 #include "dmData.h"
 #include "uActieRechten.h"
+#include "uExceptions.h"
 #include "uInlog.h"
 #include "uLog.h"
 #include "uMain.h"
@@ -53,6 +54,15 @@ void TfrmMain::EindigSessie(int Wachten) {
   }
   if (WatchedMessageShown() == 0) ShowWarning(WeigeringGeenAccount());
   WatchMessage(QString());
+  // His windows let go of their subjects as they closed, but a handler's
+  // unit that was still open took that release back with it when it was
+  // rolled back: as at the program's end, every lock it holds is let go.
+  try {
+    if (ZavDatabase->Connected() && modData) modData->ReleaseOwnLocks();
+  } catch (...) {
+    GlobalLog->AddLogFmt(ltError, QStringLiteral("Locks na het einde van de sessie niet vrijgegeven: %s"),
+                         {ExceptionMessage(std::current_exception())});
+  }
   // His settings were his: nothing of them is stored for a row that is gone.
   FUserSettingsOK = false;
   SetActionsSuspended(true);

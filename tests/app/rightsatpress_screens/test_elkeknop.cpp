@@ -28,6 +28,12 @@
 // from RDB$RELATIONS); triggers the test puts on every table tell which
 // press wrote. With the rights given back, a press writes again. Each walk
 // runs on an embedded database and through the test run's Firebird server.
+// A user whose account another workstation deletes (an ordinary user, a
+// view-only user, an administrator) is walked from the café's window and
+// the main window: his first press that reads his rights ends his session,
+// told once, every window of it closed and no subject of it left locked; the
+// walk answers the login with his account given back, takes it away again
+// and presses on in the screen opened anew, so that every press is made.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -65,6 +71,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -81,10 +88,12 @@
 #include "dmDataParent.h"
 #include "dmHistory.h"
 #include "fmBedrijfStappen.h"
+#include "uActieRechten.h"
 #include "uDataSet.h"
 #include "uExceptions.h"
 #include "uFailedFORequests.h"
 #include "uFbBaseDatabase.h"
+#include "uInlog.h"
 #include "uMain.h"
 #include "uOpener.h"
 #include "uProductieBestand.h"
@@ -110,6 +119,9 @@ struct TVariant {
   unsigned Bit;
   // The tables the right governs, comma separated; empty: every table.
   const char* Tabellen;
+  // His account goes whole: his first action that reads his rights ends
+  // his session (told once, back to the login).
+  bool GeenAccount = false;
 };
 // The administration's settings: "nee" opens the departments, districts,
 // areas and subject kinds to every user who is not view-only.
@@ -125,6 +137,14 @@ const TVariant kInstellingWeg{"the administration's settings set to ja", 0, 0,
                               "update gebiedinst set waarde = 'ja' where gebiednr = 1 and instellingnr in (select "
                               "instellingid from instelling where naam in " ALLEEN_BEH ")",
                               16, ""};
+// His account deleted on another workstation while he is logged in, as an
+// ordinary user, a view-only user and an administrator: his row goes whole
+// (moved aside, so that it comes back whole); his codes' rows stay, as a
+// deletion of earlier versions left them, so that no reader may count them.
+#define WEG "update gebruiker set gebruikerid = 991 where gebruikerid = 1"
+const TVariant kWegGewoon{"deleted while logged in", 0, 1, WEG, 32, "", true};
+const TVariant kWegInkijk{"view-only, deleted while logged in", 2, 1, WEG, 64, "", true};
+const TVariant kWegBeheerder{"administrator, deleted while logged in", 1, 1, WEG, 128, "", true};
 
 // Where a walk starts: the café's or the person's window with the dialogs
 // their widgets open, the main window's own widgets on each tray, or the
@@ -304,6 +324,12 @@ const TWandeling kWandelingen[] = {
     {"IntakeViewOnly", &kInkijk, TStart::Schermen, "nee", false, 0, 1, "acStartAanvraag", true},
     {"IntakeCodesWithdrawn", &kCodesWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
     {"IntakeRolesWithdrawn", &kRolWeg, TStart::Schermen, "ja", false, 0, 1, "acStartAanvraag", true},
+    {"CafeDeleted", &kWegGewoon, TStart::Cafe, "ja", true},
+    {"CafeDeletedViewOnly", &kWegInkijk, TStart::Cafe, "ja", true},
+    {"CafeDeletedAdministrator", &kWegBeheerder, TStart::Cafe, "ja", true},
+    {"MainDeleted", &kWegGewoon, TStart::Hoofdvenster, "ja", true},
+    {"MainDeletedViewOnly", &kWegInkijk, TStart::Hoofdvenster, "ja", true},
+    {"MainDeletedAdministrator", &kWegBeheerder, TStart::Hoofdvenster, "ja", true},
 };
 
 class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
@@ -486,14 +512,17 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   void GeefRechten() const {
     FWeg = false;
     QString sql = QStringLiteral(
-                      "execute block as begin update gebruikerrechten set status = %1 where gebruikernr = 1 and status "
+                      "execute block as begin %5update gebruikerrechten set status = %1 where gebruikernr = 1 and status "
                       "is distinct from %1; update gebruiker set gebruikertype = %2 where gebruikerid = 1 and "
                       "gebruikertype is distinct from %2; update gebiedinst set waarde = '%3' where gebiednr = 1 and "
                       "waarde is distinct from '%3' and instellingnr in (select instellingid from instelling where naam "
                       "in %4);")
                       .arg(FVariant->Codes)
                       .arg(FVariant->Type)
-                      .arg(QLatin1String(FWandeling->AlleenBeh), QLatin1String(ALLEEN_BEH));
+                      .arg(QLatin1String(FWandeling->AlleenBeh), QLatin1String(ALLEEN_BEH),
+                           FVariant->GeenAccount
+                               ? QStringLiteral("update gebruiker set gebruikerid = 1 where gebruikerid = 991; ")
+                               : QString());
     for (const auto& [rol, afdeling] : FRollen)
       sql += QStringLiteral(" if (not exists(select 1 from wfroleinstantie where wfrolenr = %1 and instantienr = %2)) "
                             "then insert into wfroleinstantie (wfrolenr, instantienr) values (%1, %2);")
@@ -586,6 +615,96 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       if (it.value() != Voor.value(it.key())) tabellen << it.key();
     return tabellen;
   }
+  // --- the end of the session of a deleted account -----------------------------------------
+  // The login the end of his session shows is the walk's to answer, not a
+  // dialog of a press.
+  bool IsEindeLogin(const QWidget* W) const {
+    return FVariant && FVariant->GeenAccount && W == frmInlog && frmMain->SessieEindigt();
+  }
+  // How often he was told that his account no longer exists since his
+  // session last ended. Debug mode shows each error line of the log as it
+  // is written, that of the refusal too: a line of the log, not telling.
+  int Verteld() const {
+    int n = 0;
+    const QString tekst = WeigeringGeenAccount();
+    for (qsizetype i = FVerteldTot; i < FNotes->Messages.size(); ++i) {
+      const QString& melding = FNotes->Messages[i].Text;
+      n += melding.contains(tekst) && !melding.contains(QLatin1String("| Exception raised: '"));
+    }
+    return n;
+  }
+  // What he was told since his session last ended.
+  std::string Meldingen() const {
+    QStringList teksten;
+    for (qsizetype i = FVerteldTot; i < FNotes->Messages.size(); ++i) teksten << FNotes->Messages[i].Text;
+    return teksten.join(QLatin1Char('\n')).toStdString();
+  }
+  // At the login the end shows: told once, every window of his session
+  // closed. His account is given back, as his administrator would, and he
+  // logs in again; it goes again before the next press.
+  void BijLogin() {
+    if (!frmInlog || !frmInlog->isVisible() || !frmMain->SessieEindigt() || FInLogin) return;
+    FInLogin = true;
+    ++FEinden;
+    Spoor(QStringLiteral("session ended after ") + FLaatsteDruk);
+    const std::string druk = FLaatsteDruk.toStdString();
+    EXPECT_EQ(Verteld(), 1) << "told at the end of the session after " << druk << ":\n" << Meldingen();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != frmMain && w != frmInlog && !qobject_cast<QMenu*>(w))
+        ADD_FAILURE() << w->metaObject()->className() << " still open at the login after " << druk;
+    // No subject stays locked by the session that ended.
+    FAnder->Refresh();
+    EXPECT_EQ(FAnder->GetInteger(QStringLiteral("select count(*) from proces where locked_by > 0 and mod(locked_by, "
+                                                "1000) = 1"),
+                                 -1),
+              0)
+        << "a subject stays locked after the session ended at " << druk;
+    FVerteldTot = FNotes->Messages.size();
+    FNeemWeer = FNeemWeer || FWeg;
+    GeefRechten();
+    frmInlog->txtNaam->setEditText(QStringLiteral("beheer"));
+    frmInlog->txtWachtwoord->clear();
+    frmInlog->cmdOK->click();
+    FInLogin = false;
+  }
+  // What a press left queued runs before the next press, as it does before
+  // the user's next click; when it ends his session, the walk waits for the
+  // login to be answered. Inside a dialog a press opened the end waits for
+  // that dialog to return, and so does the walk.
+  void WachtOpEinde() {
+    if (!FVariant->GeenAccount) return;
+    QCoreApplication::processEvents();
+    if (QThread::currentThread()->loopLevel() > 1) return;
+    QElapsedTimer klok;
+    klok.start();
+    while (frmMain->SessieEindigt() && klok.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(frmMain->SessieEindigt()) << "the session does not end after " << FLaatsteDruk.toStdString();
+  }
+  // After a press in Scherm: a session that ended was ended at that press
+  // (told, and the login answered). Where Scherm outlived the end (the main
+  // window) it shows again as it was and the account goes again before its
+  // next press; a screen that closed is opened again by the walk, which
+  // takes the account away again then.
+  void NaDruk(const QPointer<QWidget>& Scherm) {
+    if (!FVariant->GeenAccount) return;
+    WachtOpEinde();
+    if (QThread::currentThread()->loopLevel() > 1) return;
+    if (FNeemWeer && Scherm && Scherm->isVisible()) {
+      FNeemWeer = false;
+      if (FHeropen && Scherm == FScherm) FHeropen();
+      NeemRechten();
+    }
+    if (const int n = Verteld()) {
+      ADD_FAILURE() << "told " << n << " times without his session ending, at " << FLaatsteDruk.toStdString() << ":\n"
+                    << Meldingen();
+      FVerteldTot = FNotes->Messages.size();
+    }
+  }
+  // How often a screen or dialog is opened again to press what is left: a
+  // deleted account's session ends at most presses.
+  int Keren() const { return FVariant->GeenAccount ? 100000 : 8; }
+
   // --- pressing ----------------------------------------------------------------------------
   // What happens to a modal dialog that shows during a press: by default it
   // is answered with OK; a catcher may take it instead (returns true).
@@ -627,6 +746,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       }
       QWidget* dialog = QApplication::activeModalWidget();
       if (!dialog || !dialog->isVisible() || modalen.contains(dialog) || gezien.contains(dialog)) return;
+      if (IsEindeLogin(dialog)) return;
       behandel(dialog);
     });
     wachter.start();
@@ -641,7 +761,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       for (int j = 0; j < 5 && QApplication::activePopupWidget(); ++j) QApplication::activePopupWidget()->close();
       QWidget* over = nullptr;
       for (QWidget* m : ZichtbareModalen())
-        if (!modalen.contains(m) && !gezien.contains(m)) over = m;
+        if (!modalen.contains(m) && !gezien.contains(m) && !IsEindeLogin(m)) over = m;
       if (!over) break;
       behandel(over);
     }
@@ -1050,11 +1170,13 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   // when empty); a dialog a press opens has all of its own pressed.
   using TKeuze = std::function<bool(const QString& Sleutel)>;
   void DrukAlles(QWidget* Scherm, QSet<QString>& Gedaan, const TKeuze& Alleen = nullptr) {
+    const QPointer<QWidget> scherm(Scherm);
     ElkeKnop(
         Scherm, Gedaan, [&](const TKnop& k) {
       if (Alleen && !Alleen(k.Sleutel)) return true;
       ++FGedrukt;
       FGedrukteSleutels.insert(k.Sleutel);
+      FLaatsteDruk = k.Sleutel;
 
       Spoor(k.Sleutel);
       const auto voor = Schrijfwerk();
@@ -1078,6 +1200,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         FBijMenu = nullptr;
         NeemRechten();
       }
+      NaDruk(scherm);
       const QStringList tabellen = Geschreven(voor, Schrijfwerk());
       if (!tabellen.isEmpty()) FSchrijvers << k.Sleutel + QStringLiteral(" -> ") + tabellen.join(QLatin1Char(','));
       return true;
@@ -1182,7 +1305,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     Spoor(Wat);
     // The screen's own widgets, with the rights taken away after it showed.
     QSet<QString> gedaan;
-    for (int keer = 0; Eigen && keer < 8; ++keer) {
+    for (int keer = 0; Eigen && keer < Keren(); ++keer) {
       GeefRechten();
       QWidget* scherm = Open();
       if (!scherm) {
@@ -1194,7 +1317,12 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       FSchrijvers.clear();
       NeemRechten();
       const int eerder = int(gedaan.size());
+      FHeropen = Open;
+      FScherm = scherm;
       DrukAlles(scherm, gedaan, Eigen);
+      FHeropen = nullptr;
+      WachtOpEinde();
+      FNeemWeer = false;
       GeefRechten();
       Vergelijk(Wat);
       if (QPointer<QWidget>(scherm) && scherm->isVisible()) break;
@@ -1237,7 +1365,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     QString dialoogNaam;
     Spoor(QStringLiteral("path ") + Pad.join(QStringLiteral(" > ")));
     for (const QString& stap : Pad) FGedrukteSleutels.insert(stap);
-    for (int keer = 0; keer < 8; ++keer) {
+    for (int keer = 0; keer < Keren(); ++keer) {
       GeefRechten();
       QWidget* scherm = Open();
       if (!scherm) return;
@@ -1275,13 +1403,17 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
             }
             werkBijDialoog = Schrijfwerk();
             NeemRechten();
+            // A window beside it goes with the session it belongs to.
+            const QPointer<QWidget> getoond(dialog);
             DrukAlles(dialog, gedaan);
             const auto naOk = qScopeGuard([&] { werkNaDialoog = Schrijfwerk(); });
-            if (dialog->isVisible()) {
+            if (getoond && dialog->isVisible()) {
               const auto voor = Schrijfwerk();
               const QString ok = dialoogNaam + QStringLiteral("/OK");
               Spoor(ok);
+              FLaatsteDruk = ok;
               Beantwoord(dialog);
+              NaDruk(getoond);
               const QStringList tabellen = Geschreven(voor, Schrijfwerk());
               if (!tabellen.isEmpty()) FSchrijvers << ok + QStringLiteral(" -> ") + tabellen.join(QLatin1Char(','));
             }
@@ -1292,6 +1424,8 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         (void)gevonden;
       };
       volg(scherm, 0);
+      WachtOpEinde();
+      FNeemWeer = false;
       // What the opening press wrote once its dialog was done.
       if (bereikt)
         if (const QStringList tabellen = Geschreven(werkNaDialoog, Schrijfwerk()); !tabellen.isEmpty())
@@ -1537,6 +1671,17 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     FWandeling = &Wandeling();
     FVariant = FWandeling->Variant;
     const TWandeling& w = *FWandeling;
+    if (FVariant->GeenAccount && QThread::currentThread()->loopLevel() == 0) {
+      // Pressed from inside an event loop, as the user's clicks are: the
+      // end of his session waits for the loops of the handlers only.
+      QEventLoop lus;
+      QTimer::singleShot(0, &lus, [&] {
+        Loop();
+        lus.quit();
+      });
+      lus.exec();
+      return;
+    }
     QElapsedTimer klok;
     klok.start();
     TOpenerRecorder geopend;
@@ -1544,6 +1689,14 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     StartProgram();
     frmMain->show();
     ASSERT_EQ(modData->Gebruikernummer(), 1);
+    if (FVariant->GeenAccount) {
+      // The walk answers the login of each end of his session.
+      FLogin.reset();
+      FVerteldTot = FNotes->Messages.size();
+      FLoginWachter.setInterval(5);
+      QObject::connect(&FLoginWachter, &QTimer::timeout, [this] { BijLogin(); });
+      FLoginWachter.start();
+    }
     // The document's file, a snapshot of the café, and the documents the
     // case system announced for the front office's request.
     const QString map = modDataParent->GetSubjectPath(1);
@@ -1623,7 +1776,11 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       }
     };
     loop(false);
-    if (w.Start == TStart::Cafe) SchrijftWeer();
+    if (w.Start == TStart::Cafe || FVariant->GeenAccount) SchrijftWeer();
+    if (FVariant->GeenAccount) {
+      EXPECT_GT(FEinden, 0) << "no press ended the session";
+      EXPECT_EQ(Verteld(), 0) << "told without his session ending";
+    }
     if (w.Debug) {
       ZetDebug(true);
       loop(true);
@@ -1652,7 +1809,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     FVergeleken += int(tabellen.size());
     std::cout << w.Naam << (ViaServer() ? " through the server" : " embedded") << ": " << FGedrukt << " presses in "
               << FSchermen.size() + FDialogKlassen.size() << " windows and dialogs (" << FBakken + 1
-              << " trays), " << FVergeleken << " tables compared, " << klok.elapsed() / 1000 << " s; dialogs reached: "
+              << " trays), " << FVergeleken << " tables compared, "
+              << (FVariant->GeenAccount ? std::to_string(FEinden) + " sessions ended, " : std::string())
+              << klok.elapsed() / 1000 << " s; dialogs reached: "
               << QStringList(FDialogKlassen.begin(), FDialogKlassen.end()).join(QLatin1Char(' ')).toStdString() << '\n';
   }
 
@@ -1693,6 +1852,18 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   int FBakken = 0;
   // Whether the rights are taken away now.
   mutable bool FWeg = false;
+  // A deleted account's sessions: the login answered after each end, how
+  // often it ended, the messages up to its last end, whether the account
+  // goes again after the login, the press made last, and the screen walked
+  // as it shows again after an end (when the end left it open).
+  QTimer FLoginWachter;
+  bool FInLogin = false;
+  int FEinden = 0;
+  qsizetype FVerteldTot = 0;
+  bool FNeemWeer = false;
+  QString FLaatsteDruk;
+  TOpener FHeropen;
+  QPointer<QWidget> FScherm;
 };
 
 TEST_P(ElkeKnopTest, AUserWhoseRightGoesWritesNothingItGoverns) { Loop(); }
