@@ -287,6 +287,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QList<QPair<QString, int>> Rijen;  // (table, key)
     // The values it changed on records that were there before it.
     QList<TOverschreven> Overschreven;
+    // The rows it deleted, in that order, and those it added whose key is
+    // no "<table>ID".
+    QList<TRij> Verwijderd;
+    QList<TRij> Toegevoegd;
     QList<TXmlNode> Print;
     QList<TStapBrief> Brieven;
     // For letters: what the step's other items had written when they were
@@ -297,6 +301,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   int FSchrijfVolgorde = 0;
   // The values the items taken back overwrote, the oldest write first.
   static QList<TOverschreven> Overschreven(const QList<TGeschreven*>& Items);
+  // Their rows, the oldest write first.
+  struct TRijenTerug {
+    QList<QPair<QString, int>> Toegevoegd;
+    QList<TRij> ToegevoegdZonder;
+    QList<TRij> Verwijderd;
+  };
+  static TRijenTerug RijenTerug(const QList<TGeschreven*>& Items);
   // Letters made for a value the item no longer writes: they go when the
   // step ends.
   QList<TStapBrief> FBrievenVervangen;

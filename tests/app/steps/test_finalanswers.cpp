@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "LogCapture.h"
@@ -186,6 +187,21 @@ class FinalAnswersTest : public StepFrameFixture {
     for (const auto& [soort, sql] : lasten)
       for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
         dossier << soort + rij;
+    if (FNotitiesEnVelden) {
+      // The notes (those there before the step with their owner and key)
+      // and the extra fields.
+      const QPair<QString, QString> rijen[] = {
+          {QStringLiteral("notitie "),
+           QStringLiteral("select list(naam || ' ' || cast(aantekening as varchar(100)) || iif(eigenaar = 'Piet', ' Piet ' || "
+                          "aantekeningid || ' ' || substring(cast(datum as varchar(24)) from 1 for 19), ''), '|') from "
+                          "aantekening where subjectnr = %1")},
+          {QStringLiteral("veld "),
+           QStringLiteral("select list(i.name || ' ' || coalesce(s.infotext, '-'), '|') from subjectinfo s join info i on "
+                          "i.infoid = s.infonr where s.subjectnr = %1")}};
+      for (const auto& [soort, sql] : rijen)
+        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+          dossier << soort + rij;
+    }
     dossier.sort();
     return dossier;
   }
@@ -213,7 +229,30 @@ class FinalAnswersTest : public StepFrameFixture {
     Wait();
   }
 
+  // Notes "memo" and "weg" of another owner, and the extra field "kleur"
+  // ("blauw"), in the dossier before the step; Dossier() shows them.
+  void NotitiesEnVelden() {
+    FNotitiesEnVelden = true;
+    for (const auto& [id, naam, tekst] : {std::tuple{7001, "memo", "Oud"}, std::tuple{7002, "weg", "Weg"}})
+      Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, datum, eigenaar, aantekening) values "
+                          "(%1, %2, '%3', '2020-01-02 03:04:05', 'Piet', '%4')")
+               .arg(id)
+               .arg(FSubject)
+               .arg(QLatin1String(naam), QLatin1String(tekst)));
+    const int gebied = Int(QStringLiteral("select gebiedid from gebied where gebiedid in (select gebiednr from subject "
+                                          "where subjectid = %1)")
+                               .arg(FSubject));
+    Exec(QStringLiteral("insert into infochapter (infochapterid, chapter, gebiednr, volgnummer) values (7101, 'Extra', "
+                        "%1, 1)")
+             .arg(gebied > 0 ? gebied : 1));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name, withtext, volgnummer) values (7201, 7101, "
+                        "'kleur', 1, 1)"));
+    Exec(QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (%1, 7201, 'blauw')").arg(FSubject));
+    ZavDatabase->CommitRetaining();
+  }
+
   QTemporaryDir FMap;
+  bool FNotitiesEnVelden = false;
   TBriefMelder* FMelder = nullptr;
   std::unique_ptr<TTekstProduktie> FProductie;
   std::unique_ptr<TOpenerRecorder> FOpener;
@@ -460,6 +499,7 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     const int edge = GetParam().Edge;
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
     const int zaak = qstrncmp(GetParam().Model, "besluit", 7) == 0 ? ZaakMetLeges(edge) : 0;
+    if (qstrcmp(GetParam().Model, "herschrijf") == 0) NotitiesEnVelden();
     Frame().show();
     testsupport::TLogCapture log;
     bool tussendoor = GetParam().Tussendoor;
@@ -566,5 +606,20 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 101, true}};
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
+
+// A note written anew by its name, a note deleted, an extra field changed
+// and one added (a table without a key), embedded and through the server:
+// taken back, the dossier is as before the step, the old rows with their
+// keys; answered to the end, each stands once with its final value.
+constexpr const char* kHerschreven = "notitie memo Nieuw|veld kleur rood|veld maat groot";
+constexpr const char* kOngeschreven =
+    "notitie memo Oud Piet 7001 2020-01-02 03:04:05|notitie weg Weg Piet 7002 2020-01-02 03:04:05|veld kleur blauw";
+const TWandeling kHerschrijven[] = {TWandeling{"herschrijf", "ja", kHerschreven, 0},
+                                    TWandeling{"herschrijf", "ja < nee", kOngeschreven, 0},
+                                    TWandeling{"herschrijf", "ja < stop", kOngeschreven, 0},
+                                    TWandeling{"herschrijf", "ja < ja", kHerschreven, 0},
+                                    TWandeling{"herschrijf", "ja < nee < ja", kHerschreven, 0}};
+INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkServerTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
 
 }  // namespace
