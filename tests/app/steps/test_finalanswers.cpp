@@ -202,6 +202,24 @@ class FinalAnswersTest : public StepFrameFixture {
         for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
           dossier << soort + rij;
     }
+    if (FPersonen) {
+      // The persons 8001 and 8002 with their roles on the subject, a
+      // child, an extra field, and the history rows of their roles.
+      const QPair<QString, QString> rijen[] = {
+          {QStringLiteral("persoon "),
+           QStringLiteral("select list(persoonid || ' ' || achternaam, '|') from persoon where persoonid in (8001, 8002)")},
+          {QStringLiteral("rol "),
+           QStringLiteral("select list(trim(persoonnr || ' ' || rolnr || ' ' || produkttypenr || iif(startdd = "
+                          "'2020-01-02', ' 2020-01-02', '')), '|') from rolpersoon where subjectnr = %1")},
+          {QStringLiteral("kind "), QStringLiteral("select list(kindid || ' ' || persoonnr || ' ' || naam, '|') from kind")},
+          {QStringLiteral("kenmerk "),
+           QStringLiteral("select list(persoonnr || ' ' || cast(waarde as varchar(20)), '|') from shv_persoon")},
+          {QStringLiteral("historie "),
+           QStringLiteral("select iif(count(*) > 0, count(*), null) from ges_rolpersoon where persoonnr in (8001, 8002)")}};
+      for (const auto& [soort, sql] : rijen)
+        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+          dossier << soort + rij;
+    }
     dossier.sort();
     return dossier;
   }
@@ -251,8 +269,29 @@ class FinalAnswersTest : public StepFrameFixture {
     ZavDatabase->CommitRetaining();
   }
 
+  // The persons 8001 (a holder of the subject, with a child) and 8002 (an
+  // applicant and a holder, with the extra field "kenmerk" "oud").
+  void Personen() {
+    FPersonen = true;
+    for (const auto& [id, naam] : {std::pair{8001, "Jansen"}, std::pair{8002, "Bakker"}})
+      Exec(QStringLiteral("insert into persoon (persoonid, achternaam, rechtspersoonnr) values (%1, '%2', -1)")
+               .arg(id)
+               .arg(QLatin1String(naam)));
+    for (const auto& [persoon, rol] : {std::pair{8001, 2}, std::pair{8002, 0}, std::pair{8002, 2}})
+      Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr, startdd) values (%1, %2, 1, "
+                          "%3, '2020-01-02')")
+               .arg(persoon)
+               .arg(FSubject)
+               .arg(rol));
+    Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam) values (8101, 8001, 'Kees')"));
+    Exec(QStringLiteral("insert into sh_persoon (sh_persoonid, naam, zichtbaar) values (8201, 'kenmerk', 1)"));
+    Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8002, 'oud')"));
+    ZavDatabase->CommitRetaining();
+  }
+
   QTemporaryDir FMap;
   bool FNotitiesEnVelden = false;
+  bool FPersonen = false;
   TBriefMelder* FMelder = nullptr;
   std::unique_ptr<TTekstProduktie> FProductie;
   std::unique_ptr<TOpenerRecorder> FOpener;
@@ -500,6 +539,7 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
     const int zaak = qstrncmp(GetParam().Model, "besluit", 7) == 0 ? ZaakMetLeges(edge) : 0;
     if (qstrcmp(GetParam().Model, "herschrijf") == 0) NotitiesEnVelden();
+    if (qstrcmp(GetParam().Model, "personen") == 0) Personen();
     Frame().show();
     testsupport::TLogCapture log;
     bool tussendoor = GetParam().Tussendoor;
@@ -621,5 +661,31 @@ const TWandeling kHerschrijven[] = {TWandeling{"herschrijf", "ja", kHerschreven,
                                     TWandeling{"herschrijf", "ja < nee < ja", kHerschreven, 0}};
 INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkServerTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
+
+// A person deleted from the subject (with its roles, its child and the
+// person itself), and a person's roles and extra field written anew (rows
+// of tables without a key), embedded and through the server: taken back,
+// the persons stand as before the step, without history of the roles taken
+// back; answered to the end, the step's result.
+constexpr const char* kPersonenVoor =
+    "kenmerk 8002 oud|kind 8101 8001 Kees|persoon 8001 Jansen|persoon 8002 Bakker|rol 8001 2 1 2020-01-02|"
+    "rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
+constexpr const char* kPersonenWeg =
+    "kenmerk 8002 oud|persoon 8002 Bakker|rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
+// Its roles as an applicant for every kind of product: the subject's
+// roles are equal for all of them.
+constexpr const char* kPersonenRol =
+    "historie 2|kenmerk 8002 nieuw|kind 8101 8001 Kees|persoon 8001 Jansen|persoon 8002 Bakker|rol 8001 2 1 2020-01-02|"
+    "rol 8002 0 1|rol 8002 0 19|rol 8002 0 20|rol 8002 0 22|rol 8002 0 23|rol 8002 0 24|rol 8002 0 25|rol 8002 0 26|"
+    "rol 8002 0 27|rol 8002 0 3|rol 8002 0 30|rol 8002 0 4|rol 8002 0 9";
+const TWandeling kPersonen[] = {TWandeling{"personen", "weg", kPersonenWeg, 0},
+                                TWandeling{"personen", "weg < nee", kPersonenVoor, 0},
+                                TWandeling{"personen", "weg < stop", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol", kPersonenRol, 0},
+                                TWandeling{"personen", "rol < nee", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol < stop", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol < weg < nee", kPersonenVoor, 0}};
+INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkTest, testing::ValuesIn(kPersonen), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkServerTest, testing::ValuesIn(kPersonen), WandelingNaam);
 
 }  // namespace
