@@ -328,6 +328,9 @@ void TmodXmlMotorImportExport::NoteerVoor(const QString& Sql) {
     NoteerVerwijderd(Sql);
   else if (sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
     NoteerInvoegen(Sql);
+  else if (sql.startsWith(QLatin1String("execute"), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("merge"), Qt::CaseInsensitive))
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Wat deze opdracht doet wordt niet bewaard voor het terugnemen: ") + Sql);
 }
 
 namespace {
@@ -343,9 +346,11 @@ bool IsBoekhouding(const TSchrijfDoel& Doel) { return BoekhoudingVan(Doel) != nu
 
 void TmodXmlMotorImportExport::NoteerWijziging(const QString& Sql) {
   const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
-  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Wijzigen) return;
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Wijzigen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("wijziging"), Sql);
+    return;
+  }
   const TSchrijfDoel& doel = doelen.first();
-  if (IsBoekhouding(doel)) return;
   QString van, voorwaarde;
   if (doel.Tabel.isEmpty() || doel.Kolommen.isEmpty() || !DelenVanUpdate(Sql, van, voorwaarde)) {
     GlobalLog->AddLog(ltDebug, QStringLiteral("Wat deze wijziging overschrijft wordt niet bewaard: ") + Sql);
@@ -401,7 +406,10 @@ void TmodXmlMotorImportExport::NoteerWijziging(const QString& Sql) {
 
 void TmodXmlMotorImportExport::NoteerVerwijderd(const QString& Sql) {
   const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
-  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Verwijderen) return;
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Verwijderen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("verwijdering"), Sql);
+    return;
+  }
   const TSchrijfDoel& doel = doelen.first();
   if (IsBoekhouding(doel)) return;
   QString van, voorwaarde;
@@ -432,7 +440,10 @@ void TmodXmlMotorImportExport::NoteerVerwijderd(const QString& Sql) {
 
 void TmodXmlMotorImportExport::NoteerInvoegen(const QString& Sql) {
   const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
-  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Invoegen) return;
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Invoegen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("toevoeging"), Sql);
+    return;
+  }
   const TSchrijfDoel& doel = doelen.first();
   if (IsBoekhouding(doel)) return;
   QStringList waarden;
@@ -614,8 +625,8 @@ void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, co
         if (Toegevoegd.contains(rij)) continue;
         const QString voorwaarde = AlleWaarden(rij);
         if (voorwaarde.isEmpty()) {
-          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire of lange "
-                                                                        "waarde van een rij zonder sleutel."));
+          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een rij zonder sleutel "
+                                                                        "met een binaire of lange waarde."));
           continue;
         }
         auto it = staan.find(voorwaarde);
@@ -644,8 +655,9 @@ void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, co
         }
       }
       if (!kan) {
-        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire waarde wordt "
-                                                                      "niet teruggezet."));
+        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire waarde, of een "
+                                                                      "lange tekst in een rij zonder sleutel, "
+                                                                      "wordt niet teruggezet."));
         continue;
       }
       Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into %s (%s) values (%s)"), rij.Tabel,
