@@ -502,6 +502,26 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
   EXPECT_TRUE(log.Contains(QStringLiteral("BESLUITDD van ZAAK %1 blijft").arg(zaak)));
 }
 
+// A note the answer deleted whose key another write uses again before
+// "Vorige": the row that stands now stays, the note does not come back over
+// it, and the log says so; the rest of the answer is taken back.
+TEST_F(FinalAnswersTest, ARowDeletedByTheAnswerStaysGoneWhenItsKeyIsUsedAgain) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("herschrijf"));
+  NotitiesEnVelden();
+  Frame().show();
+  testsupport::TLogCapture log;
+  ASSERT_NO_FATAL_FAILURE(Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] {
+    Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, aantekening) values (7002, %1, 'ander', "
+                        "'Ander')")
+             .arg(FSubject));
+    ZavDatabase->CommitRetaining();
+  }));
+  EXPECT_EQ(Dossier().join(QLatin1Char('|')),
+            QStringLiteral("notitie ander Ander|notitie memo Oud Piet 7001 2020-01-02 03:04:05|veld kleur blauw"));
+  EXPECT_TRUE(log.Contains(QStringLiteral("rij 7002 van AANTEKENING komt niet terug: er staat weer een rij")));
+}
+
 // Each step model walked with the answers in turn ("<" is "Vorige") and
 // finished, or stopped at "stop": the dossier holds exactly the letters and
 // records of the final answers, each once, with the final values; the same
