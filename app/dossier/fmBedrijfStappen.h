@@ -318,13 +318,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // What the step's items wrote, for a letter made now.
   QHash<const void*, QString> Bronnen() const;
   // After a move of the interview back to Stand screens: what was written
-  // after them is taken back; its rows go now, the values it overwrote are
-  // put back with them, its print data goes too.
+  // after them is taken back; its rows go now, the values it overwrote and
+  // the rows it deleted are put back with them, its print data goes too.
   void NeemTerugNa(int Stand);
   // When the step ends: the rows and letters of items taken back, and the
   // letters made for an earlier value, go, said to the user first, and the
-  // values those items overwrote are put back; a letter changed since it
-  // was made stays, and is named.
+  // values those items overwrote and the rows they deleted are put back; a
+  // letter changed since it was made stays, and is named.
   void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;
