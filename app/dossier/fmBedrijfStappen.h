@@ -298,6 +298,9 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QHash<const void*, QString> Bronnen;
   };
   QHash<const void*, TGeschreven> FGeschreven;
+  // The folders of persons the step's writes deleted (folder, person):
+  // decided when the step ends, by whether the person is gone then.
+  QList<QPair<QString, int>> FPersoonMappen;
   int FSchrijfVolgorde = 0;
   // The values the items taken back overwrote, the oldest write first.
   static QList<TOverschreven> Overschreven(const QList<TGeschreven*>& Items);

@@ -707,6 +707,11 @@ void TsfmBedrijfStappen::StopEngine() {
       GlobalLog->HandleException(std::current_exception());
     }
   }
+  // What the step wrote stands now: the folder of a person it deleted goes
+  // while he is gone; one its answers taken back brought back keeps his.
+  for (const auto& [map, persoon] : std::exchange(FPersoonMappen, {}))
+    BestandNaEenheid(TBestandEffect::VanVerwijderdeRij, map, TNaEenheid::NaEigenCommit,
+                     {QStringLiteral("PERSOON"), persoon});
   if (FVerwerker.FirstStapZaakID >= 0) {
     const int zaak = FVerwerker.FirstStapZaakID;
     FVerwerker.FirstStapZaakID = -1;
@@ -885,6 +890,8 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
       FXmlMotor->HaalToegevoegdWeg(vorig->Toegevoegd);
     }
     FXmlMotor->NeemNieuweRijen();
+    modData->SetPersoonMappenWachten(&FPersoonMappen);
+    const auto wachtNiet = qScopeGuard([] { modData->SetPersoonMappenWachten(nullptr); });
     FXmlMotor->DataFromEngine(Section, Value);
     nu.Overschreven = SamenOverschreven(eerder ? vorig->Overschreven : QList<TOverschreven>(),
                                         FXmlMotor->NeemOverschreven());

@@ -219,6 +219,8 @@ class FinalAnswersTest : public StepFrameFixture {
       for (const auto& [soort, sql] : rijen)
         for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
           dossier << soort + rij;
+      if (QFileInfo::exists(FPersoonMap + QStringLiteral("paspoort.pdf")))
+        dossier << QStringLiteral("map 8001 paspoort.pdf");
     }
     dossier.sort();
     return dossier;
@@ -283,6 +285,15 @@ class FinalAnswersTest : public StepFrameFixture {
                .arg(persoon)
                .arg(FSubject)
                .arg(rol));
+    // Person 8001's folder holds a document of his.
+    const QString map = modData->GetPersoonMap(
+        Int(QStringLiteral("select gebiednr from subject where subjectid = %1").arg(FSubject)), 8001);
+    ASSERT_TRUE(QDir().mkpath(map));
+    QFile document(map + QStringLiteral("paspoort.pdf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("%PDF");
+    document.close();
+    FPersoonMap = map;
     Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam) values (8101, 8001, 'Kees')"));
     Exec(QStringLiteral("insert into sh_persoon (sh_persoonid, naam, zichtbaar) values (8201, 'kenmerk', 1)"));
     Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8002, 'oud')"));
@@ -292,6 +303,7 @@ class FinalAnswersTest : public StepFrameFixture {
   QTemporaryDir FMap;
   bool FNotitiesEnVelden = false;
   bool FPersonen = false;
+  QString FPersoonMap;
   TBriefMelder* FMelder = nullptr;
   std::unique_ptr<TTekstProduktie> FProductie;
   std::unique_ptr<TOpenerRecorder> FOpener;
@@ -688,14 +700,15 @@ INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkServerTest, testing::ValuesIn(kH
 // the persons stand as before the step, without history of the roles taken
 // back; answered to the end, the step's result.
 constexpr const char* kPersonenVoor =
-    "kenmerk 8002 oud|kind 8101 8001 Kees|persoon 8001 Jansen|persoon 8002 Bakker|rol 8001 2 1 2020-01-02|"
-    "rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
+    "kenmerk 8002 oud|kind 8101 8001 Kees|map 8001 paspoort.pdf|persoon 8001 Jansen|persoon 8002 Bakker|"
+    "rol 8001 2 1 2020-01-02|rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
 constexpr const char* kPersonenWeg =
     "kenmerk 8002 oud|persoon 8002 Bakker|rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
 // Its roles as an applicant for every kind of product: the subject's
 // roles are equal for all of them.
 constexpr const char* kPersonenRol =
-    "historie 2|kenmerk 8002 nieuw|kind 8101 8001 Kees|persoon 8001 Jansen|persoon 8002 Bakker|rol 8001 2 1 2020-01-02|"
+    "historie 2|kenmerk 8002 nieuw|kind 8101 8001 Kees|map 8001 paspoort.pdf|persoon 8001 Jansen|persoon 8002 Bakker|"
+    "rol 8001 2 1 2020-01-02|"
     "rol 8002 0 1|rol 8002 0 19|rol 8002 0 20|rol 8002 0 22|rol 8002 0 23|rol 8002 0 24|rol 8002 0 25|rol 8002 0 26|"
     "rol 8002 0 27|rol 8002 0 3|rol 8002 0 30|rol 8002 0 4|rol 8002 0 9";
 const TWandeling kPersonen[] = {TWandeling{"personen", "weg", kPersonenWeg, 0},
