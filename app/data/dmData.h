@@ -246,6 +246,10 @@ class TmodData : public TmodDataParent {
   void DeletePersoon(int GebiedID, int PersoonID, int SubjectID);
   // DeletePersoon with the subject's own area.
   void DeletePersoonFromSubject(int PersoonID, int SubjectID);
+  // While a list is given, the folders of a deleted person (folder, person)
+  // wait in it for its owner to decide them: a step, whose answers taken
+  // back may bring the person back; nullptr ends the wait.
+  void SetPersoonMappenWachten(QList<QPair<QString, int>>* Lijst) { FPersoonMappenWachten = Lijst; }
   // Deletes the person with its roles, role history, children, documents,
   // shadow values and folders (cancelling its register subscription). No
   // commit.
@@ -353,6 +357,7 @@ class TmodData : public TmodDataParent {
   bool FPlaatsNamenGelezen = false;
   // The folders a running subject deletion removes after its commit.
   QStringList* FDeferredFolders = nullptr;
+  QList<QPair<QString, int>>* FPersoonMappenWachten = nullptr;
   // The TMP_IDLIJST session of each list kind.
   QHash<QString, int> FIdLijstSessies;
 };

@@ -208,7 +208,19 @@ void TmodData::DeletePersoonMappen(int PersoonID) {
   for (const int gebied : gebieden) {
     // Without a document root the folder name would be relative.
     if (TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"), gebied).isEmpty()) continue;
-    DeleteFolderAfterCommit(GetPersoonMap(gebied, PersoonID));
+    const QString map = GetPersoonMap(gebied, PersoonID);
+    if (FDeferredFolders) {
+      FDeferredFolders->append(map);
+      continue;
+    }
+    if (FPersoonMappenWachten) {
+      FPersoonMappenWachten->append({map, PersoonID});
+      continue;
+    }
+    // A step's answer taken back brings the person back, with the rows of
+    // his documents: his folder stays then.
+    BestandNaEenheid(TBestandEffect::VanVerwijderdeRij, map, TNaEenheid::MetDeCommit,
+                     {QStringLiteral("PERSOON"), PersoonID});
   }
 }
 

@@ -69,6 +69,22 @@ bool DoorSysteemGehouden(const QString& Pad, const TGehoudenRij& Rij) {
   }
 }
 
+// Whether the committed row Rij is gone; a row that cannot be read is
+// taken to stand.
+bool RijWeg(const TGehoudenRij& Rij) {
+  static const QRegularExpression naam(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  if (Rij.ID < 0 || !naam.match(Rij.Tabel).hasMatch()) return false;
+  try {
+    TDataSetPtr q = ZavDatabase->OpenQueryApart(
+        Fmt(QStringLiteral("select count(*) as aantal from %s where %sid = %d"), Rij.Tabel, Rij.Tabel, Rij.ID));
+    return !q->Eof() && FieldIntDef(*q, QStringLiteral("AANTAL"), -1) == 0;
+  } catch (...) {
+    Log(ltError, Fmt(QStringLiteral("Could not read %s %d: %s"), Rij.Tabel, Rij.ID,
+                     ExceptionMessage(std::current_exception())));
+    return false;
+  }
+}
+
 // The rows are stored: the effect happens.
 bool Vastgelegd(TBestandEffect Effect, const QString& Pad, const TGehoudenRij& Rij) {
   switch (Effect) {
@@ -83,6 +99,10 @@ bool Vastgelegd(TBestandEffect Effect, const QString& Pad, const TGehoudenRij& R
       return Verwijder(Pad);
     case TBestandEffect::Weg:
       return Verwijder(Pad);
+    case TBestandEffect::VanVerwijderdeRij:
+      if (RijWeg(Rij)) return Verwijder(Pad);
+      Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: %s %d stands again."), Pad, Rij.Tabel, Rij.ID));
+      return true;
     case TBestandEffect::Gehouden:
       if (DoorSysteemGehouden(Pad, Rij)) return Verwijder(Pad);
       Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: no committed row of %s %d records that the document system "

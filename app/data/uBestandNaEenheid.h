@@ -39,6 +39,12 @@ enum class TBestandEffect {
   // id (EXTERNID), and the file still has the checksum a DOCUMENT row
   // keeps for it; kept otherwise, and when the rows are taken back.
   Gehouden,
+  // Pad is the folder of row Rij, which was deleted (a person's folder):
+  // removed once the rows are committed, and only while that row, as
+  // committed, is gone; kept when it stands again (a step's answer taken
+  // back brought it back) or cannot be read, and when the rows are taken
+  // back.
+  VanVerwijderdeRij,
 };
 
 // The row of a document the coupled system holds: its table (whose key is
@@ -59,7 +65,8 @@ enum class TNaEenheid {
   MetDeCommit,
 };
 
-// Decides Effect on Pad as above (Rij only for Gehouden). False only when
+// Decides Effect on Pad as above (Rij only for Gehouden and
+// VanVerwijderdeRij). False only when
 // an effect that happened now did not succeed (the file could not be
 // removed); a file kept by the rule, what waits, and what fails later, is
 // logged.

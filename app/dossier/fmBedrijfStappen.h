@@ -287,6 +287,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QList<QPair<QString, int>> Rijen;  // (table, key)
     // The values it changed on records that were there before it.
     QList<TOverschreven> Overschreven;
+    // The rows it deleted, in that order, and those it added whose key is
+    // no "<table>ID".
+    QList<TRij> Verwijderd;
+    QList<TRij> Toegevoegd;
     QList<TXmlNode> Print;
     QList<TStapBrief> Brieven;
     // For letters: what the step's other items had written when they were
@@ -294,9 +298,19 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QHash<const void*, QString> Bronnen;
   };
   QHash<const void*, TGeschreven> FGeschreven;
+  // The folders of persons the step's writes deleted (folder, person):
+  // decided when the step ends, by whether the person is gone then.
+  QList<QPair<QString, int>> FPersoonMappen;
   int FSchrijfVolgorde = 0;
   // The values the items taken back overwrote, the oldest write first.
   static QList<TOverschreven> Overschreven(const QList<TGeschreven*>& Items);
+  // Their rows, the oldest write first.
+  struct TRijenTerug {
+    QList<QPair<QString, int>> Toegevoegd;
+    QList<TRij> ToegevoegdZonder;
+    QList<TRij> Verwijderd;
+  };
+  static TRijenTerug RijenTerug(const QList<TGeschreven*>& Items);
   // Letters made for a value the item no longer writes: they go when the
   // step ends.
   QList<TStapBrief> FBrievenVervangen;
@@ -307,13 +321,13 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
   // What the step's items wrote, for a letter made now.
   QHash<const void*, QString> Bronnen() const;
   // After a move of the interview back to Stand screens: what was written
-  // after them is taken back; its rows go now, the values it overwrote are
-  // put back with them, its print data goes too.
+  // after them is taken back; its rows go now, the values it overwrote and
+  // the rows it deleted are put back with them, its print data goes too.
   void NeemTerugNa(int Stand);
   // When the step ends: the rows and letters of items taken back, and the
   // letters made for an earlier value, go, said to the user first, and the
-  // values those items overwrote are put back; a letter changed since it
-  // was made stays, and is named.
+  // values those items overwrote and the rows they deleted are put back; a
+  // letter changed since it was made stays, and is named.
   void VerwijderTeruggenomenRijen();
   const void* FSchrijfItem = nullptr;
   QString FModelNameWaiting;

@@ -360,30 +360,42 @@ QList<TOverschreven> TsfmBedrijfStappen::Overschreven(const QList<TGeschreven*>&
   return waarden;
 }
 
+TsfmBedrijfStappen::TRijenTerug TsfmBedrijfStappen::RijenTerug(const QList<TGeschreven*>& Items) {
+  QList<TGeschreven*> items = Items;
+  std::sort(items.begin(), items.end(),
+            [](const TGeschreven* a, const TGeschreven* b) { return a->Volgorde < b->Volgorde; });
+  TRijenTerug rijen;
+  for (const TGeschreven* geschreven : items) {
+    rijen.Toegevoegd += geschreven->Rijen;
+    rijen.ToegevoegdZonder += geschreven->Toegevoegd;
+    rijen.Verwijderd += geschreven->Verwijderd;
+  }
+  return rijen;
+}
+
 void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
   QList<TGeschreven*> terug;
-  QList<QPair<QString, int>> rijen;
   for (TGeschreven& geschreven : FGeschreven) {
     if (geschreven.Teruggenomen || geschreven.Stand < Stand) continue;
     geschreven.Teruggenomen = true;
     HaalPrintWeg(geschreven.Print);
-    if (geschreven.Rijen.isEmpty() && geschreven.Overschreven.isEmpty()) continue;
+    if (geschreven.Rijen.isEmpty() && geschreven.Overschreven.isEmpty() && geschreven.Verwijderd.isEmpty() &&
+        geschreven.Toegevoegd.isEmpty())
+      continue;
     terug << &geschreven;
-    rijen += geschreven.Rijen;
   }
   if (terug.isEmpty()) return;
   const QList<TOverschreven> waarden = Overschreven(terug);
-  // The walk on reads the dossier as its own answers leave it. The values
-  // go back before the rows go: a row that goes may be what one of them
-  // names.
+  const TRijenTerug rijen = RijenTerug(terug);
+  // The walk on reads the dossier as its own answers leave it.
   try {
-    CommitAsOneUnit(*ZavDatabase, [&] {
-      FXmlMotor->ZetTerug(waarden);
-      FXmlMotor->VerwijderRijen(rijen);
-    });
+    CommitAsOneUnit(*ZavDatabase,
+                    [&] { FXmlMotor->NeemTerug(waarden, rijen.Toegevoegd, rijen.ToegevoegdZonder, rijen.Verwijderd); });
     for (TGeschreven* geschreven : terug) {
       geschreven->Rijen.clear();
       geschreven->Overschreven.clear();
+      geschreven->Verwijderd.clear();
+      geschreven->Toegevoegd.clear();
     }
   } catch (...) {
     // They stay noted and go when the step ends.
@@ -393,7 +405,6 @@ void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
 
 void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
   QList<TStapBrief> brieven = std::exchange(FBrievenVervangen, {});
-  QList<QPair<QString, int>> rijen;
   QList<TGeschreven> teruggenomen;
   for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
     if (!it->Teruggenomen) {
@@ -401,22 +412,23 @@ void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
       continue;
     }
     brieven += it->Brieven;
-    rijen += it->Rijen;
     teruggenomen << *it;
     it = FGeschreven.erase(it);
   }
   QList<TGeschreven*> items;
   for (TGeschreven& geschreven : teruggenomen) items << &geschreven;
   const QList<TOverschreven> waarden = Overschreven(items);
-  if (brieven.isEmpty() && rijen.isEmpty() && waarden.isEmpty()) return;
+  const TRijenTerug rijen = RijenTerug(items);
+  if (brieven.isEmpty() && rijen.Toegevoegd.isEmpty() && rijen.ToegevoegdZonder.isEmpty() &&
+      rijen.Verwijderd.isEmpty() && waarden.isEmpty())
+    return;
   // A letter goes as a whole: its row first, its file with the commit that
   // keeps that delete; a failed delete keeps both. Every letter was opened
   // in the user's editor when it was made: the user hears of it before it
   // goes. One changed since it was made is the user's: it stays, with its
   // row.
   TSavepointGuard eenheid(*ZavDatabase);
-  FXmlMotor->ZetTerug(waarden);
-  if (!rijen.isEmpty()) FXmlMotor->VerwijderRijen(rijen);
+  FXmlMotor->NeemTerug(waarden, rijen.Toegevoegd, rijen.ToegevoegdZonder, rijen.Verwijderd);
   QStringList weg, gewijzigd, mislukt;
   for (const TStapBrief& brief : brieven) {
     const QFileInfo bestand(brief.Bestand);
@@ -695,6 +707,11 @@ void TsfmBedrijfStappen::StopEngine() {
       GlobalLog->HandleException(std::current_exception());
     }
   }
+  // What the step wrote stands now: the folder of a person it deleted goes
+  // while he is gone; one its answers taken back brought back keeps his.
+  for (const auto& [map, persoon] : std::exchange(FPersoonMappen, {}))
+    BestandNaEenheid(TBestandEffect::VanVerwijderdeRij, map, TNaEenheid::NaEigenCommit,
+                     {QStringLiteral("PERSOON"), persoon});
   if (FVerwerker.FirstStapZaakID >= 0) {
     const int zaak = FVerwerker.FirstStapZaakID;
     FVerwerker.FirstStapZaakID = -1;
@@ -868,11 +885,19 @@ void TsfmBedrijfStappen::ZavCommWrite(const QString& Section, const QString& Val
     // stored once; the values it overwrites keep what stood before its first
     // run, so that taking it back puts that back.
     TSavepointGuard guard(*ZavDatabase);
-    if (eerder) FXmlMotor->VerwijderRijen(vorig->Rijen);
+    if (eerder) {
+      FXmlMotor->VerwijderRijen(vorig->Rijen);
+      FXmlMotor->HaalToegevoegdWeg(vorig->Toegevoegd);
+    }
     FXmlMotor->NeemNieuweRijen();
+    modData->SetPersoonMappenWachten(&FPersoonMappen);
+    const auto wachtNiet = qScopeGuard([] { modData->SetPersoonMappenWachten(nullptr); });
     FXmlMotor->DataFromEngine(Section, Value);
     nu.Overschreven = SamenOverschreven(eerder ? vorig->Overschreven : QList<TOverschreven>(),
                                         FXmlMotor->NeemOverschreven());
+    // The rows it deleted before stay noted: they stood before its first run.
+    nu.Verwijderd = (eerder ? vorig->Verwijderd : QList<TRij>()) + FXmlMotor->NeemVerwijderd();
+    nu.Toegevoegd = FXmlMotor->NeemToegevoegd();
     nu.Rijen = FXmlMotor->NeemNieuweRijen();
     guard.Release();
   }

@@ -226,13 +226,21 @@ void TmodXmlMotorImportExport::DataFromEngine(const QString& DataKind, const QSt
   const TSection* section = FindSection(DataKind);
   FOverschreven.clear();
   FOverschrevenGezien.clear();
+  FVerwijderd.clear();
+  FToegevoegd.clear();
+  FInvoegen.reset();
   if (!section || !section->Reader) return;
   std::optional<schrijfwacht::TWacht> vorigeWacht;
   if (FNoteerOverschreven) vorigeWacht = schrijfwacht::Zet([this](const QString& Sql) { NoteerVoor(Sql); });
   const auto klaar = qScopeGuard([&] {
     if (vorigeWacht) schrijfwacht::Zet(std::move(*vorigeWacht));
+    FInvoegen.reset();
   });
   section->Reader(*this, section->Kind == skSingleRecord ? exportElement.firstChild() : exportElement);
+  // The last statement's row, read as the watcher reads the others'.
+  if (vorigeWacht) schrijfwacht::Zet(std::move(*vorigeWacht));
+  vorigeWacht.reset();
+  LeesToegevoegd();
 }
 
 int TmodXmlMotorImportExport::NieuweRij(const QString& Tabel, const QString& Generator) {

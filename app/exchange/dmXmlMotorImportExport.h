@@ -23,6 +23,7 @@
 #include <QPair>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -106,8 +107,26 @@ class TmodXmlMotorImportExport {
   void VerwijderRijen(const QList<QPair<QString, int>>& Rijen);
   // While on, each DataFromEngine notes the values its statements change
   // on records that were there before it (an update's columns, by the
-  // table's single-column key; not the rows it adds, nor what it deletes).
+  // table's single-column key, or by its own condition when that meets one
+  // row of a table without one), the whole rows its deletes meet, and the
+  // rows its inserts add other than through NieuweRij (by "<table>ID" with
+  // those rows, otherwise whole). A statement of a shape that cannot be
+  // read soundly is not noted, and the log says so.
   void SetNoteerOverschreven(bool Value) { FNoteerOverschreven = Value; }
+  // The rows the last DataFromEngine deleted, in the order of deletion.
+  QList<TRij> NeemVerwijderd() { return std::exchange(FVerwijderd, {}); }
+  // The rows it added whose key is no "<table>ID", oldest first.
+  QList<TRij> NeemToegevoegd() { return std::exchange(FToegevoegd, {}); }
+  // Deletes such rows, newest first, each one row that holds all its
+  // values; one changed or gone since stays, and the log says so.
+  void HaalToegevoegdWeg(const QList<TRij>& Rijen);
+  // Takes writes back as one: puts the values back, deletes the rows they
+  // added, and inserts the rows they deleted again (the last deleted first,
+  // so that a parent comes back before its children), unless the writes
+  // themselves had added that row, or a row with its key (or, without a
+  // key, with all its values) is there again (then the log says so).
+  void NeemTerug(const QList<TOverschreven>& Waarden, const QList<QPair<QString, int>>& Rijen,
+                 const QList<TRij>& Toegevoegd, const QList<TRij>& Verwijderd);
   // The values the last DataFromEngine changed, with what they are now,
   // oldest first; a value written as it was is no change.
   QList<TOverschreven> NeemOverschreven();
@@ -115,7 +134,8 @@ class TmodXmlMotorImportExport {
   // another write) stays, as does one of a record that is gone, and the
   // log says so; a statement that fails leaves its value and the log says
   // so.
-  void ZetTerug(const QList<TOverschreven>& Waarden);
+  // With Ontbrekend, a value whose record is gone goes there instead.
+  void ZetTerug(const QList<TOverschreven>& Waarden, QList<TOverschreven>* Ontbrekend = nullptr);
   // Resets ExportXML to "<export></export>".
   void ClearExportXml();
 
@@ -264,6 +284,20 @@ class TmodXmlMotorImportExport {
   QSet<QString> FOverschrevenGezien;  // table, key and column of each noted value
   QHash<QString, QString> FSleutels;
   quint64 FSleutelsVerbinding = 0;
+  void NoteerWijziging(const QString& Sql);
+  void NoteerVerwijderd(const QString& Sql);
+  void NoteerInvoegen(const QString& Sql);
+  // The row the last insert added, read once it has run.
+  void LeesToegevoegd();
+  QList<TRij> FVerwijderd;
+  QList<TRij> FToegevoegd;
+  struct TInvoegen {
+    QString Tabel;
+    QString Sleutel;
+    QString Voorwaarde;  // the rows that hold the insert's literal values
+    QList<TRij> Voor;    // those rows before it ran
+  };
+  std::optional<TInvoegen> FInvoegen;
 
   // How a section reaches the engine.
   enum TSectionKind {

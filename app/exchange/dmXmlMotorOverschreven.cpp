@@ -2,8 +2,10 @@
 // update changes on records that were there before the write, so that a
 // write taken back puts them back as it removes the rows it added.
 #include <QDateTime>
-#include <algorithm>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 #include "dmXmlMotorImportExport.h"
 #include "qvdblib.h"
@@ -23,14 +25,17 @@ QString Gezien(const QString& Tabel, qint64 ID, const QString& Kolom) {
 
 bool IsWoordTeken(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
-// The table part ("t", "t a") and the condition of "UPDATE <table> SET ...
-// WHERE <condition>", read outside literals and brackets; false when the
-// statement has no condition (it meets every row) or its condition takes
-// parameters.
-bool DelenVanUpdate(const QString& Sql, QString& Van, QString& Voorwaarde) {
-  qsizetype updateEind = -1, set = -1, where = -1;
+// A word of a statement outside literals, with its bracket depth.
+struct TWoord {
+  QString Tekst;  // upper-case
+  qsizetype Begin = 0, Eind = 0;
+  int Diepte = 0;
+};
+
+// The words of the statement; Parameter gets the place of each ":".
+QList<TWoord> Woorden(const QString& Sql, QList<qsizetype>* Parameters = nullptr) {
+  QList<TWoord> woorden;
   int diepte = 0;
-  bool parameter = false;
   const qsizetype n = Sql.size();
   for (qsizetype i = 0; i < n;) {
     const QChar c = Sql.at(i);
@@ -45,30 +50,204 @@ bool DelenVanUpdate(const QString& Sql, QString& Van, QString& Voorwaarde) {
       --diepte;
       ++i;
     } else if (c == QLatin1Char(':')) {
-      if (where >= 0) parameter = true;
+      if (Parameters) *Parameters << i;
       ++i;
     } else if (IsWoordTeken(c)) {
       qsizetype j = i + 1;
       while (j < n && IsWoordTeken(Sql.at(j))) ++j;
-      const QString woord = Sql.mid(i, j - i).toUpper();
-      if (diepte == 0) {
-        if (updateEind < 0 && woord == QLatin1String("UPDATE"))
-          updateEind = j;
-        else if (updateEind >= 0 && set < 0 && woord == QLatin1String("SET"))
-          set = i;
-        else if (set >= 0 && where < 0 && woord == QLatin1String("WHERE"))
-          where = j;
-      }
+      woorden.append({Sql.mid(i, j - i).toUpper(), i, j, diepte});
       i = j;
     } else {
       ++i;
     }
   }
-  if (updateEind < 0 || set < 0 || where < 0 || parameter) return false;
-  Van = Sql.mid(updateEind, set - updateEind).trimmed();
+  return woorden;
+}
+
+// The table part ("t", "t a") between the word Na and the word Voor, and
+// the condition after "WHERE" (which may be Voor), all at the statement's
+// own level, the statement starting with Eerste; false
+// when the statement has no condition (it meets every row), its condition
+// takes parameters, or a clause follows that limits or returns rows.
+bool Delen(const QString& Sql, const QString& Eerste, const QString& Na, const QString& Voor, QString& Van,
+           QString& Voorwaarde) {
+  QList<qsizetype> parameters;
+  const QList<TWoord> woorden = Woorden(Sql, &parameters);
+  qsizetype na = -1, voor = -1, where = -1;
+  for (const TWoord& w : woorden) {
+    if (w.Diepte != 0) continue;
+    if (woorden.first().Tekst != Eerste) return false;
+    if (na < 0 && w.Tekst == Na)
+      na = w.Eind;
+    else if (na >= 0 && voor < 0 && w.Tekst == Voor) {
+      voor = w.Begin;
+      if (Voor == QLatin1String("WHERE")) where = w.Eind;
+    }
+    else if (voor >= 0 && where < 0 && w.Tekst == QLatin1String("WHERE"))
+      where = w.Eind;
+    else if (where >= 0 && (w.Tekst == QLatin1String("ROWS") || w.Tekst == QLatin1String("RETURNING") ||
+                            w.Tekst == QLatin1String("ORDER") || w.Tekst == QLatin1String("PLAN")))
+      return false;
+  }
+  if (na < 0 || voor < 0 || where < 0) return false;
+  if (std::any_of(parameters.cbegin(), parameters.cend(), [&](qsizetype p) { return p > where; })) return false;
+  Van = Sql.mid(na, voor - na).trimmed();
   Voorwaarde = Sql.mid(where).trimmed();
   while (Voorwaarde.endsWith(QLatin1Char(';'))) Voorwaarde.chop(1);
   return !Van.isEmpty() && !Voorwaarde.isEmpty();
+}
+
+bool DelenVanUpdate(const QString& Sql, QString& Van, QString& Voorwaarde) {
+  return Delen(Sql, QStringLiteral("UPDATE"), QStringLiteral("UPDATE"), QStringLiteral("SET"), Van, Voorwaarde);
+}
+
+// "DELETE FROM <table> WHERE <condition>".
+bool DelenVanDelete(const QString& Sql, QString& Van, QString& Voorwaarde) {
+  return Delen(Sql, QStringLiteral("DELETE"), QStringLiteral("FROM"), QStringLiteral("WHERE"), Van, Voorwaarde);
+}
+
+// The values of "INSERT INTO t (...) VALUES (...)", one text each, as the
+// statement has them; false for any other shape.
+bool WaardenVanInsert(const QString& Sql, QStringList& Waarden) {
+  const QList<TWoord> woorden = Woorden(Sql);
+  if (woorden.isEmpty() || woorden.first().Tekst != QLatin1String("INSERT")) return false;
+  qsizetype values = -1;
+  for (const TWoord& w : woorden)
+    if (w.Diepte == 0 && w.Tekst == QLatin1String("VALUES")) values = w.Eind;
+  if (values < 0) return false;
+  const qsizetype n = Sql.size();
+  qsizetype i = values;
+  while (i < n && Sql.at(i).isSpace()) ++i;
+  if (i >= n || Sql.at(i) != QLatin1Char('(')) return false;
+  int diepte = 0;
+  qsizetype begin = i + 1;
+  for (; i < n; ++i) {
+    const QChar c = Sql.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      qsizetype j = i + 1;
+      while (j < n && Sql.at(j) != c) ++j;
+      i = j;
+    } else if (c == QLatin1Char('(')) {
+      ++diepte;
+    } else if (c == QLatin1Char(')')) {
+      if (--diepte == 0) {
+        Waarden << Sql.mid(begin, i - begin).trimmed();
+        break;
+      }
+    } else if (c == QLatin1Char(',') && diepte == 1) {
+      Waarden << Sql.mid(begin, i - begin).trimmed();
+      begin = i + 1;
+    }
+  }
+  if (i >= n) return false;
+  QString rest = Sql.mid(i + 1).trimmed();
+  while (rest.endsWith(QLatin1Char(';'))) rest.chop(1);
+  return rest.trimmed().isEmpty();
+}
+
+// The condition that the column holds the statement's value: a literal
+// only (a number, a text, NULL); empty for an expression or a parameter,
+// whose value the statement alone does not show.
+QString HoudtWaarde(const QString& Kolom, const QString& Waarde) {
+  static const QRegularExpression getal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+  if (Waarde.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return Kolom + QStringLiteral(" is null");
+  if (getal.match(Waarde).hasMatch()) return Kolom + QStringLiteral(" = ") + Waarde;
+  if (Waarde.size() >= 2 && Waarde.startsWith(QLatin1Char('\'')) && Waarde.endsWith(QLatin1Char('\'')) &&
+      !Waarde.mid(1, Waarde.size() - 2).replace(QStringLiteral("''"), QString()).contains(QLatin1Char('\'')))
+    return Kolom + QStringLiteral(" = ") + Waarde;
+  return QString();
+}
+
+// A text longer than this goes into a statement through a parameter.
+constexpr qsizetype kLangeTekst = 8000;
+
+// The value as a literal of its column; false for a binary value and a
+// long text, which no literal carries.
+bool Literaal(TFieldType Soort, const QVariant& v, QString& Uit) {
+  if (!v.isValid()) {
+    Uit = QStringLiteral("null");
+    return true;
+  }
+  switch (v.typeId()) {
+    case QMetaType::QByteArray:
+      return false;
+    case QMetaType::QDateTime: {
+      const QString formaat = Soort == ftDate   ? QStringLiteral("yyyy-MM-dd")
+                              : Soort == ftTime ? QStringLiteral("hh:mm:ss.zzz")
+                                                : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+      Uit = QLatin1Char('\'') + v.toDateTime().toString(formaat) + QLatin1Char('\'');
+      return true;
+    }
+    case QMetaType::Bool:
+      Uit = v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+      return true;
+    case QMetaType::Double:
+      Uit = QString::number(v.toDouble(), 'g', 17);
+      return true;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      Uit = v.toString();
+      return true;
+    default: {
+      const QString tekst = v.toString();
+      if (tekst.size() > kLangeTekst) return false;
+      Uit = QLatin1Char('\'') + QString(tekst).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+      return true;
+    }
+  }
+}
+
+// The condition that a row holds all the row's values; empty when one of
+// them has no literal.
+QString AlleWaarden(const TRij& Rij) {
+  QStringList delen;
+  for (qsizetype i = 0; i < Rij.Kolommen.size(); ++i) {
+    QString literaal;
+    if (!Literaal(Rij.Soorten.at(i), Rij.Waarden.at(i), literaal)) return QString();
+    delen << (literaal == QLatin1String("null") ? Rij.Kolommen.at(i) + QStringLiteral(" is null")
+                                                : Rij.Kolommen.at(i) + QStringLiteral(" = ") + literaal);
+  }
+  return delen.join(QStringLiteral(" and "));
+}
+
+QString RijTekst(const TRij& Rij) {
+  if (!Rij.Sleutel.isEmpty()) {
+    const qsizetype i = Rij.Kolommen.indexOf(Rij.Sleutel);
+    if (i >= 0) return Fmt(QStringLiteral("rij %s van %s"), Rij.Waarden.at(i).toString(), Rij.Tabel);
+  }
+  return QStringLiteral("een rij van ") + Rij.Tabel;
+}
+
+// The rows the condition meets, every column; none when there are more
+// than Hoogstens.
+std::optional<QList<TRij>> LeesRijen(const QString& Van, const QString& Tabel, const QString& Sleutel,
+                                     const QString& Voorwaarde, int Hoogstens) {
+  QList<TRij> rijen;
+  TDataSetPtr q = ZavDatabase->OpenQuery(
+      Fmt(QStringLiteral("select first %d * from %s where %s"), Hoogstens + 1, Van, Voorwaarde));
+  for (; !q->Eof(); q->Next()) {
+    if (rijen.size() == Hoogstens) return std::nullopt;
+    TRij rij{Tabel, Sleutel, {}, {}, {}};
+    for (int i = 0; i < q->FieldCount(); ++i) {
+      const TField& veld = q->Fields(i);
+      rij.Kolommen << veld.FieldName().toUpper();
+      rij.Soorten << veld.DataType();
+      rij.Waarden << veld.Value();
+    }
+    rijen << rij;
+  }
+  return rijen;
+}
+
+// The condition that meets the value's row.
+QString RijVan(const TOverschreven& Waarde) {
+  return Waarde.Voorwaarde.isEmpty() ? Fmt(QStringLiteral("%s = %s"), Waarde.Sleutel, QString::number(Waarde.ID))
+                                     : Waarde.Voorwaarde;
+}
+
+qint64 SleutelWaarde(const TRij& Rij) {
+  const qsizetype i = Rij.Kolommen.indexOf(Rij.Sleutel);
+  return i < 0 ? -1 : Rij.Waarden.at(i).toLongLong();
 }
 
 // The value as text the server reads back into its column.
@@ -104,7 +283,8 @@ QList<TOverschreven> SamenOverschreven(const QList<TOverschreven>& Eerder, QList
   QList<TOverschreven> samen;
   for (const TOverschreven& eerder : Eerder) {
     const auto later = std::find_if(Later.begin(), Later.end(), [&](const TOverschreven& w) {
-      return w.Tabel == eerder.Tabel && w.ID == eerder.ID && w.Kolom == eerder.Kolom;
+      return w.Tabel == eerder.Tabel && w.ID == eerder.ID && w.Voorwaarde == eerder.Voorwaarde &&
+             w.Kolom == eerder.Kolom;
     });
     if (later == Later.end()) {
       samen << eerder;
@@ -138,10 +318,38 @@ QString TmodXmlMotorImportExport::SleutelVan(const QString& Tabel) {
 }
 
 void TmodXmlMotorImportExport::NoteerVoor(const QString& Sql) {
-  // Most statements are reads and inserts: those are not taken apart.
-  if (!QStringView(Sql).trimmed().startsWith(QLatin1String("update"), Qt::CaseInsensitive)) return;
+  // The row an insert added is read once it has run: at the next statement.
+  LeesToegevoegd();
+  const QStringView sql = QStringView(Sql).trimmed();
+  // Most statements are reads: those are not taken apart.
+  if (sql.startsWith(QLatin1String("update"), Qt::CaseInsensitive))
+    NoteerWijziging(Sql);
+  else if (sql.startsWith(QLatin1String("delete"), Qt::CaseInsensitive))
+    NoteerVerwijderd(Sql);
+  else if (sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+    NoteerInvoegen(Sql);
+  else if (sql.startsWith(QLatin1String("execute"), Qt::CaseInsensitive) ||
+           sql.startsWith(QLatin1String("merge"), Qt::CaseInsensitive))
+    GlobalLog->AddLog(ltDebug, QStringLiteral("Wat deze opdracht doet wordt niet bewaard voor het terugnemen: ") + Sql);
+}
+
+namespace {
+
+void NietBewaard(const QString& Wat, const QString& Sql) {
+  GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("Wat deze %s doet wordt niet bewaard voor het terugnemen: %s"), Wat, Sql));
+}
+
+// The program's own bookkeeping is no part of an answer.
+bool IsBoekhouding(const TSchrijfDoel& Doel) { return BoekhoudingVan(Doel) != nullptr; }
+
+}  // namespace
+
+void TmodXmlMotorImportExport::NoteerWijziging(const QString& Sql) {
   const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
-  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Wijzigen) return;
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Wijzigen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("wijziging"), Sql);
+    return;
+  }
   const TSchrijfDoel& doel = doelen.first();
   QString van, voorwaarde;
   if (doel.Tabel.isEmpty() || doel.Kolommen.isEmpty() || !DelenVanUpdate(Sql, van, voorwaarde)) {
@@ -150,9 +358,29 @@ void TmodXmlMotorImportExport::NoteerVoor(const QString& Sql) {
   }
   const QString sleutel = SleutelVan(doel.Tabel);
   if (sleutel.isEmpty()) {
-    GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("%s heeft geen enkelvoudige sleutel; wat deze wijziging "
-                                                  "overschrijft wordt niet bewaard: %s"),
-                                   doel.Tabel, Sql));
+    // Without a key the row is the one the statement's own condition
+    // meets: only when it meets one, names no column the statement sets,
+    // and reads the table by its own name.
+    bool zelfde = van.compare(doel.Tabel, Qt::CaseInsensitive) == 0;
+    for (const TWoord& w : Woorden(voorwaarde)) zelfde = zelfde && !doel.Kolommen.contains(w.Tekst);
+    std::optional<QList<TRij>> rijen;
+    if (zelfde) rijen = LeesRijen(van, doel.Tabel, QString(), voorwaarde, 1);
+    if (!rijen) {
+      GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("%s heeft geen enkelvoudige sleutel; wat deze wijziging "
+                                                    "overschrijft wordt niet bewaard: %s"),
+                                     doel.Tabel, Sql));
+      return;
+    }
+    if (rijen->isEmpty()) return;
+    const TRij& rij = rijen->first();
+    for (const QString& kolom : doel.Kolommen) {
+      const qsizetype i = rij.Kolommen.indexOf(kolom);
+      const QString gezien = doel.Tabel + QLatin1Char('|') + voorwaarde + QLatin1Char('|') + kolom;
+      if (i < 0 || FOverschrevenGezien.contains(gezien)) continue;
+      FOverschrevenGezien.insert(gezien);
+      TOverschreven waarde{doel.Tabel, QString(), 0, voorwaarde, kolom, rij.Soorten.at(i), rij.Waarden.at(i), QVariant()};
+      FOverschreven.append(waarde);
+    }
     return;
   }
   TDataSetPtr q = Db().OpenQuery(
@@ -171,9 +399,111 @@ void TmodXmlMotorImportExport::NoteerVoor(const QString& Sql) {
       if (FOverschrevenGezien.contains(gezien)) continue;
       FOverschrevenGezien.insert(gezien);
       const TField& veld = q->Fields(i + 1);
-      FOverschreven.append({doel.Tabel, sleutel, id, kolom, veld.DataType(), veld.Value(), QVariant()});
+      FOverschreven.append({doel.Tabel, sleutel, id, QString(), kolom, veld.DataType(), veld.Value(), QVariant()});
     }
   }
+}
+
+void TmodXmlMotorImportExport::NoteerVerwijderd(const QString& Sql) {
+  const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Verwijderen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("verwijdering"), Sql);
+    return;
+  }
+  const TSchrijfDoel& doel = doelen.first();
+  if (IsBoekhouding(doel)) return;
+  QString van, voorwaarde;
+  if (doel.Tabel.isEmpty() || !DelenVanDelete(Sql, van, voorwaarde)) return NietBewaard(QStringLiteral("verwijdering"), Sql);
+  const QString sleutel = SleutelVan(doel.Tabel);
+  const std::optional<QList<TRij>> rijen = LeesRijen(van, doel.Tabel, sleutel, voorwaarde, 10000);
+  if (!rijen) return NietBewaard(QStringLiteral("verwijdering"), Sql);
+  for (TRij rij : *rijen) {
+    if (!sleutel.isEmpty()) {
+      const qint64 id = SleutelWaarde(rij);
+      // A row this write added goes as a whole when the write is taken back.
+      const bool nieuw = std::any_of(FNieuweRijen.cbegin(), FNieuweRijen.cend(), [&](const QPair<QString, int>& r) {
+        return r.second == id && r.first.compare(doel.Tabel, Qt::CaseInsensitive) == 0;
+      });
+      if (nieuw) continue;
+      // It comes back as it stood before this write changed it.
+      for (const TOverschreven& waarde : std::as_const(FOverschreven)) {
+        if (waarde.Tabel != doel.Tabel || waarde.ID != id || !waarde.Voorwaarde.isEmpty()) continue;
+        const qsizetype i = rij.Kolommen.indexOf(waarde.Kolom);
+        if (i >= 0) rij.Waarden[i] = waarde.Voor;
+      }
+    }
+    // One this write added goes with it: neither comes back.
+    if (FToegevoegd.removeOne(rij)) continue;
+    FVerwijderd.append(rij);
+  }
+}
+
+void TmodXmlMotorImportExport::NoteerInvoegen(const QString& Sql) {
+  const QList<TSchrijfDoel> doelen = SchrijfDoelen(Sql);
+  if (doelen.size() != 1 || doelen.first().Soort != TSchrijfSoort::Invoegen) {
+    if (!doelen.isEmpty()) NietBewaard(QStringLiteral("toevoeging"), Sql);
+    return;
+  }
+  const TSchrijfDoel& doel = doelen.first();
+  if (IsBoekhouding(doel)) return;
+  QStringList waarden;
+  if (doel.Tabel.isEmpty() || doel.Kolommen.isEmpty() || !WaardenVanInsert(Sql, waarden) ||
+      waarden.size() != doel.Kolommen.size())
+    return NietBewaard(QStringLiteral("toevoeging"), Sql);
+  const QString sleutel = SleutelVan(doel.Tabel);
+  const qsizetype s = sleutel.isEmpty() ? -1 : doel.Kolommen.indexOf(sleutel);
+  bool getal = false;
+  const qint64 id = s < 0 ? 0 : waarden.at(s).toLongLong(&getal);
+  if (getal) {
+    // The rows of NieuweRij are noted already.
+    const bool nieuw = std::any_of(FNieuweRijen.cbegin(), FNieuweRijen.cend(), [&](const QPair<QString, int>& r) {
+      return r.second == id && r.first.compare(doel.Tabel, Qt::CaseInsensitive) == 0;
+    });
+    if (!nieuw) FInvoegen = TInvoegen{doel.Tabel, sleutel, Fmt(QStringLiteral("%s = %s"), sleutel, QString::number(id)), {}};
+    return;
+  }
+  // Otherwise the row is the one more that holds the statement's literal
+  // values once it has run.
+  QStringList delen;
+  for (qsizetype i = 0; i < waarden.size(); ++i) {
+    const QString deel = HoudtWaarde(doel.Kolommen.at(i), waarden.at(i));
+    if (!deel.isEmpty()) delen << deel;
+  }
+  if (delen.isEmpty()) return NietBewaard(QStringLiteral("toevoeging"), Sql);
+  TInvoegen invoegen{doel.Tabel, sleutel, delen.join(QStringLiteral(" and ")), {}};
+  std::optional<QList<TRij>> voor = LeesRijen(doel.Tabel, doel.Tabel, sleutel, invoegen.Voorwaarde, 1000);
+  if (!voor) return NietBewaard(QStringLiteral("toevoeging"), Sql);
+  invoegen.Voor = std::move(*voor);
+  FInvoegen = std::move(invoegen);
+}
+
+void TmodXmlMotorImportExport::LeesToegevoegd() {
+  if (!FInvoegen) return;
+  TInvoegen invoegen = std::move(*FInvoegen);
+  FInvoegen.reset();
+  std::optional<QList<TRij>> na =
+      LeesRijen(invoegen.Tabel, invoegen.Tabel, invoegen.Sleutel, invoegen.Voorwaarde, 1001);
+  if (!na) return;
+  for (const TRij& rij : std::as_const(invoegen.Voor)) na->removeOne(rij);
+  // None: the insert has not run yet (the statement's own reads pass here
+  // first), or it failed; the next statement looks again, unless it is
+  // another insert. More than one: which is its own is not known.
+  if (na->isEmpty()) {
+    FInvoegen = std::move(invoegen);
+    return;
+  }
+  if (na->size() != 1) {
+    if (na->size() > 1)
+      GlobalLog->AddLog(ltDebug, Fmt(QStringLiteral("De toegevoegde rij van %s is niet te vinden; zij blijft bij het "
+                                                    "terugnemen staan (%s)."),
+                                     invoegen.Tabel, invoegen.Voorwaarde));
+    return;
+  }
+  const TRij& rij = na->first();
+  if (!invoegen.Sleutel.isEmpty() && invoegen.Sleutel == invoegen.Tabel + QStringLiteral("ID"))
+    FNieuweRijen.append(qMakePair(invoegen.Tabel, int(SleutelWaarde(rij))));
+  else
+    FToegevoegd.append(rij);
 }
 
 QList<TOverschreven> TmodXmlMotorImportExport::NeemOverschreven() {
@@ -181,30 +511,44 @@ QList<TOverschreven> TmodXmlMotorImportExport::NeemOverschreven() {
   FOverschrevenGezien.clear();
   QList<TOverschreven> gewijzigd;
   for (TOverschreven& waarde : waarden) {
-    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select %s from %s where %s = %s"), waarde.Kolom, waarde.Tabel,
-                                       waarde.Sleutel, QString::number(waarde.ID)));
+    TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select first 2 %s from %s where %s"), waarde.Kolom,
+                                       waarde.Tabel, RijVan(waarde)));
     // A record the write deleted is not put back.
     if (q->Eof()) continue;
     waarde.Na = q->Fields(0).Value();
+    q->Next();
+    // Its condition no longer meets one row: which is its own is not known.
+    if (!q->Eof()) continue;
     if (waarde.Na != waarde.Voor) gewijzigd << waarde;
   }
   return gewijzigd;
 }
 
-void TmodXmlMotorImportExport::ZetTerug(const QList<TOverschreven>& Waarden) {
+void TmodXmlMotorImportExport::ZetTerug(const QList<TOverschreven>& Waarden, QList<TOverschreven>* Ontbrekend) {
   for (qsizetype i = Waarden.size() - 1; i >= 0; --i) {
     const TOverschreven& waarde = Waarden.at(i);
-    const QString rij = Fmt(QStringLiteral("where %s = %s"), waarde.Sleutel, QString::number(waarde.ID));
-    const QString wat = Fmt(QStringLiteral("%s van %s %s"), waarde.Kolom, waarde.Tabel, QString::number(waarde.ID));
+    const QString rij = QStringLiteral("where ") + RijVan(waarde);
+    const QString wat = waarde.Voorwaarde.isEmpty()
+                            ? Fmt(QStringLiteral("%s van %s %s"), waarde.Kolom, waarde.Tabel, QString::number(waarde.ID))
+                            : Fmt(QStringLiteral("%s van %s (%s)"), waarde.Kolom, waarde.Tabel, waarde.Voorwaarde);
     try {
       QVariant nu;
       {
-        TDataSetPtr q = Db().OpenQuery(Fmt(QStringLiteral("select %s from %s "), waarde.Kolom, waarde.Tabel) + rij);
+        TDataSetPtr q =
+            Db().OpenQuery(Fmt(QStringLiteral("select first 2 %s from %s "), waarde.Kolom, waarde.Tabel) + rij);
         if (q->Eof()) {
-          GlobalLog->AddLog(ltImportant, wat + QStringLiteral(" gaat niet terug: de rij is er niet meer."));
+          if (Ontbrekend)
+            Ontbrekend->prepend(waarde);
+          else
+            GlobalLog->AddLog(ltImportant, wat + QStringLiteral(" gaat niet terug: de rij is er niet meer."));
           continue;
         }
         nu = q->Fields(0).Value();
+        q->Next();
+        if (!q->Eof()) {
+          GlobalLog->AddLog(ltImportant, wat + QStringLiteral(" gaat niet terug: er is meer dan één zulke rij."));
+          continue;
+        }
       }
       if (nu != waarde.Na) {
         GlobalLog->AddLog(ltImportant, Fmt(QStringLiteral("%s blijft %s: de waarde is gewijzigd nadat het "
@@ -225,4 +569,106 @@ void TmodXmlMotorImportExport::ZetTerug(const QList<TOverschreven>& Waarden) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s gaat niet terug: %s"), wat, ExceptionMessage(e)));
     }
   }
+}
+
+void TmodXmlMotorImportExport::HaalToegevoegdWeg(const QList<TRij>& Rijen) {
+  for (qsizetype i = Rijen.size() - 1; i >= 0; --i) {
+    const TRij& rij = Rijen.at(i);
+    try {
+      const QString voorwaarde = AlleWaarden(rij);
+      if (voorwaarde.isEmpty()) {
+        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" blijft staan: haar waarden passen in geen "
+                                                                      "voorwaarde."));
+        continue;
+      }
+      if (Db().GetInteger(Fmt(QStringLiteral("select count(*) from %s where %s"), rij.Tabel, voorwaarde), 0) == 0) {
+        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" blijft: zij is gewijzigd of verwijderd nadat "
+                                                                      "het teruggenomen antwoord haar toevoegde."));
+        continue;
+      }
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from %s where %s rows 1"), rij.Tabel, voorwaarde));
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s blijft staan: %s"), RijTekst(rij), ExceptionMessage(e)));
+    }
+  }
+}
+
+void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, const QList<QPair<QString, int>>& Rijen,
+                                         const QList<TRij>& Toegevoegd, const QList<TRij>& Verwijderd) {
+  // The values go back before the rows go: a row that goes may be what one
+  // of them names. A value on a row the writes deleted goes back once that
+  // row is there again.
+  QList<TOverschreven> ontbrekend;
+  ZetTerug(Waarden, &ontbrekend);
+  VerwijderRijen(Rijen);
+  HaalToegevoegdWeg(Toegevoegd);
+  // A row is there again, without a key, as often as it stood there: each
+  // that stands takes the place of one that would come back.
+  QHash<QString, int> staan;
+  for (qsizetype i = Verwijderd.size() - 1; i >= 0; --i) {
+    const TRij& rij = Verwijderd.at(i);
+    try {
+      if (!rij.Sleutel.isEmpty()) {
+        const qint64 id = SleutelWaarde(rij);
+        const bool eigen = std::any_of(Rijen.cbegin(), Rijen.cend(), [&](const QPair<QString, int>& r) {
+          return r.second == id && r.first.compare(rij.Tabel, Qt::CaseInsensitive) == 0;
+        });
+        if (eigen) continue;
+        if (Db().GetInteger(Fmt(QStringLiteral("select count(*) from %s where %s = %s"), rij.Tabel, rij.Sleutel,
+                                QString::number(id)),
+                            0) > 0) {
+          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: er staat weer een rij met "
+                                                                        "die sleutel."));
+          continue;
+        }
+      } else {
+        if (Toegevoegd.contains(rij)) continue;
+        const QString voorwaarde = AlleWaarden(rij);
+        if (voorwaarde.isEmpty()) {
+          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een rij zonder sleutel "
+                                                                        "met een binaire of lange waarde."));
+          continue;
+        }
+        auto it = staan.find(voorwaarde);
+        if (it == staan.end())
+          it = staan.insert(voorwaarde, Db().GetInteger(Fmt(QStringLiteral("select count(*) from %s where %s"),
+                                                            rij.Tabel, voorwaarde),
+                                                        0));
+        if (*it > 0) {
+          --*it;
+          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: er staat weer zo'n rij."));
+          continue;
+        }
+      }
+      // A long text goes in after the row, by its key; a binary value not.
+      QStringList waarden;
+      QList<qsizetype> lang;
+      bool kan = true;
+      for (qsizetype k = 0; k < rij.Kolommen.size() && kan; ++k) {
+        QString literaal;
+        if (Literaal(rij.Soorten.at(k), rij.Waarden.at(k), literaal)) {
+          waarden << literaal;
+        } else {
+          kan = rij.Waarden.at(k).typeId() != QMetaType::QByteArray && !rij.Sleutel.isEmpty();
+          lang << k;
+          waarden << QStringLiteral("null");
+        }
+      }
+      if (!kan) {
+        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire waarde, of een "
+                                                                      "lange tekst in een rij zonder sleutel, "
+                                                                      "wordt niet teruggezet."));
+        continue;
+      }
+      Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into %s (%s) values (%s)"), rij.Tabel,
+                                   rij.Kolommen.join(QStringLiteral(", ")), waarden.join(QStringLiteral(", "))));
+      for (const qsizetype k : lang)
+        Db().UpdateBlob(Fmt(QStringLiteral("update %s set %s = :waarde where %s = %s"), rij.Tabel, rij.Kolommen.at(k),
+                            rij.Sleutel, QString::number(SleutelWaarde(rij))),
+                        QStringLiteral("waarde"), rij.Waarden.at(k).toString());
+    } catch (const std::exception& e) {
+      GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s komt niet terug: %s"), RijTekst(rij), ExceptionMessage(e)));
+    }
+  }
+  ZetTerug(ontbrekend);
 }

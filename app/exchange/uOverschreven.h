@@ -11,10 +11,27 @@ struct TOverschreven {
   QString Tabel;    // upper-case, as the statement named it
   QString Sleutel;  // the table's key column
   qint64 ID = 0;
+  // For a table without a single-column key: the condition of the update
+  // that met the one row (Sleutel and ID unused).
+  QString Voorwaarde;
   QString Kolom;
   TFieldType Soort = ftUnknown;
   QVariant Voor;  // invalid: NULL
   QVariant Na;
+};
+
+// A whole row as a write found it: one it deleted, to be inserted again
+// when the write is taken back, or one it added through the data layer
+// whose key is not "<table>ID", to be deleted again.
+struct TRij {
+  QString Tabel;    // upper-case
+  QString Sleutel;  // the table's single-column key; empty: none
+  QStringList Kolommen;
+  QList<TFieldType> Soorten;
+  QVariantList Waarden;  // invalid: NULL
+  bool operator==(const TRij& Ander) const {
+    return Tabel == Ander.Tabel && Kolommen == Ander.Kolommen && Waarden == Ander.Waarden;
+  }
 };
 
 // The notes of two writes of one item, Eerder's first: a value both

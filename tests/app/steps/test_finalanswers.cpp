@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "LogCapture.h"
@@ -186,6 +187,41 @@ class FinalAnswersTest : public StepFrameFixture {
     for (const auto& [soort, sql] : lasten)
       for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
         dossier << soort + rij;
+    if (FNotitiesEnVelden) {
+      // The notes (those there before the step with their owner and key)
+      // and the extra fields.
+      const QPair<QString, QString> rijen[] = {
+          {QStringLiteral("notitie "),
+           QStringLiteral("select list(naam || ' ' || cast(aantekening as varchar(100)) || iif(eigenaar = 'Piet', ' Piet ' || "
+                          "aantekeningid || ' ' || substring(cast(datum as varchar(24)) from 1 for 19), ''), '|') from "
+                          "aantekening where subjectnr = %1")},
+          {QStringLiteral("veld "),
+           QStringLiteral("select list(i.name || ' ' || coalesce(s.infotext, '-'), '|') from subjectinfo s join info i on "
+                          "i.infoid = s.infonr where s.subjectnr = %1")}};
+      for (const auto& [soort, sql] : rijen)
+        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+          dossier << soort + rij;
+    }
+    if (FPersonen) {
+      // The persons 8001 and 8002 with their roles on the subject, a
+      // child, an extra field, and the history rows of their roles.
+      const QPair<QString, QString> rijen[] = {
+          {QStringLiteral("persoon "),
+           QStringLiteral("select list(persoonid || ' ' || achternaam, '|') from persoon where persoonid in (8001, 8002)")},
+          {QStringLiteral("rol "),
+           QStringLiteral("select list(trim(persoonnr || ' ' || rolnr || ' ' || produkttypenr || iif(startdd = "
+                          "'2020-01-02', ' 2020-01-02', '')), '|') from rolpersoon where subjectnr = %1")},
+          {QStringLiteral("kind "), QStringLiteral("select list(kindid || ' ' || persoonnr || ' ' || naam, '|') from kind")},
+          {QStringLiteral("kenmerk "),
+           QStringLiteral("select list(persoonnr || ' ' || cast(waarde as varchar(20)), '|') from shv_persoon")},
+          {QStringLiteral("historie "),
+           QStringLiteral("select iif(count(*) > 0, count(*), null) from ges_rolpersoon where persoonnr in (8001, 8002)")}};
+      for (const auto& [soort, sql] : rijen)
+        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+          dossier << soort + rij;
+      if (QFileInfo::exists(FPersoonMap + QStringLiteral("paspoort.pdf")))
+        dossier << QStringLiteral("map 8001 paspoort.pdf");
+    }
     dossier.sort();
     return dossier;
   }
@@ -213,7 +249,61 @@ class FinalAnswersTest : public StepFrameFixture {
     Wait();
   }
 
+  // Notes "memo" and "weg" of another owner, and the extra field "kleur"
+  // ("blauw"), in the dossier before the step; Dossier() shows them.
+  void NotitiesEnVelden() {
+    FNotitiesEnVelden = true;
+    for (const auto& [id, naam, tekst] : {std::tuple{7001, "memo", "Oud"}, std::tuple{7002, "weg", "Weg"}})
+      Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, datum, eigenaar, aantekening) values "
+                          "(%1, %2, '%3', '2020-01-02 03:04:05', 'Piet', '%4')")
+               .arg(id)
+               .arg(FSubject)
+               .arg(QLatin1String(naam), QLatin1String(tekst)));
+    const int gebied = Int(QStringLiteral("select gebiedid from gebied where gebiedid in (select gebiednr from subject "
+                                          "where subjectid = %1)")
+                               .arg(FSubject));
+    Exec(QStringLiteral("insert into infochapter (infochapterid, chapter, gebiednr, volgnummer) values (7101, 'Extra', "
+                        "%1, 1)")
+             .arg(gebied > 0 ? gebied : 1));
+    Exec(QStringLiteral("insert into info (infoid, infochapternr, name, withtext, volgnummer) values (7201, 7101, "
+                        "'kleur', 1, 1)"));
+    Exec(QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (%1, 7201, 'blauw')").arg(FSubject));
+    ZavDatabase->CommitRetaining();
+  }
+
+  // The persons 8001 (a holder of the subject, with a child) and 8002 (an
+  // applicant and a holder, with the extra field "kenmerk" "oud").
+  void Personen() {
+    FPersonen = true;
+    for (const auto& [id, naam] : {std::pair{8001, "Jansen"}, std::pair{8002, "Bakker"}})
+      Exec(QStringLiteral("insert into persoon (persoonid, achternaam, rechtspersoonnr) values (%1, '%2', -1)")
+               .arg(id)
+               .arg(QLatin1String(naam)));
+    for (const auto& [persoon, rol] : {std::pair{8001, 2}, std::pair{8002, 0}, std::pair{8002, 2}})
+      Exec(QStringLiteral("insert into rolpersoon (persoonnr, subjectnr, produkttypenr, rolnr, startdd) values (%1, %2, 1, "
+                          "%3, '2020-01-02')")
+               .arg(persoon)
+               .arg(FSubject)
+               .arg(rol));
+    // Person 8001's folder holds a document of his.
+    const QString map = modData->GetPersoonMap(
+        Int(QStringLiteral("select gebiednr from subject where subjectid = %1").arg(FSubject)), 8001);
+    ASSERT_TRUE(QDir().mkpath(map));
+    QFile document(map + QStringLiteral("paspoort.pdf"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("%PDF");
+    document.close();
+    FPersoonMap = map;
+    Exec(QStringLiteral("insert into kind (kindid, persoonnr, naam) values (8101, 8001, 'Kees')"));
+    Exec(QStringLiteral("insert into sh_persoon (sh_persoonid, naam, zichtbaar) values (8201, 'kenmerk', 1)"));
+    Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8002, 'oud')"));
+    ZavDatabase->CommitRetaining();
+  }
+
   QTemporaryDir FMap;
+  bool FNotitiesEnVelden = false;
+  bool FPersonen = false;
+  QString FPersoonMap;
   TBriefMelder* FMelder = nullptr;
   std::unique_ptr<TTekstProduktie> FProductie;
   std::unique_ptr<TOpenerRecorder> FOpener;
@@ -424,6 +514,26 @@ TEST_F(FinalAnswersTest, AValueChangedSinceTheAnswerWroteItStaysWhenTheAnswerIsT
   EXPECT_TRUE(log.Contains(QStringLiteral("BESLUITDD van ZAAK %1 blijft").arg(zaak)));
 }
 
+// A note the answer deleted whose key another write uses again before
+// "Vorige": the row that stands now stays, the note does not come back over
+// it, and the log says so; the rest of the answer is taken back.
+TEST_F(FinalAnswersTest, ARowDeletedByTheAnswerStaysGoneWhenItsKeyIsUsedAgain) {
+  EchteBrieven();
+  SetModel(10, QStringLiteral("herschrijf"));
+  NotitiesEnVelden();
+  Frame().show();
+  testsupport::TLogCapture log;
+  ASSERT_NO_FATAL_FAILURE(Stap({QStringLiteral("ja"), QStringLiteral("<"), QStringLiteral("nee")}, [&] {
+    Exec(QStringLiteral("insert into aantekening (aantekeningid, subjectnr, naam, aantekening) values (7002, %1, 'ander', "
+                        "'Ander')")
+             .arg(FSubject));
+    ZavDatabase->CommitRetaining();
+  }));
+  EXPECT_EQ(Dossier().join(QLatin1Char('|')),
+            QStringLiteral("notitie ander Ander|notitie memo Oud Piet 7001 2020-01-02 03:04:05|veld kleur blauw"));
+  EXPECT_TRUE(log.Contains(QStringLiteral("rij 7002 van AANTEKENING komt niet terug: er staat weer een rij")));
+}
+
 // Each step model walked with the answers in turn ("<" is "Vorige") and
 // finished, or stopped at "stop": the dossier holds exactly the letters and
 // records of the final answers, each once, with the final values; the same
@@ -460,6 +570,8 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
     const int edge = GetParam().Edge;
     SetModel(edge == 100 ? 10 : 11, QString::fromLatin1(GetParam().Model));
     const int zaak = qstrncmp(GetParam().Model, "besluit", 7) == 0 ? ZaakMetLeges(edge) : 0;
+    if (qstrcmp(GetParam().Model, "herschrijf") == 0) NotitiesEnVelden();
+    if (qstrcmp(GetParam().Model, "personen") == 0) Personen();
     Frame().show();
     testsupport::TLogCapture log;
     bool tussendoor = GetParam().Tussendoor;
@@ -566,5 +678,47 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 101, true}};
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
+
+// A note written anew by its name, a note deleted, an extra field changed
+// and one added (a table without a key), embedded and through the server:
+// taken back, the dossier is as before the step, the old rows with their
+// keys; answered to the end, each stands once with its final value.
+constexpr const char* kHerschreven = "notitie memo Nieuw|veld kleur rood|veld maat groot";
+constexpr const char* kOngeschreven =
+    "notitie memo Oud Piet 7001 2020-01-02 03:04:05|notitie weg Weg Piet 7002 2020-01-02 03:04:05|veld kleur blauw";
+const TWandeling kHerschrijven[] = {TWandeling{"herschrijf", "ja", kHerschreven, 0},
+                                    TWandeling{"herschrijf", "ja < nee", kOngeschreven, 0},
+                                    TWandeling{"herschrijf", "ja < stop", kOngeschreven, 0},
+                                    TWandeling{"herschrijf", "ja < ja", kHerschreven, 0},
+                                    TWandeling{"herschrijf", "ja < nee < ja", kHerschreven, 0}};
+INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(Herschrijven, FinalWalkServerTest, testing::ValuesIn(kHerschrijven), WandelingNaam);
+
+// A person deleted from the subject (with its roles, its child and the
+// person itself), and a person's roles and extra field written anew (rows
+// of tables without a key), embedded and through the server: taken back,
+// the persons stand as before the step, without history of the roles taken
+// back; answered to the end, the step's result.
+constexpr const char* kPersonenVoor =
+    "kenmerk 8002 oud|kind 8101 8001 Kees|map 8001 paspoort.pdf|persoon 8001 Jansen|persoon 8002 Bakker|"
+    "rol 8001 2 1 2020-01-02|rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
+constexpr const char* kPersonenWeg =
+    "kenmerk 8002 oud|persoon 8002 Bakker|rol 8002 0 1 2020-01-02|rol 8002 2 1 2020-01-02";
+// Its roles as an applicant for every kind of product: the subject's
+// roles are equal for all of them.
+constexpr const char* kPersonenRol =
+    "historie 2|kenmerk 8002 nieuw|kind 8101 8001 Kees|map 8001 paspoort.pdf|persoon 8001 Jansen|persoon 8002 Bakker|"
+    "rol 8001 2 1 2020-01-02|"
+    "rol 8002 0 1|rol 8002 0 19|rol 8002 0 20|rol 8002 0 22|rol 8002 0 23|rol 8002 0 24|rol 8002 0 25|rol 8002 0 26|"
+    "rol 8002 0 27|rol 8002 0 3|rol 8002 0 30|rol 8002 0 4|rol 8002 0 9";
+const TWandeling kPersonen[] = {TWandeling{"personen", "weg", kPersonenWeg, 0},
+                                TWandeling{"personen", "weg < nee", kPersonenVoor, 0},
+                                TWandeling{"personen", "weg < stop", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol", kPersonenRol, 0},
+                                TWandeling{"personen", "rol < nee", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol < stop", kPersonenVoor, 0},
+                                TWandeling{"personen", "rol < weg < nee", kPersonenVoor, 0}};
+INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkTest, testing::ValuesIn(kPersonen), WandelingNaam);
+INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkServerTest, testing::ValuesIn(kPersonen), WandelingNaam);
 
 }  // namespace
