@@ -184,9 +184,13 @@ class FinalAnswersTest : public StepFrameFixture {
                         "from vergunning where subjectnr = %1")},
         {QStringLiteral("proces "),
          QStringLiteral("select list(opmerking, '|') from proces where subjectnr = %1 and opmerking <> ''")}};
-    for (const auto& [soort, sql] : lasten)
-      for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        dossier << soort + rij;
+    // Each committed row of each query, after its kind.
+    const auto lees = [&](const auto& Rijen) {
+      for (const auto& [soort, sql] : Rijen)
+        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+          dossier << soort + rij;
+    };
+    lees(lasten);
     if (FNotitiesEnVelden) {
       // The notes (those there before the step with their owner and key)
       // and the extra fields.
@@ -198,9 +202,7 @@ class FinalAnswersTest : public StepFrameFixture {
           {QStringLiteral("veld "),
            QStringLiteral("select list(i.name || ' ' || coalesce(s.infotext, '-'), '|') from subjectinfo s join info i on "
                           "i.infoid = s.infonr where s.subjectnr = %1")}};
-      for (const auto& [soort, sql] : rijen)
-        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-          dossier << soort + rij;
+      lees(rijen);
     }
     if (FPersonen) {
       // The persons 8001 and 8002 with their roles on the subject, a
@@ -216,9 +218,7 @@ class FinalAnswersTest : public StepFrameFixture {
            QStringLiteral("select list(persoonnr || ' ' || cast(waarde as varchar(20)), '|') from shv_persoon")},
           {QStringLiteral("historie "),
            QStringLiteral("select iif(count(*) > 0, count(*), null) from ges_rolpersoon where persoonnr in (8001, 8002)")}};
-      for (const auto& [soort, sql] : rijen)
-        for (const QString& rij : CommittedText(sql.arg(FSubject)).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-          dossier << soort + rij;
+      lees(rijen);
       if (QFileInfo::exists(FPersoonMap + QStringLiteral("paspoort.pdf")))
         dossier << QStringLiteral("map 8001 paspoort.pdf");
     }
