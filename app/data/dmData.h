@@ -337,9 +337,6 @@ class TmodData : public TmodDataParent {
   void DeleteSubjectRows(const QString& Table, int SubjectID);
   void DeletePersoonMappen(int PersoonID);
   void CancelPersoonAbonnement(int PersoonID);
-  // Deletes the folder with everything in it, or, while a subject deletion
-  // runs, keeps it for after its commit.
-  void DeleteFolderAfterCommit(const QString& Folder);
 
   // " and proces.gebruikernr = <user>"; empty without a user or when all
   // subjects are shown.

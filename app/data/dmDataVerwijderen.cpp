@@ -59,16 +59,6 @@ void TmodData::DeleteSubjectRows(const QString& Table, int SubjectID) {
   Db().ExecuteSQLStatement(Fmt(QStringLiteral("DELETE FROM %s WHERE SUBJECTNR=%d"), Table, SubjectID));
 }
 
-void TmodData::DeleteFolderAfterCommit(const QString& Folder) {
-  if (FDeferredFolders) {
-    FDeferredFolders->append(Folder);
-    return;
-  }
-  // The rows go with the caller's commit: a rollback brings them back, and
-  // then the folder must still be there.
-  BestandNaEenheid(TBestandEffect::Weg, Folder, TNaEenheid::MetDeCommit);
-}
-
 void TmodData::DeleteWholeSubject(int SubjectID, const std::function<void()>& Rows) {
   // The folder is known by the subject's area, which goes with the subject.
   // Without a document root the path would be relative: nothing to delete.
