@@ -501,9 +501,11 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
 // any file), with its claim noted before that note's row is committed or
 // before the name exists, once the name exists, or after the store with its
 // file on the disk, before the commit.
-// The database is as before, and the next run on this workstation, or on
-// the stopped one, stores the document once, in one file: what the stopped
-// store left beside the documents is recognised and removed.
+// Where the folder takes no unnamed file (a network share), the claim names
+// an empty file before its note. The database is as before, and the next
+// run on this workstation, or on the stopped one, stores the document once,
+// in one file: what the stopped store left beside the documents is
+// recognised and removed.
 TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneFileByTheNextRun) {
   TRegistered registered;
   QTemporaryDir data;
@@ -516,19 +518,25 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     bool Notitie;
     // The next run on the stopped workstation, not on this one.
     bool Daar;
-  } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false, false},
-                  {"OpslagNotitie.VoorClaim", false, true, false},
-                  {"OpslagNotitie.VoorClaim", false, true, true},
-                  {"ClaimMetNotitie.VoorNaam", false, true, false},
-                  {"TExternDocument.AddToDb.NaNaam", true, true, false},
-                  {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true, false}};
+    // The stopped one's document folder takes no unnamed file (a network
+    // share): its claim names an empty file at once.
+    bool ZonderTmpfile;
+  } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false, false, false},
+                  {"OpslagNotitie.VoorClaim", false, true, false, false},
+                  {"OpslagNotitie.VoorClaim", false, true, true, false},
+                  {"OpslagNotitie.VoorClaim", true, true, false, true},
+                  {"ClaimMetNotitie.VoorNaam", false, true, false, false},
+                  {"TExternDocument.AddToDb.NaNaam", true, true, false, false},
+                  {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true, false, false}};
   const QString kopie = QStringLiteral("%1/brief.pdf").arg(brief.Subject);
   for (const auto& geval : gevallen) {
-    SCOPED_TRACE(std::string(geval.Punt) + (geval.Daar ? ", next run there" : ""));
+    SCOPED_TRACE(std::string(geval.Punt) + (geval.Daar ? ", next run there" : "") +
+                 (geval.ZonderTmpfile ? ", without unnamed files" : ""));
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment omgeving = QProcessEnvironment::systemEnvironment();
     omgeving.insert(QStringLiteral("XDG_DATA_HOME"), elders.path());
+    if (geval.ZonderTmpfile) omgeving.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CALVANE_ZONDER_TMPFILE));
     peer.setProcessEnvironment(omgeving);
     peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
                                                     QString::fromLatin1(geval.Punt), QStringLiteral("zsdms"),
