@@ -651,7 +651,8 @@ TEST_F(DocumentenLijstTest, OpenZaakFillsTheAddressOrSaysWhatIsMissing) {
 // dossier and in the person's own dossier, with the case coupling off, on
 // without a case and on with one. The hint label of "Open zaak" lies over
 // that button only where it is shown and disabled, never over "Toevoegen"
-// while the button is hidden and never laid out.
+// while the button is hidden and never laid out; what lies at the centre of
+// "Open zaak" shows its hint, enabled or not.
 TEST_F(DocumentenLijstTest, EveryEnabledButtonTakesAMouseClickAtItsCentre) {
   SetSetting("zsdms_externe_leverancier", "Decos");
   Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'pt12', 1)"));
@@ -679,11 +680,12 @@ TEST_F(DocumentenLijstTest, EveryEnabledButtonTakesAMouseClickAtItsCentre) {
     int Lijst;
     const char* Dms;
     QString Zaak;
-  } gevallen[] = {{"dossier, no case coupling", 1, "nee", {}},
-                  {"dossier, Open zaak without a case", 1, "ja", {}},
-                  {"dossier, Open zaak", 1, "ja", "Z-7"},
-                  {"person, no case coupling", 2, "nee", {}},
-                  {"person, Open zaak", 2, "ja", "Z-7"}};
+    QString Hint;
+  } gevallen[] = {{"dossier, no case coupling", 1, "nee", {}, {}},
+                  {"dossier, Open zaak without a case", 1, "ja", {}, "Geen lopende zaak gevonden"},
+                  {"dossier, Open zaak", 1, "ja", "Z-7", "Open zaak Z-7 in DMS"},
+                  {"person, no case coupling", 2, "nee", {}, {}},
+                  {"person, Open zaak", 2, "ja", "Z-7", "Open zaak Z-7 in DMS"}};
   for (const auto& geval : gevallen) {
     SCOPED_TRACE(geval.Naam);
     SetSetting("zsdms_externe_service_aan", geval.Dms);
@@ -701,6 +703,8 @@ TEST_F(DocumentenLijstTest, EveryEnabledButtonTakesAMouseClickAtItsCentre) {
     for (QPushButton* knop : FFrame->pnlDocumenten->findChildren<QPushButton*>()) {
       const QPoint midden = knop->mapTo(&venster, knop->rect().center());
       QWidget* daar = venster.childAt(midden);
+      if (knop == FFrame->cmdOpenZaak && knop->isVisible())
+        EXPECT_EQ(daar ? daar->toolTip() : QString(), geval.Hint);
       if (!knop->isVisible() || !knop->isEnabled()) {
         // A disabled "Open zaak" has its hint over it.
         if (knop == FFrame->cmdOpenZaak && knop->isVisible()) EXPECT_EQ(daar, FFrame->lblHintForCmdOpenZaak);
