@@ -536,7 +536,12 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment omgeving = QProcessEnvironment::systemEnvironment();
     omgeving.insert(QStringLiteral("XDG_DATA_HOME"), elders.path());
-    if (geval.ZonderTmpfile) omgeving.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CALVANE_ZONDER_TMPFILE));
+    if (geval.ZonderTmpfile) {
+      omgeving.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CALVANE_ZONDER_TMPFILE));
+      // Under AddressSanitizer its runtime would have to come first.
+      omgeving.insert(QStringLiteral("ASAN_OPTIONS"),
+                      omgeving.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    }
     peer.setProcessEnvironment(omgeving);
     peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
                                                     QString::fromLatin1(geval.Punt), QStringLiteral("zsdms"),
