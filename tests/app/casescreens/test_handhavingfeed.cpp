@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "CaseScreensFixture.h"
+#include "Relay.h"
+#include "uFbBaseDatabase.h"
 #include "dmHandhaving.h"
 #include "TestSupport.h"
 #include "uCommitUitkomst.h"
@@ -226,6 +228,70 @@ INSTANTIATE_TEST_SUITE_P(Handhaving, HandhavingVerlorenTest, ::testing::Values(1
                          [](const ::testing::TestParamInfo<int>& Info) {
                            return std::string(Info.param == 1 ? "AtTheReportsCommit" : "AtTheRelease");
                          });
+
+// The feed through the test server, reached through a relay whose
+// connections can be cut.
+class HandhavingServerTest : public HandhavingFeedTest {
+ protected:
+  bool ThroughServer() const override { return true; }
+  void SetUp() override {
+    if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER not set";
+    HandhavingFeedTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) HandhavingFeedTest::TearDown();
+  }
+};
+
+testsupport::TRelay* gVerbinding = nullptr;
+QStringList gGezegd;
+
+// The connection lost while the feed stores a report: the program says so
+// once, in Dutch, naming the server (where the program ends), and none of
+// the client library's English; the report stays in the drop folder,
+// nothing of it committed.
+TEST_F(HandhavingServerTest, AFeedWhoseConnectionIsLostSaysSoOnceInDutch) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  const int subject = AddSubject(QStringLiteral("Cafe"));
+  AddProces(subject, 1);
+  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+  Rapport(QStringLiteral("r1.pdf"));
+  ZavDatabase->CommitRetaining();
+  testsupport::TRelay relay;
+  ASSERT_NE(relay.Port(), 0);
+  const QString eerste = ZavDatabase->DatabaseString();
+  const QString via = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(via + QLatin1Char(':') + FDb->FilePath());
+  ZavDatabase->Connect();
+  gGezegd.clear();
+  gVerbinding = &relay;
+  SetConnectionGivenUpNotice([](const QString& Text, bool) { gGezegd << Text; });
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0) gVerbinding->Cut();
+  };
+  try {
+    FFeed.DoHandhavingUpdate(1);
+  } catch (const EConnectionGivenUp&) {
+    // Said already, through the notice.
+  }
+  TestPointHook = nullptr;
+  SetConnectionGivenUpNotice(nullptr);
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(eerste);
+  ZavDatabase->Connect();
+  // Said once; what was not stored depends on the unit the store ran in.
+  EXPECT_EQ(gGezegd.size(), 1);
+  const QString verbroken = QStringLiteral("De verbinding met de databaseserver %1 is verbroken. Het programma stopt; "
+                                           "wat vastgelegd is, blijft bewaard.")
+                                .arg(via);
+  EXPECT_TRUE(!gGezegd.isEmpty() && gGezegd.first().startsWith(verbroken)) << gGezegd.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FNotes->Texts(), QStringList());
+  EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 0);
+  qunsetenv("XDG_DATA_HOME");
+}
 
 TEST_F(HandhavingFeedTest, TheMainWindowRunsTheRegisteredFeed) {
   TmodHandhaving* vorige = modHandhaving;

@@ -37,6 +37,8 @@
 #include "uCommitUitkomst.h"
 #include "uCouplingServices.h"
 #include "uOpslagNotitie.h"
+#include "Relay.h"
+#include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uOpener.h"
 #include "uTekstProduktie.h"
@@ -499,9 +501,11 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageThatFailsHalfWayLeavesNothingAndIsStore
 // any file), with its claim noted before that note's row is committed or
 // before the name exists, once the name exists, or after the store with its
 // file on the disk, before the commit.
-// The database is as before, and the next run on this workstation stores
-// the document once, in one file: what the stopped store left beside the
-// documents is recognised and removed.
+// Where the folder takes no unnamed file (a network share), the claim names
+// an empty file before its note. The database is as before, and the next
+// run on this workstation, or on the stopped one, stores the document once,
+// in one file: what the stopped store left beside the documents is
+// recognised and removed.
 TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneFileByTheNextRun) {
   TRegistered registered;
   QTemporaryDir data;
@@ -512,18 +516,32 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     const char* Punt;
     bool Bestand;
     bool Notitie;
-  } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false},
-                  {"OpslagNotitie.VoorClaim", false, true},
-                  {"ClaimMetNotitie.VoorNaam", false, true},
-                  {"TExternDocument.AddToDb.NaNaam", true, true},
-                  {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true}};
+    // The next run on the stopped workstation, not on this one.
+    bool Daar;
+    // The stopped one's document folder takes no unnamed file (a network
+    // share): its claim names an empty file at once.
+    bool ZonderTmpfile;
+  } gevallen[] = {{"TExternDocument.AddToDb.NaVolgnummer", false, false, false, false},
+                  {"OpslagNotitie.VoorClaim", false, true, false, false},
+                  {"OpslagNotitie.VoorClaim", false, true, true, false},
+                  {"OpslagNotitie.VoorClaim", true, true, false, true},
+                  {"ClaimMetNotitie.VoorNaam", false, true, false, false},
+                  {"TExternDocument.AddToDb.NaNaam", true, true, false, false},
+                  {"ProcessTabelZsDmsZaakHasDoc.VoorCommit", true, true, false, false}};
   const QString kopie = QStringLiteral("%1/brief.pdf").arg(brief.Subject);
   for (const auto& geval : gevallen) {
-    SCOPED_TRACE(geval.Punt);
+    SCOPED_TRACE(std::string(geval.Punt) + (geval.Daar ? ", next run there" : "") +
+                 (geval.ZonderTmpfile ? ", without unnamed files" : ""));
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment omgeving = QProcessEnvironment::systemEnvironment();
     omgeving.insert(QStringLiteral("XDG_DATA_HOME"), elders.path());
+    if (geval.ZonderTmpfile) {
+      omgeving.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CALVANE_ZONDER_TMPFILE));
+      // Under AddressSanitizer its runtime would have to come first.
+      omgeving.insert(QStringLiteral("ASAN_OPTIONS"),
+                      omgeving.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    }
     peer.setProcessEnvironment(omgeving);
     peer.start(QStringLiteral(CALVANE_WRITE_PEER), {testsupport::FirebirdDataFolder(), FDb->FilePath(),
                                                     QString::fromLatin1(geval.Punt), QStringLiteral("zsdms"),
@@ -536,7 +554,9 @@ TEST_F(ZsDmsKoppelingTest, AStoredMessageKilledBeforeItsCommitIsStoredOnceInOneF
     EXPECT_EQ(Bestanden(), geval.Bestand ? QStringList(kopie) : QStringList());
     EXPECT_EQ(OpslagNotities().size(), geval.Notitie ? 1 : 0);
 
+    qputenv("XDG_DATA_HOME", QFile::encodeName(geval.Daar ? elders.path() : data.path()));
     ExpectEenmaalVerwerkt(brief);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     EXPECT_EQ(OpslagNotities(), QStringList());
     // The same message again, for the next stop.
     Exec(QStringLiteral("delete from document"));
@@ -1682,6 +1702,53 @@ TEST_F(DocumentToevoegenServerTest, ACopyAtAnotherPathOnTheSameServerDecidesNoth
   RuimOnafgemaakteToevoegingenOp();
   EXPECT_FALSE(QFileInfo::exists(kopie));
   EXPECT_EQ(OpslagNotities(), QStringList());
+  qunsetenv("XDG_DATA_HOME");
+}
+
+// The connection to the server lost while the fill stores a message: the
+// program says so once, in Dutch, naming the server (where the program
+// ends), and none of the client library's English reaches the user; the
+// message stays queued, nothing of it committed.
+TEST_F(DocumentToevoegenServerTest, AFillWhoseConnectionIsLostSaysSoOnceInDutch) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  TRegistered registered;
+  const TBrief brief = BriefKlaar();
+  ZavDatabase->CommitRetaining();
+  testsupport::TRelay relay;
+  ASSERT_NE(relay.Port(), 0);
+  const QString eerste = ZavDatabase->DatabaseString();
+  const QString via = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(via + QLatin1Char(':') + FDb->FilePath());
+  ZavDatabase->Connect();
+  static QStringList gezegd;
+  static testsupport::TRelay* verbinding = nullptr;
+  gezegd.clear();
+  verbinding = &relay;
+  SetConnectionGivenUpNotice([](const QString& Text, bool) { gezegd << Text; });
+  TestPointHook = [](const char* Point) {
+    if (qstrcmp(Point, "TExternDocument.AddToDb.NaNaam") == 0) verbinding->Cut();
+  };
+  try {
+    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
+  } catch (const EConnectionGivenUp&) {
+    // Said already, through the notice.
+  }
+  TestPointHook = nullptr;
+  SetConnectionGivenUpNotice(nullptr);
+  ZavDatabase->DisConnect();
+  ZavDatabase->SetDatabaseString(eerste);
+  ZavDatabase->Connect();
+  // Said once; what was not stored depends on the unit the store ran in.
+  EXPECT_EQ(gezegd.size(), 1);
+  const QString verbroken = QStringLiteral("De verbinding met de databaseserver %1 is verbroken. Het programma stopt; "
+                                           "wat vastgelegd is, blijft bewaard.")
+                                .arg(via);
+  EXPECT_TRUE(!gezegd.isEmpty() && gezegd.first().startsWith(verbroken)) << gezegd.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FNotes->Texts(), QStringList());
+  EXPECT_EQ(CommittedInt(brief.Teller), 0);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from zsdmszaakhasdoc")), 1);
   qunsetenv("XDG_DATA_HOME");
 }
 

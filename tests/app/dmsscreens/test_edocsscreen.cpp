@@ -279,6 +279,31 @@ TEST_F(EDocsScreenTest, AMoveAskedInsideAUnitDeletesTheLocalCopyOnlyWithItsCommi
   }
 }
 
+// A document's local copy edited while the unit the move was asked in is
+// still open is the user's only copy of that edit: the row records the
+// store's id at the commit, and the file stays.
+TEST_F(EDocsScreenTest, ADocumentEditedBeforeTheMovesCommitKeepsItsFile) {
+  UseEDocs();
+  const int zaak = AddZaak(FSubject, QStringLiteral("ZAV.2024.007"));
+  FEDocs->AddZaak(QStringLiteral("ZAV.2024.007"));
+  const QString file = SubjectFile(FSubject, QStringLiteral("brief.docx"));
+  const int id = AddDocument(zaak, QStringLiteral("brief.docx"));
+  ZavDatabase->CommitRetaining();
+  TSavepointGuard scherm(*ZavDatabase);
+  Move();
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QLatin1Char('\n')).toStdString();
+  {
+    QFile bestand(file);
+    ASSERT_TRUE(bestand.open(QIODevice::Append));
+    bestand.write(" bewerkt");
+  }
+  scherm.Commit();
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where documentid = %1 and externid is not null")
+                             .arg(id)),
+            1);
+  EXPECT_TRUE(QFile::exists(file));
+}
+
 // A unit another screen opened after the move was asked is waited for: the
 // move's commits carry nothing of it, and its cancel undoes nothing of the
 // move.

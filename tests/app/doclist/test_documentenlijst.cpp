@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
@@ -643,52 +646,81 @@ TEST_F(DocumentenLijstTest, OpenZaakFillsTheAddressOrSaysWhatIsMissing) {
 }
 
 // Every button the list shows enabled takes a mouse click at its centre, as
-// a user gives it: the hint label of "Open zaak" lies over that button only
-// where it is shown and disabled, never over "Toevoegen" while the button
-// is hidden and never laid out.
+// a user gives it: the click goes to the shown window at that point, and
+// whatever lies there gets it. The list lies on a tab page, as in the
+// dossier and in the person's own dossier, with the case coupling off, on
+// without a case and on with one. The hint label of "Open zaak" lies over
+// that button only where it is shown and disabled, never over "Toevoegen"
+// while the button is hidden and never laid out; what lies at the centre of
+// "Open zaak" shows its hint, enabled or not.
 TEST_F(DocumentenLijstTest, EveryEnabledButtonTakesAMouseClickAtItsCentre) {
   SetSetting("zsdms_externe_leverancier", "Decos");
+  Exec(QStringLiteral("insert into gebruikerrechten (gebruikernr, onderdeelnr, status) values (1, 'pt12', 1)"));
   File("brief.rtf");
   Doc("brief.rtf");
-  FFrame->show();
+  QTabWidget venster;
+  auto* pagina = new QWidget;
+  auto* indeling = new QVBoxLayout(pagina);
+  venster.addTab(new QWidget, QStringLiteral("Algemeen"));
+  venster.addTab(pagina, QStringLiteral("Documenten"));
+  FFrame->setParent(pagina);
+  indeling->addWidget(FFrame.get());
+  // The frame is the fixture's: it leaves the window before the window goes.
+  const auto los = qScopeGuard([&] { FFrame->setParent(nullptr); });
+  venster.resize(1000, 400);
+  venster.show();
+  venster.setCurrentWidget(pagina);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&venster));
   // Only whether the click arrives is asked here, not what the buttons do.
   for (QPushButton* knop : FFrame->pnlDocumenten->findChildren<QPushButton*>())
     QObject::disconnect(knop, &QPushButton::clicked, FFrame.get(), nullptr);
+  int zaken = 0;
   const struct {
     const char* Naam;
+    int Lijst;
     const char* Dms;
     QString Zaak;
-  } gevallen[] = {{"Open zaak hidden", "nee", {}}, {"Open zaak without a case", "ja", {}}, {"Open zaak", "ja", "Z-7"}};
+    QString Hint;
+  } gevallen[] = {{"dossier, no case coupling", 1, "nee", {}, {}},
+                  {"dossier, Open zaak without a case", 1, "ja", {}, "Geen lopende zaak gevonden"},
+                  {"dossier, Open zaak", 1, "ja", "Z-7", "Open zaak Z-7 in DMS"},
+                  {"person, no case coupling", 2, "nee", {}, {}},
+                  {"person, Open zaak", 2, "ja", "Z-7", "Open zaak Z-7 in DMS"}};
   for (const auto& geval : gevallen) {
     SCOPED_TRACE(geval.Naam);
     SetSetting("zsdms_externe_service_aan", geval.Dms);
+    Exec(QStringLiteral("delete from zaak"));
     if (!geval.Zaak.isEmpty())
       Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, produkttypenr, externezaaksleutel) values (%1, %2, 1, %3)")
                .arg(ZavDatabase->GetAnyID("GEN_ZAAKID"))
                .arg(FSubject)
                .arg(Lit(geval.Zaak)));
-    Show();
+    FFrame->Initialize();
+    Show(geval.Lijst);
     Select({"brief.rtf"});
     QApplication::processEvents();
     int geklikt = 0;
     for (QPushButton* knop : FFrame->pnlDocumenten->findChildren<QPushButton*>()) {
-      const QPoint midden = knop->mapTo(FFrame.get(), knop->rect().center());
-      QWidget* daar = FFrame->childAt(midden);
-      ASSERT_NE(daar, nullptr) << knop->text().toStdString();
+      const QPoint midden = knop->mapTo(&venster, knop->rect().center());
+      QWidget* daar = venster.childAt(midden);
+      if (knop == FFrame->cmdOpenZaak && knop->isVisible())
+        EXPECT_EQ(daar ? daar->toolTip() : QString(), geval.Hint);
       if (!knop->isVisible() || !knop->isEnabled()) {
         // A disabled "Open zaak" has its hint over it.
         if (knop == FFrame->cmdOpenZaak && knop->isVisible()) EXPECT_EQ(daar, FFrame->lblHintForCmdOpenZaak);
         continue;
       }
       QSignalSpy klik(knop, &QPushButton::clicked);
-      QTest::mouseClick(daar, Qt::LeftButton, {}, daar->mapFrom(FFrame.get(), midden));
+      QTest::mouseClick(venster.windowHandle(), Qt::LeftButton, {}, midden);
       EXPECT_EQ(klik.count(), 1) << knop->text().toStdString() << " caught by "
-                                 << daar->objectName().toStdString();
+                                 << (daar ? daar->objectName().toStdString() : std::string("nothing"));
       ++geklikt;
     }
     EXPECT_GE(geklikt, 3);
     EXPECT_EQ(FFrame->cmdOpenZaak->isVisible() && FFrame->cmdOpenZaak->isEnabled(), !geval.Zaak.isEmpty());
+    zaken += FFrame->cmdOpenZaak->isVisible() ? 1 : 0;
   }
+  EXPECT_EQ(zaken, 3);
 }
 
 TEST_F(DocumentenLijstTest, StuurMailRegistersASentMailOnceAndACancelledOneNever) {

@@ -422,6 +422,32 @@ TEST_F(DocumentenLijstDmsTest, AnUploadWhoseRowIsHeldElsewhereKeepsTheLocalFileA
   EXPECT_EQ(StatusOf(QStringLiteral("brief.docx")), QStringLiteral("Lokaal"));
 }
 
+// An upload's local copy goes with the commit of the row that records the
+// system's id, while it is still what was sent: edited before that commit,
+// it is the user's only copy of the edit and stays.
+TEST_F(DocumentenLijstDmsTest, AnUploadsLocalCopyGoesWithItsCommitUnlessEditedMeanwhile) {
+  Koppel("edocs_koppeling");
+  Zaak(QStringLiteral("ZAV.2024.001"));
+  for (const bool bewerkt : {false, true}) {
+    SCOPED_TRACE(bewerkt ? "edited before the commit" : "as sent");
+    const QString naam = bewerkt ? QStringLiteral("bewerkt.docx") : QStringLiteral("brief.docx");
+    const QString file = File(naam, "brief");
+    const int id = Doc(naam);
+    ZavDatabase->CommitRetaining();
+    Show();
+    FFrame->VergrendelDocument(*FFrame->Document(Line(naam)));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    if (bewerkt) {
+      QFile bestand(file);
+      ASSERT_TRUE(bestand.open(QIODevice::Append));
+      bestand.write(" en een zin erbij");
+    }
+    ZavDatabase->CommitRetaining();
+    EXPECT_FALSE(Field(QStringLiteral("externid"), id).isEmpty());
+    EXPECT_EQ(QFileInfo::exists(file), bewerkt);
+  }
+}
+
 TEST_F(DocumentenLijstDmsTest, TheDmsRefusesAStoredDocumentOrACaseWithoutKeyAndLetsTheTypeBeChosen) {
   Koppel("zsdms_externe_service_aan");
   SetSetting(QStringLiteral("zsdms_externe_leverancier"), QStringLiteral("Halvern"));

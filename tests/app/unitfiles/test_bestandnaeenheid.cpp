@@ -106,15 +106,20 @@ const QMap<QString, TElders>& Elders() {
       {"app/shell/uFailedDocs.cpp", {1, "a rescue file of a failed letter, at the user's question"}},
       {"app/shell/uInformatie.cpp", {1, "a converted copy of an information form beside its source"}},
       {"app/shell/uMain.cpp", {3, "the per-user folder of fetched documents, a message handled, the help file's copy"}},
-      {"app/couplings/uCorsaKoppeling.cpp", {5, "a download into its temporary name"}},
+      {"app/couplings/uCorsaKoppeling.cpp",
+       {5, "a download into its temporary name, put in place of the copy it fetches, and a name claimed for it that "
+           "it did not fill"}},
       {"app/couplings/uExternDocument.cpp",
        {5, "the claim its own failure undid, the temporary content once copied, a claim left undecided, the hold "
            "on a claim's note until its unit ends"}},
       {"app/couplings/uOstvFoRequest.cpp", {1, "the stored request message once the document system has it"}},
       {"app/couplings/uZsDmsRequest.cpp", {1, "the stored request message once the document system has it"}},
-      {"app/couplings/uVerseon.cpp", {4, "a download into its temporary name, a fetched temporary copy"}},
+      {"app/couplings/uVerseon.cpp",
+       {4, "a download into its temporary name, put in place of the copy it fetches, and a fetched temporary copy"}},
       {"app/couplings/uZsDmsZaakDocumenten.cpp", {1, "a copy that could not be written whole"}},
-      {"app/couplings/ueDocsClient.cpp", {3, "a download into its temporary name"}},
+      {"app/couplings/ueDocsClient.cpp",
+       {3, "a version fetched into a name claimed for it once compared, and the file at a download's own name, "
+           "which the download replaces"}},
       {"app/documents/uPDFCreator.cpp",
        {11, "the converter's output once copied, a copy no row came for, a note kept when the commit's answer "
             "was lost, the temporary files"}},

@@ -295,3 +295,26 @@ TEST_F(EigenWerkTest, AFailingRoadInsideAnotherScreensUnitKeepsThatScreensChange
 }
 
 }  // namespace
+
+// The start brings a database of the previous release up to date for the
+// stores' notes: their tables, and every user's rights on them, so that no
+// store needs to make a table.
+TEST_F(EigenWerkTest, TheStartGivesADatabaseOfThePreviousReleaseTheNotesTables) {
+  ZavDatabase->CommitRetaining();
+  ZavDatabase->DisConnect();
+  FDb->Db().ExecuteSQLStatement(QStringLiteral("drop table databasekenmerk"));
+  FDb->Db().ExecuteSQLStatement(QStringLiteral("drop table opslagclaim"));
+  FDb->Db().CommitRetaining();
+  ZavDatabase->Connect();
+  {
+    TfrmInstellingen instellingen;
+    instellingen.Initialize();
+  }
+  const QString tabellen = QStringLiteral("('OPSLAGCLAIM', 'DATABASEKENMERK')");
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ") + tabellen), 2);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from rdb$user_privileges where rdb$user = 'PUBLIC' and "
+                                        "rdb$field_name is null and rdb$privilege in ('S', 'I', 'U', 'D') and "
+                                        "rdb$relation_name in ") +
+                         tabellen),
+            8);
+}
