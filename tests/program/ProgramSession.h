@@ -38,6 +38,8 @@ class TSession {
   TDisplay Display;
   programrun::TProgramRun Run;
   unsigned long Main = 0;
+  // A window the user opened over the main window.
+  unsigned long Dialog = 0;
 
   // The log from the mark on; a log shorter than the mark was begun anew
   // (the log is rotated by its size) and is read whole.

@@ -57,6 +57,9 @@ bool FirstTrayButton(const TDisplay::TPicture& Picture, int& X, int& Y) {
 // the press itself once it no longer answers.
 struct TStep {
   const char* Name;
+  // The press is the login's: the server stops as the user has typed his
+  // name.
+  bool AtLogin;
   std::function<void(TSession&)> Before;
   std::function<void(TSession&)> Press;
   // What the press's handler writes to the log first: the press came.
@@ -67,26 +70,23 @@ struct TStep {
   bool Box;
 };
 
-// The settings window, opened before the server stops.
-unsigned long gInstellingen = 0;
-
 const TStep kSteps[] = {
-    {"TrayClick", nullptr,
+    {"TrayClick", false, nullptr,
      [](TSession& S) {
        int x = 0, y = 0;
        ASSERT_TRUE(FirstTrayButton(S.Display.Picture(S.Main), x, y)) << "no tray column in the main window";
        S.Display.Click(S.Main, x, y);
      },
      "TmodData.ActivateBedrijfStatusList(1)", true},
-    {"SaveOfTheSettings",
+    {"SaveOfTheSettings", false,
      [](TSession& S) {
        S.Display.Focus(S.Main);
        S.Display.Key(QStringLiteral("ctrl+alt+i"));
-       gInstellingen = S.Display.WaitForWindow(QStringLiteral("^Instellingen"));
-       ASSERT_NE(gInstellingen, 0u);
+       S.Dialog = S.Display.WaitForWindow(QStringLiteral("^Instellingen"));
+       ASSERT_NE(S.Dialog, 0u);
        // "Opslaan" (Alt+O) saves while the server answers, and says so.
        const qsizetype mark = S.Mark();
-       S.Display.Focus(gInstellingen);
+       S.Display.Focus(S.Dialog);
        S.Display.Key(QStringLiteral("alt+o"));
        ASSERT_TRUE(S.WaitForLog(QStringLiteral("CommitRetaining"), mark));
        const unsigned long saved = S.WaitForBox();
@@ -94,14 +94,13 @@ const TStep kSteps[] = {
        S.AnswerBox(saved);
      },
      [](TSession& S) {
-       S.Display.Focus(gInstellingen);
+       S.Display.Focus(S.Dialog);
        S.Display.Key(QStringLiteral("alt+o"));
      },
      "from gebruiker", true},
-    {"CloseOfTheMainWindow", nullptr, [](TSession& S) { ASSERT_TRUE(S.Display.CloseAsWindowManager(S.Main)); },
+    {"CloseOfTheMainWindow", false, nullptr, [](TSession& S) { ASSERT_TRUE(S.Display.CloseAsWindowManager(S.Main)); },
      "UPDATE GEBRUIKER SET INSTELLING", false},
-    // The server stops as the user has typed his name.
-    {"LoginsOK", nullptr, [](TSession& S) { S.Display.Key(QStringLiteral("Return")); }, "Ok clicked", true},
+    {"LoginsOK", true, nullptr, [](TSession& S) { S.Display.Key(QStringLiteral("Return")); }, "Ok clicked", true},
 };
 
 class ProgramThroughAServerThatStopsAnswering : public ::testing::TestWithParam<int> {
@@ -141,8 +140,7 @@ class ProgramThroughAServerThatStopsAnswering : public ::testing::TestWithParam<
 TEST_P(ProgramThroughAServerThatStopsAnswering, PressEndsWithinTheBoundNamingTheServer) {
   const TStep& step = kSteps[GetParam()];
   TSession session(*FMachine, QStringLiteral("beheer"), kBounds);
-  const bool atLogin = step.Before == nullptr && QLatin1String(step.Handler) == QLatin1String("Ok clicked");
-  if (atLogin) {
+  if (step.AtLogin) {
     unsigned long login = 0;
     ASSERT_NO_FATAL_FAILURE(session.StartToLogin(&login));
     session.TypeName(login, QStringLiteral("beheer"));
