@@ -2,13 +2,15 @@
 // (SIGTERM) while the edit dialog of a subject (a company, a person) is
 // open over the search window: it lets go of the subject's lock as it ends,
 // and the same user opens the subject for editing at his next start
-// without being told it is in use.
+// without being told it is in use; embedded and through the server.
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <csignal>
 #include <memory>
+#include <tuple>
 
+#include "DbPeer.h"
 #include "ProgramSession.h"
 
 namespace {
@@ -27,37 +29,62 @@ const TRoad kRoads[] = {
     {"Person", 110, "Jansen", "subject: Persoon$"},
 };
 
-class ProgramEndedWithAnEditDialogOpen : public ::testing::TestWithParam<int> {
+// Each road embedded and through the server.
+using TParam = std::tuple<int, bool>;
+
+class ProgramEndedWithAnEditDialogOpen : public ::testing::TestWithParam<TParam> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_WINDOWS();
-    // The locks are read while the program runs: through the server.
-    if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+    const bool throughServer = std::get<1>(GetParam());
+    if (throughServer && !testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
     FMachine = std::make_unique<programrun::TFreshMachine>();
-    FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
+    if (throughServer) {
+      FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
+      QFile ini(FMachine->Folder.filePath(QStringLiteral("ktrw.ini")));
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\npassword=%2\n")
+                    .arg(FDb->DatabaseString(), testsupport::FbTestServer().Password)
+                    .toUtf8());
+    } else {
+      // The first start makes the database (with the sample); another
+      // process on it reads the locks while the program runs.
+      ASSERT_NO_FATAL_FAILURE(programrun::StartAndEnd(*FMachine, QStringLiteral("eerste")));
+      FPeer = std::make_unique<TPeer>();
+      ASSERT_EQ(FPeer->Send(QStringLiteral("connect %1|%1/calvane.fdb").arg(FMachine->Folder.filePath(QStringLiteral("data"))))
+                    .toStdString(),
+                "ok");
+    }
     // Beside the sample's companies a person with a process of his own.
     for (const char* sql :
          {"insert into subject (subjectid, gebiednr, naam, subjecttypenr, subjectsoort, deleted, org_naam, "
           "org_subjectsoort) values (110, 1, 'Jansen', 3, 'Persoon', 0, 'Jansen', 'Persoon')",
           "insert into subpersoon (subpersoonid, subjectnr, achternaam) values (110, 110, 'Jansen')",
           "insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (210, 110, 22, 1, -1)"})
-      FDb->Db().ExecuteSQLStatement(QString::fromLatin1(sql));
+      ASSERT_NO_FATAL_FAILURE(Exec(QString::fromLatin1(sql)));
+  }
+  void Exec(const QString& Sql) {
+    if (FPeer) {
+      ASSERT_EQ(FPeer->Send(QStringLiteral("exec ") + Sql).toStdString(), "ok");
+      ASSERT_EQ(FPeer->Send(QStringLiteral("commit")).toStdString(), "ok");
+      return;
+    }
+    FDb->Db().ExecuteSQLStatement(Sql);
     FDb->Db().CommitRetaining();
-    QFile ini(FMachine->Folder.filePath(QStringLiteral("ktrw.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\npassword=%2\n")
-                  .arg(FDb->DatabaseString(), testsupport::FbTestServer().Password)
-                  .toUtf8());
+  }
+  int Int(const QString& Sql) {
+    if (FPeer) {
+      EXPECT_EQ(FPeer->Send(QStringLiteral("refresh")).toStdString(), "ok");
+      const QString answer = FPeer->Send(QStringLiteral("int ") + Sql);
+      return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toInt() : -1;
+    }
+    FDb->Db().Refresh();
+    return FDb->Db().GetInteger(Sql, -1);
   }
   int Locked(int Subject) {
-    FDb->Db().Refresh();
-    return FDb->Db().GetInteger(
-        QStringLiteral("select count(*) from proces where subjectnr = %1 and locked_by <> -1").arg(Subject), -1);
+    return Int(QStringLiteral("select count(*) from proces where subjectnr = %1 and locked_by <> -1").arg(Subject));
   }
-  int LockedAll() {
-    FDb->Db().Refresh();
-    return FDb->Db().GetInteger(QStringLiteral("select count(*) from proces where locked_by <> -1"), -1);
-  }
+  int LockedAll() { return Int(QStringLiteral("select count(*) from proces where locked_by <> -1")); }
   // In the search window (F3) the user looks for the name, goes to the
   // list of what was found (Shift+Tab from the name field), selects its
   // first row and edits it (Alt+E).
@@ -96,10 +123,11 @@ class ProgramEndedWithAnEditDialogOpen : public ::testing::TestWithParam<int> {
 
   std::unique_ptr<programrun::TFreshMachine> FMachine;
   std::unique_ptr<testsupport::TDbFixture> FDb;
+  std::unique_ptr<TPeer> FPeer;
 };
 
 TEST_P(ProgramEndedWithAnEditDialogOpen, LetsGoOfTheLockAndTheUserEditsTheSubjectAgain) {
-  const TRoad& road = kRoads[GetParam()];
+  const TRoad& road = kRoads[std::get<0>(GetParam())];
   const QString bounds = QStringLiteral("1,5");
   qint64 ended = 0;
   {
@@ -126,9 +154,16 @@ TEST_P(ProgramEndedWithAnEditDialogOpen, LetsGoOfTheLockAndTheUserEditsTheSubjec
   Terminate(again);
   EXPECT_EQ(LockedAll(), 0);
   std::printf("%s: ended %lld ms after SIGTERM\n", road.Name, static_cast<long long>(ended));
+  if (FPeer) {
+    EXPECT_EQ(FPeer->Finish().toStdString(), "ended with code 0");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, ProgramEndedWithAnEditDialogOpen, ::testing::Range(0, int(std::size(kRoads))),
-                         [](const ::testing::TestParamInfo<int>& Info) { return std::string(kRoads[Info.param].Name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, ProgramEndedWithAnEditDialogOpen,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRoads))), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<TParam>& Info) {
+                           return std::string(kRoads[std::get<0>(Info.param)].Name) +
+                                  (std::get<1>(Info.param) ? "ThroughServer" : "Embedded");
+                         });
 
 }  // namespace
