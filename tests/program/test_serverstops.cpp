@@ -21,7 +21,8 @@ using namespace programwindow;
 constexpr int kLongest = 3;
 const QString kBounds = QStringLiteral("1,%1").arg(kLongest);
 
-// The colour of the header above the tray buttons ("Proces").
+// The colour the main window paints the header above the tray buttons
+// ("Proces") and the list's title with.
 constexpr unsigned kTrayHeader = 0x3a5f8f;
 
 // Where to click the first tray button in the main window: just below the
