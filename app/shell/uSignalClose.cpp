@@ -176,6 +176,11 @@ void EndProgramOnConnectionGivenUp(const QString& Text, bool /*Stuck*/) {
   static bool showing = false;
   if (!showing && (!frmMain || !frmMain->Finalizing())) {
     showing = true;
+    // While the box waits for the user, timers and queued work of the
+    // window still run and meet the connection given up: each refusal
+    // would say the same again in a box over this one, and this one's end
+    // would wait for all of them.
+    WatchMessage(Text);
     ShowError(Text);
   }
   EndProgramNow(1, Text);
