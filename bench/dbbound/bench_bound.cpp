@@ -57,8 +57,9 @@ void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
 // The same calls with and without the bound, in turns of kTurn calls each
 // on one connection, the order changing every round: what the machine
 // does meanwhile weighs on both alike. Each round gives the ratio of its
-// two turns; their median is the counter "ratio" (goal 1.1).
-void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit) {
+// two turns; their median is the counter "ratio" (goal 1.1). The control
+// runs both turns bare: its ratio shows what the measure itself spreads.
+void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, bool Control = false) {
   if (DatabaseString.isEmpty()) {
     State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
     return;
@@ -66,7 +67,7 @@ void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Com
   constexpr int kTurn = 20;
   auto db = Connect(DatabaseString);
   const auto turn = [&](bool Bounded) {
-    TBoundCalls::SetUnbounded(!Bounded);
+    TBoundCalls::SetUnbounded(Control || !Bounded);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < kTurn; ++i) {
@@ -87,13 +88,17 @@ void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Com
   TBoundCalls::SetUnbounded(false);
   std::sort(ratios.begin(), ratios.end());
   State.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-  State.counters["goal_ratio"] = 1.1;
+  if (!Control) State.counters["goal_ratio"] = 1.1;
 }
 
 void BM_StatementInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, false); }
 void BM_CommitInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, true); }
 void BM_StatementInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, false); }
 void BM_CommitInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, true); }
+void BM_StatementInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, false, true); }
+void BM_CommitInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, true, true); }
+void BM_StatementInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, false, true); }
+void BM_CommitInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, true, true); }
 
 // The hand-off alone: a call that does nothing, run in the connection's
 // thread and waited for.
@@ -116,6 +121,10 @@ BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(200)->Unit(benchmark::kMillis
 BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementInTurnsServer)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitInTurnsServer)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
