@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "CaseScreensFixture.h"
-#include "Relay.h"
+#include "VerbindingVerloren.h"
 #include "uFbBaseDatabase.h"
 #include "dmHandhaving.h"
 #include "TestSupport.h"
@@ -44,6 +44,15 @@ class HandhavingFeedTest : public CaseScreensTest {
     QFile f(QDir(FDrop.path()).filePath(Naam));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("rapport");
+  }
+  // A café with a process, an inspection of 1 March 2024 and its report
+  // r1.pdf in the drop folder.
+  int CafeMetRapport() {
+    const int subject = AddSubject(QStringLiteral("Cafe"));
+    AddProces(subject, 1);
+    AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
+    Rapport(QStringLiteral("r1.pdf"));
+    return subject;
   }
   bool InDrop(const QString& Naam) const { return QFile::exists(QDir(FDrop.path()).filePath(Naam)); }
   static int Handhavingsproces(int Subject) {
@@ -99,10 +108,7 @@ TEST_F(HandhavingFeedTest, AnInspectionBecomesEnforcementOnceAndKeepsItsStatus) 
 }
 
 TEST_F(HandhavingFeedTest, ASubjectHeldElsewhereGetsOnlyItsEndTerm) {
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  AddProces(subject, 1);
-  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
-  Rapport(QStringLiteral("r1.pdf"));
+  const int subject = CafeMetRapport();
   Exec(QStringLiteral("update proces set locked_by = 2002, locked_time = current_timestamp"));
   FFeed.DoHandhavingUpdate(1);
   EXPECT_EQ(Text(QStringLiteral("select eindtermijn from proces where procesid = %1").arg(Handhavingsproces(subject))),
@@ -153,10 +159,7 @@ TEST_F(HandhavingFeedTest, AReportThatCouldNotBeCopiedStaysForTheNextRun) {
 // copy) for the next run, which stores it once; a run that fails after
 // that commit (no edge for the state) has the report's row committed.
 TEST_F(HandhavingFeedTest, AReportLeavesTheDropFolderOnlyWithItsRowCommitted) {
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  AddProces(subject, 1);
-  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
-  Rapport(QStringLiteral("r1.pdf"));
+  const int subject = CafeMetRapport();
   ZavDatabase->CommitRetaining();
   const QString kopieen = QDir(FDoel.path()).filePath(QString::number(subject));
   TestPointHook = [](const char* Point) {
@@ -190,10 +193,7 @@ class HandhavingVerlorenTest : public HandhavingFeedTest, public ::testing::With
 TEST_P(HandhavingVerlorenTest, AReportIsStoredOnceAndTheRunDoesNotAbort) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  AddProces(subject, 1);
-  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
-  Rapport(QStringLiteral("r1.pdf"));
+  const int subject = CafeMetRapport();
   ZavDatabase->CommitRetaining();
   // Counted from the report's registration on: its commit, then the
   // release's.
@@ -243,9 +243,6 @@ class HandhavingServerTest : public HandhavingFeedTest {
   }
 };
 
-testsupport::TRelay* gVerbinding = nullptr;
-QStringList gGezegd;
-
 // The connection lost while the feed stores a report: the program says so
 // once, in Dutch, naming the server (where the program ends), and none of
 // the client library's English; the report stays in the drop folder,
@@ -253,40 +250,18 @@ QStringList gGezegd;
 TEST_F(HandhavingServerTest, AFeedWhoseConnectionIsLostSaysSoOnceInDutch) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-  const int subject = AddSubject(QStringLiteral("Cafe"));
-  AddProces(subject, 1);
-  AddControle(subject, QStringLiteral("2024-03-01 10:00"), QStringLiteral("r1.pdf"));
-  Rapport(QStringLiteral("r1.pdf"));
+  CafeMetRapport();
   ZavDatabase->CommitRetaining();
-  testsupport::TRelay relay;
-  ASSERT_NE(relay.Port(), 0);
-  const QString eerste = ZavDatabase->DatabaseString();
-  const QString via = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
-  ZavDatabase->DisConnect();
-  ZavDatabase->SetDatabaseString(via + QLatin1Char(':') + FDb->FilePath());
-  ZavDatabase->Connect();
-  gGezegd.clear();
-  gVerbinding = &relay;
-  SetConnectionGivenUpNotice([](const QString& Text, bool) { gGezegd << Text; });
-  TestPointHook = [](const char* Point) {
-    if (qstrcmp(Point, "VoegDocumentToe.Registreer") == 0) gVerbinding->Cut();
-  };
-  try {
-    FFeed.DoHandhavingUpdate(1);
-  } catch (const EConnectionGivenUp&) {
-    // Said already, through the notice.
-  }
-  TestPointHook = nullptr;
-  SetConnectionGivenUpNotice(nullptr);
-  ZavDatabase->DisConnect();
-  ZavDatabase->SetDatabaseString(eerste);
-  ZavDatabase->Connect();
+  const testsupport::TVerbindingVerloren verloren = testsupport::MetVerbindingVerlorenBij(
+      FDb->FilePath(), "VoegDocumentToe.Registreer", [this] { FFeed.DoHandhavingUpdate(1); });
+  ASSERT_FALSE(verloren.Via.isEmpty());
+  const QStringList& gezegd = verloren.Gezegd;
   // Said once; what was not stored depends on the unit the store ran in.
-  EXPECT_EQ(gGezegd.size(), 1);
+  EXPECT_EQ(gezegd.size(), 1);
   const QString verbroken = QStringLiteral("De verbinding met de databaseserver %1 is verbroken. Het programma stopt; "
                                            "wat vastgelegd is, blijft bewaard.")
-                                .arg(via);
-  EXPECT_TRUE(!gGezegd.isEmpty() && gGezegd.first().startsWith(verbroken)) << gGezegd.join(QLatin1Char('|')).toStdString();
+                                .arg(verloren.Via);
+  EXPECT_TRUE(!gezegd.isEmpty() && gezegd.first().startsWith(verbroken)) << gezegd.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(FNotes->Texts(), QStringList());
   EXPECT_TRUE(InDrop(QStringLiteral("r1.pdf")));
   EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from document where beschrijving = 'Ruzod rapport'")), 0);

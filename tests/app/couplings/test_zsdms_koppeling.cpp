@@ -37,7 +37,7 @@
 #include "uCommitUitkomst.h"
 #include "uCouplingServices.h"
 #include "uOpslagNotitie.h"
-#include "Relay.h"
+#include "VerbindingVerloren.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uOpener.h"
@@ -1715,36 +1715,15 @@ TEST_F(DocumentToevoegenServerTest, AFillWhoseConnectionIsLostSaysSoOnceInDutch)
   TRegistered registered;
   const TBrief brief = BriefKlaar();
   ZavDatabase->CommitRetaining();
-  testsupport::TRelay relay;
-  ASSERT_NE(relay.Port(), 0);
-  const QString eerste = ZavDatabase->DatabaseString();
-  const QString via = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
-  ZavDatabase->DisConnect();
-  ZavDatabase->SetDatabaseString(via + QLatin1Char(':') + FDb->FilePath());
-  ZavDatabase->Connect();
-  static QStringList gezegd;
-  static testsupport::TRelay* verbinding = nullptr;
-  gezegd.clear();
-  verbinding = &relay;
-  SetConnectionGivenUpNotice([](const QString& Text, bool) { gezegd << Text; });
-  TestPointHook = [](const char* Point) {
-    if (qstrcmp(Point, "TExternDocument.AddToDb.NaNaam") == 0) verbinding->Cut();
-  };
-  try {
-    FData->ProcessTabelZsDmsZaakHasDoc(kGebied);
-  } catch (const EConnectionGivenUp&) {
-    // Said already, through the notice.
-  }
-  TestPointHook = nullptr;
-  SetConnectionGivenUpNotice(nullptr);
-  ZavDatabase->DisConnect();
-  ZavDatabase->SetDatabaseString(eerste);
-  ZavDatabase->Connect();
+  const testsupport::TVerbindingVerloren verloren = testsupport::MetVerbindingVerlorenBij(
+      FDb->FilePath(), "TExternDocument.AddToDb.NaNaam", [this] { FData->ProcessTabelZsDmsZaakHasDoc(kGebied); });
+  ASSERT_FALSE(verloren.Via.isEmpty());
+  const QStringList& gezegd = verloren.Gezegd;
   // Said once; what was not stored depends on the unit the store ran in.
   EXPECT_EQ(gezegd.size(), 1);
   const QString verbroken = QStringLiteral("De verbinding met de databaseserver %1 is verbroken. Het programma stopt; "
                                            "wat vastgelegd is, blijft bewaard.")
-                                .arg(via);
+                                .arg(verloren.Via);
   EXPECT_TRUE(!gezegd.isEmpty() && gezegd.first().startsWith(verbroken)) << gezegd.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(FNotes->Texts(), QStringList());
   EXPECT_EQ(CommittedInt(brief.Teller), 0);
