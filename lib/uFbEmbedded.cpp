@@ -1930,22 +1930,27 @@ struct TCallState {
 // long before it sleeps, and the connection's thread looks for the next
 // call a moment, so that a short call costs no sleep and wake-up (a
 // wake-up on another processor costs some hundreds of microseconds on a
-// virtual machine). The first few microseconds on the processor, then
-// giving it to others.
+// virtual machine). A spinning thread gives its processor to others only
+// now and then: a yield is a trip through the system (on a virtual machine
+// through the host too) during which the spin does not see the call end,
+// and yielding at every turn cost a call of the work a tenth more.
 constexpr std::chrono::microseconds kCallerSpin{1000};
 constexpr std::chrono::microseconds kWorkerSpin{100};
-constexpr std::chrono::microseconds kSpinOnProcessor{10};
+constexpr std::chrono::microseconds kYieldEvery{200};
 
 template <typename Ready>
 bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
   const auto start = std::chrono::steady_clock::now();
+  auto nextYield = start + kYieldEvery;
   while (!IsReady()) {
-    const auto spun = std::chrono::steady_clock::now() - start;
-    if (spun >= Spin) return false;
-    if (spun < kSpinOnProcessor)
-      __builtin_ia32_pause();
-    else
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start >= Spin) return false;
+    if (now >= nextYield) {
       std::this_thread::yield();
+      nextYield = now + kYieldEvery;
+    } else {
+      __builtin_ia32_pause();
+    }
   }
   return true;
 }
@@ -1960,7 +1965,9 @@ pid_t ThisThread() {
 // Runs the call in the thread that is to run it; true when its caller had
 // left it meanwhile.
 bool RunCall(TCallState& State, const std::function<void()>& Call) {
-  State.Tid = ThisThread();
+  // Written only when another thread runs it: the caller looks at this line
+  // while it waits.
+  if (State.Tid.load(std::memory_order_relaxed) != ThisThread()) State.Tid = ThisThread();
   std::exception_ptr error;
   try {
     Call();
@@ -2169,13 +2176,29 @@ bool ServerAnswers(const QString& DatabaseString, int Ms) {
   return false;
 }
 
+// The connection's thread and the hand-over of its calls. A call's caller
+// and this thread pass it and its end through a line each (Job, and the
+// state's Ended), without a lock or an allocation per call: on a virtual
+// machine every line that changes processor costs, and a lock, a shared
+// pointer's count and an allocation each moved some per call (a call of
+// the work cost a fifth more than without the bound).
 struct TBoundCalls::TWorker {
+  explicit TWorker(const QString& DatabaseString) {
+    if (!IsEmbeddedDatabaseString(DatabaseString))
+      Unstick = [DatabaseString] { ShutServerSockets(DatabaseString); };
+  }
+  // Its sleep, and its end.
   std::mutex Mutex;
   std::condition_variable Wake;
-  std::atomic<bool> HasJob{false};
-  std::shared_ptr<TCallState> Job;
-  std::function<void()> Call;
   bool Quit = false;
+  std::atomic<bool> Sleeping{false};
+  // The call handed over; the caller keeps the function until its end, or
+  // for good when it is left (the program ends without unwinding it).
+  alignas(64) std::atomic<const std::function<void()>*> Job{nullptr};
+  // One call at a time: the state is the next call's once the last ended.
+  alignas(64) std::shared_ptr<TCallState> State = std::make_shared<TCallState>();
+  // For a server: shuts the connection's sockets, which ends a call.
+  std::function<void()> Unstick;
   std::atomic<pid_t> Tid{0};
   std::thread Thread;
 };
@@ -2200,46 +2223,42 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     return;
   }
   if (!FWorker) {
-    FWorker = std::make_shared<TWorker>();
+    FWorker = std::make_shared<TWorker>(FDatabaseString);
     // The thread holds the worker: one left in the engine outlives this.
     FWorker->Thread = std::thread([worker = FWorker] {
       worker->Tid = ThisThread();
-      std::unique_lock<std::mutex> lock(worker->Mutex);
+      const auto take = [&] { return worker->Job.exchange(nullptr); };
       for (;;) {
-        if (!worker->Job && !worker->Quit) {
-          // The next call of the work often follows at once.
-          lock.unlock();
-          SpinFor(kWorkerSpin, [&] { return worker->HasJob.load(); });
-          lock.lock();
+        // The next call of the work often follows at once.
+        SpinFor(kWorkerSpin, [&] { return worker->Job.load(std::memory_order_acquire) != nullptr; });
+        const std::function<void()>* call = take();
+        if (!call) {
+          std::unique_lock<std::mutex> lock(worker->Mutex);
+          // Said before the last look: a caller that hands a call over
+          // after it wakes this thread.
+          worker->Sleeping = true;
+          worker->Wake.wait(lock, [&] { return worker->Quit || worker->Job.load() != nullptr; });
+          worker->Sleeping = false;
+          call = take();
+          if (!call) return;
         }
-        worker->Wake.wait(lock, [&] { return worker->Quit || worker->Job; });
-        if (!worker->Job) return;
-        const std::shared_ptr<TCallState> job = std::move(worker->Job);
-        const std::function<void()> call = std::move(worker->Call);
-        worker->Job.reset();
-        worker->HasJob = false;
-        lock.unlock();
-        if (RunCall(*job, call)) return;
-        lock.lock();
+        if (RunCall(*worker->State, *call)) return;
       }
     });
   }
-  const auto state = std::make_shared<TCallState>();
-  {
+  TCallState& state = *FWorker->State;
+  state.Finished = false;
+  state.Error = nullptr;
+  state.Ended.store(false, std::memory_order_relaxed);
+  FWorker->Job.store(&Call);
+  if (FWorker->Sleeping.load()) {
     std::lock_guard<std::mutex> guard(FWorker->Mutex);
-    FWorker->Job = state;
-    FWorker->Call = Call;
-    FWorker->HasJob = true;
+    FWorker->Wake.notify_one();
   }
-  FWorker->Wake.notify_one();
-  const QString database = FDatabaseString;
-  const QString refusal =
-      AwaitCall(TEngineCall::kWork, FDatabaseString, *state,
-                IsEmbeddedDatabaseString(FDatabaseString) ? std::function<void()>()
-                                                          : std::function<void()>([database] { ShutServerSockets(database); }));
+  const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick);
   if (!refusal.isEmpty()) {
-    std::unique_lock<std::mutex> lock(state->Mutex);
-    if (state->Left) {
+    std::unique_lock<std::mutex> lock(state.Mutex);
+    if (state.Left) {
       // Left in the engine with what the call uses: the thread ends when it
       // gets through, if ever.
       FStuck = true;
@@ -2248,7 +2267,7 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     }
     throw EEngineCallLeft(refusal);
   }
-  if (state->Error) std::rethrow_exception(state->Error);
+  if (state.Error) std::rethrow_exception(state.Error);
 }
 
 bool EngineStuck() { return gCallsLeft > 0; }

@@ -6,15 +6,18 @@
 // should cost at most 1.1 times the call without it; the turns measure
 // that ratio where the machine is busy with other work.
 #include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include "uFbBaseDatabase.h"
@@ -54,41 +57,125 @@ void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
   TBoundCalls::SetUnbounded(false);
 }
 
-// The same calls with and without the bound, in turns of kTurn calls each
+// The processors this process may use.
+std::vector<int> Processors() {
+  std::vector<int> found;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return found;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) found.push_back(cpu);
+  return found;
+}
+
+// Puts the calling thread on one processor (or back on all of them); a
+// thread made by it afterwards starts there too.
+void RunOn(const std::vector<int>& Cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int cpu : Cpus) CPU_SET(cpu, &set);
+  ::sched_setaffinity(0, sizeof set, &set);
+}
+
+// One connection of a measure in turns: a step (the calls measured) and
+// its end.
+struct TSession {
+  std::function<void()> Step;
+  std::function<void()> End;
+};
+
+// The same calls with and without the bound, in turns of kTurn steps each
 // on one connection, the order changing every round: what the machine
 // does meanwhile weighs on both alike. Each round gives the ratio of its
-// two turns; their median is the counter "ratio" (goal 1.1). The control
-// runs both turns bare: its ratio shows what the measure itself spreads.
-void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, bool Control = false) {
-  if (DatabaseString.isEmpty()) {
-    State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
-    return;
-  }
+// two turns.
+//
+// The processors of a virtual machine differ in speed, one at times half
+// as fast as the others while the host runs other work on it: where the
+// connection's thread does the work, rather than the caller, would weigh
+// on the ratio more than the bound does (0.8 to 1.6 from one start to the
+// next). So the work runs on the same processor in both turns: the
+// connection is opened on processor B, which makes its thread there, the
+// caller runs the bare turns on B and waits for the bounded ones on A. The
+// rounds are spread over kSessions connections, each on another pair of
+// processors: the median of the sessions' medians is "ratio" (goal 1.1),
+// "lowest" and "highest" their spread. The control runs both turns bare:
+// its ratio shows what the measure itself spreads.
+void InTurns(benchmark::State& State, bool Control, const std::function<TSession()>& Open) {
   constexpr int kTurn = 20;
-  auto db = Connect(DatabaseString);
+  constexpr int kSessions = 7;
+  const std::vector<int> cpus = Processors();
+  const bool pinned = cpus.size() >= 2;
+  const int64_t rounds = std::max<int64_t>(1, State.max_iterations / kSessions);
+  TSession session;
+  int sessionCount = 0;
+  std::vector<int> work, wait;
   const auto turn = [&](bool Bounded) {
+    if (pinned) RunOn(Bounded && !Control ? wait : work);
     TBoundCalls::SetUnbounded(Control || !Bounded);
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < kTurn; ++i) {
-      db->ExecuteSQLStatement(QStringLiteral("update teller set n = n + 1 where id = 1"));
-      if (Commit) db->CommitRetaining();
-    }
+    for (int i = 0; i < kTurn; ++i) session.Step();
     return double(clock.nsecsElapsed());
   };
+  const auto median = [](std::vector<double> Values) {
+    std::sort(Values.begin(), Values.end());
+    return Values.empty() ? 0.0 : Values[Values.size() / 2];
+  };
+  std::vector<double> sessions;
   std::vector<double> ratios;
+  const auto endSession = [&] {
+    TBoundCalls::SetUnbounded(false);
+    session.End();
+    session = {};
+    sessions.push_back(median(ratios));
+    ratios.clear();
+  };
   bool boundFirst = false;
+  int64_t round = 0;
   for (auto _ : State) {
+    if (round++ % rounds == 0) {
+      State.PauseTiming();
+      if (session.End) endSession();
+      if (pinned) {
+        work = {cpus[size_t(2 * sessionCount) % cpus.size()]};
+        wait = {cpus[(size_t(2 * sessionCount) + 1) % cpus.size()]};
+        RunOn(work);
+      }
+      ++sessionCount;
+      TBoundCalls::SetUnbounded(false);
+      session = Open();
+      State.ResumeTiming();
+    }
     boundFirst = !boundFirst;
     const double first = turn(boundFirst);
     const double second = turn(!boundFirst);
     ratios.push_back(boundFirst ? first / second : second / first);
   }
-  db->RollbackRetaining();
-  TBoundCalls::SetUnbounded(false);
-  std::sort(ratios.begin(), ratios.end());
-  State.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  if (session.End) endSession();
+  if (pinned) RunOn(cpus);
+  State.counters["ratio"] = median(sessions);
+  State.counters["lowest"] = sessions.empty() ? 0 : *std::min_element(sessions.begin(), sessions.end());
+  State.counters["highest"] = sessions.empty() ? 0 : *std::max_element(sessions.begin(), sessions.end());
   if (!Control) State.counters["goal_ratio"] = 1.1;
+}
+
+// A statement (and its commit) of the program's database layer.
+void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, bool Control = false) {
+  if (DatabaseString.isEmpty()) {
+    State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
+    return;
+  }
+  InTurns(State, Control, [&] {
+    const QString update = QStringLiteral("update teller set n = n + 1 where id = 1");
+    std::shared_ptr<TFbBaseDatabase> db = Connect(DatabaseString);
+    // Its first bounded call makes the connection's thread.
+    db->ExecuteSQLStatement(update);
+    return TSession{[db, update, Commit] {
+                      db->ExecuteSQLStatement(update);
+                      if (Commit) db->CommitRetaining();
+                    },
+                    [db] { db->RollbackRetaining(); }};
+  });
 }
 
 void BM_StatementInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, false); }
@@ -99,6 +186,36 @@ void BM_StatementInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(St
 void BM_CommitInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, true, true); }
 void BM_StatementInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, false, true); }
 void BM_CommitInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, true, true); }
+
+// One call of the engine alone (an update through the client's interface,
+// none of the database layer's own work around it), with and without the
+// bound: what the hand-over costs a call of some tens of microseconds.
+void BM_EngineCallInTurnsEmbedded(benchmark::State& State) {
+  InTurns(State, false, [] {
+    using namespace Firebird;
+    IMaster* const master = fb_get_master_interface();
+    auto status = std::make_shared<ThrowStatusWrapper>(master->getStatus());
+    IProvider* const provider = master->getDispatcher();
+    const QByteArray path = gEmbedded.toUtf8();
+    IAttachment* const attachment = provider->attachDatabase(status.get(), path.constData(), 0, nullptr);
+    provider->release();
+    ITransaction* const transaction = attachment->startTransaction(status.get(), 0, nullptr);
+    auto calls = std::make_shared<TBoundCalls>(gEmbedded);
+    // Made once and run by reference, as the database layer runs its calls.
+    auto update = std::make_shared<std::function<void()>>([status = status.get(), attachment, transaction] {
+      attachment->execute(status, transaction, 0, "update teller set n = n + 1 where id = 1", SQL_DIALECT_V6, nullptr,
+                          nullptr, nullptr, nullptr);
+    });
+    calls->Run(*update);
+    return TSession{[calls = calls.get(), update = update.get()] { calls->Run(*update); },
+                    [calls, update, status, attachment, transaction]() mutable {
+                      calls.reset();
+                      transaction->rollback(status.get());
+                      attachment->detach(status.get());
+                      status->dispose();
+                    }};
+  });
+}
 
 // The hand-off alone: a call that does nothing, run in the connection's
 // thread and waited for.
@@ -117,14 +234,16 @@ void BM_CommitEmbedded(benchmark::State& State) { Run(State, gEmbedded, true); }
 void BM_StatementServer(benchmark::State& State) { Run(State, gServer, false); }
 void BM_CommitServer(benchmark::State& State) { Run(State, gServer, true); }
 
-BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsServer)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsServer)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(20)->Unit(benchmark::kMillisecond);
+// Rounds in all, over the sessions: some seconds each.
+BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(420)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServer)->Iterations(210)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServer)->Iterations(70)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(420)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(140)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(210)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(70)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCallInTurnsEmbedded)->Iterations(420)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
