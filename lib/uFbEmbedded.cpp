@@ -1930,27 +1930,26 @@ struct TCallState {
 // long before it sleeps, and the connection's thread looks for the next
 // call a moment, so that a short call costs no sleep and wake-up (a
 // wake-up on another processor costs some hundreds of microseconds on a
-// virtual machine). A spinning thread gives its processor to others only
-// now and then: a yield is a trip through the system (on a virtual machine
-// through the host too) during which the spin does not see the call end,
-// and yielding at every turn cost a call of the work a tenth more.
+// virtual machine). The first microseconds on the processor, long enough
+// for a short call: a yield is a trip through the system (on a virtual
+// machine through the host too) during which the spin does not see the
+// call end, and yielding after 10 microseconds cost a call of the engine
+// three hundredths more. Then giving the processor to others, which a
+// busy machine needs.
 constexpr std::chrono::microseconds kCallerSpin{1000};
 constexpr std::chrono::microseconds kWorkerSpin{100};
-constexpr std::chrono::microseconds kYieldEvery{200};
+constexpr std::chrono::microseconds kSpinOnProcessor{50};
 
 template <typename Ready>
 bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
   const auto start = std::chrono::steady_clock::now();
-  auto nextYield = start + kYieldEvery;
   while (!IsReady()) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - start >= Spin) return false;
-    if (now >= nextYield) {
-      std::this_thread::yield();
-      nextYield = now + kYieldEvery;
-    } else {
+    const auto spun = std::chrono::steady_clock::now() - start;
+    if (spun >= Spin) return false;
+    if (spun < kSpinOnProcessor)
       __builtin_ia32_pause();
-    }
+    else
+      std::this_thread::yield();
   }
   return true;
 }
@@ -2180,8 +2179,8 @@ bool ServerAnswers(const QString& DatabaseString, int Ms) {
 // and this thread pass it and its end through a line each (Job, and the
 // state's Ended), without a lock or an allocation per call: on a virtual
 // machine every line that changes processor costs, and a lock, a shared
-// pointer's count and an allocation each moved some per call (a call of
-// the work cost a fifth more than without the bound).
+// pointer's count and an allocation each moved some per call (with them a
+// call of the engine cost 1.15 times the bare call, without them 1.07).
 struct TBoundCalls::TWorker {
   explicit TWorker(const QString& DatabaseString) {
     if (!IsEmbeddedDatabaseString(DatabaseString))

@@ -96,13 +96,14 @@ struct TSession {
 // next). So the work runs on the same processor in both turns: the
 // connection is opened on processor B, which makes its thread there, the
 // caller runs the bare turns on B and waits for the bounded ones on A. The
-// rounds are spread over kSessions connections, each on another pair of
-// processors: the median of the sessions' medians is "ratio" (goal 1.1),
-// "lowest" and "highest" their spread. The control runs both turns bare:
-// its ratio shows what the measure itself spreads.
+// rounds are spread over kSessions connections, on pairs of processors
+// taken both ways round (the caller's own work runs on A in the one turn
+// and on B in the other): the median of the sessions' medians is "ratio"
+// (goal 1.1), "lowest" and "highest" their spread. The control runs both
+// turns bare: its ratio shows what the measure itself spreads.
 void InTurns(benchmark::State& State, bool Control, const std::function<TSession()>& Open) {
   constexpr int kTurn = 20;
-  constexpr int kSessions = 7;
+  constexpr int kSessions = 8;
   const std::vector<int> cpus = Processors();
   const bool pinned = cpus.size() >= 2;
   const int64_t rounds = std::max<int64_t>(1, State.max_iterations / kSessions);
@@ -137,8 +138,13 @@ void InTurns(benchmark::State& State, bool Control, const std::function<TSession
       State.PauseTiming();
       if (session.End) endSession();
       if (pinned) {
-        work = {cpus[size_t(2 * sessionCount) % cpus.size()]};
-        wait = {cpus[(size_t(2 * sessionCount) + 1) % cpus.size()]};
+        // Each pair twice, the other way round the second time.
+        const size_t pair = size_t(sessionCount / 2) * 2;
+        const bool turned = sessionCount % 2 != 0;
+        const int first = cpus[pair % cpus.size()];
+        const int second = cpus[(pair + 1) % cpus.size()];
+        work = {turned ? second : first};
+        wait = {turned ? first : second};
         RunOn(work);
       }
       ++sessionCount;
@@ -235,15 +241,15 @@ void BM_StatementServer(benchmark::State& State) { Run(State, gServer, false); }
 void BM_CommitServer(benchmark::State& State) { Run(State, gServer, true); }
 
 // Rounds in all, over the sessions: some seconds each.
-BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(420)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(140)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsServer)->Iterations(210)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsServer)->Iterations(70)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(420)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(140)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(210)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(70)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineCallInTurnsEmbedded)->Iterations(420)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsEmbedded)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbedded)->Iterations(160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServer)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServer)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCallInTurnsEmbedded)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
