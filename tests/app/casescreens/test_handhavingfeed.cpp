@@ -231,17 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Handhaving, HandhavingVerlorenTest, ::testing::Values(1
 
 // The feed through the test server, reached through a relay whose
 // connections can be cut.
-class HandhavingServerTest : public HandhavingFeedTest {
- protected:
-  bool ThroughServer() const override { return true; }
-  void SetUp() override {
-    if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER not set";
-    HandhavingFeedTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) HandhavingFeedTest::TearDown();
-  }
-};
+using HandhavingServerTest = AlleenServer<HandhavingFeedTest>;
 
 // The connection lost while the feed stores a report: the program says so
 // once, in Dutch, naming the server (where the program ends), and none of

@@ -1639,17 +1639,7 @@ TEST_P(NotitieKopieTest, ACopyAtTheDatabasesPathDecidesNothingOfItsNotes) {
 }
 
 // A fixture reached through the test server only.
-class DocumentToevoegenServerTest : public DocumentToevoegenTest {
- protected:
-  bool ThroughServer() const override { return true; }
-  void SetUp() override {
-    if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER not set";
-    DocumentToevoegenTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) DocumentToevoegenTest::TearDown();
-  }
-};
+using DocumentToevoegenServerTest = AlleenServer<DocumentToevoegenTest>;
 
 // A copy of the database at another path on the same server, made by an
 // administrator while an add's outcome is not known, shares the document

@@ -595,18 +595,7 @@ class FinalWalkTest : public FinalAnswersTest, public testing::WithParamInterfac
 };
 
 // The same through the Firebird test server; skipped without one.
-class FinalWalkServerTest : public FinalWalkTest {
- protected:
-  bool ThroughServer() const override { return true; }
-  void SetUp() override {
-    if (!testsupport::FbTestServer().Enabled())
-      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
-    FinalWalkTest::SetUp();
-  }
-  void TearDown() override {
-    if (FDb) FinalWalkTest::TearDown();
-  }
-};
+using FinalWalkServerTest = AlleenServer<FinalWalkTest>;
 
 TEST_P(FinalWalkTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }
 TEST_P(FinalWalkServerTest, TheStepLeavesWhatItsFinalAnswersWrite) { Loop(); }

@@ -83,3 +83,19 @@ class EmbeddedEnServer : public Basis, public ::testing::WithParamInterface<bool
     if (this->FDb) Basis::TearDown();
   }
 };
+
+// A fixture run through the Firebird test server only; skipped when none is
+// set.
+template <class Basis>
+class AlleenServer : public Basis {
+ protected:
+  bool ThroughServer() const override { return true; }
+  void SetUp() override {
+    if (!testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    Basis::SetUp();
+  }
+  void TearDown() override {
+    if (this->FDb) Basis::TearDown();
+  }
+};
