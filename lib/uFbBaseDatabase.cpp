@@ -159,6 +159,216 @@ QByteArray ReadBlob(ThrowStatusWrapper* status, IAttachment* attachment, ITransa
   return data;
 }
 
+// A read's columns and rows as the connection's thread hands them over.
+// Its caller builds the set from them: then only these bytes pass from one
+// processor to the other, not the set's own storage, which its reader goes
+// over again.
+class TFetched {
+ public:
+  void PutField(const char* Name, TFieldType Type, int Size, int Scale) {
+    const auto length = static_cast<quint32>(std::strlen(Name));
+    Fields.push_back({static_cast<quint32>(Names.size()), length, Type, Size, Scale});
+    Names.insert(Names.end(), Name, Name + length);
+  }
+
+  void PutNull() { Cells.push_back(char(kNull)); }
+  void PutInt(qint64 Value) { Put(kInt, &Value, sizeof Value); }
+  void PutFloat(double Value) { Put(kFloat, &Value, sizeof Value); }
+  void PutText(const char* Data, quint32 Length) {
+    Put(kText, &Length, sizeof Length);
+    Cells.insert(Cells.end(), Data, Data + Length);
+  }
+  void PutBlob(QByteArray Data) {
+    const auto index = static_cast<quint32>(Blobs.size());
+    Blobs.push_back(std::move(Data));
+    Put(kBlob, &index, sizeof index);
+  }
+
+  void BuildInto(TDataSet& Set) const {
+    for (const TFieldDef& f : Fields)
+      Set.AddField(QString::fromUtf8(Names.data() + f.NameAt, f.NameLength), f.Type, f.Size, f.Scale);
+    const int count = static_cast<int>(Fields.size());
+    const char* p = Cells.data();
+    const char* const end = p + Cells.size();
+    while (count > 0 && p < end) {
+      Set.AddRow();
+      for (int f = 0; f < count; ++f) {
+        switch (static_cast<unsigned char>(*p++)) {
+          case kInt:
+            Set.SetInt(f, Take<qint64>(p));
+            break;
+          case kFloat:
+            Set.SetFloat(f, Take<double>(p));
+            break;
+          case kText: {
+            const auto length = Take<quint32>(p);
+            Set.SetText(f, p, length);
+            p += length;
+            break;
+          }
+          case kBlob: {
+            const QByteArray& data = Blobs[Take<quint32>(p)];
+            Set.SetText(f, data.constData(), data.size());
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+  }
+
+  // Emptied for the next read of its connection, which then takes no
+  // memory of the heap for a small result; what a large one took is given
+  // back.
+  void Clear() {
+    constexpr size_t kKept = 64 * 1024;
+    Fields.clear();
+    Names.clear();
+    Blobs.clear();
+    if (Cells.capacity() > kKept)
+      std::vector<char>().swap(Cells);
+    else
+      Cells.clear();
+  }
+
+ private:
+  struct TFieldDef {
+    quint32 NameAt;
+    quint32 NameLength;
+    TFieldType Type;
+    int Size;
+    int Scale;
+  };
+  std::vector<TFieldDef> Fields;
+  std::vector<char> Names;
+  // Per row and column: the kind, then the value.
+  enum : unsigned char { kNull, kInt, kFloat, kText, kBlob };
+  std::vector<char> Cells;
+  std::vector<QByteArray> Blobs;
+
+  void Put(unsigned char Kind, const void* Value, size_t Size) {
+    const size_t at = Cells.size();
+    Cells.resize(at + 1 + Size);
+    Cells[at] = char(Kind);
+    std::memcpy(Cells.data() + at + 1, Value, Size);
+  }
+  template <typename T>
+  static T Take(const char*& p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+  }
+};
+
+// Reads what a statement gives (a select's rows, the one row of an EXECUTE
+// PROCEDURE or an INSERT ... RETURNING) into Into.
+void ReadRows(ThrowStatusWrapper* status, IAttachment* attachment, ITransaction* transaction, const QByteArray& text,
+              TFetched& Into) {
+  TFbRef<IStatement> statement(attachment->prepare(status, transaction, static_cast<unsigned>(text.size()),
+                                                   text.constData(), SQL_DIALECT_V6,
+                                                   IStatement::PREPARE_PREFETCH_METADATA));
+  TFbRef<IMessageMetadata> meta(statement->getOutputMetadata(status));
+  const unsigned count = meta->getCount(status);
+  std::vector<TColumn> columns(count);
+  for (unsigned i = 0; i < count; ++i) {
+    TColumn& c = columns[i];
+    c.Type = meta->getType(status, i) & ~1u;
+    c.SubType = static_cast<unsigned>(meta->getSubType(status, i));
+    c.Scale = meta->getScale(status, i);
+    c.Length = meta->getLength(status, i);
+    c.Offset = meta->getOffset(status, i);
+    c.NullOffset = meta->getNullOffset(status, i);
+    c.CharSet = meta->getCharSet(status, i);
+    const char* name = meta->getAlias(status, i);
+    if (!*name) name = meta->getField(status, i);
+    const TFieldType type = FieldTypeOf(c);
+    const bool text = type == ftString || type == ftBytes || type == ftVarBytes;
+    Into.PutField(name, type, text ? CharactersOf(c) : 0, c.Scale < 0 ? -c.Scale : 0);
+  }
+  std::vector<unsigned char> buffer(meta->getMessageLength(status));
+  unsigned char* const row = buffer.data();
+
+  const auto putRow = [&] {
+    for (const TColumn& c : columns) {
+      if (*reinterpret_cast<const ISC_SHORT*>(row + c.NullOffset)) {
+        Into.PutNull();
+        continue;
+      }
+      const unsigned char* p = row + c.Offset;
+      switch (c.Type) {
+        case SQL_TEXT: {
+          unsigned length = c.Length;
+          // CHAR values come padded with blanks; the original platform
+          // trimmed them.
+          if (c.CharSet != kCharsetOctets)
+            while (length > 0 && p[length - 1] == ' ') --length;
+          Into.PutText(reinterpret_cast<const char*>(p), length);
+          break;
+        }
+        case SQL_VARYING: {
+          const auto length = Load<ISC_USHORT>(p);
+          Into.PutText(reinterpret_cast<const char*>(p) + sizeof length, length);
+          break;
+        }
+        case SQL_SHORT:
+          Into.PutInt(Load<ISC_SHORT>(p));
+          break;
+        case SQL_LONG:
+          Into.PutInt(Load<ISC_LONG>(p));
+          break;
+        case SQL_INT64:
+          Into.PutInt(Load<ISC_INT64>(p));
+          break;
+        case SQL_FLOAT:
+          Into.PutFloat(Load<float>(p));
+          break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+          Into.PutFloat(Load<double>(p));
+          break;
+        case SQL_TIMESTAMP: {
+          const auto v = Load<ISC_TIMESTAMP>(p);
+          Into.PutFloat(ToDateTime(v.timestamp_date, v.timestamp_time));
+          break;
+        }
+        case SQL_TYPE_DATE:
+          Into.PutFloat(ToDateTime(Load<ISC_DATE>(p), 0));
+          break;
+        case SQL_TYPE_TIME:
+          Into.PutFloat(static_cast<double>(Load<ISC_TIME>(p)) / kTimeUnitsPerDay);
+          break;
+        case SQL_BLOB: {
+          ISC_QUAD id = Load<ISC_QUAD>(p);
+          Into.PutBlob(ReadBlob(status, attachment, transaction, &id));
+          break;
+        }
+        case SQL_BOOLEAN:
+          Into.PutInt(*p ? 1 : 0);
+          break;
+        default:
+          Into.PutNull();  // kinds the program never selects read as NULL
+          break;
+      }
+    }
+  };
+
+  const unsigned kind = statement->getType(status);
+  if (kind == isc_info_sql_stmt_select || kind == isc_info_sql_stmt_select_for_upd) {
+    TFbRef<IResultSet> cursor(statement->openCursor(status, transaction, nullptr, nullptr, meta.get(), 0));
+    while (cursor->fetchNext(status, row) == IStatus::RESULT_OK) putRow();
+    cursor->close(status);
+    cursor.forget();
+  } else {
+    // EXECUTE PROCEDURE and INSERT ... RETURNING give at most one row.
+    statement->execute(status, transaction, nullptr, nullptr, count ? meta.get() : nullptr, count ? row : nullptr);
+    if (count) putRow();
+  }
+  statement->free(status);
+  statement.forget();
+}
+
 // Replaces the named parameter ":name" (outside literals, quoted names and
 // comments) by "?"; returns how many places took it.
 int ReplaceNamedParameter(QString& sql, const QString& name) {
@@ -531,20 +741,27 @@ void TFbBaseDatabase::Bounded(const std::function<void()>& Block) {
   if (!FCalls) FCalls = std::make_unique<TBoundCalls>(FDatabaseString);
   try {
     FCalls->Run(Block);
-  } catch (const EEngineCallLeft& e) {
-    GiveUp(e.Message(), std::current_exception(), FCalls->Stuck());
   } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    if (!VerbindingVerloren(error)) throw;
-    const QString server = IsEmbeddedDatabaseString(FDatabaseString)
-                               ? QStringLiteral("de database %1").arg(FDatabaseString)
-                               : QStringLiteral("de databaseserver %1").arg(FDatabaseString.section(QLatin1Char(':'), 0, 0));
-    GiveUp(QStringLiteral("De verbinding met %1 is verbroken. Het programma stopt; wat vastgelegd is, blijft bewaard. "
-                          "Ga na of de server aan staat en over het netwerk bereikbaar is, of vraag het de beheerder, "
-                          "voordat u het programma opnieuw start.")
-               .arg(server),
-           error, false);
+    RaiseJudged(std::current_exception());
   }
+}
+
+void TFbBaseDatabase::RaiseJudged(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EEngineCallLeft& e) {
+    GiveUp(e.Message(), Error, FCalls && FCalls->Stuck());
+  } catch (...) {
+  }
+  if (!VerbindingVerloren(Error)) std::rethrow_exception(Error);
+  const QString server = IsEmbeddedDatabaseString(FDatabaseString)
+                             ? QStringLiteral("de database %1").arg(FDatabaseString)
+                             : QStringLiteral("de databaseserver %1").arg(FDatabaseString.section(QLatin1Char(':'), 0, 0));
+  GiveUp(QStringLiteral("De verbinding met %1 is verbroken. Het programma stopt; wat vastgelegd is, blijft bewaard. "
+                        "Ga na of de server aan staat en over het netwerk bereikbaar is, of vraag het de beheerder, "
+                        "voordat u het programma opnieuw start.")
+             .arg(server),
+         Error, false);
 }
 
 void TFbBaseDatabase::GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck) {
@@ -608,120 +825,80 @@ void TFbBaseDatabase::ReleaseSlot(int key) {
   slot.FLogType = ltDebug;
 }
 
-std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QString& queryName) {
+// What a read's call in the connection's thread fills in. One per
+// connection, used again by its next read.
+struct TFbBaseDatabase::TFetchCall {
+  TFetched Rows;
+  // Set once the read is done and Then runs: what goes wrong after it is
+  // Then's.
+  std::atomic<bool> ThenStarted{false};
+  std::exception_ptr ThenError;
+};
+
+std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QString& queryName, const TThen* Then,
+                                                 std::exception_ptr* ThenError) {
   EnsureTransaction();
+  // Taken off the connection while in use: a read that a notice starts
+  // meanwhile takes one of its own.
+  std::unique_ptr<TFetchCall> call = std::move(FFetchCall);
+  if (!call) call = std::make_unique<TFetchCall>();
+  call->ThenStarted = false;
+  call->ThenError = nullptr;
+  TFetchCall* const filled = call.get();
+  const bool stuck = FCalls && FCalls->Stuck();
+  bool thenLeft = false;
+  try {
+    Bounded([&] {
+      // Taken first: nothing of the caller's is looked at once the engine
+      // has been called, for a call left at its bound may end after its
+      // caller went on.
+      TFetchCall* const into = filled;
+      const QByteArray text = sql.toUtf8();
+      IAttachment* const attachment = FAttachment;
+      ITransaction* const transaction = FTransaction;
+      const TThen* const then = Then;
+      FbCall([&](ThrowStatusWrapper* status) { ReadRows(status, attachment, transaction, text, into->Rows); });
+      if (!then) return;
+      into->ThenStarted.store(true, std::memory_order_release);
+      try {
+        FbCall(*then);
+      } catch (...) {
+        into->ThenError = std::current_exception();
+      }
+    });
+  } catch (...) {
+    // A call left in the engine keeps what it fills in for good.
+    const bool left = !stuck && FCalls && FCalls->Stuck();
+    if (left) static_cast<void>(call.release());
+    // Refused while Then ran: the read itself was done.
+    if (!filled->ThenStarted.load(std::memory_order_acquire)) throw;
+    *ThenError = std::current_exception();
+    thenLeft = true;
+  }
+  if (!thenLeft && filled->ThenError) {
+    try {
+      RaiseJudged(filled->ThenError);
+    } catch (...) {
+      *ThenError = std::current_exception();
+    }
+  }
   auto dataSet = std::make_unique<TDataSet>(queryName);
   dataSet->SetSQL(sql);
-  Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
-    const QByteArray text = sql.toUtf8();
-    TFbRef<IStatement> statement(FAttachment->prepare(status, FTransaction,
-                                                      static_cast<unsigned>(text.size()), text.constData(),
-                                                      SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
-    TFbRef<IMessageMetadata> meta(statement->getOutputMetadata(status));
-    const unsigned count = meta->getCount(status);
-    std::vector<TColumn> columns(count);
-    for (unsigned i = 0; i < count; ++i) {
-      TColumn& c = columns[i];
-      c.Type = meta->getType(status, i) & ~1u;
-      c.SubType = static_cast<unsigned>(meta->getSubType(status, i));
-      c.Scale = meta->getScale(status, i);
-      c.Length = meta->getLength(status, i);
-      c.Offset = meta->getOffset(status, i);
-      c.NullOffset = meta->getNullOffset(status, i);
-      c.CharSet = meta->getCharSet(status, i);
-      QString name = QString::fromUtf8(meta->getAlias(status, i));
-      if (name.isEmpty()) name = QString::fromUtf8(meta->getField(status, i));
-      const TFieldType type = FieldTypeOf(c);
-      const bool text = type == ftString || type == ftBytes || type == ftVarBytes;
-      dataSet->AddField(name, type, text ? CharactersOf(c) : 0, c.Scale < 0 ? -c.Scale : 0);
-    }
-    std::vector<unsigned char> buffer(meta->getMessageLength(status));
-    unsigned char* const row = buffer.data();
-
-    auto addRow = [&] {
-      dataSet->AddRow();
-      for (unsigned i = 0; i < count; ++i) {
-        const TColumn& c = columns[i];
-        if (*reinterpret_cast<const ISC_SHORT*>(row + c.NullOffset)) continue;
-        const unsigned char* p = row + c.Offset;
-        const int f = static_cast<int>(i);
-        switch (c.Type) {
-          case SQL_TEXT: {
-            unsigned length = c.Length;
-            // CHAR values come padded with blanks; the original platform
-            // trimmed them.
-            if (c.CharSet != kCharsetOctets)
-              while (length > 0 && p[length - 1] == ' ') --length;
-            dataSet->SetText(f, reinterpret_cast<const char*>(p), length);
-            break;
-          }
-          case SQL_VARYING: {
-            const auto length = Load<ISC_USHORT>(p);
-            dataSet->SetText(f, reinterpret_cast<const char*>(p) + sizeof length, length);
-            break;
-          }
-          case SQL_SHORT:
-            dataSet->SetInt(f, Load<ISC_SHORT>(p));
-            break;
-          case SQL_LONG:
-            dataSet->SetInt(f, Load<ISC_LONG>(p));
-            break;
-          case SQL_INT64:
-            dataSet->SetInt(f, Load<ISC_INT64>(p));
-            break;
-          case SQL_FLOAT:
-            dataSet->SetFloat(f, Load<float>(p));
-            break;
-          case SQL_DOUBLE:
-          case SQL_D_FLOAT:
-            dataSet->SetFloat(f, Load<double>(p));
-            break;
-          case SQL_TIMESTAMP: {
-            const auto v = Load<ISC_TIMESTAMP>(p);
-            dataSet->SetFloat(f, ToDateTime(v.timestamp_date, v.timestamp_time));
-            break;
-          }
-          case SQL_TYPE_DATE:
-            dataSet->SetFloat(f, ToDateTime(Load<ISC_DATE>(p), 0));
-            break;
-          case SQL_TYPE_TIME:
-            dataSet->SetFloat(f, static_cast<double>(Load<ISC_TIME>(p)) / kTimeUnitsPerDay);
-            break;
-          case SQL_BLOB: {
-            ISC_QUAD id = Load<ISC_QUAD>(p);
-            const QByteArray data = ReadBlob(status, FAttachment, FTransaction, &id);
-            dataSet->SetText(f, data.constData(), data.size());
-            break;
-          }
-          case SQL_BOOLEAN:
-            dataSet->SetInt(f, *p ? 1 : 0);
-            break;
-          default:
-            break;  // kinds the program never selects read as NULL
-        }
-      }
-    };
-
-    const unsigned kind = statement->getType(status);
-    if (kind == isc_info_sql_stmt_select || kind == isc_info_sql_stmt_select_for_upd) {
-      TFbRef<IResultSet> cursor(statement->openCursor(status, FTransaction, nullptr, nullptr, meta.get(), 0));
-      while (cursor->fetchNext(status, row) == IStatus::RESULT_OK) addRow();
-      cursor->close(status);
-      cursor.forget();
-    } else {
-      // EXECUTE PROCEDURE and INSERT ... RETURNING give at most one row.
-      statement->execute(status, FTransaction, nullptr, nullptr, count ? meta.get() : nullptr,
-                         count ? row : nullptr);
-      if (count) addRow();
-    }
-    statement->free(status);
-    statement.forget();
-  }); });
+  filled->Rows.BuildInto(*dataSet);
+  if (call) {
+    call->Rows.Clear();
+    FFetchCall = std::move(call);
+  }
   dataSet->Open();
   return dataSet;
 }
 
 TDataSetPtr TFbBaseDatabase::OpenQuery(const QString& AQuery, TLogType ALogType) {
+  return OpenQueryThen(AQuery, ALogType, nullptr, nullptr);
+}
+
+TDataSetPtr TFbBaseDatabase::OpenQueryThen(const QString& AQuery, TLogType ALogType, const TThen* Then,
+                                           std::exception_ptr* ThenError) {
   QMutexLocker locker(&FCriticalSection);
   BeforeStatement(AQuery);
   const int key = TakeSlot();
@@ -731,7 +908,7 @@ TDataSetPtr TFbBaseDatabase::OpenQuery(const QString& AQuery, TLogType ALogType)
   Log(ALogType, QStringLiteral("%1.%2: %3").arg(FDatabaseName, slot.FQueryName, slot.FSQL));
   std::unique_ptr<TDataSet> dataSet;
   try {
-    dataSet = Fetch(slot.FSQL, slot.FQueryName);
+    dataSet = Fetch(slot.FSQL, slot.FQueryName, Then, ThenError);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     ReleaseSlot(key);
@@ -790,13 +967,18 @@ void TFbBaseDatabase::ExecuteSQLStatement(const QString& SQLStatement) {
     QMutexLocker locker(&FCriticalSection);
     BeforeStatement(SQLStatement);
     try {
-      GetCurrentTransaction();
       sql = Rewritten(SQLStatement);
-      Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
-        const QByteArray text = sql.toUtf8();
-        FAttachment->execute(status, FTransaction, static_cast<unsigned>(text.size()), text.constData(),
-                             SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
-      }); });
+      std::exception_ptr failed;
+      CurrentTransactionThen(
+          [&](ThrowStatusWrapper* status) {
+            // After the transaction's number, in the same call of the engine.
+            TestPoint("ExecuteSQLStatement.Uitvoeren");
+            const QByteArray text = sql.toUtf8();
+            FAttachment->execute(status, FTransaction, static_cast<unsigned>(text.size()), text.constData(),
+                                 SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+          },
+          &failed);
+      if (failed) std::rethrow_exception(failed);
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       const QString message =
@@ -841,10 +1023,17 @@ int TFbBaseDatabase::CountRecordFmt(const QString& SQLStatement, const QVariantL
   return CountRecord(Format(SQLStatement, Args), ltDebug);
 }
 
+namespace {
+
+int IntegerOf(const TDataSetPtr& Query, int Default) {
+  if (Query->Eof() || Query->FieldCount() == 0 || Query->Fields(0).IsNull()) return Default;
+  return Query->Fields(0).AsInteger();
+}
+
+}  // namespace
+
 int TFbBaseDatabase::GetInteger(const QString& AQuery, int ADefault, TLogType ALogType) {
-  TDataSetPtr query = OpenQuery(AQuery, ALogType);
-  if (query->Eof() || query->FieldCount() == 0 || query->Fields(0).IsNull()) return ADefault;
-  return query->Fields(0).AsInteger();
+  return IntegerOf(OpenQuery(AQuery, ALogType), ADefault);
 }
 
 int TFbBaseDatabase::GetIntegerFmt(const QString& AQuery, const QVariantList& Args, int ADefault) {
@@ -889,9 +1078,13 @@ void TFbBaseDatabase::GetIntegerListFmt(const QString& AQuery, const QVariantLis
   GetIntegerList(Format(AQuery, Args), AIntList, DoAdd, OmitNull, Default);
 }
 
-int TFbBaseDatabase::GetCurrentTransaction() {
+int TFbBaseDatabase::GetCurrentTransaction() { return CurrentTransactionThen(TThen(), nullptr); }
+
+int TFbBaseDatabase::CurrentTransactionThen(const TThen& Then, std::exception_ptr* ThenError) {
   QMutexLocker locker(&FCriticalSection);
-  const int number = GetInteger(QStringLiteral("select current_transaction from rdb$database"), 0, ltTest);
+  const int number = IntegerOf(OpenQueryThen(QStringLiteral("select current_transaction from rdb$database"), ltTest,
+                                             Then ? &Then : nullptr, ThenError),
+                               0);
   Log(ltDebug, QStringLiteral("Current transaction: %1").arg(number));
   return number;
 }
@@ -905,13 +1098,16 @@ void TFbBaseDatabase::CommitRetaining() {
     return;
   }
   BeforeCommit();
-  GetCurrentTransaction();
+  std::exception_ptr failed;
+  CurrentTransactionThen(
+      [&](ThrowStatusWrapper* status) {
+        if (FTransaction) FTransaction->commitRetaining(status);
+      },
+      &failed);
   if (!FTransaction) return;
   bool beantwoord = false;
   try {
-    Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
-      FTransaction->commitRetaining(status);
-    }); });
+    if (failed) std::rethrow_exception(failed);
     beantwoord = true;
     // Stands for the answer lost on its way back: the server committed.
     TestPoint("CommitRetaining.NaCommit");

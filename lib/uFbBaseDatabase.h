@@ -27,6 +27,7 @@ namespace Firebird {
 class IAttachment;
 class ITransaction;
 class IStatus;
+class ThrowStatusWrapper;
 }  // namespace Firebird
 
 // An error reported by the Firebird client library or server: the text of
@@ -291,7 +292,20 @@ class TFbBaseDatabase {
   // rollback fails; a connection given up on the way was said already.
   void RollbackBounded(Firebird::ITransaction* Transaction);
   [[noreturn]] void GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck);
-  std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName);
+  // An error of the work in the connection's thread, judged as Bounded
+  // judges it: a refused call or a lost connection gives the connection up.
+  [[noreturn]] void RaiseJudged(const std::exception_ptr& Error);
+  // Client calls that follow a read in the same hand-over to the
+  // connection's thread: a statement or a commit after the transaction's
+  // number costs one hand-over, not two. Their error (judged) is given back
+  // apart from the read's, which stands once it is done.
+  using TThen = std::function<void(Firebird::ThrowStatusWrapper*)>;
+  int CurrentTransactionThen(const TThen& Then, std::exception_ptr* ThenError);
+  TDataSetPtr OpenQueryThen(const QString& AQuery, TLogType ALogType, const TThen* Then, std::exception_ptr* ThenError);
+  std::unique_ptr<TDataSet> Fetch(const QString& sql, const QString& queryName, const TThen* Then = nullptr,
+                                  std::exception_ptr* ThenError = nullptr);
+  struct TFetchCall;
+  std::unique_ptr<TFetchCall> FFetchCall;
 
   Firebird::IAttachment* FAttachment = nullptr;    // dbDH
   Firebird::ITransaction* FTransaction = nullptr;  // transDH

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sched.h>
@@ -100,8 +102,14 @@ struct TSession {
 // taken both ways round (the caller's own work runs on A in the one turn
 // and on B in the other): the median of the sessions' medians is "ratio"
 // (goal 1.1), "lowest" and "highest" their spread. The control runs both
-// turns bare: its ratio shows what the measure itself spreads.
-void InTurns(benchmark::State& State, bool Control, const std::function<TSession()>& Open) {
+// turns bare: its ratio shows what the measure itself spreads. The busy
+// control does too, with a thread spinning on A during one of them, as the
+// caller spins while its call runs: what a busy processor costs the rest of
+// the machine, whatever the bound does.
+enum class TTurns { kBound, kControl, kBusyControl };
+
+void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession()>& Open) {
+  const bool Control = Kind != TTurns::kBound;
   constexpr int kTurn = 20;
   constexpr int kSessions = 8;
   const std::vector<int> cpus = Processors();
@@ -113,10 +121,20 @@ void InTurns(benchmark::State& State, bool Control, const std::function<TSession
   const auto turn = [&](bool Bounded) {
     if (pinned) RunOn(Bounded && !Control ? wait : work);
     TBoundCalls::SetUnbounded(Control || !Bounded);
+    std::atomic<bool> spun{false};
+    std::thread spinner;
+    if (Kind == TTurns::kBusyControl && Bounded && pinned)
+      spinner = std::thread([&] {
+        RunOn(wait);
+        while (!spun.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+      });
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < kTurn; ++i) session.Step();
-    return double(clock.nsecsElapsed());
+    const double elapsed = double(clock.nsecsElapsed());
+    spun = true;
+    if (spinner.joinable()) spinner.join();
+    return elapsed;
   };
   const auto median = [](std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
@@ -166,12 +184,12 @@ void InTurns(benchmark::State& State, bool Control, const std::function<TSession
 }
 
 // A statement (and its commit) of the program's database layer.
-void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, bool Control = false) {
+void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, TTurns Kind = TTurns::kBound) {
   if (DatabaseString.isEmpty()) {
     State.SkipWithError("CALVANE_FB_SERVER not set: no Firebird server to measure through");
     return;
   }
-  InTurns(State, Control, [&] {
+  InTurns(State, Kind, [&] {
     const QString update = QStringLiteral("update teller set n = n + 1 where id = 1");
     std::shared_ptr<TFbBaseDatabase> db = Connect(DatabaseString);
     // Its first bounded call makes the connection's thread.
@@ -188,16 +206,24 @@ void BM_StatementInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gE
 void BM_CommitInTurnsEmbedded(benchmark::State& State) { RunInTurns(State, gEmbedded, true); }
 void BM_StatementInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, false); }
 void BM_CommitInTurnsServer(benchmark::State& State) { RunInTurns(State, gServer, true); }
-void BM_StatementInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, false, true); }
-void BM_CommitInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, true, true); }
-void BM_StatementInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, false, true); }
-void BM_CommitInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, true, true); }
+void BM_StatementInTurnsEmbeddedControl(benchmark::State& State) {
+  RunInTurns(State, gEmbedded, false, TTurns::kControl);
+}
+void BM_CommitInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, true, TTurns::kControl); }
+void BM_StatementInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, false, TTurns::kControl); }
+void BM_CommitInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, true, TTurns::kControl); }
+void BM_StatementInTurnsServerBusyControl(benchmark::State& State) {
+  RunInTurns(State, gServer, false, TTurns::kBusyControl);
+}
+void BM_CommitInTurnsServerBusyControl(benchmark::State& State) {
+  RunInTurns(State, gServer, true, TTurns::kBusyControl);
+}
 
 // One call of the engine alone (an update through the client's interface,
 // none of the database layer's own work around it), with and without the
 // bound: what the hand-over costs a call of some tens of microseconds.
 void BM_EngineCallInTurnsEmbedded(benchmark::State& State) {
-  InTurns(State, false, [] {
+  InTurns(State, TTurns::kBound, [] {
     using namespace Firebird;
     IMaster* const master = fb_get_master_interface();
     auto status = std::make_shared<ThrowStatusWrapper>(master->getStatus());
@@ -249,6 +275,8 @@ BENCHMARK(BM_StatementInTurnsEmbeddedControl)->Iterations(400)->Unit(benchmark::
 BENCHMARK(BM_CommitInTurnsEmbeddedControl)->Iterations(160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServerBusyControl)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServerBusyControl)->Iterations(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineCallInTurnsEmbedded)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -336,8 +337,8 @@ TEST(ThroughAServer, WorkTheServerNoLongerAnswersOrLostIsGivenUpSayingSoInDutch)
 
 // Where a search of the sources finds a call into the client library
 // (EngineCall), each runs inside one of Wrappers' calls ("CallWithinBound(")
-// or in a function or named lambda that is called only there; the number
-// found (Found).
+// or in a function or named lambda that is called only there, or only in
+// such helpers in turn; the number found (Found).
 void ExpectCallsWithinWrappers(const QRegularExpression& engineCall, const QStringList& Wrappers, int& found) {
   static const QRegularExpression definition(
       QStringLiteral(R"((\w+)\s*(\([^;{}()]*\)\s*(const\s*)?|=\s*\[[^\]]*\]\s*\([^)]*\)\s*)\{$)"));
@@ -362,33 +363,42 @@ void ExpectCallsWithinWrappers(const QRegularExpression& engineCall, const QStri
       const auto withinBound = [&](qsizetype At) {
         return std::any_of(bounded.begin(), bounded.end(), [&](const auto& Span) { return Span.first < At && At < Span.second; });
       };
-      for (const auto& m : engineCall.globalMatch(code)) {
-        ++found;
-        const qsizetype at = m.capturedStart();
-        const QString where =
-            QStringLiteral("%1:%2").arg(root.relativeFilePath(file.fileName())).arg(code.left(at).count(QLatin1Char('\n')) + 1);
-        if (withinBound(at)) continue;
-        // The innermost block around it that defines a function or a
-        // named lambda, and its name.
+      const auto lineOf = [&](qsizetype At) { return code.left(At).count(QLatin1Char('\n')) + 1; };
+      // The innermost block around At that defines a function or a named
+      // lambda: its name.
+      const auto helperAround = [&](qsizetype At) {
         QString helper;
-        for (qsizetype open = code.lastIndexOf(QLatin1Char('{'), at); open >= 0 && helper.isEmpty();
+        for (qsizetype open = code.lastIndexOf(QLatin1Char('{'), At); open >= 0 && helper.isEmpty();
              open = open > 0 ? code.lastIndexOf(QLatin1Char('{'), open - 1) : -1) {
-          if (Closing(code, open) < at) continue;
+          if (Closing(code, open) < At) continue;
           const auto d = definition.match(code.left(open + 1).right(400));
           if (d.hasMatch() && !keyword.match(d.captured(1)).hasMatch()) helper = d.captured(1);
         }
-        ASSERT_FALSE(helper.isEmpty()) << where.toStdString() << ": outside any bound";
+        return helper;
+      };
+      // Whether what stands at At runs only within a bound: empty when so,
+      // else why not.
+      std::function<QString(qsizetype, int)> unbounded = [&](qsizetype At, int Depth) -> QString {
+        if (withinBound(At)) return QString();
+        const QString helper = helperAround(At);
+        if (helper.isEmpty() || Depth > 3) return QStringLiteral("outside any bound");
         const QRegularExpression called(QStringLiteral(R"((?<![\w:.>])%1\s*\()").arg(helper));
         int calls = 0;
         for (const auto& c : called.globalMatch(code)) {
           const qsizetype close = Closing(code, code.indexOf(QLatin1Char('('), c.capturedStart()));
           if (close > 0 && body.match(code.mid(close + 1, 80)).hasMatch()) continue;  // its definition
           ++calls;
-          EXPECT_TRUE(withinBound(c.capturedStart()))
-              << where.toStdString() << ": " << helper.toStdString() << " is called outside a bound at line "
-              << code.left(c.capturedStart()).count(QLatin1Char('\n')) + 1;
+          if (!unbounded(c.capturedStart(), Depth + 1).isEmpty())
+            return QStringLiteral("%1 is called outside a bound at line %2").arg(helper).arg(lineOf(c.capturedStart()));
         }
-        EXPECT_GT(calls, 0) << where.toStdString() << ": " << helper.toStdString() << " is called nowhere";
+        return calls > 0 ? QString() : QStringLiteral("%1 is called nowhere").arg(helper);
+      };
+      for (const auto& m : engineCall.globalMatch(code)) {
+        ++found;
+        const qsizetype at = m.capturedStart();
+        const QString why = unbounded(at, 0);
+        EXPECT_TRUE(why.isEmpty()) << root.relativeFilePath(file.fileName()).toStdString() << ":" << lineOf(at) << ": "
+                                   << why.toStdString();
       }
     }
   }
@@ -415,7 +425,10 @@ TEST(EngineRoads, EveryCallOfTheWorkRunsWithinItsBound) {
       R"(->\s*(prepare|execute|openCursor|fetchNext|startTransaction|commit|commitRetaining|rollback|rollbackRetaining|openBlob|createBlob|getSegment|putSegment|getInfo)\s*\(\s*[^)\s])"));
   int found = 0;
   ExpectCallsWithinWrappers(
-      workCall, {QStringLiteral("CallWithinBound("), QStringLiteral("Bounded("), QStringLiteral("calls.Run(")}, found);
+      workCall,
+      {QStringLiteral("CallWithinBound("), QStringLiteral("Bounded("), QStringLiteral("calls.Run("),
+       QStringLiteral("CurrentTransactionThen(")},
+      found);
   EXPECT_GT(found, 0);
 }
 

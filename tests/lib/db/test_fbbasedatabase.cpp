@@ -10,18 +10,21 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ibase.h>
 #include <thread>
 
 #include "DbFixture.h"
 #include "DbPeer.h"
 #include "QvIntlist.h"
+#include "Relay.h"
 #include "TestSupport.h"
 #include "uCommitUitkomst.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uTestPoint.h"
 
 using namespace testsupport;
 
@@ -431,6 +434,66 @@ TEST_F(FbBaseDatabase, ACommitWhoseConnectionIsLostWhileItRunsHasAnUnknownOutcom
   } catch (...) {
     ADD_FAILURE() << "an ordinary failure: " << Message(std::current_exception()).toStdString();
   }
+}
+
+// A statement runs in one call of the engine after the transaction's
+// number is read. A server that stops answering or goes away between the
+// two gives the connection up as the statement's: said in Dutch, with
+// nothing of the read said as an error (a debug session shows each error
+// line), and the read's slot free again.
+TEST(ThroughAServer, AServerLostOrSilentAfterAStatementsReadGivesItUpAsTheStatements) {
+  const TFbTestServer server = FbTestServer();
+  if (!server.Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+  TDbFixture fixture(Schema(), true);
+  const TWaitBounds before = WaitBounds();
+  SetWaitBounds({1, 2, 2});
+  for (const bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost" : "not answering");
+    static std::atomic<TRelay*> gRelay;
+    static std::atomic<bool> gLost;
+    TRelay relay;
+    ASSERT_NE(relay.Port(), 0);
+    gRelay = &relay;
+    gLost = lost;
+    const QString relayed = QStringLiteral("127.0.0.1/%1").arg(relay.Port());
+    TCapturedLog log;
+    TFbBaseDatabase db;
+    db.SetDatabaseName(QStringLiteral("testDatabase"));
+    db.SetDatabaseString(relayed + QLatin1Char(':') + fixture.FilePath());
+    db.SetUserName(QStringLiteral("SYSDBA"));
+    db.SetPassword(server.Password);
+    db.SetLogTo(log.Log());
+    db.Connect();
+    TestPointHook = [](const char* Point) {
+      if (std::strcmp(Point, "ExecuteSQLStatement.Uitvoeren") != 0) return;
+      if (gLost)
+        gRelay.load()->Cut();
+      else
+        gRelay.load()->Stop();
+      // Until the relay has cut the connections.
+      if (gLost) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    try {
+      db.ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+      ADD_FAILURE() << "the statement went through";
+    } catch (const EConnectionGivenUp& e) {
+      EXPECT_TRUE(e.Message().startsWith(lost ? QStringLiteral("De verbinding met de databaseserver %1 is verbroken.")
+                                                    .arg(relayed)
+                                              : QStringLiteral("De databaseserver %1 antwoordt niet").arg(relayed)))
+          << e.Message().toStdString();
+    } catch (...) {
+      ADD_FAILURE() << "not given up: " << Message(std::current_exception()).toStdString();
+    }
+    TestPointHook = nullptr;
+    for (const QString& line : log.Lines())
+      EXPECT_FALSE(line.startsWith(LogTypeName(ltError))) << line.toStdString();
+    for (int key = 1; key <= 6; ++key) EXPECT_FALSE(db.PoolSlot(key).InUse()) << key;
+    // Given up: the next call waits for nothing.
+    EXPECT_THROW(db.CommitRetaining(), EConnectionGivenUp);
+    db.DisConnect();
+    // A call left in the engine ends with the relay's connections.
+  }
+  SetWaitBounds(before);
 }
 
 TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {
