@@ -829,9 +829,11 @@ void TFbBaseDatabase::ReleaseSlot(int key) {
 // connection, used again by its next read.
 struct TFbBaseDatabase::TFetchCall {
   TFetched Rows;
-  // Set once the read is done and Then runs: what goes wrong after it is
-  // Then's.
-  std::atomic<bool> ThenStarted{false};
+  // Who goes on once the read is done: the connection's thread with Then
+  // (what goes wrong after that is Then's), or its caller, gone with the
+  // read's refusal (Then, made by the caller, must not run then).
+  enum : int { kReading, kThenRuns, kCallerGone };
+  std::atomic<int> Stage{kReading};
   std::exception_ptr ThenError;
 };
 
@@ -842,7 +844,7 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
   // meanwhile takes one of its own.
   std::unique_ptr<TFetchCall> call = std::move(FFetchCall);
   if (!call) call = std::make_unique<TFetchCall>();
-  call->ThenStarted = false;
+  call->Stage = TFetchCall::kReading;
   call->ThenError = nullptr;
   TFetchCall* const filled = call.get();
   const bool stuck = FCalls && FCalls->Stuck();
@@ -859,7 +861,9 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
       const TThen* const then = Then;
       FbCall([&](ThrowStatusWrapper* status) { ReadRows(status, attachment, transaction, text, into->Rows); });
       if (!then) return;
-      into->ThenStarted.store(true, std::memory_order_release);
+      TestPoint("Fetch.Gelezen");
+      int reading = TFetchCall::kReading;
+      if (!into->Stage.compare_exchange_strong(reading, TFetchCall::kThenRuns)) return;
       try {
         FbCall(*then);
       } catch (...) {
@@ -870,8 +874,10 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
     // A call left in the engine keeps what it fills in for good.
     const bool left = !stuck && FCalls && FCalls->Stuck();
     if (left) static_cast<void>(call.release());
-    // Refused while Then ran: the read itself was done.
-    if (!filled->ThenStarted.load(std::memory_order_acquire)) throw;
+    // Refused while Then ran: the read itself was done. Else the read's
+    // error, and Then does not run.
+    int reading = TFetchCall::kReading;
+    if (filled->Stage.compare_exchange_strong(reading, TFetchCall::kCallerGone)) throw;
     *ThenError = std::current_exception();
     thenLeft = true;
   }

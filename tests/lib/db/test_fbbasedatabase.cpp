@@ -496,6 +496,45 @@ TEST(ThroughAServer, AServerLostOrSilentAfterAStatementsReadGivesItUpAsTheStatem
   SetWaitBounds(before);
 }
 
+// The transaction's number read, and refused at its bound with the server
+// silent: its caller goes on without the statement, which it made, so when
+// the read gets through later the statement must not run.
+TEST(ThroughAServer, AReadLeftAtItsBoundAndLetThroughLaterRunsNoStatementAfterIt) {
+  const TFbTestServer server = FbTestServer();
+  if (!server.Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+  TDbFixture fixture(Schema(), true);
+  const TWaitBounds before = WaitBounds();
+  SetWaitBounds({1, 2, 2});
+  static std::atomic<TRelay*> gRelay;
+  static std::atomic<bool> gOpen{false};
+  static std::atomic<int> gStatements{0};
+  TRelay relay;
+  ASSERT_NE(relay.Port(), 0);
+  gRelay = &relay;
+  TFbBaseDatabase db;
+  db.SetDatabaseName(QStringLiteral("testDatabase"));
+  db.SetDatabaseString(QStringLiteral("127.0.0.1/%1:%2").arg(relay.Port()).arg(fixture.FilePath()));
+  db.SetUserName(QStringLiteral("SYSDBA"));
+  db.SetPassword(server.Password);
+  db.Connect();
+  TestPointHook = [](const char* Point) {
+    if (std::strcmp(Point, "ExecuteSQLStatement.Uitvoeren") == 0) ++gStatements;
+    if (std::strcmp(Point, "Fetch.Gelezen") != 0) return;
+    gRelay.load()->Stop();
+    // Held past the bound, until the test lets it through (at most a minute).
+    for (int i = 0; i < 6000 && !gOpen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  EXPECT_THROW(db.ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)")), EConnectionGivenUp);
+  EXPECT_TRUE(EngineStuck());
+  gOpen = true;
+  for (int i = 0; i < 200 && EngineStuck(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(EngineStuck());
+  TestPointHook = nullptr;
+  EXPECT_EQ(gStatements.load(), 0);
+  db.DisConnect();
+  SetWaitBounds(before);
+}
+
 TEST_F(FbBaseDatabase, DisConnectClosesWhatIsStillOpen) {
   TNotificationRecorder shown;
   db().SetGUIMode(true);
