@@ -871,9 +871,14 @@ std::unique_ptr<TDataSet> TFbBaseDatabase::Fetch(const QString& sql, const QStri
       }
     });
   } catch (...) {
-    // A call left in the engine keeps what it fills in for good.
-    const bool left = !stuck && FCalls && FCalls->Stuck();
-    if (left) static_cast<void>(call.release());
+    // A call left in the engine keeps what it fills in for good: never
+    // freed, even as the program ends, while the call may still get through.
+    if (!stuck && FCalls && FCalls->Stuck()) {
+      static QMutex keptMutex;
+      static auto* const kept = new std::vector<std::unique_ptr<TFetchCall>>;
+      QMutexLocker keptLocker(&keptMutex);
+      kept->push_back(std::move(call));
+    }
     // Refused while Then ran: the read itself was done. Else the read's
     // error, and Then does not run.
     int reading = TFetchCall::kReading;
