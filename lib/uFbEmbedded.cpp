@@ -54,10 +54,11 @@ QString gPreparedFolder;
 std::atomic<int> gEndingSignal{0};
 std::atomic<qint64> gEndingSignalAt{0};
 std::atomic<bool> gEnding{false};
-// A wait gives the call it waits for this long after the signal (and after
-// its own start) before it ends the program: a close that takes a few
-// milliseconds is not cut short by the signal that began it.
-constexpr qint64 kSignalGraceMs = 300;
+// A wait that already held the program when the signal came is given this
+// long after it: an answer a slow link brings late still comes, and the end
+// (which lets go of the locks first) can begin; one that is stuck ends the
+// program then. A wait the end itself began has the end's whole bound.
+constexpr qint64 kSignalGraceMs = 3000;
 
 qint64 MonotonicMs() {
   struct timespec now {};
@@ -166,8 +167,10 @@ void EndProgramNow(int Code, const QString& Text) {
 
 void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During) {
   const int signal = gEndingSignal.load();
-  if (signal == 0 || Waited.elapsed() < kSignalGraceMs || MonotonicMs() - gEndingSignalAt.load() < kSignalGraceMs)
-    return;
+  if (signal == 0) return;
+  const qint64 sinceSignal = MonotonicMs() - gEndingSignalAt.load();
+  const bool heldAtSignal = Waited.elapsed() > sinceSignal;
+  if (sinceSignal < (heldAtSignal ? kSignalGraceMs : qint64(kEndingSignalBoundMs))) return;
   EndProgramOnSignal(signal, During ? During() : QString());
 }
 

@@ -154,7 +154,7 @@ class EEngineCallLeft : public Exception {
 // and the program ends without waiting for it). A close or a stop left so
 // writes why to the log and the standard error stream (the program ends
 // anyway; what was committed stays). An ending signal (EndingSignal) that
-// comes while the call waits ends the program a moment later. An open
+// comes while the call waits ends the program a few seconds later. An open
 // refused by the engine because another process holds the database file
 // locked names that process, and one refused because this account may not
 // read and write that file says so in Dutch, with who can give the rights.
@@ -208,8 +208,12 @@ void SayWaiting(const QString& Text);
 
 // The signal that is to end the program (SIGTERM, SIGINT or SIGHUP), as the
 // program's own signal thread notes it (NoteEndingSignal); 0 while none
-// came. Every wait here on another process looks at it: one that is still
-// waiting a moment after it came ends the program (EndProgramOnSignal).
+// came. Every wait here on another process looks at it: one that already
+// waited when it came and still waits a few seconds later ends the program
+// (EndProgramOnSignal); one that the end began (letting go of the locks,
+// the close) may last until kEndingSignalBoundMs after the signal, so that
+// a slow link (a VPN) still lets the end do its work.
+constexpr int kEndingSignalBoundMs = 15000;
 void NoteEndingSignal(int Signal);
 int EndingSignal();
 // Ends the program at once (exit code 128 + Signal) after writing why to the
@@ -221,8 +225,8 @@ int EndingSignal();
 // log and the standard error stream, as EndProgramOnSignal does.
 [[noreturn]] void EndProgramNow(int Code, const QString& Text);
 // Ends the program (EndProgramOnSignal, During asked for what it waits for)
-// when an ending signal came at least a moment ago and Waited (the wait's
-// own clock) has run as long.
+// when an ending signal came and Waited (the wait's own clock) has run past
+// what such a wait is given (see NoteEndingSignal).
 void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During);
 
 // Takes an exclusive lock (flock) on an open file, waiting while another

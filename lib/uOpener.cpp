@@ -1,13 +1,15 @@
 #include "uOpener.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
 #include <QSet>
+#include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 #include <vector>
 
@@ -32,12 +34,45 @@ void SayFailedLater(const std::function<void()>& failed) {
   if (failed) QMetaObject::invokeMethod(QCoreApplication::instance(), failed, Qt::QueuedConnection);
 }
 
-// The waits for a started program that are running (nested, the last
-// innermost); an ending signal ends them all.
-std::vector<QEventLoop*>& ProgramWaits() {
-  static std::vector<QEventLoop*> waits;
+// A wait for a started program that is running: ended by an ending signal
+// (EndProgramWaits). Nested waits are kept in order, the last innermost.
+struct TProgramWait {
+  bool Ended = false;
+};
+
+std::vector<TProgramWait*>& ProgramWaits() {
+  static std::vector<TProgramWait*> waits;
   return waits;
 }
+
+// While a step waits for a program it started, a window's close (the user's
+// close box, or work queued before the step that closes one) would run the
+// close's handler halfway through the step: the close is held, said, and
+// done once the wait is over.
+class TCloseHeld : public QObject {
+ public:
+  TCloseHeld(const bool& Ended, std::function<void()> Held) : FEnded(Ended), FHeld(std::move(Held)) {}
+  QList<QPointer<QObject>> Windows;
+
+ protected:
+  // On the widget (a window's close from the window system reaches its
+  // widget as well): ignored there, the window stays.
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    // A wait that an ending signal ended holds nothing: the end closes
+    // every window itself, before this wait returns.
+    if (FEnded || Event->type() != QEvent::Close || !Watched->isWidgetType()) return false;
+    Event->ignore();
+    if (!Windows.contains(Watched)) {
+      Windows << Watched;
+      if (FHeld) FHeld();
+    }
+    return true;
+  }
+
+ private:
+  const bool& FEnded;
+  std::function<void()> FHeld;
+};
 
 // Starts Process (new, set up) without waiting for it; it is kept until its
 // process ended and reaped from the event loop. Ended hears once whether it
@@ -130,30 +165,49 @@ bool WaitForStartedProgram(QProcess& Process, const QString& What) {
     Process.waitForFinished(-1);
     return Process.state() == QProcess::NotRunning;
   }
-  // The window's thread keeps its events going (it repaints, a signal is
-  // heard) but takes no input meanwhile: nothing else starts halfway.
-  QEventLoop loop;
-  QObject::connect(&Process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer notice;
-  notice.setSingleShot(true);
-  bool said = false;
-  QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
-    SayWaiting(QStringLiteral("Het programma wacht tot %1 (proces %2) klaar is; zolang kan het niets anders doen. Sluit "
+  // The window's thread keeps the window system's events going (it
+  // repaints, a signal is heard) but runs nothing that could start halfway
+  // through the step that waits: no input of the user, no timer (they fire
+  // again after the wait), and a window's close is held until it ends.
+  const QString waiting = QStringLiteral(
+                              "Het programma wacht tot %1 (proces %2) klaar is; zolang kan het niets anders doen. Sluit "
                               "%1 om verder te gaan.")
-                   .arg(What)
-                   .arg(Process.processId()));
+                              .arg(What)
+                              .arg(Process.processId());
+  bool said = false;
+  TProgramWait wait;
+  TCloseHeld held(wait.Ended, [&] {
+    SayWaiting(waiting + QStringLiteral(" Het venster sluit zodra %1 klaar is.").arg(What));
     said = true;
   });
-  notice.start(WaitBounds().First * 1000);
-  ProgramWaits().push_back(&loop);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  std::erase(ProgramWaits(), &loop);
+  app->installEventFilter(&held);
+  ProgramWaits().push_back(&wait);
+  const QDeadlineTimer notice(qint64(WaitBounds().First) * 1000);
+  constexpr int kStepMs = 50;
+  for (;;) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    if (wait.Ended || Process.state() == QProcess::NotRunning) break;
+    if (!said && notice.hasExpired()) {
+      SayWaiting(waiting);
+      said = true;
+    }
+    // Sleeps on the program's end, a step at a time, for the window's
+    // events between the steps.
+    Process.waitForFinished(kStepMs);
+  }
+  std::erase(ProgramWaits(), &wait);
+  app->removeEventFilter(&held);
   if (said) SayWaiting(QString());
+  // A close the wait held is done now, from the event loop, after the step;
+  // not after a signal, whose end closes every window itself.
+  if (!wait.Ended)
+    for (const QPointer<QObject>& window : held.Windows)
+      if (window) QMetaObject::invokeMethod(window.data(), "close", Qt::QueuedConnection);
   return Process.state() == QProcess::NotRunning;
 }
 
 void EndProgramWaits() {
-  for (QEventLoop* loop : ProgramWaits()) loop->quit();
+  for (TProgramWait* wait : ProgramWaits()) wait->Ended = true;
 }
 
 void SetOpener(IOpener* opener) { gOpener = opener ? opener : &gDesktopOpener; }

@@ -29,11 +29,14 @@ class IOpener {
 IOpener& Opener();
 
 class QProcess;
-// Waits for a started program to end. On the window's thread the events go
-// on meanwhile (without the user's input), the wait is said once it has
-// lasted its first seconds (What: the program's name) and an ending signal
-// ends it (EndProgramWaits); elsewhere it simply waits. True when the
-// program ended, false when the wait was ended while it runs on.
+// Waits for a started program to end. On the window's thread the window
+// system's events go on meanwhile (it repaints), but nothing runs that could
+// start halfway through the step that waits: no input of the user, no
+// timer (they fire after the wait), and a window's close is held, said,
+// and done once the wait is over. The wait is said once it has lasted its
+// first seconds (What: the program's name) and an ending signal ends it
+// (EndProgramWaits); elsewhere it simply waits. True when the program
+// ended, false when the wait was ended while it runs on.
 bool WaitForStartedProgram(QProcess& Process, const QString& What);
 // Ends every wait for a started program that is running (the program ends).
 void EndProgramWaits();

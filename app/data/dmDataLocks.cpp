@@ -1,6 +1,8 @@
 // Subject locks: the lock of one process (TmodDataParent) and of all
 // processes of a subject (TmodData).
+#include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QRandomGenerator>
 
 #include "QvIntlist.h"
@@ -8,6 +10,7 @@
 #include "dmDataParent.h"
 #include "qvdblib.h"
 #include "qvlib.h"
+#include "qvlibFiles.h"
 #include "uClock.h"
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
@@ -36,6 +39,36 @@ const QString kRunVariable = QStringLiteral("CALVANE_LOCKRUN");
 // The largest run number whose tokens still fit an INTEGER.
 constexpr int kLargestRun = 2147482;
 
+// The runs marked on this account's connections, each with the server
+// login it was marked under and its database, in the user's data folder.
+// A login that is not the database's owner or administrator sees only its
+// own login's attachments: whether a run has ended is known to it only for
+// a run marked under that same login.
+QString MarkedRunsFile() { return UserAppDataFolder(QStringLiteral("ZAV")) + QStringLiteral("lockruns.txt"); }
+constexpr int kMarkedRunsKept = 100;
+
+QString MarkedRunLine(const QString& Database, int Run, const QString& Login) {
+  return QStringLiteral("%1\t%2\t%3").arg(Run).arg(Login.trimmed(), Database);
+}
+
+QStringList MarkedRuns() {
+  QFile file(MarkedRunsFile());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A line lost (no data folder, two copies writing at once) leaves that
+// run's locks held as before: nothing but the shortcut is lost.
+void RememberMarkedRun(const QString& Database, int Run, const QString& Login) {
+  QStringList lines = MarkedRuns();
+  lines << MarkedRunLine(Database, Run, Login);
+  if (lines.size() > kMarkedRunsKept) lines = lines.mid(lines.size() - kMarkedRunsKept);
+  QSaveFile file(MarkedRunsFile());
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+  file.commit();
+}
+
 // The run number of the connection, marked on it first when it has none
 // (unless Mark is false: then -1).
 int OwnRun(TFbBaseDatabase& db, bool Mark = true) {
@@ -49,10 +82,11 @@ int OwnRun(TFbBaseDatabase& db, bool Mark = true) {
   if (run <= 0 && !Mark) return -1;
   if (run <= 0) {
     run = int(QRandomGenerator::global()->bounded(1, kLargestRun + 1));
-    db.GetInteger(QStringLiteral("select rdb$set_context('USER_SESSION', '%1', '%2') from rdb$database")
-                      .arg(kRunVariable)
-                      .arg(run),
-                  -1);
+    TDataSetPtr q = db.OpenQuery(
+        QStringLiteral("select rdb$set_context('USER_SESSION', '%1', '%2'), current_user from rdb$database")
+            .arg(kRunVariable)
+            .arg(run));
+    if (!q->Eof()) RememberMarkedRun(db.DatabaseString(), run, q->Fields(1).AsString());
   }
   runs.insert(serial, run);
   return run;
@@ -60,21 +94,23 @@ int OwnRun(TFbBaseDatabase& db, bool Mark = true) {
 
 // Whether the program run that took a lock has certainly ended: no
 // attachment carries its run number any more. Only where this connection
-// sees every attachment (the database's administrator or owner; others see
-// only those of their own login) and reads them afresh (no unit holds the
-// transaction open, which would keep an older picture): otherwise the run
-// counts as running.
+// would see that run's attachment (it sees every attachment as the
+// database's administrator or owner; otherwise those of its own login, for
+// a run this account marked under the same login) and reads them afresh (no
+// unit holds the transaction open, which would keep an older picture):
+// otherwise the run counts as running.
 bool RunEnded(TFbBaseDatabase& db, int Run) {
   if (Run == OwnRun(db) || UnitOpen(db)) return false;
   TDataSetPtr q = db.OpenQuery(
       QStringLiteral("select (select count(*) from mon$context_variables where mon$variable_name = '%1' and "
                      "mon$variable_value = '%2'), "
                      "iif(current_user = 'SYSDBA' or current_user = (select mon$owner from mon$database) or "
-                     "current_role = 'RDB$ADMIN', 1, 0) from rdb$database")
+                     "current_role = 'RDB$ADMIN', 1, 0), current_user from rdb$database")
           .arg(kRunVariable)
           .arg(Run));
-  if (q->Eof()) return false;
-  return q->Fields(0).AsInteger() == 0 && q->Fields(1).AsInteger() == 1;
+  if (q->Eof() || q->Fields(0).AsInteger() != 0) return false;
+  if (q->Fields(1).AsInteger() == 1) return true;
+  return MarkedRuns().contains(MarkedRunLine(db.DatabaseString(), Run, q->Fields(2).AsString()));
 }
 
 struct TLockRow {

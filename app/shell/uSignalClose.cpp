@@ -16,27 +16,31 @@
 #include <thread>
 #include <unistd.h>
 
-#include "uFbEmbedded.h"
-#include "uNotify.h"
 #include <QThread>
+
+#include "dmData.h"
+#include "uExceptions.h"
+#include "uFbBaseDatabase.h"
+#include "uFbEmbedded.h"
 #include "uLog.h"
 #include "uMain.h"
 #include "uNotify.h"
 #include "uOpener.h"
+#include "uSavepointGuard.h"
 #include "uSplashScreen.h"
+#include "uZavDatabase.h"
 
 namespace {
 
 int gPipe[2] = {-1, -1};
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Whether the event loop has taken up a signal (and with it the close).
-std::atomic<bool> gHeard{false};
-
-// How long the window's thread has to take up a signal, and then to end
-// the program by its normal close, before the program ends at once.
-constexpr int kHeardWithinMs = 800;
-constexpr int kClosedWithinMs = 5000;
+// How long the program has, from the signal, to let go of its locks and
+// end by its normal close, before it ends at once: long enough for a slow
+// link, where each answer of the server comes late. A wait in the engine
+// that the end began is ended at the same bound, saying what it waited for;
+// this one, a moment later, ends any other.
+constexpr int kClosedWithinMs = kEndingSignalBoundMs + 1000;
 
 void WriteSignal(int Signal) {
   const int saved = errno;
@@ -71,18 +75,38 @@ void SleepMs(int Ms) {
 }
 
 // On the signal thread: the event loop is asked to close the program; the
-// program ends at once where the window's thread does not take that up
-// within a moment (it is in a wait of its own), where the close does not
-// end, and on a second signal.
+// program ends at once where the close has not ended within its bound
+// (a wait the window's thread was in and that does not end is cut a few
+// seconds after the signal by the wait itself), and on a second signal.
 void OnEndingSignal(int Signal) {
   if (EndingSignal() != 0) EndProgramOnSignal(Signal, QString());
   NoteEndingSignal(Signal);
   WriteSignal(Signal);
   std::thread([Signal] {
-    for (int waited = 0; waited < kHeardWithinMs && !gHeard; waited += 50) SleepMs(50);
-    if (gHeard) SleepMs(kClosedWithinMs);
+    SleepMs(kClosedWithinMs);
     EndProgramOnSignal(Signal, QString());
   }).detach();
+}
+
+// Before anything else of the end: the work of an open dialog is not
+// stored (as on "Annuleren"), then every lock the program holds is let go
+// and committed, so that a close cut short later (its bound, a server that
+// stops answering) leaves no subject locked for the other users.
+void LetGoOfLocks() {
+  if (!modData || !ZavDatabase->Connected()) return;
+  try {
+    TFbBaseDatabase& db = modData->LockDatabase();
+    // The release commits: an open unit's unsaved work would go with it.
+    if (UnitOpen(db)) {
+      GlobalLog->AddLog(ltImportant, QStringLiteral("Het programma sluit af: niet opgeslagen werk wordt niet bewaard."));
+      db.Rollback();
+    }
+    modData->ReleaseOwnLocks();
+    GlobalLog->AddLog(ltStandard, QStringLiteral("Alle vergrendelingen van het programma zijn vrijgegeven."));
+  } catch (...) {
+    GlobalLog->AddLog(ltError, QStringLiteral("Vergrendelingen bij het afsluiten niet vrijgegeven: %1")
+                                   .arg(ExceptionMessage(std::current_exception())));
+  }
 }
 
 }  // namespace
@@ -128,7 +152,6 @@ TSignalClose::~TSignalClose() {
 void TSignalClose::ReadSignals() {
   unsigned char bytes[16];
   const ssize_t count = ::read(gPipe[0], bytes, sizeof bytes);
-  if (count > 0) gHeard = true;
   for (ssize_t i = 0; i < count; ++i)
     if (FOnSignal) FOnSignal(bytes[i]);
 }
@@ -142,6 +165,7 @@ void CloseProgramOnSignal(int Signal) {
   // Nobody answers any more: a question of a dialog being closed (close
   // without saving?) must not hold up the end.
   SetProgramEnding(true);
+  LetGoOfLocks();
   // A wait for a program it started (a text program) ends too; that
   // program is left running.
   EndProgramWaits();

@@ -1,14 +1,16 @@
 #pragma once
 // A logout or shutdown of the desktop (SIGTERM, SIGHUP) or Ctrl+C (SIGINT)
-// ends the program through its normal close: subject windows released,
-// user settings saved, database closed. The signal only writes a byte into
-// a pipe; the event loop reads it and runs the close, so nothing unsafe
-// happens inside the signal handler. Where the window's thread is in a
-// wait meanwhile (on another process, through the database engine) and
-// does not come to the close within a moment, the program ends at once
-// (EndProgramOnSignal: what was committed stays); so does a close that does
-// not end, and a second signal. The embedded database engine watches the
-// same signals to shut its connections: the program takes them back.
+// ends the program through its normal close, after it let go of every lock
+// it holds first: subject windows released, user settings saved, database
+// closed. The signal only writes a byte into a pipe; the event loop reads
+// it and runs the close, so nothing unsafe happens inside the signal
+// handler. Where the window's thread is in a wait meanwhile (on another
+// process, through the database engine) that still waits a few seconds
+// after the signal, the program ends at once (EndProgramOnSignal: what was
+// committed stays); so does an end that has not ended within its bound
+// (kEndingSignalBoundMs, long enough for a slow link), and a second signal.
+// The embedded database engine watches the same signals to shut its
+// connections: the program takes them back.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -43,8 +45,9 @@ class TSignalClose : public QObject {
   QSocketNotifier* FNotifier = nullptr;
 };
 
-// What the program does on such a signal: open dialogs are closed (a login
-// prompt counts as cancelled), then the main window closes.
+// What the program does on such a signal: the work of an open dialog is
+// not stored and every lock is let go (committed), then open dialogs are
+// closed (a login prompt counts as cancelled) and the main window closes.
 void CloseProgramOnSignal(int Signal);
 
 // Where the program says a connection given up (SetConnectionGivenUpNotice:

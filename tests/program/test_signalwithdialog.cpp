@@ -12,6 +12,8 @@
 
 #include "DbPeer.h"
 #include "ProgramSession.h"
+#include "SlowRelay.h"
+#include "uFbEmbedded.h"
 
 namespace {
 
@@ -32,19 +34,22 @@ const TRoad kRoads[] = {
 // Each road embedded and through the server.
 using TParam = std::tuple<int, bool>;
 
-class ProgramEndedWithAnEditDialogOpen : public ::testing::TestWithParam<TParam> {
+class TEditDialogEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // Through the server the program reaches it directly, or through the
+  // relay where there is one.
+  void Prepare(bool ThroughServer) {
     SKIP_WITHOUT_WINDOWS();
-    const bool throughServer = std::get<1>(GetParam());
-    if (throughServer && !testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+    if (ThroughServer && !testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
     FMachine = std::make_unique<programrun::TFreshMachine>();
-    if (throughServer) {
+    if (ThroughServer) {
       FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
+      const QString database = FRelay ? QStringLiteral("127.0.0.1/%1:%2").arg(FRelay->Port()).arg(FDb->FilePath())
+                                      : FDb->DatabaseString();
       QFile ini(FMachine->Folder.filePath(QStringLiteral("ktrw.ini")));
       ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
       ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\npassword=%2\n")
-                    .arg(FDb->DatabaseString(), testsupport::FbTestServer().Password)
+                    .arg(database, testsupport::FbTestServer().Password)
                     .toUtf8());
     } else {
       // The first start makes the database (with the sample); another
@@ -121,9 +126,15 @@ class ProgramEndedWithAnEditDialogOpen : public ::testing::TestWithParam<TParam>
     return timer.elapsed();
   }
 
+  std::unique_ptr<TSlowRelay> FRelay;
   std::unique_ptr<programrun::TFreshMachine> FMachine;
   std::unique_ptr<testsupport::TDbFixture> FDb;
   std::unique_ptr<TPeer> FPeer;
+};
+
+class ProgramEndedWithAnEditDialogOpen : public TEditDialogEnd, public ::testing::WithParamInterface<TParam> {
+ protected:
+  void SetUp() override { Prepare(std::get<1>(GetParam())); }
 };
 
 TEST_P(ProgramEndedWithAnEditDialogOpen, LetsGoOfTheLockAndTheUserEditsTheSubjectAgain) {
@@ -165,5 +176,47 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, ProgramEndedWithAnEditDialogOpen,
                            return std::string(kRoads[std::get<0>(Info.param)].Name) +
                                   (std::get<1>(Info.param) ? "ThroughServer" : "Embedded");
                          });
+
+// Over a slow link (a home office through a VPN: each answer of the server
+// comes 400 ms late) a logout with the dialog open ended the program before
+// it let go of the subject's locks: the other users were refused that
+// subject for a day. The program lets go of them first and ends by itself,
+// within its bound.
+class ProgramEndedOverASlowLink : public TEditDialogEnd, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    FRelay = std::make_unique<TSlowRelay>();
+    Prepare(true);
+  }
+};
+
+TEST_P(ProgramEndedOverASlowLink, LetsGoOfTheLocksFirstAndEndsByItself) {
+  const TRoad& road = kRoads[GetParam()];
+  TSession session(*FMachine, QStringLiteral("beheer"), QStringLiteral("5,30"));
+  ASSERT_NO_FATAL_FAILURE(session.StartAndLogIn(QStringLiteral("beheer")));
+  unsigned long dialog = 0;
+  ASSERT_NO_FATAL_FAILURE(EditFromTheSearchWindow(session, road, &dialog));
+  ASSERT_GT(Locked(road.Subject), 0);
+  FRelay->SetDelayMs(400);
+  const qsizetype mark = session.Mark();
+  QElapsedTimer timer;
+  timer.start();
+  ::kill(pid_t(session.Run.Process().processId()), SIGTERM);
+  const bool ended = session.Run.Process().waitForFinished((kEndingSignalBoundMs / 1000 + 10) * 1000);
+  const qint64 took = timer.elapsed();
+  if (!ended) {
+    session.Run.Process().kill();
+    session.Run.Process().waitForFinished(10000);
+  }
+  ASSERT_TRUE(ended) << "the program did not end by itself\n" << session.LogFrom(mark).right(4000).toStdString();
+  EXPECT_EQ(session.Run.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_LT(took, (kEndingSignalBoundMs / 1000 + 3) * 1000);
+  EXPECT_EQ(LockedAll(), 0) << session.LogFrom(mark).right(4000).toStdString();
+  std::printf("%s over a slow link: ended %lld ms after SIGTERM with exit code %d\n", road.Name,
+              static_cast<long long>(took), session.Run.Process().exitCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowLink, ProgramEndedOverASlowLink, ::testing::Range(0, int(std::size(kRoads))),
+                         [](const ::testing::TestParamInfo<int>& Info) { return std::string(kRoads[Info.param].Name); });
 
 }  // namespace

@@ -16,12 +16,18 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
+
+#include <QThread>
+#include <unistd.h>
 
 #include "ShellTestFixture.h"
 #include "fmZoekScherm.h"
 #include "uEditBedrijf.h"
 #include "uEditSubPersoon.h"
+#include "DbFixture.h"
 #include "uFbEmbedded.h"
+#include "uFbBaseDatabase.h"
 #include "uMain.h"
 #include "uOpener.h"
 #include "uSavepointGuard.h"
@@ -201,12 +207,166 @@ TEST_F(EndingSignalTest, ATerminationSignalEndsTheWaitForAStartedProgramWhichRun
   StartProgram();
   QTemporaryDir folder;
   const QString done = folder.filePath(QStringLiteral("klaar"));
-  QTimer::singleShot(1500, [] { ::raise(SIGTERM); });
+  // From a thread: no timer runs while the program is waited for.
+  std::thread signal([] {
+    QThread::msleep(1500);
+    ::kill(::getpid(), SIGTERM);
+  });
   EXPECT_TRUE(Opener().StartProgram(QStringLiteral("/bin/sh"),
                                     {QStringLiteral("-c"), QStringLiteral("sleep 8; touch '%1'").arg(done)}, true));
+  signal.join();
   EXPECT_FALSE(QFile::exists(done)) << "the wait lasted until the program ended";
   ASSERT_FALSE(said.isEmpty());
   EXPECT_TRUE(said.first().startsWith(QStringLiteral("Het programma wacht tot sh (proces "))) << said.first().toStdString();
   EXPECT_TRUE(said.last().isEmpty());
   EXPECT_TRUE(WaitForClose());
+}
+
+TEST_F(EndingSignalTest, ATerminationSignalWithThePersonDialogOpenStoresNoneOfItsUnsavedWork) {
+  StartProgram();
+  const QString name = Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110"));
+  bool open = false;
+  QTimer::singleShot(300, [&] {
+    open = QApplication::activeModalWidget() == frmEditSubPersoon;
+    // What the dialog and its pages wrote into its unit and nobody saved.
+    ZavDatabase->ExecuteSQLStatement(
+        QStringLiteral("update subpersoon set achternaam = 'Niet bewaard' where subpersoonid = 110"));
+    ZavDatabase->ExecuteSQLStatement(
+        QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (110, 9110, 'Niet bewaard')"));
+    ::raise(SIGTERM);
+  });
+  Gezocht(QStringLiteral("Jansen"));
+  frmZoeken->mnuBewerken->trigger();
+  ASSERT_TRUE(WaitForClose());
+  EXPECT_TRUE(open);
+  EXPECT_EQ(Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110")), name);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from subjectinfo where infonr = 9110")), 0);
+  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where locked_by <> -1")), 0);
+}
+
+// While a step waits for a program it started, a timer's work ran inside
+// the step's handler, and so did a close of the main window (from the
+// window manager, or queued before): both wait for the step, the close is
+// said, and it is done after the wait.
+TEST_F(EndingSignalTest, NoTimerNorACloseOfTheMainWindowRunsInsideTheWaitForAStartedProgram) {
+  QStringList said;
+  SetWaitNotice([&said](const QString& Text) { said << Text; });
+  const auto restore = qScopeGuard([] { SetWaitNotice(nullptr); });
+  StartProgram();
+  bool waiting = true;
+  bool timerInside = false;
+  bool timerRan = false;
+  QTimer::singleShot(100, [&] {
+    timerRan = true;
+    timerInside = waiting;
+  });
+  std::thread close([] {
+    QThread::msleep(400);
+    QMetaObject::invokeMethod(frmMain, [] { frmMain->close(); }, Qt::QueuedConnection);
+  });
+  EXPECT_TRUE(Opener().StartProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1.5")}, true));
+  waiting = false;
+  close.join();
+  EXPECT_FALSE(timerInside);
+  EXPECT_FALSE(frmMain->Closing());
+  ASSERT_FALSE(said.isEmpty());
+  EXPECT_TRUE(said.first().contains(QStringLiteral("Het venster sluit zodra sh klaar is."))) << said.first().toStdString();
+  EXPECT_TRUE(said.last().isEmpty());
+  // After the step both run.
+  EXPECT_TRUE(WaitForClose(10000));
+  EXPECT_TRUE(timerRan);
+}
+
+// A login of the server that is not the database's owner nor its
+// administrator sees only its own login's attachments: the user's own lock
+// of a run that had ended stayed held for him too, a day long. A run he
+// marked under that same login is known to have ended; one marked under
+// another login, or still running, stays held.
+TEST_F(EndingSignalTest, AnOwnLockOfAnEndedRunIsHisAgainThroughALoginThatIsNotTheOwner) {
+  if (!testsupport::FbTestServer().Enabled()) GTEST_SKIP() << "CALVANE_FB_SERVER is not set";
+  StartProgram();
+  QTemporaryDir home;
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", home.path().toUtf8());
+  testsupport::TDbFixture server(testsupport::SampleDatabaseScript(), true);
+  TFbBaseDatabase& sysdba = server.Db();
+  const QString login = QStringLiteral("CALVANE_LOCKS_%1").arg(::getpid());
+  const QString password = QStringLiteral("slot135");
+  sysdba.ExecuteSQLStatement(QStringLiteral("create or alter user %1 password '%2'").arg(login, password));
+  sysdba.CommitRetaining();
+  const auto cleanup = qScopeGuard([&] {
+    try {
+      sysdba.ExecuteSQLStatement(QStringLiteral("drop user %1").arg(login));
+      sysdba.CommitRetaining();
+    } catch (...) {
+    }
+    if (dataHome.isNull())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", dataHome);
+  });
+  for (const QString& sql :
+       {QStringLiteral("grant select, update on proces to user %1").arg(login),
+        QStringLiteral("grant select on gebruiker to user %1").arg(login),
+        QStringLiteral("insert into subject (subjectid, gebiednr, naam, subjecttypenr, subjectsoort, deleted) values (120, "
+                       "1, 'Hoek', 3, 'Persoon', 0)"),
+        QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (220, 120, "
+                       "22, 1, -1)"),
+        QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (221, 120, "
+                       "22, 1, -1)"),
+        QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, gebruikernr, locked_by) values (222, 120, "
+                       "22, 1, -1)")})
+    sysdba.ExecuteSQLStatement(sql);
+  sysdba.CommitRetaining();
+
+  const auto connect = [&](const QString& User, const QString& Password) {
+    auto db = std::make_unique<TFbBaseDatabase>();
+    db->SetDatabaseName(QStringLiteral("werkplek"));
+    db->SetDatabaseString(server.DatabaseString());
+    db->SetUserName(User);
+    db->SetPassword(Password);
+    db->Connect();
+    return db;
+  };
+  // A run of the user (1) on a connection of its own that takes the lock.
+  const auto lockOn = [](TFbBaseDatabase& Db, int Proces) {
+    auto data = TmodInstance::Create<TmodData>();
+    data->SetLockDatabase(&Db);
+    data->SetGebruikernummer(1);
+    QString other;
+    EXPECT_TRUE(data->LockProces(Proces, other));
+    Db.CommitRetaining();
+  };
+  {
+    auto ended = connect(login, password);
+    lockOn(*ended, 220);
+  }
+  auto running = connect(login, password);
+  lockOn(*running, 221);
+  {
+    auto otherLogin = connect(QStringLiteral("SYSDBA"), testsupport::FbTestServer().Password);
+    lockOn(*otherLogin, 222);
+  }
+
+  // His next start, through the same login.
+  auto next = connect(login, password);
+  auto data = TmodInstance::Create<TmodData>();
+  data->SetLockDatabase(next.get());
+  data->SetGebruikernummer(1);
+  struct TCase {
+    const char* Name;
+    int Proces;
+    bool Held;
+  };
+  const TCase cases[] = {
+      {"his run under this login, ended", 220, false},
+      {"his run under this login, still running", 221, true},
+      {"his run under another login, unseen from this one", 222, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString holder;
+    TDateTime time = 0;
+    EXPECT_EQ(data->ProcessIsLocked(c.Proces, holder, time), c.Held);
+  }
 }
