@@ -268,7 +268,7 @@ TEST_F(EndingSignalTest, NoTimerNorACloseOfTheMainWindowRunsInsideTheWaitForASta
   waiting = false;
   close.join();
   EXPECT_FALSE(timerInside);
-  EXPECT_FALSE(frmMain->Closing());
+  EXPECT_FALSE(frmMain->Finalizing());
   ASSERT_FALSE(said.isEmpty());
   EXPECT_TRUE(said.first().contains(QStringLiteral("Het venster sluit zodra sh klaar is."))) << said.first().toStdString();
   EXPECT_TRUE(said.last().isEmpty());
