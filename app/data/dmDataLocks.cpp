@@ -15,6 +15,7 @@
 #include "uCompat.h"
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
+#include "uNotify.h"
 #include "uSavepointGuard.h"
 #include "uSchrijfPoort.h"
 #include "uZavDatabase.h"
@@ -139,6 +140,17 @@ QSet<int>& EigenTokens() {
   return tokens;
 }
 
+// Set once the end on a signal let go of every lock this program held,
+// cleared by a lock taken after: the rest of that end (a dialog's close, a
+// subject window's) has none of its own to let go, and over a slow link
+// each needless look would cost the end seconds of its bound.
+// The connection it was on (a next run in the same process has another).
+quint64 gAllLetGoAtEnd = 0;
+
+bool NothingToLetGo(const TFbBaseDatabase& Db) {
+  return ProgramEnding() && gAllLetGoAtEnd != 0 && gAllLetGoAtEnd == Db.ConnectionSerial();
+}
+
 bool Gehouden(const TLockRow& Row) { return Row.HasToken && Row.Token >= 0 && Row.Time - Now() >= -1; }
 
 // Whether letting the process's lock go is the program's own work for the
@@ -208,6 +220,7 @@ bool TmodDataParent::LockProces(int ProcesNR, QString& AndereGebruiker) {
                                SqlDateTimeLiteral(kDialect, Now()), token, ProcesNR));
   }
   EigenTokens().insert(token);
+  gAllLetGoAtEnd = 0;
   db.Refresh();
   // Another workstation may have written its token between our test and our
   // write; the token that stands in the row now holds the lock.
@@ -226,7 +239,7 @@ void TmodDataParent::UnLockProces(int ProcesNR) {
 
 void TmodDataParent::ReleaseOwnLocks() {
   TFbBaseDatabase& db = LockDatabase();
-  if (!db.Connected()) return;
+  if (!db.Connected() || NothingToLetGo(db)) return;
   // A connection that never took a lock has nothing to let go.
   const int run = OwnRun(db, false);
   if (run <= 0) return;
@@ -239,6 +252,7 @@ void TmodDataParent::ReleaseOwnLocks() {
           .arg(first)
           .arg(first + 1000));
   db.CommitRetaining();
+  if (ProgramEnding()) gAllLetGoAtEnd = db.ConnectionSerial();
 }
 
 void TmodDataParent::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {
@@ -285,6 +299,10 @@ bool TmodData::LockSubject(int SubjectNR, QString& AndereGebruiker) {
 
 bool TmodData::UnLockSubject(int SubjectNR, bool LogToHistory) {
   GlobalLog->AddLog(ltDebug, QStringLiteral("UnLocking subject ") + QString::number(SubjectNR));
+  if (NothingToLetGo(LockDatabase())) {
+    GlobalLog->AddLog(ltDebug, QStringLiteral("UnLock subject: every lock was let go at the end already"));
+    return false;
+  }
   int procesNr = -1;
   QString holder;
   TDateTime lockedTime = 0;

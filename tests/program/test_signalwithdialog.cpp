@@ -212,7 +212,6 @@ TEST_P(ProgramEndedOverASlowLink, LetsGoOfTheLocksFirstAndEndsByItself) {
   EXPECT_EQ(session.Run.Process().exitStatus(), QProcess::NormalExit);
   EXPECT_LT(took, (kEndingSignalBoundMs / 1000 + 3) * 1000);
   EXPECT_EQ(LockedAll(), 0) << session.LogFrom(mark).right(4000).toStdString();
-  std::printf("%s\n", session.LogFrom(mark).toLocal8Bit().constData());
   std::printf("%s over a slow link: ended %lld ms after SIGTERM with exit code %d\n", road.Name,
               static_cast<long long>(took), session.Run.Process().exitCode());
 }
