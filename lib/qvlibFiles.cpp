@@ -318,6 +318,26 @@ QString SchrijfReden(const QString& FileName, const QFileDevice& File) {
 
 namespace {
 
+// Makes Map and what is missing above it: 0, or the errno of the level
+// that could not be made.
+int MaakMapNiveaus(const QString& Map) {
+  if (QFileInfo(Map).isDir()) return 0;
+  const QString boven = QFileInfo(Map).absolutePath();
+  if (boven != Map && !boven.isEmpty())
+    if (const int error = MaakMapNiveaus(boven); error != 0) return error;
+  if (::mkdir(QFile::encodeName(Map).constData(), 0777) == 0) return 0;
+  const int error = errno;
+  if (error == EEXIST && QFileInfo(Map).isDir()) return 0;
+  // What stands there is no folder.
+  return error == EEXIST ? ENOTDIR : error;
+}
+
+}  // namespace
+
+int MaakMap(const QString& Map) { return MaakMapNiveaus(QDir::cleanPath(QFileInfo(Map).absoluteFilePath())); }
+
+namespace {
+
 // Every name tried is skipped once taken, also one that no look-up sees (a
 // link to nowhere): the number only grows, so a claim ends.
 constexpr int kClaimTries = 100000;
@@ -335,6 +355,27 @@ int CreateExclusive(const QString& FileName) {
   }
 }
 
+TNaamGenoemdVraag& NaamGenoemdVraag() {
+  static TNaamGenoemdVraag vraag;
+  return vraag;
+}
+
+// Not an errno: the rule whether a row names the name could not be asked.
+constexpr int kRegelFout = -2;
+
+// Create, after the rule: a name a row names is taken as a file's is.
+int MaakNaRegel(const QString& Candidate, const QStringList& OokGenoemd,
+                const std::function<int(const QString& Candidate)>& Create, QString& RegelFout) {
+  try {
+    for (const QString& naam : OokGenoemd)
+      if (NaamDoorRijGenoemd(naam)) return EEXIST;
+  } catch (const std::exception& e) {
+    RegelFout = ExceptionMessage(e);
+    return kRegelFout;
+  }
+  return Create(Candidate);
+}
+
 QString ClaimError(const QString& FileName, int Error) {
   return QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(FileName, SchrijfReden(FileName, Error));
 }
@@ -349,13 +390,25 @@ QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
   return ClaimUniqueFileName(FileName, Error, CreateExclusive);
 }
 
+void RegisterNaamGenoemdVraag(TNaamGenoemdVraag Vraag) { NaamGenoemdVraag() = std::move(Vraag); }
+
+bool NaamDoorRijGenoemd(const QString& Pad) {
+  const TNaamGenoemdVraag& vraag = NaamGenoemdVraag();
+  return vraag && vraag(Pad);
+}
+
 QString ClaimUniqueFileName(const QString& FileName, QString& Error,
                             const std::function<int(const QString& Candidate)>& Create) {
   Error.clear();
   QString candidate = UniqueFileName(FileName);
   for (int i = 0; i < kClaimTries; ++i) {
-    const int error = Create(candidate);
+    QString regelFout;
+    const int error = MaakNaRegel(candidate, {candidate}, Create, regelFout);
     if (error == 0) return candidate;
+    if (error == kRegelFout) {
+      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(candidate, regelFout);
+      return QString();
+    }
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);
       return QString();
@@ -377,8 +430,18 @@ QString ClaimUniqueFileNameForExtensions(const QString& Base, const QStringList&
   QString stem = UniqueFileNameForExtensions(Base, Extensions, false);
   for (int i = 0; i < kClaimTries; ++i) {
     const QString candidate = stem + Extension;
-    const int error = Create(candidate);
+    // The base is free only while no row names it with any of the
+    // extensions either.
+    QStringList genoemd{candidate};
+    for (const QString& extension : Extensions)
+      if (extension.compare(Extension, Qt::CaseInsensitive) != 0) genoemd << stem + extension;
+    QString regelFout;
+    const int error = MaakNaRegel(candidate, genoemd, Create, regelFout);
     if (error == 0) return candidate;
+    if (error == kRegelFout) {
+      Error = QStringLiteral("Kan bestand '%1' niet aanmaken: %2").arg(candidate, regelFout);
+      return QString();
+    }
     if (error != EEXIST) {
       Error = ClaimError(candidate, error);
       return QString();

@@ -56,6 +56,12 @@ QString SchrijfReden(const QString& FileName, const QFileDevice& File);
 // do.
 QString VervangReden(const QString& FileName, int Error);
 
+// Makes the folder and the missing folders above it: 0, or the errno the
+// making met (ENOTDIR where something else stands in a folder's place), to
+// be said as it was (SchrijfReden: a full disk as a full disk, also when
+// room has come free since).
+int MaakMap(const QString& Map);
+
 // The per-user data folder of the platform with SubFolder below it, ending
 // in "/"; the subfolder is made when missing. When the data folder cannot be
 // made, that folder's name is returned unchanged.
@@ -74,13 +80,25 @@ QString UniqueFileName(const QString& FileName);
 QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& Extensions,
                                     bool KeepExtension);
 
+// The program's rule whether a name is taken though no file has it: a row
+// of the program names that path (a document uploaded and its local copy
+// removed). Every claim of a name below, and every free ".old" name, asks
+// it; it raises when it cannot tell. Empty until registered (then only
+// files count).
+using TNaamGenoemdVraag = std::function<bool(const QString& Pad)>;
+void RegisterNaamGenoemdVraag(TNaamGenoemdVraag Vraag);
+// Whether the registered rule says Pad is named; false while none is
+// registered. Raises what the rule raises.
+bool NaamDoorRijGenoemd(const QString& Pad);
+
 // Claims a name for a new file: creates the file, empty, at FileName or,
 // when that name is taken, at the first free numbered variant (numbered as
 // UniqueFileName numbers). The file is created exclusively, so that a file,
 // folder or link that is there or appears meanwhile (another workstation
 // choosing the same name) is never opened, replaced or removed: its name is
-// skipped. Returns the name created, which the caller owns; empty with the
-// Dutch text in Error when no file can be made there.
+// skipped, and so is a name a row names (NaamDoorRijGenoemd). Returns the
+// name created, which the caller owns; empty with the Dutch text in Error
+// when no file can be made there or the rule cannot tell.
 QString ClaimUniqueFileName(const QString& FileName, QString& Error);
 // As above, with Create making the file at each name tried, only when
 // nothing stands there: 0, or the errno (EEXIST when the name is taken).

@@ -1,5 +1,10 @@
 #include "ueDocsClient.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +120,27 @@ QByteArray EnvelopeOf(const QByteArray& Response) {
   return Response.mid(start, stop + end.size() - start);
 }
 
+// Writes a fetched document's bytes to FileName, whole and on the disk, or
+// removes what it wrote and raises saying why in Dutch (a full disk as a
+// full disk): a fetch that could not be stored is never taken for a
+// document that is not there.
+void SchrijfOpgehaald(const QString& FileName, const QByteArray& Bytes) {
+  QString reden;
+  int fd;
+  do {
+    fd = ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    reden = Fmt(QStringLiteral("Kan bestand '%s' niet schrijven: %s"), FileName, SchrijfReden(FileName, errno));
+  } else {
+    ::close(fd);
+    if (WriteIntoClaimed(Bytes, FileName, reden)) return;
+    // A copy cut short is no document.
+    QFile::remove(FileName);
+  }
+  throw Exception(reden);
+}
+
 // Writes the attachment whose Content-ID the answer names: the bytes after
 // the blank line that ends the part's headers up to the CR LF before the
 // next boundary.
@@ -131,9 +157,7 @@ void ExtractAttachment(const QByteArray& Response, const QString& AttachmentID, 
   const qsizetype start = blank + 4;
   const qsizetype u = FindBytes(Response, "--uuid:", start);
   if (u < 0 || u - 2 < start) throw Exception(QStringLiteral("\"--uuid\" not found after start of attachment"));
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Response.constData() + start, u - 2 - start) != u - 2 - start)
-    throw Exception(Fmt(QStringLiteral("Cannot write file \"%s\". %s"), FileName, file.errorString()));
+  SchrijfOpgehaald(FileName, QByteArray::fromRawData(Response.constData() + start, u - 2 - start));
 }
 
 // The extension a received content type stands for; empty when unknown.
@@ -542,6 +566,6 @@ bool TeDocsClient::ProcessGetDocumentVersieResponse(const QByteArray& Response, 
   if (attachment)
     ExtractAttachment(Response, attachmentID, FilePath);
   else
-    SaveNodeBase64ToFile(inhoud, FilePath);
+    SchrijfOpgehaald(FilePath, QByteArray::fromBase64(inhoud.textUtf8()));
   return QFileInfo::exists(FilePath);
 }

@@ -104,7 +104,15 @@ bool Vastgelegd(TBestandEffect Effect, const QString& Pad, const TGehoudenRij& R
       Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: %s %d stands again."), Pad, Rij.Tabel, Rij.ID));
       return true;
     case TBestandEffect::Gehouden:
-      if (DoorSysteemGehouden(Pad, Rij)) return Verwijder(Pad);
+      // Another row naming the same file without the system's id (two
+      // documents given one name before names stayed their rows') has it
+      // as its only copy.
+      if (DoorSysteemGehouden(Pad, Rij)) {
+        if (!BestandGenoemdZonderExternId(Pad)) return Verwijder(Pad);
+        Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: a row without the document system's id names it too."),
+                             Pad));
+        return true;
+      }
       Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: no committed row of %s %d records that the document system "
                                           "holds it."),
                            Pad, Rij.Tabel, Rij.ID));

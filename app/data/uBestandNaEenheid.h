@@ -37,7 +37,8 @@ enum class TBestandEffect {
   // documents list's close): removed once the rows are committed, and only
   // while that row, as committed, names the file and records the system's
   // id (EXTERNID), and the file still has the checksum a DOCUMENT row
-  // keeps for it; kept otherwise, and when the rows are taken back.
+  // keeps for it, and no row without that id names it too; kept
+  // otherwise, and when the rows are taken back.
   Gehouden,
   // Pad is the folder of row Rij, which was deleted (a person's folder):
   // removed once the rows are committed, and only while that row, as

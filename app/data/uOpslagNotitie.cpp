@@ -48,6 +48,8 @@ struct TPadKolom {
   QString Tabel;
   QString Kolom;
   bool Subject = false;
+  // Whether the table records the coupled system's id (EXTERNID).
+  bool ExternId = false;
 };
 
 // Every column of the database's own tables that names a document file
@@ -64,13 +66,15 @@ const QList<TPadKolom>& PadKolommen() {
     TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral(
         "select trim(rf.rdb$relation_name) as tabel, trim(rf.rdb$field_name) as kolom, (select count(*) from "
         "rdb$relation_fields s where s.rdb$relation_name = rf.rdb$relation_name and s.rdb$field_name = 'SUBJECTNR') as "
-        "subject from rdb$relation_fields rf join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name join "
-        "rdb$fields f on f.rdb$field_name = rf.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and "
+        "subject, (select count(*) from rdb$relation_fields e where e.rdb$relation_name = rf.rdb$relation_name and "
+        "e.rdb$field_name = 'EXTERNID') as externid from rdb$relation_fields rf join rdb$relations r on "
+        "r.rdb$relation_name = rf.rdb$relation_name join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and "
         "r.rdb$view_blr is null and f.rdb$field_type in (14, 37) and trim(rf.rdb$field_name) in ('PAD', 'DOCUMENT') "
         "order by 1, 2"));
     for (; !q->Eof(); q->Next())
       kolommen.append({FieldText(*q, QStringLiteral("TABEL")), FieldText(*q, QStringLiteral("KOLOM")),
-                       FieldIntDef(*q, QStringLiteral("SUBJECT"), 0) > 0});
+                       FieldIntDef(*q, QStringLiteral("SUBJECT"), 0) > 0,
+                       FieldIntDef(*q, QStringLiteral("EXTERNID"), 0) > 0});
     verbinding = ZavDatabase->ConnectionSerial();
   }
   return kolommen;
@@ -522,47 +526,115 @@ bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud) {
   return gelezen;
 }
 
-bool BestandGenoemd(const QString& Bestand) {
-  struct stat doel {};
-  if (!Stat(Bestand, doel, true)) return false;
-  const QString naam = QFileInfo(Bestand).fileName();
-  const auto zelfde = [&](const QString& Pad) {
-    struct stat info {};
-    return Stat(Pad, info, true) && info.st_dev == doel.st_dev && info.st_ino == doel.st_ino;
-  };
+namespace {
+
+// One row whose file name is the name looked for: its table, its path as
+// stored, whether it records the system's id, and the paths its file can be
+// found by (none when the row names no folder and has no subject).
+struct TNoemendeRij {
+  const TPadKolom* Kolom = nullptr;
+  QString Pad;
+  bool MetExternId = false;
+  QStringList Spellingen;
+};
+
+// Calls Rij for every row of a table that names document files whose name
+// ends in Naam (case ignored, as a Windows workstation does), until Rij
+// returns true; whether it did.
+bool ElkeNoemendeRij(const QString& Naam, const std::function<bool(const TNoemendeRij& Rij)>& Rij) {
   for (const TPadKolom& t : PadKolommen()) {
-    const QString& tabel = t.Tabel;
     // Only a row whose name ends in the file's name can name it; CONTAINING
-    // ignores case, as a Windows workstation does.
+    // ignores case.
     TDataSetPtr q = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("select \"%s\" as pad%s from \"%s\" where \"%s\" containing '%s'"), t.Kolom,
-            t.Subject ? QStringLiteral(", subjectnr") : QString(), tabel, t.Kolom, SqlEscape(naam)));
+        Fmt(QStringLiteral("select \"%s\" as pad%s%s from \"%s\" where \"%s\" containing '%s'"), t.Kolom,
+            t.Subject ? QStringLiteral(", subjectnr") : QString(),
+            t.ExternId ? QStringLiteral(", externid") : QString(), t.Tabel, t.Kolom, SqlEscape(Naam)));
     for (; !q->Eof(); q->Next()) {
-      const QString pad = FieldText(*q, QStringLiteral("PAD"));
-      const QString slash = QString(pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
-      if (slash.mid(slash.lastIndexOf(QLatin1Char('/')) + 1).compare(naam, Qt::CaseInsensitive) != 0) continue;
-      QStringList spellingen;
-      if (slash.startsWith(QLatin1Char('/'))) spellingen << slash;
+      TNoemendeRij rij;
+      rij.Kolom = &t;
+      rij.Pad = FieldText(*q, QStringLiteral("PAD"));
+      const QString slash = QString(rij.Pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
+      if (slash.mid(slash.lastIndexOf(QLatin1Char('/')) + 1).compare(Naam, Qt::CaseInsensitive) != 0) continue;
+      rij.MetExternId = t.ExternId && !FieldText(*q, QStringLiteral("EXTERNID")).trimmed().isEmpty();
+      if (slash.startsWith(QLatin1Char('/'))) rij.Spellingen << slash;
       if (t.Subject) {
         const int subject = FieldIntDef(*q, QStringLiteral("SUBJECTNR"), -1);
-        spellingen << WithTrailingBackslash(modDataParent->GetSubjectPath(subject)) + slash
-                   << modDataParent->GetSubjectFileName(subject, pad);
+        rij.Spellingen << WithTrailingBackslash(modDataParent->GetSubjectPath(subject)) + slash
+                       << modDataParent->GetSubjectFileName(subject, rij.Pad);
       }
-      bool gevonden = false;
-      for (const QString& spelling : spellingen) {
-        if (zelfde(spelling)) return true;
-        gevonden = gevonden || QFileInfo::exists(spelling);
-      }
-      // A name this row's file cannot be found by may still be this file.
-      if (!gevonden) {
-        Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: %s names '%s', which cannot be followed here."), Bestand,
-                             tabel, pad));
-        return true;
-      }
+      if (Rij(rij)) return true;
     }
   }
   return false;
 }
+
+// A path as two spellings of one name compare: its folder as the system
+// resolves it (where it stands), the name's case ignored.
+QString PadSleutel(const QString& Pad) {
+  const QFileInfo info(Pad);
+  QString map = QDir(info.absolutePath()).canonicalPath();
+  if (map.isEmpty()) map = QDir::cleanPath(info.absolutePath());
+  return (map + QLatin1Char('/') + info.fileName()).toLower();
+}
+
+// Whether the row names the file Bestand (doel its identity): by one of its
+// spellings, or by none that can be followed here.
+bool NoemtBestand(const TNoemendeRij& Rij, const QString& Bestand, const struct stat& Doel) {
+  bool gevonden = false;
+  for (const QString& spelling : Rij.Spellingen) {
+    struct stat info {};
+    if (Stat(spelling, info, true) && info.st_dev == Doel.st_dev && info.st_ino == Doel.st_ino) return true;
+    gevonden = gevonden || QFileInfo::exists(spelling);
+  }
+  // A name this row's file cannot be found by may still be this file.
+  if (!gevonden)
+    Log(ltImportant, Fmt(QStringLiteral("'%s' is kept: %s names '%s', which cannot be followed here."), Bestand,
+                         Rij.Kolom->Tabel, Rij.Pad));
+  return !gevonden;
+}
+
+}  // namespace
+
+bool BestandGenoemd(const QString& Bestand) {
+  struct stat doel {};
+  if (!Stat(Bestand, doel, true)) return false;
+  return ElkeNoemendeRij(QFileInfo(Bestand).fileName(),
+                         [&](const TNoemendeRij& Rij) { return NoemtBestand(Rij, Bestand, doel); });
+}
+
+bool BestandGenoemdZonderExternId(const QString& Bestand) {
+  struct stat doel {};
+  if (!Stat(Bestand, doel, true)) return false;
+  return ElkeNoemendeRij(QFileInfo(Bestand).fileName(), [&](const TNoemendeRij& Rij) {
+    return !Rij.MetExternId && NoemtBestand(Rij, Bestand, doel);
+  });
+}
+
+bool PadGenoemd(const QString& Pad) {
+  const QString sleutel = PadSleutel(Pad);
+  return ElkeNoemendeRij(QFileInfo(Pad).fileName(), [&](const TNoemendeRij& Rij) {
+    // A row that names no folder, of a table without subjects, may name
+    // this very path: the name stays taken.
+    if (Rij.Spellingen.isEmpty()) return true;
+    for (const QString& spelling : Rij.Spellingen)
+      if (PadSleutel(spelling) == sleutel) return true;
+    return false;
+  });
+}
+
+namespace {
+
+// Every claim of a name asks the rows too, once the program has its
+// database.
+[[maybe_unused]] const bool kNaamRegel = [] {
+  RegisterNaamGenoemdVraag([](const QString& Pad) {
+    if (!ZavDatabase.Get() || !ZavDatabase->Connected() || !modDataParent) return false;
+    return PadGenoemd(Pad);
+  });
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 
@@ -793,7 +865,15 @@ bool TKopieMetNotitie::Maak(const QString& Bron, const QString& Gewenst, QString
     Error = Fmt(QStringLiteral("Bronbestand niet gevonden (%s)"), Bron);
     return false;
   }
-  QDir().mkpath(QFileInfo(Gewenst).absolutePath());
+  // A folder that cannot be made says why as it failed then: a disk full
+  // for a moment is said as a full disk.
+  if (const int fout = MaakMap(QFileInfo(Gewenst).absolutePath()); fout != 0) {
+    // A full disk is said of the folder it was to be made in.
+    Error = Fmt(QStringLiteral("Kan bestand '%s' niet aanmaken: %s"), Gewenst,
+                SchrijfReden(IsSchijfVol(fout) ? QFileInfo(Gewenst).absolutePath() : Gewenst, fout));
+    return false;
+  }
+  TestPoint("KopieMetNotitie.NaMap");
   const QString kopie = ClaimMetNotitie(FNotitie, Gewenst, QFileInfo(Bron).size(), Error);
   if (kopie.isEmpty()) return false;
   if (!CopyFileIntoClaimed(Bron, kopie, Error)) {

@@ -104,6 +104,16 @@ bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud);
 // folder, with "/./", "..", "\" or another case. A row of the same name
 // whose file cannot be found counts as naming it.
 bool BestandGenoemd(const QString& Bestand);
+// Whether such a row names the file and does not record the coupled
+// system's id (a table without EXTERNID never records it): the file is
+// then no mere copy of what the system holds.
+bool BestandGenoemdZonderExternId(const QString& Bestand);
+// Whether such a row names the path Pad, whether or not a file stands
+// there (a document whose local copy went after its upload still names
+// it); its folder compared as it resolves, the name's case ignored. A row
+// of a table without subjects that names no folder counts as naming it.
+// The rule every claim of a name asks (RegisterNaamGenoemdVraag).
+bool PadGenoemd(const QString& Pad);
 
 // Decides what the note's store left, once it can be decided: a note its
 // store still holds (locked), one of another database or of another copy of

@@ -300,6 +300,13 @@ bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked) {
     const QByteArray from = QFile::encodeName(FileName);
     for (int n = 0; n < 1000; ++n) {
       const QString oldName = n == 0 ? base : base + QString::number(n);
+      // A name a row names is taken as a file's is; when the rows cannot
+      // be asked the file stays where it is.
+      try {
+        if (NaamDoorRijGenoemd(oldName)) continue;
+      } catch (const std::exception&) {
+        break;
+      }
       if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(oldName).constData(),
                       RENAME_NOREPLACE) == 0 ||
           errno != EEXIST)

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
+#include <QDir>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -36,6 +38,8 @@
 #include "uKiesItem.h"
 #include "uLog.h"
 #include "uNotify.h"
+#include "uOpslagNotitie.h"
+#include "uTestPoint.h"
 #include "uKeyValue.h"
 #include "uOpenPreviewDialog.h"
 #include "qvlibWindows.h"
@@ -100,6 +104,57 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
   const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
   const QString base = dot < 0 ? name : name.left(name.size() - (file.size() - dot));
   return base + extension;
+}
+
+// --- An upload's note -------------------------------------------------------------------
+//
+// An upload notes what it sends (the row, the file's name and checksum)
+// beside the documents before it sends it: when the row's id is never
+// committed (a kill after the system's answer, a commit without answer),
+// the next list build finds the system's copy of it, which it registered
+// as a new row, and joins it to the row it came from.
+
+const QByteArray kUploadKop = QByteArrayLiteral("calvane-uploadnotitie 1");
+const QString kUploadNotitie = QStringLiteral(".~upload-");
+
+struct TUploadNotitie {
+  QString Pad;
+  int DocumentID = -1;
+  int SubjectID = -1;
+  QString Naam;
+  QString Md5;
+};
+
+// The note of the document's upload, in the notes' folder of its subject's
+// documents.
+QString UploadNotitiePad(const QString& SubjectMap, int DocumentID) {
+  return OpslagNotitieMap(WithTrailingBackslash(SubjectMap) + QStringLiteral("x")) + kUploadNotitie +
+         QString::number(DocumentID);
+}
+
+// Writes the note, on the disk before it returns; raises in Dutch when it
+// cannot, and then nothing is to be sent.
+void SchrijfUploadNotitie(const TUploadNotitie& N) {
+  const QByteArray inhoud = kUploadKop + '\n' + QByteArray::number(N.DocumentID) + '\n' +
+                            QByteArray::number(N.SubjectID) + '\n' + N.Naam.toUtf8() + '\n' + N.Md5.toLatin1() + '\n';
+  QSaveFile file(N.Pad);
+  if (!file.open(QIODevice::WriteOnly) || file.write(inhoud) != inhoud.size() || !file.flush() || !file.commit())
+    throw Exception(Fmt("Het document '%s' is niet ge\u00fcpload: wat er verstuurd wordt kon niet vastgelegd worden "
+                        "in '%s': %s",
+                        N.Naam, N.Pad, SchrijfReden(N.Pad, file)));
+}
+
+bool LeesUploadNotitie(const QString& Pad, TUploadNotitie& N) {
+  QFile file(Pad);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> regels = file.readAll().split('\n');
+  if (regels.size() < 5 || regels[0] != kUploadKop) return false;
+  N.Pad = Pad;
+  N.DocumentID = regels[1].toInt();
+  N.SubjectID = regels[2].toInt();
+  N.Naam = QString::fromUtf8(regels[3]);
+  N.Md5 = QString::fromLatin1(regels[4]);
+  return N.DocumentID > 0 && !N.Md5.isEmpty();
 }
 
 // The file's extension with its dot, as written.
@@ -489,6 +544,54 @@ TStatusMailList* TsfmDocumentenLijst::StatusMailList(int ProcesNr) const {
   return nullptr;
 }
 
+void TsfmDocumentenLijst::VoegOnbeslisteUploadsSamen() {
+  const QDir map(QFileInfo(UploadNotitiePad(FLocalDir, 0)).absolutePath());
+  for (const QString& naam : map.entryList({kUploadNotitie + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    TUploadNotitie n;
+    if (!LeesUploadNotitie(map.filePath(naam), n) || n.SubjectID != FSubjectID) continue;
+    TDataSetPtr eigen = ZavDatabase->OpenQuery(
+        Fmt("SELECT EXTERNID FROM DOCUMENT WHERE DOCUMENTID = %d AND SUBJECTNR = %d", n.DocumentID, FSubjectID));
+    // Gone, or its id committed after all: nothing to join.
+    if (eigen->Eof() || !FieldText(*eigen, QStringLiteral("EXTERNID")).trimmed().isEmpty()) {
+      eigen.reset();
+      BestandNaEenheid(TBestandEffect::Weg, n.Pad, TNaEenheid::MetDeCommit);
+      continue;
+    }
+    eigen.reset();
+    // The system's copy: a row registered after it from the system, whose
+    // file holds what was sent, or, with no local file, of the name sent.
+    TDataSetPtr q = ZavDatabase->OpenQuery(
+        Fmt("SELECT DOCUMENTID, NAAM, PAD, EXTERNID FROM DOCUMENT WHERE SUBJECTNR = %d AND DOCUMENTID > %d AND "
+            "EXTERNID IS NOT NULL AND EXTERNID <> '' ORDER BY DOCUMENTID",
+            FSubjectID, n.DocumentID));
+    int kopie = -1;
+    QString externID;
+    QString kopieBestand;
+    for (; !q->Eof() && kopie < 0; q->Next()) {
+      const QString pad = FieldText(*q, QStringLiteral("PAD"));
+      const QString lokaal = FLocalDir + FilePart(pad);
+      const QString bestand = QFileInfo::exists(lokaal) ? lokaal : NativePath(pad);
+      const bool gelijk = QFileInfo(bestand).isFile()
+                              ? modDataParent->GetMD5(bestand).compare(n.Md5, Qt::CaseInsensitive) == 0
+                              : FieldText(*q, QStringLiteral("NAAM")).compare(n.Naam, Qt::CaseInsensitive) == 0;
+      if (!gelijk) continue;
+      kopie = FieldIntDef(*q, QStringLiteral("DOCUMENTID"), -1);
+      externID = FieldText(*q, QStringLiteral("EXTERNID"));
+      kopieBestand = QFileInfo(bestand).isFile() ? bestand : QString();
+    }
+    q.reset();
+    if (kopie < 0) continue;
+    LogDebug(Fmt("Document %d: its upload as %s (registered as document %d) is joined to it.", n.DocumentID, externID,
+                 kopie));
+    ZavDatabase->ExecuteSQLStatement(Fmt("UPDATE DOCUMENT SET EXTERNID = '%s', MD5CHECKSUM = '%s' WHERE DOCUMENTID = %d",
+                                         SqlEscape(externID), SqlEscape(n.Md5), n.DocumentID));
+    ZavDatabase->ExecuteSQLStatement(Fmt("DELETE FROM DOCUMENT WHERE DOCUMENTID = %d", kopie));
+    // The copy the registration fetched goes, unless a row still names it.
+    if (!kopieBestand.isEmpty()) BestandNaEenheid(TBestandEffect::Vervallen, kopieBestand, TNaEenheid::MetDeCommit);
+    BestandNaEenheid(TBestandEffect::Weg, n.Pad, TNaEenheid::MetDeCommit);
+  }
+}
+
 void TsfmDocumentenLijst::SyncDocumentSystems() {
   if (!FCorsaKoppeling) LogDebug(QStringLiteral("Geen Corsa"));
   if (!FVerseonKoppeling) LogDebug(QStringLiteral("Geen Verseon"));
@@ -502,6 +605,7 @@ void TsfmDocumentenLijst::SyncDocumentSystems() {
     try {
       const int proces = modDataParent->GetProcesID(FSubjectID, GetSelectedProduktTypeNr(), 0, false);
       DocumentSysteem().GetFileList(FSubjectID, modDataParent->GetLopendZaakID(proces), GetSelectedProduktTypeNr());
+      VoegOnbeslisteUploadsSamen();
       ZavDatabase->CommitRetaining();
     } catch (...) {
       const QString text = Fmt("Ophalen lijst documenten uit %s is mislukt. Oorspronkelijke melding: %s", naam,
@@ -948,9 +1052,19 @@ void TsfmDocumentenLijst::VergrendelDocument(TZavDocument& Document) {
     // The row is held before the upload: refused after it, the system's
     // copy would be recorded nowhere and come back as a second row.
     HoudRijVast(Document);
+    const TUploadNotitie notitie{UploadNotitiePad(FLocalDir, Document.DocumentID), Document.DocumentID, FSubjectID,
+                                 FilePart(file), md5};
+    SchrijfUploadNotitie(notitie);
     // An upload that did not take place leaves the row as it was: stored
-    // with its checksum it would count as safe in the system.
-    if (!DocumentSysteem().Upload(Document, file, externID)) return;
+    // with its checksum it would count as safe in the system. One that
+    // failed on its way may have arrived: its note stays.
+    if (!DocumentSysteem().Upload(Document, file, externID)) {
+      TryDeleteFile(notitie.Pad);
+      return;
+    }
+    TestPoint("VergrendelDocument.NaUpload");
+    // The note goes with the row that records the id.
+    BestandNaEenheid(TBestandEffect::Weg, notitie.Pad, TNaEenheid::MetDeCommit);
   } else {
     QFile::setPermissions(file, QFile::permissions(file) & ~kWriteBits);
   }

@@ -181,6 +181,10 @@ class TsfmDocumentenLijst : public QWidget {
   IDossierDocumentSysteem& DocumentSysteem();
   bool AnyCoupling() const { return FCorsaKoppeling || FeDocsKoppeling || FZsDmsKoppeling || FVerseonKoppeling; }
   void SyncDocumentSystems();
+  // Joins to its row the system's copy of an upload whose id was never
+  // committed (noted before it was sent), which the build registered as a
+  // row of its own: one document, one row, with the system's id.
+  void VoegOnbeslisteUploadsSamen();
   // The fill of the documents the DMS announced: a long one goes on in
   // steps from the event loop, with a progress line, and the list is
   // refreshed when it ends.

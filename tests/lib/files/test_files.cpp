@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -777,4 +780,128 @@ TEST_F(FilesTest, AnOpenerRunningWhenTheProgramEndsIsLeftToRun) {
   // No longer the test's child: its end is seen in the process table.
   while (TStubDesktopOpener::ProcessRuns(pid)) QThread::msleep(10);
   EXPECT_EQ(xdg.Finished(), QList<qint64>{pid});
+}
+
+// A name a row names is taken as a file's is, by every claim: the rule the
+// program registers is asked for each name tried (for the letters' claim,
+// for the base with each extension), and a rule that cannot tell makes the
+// claim fail, creating nothing.
+TEST_F(FilesTest, ANameTheRegisteredRuleNamesIsTakenByEveryClaim) {
+  QStringList genoemd{InDir("brief.pdf"), InDir("brief (1).pdf"), InDir("memo (1).pdf")};
+  bool kanNiet = false;
+  RegisterNaamGenoemdVraag([&](const QString& Pad) {
+    if (kanNiet) throw Exception(QStringLiteral("de database is niet bereikbaar"));
+    return genoemd.contains(Pad);
+  });
+  const auto weg = qScopeGuard([] { RegisterNaamGenoemdVraag(nullptr); });
+  Touch(InDir("bron.pdf"), "inhoud");
+  QString error;
+  EXPECT_EQ(ClaimUniqueFileName(InDir("brief.pdf"), error), InDir("brief (2).pdf")) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(InDir("brief.pdf")));
+  EXPECT_EQ(CopyFileToFreeName(InDir("bron.pdf"), InDir("brief.pdf"), error), InDir("brief (3).pdf"));
+  // "memo.rtf" is free as a file, but a row names "memo (1).pdf" and no
+  // file the base "memo": the letter takes the base that no row names with
+  // any extension.
+  const QStringList extensions{".pdf", ".rtf"};
+  Touch(InDir("memo.rtf"));
+  EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("memo"), extensions, ".rtf", error), InDir("memo (2).rtf"));
+  genoemd.clear();
+  EXPECT_EQ(ClaimUniqueFileName(InDir("brief.pdf"), error), InDir("brief.pdf"));
+
+  kanNiet = true;
+  EXPECT_EQ(ClaimUniqueFileName(InDir("nota.pdf"), error), QString());
+  EXPECT_EQ(error, QStringLiteral("Kan bestand '%1' niet aanmaken: de database is niet bereikbaar").arg(InDir("nota.pdf")));
+  EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("nota"), extensions, ".pdf", error), QString());
+  EXPECT_FALSE(QFileInfo::exists(InDir("nota.pdf")));
+  EXPECT_THROW(NaamDoorRijGenoemd(InDir("nota.pdf")), Exception);
+}
+
+// A folder that cannot be made says the error it met: a full disk as a full
+// disk, something else in a folder's place as a folder that is not there.
+TEST_F(FilesTest, AFolderThatCannotBeMadeSaysTheErrorItMet) {
+  EXPECT_EQ(MaakMap(InDir("a/b/c")), 0);
+  EXPECT_TRUE(QFileInfo(InDir("a/b/c")).isDir());
+  EXPECT_EQ(MaakMap(InDir("a/b/c")), 0);
+  Touch(InDir("blok"));
+  EXPECT_EQ(MaakMap(InDir("blok/map")), ENOTDIR);
+  EXPECT_EQ(MaakMap(InDir("blok")), ENOTDIR);
+  const QString vol = InDir("vol");
+  ASSERT_TRUE(QDir().mkpath(vol));
+  testsupport::TSmallDisk disk(vol, QStringLiteral("256k,nr_inodes=1"));
+  if (!disk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  EXPECT_EQ(MaakMap(vol + "/nieuw/map"), ENOSPC);
+}
+
+// Every road that makes a file under a name of its own choosing, in the
+// program's sources: each either claims through the one claim (which asks
+// whether a row names the name), or is listed here with why it needs not
+// or how it asks. A road that is not listed fails this test until it is
+// looked at.
+TEST_F(FilesTest, EveryRoadThatClaimsANameIsKnown) {
+  const QRegularExpression eigen(QStringLiteral(R"(O_EXCL|RENAME_NOREPLACE|\blinkat\s*\()"));
+  const QRegularExpression claim(
+      QStringLiteral(R"(\b(ClaimUniqueFileName(ForExtensions)?|ClaimMetNotitie(Op)?|CopyFileToFreeName|BewaarKopie)\s*\(|)"
+                     R"(\bTKopieMetNotitie\b)"));
+  QMap<QString, int> eigenWegen;
+  QMap<QString, int> claims;
+  const QDir bron(testsupport::SourceDir());
+  for (const QString& map : {QStringLiteral("lib"), QStringLiteral("engine"), QStringLiteral("app")}) {
+    QDirIterator it(bron.filePath(map), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString pad = it.next();
+      const QString naam = bron.relativeFilePath(pad);
+      QFile file(pad);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << naam.toStdString();
+      for (const QString& regel : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString code = regel.trimmed();
+        if (code.startsWith(QLatin1String("//"))) continue;
+        if (eigen.match(code).hasMatch()) ++eigenWegen[naam];
+        if (claim.match(code).hasMatch()) ++claims[naam];
+      }
+    }
+  }
+  // Made exclusively by a road of its own.
+  const QMap<QString, int> verwachtEigen{
+      // The claim itself: each name tried after the rule.
+      {QStringLiteral("lib/qvlibFiles.cpp"), 1},
+      // A store's note (its own folder, no document's name); and the
+      // claim's noted creation, which the claim calls after the rule.
+      {QStringLiteral("app/data/uOpslagNotitie.cpp"), 3},
+      // The free ".old" name of a cut source: asks the rule itself.
+      {QStringLiteral("app/data/uZavUtil.cpp"), 1},
+      // The embedded database's own record beside its file.
+      {QStringLiteral("lib/uFbEmbedded.cpp"), 2},
+  };
+  EXPECT_EQ(eigenWegen, verwachtEigen);
+  // The roads through the claim, each asking the rule there: lines that
+  // call it, per source.
+  const QMap<QString, int> verwachtClaims{
+      // The claims themselves and the copy to a free name.
+      {QStringLiteral("lib/qvlibFiles.cpp"), 10},
+      // The noted claims, the store's copy (TKopieMetNotitie, BewaarKopie).
+      {QStringLiteral("app/data/uOpslagNotitie.cpp"), 14},
+      // A person's document added.
+      {QStringLiteral("app/cases/uShowPersoon.cpp"), 1},
+      // A permit's document added.
+      {QStringLiteral("app/dossier/fmVergunning.cpp"), 1},
+      // A subject's document added; a fill's temporary content.
+      {QStringLiteral("app/data/dmDataDocumenten.cpp"), 2},
+      // A copy to a free name.
+      {QStringLiteral("app/data/uZavUtil.cpp"), 1},
+      // A document from outside stored in its dossier.
+      {QStringLiteral("app/couplings/uExternDocument.cpp"), 1},
+      // The store's version fetched for comparison.
+      {QStringLiteral("app/couplings/ueDocsClient.cpp"), 1},
+      // Corsa's fetch, and its registration of a new document.
+      {QStringLiteral("app/couplings/uCorsaKoppeling.cpp"), 1},
+      {QStringLiteral("app/couplings/dmCorsaKoppeling.cpp"), 1},
+      // Verseon's registration of a new document.
+      {QStringLiteral("app/couplings/uVerseon.cpp"), 1},
+      // The ZS-DMS's documents shown for the administrator.
+      {QStringLiteral("app/couplings/uZsDmsZaakDocumenten.cpp"), 1},
+      // A letter, and a document turned into PDF.
+      {QStringLiteral("app/documents/uPapaTekstProd.cpp"), 1},
+      {QStringLiteral("app/documents/uPDFCreator.cpp"), 1},
+  };
+  EXPECT_EQ(claims, verwachtClaims);
 }
