@@ -17,6 +17,7 @@
 #include "uFbEmbedded.h"
 #include "uCommitUitkomst.h"
 #include "uFbLockWait.h"
+#include "uSqlTekst.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
 #include "uTestPoint.h"
@@ -370,44 +371,18 @@ void ReadRows(ThrowStatusWrapper* status, IAttachment* attachment, ITransaction*
 }
 
 // Replaces the named parameter ":name" (outside literals, quoted names and
-// comments) by "?"; returns how many places took it.
+// comments, as the statement reader reads them) by "?"; returns how many
+// places took it.
 int ReplaceNamedParameter(QString& sql, const QString& name) {
   QString out;
   out.reserve(sql.size());
   int count = 0;
-  const qsizetype n = sql.size();
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = sql.at(i);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      qsizetype j = i + 1;
-      while (j < n && sql.at(j) != c) ++j;
-      out += sql.mid(i, j + 1 - i);
-      i = j + 1;
-    } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-      qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-      if (j < 0) j = n;
-      out += sql.mid(i, j - i);
-      i = j;
-    } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-      qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-      j = j < 0 ? n : j + 2;
-      out += sql.mid(i, j - i);
-      i = j;
-    } else if (c == QLatin1Char(':')) {
-      qsizetype j = i + 1;
-      while (j < n &&
-             (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') || sql.at(j) == QLatin1Char('$')))
-        ++j;
-      if (sql.mid(i + 1, j - i - 1).compare(name, Qt::CaseInsensitive) == 0) {
-        out += QLatin1Char('?');
-        ++count;
-      } else {
-        out += sql.mid(i, j - i);
-      }
-      i = j;
+  for (const TSqlDeel& deel : SqlDelen(sql)) {
+    if (deel.Soort == TSqlDeel::Parameter && SqlParameterNaam(sql, deel).compare(name, Qt::CaseInsensitive) == 0) {
+      out += QLatin1Char('?');
+      ++count;
     } else {
-      out += c;
-      ++i;
+      out += QStringView(sql).mid(deel.Begin, deel.Eind - deel.Begin);
     }
   }
   sql = out;

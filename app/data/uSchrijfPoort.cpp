@@ -11,6 +11,7 @@
 #include "uFbBaseDatabase.h"
 #include "uLog.h"
 #include "uSavepointGuard.h"
+#include "uSqlTekst.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -22,41 +23,23 @@ struct TToken {
   QString Tekst;  // a word upper-case, a quoted name as written, a sign itself
 };
 
-bool IsWoordTeken(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
 // The words, quoted names and signs of a statement; literals, numbers,
 // parameters and comments left out.
 QList<TToken> Tokens(const QString& Sql) {
   QList<TToken> tokens;
-  const qsizetype n = Sql.size();
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = Sql.at(i);
-    if (c.isSpace()) {
-      ++i;
-    } else if (c == QLatin1Char('-') && i + 1 < n && Sql.at(i + 1) == QLatin1Char('-')) {
-      const qsizetype eind = Sql.indexOf(QLatin1Char('\n'), i);
-      i = eind < 0 ? n : eind + 1;
-    } else if (c == QLatin1Char('/') && i + 1 < n && Sql.at(i + 1) == QLatin1Char('*')) {
-      const qsizetype eind = Sql.indexOf(QLatin1String("*/"), i + 2);
-      i = eind < 0 ? n : eind + 2;
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      // A doubled quote inside reads as the end and the start of two.
-      qsizetype j = i + 1;
-      while (j < n && Sql.at(j) != c) ++j;
-      if (c == QLatin1Char('"')) tokens.append({TToken::Naam, Sql.mid(i + 1, j - i - 1)});
-      i = j + 1;
-    } else if (c == QLatin1Char(':') || c.isDigit()) {
-      qsizetype j = i + 1;
-      while (j < n && (IsWoordTeken(Sql.at(j)) || (c.isDigit() && Sql.at(j) == QLatin1Char('.')))) ++j;
-      i = j;
-    } else if (IsWoordTeken(c)) {
-      qsizetype j = i + 1;
-      while (j < n && IsWoordTeken(Sql.at(j))) ++j;
-      tokens.append({TToken::Woord, Sql.mid(i, j - i).toUpper()});
-      i = j;
-    } else {
-      tokens.append({TToken::Teken, QString(c)});
-      ++i;
+  for (const TSqlDeel& deel : SqlDelen(Sql)) {
+    switch (deel.Soort) {
+      case TSqlDeel::Woord:
+        tokens.append({TToken::Woord, deel.Tekst(Sql).toUpper()});
+        break;
+      case TSqlDeel::Naam:
+        tokens.append({TToken::Naam, SqlWaarde(Sql, deel)});
+        break;
+      case TSqlDeel::Teken:
+        tokens.append({TToken::Teken, deel.Tekst(Sql)});
+        break;
+      default:
+        break;
     }
   }
   return tokens;
@@ -64,25 +47,7 @@ QList<TToken> Tokens(const QString& Sql) {
 
 // The first word of a statement, upper-case, read without taking the
 // statement apart: most statements are selects.
-QString EersteWoord(const QString& Sql) {
-  const qsizetype n = Sql.size();
-  qsizetype i = 0;
-  for (;;) {
-    while (i < n && Sql.at(i).isSpace()) ++i;
-    if (i + 1 < n && Sql.at(i) == QLatin1Char('-') && Sql.at(i + 1) == QLatin1Char('-')) {
-      const qsizetype eind = Sql.indexOf(QLatin1Char('\n'), i);
-      i = eind < 0 ? n : eind + 1;
-    } else if (i + 1 < n && Sql.at(i) == QLatin1Char('/') && Sql.at(i + 1) == QLatin1Char('*')) {
-      const qsizetype eind = Sql.indexOf(QLatin1String("*/"), i + 2);
-      i = eind < 0 ? n : eind + 2;
-    } else {
-      break;
-    }
-  }
-  qsizetype j = i;
-  while (j < n && IsWoordTeken(Sql.at(j))) ++j;
-  return Sql.mid(i, j - i).toUpper();
-}
+QString EersteWoord(const QString& Sql) { return SqlEersteWoord(Sql); }
 
 bool LeestAlleen(const QString& EersteWoord) {
   return EersteWoord == QLatin1String("SELECT") || EersteWoord == QLatin1String("WITH") ||

@@ -298,6 +298,10 @@ class TsfmBedrijfStappen : public QWidget, public IBedrijfStappenFrame {
     QHash<const void*, QString> Bronnen;
   };
   QHash<const void*, TGeschreven> FGeschreven;
+  // The interview is at its end, but the step is not ended: an answer taken
+  // back could not be put back (records held by another connection).
+  // "Volgende" ends it again.
+  bool FEindeOpen = false;
   // The folders of persons the step's writes deleted (folder, person):
   // decided when the step ends, by whether the person is gone then.
   QList<QPair<QString, int>> FPersoonMappen;

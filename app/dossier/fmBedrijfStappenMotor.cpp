@@ -203,6 +203,7 @@ bool TsfmBedrijfStappen::StartMRU(const QString& Model, int StepID, const QStrin
 
   FEngine = std::make_unique<TQvEngine>();
   FGeschreven.clear();
+  FEindeOpen = false;
   FBrievenVervangen.clear();
   FEngine->modInterfaces()->SetIsWin32(true);
   QString folder = WithTrailingBackslash(
@@ -397,6 +398,11 @@ void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
       geschreven->Verwijderd.clear();
       geschreven->Toegevoegd.clear();
     }
+  } catch (const ETerugnemenBezet& e) {
+    // Nothing was taken back: the notes stay, and the step's end tries
+    // again.
+    GlobalLog->AddLog(ltImportant, e.Message());
+    ShowError(e.Message() + QStringLiteral("\n\nWanneer de stap eindigt, probeert het programma het opnieuw."));
   } catch (...) {
     // They stay noted and go when the step ends.
     GlobalLog->HandleException(std::current_exception());
@@ -404,24 +410,28 @@ void TsfmBedrijfStappen::NeemTerugNa(int Stand) {
 }
 
 void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
-  QList<TStapBrief> brieven = std::exchange(FBrievenVervangen, {});
+  // The notes go once the take-back is committed: one that fails keeps
+  // them, for the next try.
+  QList<TStapBrief> brieven = FBrievenVervangen;
+  QList<const void*> sleutels;
   QList<TGeschreven> teruggenomen;
-  for (auto it = FGeschreven.begin(); it != FGeschreven.end();) {
-    if (!it->Teruggenomen) {
-      ++it;
-      continue;
-    }
+  for (auto it = FGeschreven.cbegin(); it != FGeschreven.cend(); ++it) {
+    if (!it->Teruggenomen) continue;
     brieven += it->Brieven;
+    sleutels << it.key();
     teruggenomen << *it;
-    it = FGeschreven.erase(it);
   }
+  const auto vergeet = [&] {
+    FBrievenVervangen.clear();
+    for (const void* sleutel : sleutels) FGeschreven.remove(sleutel);
+  };
   QList<TGeschreven*> items;
   for (TGeschreven& geschreven : teruggenomen) items << &geschreven;
   const QList<TOverschreven> waarden = Overschreven(items);
   const TRijenTerug rijen = RijenTerug(items);
   if (brieven.isEmpty() && rijen.Toegevoegd.isEmpty() && rijen.ToegevoegdZonder.isEmpty() &&
       rijen.Verwijderd.isEmpty() && waarden.isEmpty())
-    return;
+    return vergeet();
   // A letter goes as a whole: its row first, its file with the commit that
   // keeps that delete; a failed delete keeps both. Every letter was opened
   // in the user's editor when it was made: the user hears of it before it
@@ -461,6 +471,7 @@ void TsfmBedrijfStappen::VerwijderTeruggenomenRijen() {
   if (!melding.isEmpty()) ShowInformation(melding.join(QStringLiteral("\n\n")));
   for (const QString& bestand : weg) BriefBestandVervalt(bestand);
   eenheid.Commit();
+  vergeet();
 }
 
 void TsfmBedrijfStappen::ApplyResults() {
@@ -556,7 +567,10 @@ void TsfmBedrijfStappen::WeigerStap(QString Weigering) {
 }
 
 void TsfmBedrijfStappen::cmdVolgendeClick() {
-  const bool verder = Navigate(cmdVolgende, [this] { FEngine->Next(); });
+  // At an end that could not take an answer back, "Volgende" tries the end
+  // again; the interview does not move.
+  const bool opnieuw = FEindeOpen && FEngine && !FBusy && !FEngine->HasNext();
+  const bool verder = opnieuw || Navigate(cmdVolgende, [this] { FEngine->Next(); });
   // A write or letter of this move was refused: the step ends here.
   if (!FStapWeigering.isEmpty()) WeigerStap(FStapWeigering);
   if (!verder) return;
@@ -566,7 +580,18 @@ void TsfmBedrijfStappen::cmdVolgendeClick() {
     // withdrawn them while the interview was open.
     const QString weigering = StapWeigeringNu();
     if (!weigering.isEmpty()) WeigerStap(weigering);
-    ApplyResults();
+    try {
+      ApplyResults();
+    } catch (const ETerugnemenBezet& e) {
+      // Nothing of the step's end happened: the step stays, at its end.
+      FEindeOpen = true;
+      EnableNavigation(true);
+      GlobalLog->AddLog(ltImportant, e.Message());
+      ShowError(e.Message() + QStringLiteral("\n\nDe stap is daarom niet afgerond. Kies Volgende om het opnieuw te "
+                                             "proberen, of Stop om de stap te stoppen zoals hij nu staat."));
+      return;
+    }
+    FEindeOpen = false;
     StopEngine();
     tmrCreateList->start();
     RefreshInspector(false);
@@ -615,7 +640,7 @@ void TsfmBedrijfStappen::cmdStopClick() {
 void TsfmBedrijfStappen::EnableNavigation(bool Enable) {
   const bool running = FEngine && FEngine->DataCase();
   cmdVorige->setEnabled(Enable && running && FEngine->HasPrevious());
-  cmdVolgende->setEnabled(Enable && running && FEngine->HasNext());
+  cmdVolgende->setEnabled(Enable && running && (FEngine->HasNext() || FEindeOpen));
   cmdStop->setEnabled(Enable);
   if (!Enable) return;
   // Enter, Page Down and Page Up on the screen's controls move on.
@@ -697,6 +722,7 @@ void TsfmBedrijfStappen::mnuVerderClick() {
 
 void TsfmBedrijfStappen::StopEngine() {
   FNodeName.clear();
+  FEindeOpen = false;
   FreeLookupButtons();
   // A step stopped half-way keeps what its walk wrote up to here, but not
   // the letters of answers taken back or made anew: those go as at its end.

@@ -254,23 +254,27 @@ void TmodXmlMotorImportExport::VerwijderRijen(const QList<QPair<QString, int>>& 
   for (qsizetype i = Rijen.size() - 1; i >= 0; --i) {
     const QString& tabel = Rijen.at(i).first;
     const int id = Rijen.at(i).second;
+    // In a take-back, a row another connection holds is waited for.
+    const QString wat = Fmt(QStringLiteral("rij %d van %s blijft staan"), id, tabel);
+    const auto sql = [&](const QString& Sql) { return TerugSql(Sql, wat); };
     try {
       if (tabel == QLatin1String("ZAAK")) {
         // A case that goes leaves no process naming it; one that rows still
         // name stays its process's case.
-        Data().DeleteZaak(id, false);
+        TerugSchrijven(Fmt(QStringLiteral("update zaak set zaakid = zaakid where zaakid = %d"), id), wat,
+                       [&] { Data().DeleteZaak(id, false); });
         continue;
       }
       if (tabel == QLatin1String("CONTROLE")) {
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from bestmaatregelostv where controlenr = %d"), id));
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from overtreding where controlenr = %d"), id));
+        if (!sql(Fmt(QStringLiteral("delete from bestmaatregelostv where controlenr = %d"), id)) ||
+            !sql(Fmt(QStringLiteral("delete from overtreding where controlenr = %d"), id)))
+          continue;
       } else if (tabel == QLatin1String("LODWANGSOM") || tabel == QLatin1String("LOBESTUURSDWANG")) {
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("update overtreding set %snr = null where %snr = %d"), tabel,
-                                     tabel, id));
+        if (!sql(Fmt(QStringLiteral("update overtreding set %snr = null where %snr = %d"), tabel, tabel, id))) continue;
       } else if (tabel == QLatin1String("PERSOON")) {
-        Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from rolpersoon where persoonnr = %d"), id));
+        if (!sql(Fmt(QStringLiteral("delete from rolpersoon where persoonnr = %d"), id))) continue;
       }
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from %s where %sid = %d"), tabel, tabel, id));
+      sql(Fmt(QStringLiteral("delete from %s where %sid = %d"), tabel, tabel, id));
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("Rij %d van %s blijft staan: %s"), id, tabel, ExceptionMessage(e)));
     }

@@ -17,11 +17,13 @@
 // in application and commits. Readers never commit; the caller commits after
 // a write, or undoes the rows of a reader that raised. Writers and readers
 // let every error through.
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,6 +31,7 @@
 
 #include "dmXmlMotorHelper.h"
 #include "uCompat.h"
+#include "uExceptions.h"
 #include "uOverschreven.h"
 #include "uXmlDom.h"
 
@@ -39,6 +42,11 @@ class TVarModel;
 class TmodData;
 class TmodDataParent;
 class TmodProcesControl;
+
+// A take-back that met records another connection held, and still held
+// once it had waited for them: its text names each record and the value it
+// keeps. Nothing of the take-back is kept.
+CALVANE_DECLARE_EXCEPTION(ETerugnemenBezet, Exception)
 
 // The value kinds of the column writer (the numbers the readers pass).
 // ukCode: a text code of a fixed width (the gender's "M" or "V"), cut at
@@ -124,7 +132,13 @@ class TmodXmlMotorImportExport {
   // added, and inserts the rows they deleted again (the last deleted first,
   // so that a parent comes back before its children), unless the writes
   // themselves had added that row, or a row with its key (or, without a
-  // key, with all its values) is there again (then the log says so).
+  // key, with all its values) is there again (then the log says so). Texts
+  // of any length come back whole, with a key or without. A record another
+  // connection holds is waited for as a save waits (TryWhileRowsHeld), all
+  // of them within one bound (WaitBounds().Longest), said while it waits;
+  // those still held then raise ETerugnemenBezet after the rest was tried,
+  // for the caller to undo the whole take-back (it runs in the caller's
+  // unit).
   void NeemTerug(const QList<TOverschreven>& Waarden, const QList<QPair<QString, int>>& Rijen,
                  const QList<TRij>& Toegevoegd, const QList<TRij>& Verwijderd);
   // The values the last DataFromEngine changed, with what they are now,
@@ -298,6 +312,23 @@ class TmodXmlMotorImportExport {
     QList<TRij> Voor;    // those rows before it ran
   };
   std::optional<TInvoegen> FInvoegen;
+  // A take-back in progress: the end of its waits, the records that stayed
+  // held, and whether its wait was said.
+  struct TTerug {
+    QDeadlineTimer Tot;
+    QStringList Bezet;
+    bool Gezegd = false;
+  };
+  std::optional<TTerug> FTerug;
+  // Runs Doe, a statement of the take-back in progress; while another
+  // connection holds its rows, waits for them (Slot: a statement without
+  // parameters that meets those rows, run in a waiting transaction and
+  // undone) within the take-back's bound. False when they stayed held:
+  // Wat, what keeps which value, is noted for the user. Outside a take-back
+  // it runs Doe. Other errors go through.
+  bool TerugSchrijven(const QString& Slot, const QString& Wat, const std::function<void()>& Doe);
+  // The same for a statement without parameters, its own slot.
+  bool TerugSql(const QString& Sql, const QString& Wat);
 
   // How a section reaches the engine.
   enum TSectionKind {

@@ -2,6 +2,8 @@
 // update changes on records that were there before the write, so that a
 // write taken back puts them back as it removes the rows it added.
 #include <QDateTime>
+#include <QScopeGuard>
+#include <functional>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include "qvlib.h"
 #include "uLog.h"
 #include "uSchrijfPoort.h"
+#include "uSqlTekst.h"
+#include "uFbEmbedded.h"
+#include "uFbLockWait.h"
 #include "uZavDatabase.h"
 #include "uZavUtil.h"
 
@@ -23,42 +28,37 @@ QString Gezien(const QString& Tabel, qint64 ID, const QString& Kolom) {
   return Tabel + QLatin1Char('|') + QString::number(ID) + QLatin1Char('|') + Kolom;
 }
 
-bool IsWoordTeken(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// A word of a statement outside literals, with its bracket depth.
+// A word of a statement outside literals and comments (a quoted name by
+// its value), with its bracket depth.
 struct TWoord {
-  QString Tekst;  // upper-case
+  QString Tekst;  // upper-case; a quoted name as written
   qsizetype Begin = 0, Eind = 0;
   int Diepte = 0;
 };
 
-// The words of the statement; Parameter gets the place of each ":".
+// The words of the statement; Parameters gets the place of each parameter.
 QList<TWoord> Woorden(const QString& Sql, QList<qsizetype>* Parameters = nullptr) {
   QList<TWoord> woorden;
   int diepte = 0;
-  const qsizetype n = Sql.size();
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = Sql.at(i);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      qsizetype j = i + 1;
-      while (j < n && Sql.at(j) != c) ++j;
-      i = j + 1;
-    } else if (c == QLatin1Char('(')) {
-      ++diepte;
-      ++i;
-    } else if (c == QLatin1Char(')')) {
-      --diepte;
-      ++i;
-    } else if (c == QLatin1Char(':')) {
-      if (Parameters) *Parameters << i;
-      ++i;
-    } else if (IsWoordTeken(c)) {
-      qsizetype j = i + 1;
-      while (j < n && IsWoordTeken(Sql.at(j))) ++j;
-      woorden.append({Sql.mid(i, j - i).toUpper(), i, j, diepte});
-      i = j;
-    } else {
-      ++i;
+  for (const TSqlDeel& deel : SqlDelen(Sql)) {
+    switch (deel.Soort) {
+      case TSqlDeel::Teken:
+        if (Sql.at(deel.Begin) == QLatin1Char('('))
+          ++diepte;
+        else if (Sql.at(deel.Begin) == QLatin1Char(')'))
+          --diepte;
+        break;
+      case TSqlDeel::Parameter:
+        if (Parameters) *Parameters << deel.Begin;
+        break;
+      case TSqlDeel::Woord:
+        woorden.append({deel.Tekst(Sql).toUpper(), deel.Begin, deel.Eind, diepte});
+        break;
+      case TSqlDeel::Naam:
+        woorden.append({SqlWaarde(Sql, deel), deel.Begin, deel.Eind, diepte});
+        break;
+      default:
+        break;
     }
   }
   return woorden;
@@ -115,34 +115,38 @@ bool WaardenVanInsert(const QString& Sql, QStringList& Waarden) {
   for (const TWoord& w : woorden)
     if (w.Diepte == 0 && w.Tekst == QLatin1String("VALUES")) values = w.Eind;
   if (values < 0) return false;
-  const qsizetype n = Sql.size();
-  qsizetype i = values;
-  while (i < n && Sql.at(i).isSpace()) ++i;
-  if (i >= n || Sql.at(i) != QLatin1Char('(')) return false;
+  const auto isTeken = [&](const TSqlDeel& d, char Teken) {
+    return d.Soort == TSqlDeel::Teken && Sql.at(d.Begin) == QLatin1Char(Teken);
+  };
+  const auto leeg = [](const TSqlDeel& d) { return d.Soort == TSqlDeel::Spatie || d.Soort == TSqlDeel::Commentaar; };
   int diepte = 0;
-  qsizetype begin = i + 1;
-  for (; i < n; ++i) {
-    const QChar c = Sql.at(i);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      qsizetype j = i + 1;
-      while (j < n && Sql.at(j) != c) ++j;
-      i = j;
-    } else if (c == QLatin1Char('(')) {
+  qsizetype begin = -1;
+  bool klaar = false;
+  for (const TSqlDeel& deel : SqlDelen(Sql)) {
+    if (deel.Begin < values) continue;
+    if (klaar) {
+      // Only a ";" may follow the list.
+      if (!leeg(deel) && !isTeken(deel, ';')) return false;
+      continue;
+    }
+    if (diepte == 0) {
+      if (leeg(deel)) continue;
+      if (!isTeken(deel, '(')) return false;
+      diepte = 1;
+      begin = deel.Eind;
+    } else if (isTeken(deel, '(')) {
       ++diepte;
-    } else if (c == QLatin1Char(')')) {
+    } else if (isTeken(deel, ')')) {
       if (--diepte == 0) {
-        Waarden << Sql.mid(begin, i - begin).trimmed();
-        break;
+        Waarden << Sql.mid(begin, deel.Begin - begin).trimmed();
+        klaar = true;
       }
-    } else if (c == QLatin1Char(',') && diepte == 1) {
-      Waarden << Sql.mid(begin, i - begin).trimmed();
-      begin = i + 1;
+    } else if (isTeken(deel, ',') && diepte == 1) {
+      Waarden << Sql.mid(begin, deel.Begin - begin).trimmed();
+      begin = deel.Eind;
     }
   }
-  if (i >= n) return false;
-  QString rest = Sql.mid(i + 1).trimmed();
-  while (rest.endsWith(QLatin1Char(';'))) rest.chop(1);
-  return rest.trimmed().isEmpty();
+  return klaar;
 }
 
 // The condition that the column holds the statement's value: a literal
@@ -152,8 +156,10 @@ QString HoudtWaarde(const QString& Kolom, const QString& Waarde) {
   static const QRegularExpression getal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
   if (Waarde.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) return Kolom + QStringLiteral(" is null");
   if (getal.match(Waarde).hasMatch()) return Kolom + QStringLiteral(" = ") + Waarde;
-  if (Waarde.size() >= 2 && Waarde.startsWith(QLatin1Char('\'')) && Waarde.endsWith(QLatin1Char('\'')) &&
-      !Waarde.mid(1, Waarde.size() - 2).replace(QStringLiteral("''"), QString()).contains(QLatin1Char('\'')))
+  // One literal of any form, closed, and nothing else.
+  const QList<TSqlDeel> delen = SqlDelen(Waarde);
+  if (delen.size() == 1 && delen.first().Soort == TSqlDeel::Literaal && Waarde.endsWith(QLatin1Char('\'')) &&
+      Waarde.size() >= 2)
     return Kolom + QStringLiteral(" = ") + Waarde;
   return QString();
 }
@@ -161,8 +167,9 @@ QString HoudtWaarde(const QString& Kolom, const QString& Waarde) {
 // A text longer than this goes into a statement through a parameter.
 constexpr qsizetype kLangeTekst = 8000;
 
-// The value as a literal of its column; false for a binary value and a
-// long text, which no literal carries.
+// The value as a literal of its column; false for a text longer than
+// kLangeTekst, and a binary value of more bytes than that, which no literal
+// carries.
 bool Literaal(TFieldType Soort, const QVariant& v, QString& Uit) {
   if (!v.isValid()) {
     Uit = QStringLiteral("null");
@@ -170,7 +177,9 @@ bool Literaal(TFieldType Soort, const QVariant& v, QString& Uit) {
   }
   switch (v.typeId()) {
     case QMetaType::QByteArray:
-      return false;
+      if (v.toByteArray().size() > kLangeTekst) return false;
+      Uit = QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) + QLatin1Char('\'');
+      return true;
     case QMetaType::QDateTime: {
       const QString formaat = Soort == ftDate   ? QStringLiteral("yyyy-MM-dd")
                               : Soort == ftTime ? QStringLiteral("hh:mm:ss.zzz")
@@ -197,17 +206,54 @@ bool Literaal(TFieldType Soort, const QVariant& v, QString& Uit) {
   }
 }
 
-// The condition that a row holds all the row's values; empty when one of
-// them has no literal.
-QString AlleWaarden(const TRij& Rij) {
+// The condition on the row's values that literals carry, a long value
+// left out ("1 = 1" when none is left): it meets every row that holds them
+// all, and others.
+QString KorteWaarden(const TRij& Rij) {
   QStringList delen;
   for (qsizetype i = 0; i < Rij.Kolommen.size(); ++i) {
     QString literaal;
-    if (!Literaal(Rij.Soorten.at(i), Rij.Waarden.at(i), literaal)) return QString();
+    if (!Literaal(Rij.Soorten.at(i), Rij.Waarden.at(i), literaal)) continue;
     delen << (literaal == QLatin1String("null") ? Rij.Kolommen.at(i) + QStringLiteral(" is null")
                                                 : Rij.Kolommen.at(i) + QStringLiteral(" = ") + literaal);
   }
-  return delen.join(QStringLiteral(" and "));
+  return delen.isEmpty() ? QStringLiteral("1 = 1") : delen.join(QStringLiteral(" and "));
+}
+
+// The condition that meets one row by its database key (valid inside the
+// transaction that read it).
+QString OpSleutel(const QByteArray& DbKey) {
+  return QStringLiteral("rdb$db_key = x'") + QString::fromLatin1(DbKey.toHex()) + QLatin1Char('\'');
+}
+
+// The database keys of the rows of the row's table that hold every one of
+// its values, each value compared whole here, a long text too.
+QList<QByteArray> GelijkeRijen(const TRij& Rij) {
+  QList<QByteArray> sleutels;
+  TDataSetPtr q = ZavDatabase->OpenQuery(Fmt(QStringLiteral("select rdb$db_key, %s from %s where %s"),
+                                             Rij.Kolommen.join(QStringLiteral(", ")), Rij.Tabel, KorteWaarden(Rij)));
+  for (; !q->Eof(); q->Next()) {
+    bool gelijk = true;
+    for (qsizetype i = 0; gelijk && i < Rij.Kolommen.size(); ++i) gelijk = q->Fields(int(i) + 1).Value() == Rij.Waarden.at(i);
+    if (gelijk) sleutels << q->Fields(0).Value().toByteArray();
+  }
+  return sleutels;
+}
+
+// The row's table and values as one text: equal for rows of equal values.
+QString RijWaarden(const TRij& Rij) {
+  QString tekst = Rij.Tabel;
+  for (qsizetype i = 0; i < Rij.Kolommen.size(); ++i) {
+    const QVariant& v = Rij.Waarden.at(i);
+    tekst += QLatin1Char('\n') + Rij.Kolommen.at(i) + QLatin1Char(' ') + QString::number(v.typeId()) +
+             QLatin1Char(' ') +
+             (!v.isValid()                               ? QStringLiteral("~")
+              : v.typeId() == QMetaType::QByteArray      ? QString::fromLatin1(v.toByteArray().toHex())
+              : v.typeId() == QMetaType::QDateTime       ? v.toDateTime().toString(Qt::ISODateWithMs)
+              : v.typeId() == QMetaType::Double          ? QString::number(v.toDouble(), 'g', 17)
+                                                         : v.toString());
+  }
+  return tekst;
 }
 
 QString RijTekst(const TRij& Rij) {
@@ -524,6 +570,38 @@ QList<TOverschreven> TmodXmlMotorImportExport::NeemOverschreven() {
   return gewijzigd;
 }
 
+bool TmodXmlMotorImportExport::TerugSchrijven(const QString& Slot, const QString& Wat,
+                                              const std::function<void()>& Doe) {
+  if (!FTerug) {
+    Doe();
+    return true;
+  }
+  const qint64 rest = qMax<qint64>(FTerug->Tot.remainingTime(), 0);
+  const bool vrij = TryWhileRowsHeld(Db(), Slot, rest, [&] {
+    try {
+      Doe();
+    } catch (const EDatabaseRecordInUse&) {
+      if (rest > 0 && !FTerug->Gezegd) {
+        FTerug->Gezegd = true;
+        SayWaiting(Fmt(QStringLiteral("Het teruggenomen antwoord wordt teruggezet, maar een andere gebruiker of een "
+                                      "ander programma houdt gegevens vast die het had gewijzigd. Het programma wacht "
+                                      "daarop, ten hoogste %d seconden."),
+                       int((rest + 999) / 1000)));
+      }
+      throw;
+    }
+  });
+  if (!vrij) {
+    GlobalLog->AddLog(ltImportant, Wat + QStringLiteral(": ") + RecordInUseText());
+    FTerug->Bezet << Wat;
+  }
+  return vrij;
+}
+
+bool TmodXmlMotorImportExport::TerugSql(const QString& Sql, const QString& Wat) {
+  return TerugSchrijven(Sql, Wat, [&] { Db().ExecuteSQLStatement(Sql); });
+}
+
 void TmodXmlMotorImportExport::ZetTerug(const QList<TOverschreven>& Waarden, QList<TOverschreven>* Ontbrekend) {
   for (qsizetype i = Waarden.size() - 1; i >= 0; --i) {
     const TOverschreven& waarde = Waarden.at(i);
@@ -557,13 +635,24 @@ void TmodXmlMotorImportExport::ZetTerug(const QList<TOverschreven>& Waarden, QLi
         continue;
       }
       const QString zet = Fmt(QStringLiteral("update %s set %s = "), waarde.Tabel, waarde.Kolom);
+      // The record that keeps the answer's value, and the value it should get.
+      const QString houdt = Fmt(QStringLiteral("%s blijft %s (voor het antwoord: %s)"), wat, Getoond(nu),
+                                Getoond(waarde.Voor));
+      QString literaal;
       if (!waarde.Voor.isValid()) {
-        Db().ExecuteSQLStatement(zet + QStringLiteral("null ") + rij);
-      } else if (waarde.Voor.typeId() == QMetaType::QByteArray) {
-        GlobalLog->AddLog(ltImportant, wat + QStringLiteral(" gaat niet terug: een binaire waarde wordt niet "
-                                                            "teruggezet."));
+        TerugSql(zet + QStringLiteral("null ") + rij, houdt);
+      } else if (waarde.Voor.typeId() != QMetaType::QByteArray) {
+        // Any text, however long, through a parameter.
+        TerugSchrijven(Fmt(QStringLiteral("update %s set %s = %s "), waarde.Tabel, waarde.Kolom, waarde.Kolom) + rij,
+                       houdt, [&] {
+                         Db().UpdateBlob(zet + QStringLiteral(":waarde ") + rij, QStringLiteral("waarde"),
+                                         AlsTekst(waarde));
+                       });
+      } else if (Literaal(waarde.Soort, waarde.Voor, literaal)) {
+        TerugSql(zet + literaal + QLatin1Char(' ') + rij, houdt);
       } else {
-        Db().UpdateBlob(zet + QStringLiteral(":waarde ") + rij, QStringLiteral("waarde"), AlsTekst(waarde));
+        GlobalLog->AddLog(ltImportant, wat + QStringLiteral(" gaat niet terug: een binaire waarde van meer dan 8000 "
+                                                            "bytes wordt niet teruggezet."));
       }
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s gaat niet terug: %s"), wat, ExceptionMessage(e)));
@@ -575,18 +664,14 @@ void TmodXmlMotorImportExport::HaalToegevoegdWeg(const QList<TRij>& Rijen) {
   for (qsizetype i = Rijen.size() - 1; i >= 0; --i) {
     const TRij& rij = Rijen.at(i);
     try {
-      const QString voorwaarde = AlleWaarden(rij);
-      if (voorwaarde.isEmpty()) {
-        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" blijft staan: haar waarden passen in geen "
-                                                                      "voorwaarde."));
-        continue;
-      }
-      if (Db().GetInteger(Fmt(QStringLiteral("select count(*) from %s where %s"), rij.Tabel, voorwaarde), 0) == 0) {
+      const QList<QByteArray> gelijk = GelijkeRijen(rij);
+      if (gelijk.isEmpty()) {
         GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" blijft: zij is gewijzigd of verwijderd nadat "
                                                                       "het teruggenomen antwoord haar toevoegde."));
         continue;
       }
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("delete from %s where %s rows 1"), rij.Tabel, voorwaarde));
+      TerugSql(Fmt(QStringLiteral("delete from %s where %s"), rij.Tabel, OpSleutel(gelijk.first())),
+               RijTekst(rij) + QStringLiteral(" blijft staan"));
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s blijft staan: %s"), RijTekst(rij), ExceptionMessage(e)));
     }
@@ -595,6 +680,13 @@ void TmodXmlMotorImportExport::HaalToegevoegdWeg(const QList<TRij>& Rijen) {
 
 void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, const QList<QPair<QString, int>>& Rijen,
                                          const QList<TRij>& Toegevoegd, const QList<TRij>& Verwijderd) {
+  // One bound for every wait of the take-back.
+  FTerug.emplace();
+  FTerug->Tot = QDeadlineTimer(qint64(WaitBounds().Longest) * 1000);
+  const auto klaar = qScopeGuard([this] {
+    if (FTerug->Gezegd) SayWaiting(QString());
+    FTerug.reset();
+  });
   // The values go back before the rows go: a row that goes may be what one
   // of them names. A value on a row the writes deleted goes back once that
   // row is there again.
@@ -623,24 +715,17 @@ void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, co
         }
       } else {
         if (Toegevoegd.contains(rij)) continue;
-        const QString voorwaarde = AlleWaarden(rij);
-        if (voorwaarde.isEmpty()) {
-          GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een rij zonder sleutel "
-                                                                        "met een binaire of lange waarde."));
-          continue;
-        }
-        auto it = staan.find(voorwaarde);
-        if (it == staan.end())
-          it = staan.insert(voorwaarde, Db().GetInteger(Fmt(QStringLiteral("select count(*) from %s where %s"),
-                                                            rij.Tabel, voorwaarde),
-                                                        0));
+        // Rows of equal values are counted by all of them, long ones too.
+        const QString gelijk = RijWaarden(rij);
+        auto it = staan.find(gelijk);
+        if (it == staan.end()) it = staan.insert(gelijk, int(GelijkeRijen(rij).size()));
         if (*it > 0) {
           --*it;
           GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: er staat weer zo'n rij."));
           continue;
         }
       }
-      // A long text goes in after the row, by its key; a binary value not.
+      // A long value goes in after the row, on the row's database key.
       QStringList waarden;
       QList<qsizetype> lang;
       bool kan = true;
@@ -649,26 +734,43 @@ void TmodXmlMotorImportExport::NeemTerug(const QList<TOverschreven>& Waarden, co
         if (Literaal(rij.Soorten.at(k), rij.Waarden.at(k), literaal)) {
           waarden << literaal;
         } else {
-          kan = rij.Waarden.at(k).typeId() != QMetaType::QByteArray && !rij.Sleutel.isEmpty();
+          kan = rij.Waarden.at(k).typeId() != QMetaType::QByteArray;
           lang << k;
           waarden << QStringLiteral("null");
         }
       }
       if (!kan) {
-        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire waarde, of een "
-                                                                      "lange tekst in een rij zonder sleutel, "
-                                                                      "wordt niet teruggezet."));
+        GlobalLog->AddLog(ltImportant, RijTekst(rij) + QStringLiteral(" komt niet terug: een binaire waarde van meer "
+                                                                      "dan 8000 bytes wordt niet teruggezet."));
         continue;
       }
-      Db().ExecuteSQLStatement(Fmt(QStringLiteral("insert into %s (%s) values (%s)"), rij.Tabel,
-                                   rij.Kolommen.join(QStringLiteral(", ")), waarden.join(QStringLiteral(", "))));
+      const QString invoegen = Fmt(QStringLiteral("insert into %s (%s) values (%s)"), rij.Tabel,
+                                   rij.Kolommen.join(QStringLiteral(", ")), waarden.join(QStringLiteral(", ")));
+      const QString wat = RijTekst(rij) + QStringLiteral(" komt niet terug");
+      QByteArray sleutel;
+      const bool vrij = TerugSchrijven(invoegen, wat, [&] {
+        if (lang.isEmpty()) {
+          Db().ExecuteSQLStatement(invoegen);
+          return;
+        }
+        TDataSetPtr q = Db().OpenQuery(invoegen + QStringLiteral(" returning rdb$db_key"));
+        sleutel = q->Fields(0).Value().toByteArray();
+      });
+      if (!vrij) continue;
       for (const qsizetype k : lang)
-        Db().UpdateBlob(Fmt(QStringLiteral("update %s set %s = :waarde where %s = %s"), rij.Tabel, rij.Kolommen.at(k),
-                            rij.Sleutel, QString::number(SleutelWaarde(rij))),
+        Db().UpdateBlob(Fmt(QStringLiteral("update %s set %s = :waarde where %s"), rij.Tabel, rij.Kolommen.at(k),
+                            OpSleutel(sleutel)),
                         QStringLiteral("waarde"), rij.Waarden.at(k).toString());
     } catch (const std::exception& e) {
       GlobalLog->AddLog(ltError, Fmt(QStringLiteral("%s komt niet terug: %s"), RijTekst(rij), ExceptionMessage(e)));
     }
   }
   ZetTerug(ontbrekend);
+  if (!FTerug->Bezet.isEmpty())
+    throw ETerugnemenBezet(
+        QStringLiteral("Het teruggenomen antwoord kon niet worden teruggezet: een andere gebruiker of een ander "
+                       "programma houdt gegevens vast die het had gewijzigd, ook nadat het programma daarop had "
+                       "gewacht. Er is niets van dat antwoord teruggezet; deze gegevens houden de waarden die het "
+                       "schreef:\n- ") +
+        FTerug->Bezet.join(QStringLiteral("\n- ")));
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "uPrintDocument.h"
 #include "uSavepointGuard.h"
 #include "uTekstProduktie.h"
+#include "uFbEmbedded.h"
+#include "uTestPoint.h"
 #include "uZavDatabase.h"
 
 namespace {
@@ -666,6 +669,14 @@ const TWandeling kBesluiten[] = {TWandeling{"besluitscherm", "ja", kBesluitJa, 0
                                  TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 100, true},
                                  TWandeling{"besluitscherm", "ja < stop", "zaak - 2024-03-05", 0, 101, true}};
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkTest, testing::ValuesIn(kBesluiten), WandelingNaam);
+
+// The decision written twice by its group, the second write changing what
+// the first wrote: taken back, the case is as before the first write.
+const TWandeling kBesluitAnders[] = {
+    TWandeling{"besluitanders", "ja x x", "proces Besluit: x|zaak x 2024-03-01", 0, 101},
+    TWandeling{"besluitanders", "ja x x < < nee", "", 0, 101},
+    TWandeling{"besluitanders", "ja x x < < nee", "", 0, 100}};
+INSTANTIATE_TEST_SUITE_P(BesluitAnders, FinalWalkTest, testing::ValuesIn(kBesluitAnders), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Besluiten, FinalWalkServerTest, testing::ValuesIn(kBesluiten), WandelingNaam);
 
 // A note written anew by its name, a note deleted, an extra field changed
@@ -709,5 +720,228 @@ const TWandeling kPersonen[] = {TWandeling{"personen", "weg", kPersonenWeg, 0},
                                 TWandeling{"personen", "rol < weg < nee", kPersonenVoor, 0}};
 INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkTest, testing::ValuesIn(kPersonen), WandelingNaam);
 INSTANTIATE_TEST_SUITE_P(Personen, FinalWalkServerTest, testing::ValuesIn(kPersonen), WandelingNaam);
+
+// --- Records another connection holds when an answer is taken back ----------
+
+// Another workstation that holds records in its unfinished work (an update
+// of them, not committed) until it lets go.
+class TAnderHoudtVast {
+ public:
+  explicit TAnderHoudtVast(const testsupport::TDbFixture& Db) : FDb(Db.Connect(QStringLiteral("werkplekB"))) {}
+  ~TAnderHoudtVast() {
+    if (FDb) FDb->DisConnect();
+  }
+  void Houd(const QString& Tabel, int Id) {
+    FDb->ExecuteSQLStatement(QStringLiteral("update %1 set %1id = %1id where %1id = %2").arg(Tabel).arg(Id));
+  }
+  void LaatLos() { FDb->CommitRetaining(); }
+
+ private:
+  std::unique_ptr<TFbBaseDatabase> FDb;
+};
+
+// The connection that lets go when the program starts to wait for it.
+TAnderHoudtVast* gLaatLosBijWachten = nullptr;
+void LaatLosBijWachten(const char* Punt) {
+  if (gLaatLosBijWachten && qstrcmp(Punt, "TryWhileRowsHeld.Wacht") == 0) std::exchange(gLaatLosBijWachten, nullptr)->LaatLos();
+}
+
+class HeldRecordsTest : public FinalAnswersTest {
+ protected:
+  void SetUp() override {
+    FinalAnswersTest::SetUp();
+    // A permit and a fee of the subject before the step, and what waits
+    // says.
+    Exec(QStringLiteral("insert into vergunning (vergunningid, subjectnr, zaaknr, geldigheidsdatum, pad, opschorting) "
+                        "values (7999, %1, 7001, '2025-06-30', 'oud.pdf', 2)")
+             .arg(FSubject));
+    Exec(QStringLiteral("insert into leges (legesid, subjectnr, waarde, aantal, betaald) values (7800, %1, 7700, 3, 1)")
+             .arg(FSubject));
+    ZavDatabase->CommitRetaining();
+    SetModel(10, QStringLiteral("vasthouden"));
+    SetWaitNotice([this](const QString& Tekst) { FGezegd << Tekst; });
+    FWachtgrenzen = WaitBounds();
+  }
+  void TearDown() override {
+    SetWaitNotice(nullptr);
+    SetWaitBounds(FWachtgrenzen);
+    TestPointHook = nullptr;
+    gLaatLosBijWachten = nullptr;
+    FinalAnswersTest::TearDown();
+  }
+  // The permit and the fee as committed.
+  QString Vast() {
+    const auto tekst = [](const char* Kolom) {
+      return QStringLiteral("coalesce(cast(%1 as varchar(30)), '-')").arg(QLatin1String(Kolom));
+    };
+    return CommittedText(
+        QStringLiteral("select 'vergunning ' || coalesce(substring(cast(geldigheidsdatum as varchar(24)) from 1 for "
+                       "10), '-') || ' ' || %1 || ' ' || %2 || ' ' || %3 || ', leges ' || (select %4 || ' ' || %5 "
+                       "|| ' ' || %6 from leges where legesid = 7800) from vergunning where vergunningid = 7999")
+            .arg(tekst("pad"), tekst("zaaknr"), tekst("opschorting"), tekst("waarde"), tekst("aantal"),
+                 tekst("betaald")));
+  }
+  void Scherm(const QString& Antwoord) {
+    this->Antwoord(Antwoord);
+    Frame().cmdVolgendeClick();
+  }
+  static constexpr const char* kVoor = "vergunning 2025-06-30 oud.pdf 7001 2, leges 7700 3 1";
+  static constexpr const char* kJa = "vergunning 2027-12-31  7998 -1, leges 100 1 0";
+  QStringList FGezegd;
+  TWaitBounds FWachtgrenzen;
+};
+
+using HeldRecordsBothTest = EmbeddedEnServer<HeldRecordsTest>;
+
+// "Vorige" while another connection holds the permit and the fee: the
+// program waits for them, says so while it waits, and once they are let go
+// takes the answer back whole.
+TEST_P(HeldRecordsBothTest, VorigeWaitsForHeldRecordsAndTakesTheAnswerBackOnceLetGo) {
+  Frame().show();
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Scherm(QStringLiteral("ja"));
+  ASSERT_EQ(Vast(), QString::fromLatin1(kJa));
+  TAnderHoudtVast ander(*FDb);
+  ander.Houd(QStringLiteral("vergunning"), 7999);
+  ander.Houd(QStringLiteral("leges"), 7800);
+  gLaatLosBijWachten = &ander;
+  TestPointHook = LaatLosBijWachten;
+  Frame().cmdVorigeClick();
+  EXPECT_EQ(gLaatLosBijWachten, nullptr) << "the take-back did not wait";
+  EXPECT_EQ(Vast(), QString::fromLatin1(kVoor)) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(FNotes->Texts().isEmpty()) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(FGezegd.size(), 2) << FGezegd.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(FGezegd[0].contains(QLatin1String("wacht"))) << FGezegd[0].toStdString();
+  EXPECT_TRUE(FGezegd[1].isEmpty());
+  Scherm(QStringLiteral("nee"));
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(Vast(), QString::fromLatin1(kVoor));
+}
+
+// Held past the bound: nothing of the answer is taken back (the permit,
+// free, keeps the answer's values with the fee), the user is told which
+// record keeps which value, and the step's end tries again; held then as
+// well, the step stays at its end and says so, and once let go "Volgende"
+// ends it with what stood before the answer.
+TEST_P(HeldRecordsBothTest, ARecordStillHeldLeavesTheAnswerWholeAndTheStepsEndTriesAgain) {
+  // A take-back waits one second; a wait in the engine is looked at after
+  // five only.
+  SetWaitBounds({5, 1, 120});
+  Frame().show();
+  Run(100);
+  ASSERT_NE(Frame().Engine(), nullptr);
+  Scherm(QStringLiteral("ja"));
+  TAnderHoudtVast ander(*FDb);
+  ander.Houd(QStringLiteral("leges"), 7800);
+  Frame().cmdVorigeClick();
+  EXPECT_EQ(Vast(), QString::fromLatin1(kJa));
+  ASSERT_EQ(FNotes->Texts().size(), 1) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  const QString melding = FNotes->Texts().first();
+  EXPECT_TRUE(melding.contains(QLatin1String("WAARDE van LEGES 7800 blijft '100' (voor het antwoord: '7700')")))
+      << melding.toStdString();
+  EXPECT_FALSE(melding.contains(QLatin1String("VERGUNNING"))) << melding.toStdString();
+  EXPECT_TRUE(melding.contains(QLatin1String("Wanneer de stap eindigt"))) << melding.toStdString();
+  EXPECT_EQ(ZavDatabase->SavepointDepth(), 0);
+
+  Scherm(QStringLiteral("nee"));
+  Frame().cmdVolgendeClick();
+  Wait();
+  ASSERT_NE(Frame().Engine(), nullptr);
+  EXPECT_EQ(Vast(), QString::fromLatin1(kJa));
+  ASSERT_EQ(FNotes->Texts().size(), 2);
+  EXPECT_TRUE(FNotes->Texts().last().contains(QLatin1String("niet afgerond"))) << FNotes->Texts().last().toStdString();
+  EXPECT_TRUE(Frame().cmdVolgende->isEnabled());
+  EXPECT_EQ(OpenEdges(FMain), (QList<int>{100, 110}));
+
+  ander.LaatLos();
+  Frame().cmdVolgendeClick();
+  Wait();
+  EXPECT_EQ(Frame().Engine(), nullptr);
+  EXPECT_EQ(Vast(), QString::fromLatin1(kVoor)) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(FNotes->Texts().size(), 2) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_NE(OpenEdges(FMain), (QList<int>{100, 110}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EmbeddedAndServer, HeldRecordsBothTest, ::testing::Bool());
+
+// --- Long texts in tables without a key ---------------------------------------
+
+// An extra field of 8100 characters (apostrophes and non-ASCII letters in
+// it) that a step deletes with its person, or writes anew, of a person and
+// of the subject: taken back, it stands whole, once; answered to the end,
+// the step's value stands.
+struct TLangVeld {
+  const char* Model;
+  const char* Antwoorden;
+  const char* Tabel;   // where the field's row is, "<table> where <condition>"
+  const char* Waarde;  // nullptr: the long text
+};
+
+class LongFieldTest : public FinalAnswersTest, public testing::WithParamInterface<std::tuple<TLangVeld, bool>> {
+ protected:
+  bool ThroughServer() const override { return std::get<1>(GetParam()); }
+  void SetUp() override {
+    if (ThroughServer() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER not set: no Firebird server to test through";
+    FinalAnswersTest::SetUp();
+  }
+  void TearDown() override {
+    if (FDb) FinalAnswersTest::TearDown();
+  }
+};
+
+TEST_P(LongFieldTest, ALongExtraFieldComesBackWhole) {
+  const TLangVeld& veld = std::get<0>(GetParam());
+  QString lang;
+  while (lang.size() < 8100) lang += QStringLiteral("D'Hondt \u20ac %1 ").arg(lang.size());
+  lang.truncate(8100);
+  if (qstrcmp(veld.Model, "personen") == 0) {
+    ASSERT_NO_FATAL_FAILURE(Personen());
+    Exec(QStringLiteral("update shv_persoon set waarde = '%1' where persoonnr = 8002").arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8001, '%1')")
+             .arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
+  } else {
+    Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam, zichtbaar) values (8301, 'kenmerk', 1)"));
+    Exec(QStringLiteral("insert into shv_subject (sh_subjectnr, subjectnr, waarde) values (8301, %1, '%2')")
+             .arg(FSubject)
+             .arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
+  }
+  ZavDatabase->CommitRetaining();
+  SetModel(10, QString::fromLatin1(veld.Model));
+  Frame().show();
+  testsupport::TLogCapture log;
+  ASSERT_NO_FATAL_FAILURE(Stap(QString::fromLatin1(veld.Antwoorden).split(QLatin1Char(' '))));
+  const QString tabel = QString::fromLatin1(veld.Tabel).arg(FSubject);
+  EXPECT_EQ(CommittedInt(QStringLiteral("select count(*) from ") + tabel), 1);
+  const QString waarde = CommittedText(QStringLiteral("select waarde from ") + tabel);
+  const QString verwacht = veld.Waarde ? QString::fromLatin1(veld.Waarde) : lang;
+  EXPECT_EQ(waarde.size(), verwacht.size());
+  EXPECT_TRUE(waarde == verwacht);
+  EXPECT_FALSE(log.Contains(QStringLiteral("komt niet terug"))) << FNotes->Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(log.Contains(QStringLiteral("blijft staan")));
+}
+
+const TLangVeld kLangeVelden[] = {
+    {"personen", "weg < nee", "shv_persoon where persoonnr = 8001", nullptr},
+    {"personen", "rol < nee", "shv_persoon where persoonnr = 8002", nullptr},
+    {"personen", "rol < stop", "shv_persoon where persoonnr = 8002", nullptr},
+    {"personen", "rol", "shv_persoon where persoonnr = 8002", "nieuw"},
+    {"kenmerklang", "ja < nee", "shv_subject where subjectnr = %1", nullptr},
+    {"kenmerklang", "ja", "shv_subject where subjectnr = %1", "kort"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Velden, LongFieldTest, testing::Combine(testing::ValuesIn(kLangeVelden), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<TLangVeld, bool>>& Info) {
+                           const TLangVeld& v = std::get<0>(Info.param);
+                           return QString::fromLatin1("%1 %2 %3")
+                               .arg(QLatin1String(v.Model), QLatin1String(v.Antwoorden),
+                                    QLatin1String(std::get<1>(Info.param) ? "server" : "embedded"))
+                               .replace(QLatin1Char('<'), QLatin1String("terug"))
+                               .replace(QLatin1Char(' '), QLatin1Char('_'))
+                               .toStdString() + "_" + std::to_string(Info.index);
+                         });
 
 }  // namespace

@@ -187,6 +187,12 @@ TEST(SchrijfPoortLezen, WhatAStatementWrites) {
       {"grant all on subject to public", {{S::Schema, "", {}}}},
       {"commit", {}},
       {"onzin zonder werkwoord", {{S::Onbekend, "", {}}}},
+      // Every literal form and comment read as the server reads it.
+      {"update subject set naam = q'[it's]', melding = 'x' where subjectid = 1",
+       {{S::Wijzigen, "SUBJECT", {"NAAM", "MELDING"}}}},
+      {"update subject /* it's */ set naam = N'a''b', melding = x'00' -- it's\n where subjectid = 1",
+       {{S::Wijzigen, "SUBJECT", {"NAAM", "MELDING"}}}},
+      {"delete from \"Fo\"\"Bericht\" where a = q'{'}'", {{S::Verwijderen, "Fo\"Bericht", {}}}},
   };
   for (const TGeval& g : gevallen) {
     SCOPED_TRACE(g.Sql);

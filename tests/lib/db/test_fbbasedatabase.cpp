@@ -319,6 +319,17 @@ TEST_F(FbBaseDatabase, LargeBlobWithApostrophesRoundTrips) {
                EDatabaseError);
 }
 
+// The named parameter counts only outside comments, quoted names and every
+// literal form the server knows.
+TEST_F(FbBaseDatabase, ANamedParameterIsReadOutsideLiteralsAndComments) {
+  db().UpdateBlob(QStringLiteral("update persoon /* :naam's */ set naam = :naam where persoonid = 1 and "
+                                 "q'{:naam's}' = Q'!:naam's!' and 'a'':naam' <> '' and _utf8':naam' = ':naam' and "
+                                 "x'3a' = x'3A' -- :naam's"),
+                  QStringLiteral("naam"), QStringLiteral("O'Brien"));
+  TDataSetPtr ds = db().OpenQuery(QStringLiteral("select naam from persoon where persoonid = 1"));
+  EXPECT_EQ(FieldText(*ds, QStringLiteral("NAAM")), QStringLiteral("O'Brien"));
+}
+
 TEST_F(FbBaseDatabase, Interbase6RewritingUpperCasesTheCondition) {
   const std::vector<std::pair<QString, QString>> cases{
       {"select naam from persoon where lower(naam) = 'jansen'", "select naam from persoon where UPPER(NAAM) = 'JANSEN'"},
