@@ -95,6 +95,14 @@ int main(int argc, char** argv) {
   SetEngineUI(&engineUI);
   const TWaitNotice waitNotice;
   SetConnectionGivenUpNotice(EndProgramOnConnectionGivenUp);
+  // A commit whose answer never came names the window its work was done
+  // in, for the user to look there after the restart.
+  SetSavingDescription([] {
+    const QWidget* window = QApplication::activeModalWidget();
+    const QString title = window ? window->windowTitle().trimmed() : QString();
+    if (title.isEmpty() || title == QApplication::applicationDisplayName()) return QString();
+    return QStringLiteral("het werk in het venster \"%1\"").arg(title);
+  });
 
   // A start refused before the program's instances exist shows its refusal
   // in a box: a signal then still ends the program the normal way.

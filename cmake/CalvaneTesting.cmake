@@ -57,6 +57,25 @@ function(calvane_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_COST} ENVIRONMENT "${_env}")
+  # The test mains end with 77 when nothing failed and a test was skipped.
+  # Set once the folder is read, so that the further runs of the executable
+  # its CMakeLists adds (a suite or a walk each) tell their skips too.
+  get_property(_deferred DIRECTORY PROPERTY CALVANE_SKIP_CODE_DEFERRED)
+  if(NOT _deferred)
+    set_property(DIRECTORY PROPERTY CALVANE_SKIP_CODE_DEFERRED TRUE)
+    cmake_language(DEFER CALL calvane_mark_skip_code)
+  endif()
+endfunction()
+
+set(CALVANE_SKIPPED_EXIT_CODE 77)
+
+# Every test of the current folder reports a run with skipped tests as
+# skipped (see calvane_add_test).
+function(calvane_mark_skip_code)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  if(_tests)
+    set_tests_properties(${_tests} PROPERTIES SKIP_RETURN_CODE ${CALVANE_SKIPPED_EXIT_CODE})
+  endif()
 endfunction()
 
 # calvane_compile_models(<target> <model folder> <output folder>): every model

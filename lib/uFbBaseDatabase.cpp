@@ -2,13 +2,19 @@
 
 #include <firebird/Interface.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
+#include <QThread>
 #include <QMutexLocker>
 #include <QSet>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #include <QDeadlineTimer>
@@ -424,6 +430,25 @@ int CachePages(IAttachment* attachment) {
   return int(qMin<qint64>(pages, 1 << 24));
 }
 
+// The server's number of the attachment (its CURRENT_CONNECTION); 0 when
+// it cannot be read.
+qint64 AttachmentId(IAttachment* attachment) {
+  const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
+  unsigned char answer[16] = {};
+  try {
+    TFbStatus holder;
+    attachment->getInfo(holder.get(), sizeof items, items, sizeof answer, answer);
+  } catch (...) {
+    return 0;
+  }
+  if (answer[0] != isc_info_attachment_id) return 0;
+  const int length = answer[1] | (answer[2] << 8);
+  if (length < 1 || length > 8) return 0;
+  qint64 id = 0;
+  for (int i = length - 1; i >= 0; --i) id = (id << 8) | answer[3 + i];
+  return id;
+}
+
 // Attaches to the database as the program's connections do.
 IAttachment* Attach(ThrowStatusWrapper* status, const QString& DatabaseString, const QString& UserName,
                     const QString& Password) {
@@ -479,7 +504,107 @@ void DetachOrRelease(IAttachment* Attachment, const QString& DatabaseString) {
   });
 }
 
+// Whether the server runs a statement of the attachment Id: asked over a
+// connection of its own (its user sees his own attachments in the
+// monitoring tables). 1 when one runs, 0 when none does or the attachment
+// is gone; raises when the server cannot be asked.
+int ServerRunsStatementOf(const QString& DatabaseString, const QString& UserName, const QString& Password, qint64 Id) {
+  const QByteArray sql = QStringLiteral("select cast(count(*) as integer) from mon$statements where "
+                                        "mon$attachment_id = %1 and mon$state = 1")
+                             .arg(Id)
+                             .toUtf8();
+  return FbCall([&](ThrowStatusWrapper* status) {
+    TFbRef<IAttachment> attachment(Attach(status, DatabaseString, UserName, Password));
+    int runs = 0;
+    {
+      const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_nowait};
+      TFbRef<ITransaction> transaction(attachment->startTransaction(status, sizeof tpb, tpb));
+      {
+        TFbRef<IResultSet> rows(
+            attachment->openCursor(status, transaction.get(), 0, sql.constData(), 3, nullptr, nullptr, nullptr,
+                                   nullptr, 0));
+        TFbRef<IMessageMetadata> meta(rows->getMetadata(status));
+        std::vector<unsigned char> buffer(meta->getMessageLength(status));
+        if (rows->fetchNext(status, buffer.data()) == IStatus::RESULT_OK) {
+          qint32 count = 0;
+          std::memcpy(&count, buffer.data() + meta->getOffset(status, 0), sizeof count);
+          runs = count > 0 ? 1 : 0;
+        }
+        rows->close(status);
+        rows.forget();
+      }
+      transaction->rollback(status);
+      transaction.forget();
+    }
+    attachment->detach(status);
+    attachment.forget();
+    return runs;
+  });
+}
+
+// ServerRunsStatementOf within Ms milliseconds: -1 when the server does
+// not answer it by then (or refuses it). The question runs in a thread of
+// its own, left to end by itself when the server does not answer.
+int AskServerWithin(const QString& DatabaseString, const QString& UserName, const QString& Password, qint64 Id,
+                    int Ms) {
+  struct TAsked {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Answer = -1;
+  };
+  const auto asked = std::make_shared<TAsked>();
+  std::thread([asked, DatabaseString, UserName, Password, Id] {
+    int answer = -1;
+    try {
+      answer = ServerRunsStatementOf(DatabaseString, UserName, Password, Id);
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> guard(asked->Mutex);
+    asked->Answer = answer;
+    asked->Finished = true;
+    asked->Done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(asked->Mutex);
+  asked->Done.wait_for(lock, std::chrono::milliseconds(Ms), [&] { return asked->Finished; });
+  return asked->Finished ? asked->Answer : -1;
+}
+
+std::mutex gSavingMutex;
+std::function<QString()> gSavingDescription;
+
+// What a connection given up during a commit says instead of the work lost.
+QString OutcomeUnknownText() {
+  QString what;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread()) {
+    std::function<QString()> describe;
+    {
+      std::lock_guard<std::mutex> guard(gSavingMutex);
+      describe = gSavingDescription;
+    }
+    if (describe) try {
+        what = describe();
+      } catch (...) {
+      }
+  }
+  if (what.isEmpty())
+    return QStringLiteral("Het programma was werk aan het vastleggen toen het de verbinding opgaf: of dat werk bewaard "
+                          "is, is niet bekend. Kijk na het opnieuw starten na of wat u het laatst opsloeg er staat, "
+                          "voordat u het opnieuw invoert.");
+  return QStringLiteral("Het programma was %1 aan het vastleggen toen het de verbinding opgaf: of dat bewaard is, is "
+                        "niet bekend. Kijk na het opnieuw starten daar na of het er staat, voordat u het opnieuw "
+                        "invoert.")
+      .arg(what);
+}
+
 }  // namespace
+
+void SetSavingDescription(std::function<QString()> Describe) {
+  std::lock_guard<std::mutex> guard(gSavingMutex);
+  gSavingDescription = std::move(Describe);
+}
 
 // --- Errors -------------------------------------------------------------------
 
@@ -608,12 +733,30 @@ void TFbBaseDatabase::Connect() {
     }
     throw;
   }
+  if (!IsEmbeddedDatabaseString(FDatabaseString)) WatchServerConnection();
   static std::atomic<quint64> connections{0};
   FConnectionSerial = ++connections;
   Log(ltDebug, QStringLiteral("transDH parameters: %1")
                    .arg(QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                     QStringLiteral("nowait")}
                             .join(kCrLf)));
+}
+
+void TFbBaseDatabase::WatchServerConnection() {
+  // The client's sockets find a dead connection within the bound, and a
+  // call that waits on a server that answers others is waited for past the
+  // bound only while the server runs it.
+  GuardServerSockets(FDatabaseString);
+  qint64 id = 0;
+  IAttachment* const attachment = FAttachment;
+  Bounded([&] { id = AttachmentId(attachment); });
+  if (id <= 0) {
+    Log(ltError, FDatabaseName + QStringLiteral(": the connection's number could not be read."));
+    return;
+  }
+  FCalls->SetWorkCheck([DatabaseString = FDatabaseString, UserName = FUserName, Password = FPassword, id] {
+    return AskServerWithin(DatabaseString, UserName, Password, id, 3000);
+  });
 }
 
 void TFbBaseDatabase::CancelOperation() {
@@ -741,8 +884,11 @@ void TFbBaseDatabase::RaiseJudged(const std::exception_ptr& Error) {
 
 void TFbBaseDatabase::GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck) {
   // What the open unit (a window's work under its savepoint) or the
-  // transaction had pending is gone with the connection.
-  const QString lost = UnitOpen(*this)
+  // transaction had pending is gone with the connection, unless its commit
+  // was on its way: the server may have stored it, and a user told it was
+  // lost would enter it again.
+  const QString lost = FCommitting ? OutcomeUnknownText()
+                       : UnitOpen(*this)
                            ? QStringLiteral("Het werk in het open venster was nog niet vastgelegd en is niet bewaard.")
                            : QStringLiteral("Wat nog niet vastgelegd was, is niet bewaard.");
   FGivenUp = Why + QLatin1Char(' ') + lost;
@@ -1084,12 +1230,24 @@ void TFbBaseDatabase::CommitRetaining() {
     return;
   }
   BeforeCommit();
+  // A connection given up before sends no commit: its work is lost, as said.
+  if (!FGivenUp.isEmpty()) throw EConnectionGivenUp(FGivenUp);
   std::exception_ptr failed;
-  CurrentTransactionThen(
-      [&](ThrowStatusWrapper* status) {
-        if (FTransaction) FTransaction->commitRetaining(status);
-      },
-      &failed);
+  {
+    // The read and the commit go in one hand-over: a refusal of it, as a
+    // connection lost in it, leaves the commit's outcome unknown.
+    FCommitting = true;
+    const auto sent = qScopeGuard([this] { FCommitting = false; });
+    try {
+      CurrentTransactionThen(
+          [&](ThrowStatusWrapper* status) {
+            if (FTransaction) FTransaction->commitRetaining(status);
+          },
+          &failed);
+    } catch (const EConnectionGivenUp&) {
+      failed = std::current_exception();
+    }
+  }
   if (!FTransaction) return;
   bool beantwoord = false;
   try {
@@ -1176,6 +1334,8 @@ void TFbBaseDatabase::Refresh() {
     try {
       // Stands for the connection lost before the refresh's commit.
       TestPoint("Refresh.Commit");
+      FCommitting = true;
+      const auto sent = qScopeGuard([this] { FCommitting = false; });
       Bounded([&] { FbCall([&](ThrowStatusWrapper* status) {
         FTransaction->commit(status);
       }); });

@@ -59,6 +59,13 @@ CALVANE_DECLARE_EXCEPTION(EDatabaseRecordInUse, EDatabaseError)
 // and its close waits for nothing.
 CALVANE_DECLARE_EXCEPTION(EConnectionGivenUp, EDatabaseError)
 
+// What the program was saving, as its user knows it (the window the work
+// was done in, and the subject): a connection given up during a commit
+// names it, so that the user looks there after the restart whether the
+// work was stored. Asked only in the program's main thread; nothing by
+// default.
+void SetSavingDescription(std::function<QString()> Describe);
+
 // Where a connection given up is said, once, as it is given up (the
 // program shows it and ends); Stuck: a call is still left in the engine
 // with what it uses, and the notice must end the program without
@@ -292,6 +299,9 @@ class TFbBaseDatabase {
   // rollback fails; a connection given up on the way was said already.
   void RollbackBounded(Firebird::ITransaction* Transaction);
   [[noreturn]] void GiveUp(const QString& Why, const std::exception_ptr& Inner, bool Stuck);
+  // For a connection through a server, after it is made: see
+  // GuardServerSockets and TBoundCalls::SetWorkCheck.
+  void WatchServerConnection();
   // An error of the work in the connection's thread, judged as Bounded
   // judges it: a refused call or a lost connection gives the connection up.
   [[noreturn]] void RaiseJudged(const std::exception_ptr& Error);
@@ -345,4 +355,7 @@ class TFbBaseDatabase {
   std::unique_ptr<TBoundCalls> FCalls;
   // Why the connection was given up; empty while it stands.
   QString FGivenUp;
+  // Set while a commit of the transaction is on its way: a connection given
+  // up then leaves its outcome unknown.
+  bool FCommitting = false;
 };

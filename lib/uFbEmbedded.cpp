@@ -33,6 +33,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1807,9 +1808,27 @@ std::atomic<int> gCallsLeft{0};
 
 // What a call waits for, with who holds it where that is known, as the end
 // of the program on a signal says it.
-QString WaitingFor(const QString& DatabaseString, const QString& Locks, const TCallWords& Words) {
-  if (!IsEmbeddedDatabaseString(DatabaseString))
-    return QStringLiteral("%1 (de databaseserver %2 antwoordt nog niet)").arg(Words.Waiting, ServerOf(DatabaseString));
+// For a server, Server says what the wait found of it.
+enum class TServerSeen { kNotYet, kSilent, kAnswers, kWorks };
+
+QString WaitingFor(const QString& DatabaseString, const QString& Locks, const TCallWords& Words,
+                   TServerSeen Server = TServerSeen::kSilent) {
+  if (!IsEmbeddedDatabaseString(DatabaseString)) {
+    const QString server = ServerOf(DatabaseString);
+    switch (Server) {
+      case TServerSeen::kNotYet:
+        return QStringLiteral("%1 op de databaseserver %2").arg(Words.Waiting, server);
+      case TServerSeen::kAnswers:
+        return QStringLiteral("%1 (de databaseserver %2 antwoordt, maar het antwoord op deze vraag van het programma "
+                              "bleef uit)")
+            .arg(Words.Waiting, server);
+      case TServerSeen::kWorks:
+        return QStringLiteral("%1 (de databaseserver %2 werkte er nog aan)").arg(Words.Waiting, server);
+      case TServerSeen::kSilent:
+        break;
+    }
+    return QStringLiteral("%1 (de databaseserver %2 antwoordt nog niet)").arg(Words.Waiting, server);
+  }
   QString path;
   struct stat info {};
   if (Locks.isEmpty() || !WaitedOnFile(Locks, path, info)) return Words.Waiting;
@@ -1824,6 +1843,8 @@ QString WaitingFor(const QString& DatabaseString, const QString& Locks, const TC
 struct TLook {
   QString Refusal;
   QString Notice;
+  // For a server: that it answers a probe of its own (a new connection).
+  bool ServerAnswers = false;
 };
 
 TLook LookAtWait(TEngineCall What, const QString& DatabaseString, const QString& Locks, const TCallWords& Words,
@@ -1832,8 +1853,17 @@ TLook LookAtWait(TEngineCall What, const QString& DatabaseString, const QString&
   TLook look;
   if (!IsEmbeddedDatabaseString(DatabaseString)) {
     const QString server = ServerOf(DatabaseString);
-    // A server that answers a probe of its own is working on the call.
-    if (What == TEngineCall::kWork && ServerAnswers(DatabaseString, 1000)) return look;
+    // A server that answers a probe of its own may be working on the call,
+    // or this connection was lost on the way: its caller asks the server.
+    if (What == TEngineCall::kWork && ServerAnswers(DatabaseString, 1000)) {
+      look.ServerAnswers = true;
+      look.Notice = QStringLiteral("De databaseserver %1 antwoordt, maar het antwoord op deze vraag van het programma "
+                                   "blijft uit. Het programma gaat na of de server er nog aan werkt; werkt hij er niet "
+                                   "meer aan, dan geeft het de verbinding na ten hoogste %2 op. Zolang kan het "
+                                   "programma %3.")
+                        .arg(server, SecondsText(bounds.Longest), Words.Cannot);
+      return look;
+    }
     if (PastBound)
       look.Refusal = QStringLiteral("De databaseserver %1 antwoordt niet: het programma wacht al langer dan %2 op een "
                                     "antwoord en kan zolang %3. %4")
@@ -1928,31 +1958,24 @@ struct TCallState {
   std::function<void()> UndoLeft;
 };
 
-// A call of the work mostly ends within some tens of microseconds, one
-// through a server within a millisecond: its caller looks for its end that
-// long before it sleeps, and the connection's thread looks for the next
-// call a moment, so that a short call costs no sleep and wake-up (a
-// wake-up on another processor costs some hundreds of microseconds on a
-// virtual machine). The first microseconds on the processor, long enough
-// for a short call: a yield is a trip through the system (on a virtual
-// machine through the host too) during which the spin does not see the
-// call end, and yielding after 10 microseconds cost a call of the engine
-// three hundredths more. Then giving the processor to others, which a
-// busy machine needs.
-constexpr std::chrono::microseconds kCallerSpin{1000};
-constexpr std::chrono::microseconds kWorkerSpin{100};
-constexpr std::chrono::microseconds kSpinOnProcessor{50};
+// A short call of the work (a fetch from the engine's cache) ends within
+// some tens of microseconds: its caller looks for its end that long on the
+// processor before it sleeps, and the connection's thread looks for the
+// next call as long, so that such a call costs no sleep and wake-up. No
+// longer, and never yielding in a loop: a spin of a millisecond per call
+// (one through a server takes that long) cost twice the processor time of
+// the same work unbounded, and on a busy machine took the processor from
+// others; a sleep costs a longer call a wake-up of some tens of
+// microseconds, which nobody sees.
+constexpr std::chrono::microseconds kCallerSpin{40};
+constexpr std::chrono::microseconds kWorkerSpin{20};
 
 template <typename Ready>
 bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
   const auto start = std::chrono::steady_clock::now();
   while (!IsReady()) {
-    const auto spun = std::chrono::steady_clock::now() - start;
-    if (spun >= Spin) return false;
-    if (spun < kSpinOnProcessor)
-      __builtin_ia32_pause();
-    else
-      std::this_thread::yield();
+    if (std::chrono::steady_clock::now() - start >= Spin) return false;
+    __builtin_ia32_pause();
   }
   return true;
 }
@@ -1994,65 +2017,110 @@ bool RunCall(TCallState& State, const std::function<void()>& Call) {
   return false;
 }
 
+// The refusal of a call whose server answers a probe of its own but not
+// the call, and no longer works on it: the connection was lost on the way
+// (a network device that forgot it, packets lost), which the connection
+// itself may not notice for many minutes.
+QString LostOnTheWayText(const QString& DatabaseString, const TCallWords& Words) {
+  return QStringLiteral("De databaseserver %1 antwoordt, maar op deze vraag van het programma kwam langer dan %2 geen "
+                        "antwoord, en de server werkt er niet meer aan: de verbinding met de server is onderweg "
+                        "verloren gegaan (bijvoorbeeld doordat het netwerk een verbinding vergat die lang niets deed). "
+                        "Het programma kan zolang %3. %4")
+      .arg(ServerOf(DatabaseString), SecondsText(WaitBounds().Longest), Words.Cannot,
+           RefusalTail(QStringLiteral("Ga na of het netwerk naar de server goed werkt, of vraag het de beheerder"),
+                       Words.Ending));
+}
+
+// What a wait says while the server works on the call (a large report):
+// it goes on as long as that takes, and the user may end the program.
+QString ServerWorksText(const QString& DatabaseString, const TCallWords& Words) {
+  return QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma (bijvoorbeeld een groot "
+                        "overzicht): het programma wacht daarop zolang dat duurt, en kan zolang %2. Wilt u niet "
+                        "wachten, beëindig het programma dan; wat vastgelegd is, blijft bewaard.")
+      .arg(ServerOf(DatabaseString), Words.Cannot);
+}
+
 // Waits for a call running in another thread within the bounds (see
 // CallWithinBound): empty once it finished, else the refusal, with the
 // call left waiting (State.Left) unless shutting the server's sockets
-// (Unstick, for a server) ended it.
+// (Unstick, for a server) ended it. A server that answers a probe of its
+// own is asked past the bound, through WorkCheck, whether it still works
+// on the call: only then is the call waited for longer.
 QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& State,
-                  const std::function<void()>& Unstick) {
+                  const std::function<void()>& Unstick, const std::function<int()>& WorkCheck) {
   const TCallWords words = WordsOf(What);
   const TWaitBounds& bounds = WaitBounds();
   QElapsedTimer waited;
   waited.start();
   QDeadlineTimer nextLook(qint64(bounds.First) * 1000);
-  bool said = false;
+  // When the server is next asked whether it works on the call.
+  QDeadlineTimer nextAsk(qint64(bounds.Longest) * 1000);
+  bool lookedAtBound = false;
+  QString said;
+  TServerSeen seen = TServerSeen::kNotYet;
   // Most calls end while their caller spins: nothing more is asked then.
   if (SpinFor(kCallerSpin, [&] { return State.Ended.load(); })) return QString();
-  const QString locks = IsEmbeddedDatabaseString(DatabaseString) ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
+  const bool embedded = IsEmbeddedDatabaseString(DatabaseString);
+  const QString locks = embedded ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
   std::unique_lock<std::mutex> lock(State.Mutex);
   const auto finished = [&] { return State.Finished; };
   // The engine and the client are looked at without the lock; the call's
   // own end is waited for in short steps meanwhile.
   while (!State.Done.wait_for(lock, std::chrono::milliseconds(50), finished)) {
     lock.unlock();
-    LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words); });
+    LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words, seen); });
     TLook look;
     const bool pastBound = waited.elapsed() >= qint64(bounds.Longest) * 1000;
-    if (nextLook.hasExpired() || pastBound) {
+    if (nextLook.hasExpired() || (pastBound && !lookedAtBound)) {
       // Twice a second, and once more at the bound.
+      lookedAtBound = pastBound;
       nextLook.setRemainingTime(500);
       look = LookAtWait(What, DatabaseString, locks, words, pastBound, State.Tid);
-      if (look.Refusal.isEmpty() && !look.Notice.isEmpty() && !said) {
+      if (look.ServerAnswers) {
+        if (seen != TServerSeen::kWorks) seen = TServerSeen::kAnswers;
+        if (pastBound && nextAsk.hasExpired()) {
+          if ((WorkCheck ? WorkCheck() : -1) == 1) {
+            seen = TServerSeen::kWorks;
+            nextAsk.setRemainingTime(qint64(bounds.Longest) * 1000);
+          } else {
+            look.Refusal = LostOnTheWayText(DatabaseString, words);
+          }
+        }
+        if (seen == TServerSeen::kWorks) look.Notice = ServerWorksText(DatabaseString, words);
+      } else if (!embedded) {
+        seen = TServerSeen::kSilent;
+      }
+      if (look.Refusal.isEmpty() && !look.Notice.isEmpty() && look.Notice != said) {
         Say(look.Notice);
-        said = true;
+        said = look.Notice;
       }
     }
-    if (!look.Refusal.isEmpty() && Unstick) {
-      // The call ends with its connection's sockets, in a moment.
+    lock.lock();
+    // A call whose answer came while the wait looked stands (a commit the
+    // server made is made): its sockets are not shut under it.
+    if (State.Finished) break;
+    if (look.Refusal.isEmpty()) continue;
+    if (Unstick) {
+      // The call ends with its connection's sockets, in a moment; what it
+      // met then (a part of it may have got through) is the refusal's.
+      lock.unlock();
       Unstick();
       lock.lock();
       State.Done.wait_for(lock, std::chrono::seconds(2), finished);
-      lock.unlock();
     }
-    lock.lock();
-    // A call that got through meanwhile stands, unless it ended because its
-    // sockets were shut.
-    if (State.Finished && (look.Refusal.isEmpty() || !Unstick)) break;
-    if (!look.Refusal.isEmpty()) {
-      if (!State.Finished) {
-        State.Left = true;
-        ++gCallsLeft;
-      }
-      lock.unlock();
-      if (said) Say(QString());
-      // A close has nobody to show it to: the program ends after it. The
-      // work's refusal is said by the connection it gives up.
-      if (words.Ending && What != TEngineCall::kWork) Say(look.Refusal);
-      return look.Refusal;
+    if (!State.Finished) {
+      State.Left = true;
+      ++gCallsLeft;
     }
+    lock.unlock();
+    if (!said.isEmpty()) Say(QString());
+    // A close has nobody to show it to: the program ends after it. The
+    // work's refusal is said by the connection it gives up.
+    if (words.Ending && What != TEngineCall::kWork) Say(look.Refusal);
+    return look.Refusal;
   }
   lock.unlock();
-  if (said) Say(QString());
+  if (!said.isEmpty()) Say(QString());
   return QString();
 }
 
@@ -2063,7 +2131,7 @@ void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std:
   const auto state = std::make_shared<TCallState>();
   state->UndoLeft = UndoLeft;
   std::thread calling([state, Call] { RunCall(*state, Call); });
-  const QString refusal = AwaitCall(What, DatabaseString, *state, {});
+  const QString refusal = AwaitCall(What, DatabaseString, *state, {}, {});
   if (!refusal.isEmpty()) {
     calling.detach();
     throw EEngineCallLeft(refusal);
@@ -2128,10 +2196,19 @@ QByteArray ConnectRequest() {
   return packet;
 }
 
+QList<int> ServerSockets(const QString& DatabaseString);
+
 // Shuts every socket of this process that is connected to the server: a
 // call waiting on it then ends at once with a lost connection.
 void ShutServerSockets(const QString& DatabaseString) {
+  for (const int fd : ServerSockets(DatabaseString)) ::shutdown(fd, SHUT_RDWR);
+}
+
+// Every socket of this process connected to the server of the string.
+QList<int> ServerSockets(const QString& DatabaseString) {
+  QList<int> sockets;
   const QList<QByteArray> addresses = ServerSocketAddresses(DatabaseString);
+  if (addresses.isEmpty()) return sockets;
   QDir fds(QStringLiteral("/proc/self/fd"));
   for (const QString& name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
     bool ok = false;
@@ -2143,12 +2220,33 @@ void ShutServerSockets(const QString& DatabaseString) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
-    const QByteArray address(reinterpret_cast<const char*>(&peer), int(length));
-    if (addresses.contains(address)) ::shutdown(fd, SHUT_RDWR);
+    if (addresses.contains(QByteArray(reinterpret_cast<const char*>(&peer), int(length)))) sockets << fd;
   }
+  return sockets;
 }
 
 }  // namespace
+
+int GuardServerSockets(const QString& DatabaseString) {
+  const TWaitBounds& bounds = WaitBounds();
+  // Probes from the first seconds of quiet on, so that the last one fails
+  // by the bound; the user timeout ends the connection there in any case.
+  const int idle = qMax(1, bounds.First);
+  const int interval = qMax(1, qMin(5, (bounds.Longest - idle) / 3));
+  const int count = qMax(1, (bounds.Longest - idle) / interval);
+  const unsigned int userTimeout = unsigned(bounds.Longest) * 1000u;
+  const int on = 1;
+  int set = 0;
+  for (const int fd : ServerSockets(DatabaseString)) {
+    const bool ok = ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 &&
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) == 0 &&
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) == 0 &&
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0 &&
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout) == 0;
+    if (ok) ++set;
+  }
+  return set;
+}
 
 bool ServerAnswers(const QString& DatabaseString, int Ms) {
   QElapsedTimer timer;
@@ -2257,7 +2355,7 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     std::lock_guard<std::mutex> guard(FWorker->Mutex);
     FWorker->Wake.notify_one();
   }
-  const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick);
+  const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick, FWorkCheck);
   if (!refusal.isEmpty()) {
     std::unique_lock<std::mutex> lock(state.Mutex);
     if (state.Left) {

@@ -165,9 +165,12 @@ bool EngineStuck();
 
 // The calls of one connection's work (TEngineCall::kWork), each run in a
 // thread the connection keeps for them and waited for within the bounds of
-// CallWithinBound. For a server, a call is looked at only while the server
-// does not answer a probe of its own (a new connection to its port): one
-// that answers is working, and is waited for as any work. A call refused
+// CallWithinBound. For a server, a call that waits its first seconds is
+// said whether or not the server answers a probe of its own (a new
+// connection to its port); past the bound one whose server does not answer
+// is refused, and one whose server answers is refused unless the server
+// says it still works on the call (SetWorkCheck): a long request goes on,
+// said, and a connection lost on the way is given up. A call refused
 // is raised as EEngineCallLeft; for a server the connection's sockets are
 // shut first, so that the call ends with it (Stuck() stays false), while
 // an embedded call stays left in the engine (Stuck() is true: the program
@@ -182,6 +185,10 @@ class TBoundCalls {
   // there) and returns when it did; its errors reach the caller.
   void Run(const std::function<void()>& Call);
   bool Stuck() const { return FStuck; }
+  // For a server: asks the server, over a connection of its own and within
+  // a few seconds, whether it works on this connection's call: 1 when it
+  // does, 0 when not, -1 when it could not be asked.
+  void SetWorkCheck(std::function<int()> Check) { FWorkCheck = std::move(Check); }
   // Runs the calls in the caller's own thread without a bound: only for
   // measuring what the bound costs.
   static void SetUnbounded(bool Value);
@@ -190,8 +197,18 @@ class TBoundCalls {
   struct TWorker;
   QString FDatabaseString;
   std::shared_ptr<TWorker> FWorker;
+  std::function<int()> FWorkCheck;
   bool FStuck = false;
 };
+
+// Makes every socket of this process connected to the server of the
+// connection string ("host:path") find a dead connection within
+// WaitBounds().Longest seconds: the kernel's keepalive probes a connection
+// that waits for an answer (or idles), and data the server does not
+// acknowledge within that time ends the connection. A server that works
+// on a long request acknowledges both, and is waited for. Returns how many
+// sockets it set.
+int GuardServerSockets(const QString& DatabaseString);
 
 // Whether a database server ("host:path", "host/port:path") answers a
 // new connection to its port within Ms milliseconds.

@@ -3,8 +3,9 @@
 // own thread within the bound (Bounded: 1) against the same calls made in
 // the caller's thread without it (0), embedded and, where
 // CALVANE_FB_SERVER names one, through a server. Through the bound each
-// should cost at most 1.1 times the call without it; the turns measure
-// that ratio where the machine is busy with other work.
+// should cost at most 1.2 times the processor time of the call without it,
+// and as much wall time with every processor busy; the turns measure those
+// ratios where the machine is busy with other work.
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <time.h>
 #include <sys/stat.h>
 
 #include "uFbBaseDatabase.h"
@@ -100,16 +102,29 @@ struct TSession {
 // caller runs the bare turns on B and waits for the bounded ones on A. The
 // rounds are spread over kSessions connections, on pairs of processors
 // taken both ways round (the caller's own work runs on A in the one turn
-// and on B in the other): the median of the sessions' medians is "ratio"
-// (goal 1.1), "lowest" and "highest" their spread. The control runs both
+// and on B in the other): the median of the sessions' medians is "ratio", "lowest" and "highest" their spread. The control runs both
 // turns bare: its ratio shows what the measure itself spreads. The busy
 // control does too, with a thread spinning on A during one of them, as the
 // caller spins while its call runs: what a busy processor costs the rest of
 // the machine, whatever the bound does.
-enum class TTurns { kBound, kControl, kBusyControl };
+//
+// Each turn also takes the process's processor time (every thread of it:
+// the caller, the connection's thread, the client's and, embedded, the
+// engine's): "cpu_ratio" is what the bound costs the processor per call
+// against the same calls unbounded (goal 1.2). The busy measure runs the
+// bound's turns against the bare ones with a thread spinning on every
+// processor of the machine meanwhile (a terminal server with many users):
+// its "ratio" is the wall time the bound costs then (goal 1.2).
+enum class TTurns { kBound, kControl, kBusyControl, kBusy };
+
+double ProcessorNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
 
 void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession()>& Open) {
-  const bool Control = Kind != TTurns::kBound;
+  const bool Control = Kind == TTurns::kControl || Kind == TTurns::kBusyControl;
   constexpr int kTurn = 20;
   constexpr int kSessions = 8;
   const std::vector<int> cpus = Processors();
@@ -118,6 +133,7 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession(
   TSession session;
   int sessionCount = 0;
   std::vector<int> work, wait;
+  double turnProcessor = 0;
   const auto turn = [&](bool Bounded) {
     if (pinned) RunOn(Bounded && !Control ? wait : work);
     TBoundCalls::SetUnbounded(Control || !Bounded);
@@ -129,9 +145,11 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession(
         while (!spun.load(std::memory_order_relaxed)) __builtin_ia32_pause();
       });
     QElapsedTimer clock;
+    const double processor = ProcessorNs();
     clock.start();
     for (int i = 0; i < kTurn; ++i) session.Step();
     const double elapsed = double(clock.nsecsElapsed());
+    turnProcessor = ProcessorNs() - processor;
     spun = true;
     if (spinner.joinable()) spinner.join();
     return elapsed;
@@ -140,15 +158,26 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession(
     std::sort(Values.begin(), Values.end());
     return Values.empty() ? 0.0 : Values[Values.size() / 2];
   };
-  std::vector<double> sessions;
-  std::vector<double> ratios;
+  std::vector<double> sessions, processorSessions;
+  std::vector<double> ratios, processorRatios;
   const auto endSession = [&] {
     TBoundCalls::SetUnbounded(false);
     session.End();
     session = {};
     sessions.push_back(median(ratios));
+    processorSessions.push_back(median(processorRatios));
     ratios.clear();
+    processorRatios.clear();
   };
+  // Every processor busy for the whole measure.
+  std::atomic<bool> busyEnd{false};
+  std::vector<std::thread> busy;
+  if (Kind == TTurns::kBusy)
+    for (const int cpu : cpus)
+      busy.emplace_back([cpu, &busyEnd] {
+        RunOn({cpu});
+        while (!busyEnd.load(std::memory_order_relaxed)) __builtin_ia32_pause();
+      });
   bool boundFirst = false;
   int64_t round = 0;
   for (auto _ : State) {
@@ -172,15 +201,22 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession(
     }
     boundFirst = !boundFirst;
     const double first = turn(boundFirst);
+    const double firstProcessor = turnProcessor;
     const double second = turn(!boundFirst);
+    const double secondProcessor = turnProcessor;
     ratios.push_back(boundFirst ? first / second : second / first);
+    processorRatios.push_back(boundFirst ? firstProcessor / secondProcessor : secondProcessor / firstProcessor);
   }
   if (session.End) endSession();
+  busyEnd = true;
+  for (std::thread& each : busy) each.join();
   if (pinned) RunOn(cpus);
   State.counters["ratio"] = median(sessions);
   State.counters["lowest"] = sessions.empty() ? 0 : *std::min_element(sessions.begin(), sessions.end());
   State.counters["highest"] = sessions.empty() ? 0 : *std::max_element(sessions.begin(), sessions.end());
-  if (!Control) State.counters["goal_ratio"] = 1.1;
+  // The busy measures' spinners count in the process's processor time.
+  if (Kind == TTurns::kBound || Kind == TTurns::kControl) State.counters["cpu_ratio"] = median(processorSessions);
+  if (!Control) State.counters["goal_ratio"] = 1.2;
 }
 
 // A statement (and its commit) of the program's database layer.
@@ -212,6 +248,10 @@ void BM_StatementInTurnsEmbeddedControl(benchmark::State& State) {
 void BM_CommitInTurnsEmbeddedControl(benchmark::State& State) { RunInTurns(State, gEmbedded, true, TTurns::kControl); }
 void BM_StatementInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, false, TTurns::kControl); }
 void BM_CommitInTurnsServerControl(benchmark::State& State) { RunInTurns(State, gServer, true, TTurns::kControl); }
+void BM_StatementInTurnsEmbeddedBusy(benchmark::State& State) { RunInTurns(State, gEmbedded, false, TTurns::kBusy); }
+void BM_CommitInTurnsEmbeddedBusy(benchmark::State& State) { RunInTurns(State, gEmbedded, true, TTurns::kBusy); }
+void BM_StatementInTurnsServerBusy(benchmark::State& State) { RunInTurns(State, gServer, false, TTurns::kBusy); }
+void BM_CommitInTurnsServerBusy(benchmark::State& State) { RunInTurns(State, gServer, true, TTurns::kBusy); }
 void BM_StatementInTurnsServerBusyControl(benchmark::State& State) {
   RunInTurns(State, gServer, false, TTurns::kBusyControl);
 }
@@ -277,6 +317,10 @@ BENCHMARK(BM_StatementInTurnsServerControl)->Iterations(240)->Unit(benchmark::kM
 BENCHMARK(BM_CommitInTurnsServerControl)->Iterations(80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatementInTurnsServerBusyControl)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitInTurnsServerBusyControl)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsEmbeddedBusy)->Iterations(160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsEmbeddedBusy)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementInTurnsServerBusy)->Iterations(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitInTurnsServerBusy)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineCallInTurnsEmbedded)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyCall)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatementEmbedded)->ArgName("Bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

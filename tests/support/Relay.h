@@ -58,6 +58,17 @@ class TRelay {
     FStopped = true;
   }
   void Cut() { FCut = true; }
+  // The connections it has pass nothing on any more (a connection a network
+  // device forgot), while new ones pass as before.
+  void StopOpen() { FStopOpen = true; }
+  // On the connections it has, the client's requests still reach the
+  // server, but the server's answers are dropped (lost on their way back);
+  // new connections pass as before.
+  void DropOpenAnswers() { FDropOpen = true; }
+  // The connections StopOpen held pass again, with what waited.
+  void ResumeOpen() { FResumeOpen = true; }
+  // Whether a request of StopOpen or DropOpenAnswers has taken effect.
+  bool OpenHeld() const { return !FStopOpen && !FDropOpen; }
 
  private:
   int ConnectToServer() {
@@ -73,7 +84,18 @@ class TRelay {
   void Run() {
     // Pairs of the client's and the server's end; -1 where it went.
     std::vector<std::pair<int, int>> pairs;
+    // The first pairs, held as StopOpen or DropOpenAnswers asked.
+    size_t stoppedOpen = 0, droppingOpen = 0;
     for (;;) {
+      if (FStopOpen.load()) {
+        stoppedOpen = pairs.size();
+        FStopOpen = false;
+      }
+      if (FResumeOpen.exchange(false)) stoppedOpen = 0;
+      if (FDropOpen.load()) {
+        droppingOpen = pairs.size();
+        FDropOpen = false;
+      }
       if (FCut.exchange(false)) {
         for (auto& [client, server] : pairs) {
           if (client >= 0) ::shutdown(client, SHUT_RDWR);
@@ -82,8 +104,8 @@ class TRelay {
         }
       }
       std::vector<pollfd> polled{{FStop[0], POLLIN, 0}, {FListen, POLLIN, 0}};
-      for (const auto& [client, server] : pairs)
-        if (client >= 0 && server >= 0 && !FStopped) {
+      for (size_t p = stoppedOpen; p < pairs.size(); ++p)
+        if (const auto& [client, server] = pairs[p]; client >= 0 && server >= 0 && !FStopped) {
           polled.push_back({client, POLLIN, 0});
           polled.push_back({server, POLLIN, 0});
         }
@@ -103,7 +125,8 @@ class TRelay {
       }
       for (size_t i = 2; i < polled.size(); ++i) {
         if (!polled[i].revents) continue;
-        for (auto& [client, server] : pairs) {
+        for (size_t p = 0; p < pairs.size(); ++p) {
+          auto& [client, server] = pairs[p];
           const bool fromClient = polled[i].fd == client;
           if (!fromClient && polled[i].fd != server) continue;
           char buffer[65536];
@@ -114,6 +137,7 @@ class TRelay {
             else server = -1;
             break;
           }
+          if (!fromClient && p < droppingOpen) break;
           const int to = fromClient ? server : client;
           for (ssize_t done = 0; done < read;) {
             const ssize_t written = ::write(to, buffer + done, size_t(read - done));
@@ -132,6 +156,9 @@ class TRelay {
   std::atomic<bool> FFrozen{false};
   std::atomic<bool> FStopped{false};
   std::atomic<bool> FCut{false};
+  std::atomic<bool> FStopOpen{false};
+  std::atomic<bool> FDropOpen{false};
+  std::atomic<bool> FResumeOpen{false};
   std::vector<int> FOpen;  // every end made, closed when the relay ends
   std::thread FThread;
 };

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "TestMainResult.h"
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testsupport::TestMainResult(RUN_ALL_TESTS());
 }

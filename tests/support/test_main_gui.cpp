@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "TestMainResult.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testsupport::TestMainResult(RUN_ALL_TESTS());
 }
