@@ -577,20 +577,33 @@ bool TmodXmlMotorImportExport::TerugSchrijven(const QString& Slot, const QString
     return true;
   }
   const qint64 rest = qMax<qint64>(FTerug->Tot.remainingTime(), 0);
-  const bool vrij = TryWhileRowsHeld(Db(), Slot, rest, [&] {
-    try {
-      Doe();
-    } catch (const EDatabaseRecordInUse&) {
-      if (rest > 0 && !FTerug->Gezegd) {
-        FTerug->Gezegd = true;
-        SayWaiting(Fmt(QStringLiteral("Het teruggenomen antwoord wordt teruggezet, maar een andere gebruiker of een "
-                                      "ander programma houdt gegevens vast die het had gewijzigd. Het programma wacht "
-                                      "daarop, ten hoogste %d seconden."),
-                       int((rest + 999) / 1000)));
+  bool eigenFout = false;
+  bool vrij = false;
+  try {
+    vrij = TryWhileRowsHeld(Db(), Slot, rest, [&] {
+      try {
+        Doe();
+      } catch (const EDatabaseRecordInUse&) {
+        if (rest > 0 && !FTerug->Gezegd) {
+          FTerug->Gezegd = true;
+          SayWaiting(Fmt(QStringLiteral("Het teruggenomen antwoord wordt teruggezet, maar een andere gebruiker of een "
+                                        "ander programma houdt gegevens vast die het had gewijzigd. Het programma "
+                                        "wacht daarop, ten hoogste %d seconden."),
+                         int((rest + 999) / 1000)));
+        }
+        throw;
+      } catch (...) {
+        eigenFout = true;
+        throw;
       }
-      throw;
-    }
-  });
+    });
+  } catch (const Exception& e) {
+    if (eigenFout) throw;
+    // Held by a lost connection of this workstation: said as such.
+    GlobalLog->AddLog(ltImportant, Wat + QStringLiteral(": ") + e.Message());
+    FTerug->Bezet << Wat + QStringLiteral(" (") + e.Message() + QLatin1Char(')');
+    return false;
+  }
   if (!vrij) {
     GlobalLog->AddLog(ltImportant, Wat + QStringLiteral(": ") + RecordInUseText());
     FTerug->Bezet << Wat;
