@@ -234,7 +234,8 @@ QList<QByteArray> GelijkeRijen(const TRij& Rij) {
                                              Rij.Kolommen.join(QStringLiteral(", ")), Rij.Tabel, KorteWaarden(Rij)));
   for (; !q->Eof(); q->Next()) {
     bool gelijk = true;
-    for (qsizetype i = 0; gelijk && i < Rij.Kolommen.size(); ++i) gelijk = q->Fields(int(i) + 1).Value() == Rij.Waarden.at(i);
+    for (qsizetype i = 0; gelijk && i < Rij.Kolommen.size(); ++i)
+      gelijk = q->Fields(int(i) + 1).Value() == Rij.Waarden.at(i);
     if (gelijk) sleutels << q->Fields(0).Value().toByteArray();
   }
   return sleutels;
