@@ -5,7 +5,8 @@ namespace {
 bool IsWoordTeken(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 bool IsWoordBegin(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 bool IsHex(QChar c) {
-  return c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+  const QChar k = c.toLower();
+  return c.isDigit() || (k >= QLatin1Char('a') && k <= QLatin1Char('f'));
 }
 
 // One past the end of a comment at i ("--" or "/*"); i when none starts there.

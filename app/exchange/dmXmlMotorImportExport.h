@@ -111,7 +111,8 @@ class TmodXmlMotorImportExport {
   // replaces its earlier rows instead of adding to them.
   QList<QPair<QString, int>> NeemNieuweRijen() { return std::exchange(FNieuweRijen, {}); }
   // Deletes those rows, newest first, with what hangs on them; a row that
-  // cannot go stays and the log says so.
+  // cannot go stays and the log says so. Inside NeemTerug a row another
+  // connection holds is waited for as NeemTerug says.
   void VerwijderRijen(const QList<QPair<QString, int>>& Rijen);
   // While on, each DataFromEngine notes the values its statements change
   // on records that were there before it (an update's columns, by the
@@ -126,7 +127,8 @@ class TmodXmlMotorImportExport {
   // The rows it added whose key is no "<table>ID", oldest first.
   QList<TRij> NeemToegevoegd() { return std::exchange(FToegevoegd, {}); }
   // Deletes such rows, newest first, each one row that holds all its
-  // values; one changed or gone since stays, and the log says so.
+  // values (a long text compared whole); one changed or gone since stays,
+  // and the log says so.
   void HaalToegevoegdWeg(const QList<TRij>& Rijen);
   // Takes writes back as one: puts the values back, deletes the rows they
   // added, and inserts the rows they deleted again (the last deleted first,
@@ -147,7 +149,8 @@ class TmodXmlMotorImportExport {
   // Puts those values back, newest first. A value changed since (by
   // another write) stays, as does one of a record that is gone, and the
   // log says so; a statement that fails leaves its value and the log says
-  // so.
+  // so. Inside NeemTerug a record another connection holds is waited for as
+  // NeemTerug says.
   // With Ontbrekend, a value whose record is gone goes there instead.
   void ZetTerug(const QList<TOverschreven>& Waarden, QList<TOverschreven>* Ontbrekend = nullptr);
   // Resets ExportXML to "<export></export>".

@@ -234,7 +234,8 @@ QList<QByteArray> GelijkeRijen(const TRij& Rij) {
                                              Rij.Kolommen.join(QStringLiteral(", ")), Rij.Tabel, KorteWaarden(Rij)));
   for (; !q->Eof(); q->Next()) {
     bool gelijk = true;
-    for (qsizetype i = 0; gelijk && i < Rij.Kolommen.size(); ++i) gelijk = q->Fields(int(i) + 1).Value() == Rij.Waarden.at(i);
+    for (qsizetype i = 0; gelijk && i < Rij.Kolommen.size(); ++i)
+      gelijk = q->Fields(int(i) + 1).Value() == Rij.Waarden.at(i);
     if (gelijk) sleutels << q->Fields(0).Value().toByteArray();
   }
   return sleutels;
@@ -577,20 +578,33 @@ bool TmodXmlMotorImportExport::TerugSchrijven(const QString& Slot, const QString
     return true;
   }
   const qint64 rest = qMax<qint64>(FTerug->Tot.remainingTime(), 0);
-  const bool vrij = TryWhileRowsHeld(Db(), Slot, rest, [&] {
-    try {
-      Doe();
-    } catch (const EDatabaseRecordInUse&) {
-      if (rest > 0 && !FTerug->Gezegd) {
-        FTerug->Gezegd = true;
-        SayWaiting(Fmt(QStringLiteral("Het teruggenomen antwoord wordt teruggezet, maar een andere gebruiker of een "
-                                      "ander programma houdt gegevens vast die het had gewijzigd. Het programma wacht "
-                                      "daarop, ten hoogste %d seconden."),
-                       int((rest + 999) / 1000)));
+  bool eigenFout = false;
+  bool vrij = false;
+  try {
+    vrij = TryWhileRowsHeld(Db(), Slot, rest, [&] {
+      try {
+        Doe();
+      } catch (const EDatabaseRecordInUse&) {
+        if (rest > 0 && !FTerug->Gezegd) {
+          FTerug->Gezegd = true;
+          SayWaiting(Fmt(QStringLiteral("Het teruggenomen antwoord wordt teruggezet, maar een andere gebruiker of een "
+                                        "ander programma houdt gegevens vast die het had gewijzigd. Het programma "
+                                        "wacht daarop, ten hoogste %d seconden."),
+                         int((rest + 999) / 1000)));
+        }
+        throw;
+      } catch (...) {
+        eigenFout = true;
+        throw;
       }
-      throw;
-    }
-  });
+    });
+  } catch (const Exception& e) {
+    if (eigenFout) throw;
+    // Held by a lost connection of this workstation: said as such.
+    GlobalLog->AddLog(ltImportant, Wat + QStringLiteral(": ") + e.Message());
+    FTerug->Bezet << Wat + QStringLiteral(" (") + e.Message() + QLatin1Char(')');
+    return false;
+  }
   if (!vrij) {
     GlobalLog->AddLog(ltImportant, Wat + QStringLiteral(": ") + RecordInUseText());
     FTerug->Bezet << Wat;

@@ -743,7 +743,8 @@ class TAnderHoudtVast {
 // The connection that lets go when the program starts to wait for it.
 TAnderHoudtVast* gLaatLosBijWachten = nullptr;
 void LaatLosBijWachten(const char* Punt) {
-  if (gLaatLosBijWachten && qstrcmp(Punt, "TryWhileRowsHeld.Wacht") == 0) std::exchange(gLaatLosBijWachten, nullptr)->LaatLos();
+  if (gLaatLosBijWachten && qstrcmp(Punt, "TryWhileRowsHeld.Wacht") == 0)
+    std::exchange(gLaatLosBijWachten, nullptr)->LaatLos();
 }
 
 class HeldRecordsTest : public FinalAnswersTest {
@@ -900,14 +901,14 @@ TEST_P(LongFieldTest, ALongExtraFieldComesBackWhole) {
   lang.truncate(8100);
   if (qstrcmp(veld.Model, "personen") == 0) {
     ASSERT_NO_FATAL_FAILURE(Personen());
-    Exec(QStringLiteral("update shv_persoon set waarde = '%1' where persoonnr = 8002").arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
-    Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8001, '%1')")
-             .arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    Exec(QStringLiteral("update shv_persoon set waarde = %1 where persoonnr = 8002").arg(apptest::Lit(lang)));
+    Exec(QStringLiteral("insert into shv_persoon (sh_persoonnr, persoonnr, waarde) values (8201, 8001, %1)")
+             .arg(apptest::Lit(lang)));
   } else {
     Exec(QStringLiteral("insert into sh_subject (sh_subjectid, naam, zichtbaar) values (8301, 'kenmerk', 1)"));
-    Exec(QStringLiteral("insert into shv_subject (sh_subjectnr, subjectnr, waarde) values (8301, %1, '%2')")
+    Exec(QStringLiteral("insert into shv_subject (sh_subjectnr, subjectnr, waarde) values (8301, %1, %2)")
              .arg(FSubject)
-             .arg(QString(lang).replace(QLatin1Char('\''), QStringLiteral("''"))));
+             .arg(apptest::Lit(lang)));
   }
   ZavDatabase->CommitRetaining();
   SetModel(10, QString::fromLatin1(veld.Model));

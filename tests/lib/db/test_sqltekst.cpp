@@ -13,7 +13,8 @@ QStringList Delen(const QString& Sql) {
   static const char kSoort[] = {' ', 'C', 'L', 'N', 'W', 'G', 'P', 'T'};
   QStringList delen;
   for (const TSqlDeel& deel : SqlDelen(Sql))
-    if (deel.Soort != TSqlDeel::Spatie) delen << QString(QLatin1Char(kSoort[deel.Soort])) + QLatin1Char(':') + deel.Tekst(Sql);
+    if (deel.Soort != TSqlDeel::Spatie)
+      delen << QString(QLatin1Char(kSoort[deel.Soort])) + QLatin1Char(':') + deel.Tekst(Sql);
   return delen;
 }
 
