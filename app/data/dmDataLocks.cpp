@@ -140,11 +140,11 @@ QSet<int>& EigenTokens() {
   return tokens;
 }
 
-// Set once the end on a signal let go of every lock this program held,
-// cleared by a lock taken after: the rest of that end (a dialog's close, a
-// subject window's) has none of its own to let go, and over a slow link
-// each needless look would cost the end seconds of its bound.
-// The connection it was on (a next run in the same process has another).
+// The connection on which the end on a signal let go of every lock this
+// program held (0: none), cleared by a lock taken after: the rest of that
+// end (a dialog's close, a subject window's) has none of its own to let go,
+// and over a slow link each needless look would cost the end seconds of its
+// bound. A next run in the same process has another connection.
 quint64 gAllLetGoAtEnd = 0;
 
 bool NothingToLetGo(const TFbBaseDatabase& Db) {
@@ -252,7 +252,8 @@ void TmodDataParent::ReleaseOwnLocks() {
           .arg(first)
           .arg(first + 1000));
   db.CommitRetaining();
-  if (ProgramEnding()) gAllLetGoAtEnd = db.ConnectionSerial();
+  // Only a commit that was not joined into an open unit let them go.
+  if (ProgramEnding() && !UnitOpen(db)) gAllLetGoAtEnd = db.ConnectionSerial();
 }
 
 void TmodDataParent::GetLockInfo(int SubjectID, int& ProcesNr, QString& AndereGebruiker, TDateTime& LockedTime) {

@@ -222,26 +222,44 @@ TEST_F(EndingSignalTest, ATerminationSignalEndsTheWaitForAStartedProgramWhichRun
   EXPECT_TRUE(WaitForClose());
 }
 
+// The person dialog's unit holds what it and its pages wrote; at the end
+// none of it is stored, whichever way the dialog goes: closed by the
+// signal's close, or ended as it stands, as the end ends a dialog that
+// stays open after its close.
 TEST_F(EndingSignalTest, ATerminationSignalWithThePersonDialogOpenStoresNoneOfItsUnsavedWork) {
-  StartProgram();
-  const QString name = Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110"));
-  bool open = false;
-  QTimer::singleShot(300, [&] {
-    open = QApplication::activeModalWidget() == frmEditSubPersoon;
-    // What the dialog and its pages wrote into its unit and nobody saved.
-    ZavDatabase->ExecuteSQLStatement(
-        QStringLiteral("update subpersoon set achternaam = 'Niet bewaard' where subpersoonid = 110"));
-    ZavDatabase->ExecuteSQLStatement(
-        QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (110, 9110, 'Niet bewaard')"));
-    ::raise(SIGTERM);
-  });
-  Gezocht(QStringLiteral("Jansen"));
-  frmZoeken->mnuBewerken->trigger();
-  ASSERT_TRUE(WaitForClose());
-  EXPECT_TRUE(open);
-  EXPECT_EQ(Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110")), name);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from subjectinfo where infonr = 9110")), 0);
-  EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where locked_by <> -1")), 0);
+  struct TRoad {
+    const char* Name;
+    bool EndedAsItStands;
+  };
+  for (const TRoad road : {TRoad{"closed by the signal", false}, TRoad{"ended as it stands", true}}) {
+    SCOPED_TRACE(road.Name);
+    StartProgram();
+    const QString name = Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110"));
+    bool open = false;
+    QTimer::singleShot(300, [&] {
+      open = QApplication::activeModalWidget() == frmEditSubPersoon;
+      // What the dialog and its pages wrote into its unit and nobody saved.
+      ZavDatabase->ExecuteSQLStatement(
+          QStringLiteral("update subpersoon set achternaam = 'Niet bewaard' where subpersoonid = 110"));
+      ZavDatabase->ExecuteSQLStatement(
+          QStringLiteral("insert into subjectinfo (subjectnr, infonr, infotext) values (110, 9110, 'Niet bewaard')"));
+      if (road.EndedAsItStands)
+        frmEditSubPersoon->QDialog::done(QDialog::Rejected);
+      else
+        ::raise(SIGTERM);
+    });
+    Gezocht(QStringLiteral("Jansen"));
+    frmZoeken->mnuBewerken->trigger();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110")), name);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subjectinfo where infonr = 9110")), 0);
+    if (road.EndedAsItStands) ::raise(SIGTERM);
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(Text(QStringLiteral("select achternaam from subpersoon where subpersoonid = 110")), name);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subjectinfo where infonr = 9110")), 0);
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from proces where locked_by <> -1")), 0);
+    Restart();
+  }
 }
 
 // While a step waits for a program it started, a timer's work ran inside

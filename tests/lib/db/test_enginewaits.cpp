@@ -547,13 +547,18 @@ struct TGate {
 const QString kSilentServer = QStringLiteral("localhost:/nergens/vol.fdb");
 
 // An ending signal ended a wait in the engine only at its bound: the
-// program ends at once, saying what it waited for.
+// program ends a few seconds after the signal, saying what it waited for.
+// (A wait that the end itself begins, after the signal, has the end's
+// longer bound, so that a slow link lets it go on.)
 TEST(EngineWaits, AnEndingSignalEndsAWaitInTheEngineAtOnceNotAtItsBound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         SetWaitBounds({1, 10, 10});
-        NoteEndingSignal(SIGTERM);
+        std::thread([] {
+          ::usleep(300 * 1000);
+          NoteEndingSignal(SIGTERM);
+        }).detach();
         try {
           CallWithinBound(TEngineCall::kOpen, kSilentServer, [] {
             for (;;) ::pause();
