@@ -367,8 +367,7 @@ constexpr int kRegelFout = -2;
 int MaakNaRegel(const QString& Candidate, const QStringList& OokGenoemd,
                 const std::function<int(const QString& Candidate)>& Create, QString& RegelFout) {
   try {
-    for (const QString& naam : OokGenoemd)
-      if (NaamDoorRijGenoemd(naam)) return EEXIST;
+    if (NaamDoorRijGenoemd(OokGenoemd)) return EEXIST;
   } catch (const std::exception& e) {
     RegelFout = ExceptionMessage(e);
     return kRegelFout;
@@ -392,9 +391,9 @@ QString ClaimUniqueFileName(const QString& FileName, QString& Error) {
 
 void RegisterNaamGenoemdVraag(TNaamGenoemdVraag Vraag) { NaamGenoemdVraag() = std::move(Vraag); }
 
-bool NaamDoorRijGenoemd(const QString& Pad) {
+bool NaamDoorRijGenoemd(const QStringList& Paden) {
   const TNaamGenoemdVraag& vraag = NaamGenoemdVraag();
-  return vraag && vraag(Pad);
+  return vraag && vraag(Paden);
 }
 
 QString ClaimUniqueFileName(const QString& FileName, QString& Error,

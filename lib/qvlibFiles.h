@@ -82,14 +82,16 @@ QString UniqueFileNameForExtensions(const QString& FileName, const QStringList& 
 
 // The program's rule whether a name is taken though no file has it: a row
 // of the program names that path (a document uploaded and its local copy
-// removed). Every claim of a name below, and every free ".old" name, asks
-// it; it raises when it cannot tell. Empty until registered (then only
-// files count).
-using TNaamGenoemdVraag = std::function<bool(const QString& Pad)>;
+// removed). Asked with the names of one claim's candidate (the letters'
+// claim: the base with each extension, all in one folder), true when a row
+// names any of them; it raises when it cannot tell. Every claim of a name
+// below, and every free ".old" name, asks it. Empty until registered (then
+// only files count).
+using TNaamGenoemdVraag = std::function<bool(const QStringList& Paden)>;
 void RegisterNaamGenoemdVraag(TNaamGenoemdVraag Vraag);
-// Whether the registered rule says Pad is named; false while none is
-// registered. Raises what the rule raises.
-bool NaamDoorRijGenoemd(const QString& Pad);
+// Whether the registered rule says one of Paden is named; false while none
+// is registered. Raises what the rule raises.
+bool NaamDoorRijGenoemd(const QStringList& Paden);
 
 // Claims a name for a new file: creates the file, empty, at FileName or,
 // when that name is taken, at the first free numbered variant (numbered as

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QScopeGuard>
+#include <QSet>
 #include <QUuid>
 #include <cerrno>
 
@@ -50,6 +51,9 @@ struct TPadKolom {
   bool Subject = false;
   // Whether the table records the coupled system's id (EXTERNID).
   bool ExternId = false;
+  // Whether it names its case (ZAAKNR), or a person (PERSOONNR).
+  bool Zaak = false;
+  bool Persoon = false;
 };
 
 // Every column of the database's own tables that names a document file
@@ -67,14 +71,18 @@ const QList<TPadKolom>& PadKolommen() {
         "select trim(rf.rdb$relation_name) as tabel, trim(rf.rdb$field_name) as kolom, (select count(*) from "
         "rdb$relation_fields s where s.rdb$relation_name = rf.rdb$relation_name and s.rdb$field_name = 'SUBJECTNR') as "
         "subject, (select count(*) from rdb$relation_fields e where e.rdb$relation_name = rf.rdb$relation_name and "
-        "e.rdb$field_name = 'EXTERNID') as externid from rdb$relation_fields rf join rdb$relations r on "
+        "e.rdb$field_name = 'EXTERNID') as externid, (select count(*) from rdb$relation_fields z where "
+        "z.rdb$relation_name = rf.rdb$relation_name and z.rdb$field_name = 'ZAAKNR') as zaak, (select count(*) from "
+        "rdb$relation_fields p where p.rdb$relation_name = rf.rdb$relation_name and p.rdb$field_name = 'PERSOONNR') as "
+        "persoon from rdb$relation_fields rf join rdb$relations r on "
         "r.rdb$relation_name = rf.rdb$relation_name join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and "
         "r.rdb$view_blr is null and f.rdb$field_type in (14, 37) and trim(rf.rdb$field_name) in ('PAD', 'DOCUMENT') "
         "order by 1, 2"));
     for (; !q->Eof(); q->Next())
       kolommen.append({FieldText(*q, QStringLiteral("TABEL")), FieldText(*q, QStringLiteral("KOLOM")),
                        FieldIntDef(*q, QStringLiteral("SUBJECT"), 0) > 0,
-                       FieldIntDef(*q, QStringLiteral("EXTERNID"), 0) > 0});
+                       FieldIntDef(*q, QStringLiteral("EXTERNID"), 0) > 0, FieldIntDef(*q, QStringLiteral("ZAAK"), 0) > 0,
+                       FieldIntDef(*q, QStringLiteral("PERSOON"), 0) > 0});
     verbinding = ZavDatabase->ConnectionSerial();
   }
   return kolommen;
@@ -539,33 +547,76 @@ struct TNoemendeRij {
 };
 
 // Calls Rij for every row of a table that names document files whose name
-// ends in Naam (case ignored, as a Windows workstation does), until Rij
-// returns true; whether it did.
-bool ElkeNoemendeRij(const QString& Naam, const std::function<bool(const TNoemendeRij& Rij)>& Rij) {
-  for (const TPadKolom& t : PadKolommen()) {
-    // Only a row whose name ends in the file's name can name it; CONTAINING
-    // ignores case.
-    TDataSetPtr q = ZavDatabase->OpenQuery(
-        Fmt(QStringLiteral("select \"%s\" as pad%s%s from \"%s\" where \"%s\" containing '%s'"), t.Kolom,
-            t.Subject ? QStringLiteral(", subjectnr") : QString(),
-            t.ExternId ? QStringLiteral(", externid") : QString(), t.Tabel, t.Kolom, SqlEscape(Naam)));
-    for (; !q->Eof(); q->Next()) {
-      TNoemendeRij rij;
-      rij.Kolom = &t;
-      rij.Pad = FieldText(*q, QStringLiteral("PAD"));
-      const QString slash = QString(rij.Pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
-      if (slash.mid(slash.lastIndexOf(QLatin1Char('/')) + 1).compare(Naam, Qt::CaseInsensitive) != 0) continue;
-      rij.MetExternId = t.ExternId && !FieldText(*q, QStringLiteral("EXTERNID")).trimmed().isEmpty();
-      if (slash.startsWith(QLatin1Char('/'))) rij.Spellingen << slash;
+// is Naam (case ignored, as a Windows workstation does), or, without
+// HeleNaam, whose path holds Naam, until Rij returns true; whether it did.
+bool ElkeNoemendeRij(const QString& Naam, const std::function<bool(const TNoemendeRij& Rij)>& Rij,
+                     bool HeleNaam = true, int Subject = -1, int Persoon = -1) {
+  const QList<TPadKolom>& kolommen = PadKolommen();
+  QStringList zaken;
+  QStringList delen;
+  for (qsizetype i = 0; i < kolommen.size(); ++i) {
+    const TPadKolom& t = kolommen[i];
+    // With a subject, only its rows (through its cases where the table has
+    // no subject of its own): a row names a file in a subject's folder only
+    // as that subject's; a person's document lies in a person's folder.
+    QString waar;
+    if (Subject > 0) {
       if (t.Subject) {
-        const int subject = FieldIntDef(*q, QStringLiteral("SUBJECTNR"), -1);
-        rij.Spellingen << WithTrailingBackslash(modDataParent->GetSubjectPath(subject)) + slash
-                       << modDataParent->GetSubjectFileName(subject, rij.Pad);
+        waar = Fmt(QStringLiteral("t.subjectnr = %d and "), Subject);
+      } else if (t.Zaak) {
+        // Its cases named one by one, so that the case's index finds the
+        // rows.
+        if (zaken.isEmpty()) {
+          TDataSetPtr z =
+              ZavDatabase->OpenQuery(Fmt(QStringLiteral("select zaakid from zaak where subjectnr = %d"), Subject));
+          for (; !z->Eof(); z->Next()) zaken << QString::number(FieldIntDef(*z, QStringLiteral("ZAAKID"), -1));
+          if (zaken.isEmpty()) zaken << QStringLiteral("-1");
+        }
+        waar = QStringLiteral("t.zaaknr in (%1) and ").arg(zaken.join(QLatin1Char(',')));
+      } else if (t.Persoon) {
+        continue;
       }
-      if (Rij(rij)) return true;
+    } else if (Persoon > 0) {
+      if (!t.Persoon) continue;
+      waar = Fmt(QStringLiteral("t.persoonnr = %d and "), Persoon);
     }
+    // Only a row whose name ends in the file's name can name it; CONTAINING
+    // ignores case. All tables in one statement.
+    delen << Fmt(QStringLiteral("select cast(t.\"%s\" as varchar(8000)) as pad, %s as subjectnr, %s as externid, %d "
+                                "as kolom from \"%s\" t where %st.\"%s\" containing '%s'"),
+                 t.Kolom, t.Subject ? QStringLiteral("t.subjectnr") : QStringLiteral("cast(null as integer)"),
+                 t.ExternId ? QStringLiteral("cast(t.externid as varchar(500))")
+                            : QStringLiteral("cast(null as varchar(500))"),
+                 int(i), t.Tabel, waar, t.Kolom, SqlEscape(Naam));
+  }
+  if (delen.isEmpty()) return false;
+  TDataSetPtr q = ZavDatabase->OpenQuery(delen.join(QStringLiteral(" union all ")));
+  for (; !q->Eof(); q->Next()) {
+    const int kolom = FieldIntDef(*q, QStringLiteral("KOLOM"), -1);
+    if (kolom < 0 || kolom >= kolommen.size()) continue;
+    const TPadKolom& t = kolommen[kolom];
+    TNoemendeRij rij;
+    rij.Kolom = &t;
+    rij.Pad = FieldText(*q, QStringLiteral("PAD"));
+    const QString slash = QString(rij.Pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (HeleNaam && slash.mid(slash.lastIndexOf(QLatin1Char('/')) + 1).compare(Naam, Qt::CaseInsensitive) != 0)
+      continue;
+    rij.MetExternId = t.ExternId && !FieldText(*q, QStringLiteral("EXTERNID")).trimmed().isEmpty();
+    if (slash.startsWith(QLatin1Char('/'))) rij.Spellingen << slash;
+    if (t.Subject) {
+      const int subject = FieldIntDef(*q, QStringLiteral("SUBJECTNR"), -1);
+      rij.Spellingen << WithTrailingBackslash(modDataParent->GetSubjectPath(subject)) + slash
+                     << modDataParent->GetSubjectFileName(subject, rij.Pad);
+    }
+    if (Rij(rij)) return true;
   }
   return false;
+}
+
+// The file part of a stored path, a "\\" read as a folder separator.
+QString FilePartOf(const QString& Pad) {
+  const QString slash = QString(Pad).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return slash.mid(slash.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 // A path as two spellings of one name compare: its folder as the system
@@ -575,6 +626,32 @@ QString PadSleutel(const QString& Pad) {
   QString map = QDir(info.absolutePath()).canonicalPath();
   if (map.isEmpty()) map = QDir::cleanPath(info.absolutePath());
   return (map + QLatin1Char('/') + info.fileName()).toLower();
+}
+
+// The subject whose folder Map is (where GetSubjectPath puts its
+// documents); -1 for any other folder.
+int SubjectVanMap(const QString& Map) {
+  bool getal = false;
+  const int subject = QDir(Map).dirName().toInt(&getal);
+  if (!getal || subject <= 0) return -1;
+  const QString eigen = modDataParent->GetSubjectPath(subject);
+  return PadSleutel(eigen + QStringLiteral("x")) == PadSleutel(Map + QStringLiteral("/x")) ? subject : -1;
+}
+
+// The person whose folder Map is (GetPersoonMap of an area); -1 for any
+// other folder.
+int PersoonVanMap(const QString& Map) {
+  const QString naam = QDir(Map).dirName();
+  bool getal = false;
+  const int persoon = naam.startsWith(QLatin1Char('p')) ? naam.mid(1).toInt(&getal) : -1;
+  if (!getal || persoon <= 0) return -1;
+  TDataSetPtr q = ZavDatabase->OpenQuery(QStringLiteral("select gebiedid from gebied"));
+  for (; !q->Eof(); q->Next()) {
+    const QString eigen = modDataParent->GetPersoonMap(FieldIntDef(*q, QStringLiteral("GEBIEDID"), -1), persoon);
+    if (PadSleutel(WithTrailingBackslash(eigen) + QStringLiteral("x")) == PadSleutel(Map + QStringLiteral("/x")))
+      return persoon;
+  }
+  return -1;
 }
 
 // Whether the row names the file Bestand (doel its identity): by one of its
@@ -605,21 +682,63 @@ bool BestandGenoemd(const QString& Bestand) {
 bool BestandGenoemdZonderExternId(const QString& Bestand) {
   struct stat doel {};
   if (!Stat(Bestand, doel, true)) return false;
-  return ElkeNoemendeRij(QFileInfo(Bestand).fileName(), [&](const TNoemendeRij& Rij) {
-    return !Rij.MetExternId && NoemtBestand(Rij, Bestand, doel);
-  });
+  const QString map = QFileInfo(Bestand).absolutePath();
+  const int subject = SubjectVanMap(map);
+  const int persoon = subject > 0 ? -1 : PersoonVanMap(map);
+  // Only where the stores give names can one name have been given twice.
+  if (subject <= 0 && persoon <= 0) return false;
+  return ElkeNoemendeRij(
+      QFileInfo(Bestand).fileName(),
+      [&](const TNoemendeRij& Rij) { return !Rij.MetExternId && NoemtBestand(Rij, Bestand, doel); }, true, subject,
+      persoon);
 }
 
-bool PadGenoemd(const QString& Pad) {
-  const QString sleutel = PadSleutel(Pad);
-  return ElkeNoemendeRij(QFileInfo(Pad).fileName(), [&](const TNoemendeRij& Rij) {
-    // A row that names no folder, of a table without subjects, may name
-    // this very path: the name stays taken.
-    if (Rij.Spellingen.isEmpty()) return true;
-    for (const QString& spelling : Rij.Spellingen)
-      if (PadSleutel(spelling) == sleutel) return true;
+namespace {
+
+// The longest start all the names share.
+QString GedeeldBegin(const QStringList& Namen) {
+  QString begin = Namen.value(0);
+  for (const QString& naam : Namen) {
+    qsizetype n = 0;
+    while (n < begin.size() && n < naam.size() && begin[n].toLower() == naam[n].toLower()) ++n;
+    begin.truncate(n);
+  }
+  return begin;
+}
+
+}  // namespace
+
+bool PadGenoemd(const QStringList& Paden) {
+  if (Paden.isEmpty()) return false;
+  const QString map = QFileInfo(Paden.first()).absolutePath();
+  const int subject = SubjectVanMap(map);
+  const int persoon = subject > 0 ? -1 : PersoonVanMap(map);
+  if (subject <= 0 && persoon <= 0) return false;
+  QSet<QString> sleutels;
+  QStringList namen;
+  for (const QString& pad : Paden) {
+    sleutels.insert(PadSleutel(pad));
+    namen << QFileInfo(pad).fileName();
+  }
+  // One look-up for all the names: the rows whose name holds what they
+  // share, each compared whole.
+  const QString begin = GedeeldBegin(namen);
+  if (begin.isEmpty()) {
+    for (const QString& pad : Paden)
+      if (PadGenoemd(QStringList{pad})) return true;
     return false;
-  });
+  }
+  return ElkeNoemendeRij(
+      begin,
+      [&](const TNoemendeRij& Rij) {
+        // A row that names no folder, of a table without subjects, may name
+        // this very path: the name stays taken.
+        if (Rij.Spellingen.isEmpty()) return namen.contains(FilePartOf(Rij.Pad), Qt::CaseInsensitive);
+        for (const QString& spelling : Rij.Spellingen)
+          if (sleutels.contains(PadSleutel(spelling))) return true;
+        return false;
+      },
+      false, subject, persoon);
 }
 
 namespace {
@@ -627,9 +746,9 @@ namespace {
 // Every claim of a name asks the rows too, once the program has its
 // database.
 [[maybe_unused]] const bool kNaamRegel = [] {
-  RegisterNaamGenoemdVraag([](const QString& Pad) {
+  RegisterNaamGenoemdVraag([](const QStringList& Paden) {
     if (!ZavDatabase.Get() || !ZavDatabase->Connected() || !modDataParent) return false;
-    return PadGenoemd(Pad);
+    return PadGenoemd(Paden);
   });
   return true;
 }();

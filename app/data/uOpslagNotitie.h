@@ -106,14 +106,21 @@ bool LeesOpslagNotitie(const QString& Notitie, TOpslagNotitie& Inhoud);
 bool BestandGenoemd(const QString& Bestand);
 // Whether such a row names the file and does not record the coupled
 // system's id (a table without EXTERNID never records it): the file is
-// then no mere copy of what the system holds.
+// then no mere copy of what the system holds. Asked only in a subject's or
+// a person's folder (where the stores give names, so where one name can
+// have been given twice), of the rows of that subject or person, as
+// PadGenoemd reads them; false elsewhere.
 bool BestandGenoemdZonderExternId(const QString& Bestand);
-// Whether such a row names the path Pad, whether or not a file stands
-// there (a document whose local copy went after its upload still names
-// it); its folder compared as it resolves, the name's case ignored. A row
-// of a table without subjects that names no folder counts as naming it.
-// The rule every claim of a name asks (RegisterNaamGenoemdVraag).
-bool PadGenoemd(const QString& Pad);
+// Whether such a row names one of Paden (names in one folder), whether or
+// not a file stands there (a document whose local copy went after its
+// upload still names it); its folder compared as it resolves, the name's
+// case ignored. A row of a table without subjects that names no folder
+// counts as naming it. Only a subject's or a person's folder (the only
+// places a store puts a file a row names) is looked up, and there only the
+// rows of that subject (directly or through its cases) or person; in
+// another folder (the user's own fetch and working folders) no row names a
+// file. The rule every claim of a name asks (RegisterNaamGenoemdVraag).
+bool PadGenoemd(const QStringList& Paden);
 
 // Decides what the note's store left, once it can be decided: a note its
 // store still holds (locked), one of another database or of another copy of

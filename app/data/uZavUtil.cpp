@@ -303,7 +303,7 @@ bool DeleteFileOrRenameOld(const QString& FileName, bool RenameWhenLocked) {
       // A name a row names is taken as a file's is; when the rows cannot
       // be asked the file stays where it is.
       try {
-        if (NaamDoorRijGenoemd(oldName)) continue;
+        if (NaamDoorRijGenoemd({oldName})) continue;
       } catch (const std::exception&) {
         break;
       }

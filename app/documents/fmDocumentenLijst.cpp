@@ -585,7 +585,7 @@ void TsfmDocumentenLijst::VoegOnbeslisteUploadsSamen() {
                  kopie));
     ZavDatabase->ExecuteSQLStatement(Fmt("UPDATE DOCUMENT SET EXTERNID = '%s', MD5CHECKSUM = '%s' WHERE DOCUMENTID = %d",
                                          SqlEscape(externID), SqlEscape(n.Md5), n.DocumentID));
-    ZavDatabase->ExecuteSQLStatement(Fmt("DELETE FROM DOCUMENT WHERE DOCUMENTID = %d", kopie));
+    modDataParent->VerwijderRijenMetZaken(QStringLiteral("DOCUMENT"), Fmt("DOCUMENTID=%d", kopie));
     // The copy the registration fetched goes, unless a row still names it.
     if (!kopieBestand.isEmpty()) BestandNaEenheid(TBestandEffect::Vervallen, kopieBestand, TNaEenheid::MetDeCommit);
     BestandNaEenheid(TBestandEffect::Weg, n.Pad, TNaEenheid::MetDeCommit);

@@ -360,8 +360,7 @@ TEST_F(DocumentenLijstDmsTest, AStoreThatGivesNoIdForAnUploadLeavesTheDocumentLo
                               "</documentRegistrerenResponse></s:Body></s:Envelope>")
                               .arg(EDocsNamespace)
                               .toUtf8();
-  // The line of this document: a store that kept the upload without
-  // naming it lists it as a document of its own.
+  // The line of this document.
   const auto status = [&] {
     for (int i = 0; i < FFrame->lstvDocumenten->topLevelItemCount(); ++i) {
       QTreeWidgetItem* line = FFrame->lstvDocumenten->topLevelItem(i);
@@ -369,15 +368,19 @@ TEST_F(DocumentenLijstDmsTest, AStoreThatGivesNoIdForAnUploadLeavesTheDocumentLo
     }
     return QStringLiteral("<geen regel>");
   };
+  // A store that kept the upload without naming it lists it at the next
+  // build: it is joined to this document, as the upload noted it, and not
+  // registered as a second one.
   struct Case {
     const char* Name;
     std::function<void()> Answer;
     QString Raised;
+    QString Status;
   };
   const Case cases[] = {
-      {"empty id", [&] { FStub->Queue(couplingtest::TStubAnswer::Xml(leeg)); }, QString()},
+      {"empty id", [&] { FStub->Queue(couplingtest::TStubAnswer::Xml(leeg)); }, QString(), QStringLiteral("Lokaal")},
       {"no id element", [&] { FStub->SetZonderId(true); },
-       QStringLiteral("Onverwachte fout in TeDocsClient.SendEDocsRequest.")},
+       QStringLiteral("Onverwachte fout in TeDocsClient.SendEDocsRequest."), QStringLiteral("In eDocs")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -389,7 +392,8 @@ TEST_F(DocumentenLijstDmsTest, AStoreThatGivesNoIdForAnUploadLeavesTheDocumentLo
     EXPECT_EQ(Field(QStringLiteral("externid"), id), QString());
     EXPECT_EQ(Field(QStringLiteral("md5checksum"), id), QString());
     Show();
-    EXPECT_EQ(status(), QStringLiteral("Lokaal"));
+    EXPECT_EQ(status(), c.Status);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from document")), 1);
   }
 }
 

@@ -320,12 +320,13 @@ TEST_F(ProductieTest, AHeldCounterIsWaitedForABoundedTimeThenTheLetterGoes) {
   ander->ExecuteSQLStatement(QStringLiteral("update proces set documentvlgnr = 9 where procesid = %1").arg(FProces));
   {
     // Tried a few times, each after a wait in the database: the pages the
-    // letter fetches stay those of one letter, where trying again and again
-    // for the time it waits would fetch thousands.
+    // letter fetches stay those of one letter (its name looked up once in
+    // the rows of its dossier), where trying again and again for the time
+    // it waits would fetch thousands more.
     testsupport::TDbWorkMonitor monitor(*FDb);
     const qint64 before = monitor.Work().Fetches;
     FProd.GenerateDocument(QStringLiteral("brief"));
-    EXPECT_LT(monitor.Work().Fetches - before, 3000);
+    EXPECT_LT(monitor.Work().Fetches - before, 4500);
   }
   EXPECT_EQ(FNotes->Texts(), QStringList{QStringLiteral(
                                  "genereren document niet gelukt, de foutmelding is : \rHet document "

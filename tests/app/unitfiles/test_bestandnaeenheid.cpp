@@ -118,8 +118,8 @@ const QMap<QString, TElders>& Elders() {
        {4, "a download into its temporary name, put in place of the copy it fetches, and a fetched temporary copy"}},
       {"app/couplings/uZsDmsZaakDocumenten.cpp", {1, "a copy that could not be written whole"}},
       {"app/couplings/ueDocsClient.cpp",
-       {3, "a version fetched into a name claimed for it once compared, and the file at a download's own name, "
-           "which the download replaces"}},
+       {4, "a version fetched into a name claimed for it once compared, the file at a download's own name, "
+           "which the download replaces, and a download a failed write cut short"}},
       {"app/documents/uPDFCreator.cpp",
        {11, "the converter's output once copied, a copy no row came for, a note kept when the commit's answer "
             "was lost, the temporary files"}},
@@ -517,6 +517,16 @@ class BestandNaEenheidTest : public DmsScreensTest {
     }
     return result;
   }
+  // The note of an upload whose row stands: what it sent may be in the
+  // document system though the row's id was taken back, for the next list
+  // build to join.
+  bool UploadNotitieVanRij(const QString& Bestand) {
+    const QString naam = QFileInfo(Bestand).fileName();
+    if (!naam.startsWith(QLatin1String(".~upload-"))) return false;
+    bool getal = false;
+    const int id = naam.mid(9).toInt(&getal);
+    return getal && CommittedInt(QStringLiteral("select count(*) from document where documentid = %1").arg(id)) == 1;
+  }
   // What the notes name.
   static QSet<QString> Genoteerd() {
     QSet<QString> result;
@@ -700,7 +710,8 @@ TEST_F(BestandNaEenheidTest, EveryRoadLeavesRowsAndFilesTogetherWhateverItsUnitB
         EXPECT_TRUE(it.value() || QFileInfo::exists(it.key())) << it.key().toStdString() << ": named, not there";
       const QSet<QString> genoteerd = Genoteerd();
       for (const QString& bestand : Bestanden() - voor)
-        EXPECT_TRUE(genoemd.contains(bestand) || genoteerd.contains(bestand)) << bestand.toStdString() << ": no row, no note";
+        EXPECT_TRUE(genoemd.contains(bestand) || genoteerd.contains(bestand) || UploadNotitieVanRij(bestand))
+            << bestand.toStdString() << ": no row, no note";
       EXPECT_EQ(Notities(), QStringList{});
       if (!rit.Bron.isEmpty()) {
         EXPECT_EQ(QFileInfo::exists(rit.Bron), !staat) << rit.Bron.toStdString();

@@ -789,9 +789,11 @@ TEST_F(FilesTest, AnOpenerRunningWhenTheProgramEndsIsLeftToRun) {
 TEST_F(FilesTest, ANameTheRegisteredRuleNamesIsTakenByEveryClaim) {
   QStringList genoemd{InDir("brief.pdf"), InDir("brief (1).pdf"), InDir("memo (1).pdf")};
   bool kanNiet = false;
-  RegisterNaamGenoemdVraag([&](const QString& Pad) {
+  RegisterNaamGenoemdVraag([&](const QStringList& Paden) {
     if (kanNiet) throw Exception(QStringLiteral("de database is niet bereikbaar"));
-    return genoemd.contains(Pad);
+    for (const QString& pad : Paden)
+      if (genoemd.contains(pad)) return true;
+    return false;
   });
   const auto weg = qScopeGuard([] { RegisterNaamGenoemdVraag(nullptr); });
   Touch(InDir("bron.pdf"), "inhoud");
@@ -813,7 +815,7 @@ TEST_F(FilesTest, ANameTheRegisteredRuleNamesIsTakenByEveryClaim) {
   EXPECT_EQ(error, QStringLiteral("Kan bestand '%1' niet aanmaken: de database is niet bereikbaar").arg(InDir("nota.pdf")));
   EXPECT_EQ(ClaimUniqueFileNameForExtensions(InDir("nota"), extensions, ".pdf", error), QString());
   EXPECT_FALSE(QFileInfo::exists(InDir("nota.pdf")));
-  EXPECT_THROW(NaamDoorRijGenoemd(InDir("nota.pdf")), Exception);
+  EXPECT_THROW(NaamDoorRijGenoemd({InDir("nota.pdf")}), Exception);
 }
 
 // A folder that cannot be made says the error it met: a full disk as a full
