@@ -543,11 +543,10 @@ int ServerRunsStatementOf(const QString& DatabaseString, const QString& UserName
   });
 }
 
-// ServerRunsStatementOf within Ms milliseconds: -1 when the server does
-// not answer it by then (or refuses it). The question runs in a thread of
-// its own, left to end by itself when the server does not answer.
-int AskServerWithin(const QString& DatabaseString, const QString& UserName, const QString& Password, qint64 Id,
-                    int Ms) {
+// Runs Ask in a thread of its own and waits for its answer at most Ms
+// milliseconds: -1 when none came by then (a server that answers no
+// question), or when Ask raised. The thread is left to end by itself.
+int AskWithin(int Ms, std::function<int()> Ask) {
   struct TAsked {
     std::mutex Mutex;
     std::condition_variable Done;
@@ -555,10 +554,10 @@ int AskServerWithin(const QString& DatabaseString, const QString& UserName, cons
     int Answer = -1;
   };
   const auto asked = std::make_shared<TAsked>();
-  std::thread([asked, DatabaseString, UserName, Password, Id] {
+  std::thread([asked, Ask = std::move(Ask)] {
     int answer = -1;
     try {
-      answer = ServerRunsStatementOf(DatabaseString, UserName, Password, Id);
+      answer = Ask();
     } catch (...) {
     }
     std::lock_guard<std::mutex> guard(asked->Mutex);
@@ -755,7 +754,7 @@ void TFbBaseDatabase::WatchServerConnection() {
     return;
   }
   FCalls->SetWorkCheck([DatabaseString = FDatabaseString, UserName = FUserName, Password = FPassword, id] {
-    return AskServerWithin(DatabaseString, UserName, Password, id, 3000);
+    return AskWithin(3000, [=] { return ServerRunsStatementOf(DatabaseString, UserName, Password, id); });
   });
 }
 

@@ -1958,17 +1958,19 @@ struct TCallState {
   std::function<void()> UndoLeft;
 };
 
-// A short call of the work (a fetch from the engine's cache) ends within
-// some tens of microseconds: its caller looks for its end that long on the
-// processor before it sleeps, and the connection's thread looks for the
-// next call as long, so that such a call costs no sleep and wake-up. No
-// longer, and never yielding in a loop: a spin of a millisecond per call
-// (one through a server takes that long) cost twice the processor time of
-// the same work unbounded, and on a busy machine took the processor from
-// others; a sleep costs a longer call a wake-up of some tens of
-// microseconds, which nobody sees.
-constexpr std::chrono::microseconds kCallerSpin{40};
-constexpr std::chrono::microseconds kWorkerSpin{20};
+// A short call of the work (a fetch from the engine's cache, a statement
+// through a server on this machine) ends within some tens of microseconds:
+// its caller looks for its end that long on the processor before it
+// sleeps, and the connection's thread looks for the next call as long, so
+// that such a call costs no sleep and wake-up (on a virtual machine a
+// wake-up on another processor costs more processor time than the spin).
+// No longer, and never yielding in a loop: a spin of a millisecond per
+// call cost twice the processor time of the same work unbounded, and with
+// every processor busy a statement took up to hundreds of times as long.
+// Measured in turns (bench_dbbound) 80 microseconds each cost less
+// processor and wall time than 40 and 20.
+constexpr std::chrono::microseconds kCallerSpin{80};
+constexpr std::chrono::microseconds kWorkerSpin{80};
 
 template <typename Ready>
 bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {

@@ -29,14 +29,15 @@ class ProgramThroughARelay : public ::testing::Test {
     FMachine = std::make_unique<programrun::TFreshMachine>();
     FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
     TFbBaseDatabase& db = FDb->Db();
-    // A save of the settings leaves a row of its own (stored only with its
-    // commit), and its commit runs a moment on the server, counted when it
-    // begins: the test knows when the commit has reached the server.
+    // A save of the settings (which writes the requirements of the
+    // company types) leaves a row of its own, stored only with its commit,
+    // and its commit runs a moment on the server, counted when it begins:
+    // the test knows when the commit has reached the server.
     db.ExecuteSQLStatement(QStringLiteral("create table instelling_bewaard (n integer)"));
     db.ExecuteSQLStatement(QStringLiteral("create generator commit_begonnen"));
     db.CommitRetaining();
     db.ExecuteSQLStatement(QStringLiteral(
-        "create trigger instelling_bewaard for instelling after update as begin "
+        "create trigger instelling_bewaard for beschbedrijftype after insert or update or delete as begin "
         "rdb$set_context('USER_TRANSACTION', 'BEWAARD', '1'); insert into instelling_bewaard values (1); end"));
     db.ExecuteSQLStatement(QStringLiteral(
         "create trigger commit_even on transaction commit as declare t timestamp; declare i integer = 0; begin if "

@@ -338,7 +338,8 @@ TEST(ThroughAServer, WorkTheServerNoLongerAnswersOrLostIsGivenUpSayingSoInDutch)
 // Where a search of the sources finds a call into the client library
 // (EngineCall), each runs inside one of Wrappers' calls ("CallWithinBound(")
 // or in a function or named lambda that is called only there, or only in
-// such helpers in turn; the number found (Found).
+// such helpers in turn; the number found (Found). AskWithin bounds a
+// question to a server on a connection of its own by its time alone.
 void ExpectCallsWithinWrappers(const QRegularExpression& engineCall, const QStringList& Wrappers, int& found) {
   static const QRegularExpression definition(
       QStringLiteral(R"((\w+)\s*(\([^;{}()]*\)\s*(const\s*)?|=\s*\[[^\]]*\]\s*\([^)]*\)\s*)\{$)"));
@@ -413,7 +414,7 @@ TEST(EngineRoads, EveryCallThatCanWaitOnAnotherProcessRunsWithinItsBound) {
   static const QRegularExpression engineCall(QStringLiteral(
       R"(\b(attachDatabase|createDatabase|attachServiceManager|dropDatabase|fb_shutdown|isc_attach_database|isc_create_database|isc_detach_database|isc_drop_database|isc_service_attach)\s*\(|->\s*(detach|shutdown)\s*\(\s*[^)\s])"));
   int found = 0;
-  ExpectCallsWithinWrappers(engineCall, {QStringLiteral("CallWithinBound(")}, found);
+  ExpectCallsWithinWrappers(engineCall, {QStringLiteral("CallWithinBound("), QStringLiteral("AskWithin(")}, found);
   EXPECT_GT(found, 0);
 }
 
@@ -427,7 +428,7 @@ TEST(EngineRoads, EveryCallOfTheWorkRunsWithinItsBound) {
   ExpectCallsWithinWrappers(
       workCall,
       {QStringLiteral("CallWithinBound("), QStringLiteral("Bounded("), QStringLiteral("calls.Run("),
-       QStringLiteral("CurrentTransactionThen(")},
+       QStringLiteral("CurrentTransactionThen("), QStringLiteral("AskWithin(")},
       found);
   EXPECT_GT(found, 0);
 }
