@@ -5,6 +5,7 @@
 // per-user settings string.
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QToolButton>
 #include <memory>
@@ -458,6 +459,9 @@ class TfrmMain : public QMainWindow {
   // The session's end GeenAccount asked for, once no dialog is open and
   // the handlers that opened them are done (Wachten: how often it waited).
   void EindigSessie(int Wachten);
+  // Closes every window of the ended session as on its cancel, without
+  // asking; one that stays open ends as it stands.
+  void SluitSessieVensters();
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
   // The company edit of a window that closed for it, under the subject's
@@ -509,6 +513,10 @@ class TfrmMain : public QMainWindow {
   int FKolom = -1;
   bool FUserSettingsOK = false;
   bool FSessieEindigt = false;
+  // The session's end silenced the questions and refusals (none did before).
+  bool FStilGezet = false;
+  // The windows the session's end asked to close, each once.
+  QList<QPointer<QWidget>> FSessieGesloten;
   bool FShown = false;
   bool FFinalized = false;
   int FExitCode = 0;
