@@ -1043,8 +1043,9 @@ class TWegTussenDeLezingen : public testsupport::TLogCapture {
   explicit TWegTussenDeLezingen(std::function<void()> Weg) : TLogCapture({ltDebug}), FWeg(std::move(Weg)) {}
   void AppendText(const QString& Text) override {
     TLogCapture::AppendText(Text);
-    // The type's own read, logged just before it runs.
-    if (FWeg && Text.contains(QLatin1String(": select coalesce(gebruikertype, 0) from gebruiker where gebruikerid = 1"))) {
+    // The setting's read, which the list does after the code's and just
+    // before the type's.
+    if (FWeg && Text.contains(QLatin1String("InstellingByName(zavDatabase, alleen_doc_vegen_adm,"))) {
       const std::function<void()> weg = std::move(FWeg);
       FWeg = nullptr;
       weg();
@@ -1060,8 +1061,8 @@ TEST_F(RechtenBijDrukTest, TheDocumentsListRefusesARemovalWhenTheAccountGoesBetw
   const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
   // Only an administrator removes: whoever is none is refused by the
   // setting, a user without account by his own reason.
-  SetSetting(QStringLiteral("alleen_doc_vegen_adm"), QStringLiteral("ja"));
   Begin(1);
+  Elders(TElders::InstellingSql(QStringLiteral("alleen_doc_vegen_adm")).arg(QLatin1String("ja")));
   const TDruk druk = Documenten(&TsfmDocumentenLijst::cmdRemoveDocumentClick);
   ZavDatabase->CommitRetaining();
   const QStringList voor = Rijen(*ZavDatabase, {QStringLiteral("document")});

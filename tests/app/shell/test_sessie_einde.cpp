@@ -181,12 +181,13 @@ class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<b
   // What each end leaves must be nothing.
   void NietsOver(const QStringList& Vooraf) {
     const TBijLogin& b = FBijLogin;
-    EXPECT_EQ(b.Open, QStringList()) << "windows of the ended session at the login";
+    EXPECT_EQ(b.Open.join(QLatin1Char(',')).toStdString(), "") << "windows of the ended session at the login";
     EXPECT_FALSE(b.UnitOpen) << "a unit of the ended session is open at the login";
     EXPECT_EQ(b.Locks, 0) << "a subject stays locked while the login shows";
     EXPECT_EQ(b.Getypt, 0) << "his typing waits for the next commit";
     // Told once, and nothing before it.
-    EXPECT_EQ(b.Gezegd, Vooraf + QStringList{WeigeringGeenAccount()});
+    EXPECT_EQ(b.Gezegd.join(QLatin1Char('|')).toStdString(),
+              (Vooraf + QStringList{WeigeringGeenAccount()}).join(QLatin1Char('|')).toStdString());
     ASSERT_EQ(modData->Gebruikernummer(), 1);
     // No window of his comes back after the login either.
     Wacht([] { return false; }, 200);
@@ -361,7 +362,7 @@ TEST_P(SessieEindeTest, TheReasonIsReadInABoxOfItsOwnBeforeTheLogin) {
       redenen << g.Tekst;
       EXPECT_EQ(g.Logins, 0) << "read after the login: " << g.Tekst.toStdString();
     }
-    EXPECT_EQ(redenen, QStringList{WeigeringGeenAccount()});
+    EXPECT_EQ(redenen.join(QLatin1Char('|')).toStdString(), WeigeringGeenAccount().toStdString());
     EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 700")), 1);
   }
 }
