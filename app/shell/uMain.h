@@ -236,10 +236,11 @@ class TfrmMain : public QMainWindow {
   // opened after; true when either changed.
   bool LeesGebruikerNu();
   // The logged-in user's row is gone (his account was deleted on another
-  // workstation), as a reader of rights found: once the handler that found
-  // it is done, he is told once, his windows close and the login shows
-  // again (back to the start when cancelled: the program closes). What was
-  // committed stays; what he had pending the gate refused.
+  // workstation), as a reader of rights found: from then on nothing asks or
+  // refuses in a box; his windows close as on their cancel, what he had
+  // pending is rolled back and his locks let go; then he is told once and
+  // the login shows again (back to the start when cancelled: the program
+  // closes). What was committed stays.
   void GeenAccount();
   bool SessieEindigt() const { return FSessieEindigt; }
   // Raises ActieWeigering's refusal.
