@@ -44,7 +44,7 @@ std::function<void()>& BijGeenAccount() {
 // when he is the logged-in user. Before the login (0) nobody acts.
 int GelezenType(int Gebruiker, bool RijGevonden, int Type) {
   if (Gebruiker <= 0) return 0;
-  if (RijGevonden) return Type;
+  if (RijGevonden) return GebruikerTypeVan(Type);
   if (Gebruiker == modDataParent->Gebruikernummer()) GeenAccountGezien();
   return kGeenGebruiker;
 }
@@ -173,8 +173,9 @@ TCodeNu CodeNu(const QString& Code) {
                          "lower(onderdeelnr) = lower('%s')) as status from rdb$database"),
           modDataParent->Gebruikernummer(), modDataParent->Gebruikernummer(), SqlEscape(Code)));
   if (q->Eof()) return nu;
-  const int type = FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), kGeenGebruiker);
-  nu.Type = GelezenType(modDataParent->Gebruikernummer(), type != kGeenGebruiker, type);
+  // NULL only without the user's row: a stored NULL reads as 0.
+  const bool rij = !q->FieldByName(QStringLiteral("GEBRUIKERTYPE")).IsNull();
+  nu.Type = GelezenType(modDataParent->Gebruikernummer(), rij, FieldIntDef(*q, QStringLiteral("GEBRUIKERTYPE"), 0));
   nu.Status = FieldIntDef(*q, QStringLiteral("STATUS"), -1);
   return nu;
 }

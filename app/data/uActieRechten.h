@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 
 // "U bent niet bevoegd deze actie uit te voeren (instelling <Instelling>)."
 QString WeigeringInstelling(const QString& Instelling);
@@ -24,8 +25,12 @@ QString WeigeringGeenAccount();
 
 // GEBRUIKERTYPE as read for a logged-in user the database does not know
 // (his row is gone, or it cannot be read): he has no right at all, not
-// even to look.
-constexpr int kGeenGebruiker = -1;
+// even to look. No row reads as it: a stored type is read as 1, 2 or, any
+// other value (-1 of an older installation too), 0 (GebruikerTypeVan).
+constexpr int kGeenGebruiker = std::numeric_limits<int>::min();
+// The type the rules read for a stored GEBRUIKERTYPE: 1 and 2 as they are,
+// anything else as an ordinary user (0).
+constexpr int GebruikerTypeVan(int Opgeslagen) { return Opgeslagen == 1 || Opgeslagen == 2 ? Opgeslagen : 0; }
 // Whether a user of this type changes nothing: view-only, or unknown.
 inline bool ZietHoogstens(int GebruikerType) { return GebruikerType == 2 || GebruikerType == kGeenGebruiker; }
 // Told by every reader of rights that finds the logged-in user's row gone;

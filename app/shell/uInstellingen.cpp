@@ -812,6 +812,11 @@ void TfrmInstellingen::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) RunHandler([this] { FormShow(); });
 }
 
+void TfrmInstellingen::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous() && FEigenWerk) RunHandler([this] { EigenWerkOngedaan(); });
+}
+
 void TfrmInstellingen::BeginEigenWerk() {
   FEigenWerk.reset();
   FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
@@ -834,7 +839,10 @@ void TfrmInstellingen::ControleerBeheerderOfOngedaan() {
     ControleerBeheerder();
   } catch (...) {
     EigenWerkOngedaan();
-    BeginEigenWerk();
+    // The screen goes on in a unit of its own, unless the session ends
+    // (nobody answers any more): then it closes, and no unit of it may
+    // outlive it.
+    if (!ProgramEnding()) BeginEigenWerk();
     throw;
   }
 }
@@ -940,8 +948,11 @@ void TfrmInstellingen::cmdOKClick(bool Sluiten) {
 
 void TfrmInstellingen::cmdCancelClick() {
   if (FUnsavedChanges) {
-    const int answer = MessageDlg(QStringLiteral("Wijzigingen opslaan?"), mtConfirmation,
-                                  MsgButtons({mbYes, mbNo, mbCancel}));
+    // When nobody answers (the program or the session ends), it closes as
+    // on No: nothing is saved that nobody asked for.
+    const int answer = ProgramEnding() ? int(mrNo)
+                                       : MessageDlg(QStringLiteral("Wijzigingen opslaan?"), mtConfirmation,
+                                                    MsgButtons({mbYes, mbNo, mbCancel}));
     if (answer == mrYes) {
       ControleerBeheerderOfOngedaan();
       SaveAll();

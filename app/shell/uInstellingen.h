@@ -241,6 +241,8 @@ class TfrmInstellingen : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // No unit of the screen stays open past its window, however it closed.
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1638,7 +1638,8 @@ void TfrmMain::FreeVensterAction(int SubjectID) {
 
 void TfrmMain::SubjectFormClose(ISubjectWindow* Sender) {
   const int subject = Sender->SubjectID();
-  const bool edit = Sender->PleaseEditMe() && !FFinalized;
+  // At the session's end the window only closes: nothing opens after it.
+  const bool edit = Sender->PleaseEditMe() && !FFinalized && !FSessieEindigt;
   if (edit) {
     try {
       EditClosedBedrijf(subject);
@@ -1648,7 +1649,7 @@ void TfrmMain::SubjectFormClose(ISubjectWindow* Sender) {
     }
   }
   FreeVensterAction(subject);
-  if (FFinalized) return;
+  if (FFinalized || FSessieEindigt) return;
   if (edit) {
     OpenBedrijf(subject, -1, false, false, QStringLiteral("OK"));
   } else {
@@ -2181,6 +2182,9 @@ QString TfrmMain::ActieWeigering(const QAction* Actie) {
   if (beschikbaar(ActieStaatMet(FActieInstellingen))) return QString();
   // The menus and keys show it too.
   UpdateActions();
+  // A user without row reads as view-only for the actions, but the reason
+  // he is told is that his account went.
+  if (FSessieEindigt) return WeigeringGeenAccount();
   if (frmInlog->IsInkijk() && (beschikbaar(als(false, false)) || beschikbaar(als(true, false))))
     return WeigeringInkijk();
   if (!controle) return WeigeringBeheerder();

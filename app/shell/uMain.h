@@ -5,6 +5,7 @@
 // per-user settings string.
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QToolButton>
 #include <memory>
@@ -235,10 +236,11 @@ class TfrmMain : public QMainWindow {
   // opened after; true when either changed.
   bool LeesGebruikerNu();
   // The logged-in user's row is gone (his account was deleted on another
-  // workstation), as a reader of rights found: once the handler that found
-  // it is done, he is told once, his windows close and the login shows
-  // again (back to the start when cancelled: the program closes). What was
-  // committed stays; what he had pending the gate refused.
+  // workstation), as a reader of rights found: from then on nothing asks or
+  // refuses in a box; his windows close as on their cancel, what he had
+  // pending is rolled back and his locks let go; then he is told once and
+  // the login shows again (back to the start when cancelled: the program
+  // closes). What was committed stays.
   void GeenAccount();
   bool SessieEindigt() const { return FSessieEindigt; }
   // Raises ActieWeigering's refusal.
@@ -458,6 +460,9 @@ class TfrmMain : public QMainWindow {
   // The session's end GeenAccount asked for, once no dialog is open and
   // the handlers that opened them are done (Wachten: how often it waited).
   void EindigSessie(int Wachten);
+  // Closes every window of the ended session as on its cancel, without
+  // asking; one that stays open ends as it stands.
+  void SluitSessieVensters();
   void tmrDoCloseTimer();
   void FreeVensterAction(int SubjectID);
   // The company edit of a window that closed for it, under the subject's
@@ -509,6 +514,10 @@ class TfrmMain : public QMainWindow {
   int FKolom = -1;
   bool FUserSettingsOK = false;
   bool FSessieEindigt = false;
+  // The session's end silenced the questions and refusals (none did before).
+  bool FStilGezet = false;
+  // The windows the session's end asked to close, each once.
+  QList<QPointer<QWidget>> FSessieGesloten;
   bool FShown = false;
   bool FFinalized = false;
   int FExitCode = 0;

@@ -30,6 +30,7 @@
 
 #include "DialogTestHelpers.h"
 #include "Elders.h"
+#include "LogCapture.h"
 #include "OverzichtFixture.h"
 #include "dmDataParent.h"
 #include "dmHistory.h"
@@ -998,6 +999,86 @@ TEST_F(RechtenBijDrukTest, TheExemptionTypesReadTheExemptionsRightAtEachPress) {
     // The dialog's cancel took the types' change back with it.
     EXPECT_EQ(Vastgelegd({QStringLiteral("typeontheffing")}), voor);
   }
+}
+
+// A stored type the rules read as an ordinary user's (-1 of an older
+// installation, NULL, an unknown value) is an ordinary user: he may change
+// what his codes allow and is never taken for a user without account; 1
+// and 2 keep their meaning.
+TEST_F(RechtenBijDrukTest, AStoredTypeTheRulesReadAsOrdinaryIsAnOrdinaryUser) {
+  int verteld = 0;
+  const auto vorige = SetBijGeenAccount([&verteld] { ++verteld; });
+  const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
+  const struct {
+    const char* Opgeslagen;
+    int Gelezen;
+  } gevallen[] = {{"-1", 0}, {"null", 0}, {"0", 0}, {"3", 0}, {"-7", 0}, {"1", 1}, {"2", 2}};
+  for (const auto& g : gevallen) {
+    SCOPED_TRACE(g.Opgeslagen);
+    Begin(0);
+    Elders(QStringLiteral("update gebruiker set gebruikertype = %1 where gebruikerid = 1").arg(QLatin1String(g.Opgeslagen)));
+    FInlog->CheckRights();
+    verteld = 0;
+    EXPECT_EQ(GebruikerTypeNu(), g.Gelezen);
+    EXPECT_EQ(RechtenNu().Type, g.Gelezen);
+    const TCodeNu code = CodeNu(QStringLiteral("bt12"));
+    EXPECT_EQ(code.Type, g.Gelezen);
+    EXPECT_EQ(code.MagWijzigen(), g.Gelezen != 2);
+    EXPECT_EQ(Weigering(code), g.Gelezen == 2 ? QString::fromLatin1(kInkijk) : QString());
+    if (g.Gelezen != 2) EXPECT_NO_THROW(ControleerPaginaCodes(QStringLiteral("bt"), {TToegang::Zien}));
+    // A press of the dossier goes through for him as for any ordinary user.
+    if (g.Gelezen == 0) {
+      TDialogen dialogen;
+      EXPECT_EQ(Druk(Documenten(&TsfmDocumentenLijst::cmdDocVergrendelenClick)), QString());
+    }
+    EXPECT_EQ(verteld, 0) << "taken for a user without account";
+  }
+}
+
+// The documents list reads the user's type for a removal on its own, after
+// his code: an account that goes between the two reads is refused there
+// with its own reason, before anything is removed.
+class TWegTussenDeLezingen : public testsupport::TLogCapture {
+ public:
+  explicit TWegTussenDeLezingen(std::function<void()> Weg) : TLogCapture({ltDebug}), FWeg(std::move(Weg)) {}
+  void AppendText(const QString& Text) override {
+    TLogCapture::AppendText(Text);
+    // The setting's read, which the list does after the code's and just
+    // before the type's.
+    if (FWeg && Text.contains(QLatin1String("InstellingByName(zavDatabase, alleen_doc_vegen_adm,"))) {
+      const std::function<void()> weg = std::move(FWeg);
+      FWeg = nullptr;
+      weg();
+    }
+  }
+
+ private:
+  std::function<void()> FWeg;
+};
+
+TEST_F(RechtenBijDrukTest, TheDocumentsListRefusesARemovalWhenTheAccountGoesBetweenItsReads) {
+  const auto vorige = SetBijGeenAccount([] {});
+  const auto terug = qScopeGuard([&vorige] { SetBijGeenAccount(vorige); });
+  // Only an administrator removes: whoever is none is refused by the
+  // setting, a user without account by his own reason.
+  Begin(1);
+  Elders(TElders::InstellingSql(QStringLiteral("alleen_doc_vegen_adm")).arg(QLatin1String("ja")));
+  const TDruk druk = Documenten(&TsfmDocumentenLijst::cmdRemoveDocumentClick);
+  ZavDatabase->CommitRetaining();
+  const QStringList voor = Rijen(*ZavDatabase, {QStringLiteral("document")});
+  QString weigering;
+  bool weg = false;
+  {
+    TWegTussenDeLezingen tussen([this, &weg] {
+      Elders(QStringLiteral("update gebruiker set gebruikerid = 991 where gebruikerid = 1"));
+      weg = true;
+    });
+    weigering = Druk(druk);
+  }
+  ASSERT_TRUE(weg) << "the list no longer reads the type on its own";
+  EXPECT_EQ(weigering, WeigeringGeenAccount());
+  EXPECT_EQ(Rijen(*ZavDatabase, {QStringLiteral("document")}), voor);
+  Elders(QStringLiteral("update gebruiker set gebruikerid = 1 where gebruikerid = 991"));
 }
 
 }  // namespace

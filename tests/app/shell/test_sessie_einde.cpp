@@ -1,0 +1,375 @@
+// The end of the session of a user whose account is deleted on another
+// workstation while a screen of his holds a unit of work: at the login that
+// follows, no window of his is open, nothing of what he had pending is
+// stored or waits for a later commit, no subject is locked, and the next
+// session's commit is seen by another connection at once. Embedded and
+// through the test server.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QHash>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "DbFixture.h"
+#include "ShellTestFixture.h"
+#include "TestSupport.h"
+#include "dmData.h"
+#include "dmDataParent.h"
+#include "fmBedrijfStappen.h"
+#include "uActieRechten.h"
+#include "uEditBedrijf.h"
+#include "uEditSubPersoon.h"
+#include "uGebruiker.h"
+#include "uInlog.h"
+#include "uInstellingen.h"
+#include "uMain.h"
+#include "uQtNotification.h"
+#include "uSavepointGuard.h"
+#include "fmZoekScherm.h"
+#include "uZoeken.h"
+#include "uShellServices.h"
+#include "uZavDatabase.h"
+
+namespace {
+
+// His row moved aside, so that it comes back whole.
+const QString kWeg = QStringLiteral("update gebruiker set gebruikerid = 991 where gebruikerid = 1");
+const QString kTerug = QStringLiteral("update gebruiker set gebruikerid = 1 where gebruikerid = 991");
+// What he typed: a statement inside the screen's unit.
+const QString kGetypt = QStringLiteral("update subject set melding = 'Getypt' where subjectid = 1");
+const QString kTelGetypt = QStringLiteral("select count(*) from subject where melding = 'Getypt'");
+constexpr int kPersoon = 500;
+
+bool Wacht(const std::function<bool()>& Klaar, int Ms = 60000) {
+  QElapsedTimer klok;
+  klok.start();
+  while (!Klaar() && klok.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Klaar();
+}
+
+template <class T>
+T* Zichtbaar() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+  return nullptr;
+}
+
+// What the login after the end found.
+struct TBijLogin {
+  int Keer = 0;
+  QStringList Open;
+  bool UnitOpen = false;
+  int Locks = -1;
+  int Getypt = -1;
+  QStringList Gezegd;
+};
+
+class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !testsupport::FbTestServer().Enabled())
+      GTEST_SKIP() << "CALVANE_FB_SERVER is not set: no Firebird server to work through";
+    ShellTest::SetUp();
+    FOpgezet = true;
+    UseDatabase(testsupport::SampleDatabaseScript());
+    if (GetParam()) {
+      FDb = std::make_unique<testsupport::TDbFixture>(testsupport::SampleDatabaseScript(), true);
+      QFile ini(QDir(FProgramFolder.path()).filePath(QStringLiteral("ktrw.ini")));
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\npassword=%2\n")
+                    .arg(FDb->DatabaseString(), testsupport::FbTestServer().Password)
+                    .toUtf8());
+    }
+    FAnder = FDb->Connect(QStringLiteral("werkplekB"));
+    AddPersoon(kPersoon, QStringLiteral("Piet Jansen"));
+    StartProgram();
+    frmMain->show();
+    ASSERT_EQ(modData->Gebruikernummer(), 1);
+    // The logins of the ends are the test's to answer.
+    FLogin.reset();
+    FWachter.setInterval(5);
+    QObject::connect(&FWachter, &QTimer::timeout, [this] { BijLogin(); });
+    FWachter.start();
+  }
+  void TearDown() override {
+    if (!FOpgezet) return;
+    FWachter.stop();
+    FAnder.reset();
+    ShellTest::TearDown();
+  }
+
+  void Elders(const QString& Sql) const {
+    FAnder->ExecuteSQLStatement(Sql);
+    FAnder->CommitRetaining();
+  }
+  int AnderZiet(const QString& Sql) const {
+    FAnder->Refresh();
+    return FAnder->GetInteger(Sql, -1);
+  }
+
+  // At the login the end shows: what is left of his session, then his
+  // account given back and he logs in again.
+  void BijLogin() {
+    if (!frmInlog || !frmInlog->isVisible() || FInLogin) return;
+    FInLogin = true;
+    TBijLogin& b = FBijLogin;
+    ++b.Keer;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != frmMain && w != frmInlog && !qobject_cast<QMenu*>(w))
+        b.Open << QString::fromLatin1(w->metaObject()->className());
+    b.UnitOpen = UnitOpen(*ZavDatabase);
+    b.Locks = AnderZiet(QStringLiteral("select count(*) from proces where locked_by > 0"));
+    b.Getypt = ZavDatabase->GetInteger(kTelGetypt, -1);
+    b.Gezegd = FNotes->Texts();
+    Elders(kTerug);
+    frmInlog->txtNaam->setEditText(QStringLiteral("beheer"));
+    frmInlog->txtWachtwoord->clear();
+    frmInlog->cmdOK->click();
+    FInLogin = false;
+  }
+
+  // Opens a screen as the user does (from inside the window's event loop)
+  // and, once it shows, runs Doe in it; waits until the session has ended
+  // and the login was answered.
+  void InScherm(const std::function<void()>& Open, const std::function<QWidget*()>& Scherm,
+                const std::function<void()>& Doe) {
+    QEventLoop lus;
+    bool gedaan = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QElapsedTimer klok;
+    klok.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (klok.elapsed() > 60000) {
+        // Bounded: a screen that stays is closed, so that the test ends.
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->QDialog::done(QDialog::Rejected);
+        lus.quit();
+        return;
+      }
+      if (gedaan) {
+        if (FBijLogin.Keer > 0 && !frmMain->SessieEindigt()) lus.quit();
+        return;
+      }
+      QWidget* s = Scherm();
+      if (!s || !s->isVisible()) return;
+      gedaan = true;
+      RunHandler(Doe);
+    });
+    poll.start();
+    QTimer::singleShot(0, &lus, [&] { RunHandler(Open); });
+    lus.exec();
+    poll.stop();
+    ASSERT_TRUE(gedaan) << "the screen never showed";
+    ASSERT_TRUE(FBijLogin.Keer > 0 && !frmMain->SessieEindigt()) << "no login after the end";
+  }
+
+  // What each end leaves must be nothing.
+  void NietsOver(const QStringList& Vooraf) {
+    const TBijLogin& b = FBijLogin;
+    EXPECT_EQ(b.Open.join(QLatin1Char(',')).toStdString(), "") << "windows of the ended session at the login";
+    EXPECT_FALSE(b.UnitOpen) << "a unit of the ended session is open at the login";
+    EXPECT_EQ(b.Locks, 0) << "a subject stays locked while the login shows";
+    EXPECT_EQ(b.Getypt, 0) << "his typing waits for the next commit";
+    // Told once, and nothing before it.
+    EXPECT_EQ(b.Gezegd.join(QLatin1Char('|')).toStdString(),
+              (Vooraf + QStringList{WeigeringGeenAccount()}).join(QLatin1Char('|')).toStdString());
+    ASSERT_EQ(modData->Gebruikernummer(), 1);
+    // No window of his comes back after the login either.
+    Wacht([] { return false; }, 200);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w->isVisible() && w != frmMain && !qobject_cast<QMenu*>(w))
+          << w->metaObject()->className() << " open after the login";
+    // The next session's commit is a commit: another workstation sees it
+    // at once, and nothing of the ended session with it.
+    RunHandler([] {
+      ZavDatabase->ExecuteSQLStatement(
+          QStringLiteral("update subject set melding = 'Volgende sessie' where subjectid = %1").arg(kPersoon));
+      ZavDatabase->CommitRetaining();
+    });
+    EXPECT_EQ(AnderZiet(QStringLiteral("select count(*) from subject where melding = 'Volgende sessie'")), 1);
+    EXPECT_EQ(AnderZiet(kTelGetypt), 0);
+  }
+
+  std::unique_ptr<TFbBaseDatabase> FAnder;
+  QTimer FWachter;
+  TBijLogin FBijLogin;
+  bool FInLogin = false;
+  bool FOpgezet = false;
+};
+
+// Each screen that holds a unit, its save pressed after the account went,
+// the questions answered either way (Yes or No): none of them is asked any
+// more once his session ends.
+TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
+  struct TScherm {
+    const char* Naam;
+    std::function<void()> Open;
+    std::function<QWidget*()> Scherm;
+    std::function<void()> Druk;
+  };
+  const auto actie = [](const char* Naam) {
+    return [Naam] { frmMain->findChild<QAction*>(QLatin1String(Naam))->trigger(); };
+  };
+  const auto bewerk = [](int Subject, const std::function<void()>& Dialoog) {
+    return [Subject, Dialoog] {
+      QString andere;
+      if (!modData->LockSubject(Subject, andere)) throw Exception(QStringLiteral("locked by ") + andere);
+      Dialoog();
+    };
+  };
+  const TScherm schermen[] = {
+      {"the settings screen's Opslaan", actie("acInstellingen"), [] { return frmInstellingen; },
+       [] {
+         // The focus in its pages: it has changes to save.
+         frmInstellingen->activateWindow();
+         frmInstellingen->txtNaam->setFocus();
+         QApplication::processEvents();
+         frmInstellingen->cmdOK->click();
+       }},
+      {"the company dialog's OK",
+       bewerk(1,
+              [] {
+                TEditBedrijfParams p;
+                p.SubjectID = 1;
+                p.BedrijfID = modDataParent->GetBedrijfIDFromSubjectID(1);
+                p.ProcesID = -1;
+                p.GebruikerID = 1;
+                int retry = 0;
+                ShellEditBedrijf(p, retry);
+              }),
+       [] { return frmEditBedrijf; }, [] { frmEditBedrijf->cmdOK->click(); }},
+      {"the person dialog's Opslaan",
+       bewerk(kPersoon,
+              [] {
+                frmEditSubPersoon->SubjectID = kPersoon;
+                frmEditSubPersoon->SubPersoonID = kPersoon;
+                frmEditSubPersoon->GebruikerID = 1;
+                frmEditSubPersoon->Edit();
+              }),
+       [] { return frmEditSubPersoon; }, [] { frmEditSubPersoon->cmdOpslaanClick(); }},
+      {"the users screen's OK", actie("acGebruikers"), [] { return Zichtbaar<TfrmGebruikers>(); },
+       [] {
+         TfrmGebruikers* s = Zichtbaar<TfrmGebruikers>();
+         s->lbxOverzicht->setCurrentRow(0);
+         s->cmdAanpassen->click();
+         s->cmdOK->click();
+       }},
+  };
+  for (const TScherm& s : schermen) {
+    for (const int antwoord : {int(mrYes), int(mrNo)}) {
+      SCOPED_TRACE(std::string(s.Naam) + (antwoord == mrYes ? ", answered yes" : ", answered no"));
+      FBijLogin = TBijLogin();
+      FNotes->Clear();
+      for (int i = 0; i < 4; ++i) FNotes->Answer(antwoord);
+      InScherm(s.Open, s.Scherm, [this, &s] {
+        ZavDatabase->ExecuteSQLStatement(kGetypt);
+        Elders(kWeg);
+        s.Druk();
+      });
+      NietsOver({});
+    }
+  }
+}
+
+// The box the user is shown: the reason, once, read (closed by him) before
+// the login shows, and no other refusal before it; on the step link, the
+// settings screen's Opslaan and the search window's removal. In real boxes.
+TEST_P(SessieEindeTest, TheReasonIsReadInABoxOfItsOwnBeforeTheLogin) {
+  AddBedrijf(700, QStringLiteral("Zoekcafe"));
+  Exec(QStringLiteral("update subject set org_naam = naam, org_subjectsoort = subjectsoort where subjectid = 700"));
+  AddProces(700, 700, 1);
+  struct TGelezen {
+    QString Tekst;
+    int Logins;
+  };
+  QList<TGelezen> gelezen;
+  // A box counts as read when it stayed until the user closed it: it is
+  // answered only after it showed for a while.
+  QHash<QMessageBox*, int> gezien;
+  QTimer lezer;
+  lezer.setInterval(10);
+  QObject::connect(&lezer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible() || ++gezien[box] < 5) continue;
+      gezien.remove(box);
+      gelezen.append({box->text(), FBijLogin.Keer});
+      QAbstractButton* knop = box->buttons().value(0);
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QMessageBox::YesRole || box->buttonRole(b) == QMessageBox::AcceptRole) knop = b;
+      if (knop) knop->click();
+    }
+  });
+  lezer.start();
+  TQtNotification boxen;
+  SetUserNotification(&boxen);
+  const auto terug = qScopeGuard([this] { SetUserNotification(FNotes.get()); });
+
+  struct TWeg {
+    const char* Naam;
+    std::function<void()> Open;
+    std::function<QWidget*()> Scherm;
+    std::function<void()> Druk;
+  };
+  const TWeg wegen[] = {
+      {"the step link", [] { frmMain->OpenSubject(1, -1, QString()); },
+       [] { return frmMain->SubjectFormCount() > 0 ? frmMain->SubjectForm(0)->Widget() : nullptr; },
+       [] {
+         QWidget* venster = frmMain->SubjectForm(0)->Widget();
+         TLabelExtra* stap = nullptr;
+         for (TLabelExtra* l : venster->findChildren<TLabelExtra*>())
+           if (!stap && l->isVisible() && l->isEnabled()) stap = l;
+         ASSERT_NE(stap, nullptr);
+         QTest::mouseClick(stap, Qt::LeftButton);
+       }},
+      {"the settings screen's Opslaan", [] { frmMain->acInstellingen->trigger(); }, [] { return frmInstellingen; },
+       [] { frmInstellingen->cmdOK->click(); }},
+      {"the search window's removal", [] { frmMain->acZoeken->trigger(); }, [] { return frmZoeken; },
+       [] {
+         frmZoeken->sfmZoekScherm1->txtNaam->setText(QStringLiteral("Zoekcafe"));
+         frmZoeken->cmdZoek->click();
+         ASSERT_EQ(frmZoeken->lstvBak->Count(), 1);
+         frmZoeken->lstvBak->SetSelected(0);
+         frmZoeken->mnuVerwijderenClick();
+       }},
+  };
+  for (const TWeg& weg : wegen) {
+    SCOPED_TRACE(weg.Naam);
+    FBijLogin = TBijLogin();
+    gelezen.clear();
+    InScherm(weg.Open, weg.Scherm, [this, &weg] {
+      Elders(kWeg);
+      weg.Druk();
+    });
+    QStringList redenen;
+    for (const TGelezen& g : gelezen) {
+      if (g.Tekst.startsWith(QLatin1String("Weet u zeker"))) continue;
+      redenen << g.Tekst;
+      EXPECT_EQ(g.Logins, 0) << "read after the login: " << g.Tekst.toStdString();
+    }
+    EXPECT_EQ(redenen.join(QLatin1Char('|')).toStdString(), WeigeringGeenAccount().toStdString());
+    EXPECT_EQ(Int(QStringLiteral("select count(*) from subject where subjectid = 700")), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessieEindeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return Info.param ? std::string("ThroughServer") : std::string("Embedded");
+                         });
+
+}  // namespace
