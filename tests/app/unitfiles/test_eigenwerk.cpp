@@ -67,6 +67,11 @@ const QMap<QString, const char*>& Elders() {
       {"app/shell/uMain.cpp",
        "the program's end after a signal cut a dialog off: that dialog's unsaved work goes as on a cancel, and no "
        "screen is left to keep a unit"},
+      {"app/shell/uMainSessie.cpp",
+       "a session that ended: every window of it closed as on a cancel, what it left pending goes, so that no commit "
+       "of the next session stores it"},
+      {"app/shell/uSignalClose.cpp",
+       "the program's end on a signal: the open unit's unsaved work goes as on a cancel before the locks are let go"},
   };
   return lijst;
 }
