@@ -21,38 +21,20 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "Relay.h"
+
 namespace programwindow {
 
-class TSlowRelay {
+class TSlowRelay : public testsupport::TRelayBase {
  public:
-  TSlowRelay() {
-    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(FListen, 16) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    FPort = ntohs(address.sin_port);
-    if (::pipe2(FStop, O_CLOEXEC) != 0) return;
-    FThread = std::thread([this] { Run(); });
-  }
-  ~TSlowRelay() {
-    if (FThread.joinable()) {
-      (void)!::write(FStop[1], "x", 1);
-      FThread.join();
-    }
+  TSlowRelay() { Start(); }
+  ~TSlowRelay() override {
+    Finish();
     for (const TPair& pair : FPairs)
       for (const int fd : {pair.Client, pair.Server})
         if (fd >= 0) ::close(fd);
-    for (const int fd : {FListen, FStop[0], FStop[1]})
-      if (fd >= 0) ::close(fd);
   }
-  TSlowRelay(const TSlowRelay&) = delete;
-  TSlowRelay& operator=(const TSlowRelay&) = delete;
 
-  quint16 Port() const { return FPort; }
   // From now on, each answer of the server comes this much later.
   void SetDelayMs(int Ms) { FDelayMs = Ms; }
 
@@ -68,16 +50,6 @@ class TSlowRelay {
     std::deque<TPart> ToClient;
   };
 
-  static int ConnectToServer() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
   static bool WriteAll(int Fd, const char* Data, size_t Size) {
     for (size_t done = 0; done < Size;) {
       const ssize_t written = ::write(Fd, Data + done, Size - done);
@@ -95,7 +67,7 @@ class TSlowRelay {
       }
     Pair.ToClient.clear();
   }
-  void Run() {
+  void Run() override {
     for (;;) {
       // The answers that are due go on; the wait lasts until the next one.
       const TClock::time_point now = TClock::now();
@@ -164,12 +136,8 @@ class TSlowRelay {
     }
   }
 
-  int FListen = -1;
-  int FStop[2] = {-1, -1};
-  quint16 FPort = 0;
   std::atomic<int> FDelayMs{0};
   std::vector<TPair> FPairs;
-  std::thread FThread;
 };
 
 }  // namespace programwindow

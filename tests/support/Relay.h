@@ -27,9 +27,24 @@ namespace testsupport {
 // the connections it has (a server that went away). A connection whose client goes stays
 // open towards the server until the relay ends, as after a network that
 // went away: the server keeps it, with what it holds.
-class TRelay {
+// What every relay of the tests has: a listening end on a free port of
+// 127.0.0.1, the thread that relays, and the pipe that ends that thread.
+// A relay calls Start at the end of its constructor and Finish first in
+// its destructor, so that its thread never sees its members half made or
+// half gone.
+class TRelayBase {
  public:
-  TRelay() {
+  TRelayBase() = default;
+  TRelayBase(const TRelayBase&) = delete;
+  TRelayBase& operator=(const TRelayBase&) = delete;
+  quint16 Port() const { return FPort; }
+
+ protected:
+  virtual ~TRelayBase() {
+    for (const int fd : {FListen, FStop[0], FStop[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  void Start() {
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -42,16 +57,40 @@ class TRelay {
     if (::pipe2(FStop, O_CLOEXEC) != 0) return;
     FThread = std::thread([this] { Run(); });
   }
-  ~TRelay() {
-    if (FThread.joinable()) {
-      (void)!::write(FStop[1], "x", 1);
-      FThread.join();
-    }
-    for (const int fd : FOpen) ::close(fd);
-    for (const int fd : {FListen, FStop[0], FStop[1]})
-      if (fd >= 0) ::close(fd);
+  void Finish() {
+    if (!FThread.joinable()) return;
+    (void)!::write(FStop[1], "x", 1);
+    FThread.join();
   }
-  quint16 Port() const { return FPort; }
+  // Relays until FStop[0] is readable.
+  virtual void Run() = 0;
+  // A new connection to the test server; -1 when it cannot be made.
+  static int ConnectToServer() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3050);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+
+  int FListen = -1;
+  int FStop[2] = {-1, -1};
+
+ private:
+  quint16 FPort = 0;
+  std::thread FThread;
+};
+
+class TRelay : public TRelayBase {
+ public:
+  TRelay() { Start(); }
+  ~TRelay() override {
+    Finish();
+    for (const int fd : FOpen) ::close(fd);
+  }
   void Freeze() { FFrozen = true; }
   void Stop() {
     FFrozen = true;
@@ -71,17 +110,7 @@ class TRelay {
   bool OpenHeld() const { return !FStopOpen && !FDropOpen; }
 
  private:
-  int ConnectToServer() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(3050);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  void Run() {
+  void Run() override {
     // Pairs of the client's and the server's end; -1 where it went.
     std::vector<std::pair<int, int>> pairs;
     // The first pairs, held as StopOpen or DropOpenAnswers asked.
@@ -150,9 +179,6 @@ class TRelay {
     }
   }
 
-  int FListen = -1;
-  int FStop[2] = {-1, -1};
-  quint16 FPort = 0;
   std::atomic<bool> FFrozen{false};
   std::atomic<bool> FStopped{false};
   std::atomic<bool> FCut{false};
@@ -160,7 +186,6 @@ class TRelay {
   std::atomic<bool> FDropOpen{false};
   std::atomic<bool> FResumeOpen{false};
   std::vector<int> FOpen;  // every end made, closed when the relay ends
-  std::thread FThread;
 };
 
 }  // namespace testsupport
