@@ -93,6 +93,10 @@ const TStep kSteps[] = {
        const unsigned long saved = S.WaitForBox();
        ASSERT_NE(saved, 0u);
        S.AnswerBox(saved);
+       // The screen goes on in a unit of its own: its statement is through
+       // before the server stops, or the wait would be that statement's.
+       ASSERT_TRUE(S.WaitForLog(QStringLiteral("SAVEPOINT"), mark));
+       QThread::msleep(500);
      },
      [](TSession& S) {
        S.Display.Focus(S.Dialog);
