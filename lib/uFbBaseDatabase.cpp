@@ -504,15 +504,25 @@ void DetachOrRelease(IAttachment* Attachment, const QString& DatabaseString) {
   });
 }
 
-// Whether the server runs a statement of the attachment Id: asked over a
+// Whether the server works on a call of the attachment Id: asked over a
 // connection of its own (its user sees his own attachments in the
-// monitoring tables). 1 when one runs, 0 when none does or the attachment
-// is gone; raises when the server cannot be asked.
-int ServerRunsStatementOf(const QString& DatabaseString, const QString& UserName, const QString& Password, qint64 Id) {
-  const QByteArray sql = QStringLiteral("select cast(count(*) as integer) from mon$statements where "
-                                        "mon$attachment_id = %1 and mon$state = 1")
-                             .arg(Id)
-                             .toUtf8();
+// monitoring tables). 1 when it does, 0 when it runs nothing for it or the
+// attachment is gone; raises when the server cannot be asked.
+// A running statement shows as such. A commit does not: the server lists no
+// statement for it, not even while it runs the commit triggers, yet their
+// transaction shows as active then. So does a transaction with an open
+// cursor waiting to be fetched from, whose fetch may be the very answer that
+// was lost: an active transaction counts only without such a cursor. (Once
+// the triggers are done, writing the commit's pages shows nowhere.)
+int ServerWorksFor(const QString& DatabaseString, const QString& UserName, const QString& Password, qint64 Id) {
+  const QByteArray sql =
+      QStringLiteral("select cast(count(*) as integer) from rdb$database where "
+                     "exists (select 1 from mon$statements s where s.mon$attachment_id = %1 and s.mon$state = 1) "
+                     "or exists (select 1 from mon$transactions t where t.mon$attachment_id = %1 and t.mon$state = 1 "
+                     "and not exists (select 1 from mon$statements c where c.mon$transaction_id = t.mon$transaction_id "
+                     "and c.mon$state = 2))")
+          .arg(Id)
+          .toUtf8();
   return FbCall([&](ThrowStatusWrapper* status) {
     TFbRef<IAttachment> attachment(Attach(status, DatabaseString, UserName, Password));
     int runs = 0;
@@ -754,7 +764,7 @@ void TFbBaseDatabase::WatchServerConnection() {
     return;
   }
   FCalls->SetWorkCheck([DatabaseString = FDatabaseString, UserName = FUserName, Password = FPassword, id] {
-    return AskWithin(3000, [=] { return ServerRunsStatementOf(DatabaseString, UserName, Password, id); });
+    return AskWithin(3000, [=] { return ServerWorksFor(DatabaseString, UserName, Password, id); });
   });
 }
 

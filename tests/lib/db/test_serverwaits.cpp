@@ -1,8 +1,9 @@
 // Waits on a server that still answers new connections, through a relay on
 // loopback: a commit whose answer is lost on its way back is told as not
 // known (the server stored it), a connection that passes nothing any more
-// is said within its first seconds and given up at the bound, a long
-// request the server works on goes on, and the connection's sockets find a
+// is said within its first seconds and given up at the bound (a read's
+// too, though its cursor stays open on the server), a long request or
+// commit the server works on goes on, and the connection's sockets find a
 // dead connection by themselves within the bound.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include "DbFixture.h"
+#include "QvIntlist.h"
 #include "Relay.h"
 #include "TestSupport.h"
 #include "uCommitUitkomst.h"
@@ -232,6 +234,74 @@ TEST_F(ThroughARelay, ARequestTheServerWorksOnPastTheBoundGoesOn) {
   FDb.ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
   FDb.CommitRetaining();
   EXPECT_EQ(StoredRows(), 1);
+}
+
+// A commit the server works on past the bound (its commit trigger runs long,
+// as a large commit or a slow disk would) is waited for as such, said as
+// the server working on it, and stands: stored, never refused nor told as
+// not known.
+TEST_F(ThroughARelay, ACommitTheServerWorksOnPastTheBoundGoesOnAndStands) {
+  // Runs only in a transaction that asks for it, as long as it asks.
+  FDb.ExecuteSQLStatement(QStringLiteral(
+      "create trigger traag_vastleggen on transaction commit as declare t timestamp; declare i integer = 0; "
+      "declare ms integer; begin ms = cast(rdb$get_context('USER_TRANSACTION', 'TRAAG') as integer); if (ms is not "
+      "null) then begin t = cast('now' as timestamp); while (datediff(millisecond from t to cast('now' as "
+      "timestamp)) < ms) do i = i + 1; i = rdb$set_context('USER_TRANSACTION', 'TRAAG', null); end end"));
+  FDb.CommitRetaining();
+  FDb.ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
+  const int ms = (kLongest + 2) * 1000;
+  FDb.ExecuteSQLStatement(QStringLiteral("execute block as declare r integer; begin r = "
+                                         "rdb$set_context('USER_TRANSACTION', 'TRAAG', %1); end")
+                              .arg(ms));
+  QElapsedTimer waited;
+  waited.start();
+  FWaited.start();
+  try {
+    FDb.CommitRetaining();
+  } catch (...) {
+    ADD_FAILURE() << "refused: " << ExceptionMessage(std::current_exception()).toStdString();
+  }
+  EXPECT_GE(waited.elapsed(), ms);
+  EXPECT_TRUE(GivenUp().isEmpty()) << GivenUp().join('\n').toStdString();
+  const QString works = QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma").arg(Relayed());
+  const QStringList said = Said();
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const QString& S) { return S.startsWith(works); }))
+      << said.join('\n').toStdString();
+  EXPECT_EQ(StoredRows(), 1);
+  // The connection goes on.
+  FDb.ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
+  FDb.CommitRetaining();
+  EXPECT_EQ(StoredRows(), 2);
+}
+
+// A read whose answers are lost while its cursor waits on the server to be
+// fetched from holds its transaction open there; the server runs nothing
+// for it all the same, so it is given up at the bound.
+TEST_F(ThroughARelay, AReadWhoseAnswersAreLostIsGivenUpThoughItsCursorStaysOpen) {
+  std::atomic<bool> done{false};
+  std::thread relay([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    FRelay.DropOpenAnswers();
+    // Should it wait on, the read is ended here rather than never.
+    for (int i = 0; i < (kLongest + 8) * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) FRelay.Cut();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  TIntegerList rows;
+  // A row a millisecond, far longer than the test.
+  EXPECT_THROW(FDb.GetIntegerList(QStringLiteral("execute block returns (i integer) as declare t timestamp; begin i = "
+                                                 "0; while (i < 100000) do begin i = i + 1; t = cast('now' as "
+                                                 "timestamp); while (t = cast('now' as timestamp)) do i = i; suspend; "
+                                                 "end end"),
+                                  rows, false, false, 0),
+               EConnectionGivenUp);
+  done = true;
+  relay.join();
+  EXPECT_LT(waited.elapsed(), (kLongest + 6) * 1000);
+  ASSERT_EQ(GivenUp().size(), 1) << GivenUp().join('\n').toStdString();
+  EXPECT_TRUE(GivenUp().first().contains(QStringLiteral("de verbinding met de server is onderweg verloren gegaan")))
+      << GivenUp().first().toStdString();
 }
 
 // The connection's sockets probe a quiet connection from its first seconds
