@@ -2002,9 +2002,19 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // mostly ended within it (a commit that waits for the disk never does, a
 // statement through a server seldom), and the connection's thread only while
 // the next calls mostly came within it. A spin that waits for what does
-// not come costs its whole length every call: 80 microseconds on every
-// call took a statement through a server to 2.3 times the processor time
-// unbounded.
+// not come costs its whole length every call. Measured in turns
+// (bench_dbbound, one run, the machine busy with other work), against the
+// same calls unbounded, a statement embedded, a commit embedded, a
+// statement and a commit through a server cost 2.02, 1.59, 1.62 and 1.58
+// times the processor time (with 80 microseconds on every call and a
+// sleep on a condition variable: 2.07, 1.98, 2.04 and 2.19), and with every
+// processor busy 1.20, 1.24, 1.55 and 1.20 times the wall time (1.16,
+// 1.29, 2.59 and 1.51). The statement embedded varies most with the load:
+// 1.13 to 1.83 in three more runs (1.71 to 1.92 before). The futex alone,
+// with both spins at 80 microseconds, changed little (a statement through
+// a server 2.19 against 2.34). Ending a spin once it lost the processor
+// helped a statement embedded with every processor busy and hurt one
+// through a server, and is left out.
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 
