@@ -1,6 +1,8 @@
 #include "uFbEmbedded.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 #include <functional>
 
 #include <firebird/Interface.h>
@@ -16,7 +18,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <condition_variable>
 #include <cstring>
 #include <thread>
 #include <limits>
@@ -34,7 +35,9 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/futex.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -1946,34 +1949,79 @@ void ExplainRefusedOpen(const QString& DatabaseString) {
 namespace {
 
 // One call in the thread that runs it, and its caller's wait for it.
+enum TCourse : uint32_t {
+  kRuns,
+  // Its caller sleeps on the line until the end.
+  kWaitedFor,
+  kEnded,
+  // Its caller gave it up: whoever ends it undoes what it did.
+  kLeft,
+};
+
 struct TCallState {
-  std::mutex Mutex;
-  std::condition_variable Done;
-  bool Finished = false;
-  // Finished, read without the lock by a caller that spins a moment first.
-  std::atomic<bool> Ended{false};
+  // Where the call is (TCourse): the caller sleeps on this line, and the
+  // thread that ends the call wakes it only when it does.
+  std::atomic<uint32_t> Course{kRuns};
+  // How long the call took, written before its end.
+  std::chrono::nanoseconds Took{0};
+  // Set by the caller that left the call.
   bool Left = false;
   std::exception_ptr Error;
   std::atomic<pid_t> Tid{0};
   std::function<void()> UndoLeft;
 };
 
-// A short call of the work (a fetch from the engine's cache, a statement
-// through a server on this machine) ends within some tens of microseconds:
-// its caller looks for its end that long on the processor before it
-// sleeps, and the connection's thread looks for the next call as long, so
-// that such a call costs no sleep and wake-up (on a virtual machine a
-// wake-up on another processor costs more processor time than the spin).
-// No longer, and never yielding in a loop: a spin of a millisecond per
-// call cost twice the processor time of the same work unbounded, and with
-// every processor busy a statement took up to hundreds of times as long.
-// Measured in turns (bench_dbbound) 80 microseconds each cost less
-// processor and wall time than 40 and 20.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+// Sleeps while Word holds Expected, at most Timeout (none: until woken); a
+// wake-up without cause is the caller's to look past.
+void SleepWhile(std::atomic<uint32_t>& Word, uint32_t Expected, std::chrono::nanoseconds Timeout) {
+  timespec bound{};
+  if (Timeout.count() > 0) {
+    bound.tv_sec = time_t(Timeout.count() / 1000000000);
+    bound.tv_nsec = long(Timeout.count() % 1000000000);
+  }
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&Word), FUTEX_WAIT_PRIVATE, Expected,
+            Timeout.count() > 0 ? &bound : nullptr, nullptr, 0);
+}
+
+void WakeAll(std::atomic<uint32_t>& Word) {
+  ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&Word), FUTEX_WAKE_PRIVATE, std::numeric_limits<int>::max(),
+            nullptr, nullptr, 0);
+}
+
+// A short call of the work (a statement on the engine in this process, a
+// fetch from its cache) ends within some tens of microseconds: its caller
+// looks for its end that long on the processor before it sleeps, and the
+// connection's thread looks for the next call as long, so that such a call
+// costs no sleep and wake-up. On a virtual machine a wake-up on another
+// processor costs the process more processor time than the call itself
+// (with no spin at all a statement embedded took 2.7 times the processor
+// time of the same statement unbounded). Where the spin does not pay, it is
+// left out: the caller spins only for a call from a place whose calls
+// mostly ended within it (a commit that waits for the disk never does, a
+// statement through a server seldom), and the connection's thread only while
+// the next calls mostly came within it. A spin that waits for what does
+// not come costs its whole length every call. Measured in turns
+// (bench_dbbound, one run, the machine busy with other work), against the
+// same calls unbounded, a statement embedded, a commit embedded, a
+// statement and a commit through a server cost 2.02, 1.59, 1.62 and 1.58
+// times the processor time (with 80 microseconds on every call and a
+// sleep on a condition variable: 2.07, 1.98, 2.04 and 2.19), and with every
+// processor busy 1.20, 1.24, 1.55 and 1.20 times the wall time (1.16,
+// 1.29, 2.59 and 1.51). The statement embedded varies most with the load:
+// 1.13 to 1.83 in three more runs (1.71 to 1.92 before). The futex alone,
+// with both spins at 80 microseconds, changed little (a statement through
+// a server 2.19 against 2.34). Ending a spin once it lost the processor
+// helped a statement embedded with every processor busy and hurt one
+// through a server, and is left out.
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 
 template <typename Ready>
-bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
+bool SpinFor(std::chrono::nanoseconds Spin, const Ready& IsReady) {
+  if (IsReady()) return true;
+  if (Spin.count() <= 0) return false;
   const auto start = std::chrono::steady_clock::now();
   while (!IsReady()) {
     if (std::chrono::steady_clock::now() - start >= Spin) return false;
@@ -1981,6 +2029,14 @@ bool SpinFor(std::chrono::microseconds Spin, const Ready& IsReady) {
   }
   return true;
 }
+
+// The last eight answers to "did it come within the spin?": a spin is
+// worth it while most did.
+struct TSpinHistory {
+  uint8_t Bits = 0xff;
+  void Note(bool Within) { Bits = uint8_t((Bits << 1) | (Within ? 1 : 0)); }
+  bool Worth() const { return __builtin_popcount(Bits) >= 4; }
+};
 
 // The calling thread's id, asked of the kernel once per thread: every call
 // of the work looks at it.
@@ -1995,27 +2051,24 @@ bool RunCall(TCallState& State, const std::function<void()>& Call) {
   // Written only when another thread runs it: the caller looks at this line
   // while it waits.
   if (State.Tid.load(std::memory_order_relaxed) != ThisThread()) State.Tid = ThisThread();
-  std::exception_ptr error;
+  const auto start = std::chrono::steady_clock::now();
   try {
     Call();
   } catch (...) {
-    error = std::current_exception();
+    State.Error = std::current_exception();
   }
-  std::unique_lock<std::mutex> lock(State.Mutex);
-  State.Finished = true;
-  State.Error = error;
-  State.Ended = true;
-  if (State.Left) {
+  State.Took = std::chrono::steady_clock::now() - start;
+  const uint32_t was = State.Course.exchange(kEnded, std::memory_order_acq_rel);
+  if (was == kLeft) {
     // Nobody waits for it any more: what it did is undone.
-    lock.unlock();
-    if (!error && State.UndoLeft) try {
+    if (!State.Error && State.UndoLeft) try {
         State.UndoLeft();
       } catch (...) {
       }
     --gCallsLeft;
     return true;
   }
-  State.Done.notify_all();
+  if (was == kWaitedFor) WakeAll(State.Course);
   return false;
 }
 
@@ -2049,7 +2102,13 @@ QString ServerWorksText(const QString& DatabaseString, const TCallWords& Words) 
 // own is asked past the bound, through WorkCheck, whether it still works
 // on the call: only then is the call waited for longer.
 QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& State,
-                  const std::function<void()>& Unstick, const std::function<int()>& WorkCheck) {
+                  const std::function<void()>& Unstick, const std::function<int()>& WorkCheck,
+                  std::chrono::nanoseconds Spin) {
+  const auto ended = [&] { return State.Course.load(std::memory_order_acquire) == kEnded; };
+  // Most short calls end while their caller spins: nothing more is asked then.
+  if (SpinFor(Spin, ended)) return QString();
+  uint32_t running = kRuns;
+  if (!State.Course.compare_exchange_strong(running, kWaitedFor)) return QString();
   const TCallWords words = WordsOf(What);
   const TWaitBounds& bounds = WaitBounds();
   QElapsedTimer waited;
@@ -2060,16 +2119,19 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
   bool lookedAtBound = false;
   QString said;
   TServerSeen seen = TServerSeen::kNotYet;
-  // Most calls end while their caller spins: nothing more is asked then.
-  if (SpinFor(kCallerSpin, [&] { return State.Ended.load(); })) return QString();
   const bool embedded = IsEmbeddedDatabaseString(DatabaseString);
   const QString locks = embedded ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
-  std::unique_lock<std::mutex> lock(State.Mutex);
-  const auto finished = [&] { return State.Finished; };
-  // The engine and the client are looked at without the lock; the call's
-  // own end is waited for in short steps meanwhile.
-  while (!State.Done.wait_for(lock, std::chrono::milliseconds(50), finished)) {
-    lock.unlock();
+  // Sleeps until the end, at most Timeout; whether the call ended.
+  const auto sleepFor = [&](std::chrono::milliseconds Timeout) {
+    const auto until = std::chrono::steady_clock::now() + Timeout;
+    for (std::chrono::nanoseconds left = Timeout; !ended(); left = until - std::chrono::steady_clock::now()) {
+      if (left.count() <= 0) return false;
+      SleepWhile(State.Course, kWaitedFor, left);
+    }
+    return true;
+  };
+  // The engine and the client are looked at meanwhile, in short steps.
+  while (!sleepFor(std::chrono::milliseconds(50))) {
     LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words, seen); });
     TLook look;
     const bool pastBound = waited.elapsed() >= qint64(bounds.Longest) * 1000;
@@ -2097,31 +2159,27 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
         said = look.Notice;
       }
     }
-    lock.lock();
     // A call whose answer came while the wait looked stands (a commit the
     // server made is made): its sockets are not shut under it.
-    if (State.Finished) break;
+    if (ended()) break;
     if (look.Refusal.isEmpty()) continue;
+    // The call ends with its connection's sockets, in a moment; what it met
+    // then (a part of it may have got through) is the refusal's.
     if (Unstick) {
-      // The call ends with its connection's sockets, in a moment; what it
-      // met then (a part of it may have got through) is the refusal's.
-      lock.unlock();
       Unstick();
-      lock.lock();
-      State.Done.wait_for(lock, std::chrono::seconds(2), finished);
+      sleepFor(std::chrono::seconds(2));
     }
-    if (!State.Finished) {
-      State.Left = true;
-      ++gCallsLeft;
-    }
-    lock.unlock();
+    // Counted before it is left, so that the count never dips below.
+    ++gCallsLeft;
+    uint32_t waiting = kWaitedFor;
+    State.Left = State.Course.compare_exchange_strong(waiting, kLeft, std::memory_order_acq_rel);
+    if (!State.Left) --gCallsLeft;
     if (!said.isEmpty()) Say(QString());
     // A close has nobody to show it to: the program ends after it. The
     // work's refusal is said by the connection it gives up.
     if (words.Ending && What != TEngineCall::kWork) Say(look.Refusal);
     return look.Refusal;
   }
-  lock.unlock();
   if (!said.isEmpty()) Say(QString());
   return QString();
 }
@@ -2133,7 +2191,7 @@ void CallWithinBound(TEngineCall What, const QString& DatabaseString, const std:
   const auto state = std::make_shared<TCallState>();
   state->UndoLeft = UndoLeft;
   std::thread calling([state, Call] { RunCall(*state, Call); });
-  const QString refusal = AwaitCall(What, DatabaseString, *state, {}, {});
+  const QString refusal = AwaitCall(What, DatabaseString, *state, {}, {}, kCallerSpin);
   if (!refusal.isEmpty()) {
     calling.detach();
     throw EEngineCallLeft(refusal);
@@ -2280,7 +2338,7 @@ bool ServerAnswers(const QString& DatabaseString, int Ms) {
 
 // The connection's thread and the hand-over of its calls. A call's caller
 // and this thread pass it and its end through a line each (Job, and the
-// state's Ended), without a lock or an allocation per call: on a virtual
+// state's Course), without a lock or an allocation per call: on a virtual
 // machine every line that changes processor costs, and a lock, a shared
 // pointer's count and an allocation each moved some per call (with them a
 // call of the engine cost 1.15 times the bare call, without them 1.07).
@@ -2289,11 +2347,10 @@ struct TBoundCalls::TWorker {
     if (!IsEmbeddedDatabaseString(DatabaseString))
       Unstick = [DatabaseString] { ShutServerSockets(DatabaseString); };
   }
-  // Its sleep, and its end.
-  std::mutex Mutex;
-  std::condition_variable Wake;
-  bool Quit = false;
-  std::atomic<bool> Sleeping{false};
+  // 1 while the thread sleeps on it: a caller that hands a call over (or
+  // the end) sets it to 0 and wakes the thread.
+  std::atomic<uint32_t> Sleeping{0};
+  std::atomic<bool> Quit{false};
   // The call handed over; the caller keeps the function until its end, or
   // for good when it is left (the program ends without unwinding it).
   alignas(64) std::atomic<const std::function<void()>*> Job{nullptr};
@@ -2303,17 +2360,37 @@ struct TBoundCalls::TWorker {
   std::function<void()> Unstick;
   std::atomic<pid_t> Tid{0};
   std::thread Thread;
+  // Whether the calls of each place ended within the caller's spin (the
+  // caller's own): a statement often does, a commit that waits for the
+  // disk never.
+  struct TPlace {
+    const std::type_info* Type = nullptr;
+    TSpinHistory Ended;
+  };
+  std::array<TPlace, 16> Places;
+  TSpinHistory& PlaceOf(const std::function<void()>& Call) {
+    const std::type_info* type = &Call.target_type();
+    TPlace& place = Places[(reinterpret_cast<std::uintptr_t>(type) >> 4) % Places.size()];
+    if (place.Type != type) place = TPlace{type, {}};
+    return place.Ended;
+  }
 };
+
+namespace {
+
+// Wakes the connection's thread should it sleep.
+void WakeWorker(std::atomic<uint32_t>& Sleeping) {
+  if (Sleeping.load() == 1 && Sleeping.exchange(0) == 1) WakeAll(Sleeping);
+}
+
+}  // namespace
 
 TBoundCalls::TBoundCalls(QString DatabaseString) : FDatabaseString(std::move(DatabaseString)) {}
 
 TBoundCalls::~TBoundCalls() {
   if (!FWorker) return;
-  {
-    std::lock_guard<std::mutex> guard(FWorker->Mutex);
-    FWorker->Quit = true;
-  }
-  FWorker->Wake.notify_all();
+  FWorker->Quit = true;
+  WakeWorker(FWorker->Sleeping);
   if (FWorker->Thread.joinable()) FWorker->Thread.join();
 }
 
@@ -2329,37 +2406,42 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     // The thread holds the worker: one left in the engine outlives this.
     FWorker->Thread = std::thread([worker = FWorker] {
       worker->Tid = ThisThread();
-      const auto take = [&] { return worker->Job.exchange(nullptr); };
+      // Whether the next call came within this thread's spin.
+      TSpinHistory gaps;
+      const auto handed = [&] { return worker->Job.load(std::memory_order_acquire) != nullptr; };
       for (;;) {
         // The next call of the work often follows at once.
-        SpinFor(kWorkerSpin, [&] { return worker->Job.load(std::memory_order_acquire) != nullptr; });
-        const std::function<void()>* call = take();
-        if (!call) {
-          std::unique_lock<std::mutex> lock(worker->Mutex);
+        const bool spin = gaps.Worth();
+        bool within = SpinFor(spin ? std::chrono::nanoseconds(kWorkerSpin) : std::chrono::nanoseconds(0), handed);
+        const std::function<void()>* call = worker->Job.exchange(nullptr);
+        const auto idle = std::chrono::steady_clock::now();
+        while (!call) {
           // Said before the last look: a caller that hands a call over
           // after it wakes this thread.
-          worker->Sleeping = true;
-          worker->Wake.wait(lock, [&] { return worker->Quit || worker->Job.load() != nullptr; });
-          worker->Sleeping = false;
-          call = take();
-          if (!call) return;
+          worker->Sleeping.store(1);
+          call = worker->Job.exchange(nullptr);
+          if (call) break;
+          if (worker->Quit.load()) return;
+          SleepWhile(worker->Sleeping, 1, std::chrono::nanoseconds(0));
+          call = worker->Job.exchange(nullptr);
         }
+        worker->Sleeping.store(0, std::memory_order_relaxed);
+        if (!within && !spin) within = std::chrono::steady_clock::now() - idle < kWorkerSpin;
+        gaps.Note(within);
         if (RunCall(*worker->State, *call)) return;
       }
     });
   }
   TCallState& state = *FWorker->State;
-  state.Finished = false;
   state.Error = nullptr;
-  state.Ended.store(false, std::memory_order_relaxed);
+  state.Course.store(kRuns, std::memory_order_relaxed);
   FWorker->Job.store(&Call);
-  if (FWorker->Sleeping.load()) {
-    std::lock_guard<std::mutex> guard(FWorker->Mutex);
-    FWorker->Wake.notify_one();
-  }
-  const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick, FWorkCheck);
+  WakeWorker(FWorker->Sleeping);
+  TSpinHistory& place = FWorker->PlaceOf(Call);
+  const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick, FWorkCheck,
+                                    place.Worth() ? std::chrono::nanoseconds(kCallerSpin)
+                                                  : std::chrono::nanoseconds(0));
   if (!refusal.isEmpty()) {
-    std::unique_lock<std::mutex> lock(state.Mutex);
     if (state.Left) {
       // Left in the engine with what the call uses: the thread ends when it
       // gets through, if ever.
@@ -2369,6 +2451,7 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
     }
     throw EEngineCallLeft(refusal);
   }
+  place.Note(state.Took <= kCallerSpin);
   if (state.Error) std::rethrow_exception(state.Error);
 }
 
