@@ -2086,11 +2086,12 @@ QString LostOnTheWayText(const QString& DatabaseString, const TCallWords& Words)
                        Words.Ending));
 }
 
-// What a wait says while the server works on the call (a large report):
-// it goes on as long as that takes, and the user may end the program.
+// What a wait says while the server works on the call (a large report, a
+// commit of much work): it goes on as long as that takes, and the user may
+// end the program.
 QString ServerWorksText(const QString& DatabaseString, const TCallWords& Words) {
   return QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma (bijvoorbeeld een groot "
-                        "overzicht): het programma wacht daarop zolang dat duurt, en kan zolang %2. Wilt u niet "
+                        "overzicht of het vastleggen van veel werk): het programma wacht daarop zolang dat duurt, en kan zolang %2. Wilt u niet "
                         "wachten, beëindig het programma dan; wat vastgelegd is, blijft bewaard.")
       .arg(ServerOf(DatabaseString), Words.Cannot);
 }
