@@ -387,6 +387,23 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
   }
 }
 
+// A lock he let go inside a screen's unit is his again once the end rolls
+// that unit back: the end lets go of it, as of every lock he holds.
+TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
+  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
+  RunHandler([] {
+    QString andere;
+    ASSERT_TRUE(modData->LockSubject(1, andere));
+  });
+  ASSERT_EQ(AnderZiet(locks), 1);
+  InScherm([] { frmMain->acInstellingen->trigger(); }, [] { return frmInstellingen; }, [this] {
+    modData->UnLockSubject(1, false);
+    Elders(kWeg);
+    frmInstellingen->cmdOK->click();
+  });
+  NietsOver({});
+}
+
 // The box the user is shown: the reason, once, read (closed by him) before
 // the login shows, and no other refusal before it; on the step link, the
 // settings screen's Opslaan and the search window's removal. In real boxes.
