@@ -404,6 +404,22 @@ TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
   NietsOver({});
 }
 
+// The main window's Vrijgeven, kept to administrators by its setting,
+// refuses a user whose account went with that reason: he reads as no user,
+// not as a view-only user or one the setting keeps out.
+TEST_P(SessieEindeTest, TheReleaseRefusesAnAccountThatWentWithItsOwnReason) {
+  Elders(QStringLiteral("update gebiedinst set waarde = 'ja' where gebiednr = 1 and instellingnr = (select "
+                        "instellingid from instelling where naam = 'alleen_vrijgeven_adm')"));
+  FNotes->Answer(mrYes);
+  InScherm([] { frmMain->TrayButton(1)->click(); }, [] { return frmMain->lstvBak->Count() > 0 ? frmMain : nullptr; },
+           [this] {
+             frmMain->lstvBak->SetSelected(0);
+             Elders(kWeg);
+             Weiger([] { frmMain->acUnlockExecute(); });
+           });
+  EXPECT_EQ(FWeigering.Tekst.toStdString(), WeigeringGeenAccount().toStdString());
+}
+
 // The box the user is shown: the reason, once, read (closed by him) before
 // the login shows, and no other refusal before it; on the step link, the
 // settings screen's Opslaan and the search window's removal. In real boxes.
