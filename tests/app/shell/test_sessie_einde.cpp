@@ -404,6 +404,28 @@ TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
   NietsOver({});
 }
 
+// At an end the letting go of every lock, when its commit joined an open
+// unit, is not yet done: undone with that unit, the lock is let go again by
+// the window that held it.
+TEST_P(SessieEindeTest, AnEndsReleaseUndoneWithAUnitLeavesTheWindowsReleaseToDo) {
+  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
+  RunHandler([] {
+    QString andere;
+    ASSERT_TRUE(modData->LockSubject(1, andere));
+  });
+  ASSERT_EQ(AnderZiet(locks), 1);
+  SetProgramEnding(true);
+  const auto terug = qScopeGuard([] { SetProgramEnding(false); });
+  {
+    TSavepointGuard eenheid(*ZavDatabase);
+    modData->ReleaseOwnLocks();
+    eenheid.Rollback();
+  }
+  ASSERT_EQ(AnderZiet(locks), 1);
+  modData->UnLockSubject(1, false);
+  EXPECT_EQ(AnderZiet(locks), 0);
+}
+
 // The main window's Vrijgeven, kept to administrators by its setting,
 // refuses a user whose account went with that reason: he reads as no user,
 // not as a view-only user or one the setting keeps out.
