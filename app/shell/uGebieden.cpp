@@ -10,6 +10,7 @@
 #include "uActieRechten.h"
 #include "uCompat.h"
 #include "uDataSet.h"
+#include "uEigenWerk.h"
 #include "uNotify.h"
 #include "uSavepointGuard.h"
 #include "uShellServices.h"
@@ -207,15 +208,15 @@ void TfrmGebieden::ControleerBeheer() {
 void TfrmGebieden::cmdCloseClick() {
   // Withdrawn after a change: nothing of this showing is kept.
   if (FGewijzigd) {
-    try {
-      ControleerBeheer();
-    } catch (...) {
-      if (FEigenWerk) FEigenWerk->Rollback();
-      FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
-      FGewijzigd = false;
-      VulLijst();
-      throw;
-    }
+    ControleerMetEigenWerk([this] { ControleerBeheer(); },
+                           [this] {
+                             if (std::unique_ptr<TSavepointGuard> eigen = std::move(FEigenWerk)) eigen->Rollback();
+                             FGewijzigd = false;
+                           },
+                           [this] {
+                             FEigenWerk = std::make_unique<TSavepointGuard>(*ZavDatabase);
+                             VulLijst();
+                           });
   }
   const QListWidgetItem* item = lbxGebieden->currentItem();
   FSelectedGebied = item ? item->text() : QString();

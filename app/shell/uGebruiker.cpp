@@ -29,6 +29,7 @@
 #include "uCompat.h"
 #include "uCouplingServices.h"
 #include "uDataSet.h"
+#include "uEigenWerk.h"
 #include "uExceptions.h"
 #include "uInlog.h"
 #include "uLog.h"
@@ -538,13 +539,10 @@ int TfrmGebruikers::AfdelingIndex() const { return cbxAfdeling->currentIndex() <
 
 void TfrmGebruikers::cmdOKClick() {
   // Demoted on another workstation since the screen opened, the user saves
-  // nothing here: least of all an administrator's type.
-  if (!IsBeheerderNu()) {
-    // Refused: the edit's statements go, the edit stays open.
-    EigenWerkOngedaan();
-    BeginEigenWerk();
-    throw Exception(WeigeringBeheerder());
-  }
+  // nothing here: least of all an administrator's type. Refused, the edit's
+  // statements go and the edit stays open.
+  ControleerMetEigenWerk([] { ControleerBeheerder(); }, [this] { EigenWerkOngedaan(); },
+                         [this] { BeginEigenWerk(); });
   if (txtNaam->text().trimmed().isEmpty()) throw Exception(QStringLiteral("Een naam van de gebruiker is verplicht"));
   if (txtInlogNaam->text().trimmed().isEmpty())
     throw Exception(QStringLiteral("Een inlognaam van de gebruiker is verplicht"));

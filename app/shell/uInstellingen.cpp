@@ -45,6 +45,7 @@
 #include "qvlibWindows.h"
 #include "uActieRechten.h"
 #include "uCompat.h"
+#include "uEigenWerk.h"
 #include "uLog.h"
 #include "uNotify.h"
 #include "uNumEdit.h"
@@ -835,16 +836,8 @@ void TfrmInstellingen::EigenWerkOngedaan() {
 }
 
 void TfrmInstellingen::ControleerBeheerderOfOngedaan() {
-  try {
-    ControleerBeheerder();
-  } catch (...) {
-    EigenWerkOngedaan();
-    // The screen goes on in a unit of its own, unless the session ends
-    // (nobody answers any more): then it closes, and no unit of it may
-    // outlive it.
-    if (!ProgramEnding()) BeginEigenWerk();
-    throw;
-  }
+  ControleerMetEigenWerk([] { ControleerBeheerder(); }, [this] { EigenWerkOngedaan(); },
+                         [this] { BeginEigenWerk(); });
 }
 
 void TfrmInstellingen::FormShow() {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTest>
 #include <QHash>
@@ -32,8 +34,11 @@
 #include "dmDataParent.h"
 #include "fmBedrijfStappen.h"
 #include "uActieRechten.h"
+#include "uControlsX.h"
 #include "uEditBedrijf.h"
 #include "uEditSubPersoon.h"
+#include "uExceptions.h"
+#include "uGebieden.h"
 #include "uGebruiker.h"
 #include "uInlog.h"
 #include "uInstellingen.h"
@@ -54,12 +59,28 @@ const QString kTerug = QStringLiteral("update gebruiker set gebruikerid = 1 wher
 const QString kGetypt = QStringLiteral("update subject set melding = 'Getypt' where subjectid = 1");
 const QString kTelGetypt = QStringLiteral("select count(*) from subject where melding = 'Getypt'");
 constexpr int kPersoon = 500;
+// The café's application as another workstation reads it: its process's
+// state, rows and results, its case's decision, the processes there are.
+const QString kCafeAanvraag = QStringLiteral(
+    "select coalesce((select list(edgenr || ':' || coalesce(lastresult, '')) from state where procesnr = 1), '') "
+    "|| '|' || (select count(*) from proces) || '|' || (select count(*) from vlaghistorie where procesnr = 1) "
+    "|| '|' || (select coalesce(opmerking, '') || coalesce(cast(controledatum as varchar(24)), '') from proces "
+    "where procesid = 1) "
+    "|| '|' || (select coalesce(besluit, '') || coalesce(cast(besluitdd as varchar(24)), '') from zaak where "
+    "procesnr = 1) from rdb$database");
 
 bool Wacht(const std::function<bool()>& Klaar, int Ms = 60000) {
   QElapsedTimer klok;
   klok.start();
   while (!Klaar() && klok.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return Klaar();
+}
+
+// The subject window that lives (a closed one stays listed until a sweep).
+QWidget* SubjectVenster() {
+  for (int i = 0; i < frmMain->SubjectFormCount(); ++i)
+    if (!frmMain->SubjectForm(i)->OfficiallyDead()) return frmMain->SubjectForm(i)->Widget();
+  return nullptr;
 }
 
 template <class T>
@@ -77,6 +98,13 @@ struct TBijLogin {
   int Locks = -1;
   int Getypt = -1;
   QStringList Gezegd;
+};
+
+// The refusal a screen's press raised, and whether a unit the press began
+// was open just after it.
+struct TWeigering {
+  QString Tekst;
+  bool NieuweUnit = true;
 };
 
 class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<bool> {
@@ -120,6 +148,21 @@ class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<b
   int AnderZiet(const QString& Sql) const {
     FAnder->Refresh();
     return FAnder->GetInteger(Sql, -1);
+  }
+  QString AnderLeest(const QString& Sql) const {
+    FAnder->Refresh();
+    return FAnder->GetText(Sql);
+  }
+
+  // Presses as the screen's button does, noting its refusal.
+  void Weiger(const std::function<void()>& Druk) {
+    const quint64 vooraf = LastUnitNumber();
+    try {
+      Druk();
+    } catch (...) {
+      FWeigering = {ExceptionMessage(std::current_exception()), UnitOpenSince(*ZavDatabase, vooraf)};
+      throw;
+    }
   }
 
   // At the login the end shows: what is left of his session, then his
@@ -208,6 +251,7 @@ class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<b
   std::unique_ptr<TFbBaseDatabase> FAnder;
   QTimer FWachter;
   TBijLogin FBijLogin;
+  TWeigering FWeigering;
   bool FInLogin = false;
   bool FOpgezet = false;
 };
@@ -221,6 +265,12 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
     std::function<void()> Open;
     std::function<QWidget*()> Scherm;
     std::function<void()> Druk;
+    // Done in the screen before the account goes.
+    std::function<void()> Voor = {};
+    // Whether Druk presses through Weiger: the press raises its refusal.
+    bool Weigert = false;
+    // What another workstation reads of the data the screen works on.
+    QString Ongewijzigd = {};
   };
   const auto actie = [](const char* Naam) {
     return [Naam] { frmMain->findChild<QAction*>(QLatin1String(Naam))->trigger(); };
@@ -234,13 +284,15 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
   };
   const TScherm schermen[] = {
       {"the settings screen's Opslaan", actie("acInstellingen"), [] { return frmInstellingen; },
-       [] {
+       [this] {
          // The focus in its pages: it has changes to save.
          frmInstellingen->activateWindow();
          frmInstellingen->txtNaam->setFocus();
          QApplication::processEvents();
-         frmInstellingen->cmdOK->click();
-       }},
+         Weiger([] { frmInstellingen->cmdOKClick(false); });
+       },
+       {},
+       true},
       {"the company dialog's OK",
        bewerk(1,
               [] {
@@ -263,12 +315,47 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
               }),
        [] { return frmEditSubPersoon; }, [] { frmEditSubPersoon->cmdOpslaanClick(); }},
       {"the users screen's OK", actie("acGebruikers"), [] { return Zichtbaar<TfrmGebruikers>(); },
-       [] {
+       [this] {
          TfrmGebruikers* s = Zichtbaar<TfrmGebruikers>();
          s->lbxOverzicht->setCurrentRow(0);
          s->cmdAanpassen->click();
-         s->cmdOK->click();
-       }},
+         Weiger([s] { s->cmdOKClick(); });
+       },
+       {},
+       true},
+      {"the areas screen's Sluiten after a change", actie("acGebied"), [] { return Zichtbaar<TfrmGebieden>(); },
+       [this] {
+         TfrmGebieden* s = Zichtbaar<TfrmGebieden>();
+         Weiger([s] { s->cmdCloseClick(); });
+       },
+       [this] {
+         TfrmGebieden* s = Zichtbaar<TfrmGebieden>();
+         s->lbxGebieden->setCurrentRow(0);
+         FNotes->AnswerText(QStringLiteral("Hernoemd"));
+         s->cmdAanpassenClick();
+       },
+       true, QStringLiteral("select list(beschrijving) from gebied")},
+      {"the step's interview's Volgende", [] { frmMain->OpenSubject(1, -1, QString()); },
+       SubjectVenster,
+       [] {
+         // On to its end, where the step's result would count.
+         QPointer<TsfmBedrijfStappen> stap = SubjectVenster()->findChild<TsfmBedrijfStappen*>();
+         for (int i = 0; stap && stap->Engine() && !frmMain->SessieEindigt() && i < 6; ++i) stap->cmdVolgendeClick();
+       },
+       [] {
+         auto* stap = SubjectVenster()->findChild<TsfmBedrijfStappen*>();
+         ASSERT_NE(stap, nullptr);
+         TLabelExtra* label = stap->FindStepLabel(1002);
+         ASSERT_NE(label, nullptr);
+         QTest::mouseClick(label, Qt::LeftButton);
+         ASSERT_TRUE(Wacht([stap] { return stap->Engine() != nullptr; })) << "the interview never started";
+         for (QLineEdit* e : stap->boxMotorScreen->findChildren<QLineEdit*>())
+           if (e->objectName().startsWith(QLatin1String("edit"))) e->setText(QStringLiteral("Getypt in het interview"));
+         for (QCheckBox* c : stap->boxMotorScreen->findChildren<QCheckBox*>()) c->setChecked(true);
+         for (TDateTimePickerX* d : stap->boxMotorScreen->findChildren<TDateTimePickerX*>())
+           d->setDate(QDate::currentDate());
+       },
+       false, kCafeAanvraag},
   };
   for (const TScherm& s : schermen) {
     for (const int antwoord : {int(mrYes), int(mrNo)}) {
@@ -276,14 +363,83 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
       FBijLogin = TBijLogin();
       FNotes->Clear();
       for (int i = 0; i < 4; ++i) FNotes->Answer(antwoord);
-      InScherm(s.Open, s.Scherm, [this, &s] {
+      FWeigering = TWeigering();
+      QString vooraf;
+      InScherm(s.Open, s.Scherm, [this, &s, &vooraf] {
+        if (s.Voor) s.Voor();
+        if (!s.Ongewijzigd.isEmpty()) vooraf = AnderLeest(s.Ongewijzigd);
         ZavDatabase->ExecuteSQLStatement(kGetypt);
         Elders(kWeg);
         s.Druk();
       });
       NietsOver({});
+      if (s.Weigert) {
+        // The account's refusal, not the administrator's; and no unit of
+        // the screen begun after it, for none outlives the session.
+        EXPECT_EQ(FWeigering.Tekst.toStdString(), WeigeringGeenAccount().toStdString());
+        EXPECT_FALSE(FWeigering.NieuweUnit) << "the screen began a unit after the refusal of an ended session";
+      }
+      if (!s.Ongewijzigd.isEmpty()) {
+        EXPECT_FALSE(vooraf.isEmpty());
+        EXPECT_EQ(AnderLeest(s.Ongewijzigd).toStdString(), vooraf.toStdString());
+      }
     }
   }
+}
+
+// A lock he let go inside a screen's unit is his again once the end rolls
+// that unit back: the end lets go of it, as of every lock he holds.
+TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
+  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
+  RunHandler([] {
+    QString andere;
+    ASSERT_TRUE(modData->LockSubject(1, andere));
+  });
+  ASSERT_EQ(AnderZiet(locks), 1);
+  InScherm([] { frmMain->acInstellingen->trigger(); }, [] { return frmInstellingen; }, [this] {
+    modData->UnLockSubject(1, false);
+    Elders(kWeg);
+    frmInstellingen->cmdOK->click();
+  });
+  NietsOver({});
+}
+
+// At an end the letting go of every lock, when its commit joined an open
+// unit, is not yet done: undone with that unit, the lock is let go again by
+// the window that held it.
+TEST_P(SessieEindeTest, AnEndsReleaseUndoneWithAUnitLeavesTheWindowsReleaseToDo) {
+  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
+  RunHandler([] {
+    QString andere;
+    ASSERT_TRUE(modData->LockSubject(1, andere));
+  });
+  ASSERT_EQ(AnderZiet(locks), 1);
+  SetProgramEnding(true);
+  const auto terug = qScopeGuard([] { SetProgramEnding(false); });
+  {
+    TSavepointGuard eenheid(*ZavDatabase);
+    modData->ReleaseOwnLocks();
+    eenheid.Rollback();
+  }
+  ASSERT_EQ(AnderZiet(locks), 1);
+  modData->UnLockSubject(1, false);
+  EXPECT_EQ(AnderZiet(locks), 0);
+}
+
+// The main window's Vrijgeven, kept to administrators by its setting,
+// refuses a user whose account went with that reason: he reads as no user,
+// not as a view-only user or one the setting keeps out.
+TEST_P(SessieEindeTest, TheReleaseRefusesAnAccountThatWentWithItsOwnReason) {
+  Elders(QStringLiteral("update gebiedinst set waarde = 'ja' where gebiednr = 1 and instellingnr = (select "
+                        "instellingid from instelling where naam = 'alleen_vrijgeven_adm')"));
+  FNotes->Answer(mrYes);
+  InScherm([] { frmMain->TrayButton(1)->click(); }, [] { return frmMain->lstvBak->Count() > 0 ? frmMain : nullptr; },
+           [this] {
+             frmMain->lstvBak->SetSelected(0);
+             Elders(kWeg);
+             Weiger([] { frmMain->acUnlockExecute(); });
+           });
+  EXPECT_EQ(FWeigering.Tekst.toStdString(), WeigeringGeenAccount().toStdString());
 }
 
 // The box the user is shown: the reason, once, read (closed by him) before
