@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -1756,7 +1757,11 @@ void TfrmMain::ShowWerkbakken(bool Value) {
 void TfrmMain::tmrFreeBedrijfFormTimer() {
   // The actions are left alone: their settings and role are read again when
   // they are used, so a window nobody uses reads nothing.
-  FreeClosedSubjectForms(false);
+  // A window may close while a handler of it waits in a dialog (the end of
+  // a session closes every window so): the tick comes inside that dialog's
+  // loop, and the handler and its dialog on the stack would go with the
+  // window. Closed windows are freed at a tick outside any handler.
+  if (!QApplication::activeModalWidget() && QThread::currentThread()->loopLevel() <= 1) FreeClosedSubjectForms(false);
   UpdateFOCount();
 }
 

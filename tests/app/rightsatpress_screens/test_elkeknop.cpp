@@ -264,8 +264,10 @@ QAbstractButton* OkKnop(QWidget* Dialog) {
   return standaard;
 }
 
-QList<QWidget*> ZichtbareModalen() {
-  QList<QWidget*> modalen;
+// Followed across a press: one the press closed and freed is no longer
+// among them, and a dialog it opens at that address is a new one.
+QList<QPointer<QWidget>> ZichtbareModalen() {
+  QList<QPointer<QWidget>> modalen;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->isModal()) modalen << w;
   return modalen;
@@ -717,7 +719,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   void Druk(const std::function<void()>& Actie, const TVanger& Vanger = nullptr) {
     if (FGenest >= kMaxGenest) return;
     ++FGenest;
-    const QList<QWidget*> modalen = ZichtbareModalen();
+    const QList<QPointer<QWidget>> modalen = ZichtbareModalen();
     QList<QPointer<QWidget>> ramen;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) ramen << w;
@@ -760,8 +762,8 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     for (int i = 0; i < kMaxDialogen; ++i) {
       for (int j = 0; j < 5 && QApplication::activePopupWidget(); ++j) QApplication::activePopupWidget()->close();
       QWidget* over = nullptr;
-      for (QWidget* m : ZichtbareModalen())
-        if (!modalen.contains(m) && !gezien.contains(m) && !IsEindeLogin(m)) over = m;
+      for (const QPointer<QWidget>& m : ZichtbareModalen())
+        if (m && !modalen.contains(m) && !gezien.contains(m) && !IsEindeLogin(m)) over = m;
       if (!over) break;
       behandel(over);
     }
@@ -860,24 +862,33 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     // The menu bar's menus show with the rights there and the rights go
     // while they show, as for context menus: an action is pressed as its
     // menu enabled it, its menu shown again before the press.
+    // A menu's aboutToShow runs the program's code, which may make a menu's
+    // actions anew: the ones gone are left out.
     QSet<QAction*> acties;
     QHash<QAction*, QPointer<QMenu>> inMenu;
     const bool weg = FWeg;
     if (weg) GeefRechten();
     for (QMenuBar* balk : Scherm->findChildren<QMenuBar*>()) {
       std::function<void(QMenu*)> menu = [&](QMenu* m) {
+        const QPointer<QMenu> pm(m);
         emit m->aboutToShow();
-        for (QAction* a : m->actions()) {
+        if (!pm) return;
+        QList<QPointer<QAction>> items;
+        for (QAction* a : m->actions()) items << a;
+        for (const QPointer<QAction>& a : items) {
+          if (!a || !pm) continue;
           if (a->menu())
             menu(a->menu());
           else {
             acties.insert(a);
-            inMenu.insert(a, m);
+            inMenu.insert(a, pm);
           }
         }
       };
-      for (QAction* a : balk->actions())
-        if (a->menu()) menu(a->menu());
+      QList<QPointer<QAction>> balkActies;
+      for (QAction* a : balk->actions()) balkActies << a;
+      for (const QPointer<QAction>& a : balkActies)
+        if (a && a->menu()) menu(a->menu());
     }
     for (QAction* a : Scherm->findChildren<QAction*>()) {
       for (QObject* o : a->associatedObjects()) {
@@ -929,7 +940,10 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
                       }});
       for (const Qt::Key toets : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Insert}) {
         knoppen.append({sleutel(v, QStringLiteral("toets%1").arg(int(toets), 0, 16)), v, [p, kies, toets] {
-                          if (kies()) QTest::keyClick(p.data(), toets);
+                          // The release only to a view the press left.
+                          if (!kies()) return;
+                          QTest::keyPress(p.data(), toets);
+                          if (p) QTest::keyRelease(p.data(), toets);
                         }});
       }
     }
@@ -983,13 +997,14 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       if (!l->isVisible() || !l->isEnabled() || l->window() != Scherm) continue;
       QPointer<TLabelExtra> p(l);
       knoppen.append({sleutel(l, QStringLiteral("label")) + ZonderAmpersand(l->text()).left(30), l, [p] {
-                        if (p) QTest::mouseClick(p.data(), Qt::LeftButton);
+                        if (p) QTest::mousePress(p.data(), Qt::LeftButton);
+                        if (p) QTest::mouseRelease(p.data(), Qt::LeftButton);
                       }});
     }
     // Context menus: each widget asked for one with the rights there; every
     // enabled item of the menu it shows is a press (the menu asked again
     // before each, as it may read its state when it shows).
-    QSet<QMenu*> menus;
+    QList<QPointer<QMenu>> menus;
     // Asking for a menu runs the program's code, which may make a screen's
     // widgets anew (the step frame's labels): the ones gone are left out.
     QList<QPointer<QWidget>> metMenu;
@@ -1007,12 +1022,12 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         continue;
       if (qobject_cast<QPlainTextEdit*>(w->parentWidget()) || qobject_cast<QTextEdit*>(w->parentWidget())) continue;
       if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) continue;
-      QMenu* menu = nullptr;
+      QPointer<QMenu> menu;
       const QStringList items = Contextmenu(w, QString(), &menu);
-      if (items.isEmpty()) continue;
+      if (items.isEmpty() || !pw) continue;
       const bool perItem = qobject_cast<TLabelExtra*>(w) || qobject_cast<QGroupBox*>(w);
       if (!perItem && menu && menus.contains(menu)) continue;
-      menus.insert(menu);
+      menus << menu;
       QPointer<QWidget> p(w);
       for (int i = 0; i < items.size(); ++i)
         knoppen.append({sleutel(w, QStringLiteral("menu")) + QLatin1Char('>') + items[i], w, [this, p, item = items[i]] {
@@ -1026,7 +1041,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
   // Asks the widget for its context menu, as a right click does, and
   // chooses its item named Item (empty: none); the names of its enabled
   // items. A menu the program runs itself is handled while it runs.
-  QStringList Contextmenu(QWidget* W, const QString& Item, QMenu** Menu = nullptr) {
+  QStringList Contextmenu(QWidget* W, const QString& Item, QPointer<QMenu>* Menu = nullptr) {
     QStringList namen;
     bool klaar = false;
     QWidget* vooraf = QApplication::activePopupWidget();
@@ -1048,14 +1063,17 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       // The rights go while the menu shows, read as it showed.
       const qsizetype gekozen = Item.isEmpty() ? -1 : namen.indexOf(Item);
       if (!Item.isEmpty() && FBijMenu) FBijMenu();
+      // The item's handler may free the menu (with the window it belongs
+      // to) and the menu's closing its items.
       if (gekozen >= 0 && items[gekozen]) {
-        QAction* a = items[gekozen];
+        const QPointer<QAction>& a = items[gekozen];
         if (m->actions().contains(a)) {
           m->setActiveAction(a);
-          QTest::keyClick(m, Qt::Key_Return);
+          QTest::keyPress(m, Qt::Key_Return);
+          if (menu) QTest::keyRelease(menu.data(), Qt::Key_Return);
         } else {
           m->close();
-          a->trigger();
+          if (a) a->trigger();
         }
       }
       if (menu && menu->isVisible()) menu->close();
@@ -1107,13 +1125,17 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         if (!scherm || !scherm->isVisible()) return false;
         // A row chosen in each list, as the user does before pressing what
         // acts on it.
-        for (QAbstractItemView* v : scherm->findChildren<QAbstractItemView*>()) {
-          if (!v->isVisible() || !v->model() || v->model()->rowCount() == 0 || v->inherits("QComboBoxListView")) continue;
+        // Choosing runs the program's code, which may close the screen.
+        QList<QPointer<QAbstractItemView>> lijsten;
+        for (QAbstractItemView* v : scherm->findChildren<QAbstractItemView*>()) lijsten << v;
+        for (const QPointer<QAbstractItemView>& v : lijsten) {
+          if (!v || !v->isVisible() || !v->model() || v->model()->rowCount() == 0 || v->inherits("QComboBoxListView")) continue;
           if (!v->currentIndex().isValid()) v->setCurrentIndex(v->model()->index(0, 0));
-          if (Alles && (v->selectionMode() == QAbstractItemView::ExtendedSelection ||
+          if (Alles && v && (v->selectionMode() == QAbstractItemView::ExtendedSelection ||
                         v->selectionMode() == QAbstractItemView::MultiSelection))
             v->selectAll();
         }
+        if (!scherm || !scherm->isVisible()) return false;
         bool wacht = false, gedrukt = false, sluiter = false;
         const QList<TKnop> knoppen = Knoppen(scherm, MetMenus);
         // A dialog's closing buttons last, once nothing else is left.
@@ -1144,7 +1166,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     // Each page of the tab and page controls (a page control is shown by
     // its tree; its page's change does what the tree's would).
     QList<QPointer<QTabWidget>> tabs;
-    for (QTabWidget* t : Scherm->findChildren<QTabWidget*>()) tabs << t;
+    for (QTabWidget* t : scherm->findChildren<QTabWidget*>()) tabs << t;
     for (const QPointer<QTabWidget>& t : tabs)
       for (int i = 0; t && i < t->count(); ++i) {
         if (!t->isTabEnabled(i) || !t->isTabVisible(i)) continue;
@@ -1153,7 +1175,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
         if (!ronde()) return;
       }
     QList<QPointer<QStackedWidget>> paginas;
-    for (QStackedWidget* p : Scherm->findChildren<QStackedWidget*>())
+    for (QStackedWidget* p : scherm->findChildren<QStackedWidget*>())
       if (!qobject_cast<QTabWidget*>(p->parentWidget())) paginas << p;
     for (const QPointer<QStackedWidget>& p : paginas)
       for (int i = 0; p && i < p->count(); ++i) {
@@ -1307,7 +1329,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     QSet<QString> gedaan;
     for (int keer = 0; Eigen && keer < Keren(); ++keer) {
       GeefRechten();
-      QWidget* scherm = Open();
+      // A press that ends the session closes the screen, and a subject's
+      // window is then freed.
+      const QPointer<QWidget> scherm(Open());
       if (!scherm) {
         ADD_FAILURE() << Wat.toStdString() << " does not open";
         return;
@@ -1325,7 +1349,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
       FNeemWeer = false;
       GeefRechten();
       Vergelijk(Wat);
-      if (QPointer<QWidget>(scherm) && scherm->isVisible()) break;
+      if (scherm && scherm->isVisible()) break;
       if (int(gedaan.size()) == eerder) break;
     }
     GeefRechten();
@@ -1394,6 +1418,7 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
               return true;
             bereikt = true;
             dialoogNaam = soort;
+            const QPointer<QWidget> getoond(dialog);
             if (sleutels.isEmpty()) {
               QSet<QString> alle;
               ElkeKnop(dialog, alle, [&](const TKnop& d) {
@@ -1402,9 +1427,9 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
               });
             }
             werkBijDialoog = Schrijfwerk();
+            if (!getoond) return true;
             NeemRechten();
             // A window beside it goes with the session it belongs to.
-            const QPointer<QWidget> getoond(dialog);
             DrukAlles(dialog, gedaan);
             const auto naOk = qScopeGuard([&] { werkNaDialoog = Schrijfwerk(); });
             if (getoond && dialog->isVisible()) {
@@ -1647,16 +1672,18 @@ class ElkeKnopTest : public ShellTest, public ::testing::WithParamInterface<std:
     LaatLopen();
     QWidget* cafe = SubjectVenster(1)();
     ASSERT_NE(cafe, nullptr);
-    QPushButton* maak = nullptr;
+    QPointer<QPushButton> maak;
     for (QPushButton* b : cafe->findChildren<QPushButton*>())
       if (ZonderAmpersand(b->text()) == QLatin1String("Maak momentopname")) maak = b;
-    ASSERT_NE(maak, nullptr);
+    ASSERT_TRUE(maak);
     for (QWidget* w = maak; w && w != cafe; w = w->parentWidget())
       if (auto* pagina = qobject_cast<QStackedWidget*>(w->parentWidget())) pagina->setCurrentWidget(w);
     const QString momentopnamen = QStringLiteral("select count(*) from ges_bedrijf");
     const int voor = FAnder->GetInteger(momentopnamen, -1);
-    ASSERT_TRUE(maak->isEnabled());
-    Druk([maak] { maak->click(); });
+    ASSERT_TRUE(maak && maak->isEnabled());
+    Druk([maak] {
+      if (maak) maak->click();
+    });
     ZavDatabase->CommitRetaining();
     FAnder->Refresh();
     EXPECT_EQ(FAnder->GetInteger(momentopnamen, -1), voor + 1);
