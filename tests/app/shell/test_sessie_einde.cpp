@@ -145,6 +145,16 @@ class SessieEindeTest : public ShellTest, public ::testing::WithParamInterface<b
     FAnder->ExecuteSQLStatement(Sql);
     FAnder->CommitRetaining();
   }
+  // The café locked by him, as another workstation sees it.
+  static inline const QString kCafeSloten =
+      QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
+  void VergrendelCafe() {
+    RunHandler([] {
+      QString andere;
+      ASSERT_TRUE(modData->LockSubject(1, andere));
+    });
+    ASSERT_EQ(AnderZiet(kCafeSloten), 1);
+  }
   int AnderZiet(const QString& Sql) const {
     FAnder->Refresh();
     return FAnder->GetInteger(Sql, -1);
@@ -390,12 +400,8 @@ TEST_P(SessieEindeTest, EachScreenOfAnEndedSessionClosesWithNothingStored) {
 // A lock he let go inside a screen's unit is his again once the end rolls
 // that unit back: the end lets go of it, as of every lock he holds.
 TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
-  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
-  RunHandler([] {
-    QString andere;
-    ASSERT_TRUE(modData->LockSubject(1, andere));
-  });
-  ASSERT_EQ(AnderZiet(locks), 1);
+  const QString locks = kCafeSloten;
+  ASSERT_NO_FATAL_FAILURE(VergrendelCafe());
   InScherm([] { frmMain->acInstellingen->trigger(); }, [] { return frmInstellingen; }, [this] {
     modData->UnLockSubject(1, false);
     Elders(kWeg);
@@ -408,12 +414,8 @@ TEST_P(SessieEindeTest, ALockWhoseReleaseTheEndRolledBackIsLetGo) {
 // unit, is not yet done: undone with that unit, the lock is let go again by
 // the window that held it.
 TEST_P(SessieEindeTest, AnEndsReleaseUndoneWithAUnitLeavesTheWindowsReleaseToDo) {
-  const QString locks = QStringLiteral("select count(*) from proces where subjectnr = 1 and locked_by > 0");
-  RunHandler([] {
-    QString andere;
-    ASSERT_TRUE(modData->LockSubject(1, andere));
-  });
-  ASSERT_EQ(AnderZiet(locks), 1);
+  const QString locks = kCafeSloten;
+  ASSERT_NO_FATAL_FAILURE(VergrendelCafe());
   SetProgramEnding(true);
   const auto terug = qScopeGuard([] { SetProgramEnding(false); });
   {

@@ -135,6 +135,16 @@ class ThroughARelay : public ::testing::Test {
     std::lock_guard<std::mutex> guard(FMutex);
     return FGivenUp;
   }
+  // A call waited on past the bound as work the server does: nothing given
+  // up, and the wait said as the server working on it.
+  void WaitedForAsWork() {
+    EXPECT_TRUE(GivenUp().isEmpty()) << GivenUp().join('\n').toStdString();
+    const QString works =
+        QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma").arg(Relayed());
+    const QStringList said = Said();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const QString& S) { return S.startsWith(works); }))
+        << said.join('\n').toStdString();
+  }
 
   TWaitBounds FBefore;
   std::unique_ptr<TDbFixture> FFixture;
@@ -226,11 +236,7 @@ TEST_F(ThroughARelay, ARequestTheServerWorksOnPastTheBoundGoesOn) {
                                          "as timestamp)) < %1) do i = i + 1; end")
                               .arg(ms));
   EXPECT_GE(waited.elapsed(), ms);
-  EXPECT_TRUE(GivenUp().isEmpty()) << GivenUp().join('\n').toStdString();
-  const QString works = QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma").arg(Relayed());
-  const QStringList said = Said();
-  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const QString& S) { return S.startsWith(works); }))
-      << said.join('\n').toStdString();
+  WaitedForAsWork();
   FDb.ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
   FDb.CommitRetaining();
   EXPECT_EQ(StoredRows(), 1);
@@ -262,11 +268,7 @@ TEST_F(ThroughARelay, ACommitTheServerWorksOnPastTheBoundGoesOnAndStands) {
     ADD_FAILURE() << "refused: " << ExceptionMessage(std::current_exception()).toStdString();
   }
   EXPECT_GE(waited.elapsed(), ms);
-  EXPECT_TRUE(GivenUp().isEmpty()) << GivenUp().join('\n').toStdString();
-  const QString works = QStringLiteral("De databaseserver %1 werkt nog aan deze vraag van het programma").arg(Relayed());
-  const QStringList said = Said();
-  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const QString& S) { return S.startsWith(works); }))
-      << said.join('\n').toStdString();
+  WaitedForAsWork();
   EXPECT_EQ(StoredRows(), 1);
   // The connection goes on.
   FDb.ExecuteSQLStatement(QStringLiteral("insert into getal values (2, 2)"));
