@@ -169,6 +169,15 @@ TTurns KindOf(const benchmark::State& State) {
   return State.range(1) == 2 ? TTurns::kControl : State.range(1) != 0 ? TTurns::kBusy : TTurns::kBound;
 }
 
+// The statements ("statements") and queries ("queries") of one step of
+// the action, counted after the turns.
+void CountOne(benchmark::State& State, const std::function<void()>& Step) {
+  TStatementCounter counter;
+  counter.Count(Step);
+  State.counters["statements"] = counter.Statements;
+  State.counters["queries"] = counter.Queries;
+}
+
 void BM_OpenSubject(benchmark::State& State) {
   const bool server = State.range(0) != 0;
   if (NoServerFor(State, server)) return;
@@ -185,6 +194,8 @@ void BM_OpenSubject(benchmark::State& State) {
                             [] { TProgram::CloseSubjectWindows(); }};
       },
       {5, 8});
+  CountOne(State, [&] { filled = TProgram::OpenCafe() && filled; });
+  TProgram::CloseSubjectWindows();
   if (!filled) State.SkipWithError("the café's window was not left open");
 }
 
@@ -232,6 +243,13 @@ void BM_VolgendeRoad(benchmark::State& State) {
                             start};
       },
       {5, 8});
+  frame = walked ? TProgram::OpenCafe() : nullptr;
+  if (frame) {
+    start();
+    CountOne(State, road);
+    frame->cmdStopClick();
+  }
+  TProgram::CloseSubjectWindows();
   if (!walked) State.SkipWithError("the interview did not reach its last screen");
 }
 
@@ -256,6 +274,7 @@ void BM_SaveCompany(benchmark::State& State) {
         return TTurnSession{save, [] {}, {}};
       },
       {5, 8});
+  CountOne(State, save);
   if (!saved) State.SkipWithError("the company was not saved");
 }
 
@@ -372,6 +391,8 @@ void BM_ZsDmsFill(benchmark::State& State) {
         return TTurnSession{step, [] {}, [&] { fill.Messages(); }};
       },
       {1, 4});
+  fill.Messages();
+  CountOne(State, step);
   if (!filled) State.SkipWithError("not every message became a document of its own");
 }
 
