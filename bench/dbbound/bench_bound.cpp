@@ -5,25 +5,19 @@
 // CALVANE_FB_SERVER names one, through a server. Through the bound each
 // should cost at most 1.2 times the processor time of the call without it,
 // and as much wall time with every processor busy; the turns measure those
-// ratios where the machine is busy with other work.
+// ratios where the machine is busy with other work (BoundTurns.h).
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
-#include <sched.h>
-#include <time.h>
 #include <sys/stat.h>
 
+#include "BoundTurns.h"
 #include "uFbBaseDatabase.h"
 #include "uFbEmbedded.h"
 
@@ -61,164 +55,6 @@ void Run(benchmark::State& State, const QString& DatabaseString, bool Commit) {
   TBoundCalls::SetUnbounded(false);
 }
 
-// The processors this process may use.
-std::vector<int> Processors() {
-  std::vector<int> found;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return found;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &set)) found.push_back(cpu);
-  return found;
-}
-
-// Puts the calling thread on one processor (or back on all of them); a
-// thread made by it afterwards starts there too.
-void RunOn(const std::vector<int>& Cpus) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (const int cpu : Cpus) CPU_SET(cpu, &set);
-  ::sched_setaffinity(0, sizeof set, &set);
-}
-
-// One connection of a measure in turns: a step (the calls measured) and
-// its end.
-struct TSession {
-  std::function<void()> Step;
-  std::function<void()> End;
-};
-
-// The same calls with and without the bound, in turns of kTurn steps each
-// on one connection, the order changing every round: what the machine
-// does meanwhile weighs on both alike. Each round gives the ratio of its
-// two turns.
-//
-// The processors of a virtual machine differ in speed, one at times half
-// as fast as the others while the host runs other work on it: where the
-// connection's thread does the work, rather than the caller, would weigh
-// on the ratio more than the bound does (0.8 to 1.6 from one start to the
-// next). So the work runs on the same processor in both turns: the
-// connection is opened on processor B, which makes its thread there, the
-// caller runs the bare turns on B and waits for the bounded ones on A. The
-// rounds are spread over kSessions connections, on pairs of processors
-// taken both ways round (the caller's own work runs on A in the one turn
-// and on B in the other): the median of the sessions' medians is "ratio", "lowest" and "highest" their spread. The control runs both
-// turns bare: its ratio shows what the measure itself spreads. The busy
-// control does too, with a thread spinning on A during one of them, as the
-// caller spins while its call runs: what a busy processor costs the rest of
-// the machine, whatever the bound does.
-//
-// Each turn also takes the process's processor time (every thread of it:
-// the caller, the connection's thread, the client's and, embedded, the
-// engine's): "cpu_ratio" is what the bound costs the processor per call
-// against the same calls unbounded (goal 1.2). The busy measure runs the
-// bound's turns against the bare ones with a thread spinning on every
-// processor of the machine meanwhile (a terminal server with many users):
-// its "ratio" is the wall time the bound costs then (goal 1.2).
-enum class TTurns { kBound, kControl, kBusyControl, kBusy };
-
-double ProcessorNs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-void InTurns(benchmark::State& State, TTurns Kind, const std::function<TSession()>& Open) {
-  const bool Control = Kind == TTurns::kControl || Kind == TTurns::kBusyControl;
-  constexpr int kTurn = 20;
-  constexpr int kSessions = 8;
-  const std::vector<int> cpus = Processors();
-  const bool pinned = cpus.size() >= 2;
-  const int64_t rounds = std::max<int64_t>(1, State.max_iterations / kSessions);
-  TSession session;
-  int sessionCount = 0;
-  std::vector<int> work, wait;
-  double turnProcessor = 0;
-  const auto turn = [&](bool Bounded) {
-    if (pinned) RunOn(Bounded && !Control ? wait : work);
-    TBoundCalls::SetUnbounded(Control || !Bounded);
-    std::atomic<bool> spun{false};
-    std::thread spinner;
-    if (Kind == TTurns::kBusyControl && Bounded && pinned)
-      spinner = std::thread([&] {
-        RunOn(wait);
-        while (!spun.load(std::memory_order_relaxed)) __builtin_ia32_pause();
-      });
-    QElapsedTimer clock;
-    const double processor = ProcessorNs();
-    clock.start();
-    for (int i = 0; i < kTurn; ++i) session.Step();
-    const double elapsed = double(clock.nsecsElapsed());
-    turnProcessor = ProcessorNs() - processor;
-    spun = true;
-    if (spinner.joinable()) spinner.join();
-    return elapsed;
-  };
-  const auto median = [](std::vector<double> Values) {
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0.0 : Values[Values.size() / 2];
-  };
-  std::vector<double> sessions, processorSessions;
-  std::vector<double> ratios, processorRatios;
-  const auto endSession = [&] {
-    TBoundCalls::SetUnbounded(false);
-    session.End();
-    session = {};
-    sessions.push_back(median(ratios));
-    processorSessions.push_back(median(processorRatios));
-    ratios.clear();
-    processorRatios.clear();
-  };
-  // Every processor busy for the whole measure.
-  std::atomic<bool> busyEnd{false};
-  std::vector<std::thread> busy;
-  if (Kind == TTurns::kBusy)
-    for (const int cpu : cpus)
-      busy.emplace_back([cpu, &busyEnd] {
-        RunOn({cpu});
-        while (!busyEnd.load(std::memory_order_relaxed)) __builtin_ia32_pause();
-      });
-  bool boundFirst = false;
-  int64_t round = 0;
-  for (auto _ : State) {
-    if (round++ % rounds == 0) {
-      State.PauseTiming();
-      if (session.End) endSession();
-      if (pinned) {
-        // Each pair twice, the other way round the second time.
-        const size_t pair = size_t(sessionCount / 2) * 2;
-        const bool turned = sessionCount % 2 != 0;
-        const int first = cpus[pair % cpus.size()];
-        const int second = cpus[(pair + 1) % cpus.size()];
-        work = {turned ? second : first};
-        wait = {turned ? first : second};
-        RunOn(work);
-      }
-      ++sessionCount;
-      TBoundCalls::SetUnbounded(false);
-      session = Open();
-      State.ResumeTiming();
-    }
-    boundFirst = !boundFirst;
-    const double first = turn(boundFirst);
-    const double firstProcessor = turnProcessor;
-    const double second = turn(!boundFirst);
-    const double secondProcessor = turnProcessor;
-    ratios.push_back(boundFirst ? first / second : second / first);
-    processorRatios.push_back(boundFirst ? firstProcessor / secondProcessor : secondProcessor / firstProcessor);
-  }
-  if (session.End) endSession();
-  busyEnd = true;
-  for (std::thread& each : busy) each.join();
-  if (pinned) RunOn(cpus);
-  State.counters["ratio"] = median(sessions);
-  State.counters["lowest"] = sessions.empty() ? 0 : *std::min_element(sessions.begin(), sessions.end());
-  State.counters["highest"] = sessions.empty() ? 0 : *std::max_element(sessions.begin(), sessions.end());
-  // The busy measures' spinners count in the process's processor time.
-  if (Kind == TTurns::kBound || Kind == TTurns::kControl) State.counters["cpu_ratio"] = median(processorSessions);
-  if (!Control) State.counters["goal_ratio"] = 1.2;
-}
-
 // A statement (and its commit) of the program's database layer.
 void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Commit, TTurns Kind = TTurns::kBound) {
   if (DatabaseString.isEmpty()) {
@@ -230,11 +66,11 @@ void RunInTurns(benchmark::State& State, const QString& DatabaseString, bool Com
     std::shared_ptr<TFbBaseDatabase> db = Connect(DatabaseString);
     // Its first bounded call makes the connection's thread.
     db->ExecuteSQLStatement(update);
-    return TSession{[db, update, Commit] {
+    return TTurnSession{[db, update, Commit] {
                       db->ExecuteSQLStatement(update);
                       if (Commit) db->CommitRetaining();
                     },
-                    [db] { db->RollbackRetaining(); }};
+                    [db] { db->RollbackRetaining(); }, {}};
   });
 }
 
@@ -279,13 +115,14 @@ void BM_EngineCallInTurnsEmbedded(benchmark::State& State) {
                           nullptr, nullptr, nullptr);
     });
     calls->Run(*update);
-    return TSession{[calls = calls.get(), update = update.get()] { calls->Run(*update); },
+    return TTurnSession{[calls = calls.get(), update = update.get()] { calls->Run(*update); },
                     [calls, update, status, attachment, transaction]() mutable {
                       calls.reset();
                       transaction->rollback(status.get());
                       attachment->detach(status.get());
                       status->dispose();
-                    }};
+                    },
+                    {}};
   });
 }
 

@@ -265,10 +265,13 @@ TBenchMainWindow::TBenchMainWindow(TBenchMainWindow&&) noexcept = default;
 TBenchMainWindow& TBenchMainWindow::operator=(TBenchMainWindow&&) noexcept = default;
 TBenchMainWindow::~TBenchMainWindow() = default;
 
-TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings) {
+TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings,
+                                      const QString& Password) {
   QFile ini(QDir(Folder).filePath(QStringLiteral("ktrw.ini")));
   if (!ini.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Cannot write ktrw.ini"));
-  ini.write(QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(Database).toUtf8());
+  QString settings = QStringLiteral("filename=%1\nusername=SYSDBA\n").arg(Database);
+  if (!Password.isEmpty()) settings += QStringLiteral("password=%1\n").arg(Password);
+  ini.write(settings.toUtf8());
   ini.close();
   TmodZavIniFile::SetProgramFolder(Folder);
   TBenchMainWindow started;

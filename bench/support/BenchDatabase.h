@@ -29,8 +29,10 @@ struct TBenchMainWindow {
 
 // Writes Folder/ktrw.ini naming Database, starts the main window on it with
 // user 1 logged in under UserSettings and shows it at 1100 by 700, its start
-// sequence having run step by step. Raises when ktrw.ini cannot be written.
-TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings);
+// sequence having run step by step. Password is SYSDBA's, for a database
+// through a server. Raises when ktrw.ini cannot be written.
+TBenchMainWindow StartBenchMainWindow(const QString& Folder, const QString& Database, const QString& UserSettings,
+                                      const QString& Password = QString());
 
 // This process's resident set size ("VmRSS") or its peak ("VmHWM") in kB.
 long StatusKb(const char* Field);
