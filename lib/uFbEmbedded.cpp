@@ -32,6 +32,7 @@
 #include <dirent.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -2015,6 +2016,19 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // a server 2.19 against 2.34). Ending a spin once it lost the processor
 // helped a statement embedded with every processor busy and hurt one
 // through a server, and is left out.
+//
+// Where the connection's thread can be bound to its caller's processor,
+// neither spins (a spin there only keeps the other thread off it): the
+// caller sleeps, the thread runs the call on that processor and wakes it,
+// and no other processor is woken. Measured in turns on the program's
+// actions (bench_acties, one run each, back to back, against the same
+// actions unbounded), saving a company embedded and through a server cost
+// 1.27 and 1.33 times the processor time (with the spins on two
+// processors: 1.81 and 1.58), three "Volgende" 1.26 and 1.13 (1.42 and
+// 1.25); with every processor busy 1.15, 1.22, 1.13 and 1.07 times the
+// wall time (1.32, 1.21, 1.35 and 1.11). Leaving out the spins only where
+// both threads happened to share a processor, without binding, measured as
+// the spins (1.73, 1.73, 1.38 and 1.30).
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 
@@ -2361,6 +2375,10 @@ struct TBoundCalls::TWorker {
   std::function<void()> Unstick;
   std::atomic<pid_t> Tid{0};
   std::thread Thread;
+  // The processor the caller was last seen on, and whether this thread is
+  // bound to it (then neither spins).
+  int CallerCpu = -1;
+  std::atomic<bool> SameCpu{false};
   // Whether the calls of each place ended within the caller's spin (the
   // caller's own): a statement often does, a commit that waits for the
   // disk never.
@@ -2412,7 +2430,7 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
       const auto handed = [&] { return worker->Job.load(std::memory_order_acquire) != nullptr; };
       for (;;) {
         // The next call of the work often follows at once.
-        const bool spin = gaps.Worth();
+        const bool spin = gaps.Worth() && !worker->SameCpu.load(std::memory_order_relaxed);
         bool within = SpinFor(spin ? std::chrono::nanoseconds(kWorkerSpin) : std::chrono::nanoseconds(0), handed);
         const std::function<void()>* call = worker->Job.exchange(nullptr);
         const auto idle = std::chrono::steady_clock::now();
@@ -2433,6 +2451,19 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
       }
     });
   }
+  // The connection's thread follows its caller to the caller's processor
+  // (seldom: a window's thread rarely moves). Where it may not run there,
+  // it stays where it is and the spins stand.
+  const int cpu = ::sched_getcpu();
+  if (cpu != FWorker->CallerCpu) {
+    FWorker->CallerCpu = cpu;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cpu >= 0) CPU_SET(cpu, &set);
+    FWorker->SameCpu.store(cpu >= 0 && ::pthread_setaffinity_np(FWorker->Thread.native_handle(), sizeof set, &set) == 0,
+                           std::memory_order_relaxed);
+  }
+  const bool sameCpu = FWorker->SameCpu.load(std::memory_order_relaxed);
   TCallState& state = *FWorker->State;
   state.Error = nullptr;
   state.Course.store(kRuns, std::memory_order_relaxed);
@@ -2440,7 +2471,7 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
   WakeWorker(FWorker->Sleeping);
   TSpinHistory& place = FWorker->PlaceOf(Call);
   const QString refusal = AwaitCall(TEngineCall::kWork, FDatabaseString, state, FWorker->Unstick, FWorkCheck,
-                                    place.Worth() ? std::chrono::nanoseconds(kCallerSpin)
+                                    place.Worth() && !sameCpu ? std::chrono::nanoseconds(kCallerSpin)
                                                   : std::chrono::nanoseconds(0));
   if (!refusal.isEmpty()) {
     if (state.Left) {
