@@ -2028,7 +2028,10 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // 1.25); with every processor busy 1.15, 1.22, 1.13 and 1.07 times the
 // wall time (1.32, 1.21, 1.35 and 1.11). Leaving out the spins only where
 // both threads happened to share a processor, without binding, measured as
-// the spins (1.73, 1.73, 1.38 and 1.30).
+// the spins (1.73, 1.73, 1.38 and 1.30). On single calls (bench_dbbound,
+// likewise) a short statement embedded loses: 1.33 times the processor
+// time against 1.09 with the spins; a commit embedded, a statement and a
+// commit through a server cost 1.01, 1.11 and 1.30 (1.62, 1.92 and 1.91).
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 
