@@ -13,7 +13,10 @@
 // bounded ones on A. The rounds are spread over the sessions, on pairs of
 // processors taken both ways round (the caller's own work runs on A in the
 // one turn and on B in the other), the order of the two turns changing
-// every round: what the machine does meanwhile weighs on both alike. Each
+// every round: what the machine does meanwhile weighs on both alike. (The
+// program binds the connection's thread to its caller's processor where it
+// may, so the bounded turns' work runs on A: the pairs taken both ways
+// round then weigh each processor on both turns alike.) Each
 // round gives the ratio of its two turns; "ratio" is the median of the
 // sessions' medians, "lowest" and "highest" their spread.
 //
