@@ -32,6 +32,7 @@
 #include "BenchDatabase.h"
 #include "BoundTurns.h"
 #include "DbFixture.h"
+#include "FillDatabase.h"
 #include "TZsDmsStub.h"
 #include "dmData.h"
 #include "dmDataParent.h"
@@ -278,100 +279,32 @@ void BM_SaveCompany(benchmark::State& State) {
   if (!saved) State.SkipWithError("the company was not saved");
 }
 
-void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
-
 // A database of its own with a case "ZK-1" whose stored messages the fill
-// makes into documents, ZavDatabase on it, with the central data modules and
-// the couplings of the program.
+// makes into documents; the program's database is freed after it.
 class TFill {
  public:
-  explicit TFill(bool Server)
-      : FDb(std::make_unique<testsupport::TDbFixture>(testsupport::NewDatabaseScript(), Server)),
-        FStub(QStringLiteral(CALVANE_ZSDMS_FIXTURES)) {
-    ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-    ZavDatabase->SetDatabaseString(FDb->DatabaseString());
-    ZavDatabase->SetUserName(Server ? QStringLiteral("SYSDBA") : QString());
-    ZavDatabase->SetPassword(Server ? testsupport::FbTestServer().Password : QString());
-    ZavDatabase->Connect();
-    FParent = TmodInstance::Create<TmodDataParent>();
-    FData = TmodInstance::Create<TmodData>();
-    modDataParent = FParent.get();
-    modData = FData.get();
-    RegisterCouplings();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("user"))));
-    TZavDatabase& db = *ZavDatabase;
-    const int instelling = db.GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
-    Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, typewaarde) values (%1, -1, "
-                        "'doelbestanden', 'string')")
-             .arg(instelling));
-    Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (%1, 1, %2, '%3')")
-             .arg(db.GetAnyID(QStringLiteral("GEN_GEBIEDINSTID")))
-             .arg(instelling)
-             .arg(SqlEscape(Docs())));
-    const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
-    const int zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));
-    const int proces = db.GetAnyID(QStringLiteral("GEN_PROCESID"));
-    Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (%1, 'B', 1, 0, 1)")
-             .arg(subject));
-    Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, zaaknr, documentvlgnr) values "
-                        "(%1, %2, 1, 0, %3, 1)")
-             .arg(proces)
-             .arg(subject)
-             .arg(zaak));
-    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, zaaktype, externezaaksleutel) "
-                        "values (%1, %2, %3, 1, 'DHW', 'ZK-1')")
-             .arg(zaak)
-             .arg(subject)
-             .arg(proces));
-    db.CommitRetaining();
-    for (int i = 0; i < kMessages; ++i) {
-      TZsDmsStubDocument d;
-      d.Identificatie = QStringLiteral("DOC-%1").arg(i);
-      d.ZaakIdentificatie = QStringLiteral("ZK-1");
-      d.Beschrijving = QStringLiteral("Brief %1").arg(i);
-      d.Bestandsnaam = QStringLiteral("brief.pdf");
-      d.Inhoud = QByteArray(4096, 'b') + QByteArray::number(i);
-      FMessages << FStub.La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(), FStub.DocumentObject(d));
-    }
+  explicit TFill(bool Server) : FDatabase(std::make_unique<TFillDatabase>(Server)) {
+    TFillDatabase::Case();
+    ZavDatabase->CommitRetaining();
+    for (int i = 0; i < kMessages; ++i) FMessages << FDatabase->Message(i);
   }
   ~TFill() {
-    qunsetenv("XDG_DATA_HOME");
-    UnregisterCouplings();
-    modDataParent = nullptr;
-    modData = nullptr;
-    FData.reset();
-    FParent.reset();
-    ZavDatabase->DisConnect();
+    FDatabase.reset();
     FreeZavDatabase();
-    FDb.reset();
   }
 
   // The documents of the last fill gone and the messages stored anew.
   void Messages() {
-    TZavDatabase& db = *ZavDatabase;
-    Exec(QStringLiteral("delete from document"));
-    QDir(Docs()).removeRecursively();
-    for (int i = 0; i < kMessages; ++i)
-      db.UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, toegevoegddd, "
-                                   "bericht) values ('ZK-1', 'DOC-%1', current_timestamp, :B)")
-                        .arg(i),
-                    QStringLiteral("B"), QString::fromUtf8(FMessages[i]));
-    db.CommitRetaining();
+    TFillDatabase::Exec(QStringLiteral("delete from document"));
+    QDir(FDatabase->Docs()).removeRecursively();
+    for (int i = 0; i < kMessages; ++i) TFillDatabase::Store(i, FMessages[i]);
+    ZavDatabase->CommitRetaining();
   }
-  // Whether every message became a document of its own.
-  static bool Filled() {
-    return ZavDatabase->GetInteger(QStringLiteral("select count(*) from zsdmszaakhasdoc"), -1) == 0 &&
-           ZavDatabase->GetInteger(QStringLiteral("select count(distinct pad) from document"), -1) == kMessages;
-  }
+  static bool Filled() { return TFillDatabase::Filled(kMessages); }
 
  private:
-  QString Docs() const { return FDir.filePath(QStringLiteral("docs")); }
-  QTemporaryDir FDir;
-  std::unique_ptr<testsupport::TDbFixture> FDb;
-  TZsDmsStub FStub;
+  std::unique_ptr<TFillDatabase> FDatabase;
   QList<QByteArray> FMessages;
-  std::unique_ptr<TmodDataParent> FParent;
-  std::unique_ptr<TmodData> FData;
 };
 
 void BM_ZsDmsFill(benchmark::State& State) {

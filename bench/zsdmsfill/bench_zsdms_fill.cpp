@@ -29,8 +29,7 @@
 #include <vector>
 
 #include "BenchDatabase.h"
-#include "DbFixture.h"
-#include "TZsDmsStub.h"
+#include "FillDatabase.h"
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "fmDocumentenLijst.h"
@@ -46,109 +45,18 @@ namespace {
 // The time of the 100 run, per kind of database, for the ratio.
 std::map<bool, double> MsAt100;
 
-void Exec(const QString& Sql) { ZavDatabase->ExecuteSQLStatement(Sql); }
-
-void SetSetting(const QString& Naam, const QString& Waarde) {
-  TZavDatabase& db = *ZavDatabase;
-  int instelling =
-      db.GetInteger(QStringLiteral("select instellingid from instelling where naam = '%1'").arg(Naam), -1);
-  if (instelling == -1) {
-    instelling = db.GetAnyID(QStringLiteral("GEN_INSTELLINGID"));
-    Exec(QStringLiteral("insert into instelling (instellingid, papaid, naam, typewaarde) values (%1, -1, '%2', "
-                        "'string')")
-             .arg(instelling)
-             .arg(Naam));
-  }
-  Exec(QStringLiteral("delete from gebiedinst where gebiednr = 1 and instellingnr = %1").arg(instelling));
-  Exec(QStringLiteral("insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (%1, 1, %2, '%3')")
-           .arg(db.GetAnyID(QStringLiteral("GEN_GEBIEDINSTID")))
-           .arg(instelling)
-           .arg(SqlEscape(Waarde)));
-}
-
-// A database of its own for one run, ZavDatabase on it, and the central data
-// modules and couplings of the program.
-class TFillRun {
+// A database of its own for one run.
+class TFillRun : public TFillDatabase {
  public:
-  explicit TFillRun(bool ThroughServer)
-      : FDb(std::make_unique<testsupport::TDbFixture>(testsupport::NewDatabaseScript(), ThroughServer)),
-        FStub(QStringLiteral(CALVANE_ZSDMS_FIXTURES)) {
-    ZavDatabase->SetDatabaseName(QStringLiteral("zavDatabase"));
-    ZavDatabase->SetDatabaseString(FDb->DatabaseString());
-    ZavDatabase->SetUserName(ThroughServer ? QStringLiteral("SYSDBA") : QString());
-    ZavDatabase->SetPassword(ThroughServer ? testsupport::FbTestServer().Password : QString());
-    ZavDatabase->Connect();
-    FParent = TmodInstance::Create<TmodDataParent>();
-    FData = TmodInstance::Create<TmodData>();
-    modDataParent = FParent.get();
-    modData = FData.get();
-    RegisterCouplings();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("user"))));
-    SetSetting(QStringLiteral("doelbestanden"), FDir.filePath(QStringLiteral("docs")));
-  }
-  ~TFillRun() {
-    FAndere.reset();
-    qunsetenv("XDG_DATA_HOME");
-    UnregisterCouplings();
-    modDataParent = nullptr;
-    modData = nullptr;
-    FData.reset();
-    FParent.reset();
-    ZavDatabase->DisConnect();
-    FDb.reset();
-  }
-
+  using TFillDatabase::TFillDatabase;
   // A subject with a case "ZK-1" and Count messages for it, committed; the
   // subject's id.
   int Messages(int Count) {
-    TZavDatabase& db = *ZavDatabase;
-    const int subject = db.GetAnyID(QStringLiteral("GEN_SUBJECTID"));
-    const int zaak = db.GetAnyID(QStringLiteral("GEN_ZAAKID"));
-    const int proces = db.GetAnyID(QStringLiteral("GEN_PROCESID"));
-    Exec(QStringLiteral("insert into subject (subjectid, naam, gebiednr, deleted, rolgelijk) values (%1, 'B', 1, 0, 1)")
-             .arg(subject));
-    Exec(QStringLiteral("insert into proces (procesid, subjectnr, produkttypenr, groepnr, zaaknr, documentvlgnr) values "
-                        "(%1, %2, 1, 0, %3, 1)")
-             .arg(proces)
-             .arg(subject)
-             .arg(zaak));
-    Exec(QStringLiteral("insert into zaak (zaakid, subjectnr, procesnr, produkttypenr, zaaktype, externezaaksleutel) "
-                        "values (%1, %2, %3, 1, 'DHW', 'ZK-1')")
-             .arg(zaak)
-             .arg(subject)
-             .arg(proces));
-    for (int i = 0; i < Count; ++i) {
-      TZsDmsStubDocument d;
-      d.Identificatie = QStringLiteral("DOC-%1").arg(i);
-      d.ZaakIdentificatie = QStringLiteral("ZK-1");
-      d.Beschrijving = QStringLiteral("Brief %1").arg(i);
-      d.Bestandsnaam = QStringLiteral("brief.pdf");
-      d.Inhoud = QByteArray(4096, 'b') + QByteArray::number(i);
-      db.UpdateBlob(QStringLiteral("insert into zsdmszaakhasdoc (externezaaksleutel, externedocsleutel, toegevoegddd, "
-                                   "bericht) values ('ZK-1', '%1', current_timestamp, :B)")
-                        .arg(d.Identificatie),
-                    QStringLiteral("B"),
-                    QString::fromUtf8(FStub.La01(QStringLiteral("edcLk01"), QStringLiteral("EDC"), QString(),
-                                                 FStub.DocumentObject(d))));
-    }
-    db.CommitRetaining();
+    const int subject = Case();
+    for (int i = 0; i < Count; ++i) Store(i, Message(i));
+    ZavDatabase->CommitRetaining();
     return subject;
   }
-
-  // Another workstation's program, running and idle: its connection holds
-  // a transaction open for the whole fill.
-  void AndereWerkplek() {
-    FAndere = FDb->Connect(QStringLiteral("andereWerkplek"));
-    FAndere->GetInteger(QStringLiteral("select count(*) from proces"), 0);
-  }
-
- private:
-  QTemporaryDir FDir;
-  std::unique_ptr<testsupport::TDbFixture> FDb;
-  TZsDmsStub FStub;
-  std::unique_ptr<TmodDataParent> FParent;
-  std::unique_ptr<TmodData> FData;
-  std::unique_ptr<TFbBaseDatabase> FAndere;
 };
 
 // A run through the server is skipped when there is none to measure through.
@@ -174,8 +82,7 @@ void BM_ZsDmsFillOfOneCase(benchmark::State& state) {
     modData->ProcessTabelZsDmsZaakHasDoc(1);
     state.PauseTiming();
     ms += double(clock.nsecsElapsed()) / 1e6;
-    if (ZavDatabase->GetInteger(QStringLiteral("select count(*) from zsdmszaakhasdoc"), -1) != 0 ||
-        ZavDatabase->GetInteger(QStringLiteral("select count(distinct pad) from document"), -1) != count)
+    if (!TFillDatabase::Filled(count))
       state.SkipWithError("not every message became a document of its own");
     state.ResumeTiming();
   }
@@ -228,7 +135,7 @@ void BM_ZsDmsFillInTheWindow(benchmark::State& state) {
     TFillRun run(server);
     const int subject = run.Messages(count);
     run.AndereWerkplek();
-    SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
+    TFillDatabase::SetSetting(QStringLiteral("zsdms_service_aan"), QStringLiteral("ja"));
     ZavDatabase->CommitRetaining();
     TsfmDocumentenLijst frame;
     frame.RebuildWaitMs = 0;
