@@ -94,9 +94,9 @@ const TStep kSteps[] = {
        ASSERT_NE(saved, 0u);
        S.AnswerBox(saved);
        // The screen goes on in a unit of its own: its statement is through
-       // before the server stops, or the wait would be that statement's.
-       ASSERT_TRUE(S.WaitForLog(QStringLiteral("SAVEPOINT"), mark));
-       QThread::msleep(500);
+       // (logged once it ran) before the server stops, or the wait would be
+       // that statement's.
+       ASSERT_TRUE(S.WaitForLog(QStringLiteral("Executed: SAVEPOINT"), mark));
      },
      [](TSession& S) {
        S.Display.Focus(S.Dialog);
