@@ -34,6 +34,7 @@
 #include "DbFixture.h"
 #include "FillDatabase.h"
 #include "TZsDmsStub.h"
+#include "WindowWork.h"
 #include "dmData.h"
 #include "dmDataParent.h"
 #include "dmZAVIniFile.h"
@@ -59,25 +60,7 @@ constexpr int kVolgendeRoad = 3;
 constexpr int kMessages = 1000;
 const QString kUserSettings = QStringLiteral("636307FN0OI0591201000951051020900902000011000000000000");
 
-// Lets the windows' pending work run: posted events and every single-shot
-// timer of a window, until none is active.
-void LetPendingWorkRun() {
-  const auto pending = [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      for (const QTimer* t : w->findChildren<QTimer*>())
-        if (t->isSingleShot() && t->isActive()) return true;
-    return false;
-  };
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  } while (pending() && clock.elapsed() < 60000);
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
-}
+void LetPendingWorkRun() { apptest::RunWindowWork(); }
 
 bool NoServerFor(benchmark::State& State, bool Server) {
   if (!Server || testsupport::FbTestServer().Enabled()) return false;

@@ -1,36 +1,14 @@
 #pragma once
-// Lets the windows' pending work run: posted events, and every single-shot
-// timer of a window (a list's rebuild, a resize, a restart, a close) until
-// none is active. A window's repeating timers (sweeps, fades, polls) are not
-// waited for. The bound only turns a window that never settles into a
-// failure instead of a hang; a busy machine makes the wait longer, never
-// the verdict different.
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QWidget>
+// The tests' wait for the windows' pending work (WindowWork.h): a window
+// still busy after the bound fails the test.
 #include <gtest/gtest.h>
+
+#include "WindowWork.h"
 
 namespace apptest {
 
-inline bool WindowWorkPending() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    for (const QTimer* t : w->findChildren<QTimer*>())
-      if (t->isSingleShot() && t->isActive()) return true;
-  return false;
-}
-
 inline void LetPendingWorkRun() {
-  QElapsedTimer klok;
-  klok.start();
-  do {
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  } while (WindowWorkPending() && klok.elapsed() < 60000);
-  EXPECT_FALSE(WindowWorkPending()) << "a window still had work pending after a minute";
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::processEvents();
+  EXPECT_TRUE(RunWindowWork()) << "a window still had work pending after a minute";
 }
 
 }  // namespace apptest
