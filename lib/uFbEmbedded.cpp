@@ -2127,18 +2127,8 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
   if (SpinFor(Spin, ended)) return QString();
   uint32_t running = kRuns;
   if (!State.Course.compare_exchange_strong(running, kWaitedFor)) return QString();
-  const TCallWords words = WordsOf(What);
-  const TWaitBounds& bounds = WaitBounds();
   QElapsedTimer waited;
   waited.start();
-  QDeadlineTimer nextLook(qint64(bounds.First) * 1000);
-  // When the server is next asked whether it works on the call.
-  QDeadlineTimer nextAsk(qint64(bounds.Longest) * 1000);
-  bool lookedAtBound = false;
-  QString said;
-  TServerSeen seen = TServerSeen::kNotYet;
-  const bool embedded = IsEmbeddedDatabaseString(DatabaseString);
-  const QString locks = embedded ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
   // Sleeps until the end, at most Timeout; whether the call ended.
   const auto sleepFor = [&](std::chrono::milliseconds Timeout) {
     const auto until = std::chrono::steady_clock::now() + Timeout;
@@ -2148,8 +2138,23 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
     }
     return true;
   };
-  // The engine and the client are looked at meanwhile, in short steps.
-  while (!sleepFor(std::chrono::milliseconds(50))) {
+  // The engine and the client are looked at in short steps. Most calls end
+  // within the first: what the looks need is made only after it.
+  constexpr std::chrono::milliseconds kLookStep{50};
+  if (sleepFor(kLookStep)) return QString();
+  const TCallWords words = WordsOf(What);
+  const TWaitBounds& bounds = WaitBounds();
+  // (A negative time would never expire.)
+  const auto fromStart = [&](qint64 Ms) { return QDeadlineTimer(qMax<qint64>(0, Ms - waited.elapsed())); };
+  QDeadlineTimer nextLook = fromStart(qint64(bounds.First) * 1000);
+  // When the server is next asked whether it works on the call.
+  QDeadlineTimer nextAsk = fromStart(qint64(bounds.Longest) * 1000);
+  bool lookedAtBound = false;
+  QString said;
+  TServerSeen seen = TServerSeen::kNotYet;
+  const bool embedded = IsEmbeddedDatabaseString(DatabaseString);
+  const QString locks = embedded ? qEnvironmentVariable("FIREBIRD_LOCK") : QString();
+  for (bool first = true; first || !sleepFor(kLookStep); first = false) {
     LookAtEndingSignal(waited, [&] { return WaitingFor(DatabaseString, locks, words, seen); });
     TLook look;
     const bool pastBound = waited.elapsed() >= qint64(bounds.Longest) * 1000;

@@ -314,14 +314,16 @@ void BM_ZsDmsFill(benchmark::State& State) {
 
 // Embedded first, then through the server, so that each program starts
 // once. The iterations are the rounds (two turns each, bounded and not),
-// spread over eight sessions; a fill of 1,000 takes seconds, so it has one
-// round in each of four sessions.
+// eight in each of eight sessions: a step's processor time varies with
+// what the engine's own threads do meanwhile, so fewer rounds spread the
+// ratio by more than the bound costs. A fill of 1,000 takes seconds, so it
+// has one round in each of four sessions.
 void Actions(benchmark::internal::Benchmark* B) {
-  B->ArgNames({"server", "busy"})->Unit(benchmark::kMillisecond)->Iterations(16);
+  B->ArgNames({"server", "busy"})->Unit(benchmark::kMillisecond)->Iterations(64);
 }
 BENCHMARK(BM_OpenSubject)->Apply(Actions)->Args({0, 0})->Args({0, 1})->Args({0, 2});
 BENCHMARK(BM_VolgendeRoad)->Apply(Actions)->Args({0, 0})->Args({0, 1})->Args({0, 2});
-BENCHMARK(BM_SaveCompany)->Apply(Actions)->Args({0, 0})->Args({0, 1});
+BENCHMARK(BM_SaveCompany)->Apply(Actions)->Args({0, 0})->Args({0, 1})->Args({0, 2});
 BENCHMARK(BM_OpenSubject)->Apply(Actions)->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_VolgendeRoad)->Apply(Actions)->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_SaveCompany)->Apply(Actions)->Args({1, 0})->Args({1, 1});

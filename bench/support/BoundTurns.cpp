@@ -39,9 +39,13 @@ double ProcessorNs() {
   return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
+// Of an even count, the mean of the middle two: a session of two rounds
+// would otherwise give the higher of its two ratios.
 double Median(std::vector<double> Values) {
+  if (Values.empty()) return 0.0;
   std::sort(Values.begin(), Values.end());
-  return Values.empty() ? 0.0 : Values[Values.size() / 2];
+  const size_t middle = Values.size() / 2;
+  return Values.size() % 2 != 0 ? Values[middle] : (Values[middle - 1] + Values[middle]) / 2;
 }
 
 void Spin(int Cpu, const std::atomic<bool>& End) {
@@ -54,21 +58,16 @@ void Spin(int Cpu, const std::atomic<bool>& End) {
 void InTurns(benchmark::State& State, TTurns Kind, const std::function<TTurnSession()>& Open, TTurnShape Shape) {
   const bool control = Kind == TTurns::kControl || Kind == TTurns::kBusyControl;
   const std::vector<int> cpus = Processors();
-  const bool pinned = cpus.size() >= 2;
+  const bool pinned = !cpus.empty();
   const int64_t rounds = std::max<int64_t>(1, State.max_iterations / std::max(1, Shape.Sessions));
   TTurnSession session;
   int sessionCount = 0;
-  std::vector<int> work, wait;
   struct TTurnTimes {
     double Wall = 0;
     double Processor = 0;
   };
   const auto turn = [&](bool Bounded) {
-    if (pinned) RunOn(Bounded && !control ? wait : work);
     TBoundCalls::SetUnbounded(control || !Bounded);
-    std::atomic<bool> spun{false};
-    std::thread spinner;
-    if (Kind == TTurns::kBusyControl && Bounded && pinned) spinner = std::thread([&] { Spin(wait.front(), spun); });
     TTurnTimes times;
     for (int i = 0; i < Shape.Steps; ++i) {
       if (session.Prepare) {
@@ -83,8 +82,6 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TTurnSess
       times.Wall += double(clock.nsecsElapsed());
       times.Processor += ProcessorNs() - processor;
     }
-    spun = true;
-    if (spinner.joinable()) spinner.join();
     return times;
   };
   std::vector<double> sessions, processorSessions;
@@ -102,7 +99,7 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TTurnSess
   // Every processor busy for the whole measure.
   std::atomic<bool> busyEnd{false};
   std::vector<std::thread> busy;
-  if (Kind == TTurns::kBusy)
+  if (Kind == TTurns::kBusy || Kind == TTurns::kBusyControl)
     for (const int cpu : cpus) busy.emplace_back([cpu, &busyEnd] { Spin(cpu, busyEnd); });
   bool boundFirst = false;
   int64_t round = 0;
@@ -110,16 +107,7 @@ void InTurns(benchmark::State& State, TTurns Kind, const std::function<TTurnSess
     if (round++ % rounds == 0) {
       State.PauseTiming();
       if (session.End) endSession();
-      if (pinned) {
-        // Each pair twice, the other way round the second time.
-        const size_t pair = size_t(sessionCount / 2) * 2;
-        const bool turned = sessionCount % 2 != 0;
-        const int first = cpus[pair % cpus.size()];
-        const int second = cpus[(pair + 1) % cpus.size()];
-        work = {turned ? second : first};
-        wait = {turned ? first : second};
-        RunOn(work);
-      }
+      if (pinned) RunOn({cpus[size_t(sessionCount) % cpus.size()]});
       ++sessionCount;
       TBoundCalls::SetUnbounded(false);
       session = Open();

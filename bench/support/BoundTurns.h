@@ -4,21 +4,15 @@
 // without it (TBoundCalls::SetUnbounded), alternated on one connection.
 //
 // The processors of a virtual machine differ in speed, one at times half
-// as fast as the others while the host runs other work on it: where the
-// connection's thread does the work, rather than the caller, would weigh
-// on the ratio more than the bound does (0.8 to 1.6 from one start to the
-// next). So the work runs on the same processor in both turns: a session
-// is opened with the caller on processor B, which makes the connection's
-// thread there, the caller runs the bare turns on B and waits for the
-// bounded ones on A. The rounds are spread over the sessions, on pairs of
-// processors taken both ways round (the caller's own work runs on A in the
-// one turn and on B in the other), the order of the two turns changing
-// every round: what the machine does meanwhile weighs on both alike. (The
-// program binds the connection's thread to its caller's processor where it
-// may, so the bounded turns' work runs on A: the pairs taken both ways
-// round then weigh each processor on both turns alike.) Each
-// round gives the ratio of its two turns; "ratio" is the median of the
-// sessions' medians, "lowest" and "highest" their spread.
+// as fast as the others while the host runs other work on it: which
+// processor does the work would weigh on the ratio more than the bound
+// does. So both turns of a session run on one processor: the program binds
+// the connection's thread to its caller's processor, so the bounded turn's
+// call runs there too, as it does in the program. The sessions go round the
+// processors, and the order of the two turns changes every round: what the
+// machine does meanwhile weighs on both alike. Each round gives the ratio
+// of its two turns; "ratio" is the median of the sessions' medians,
+// "lowest" and "highest" their spread.
 //
 // Each turn also takes the process's processor time (every thread of it:
 // the caller, the connection's thread, the client's and, embedded, the
@@ -29,9 +23,8 @@
 // on every processor meanwhile (a terminal server with many users): its
 // "ratio" is the wall time the bound costs then; its spinners count in the
 // process's processor time, so it has no processor figures. The control
-// runs both turns bare: its ratio shows what the measure itself spreads.
-// The busy control does too, with a thread spinning on A during one of
-// them, as the caller spins while its call runs. "goal_ratio" is 1.2.
+// runs both turns bare: its ratio shows what the measure itself spreads;
+// the busy control does so with every processor busy. "goal_ratio" is 1.2.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -55,6 +48,6 @@ struct TTurnShape {
   int Sessions = 8;
 };
 
-// Measures the sessions Open makes (each with the caller on the processor
-// where its connection's thread is to run).
+// Measures the sessions Open makes (each with the caller on the session's
+// processor).
 void InTurns(benchmark::State& State, TTurns Kind, const std::function<TTurnSession()>& Open, TTurnShape Shape = {});
