@@ -2020,18 +2020,20 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // Where the connection's thread can be bound to its caller's processor,
 // neither spins (a spin there only keeps the other thread off it): the
 // caller sleeps, the thread runs the call on that processor and wakes it,
-// and no other processor is woken. Measured in turns on the program's
-// actions (bench_acties, one run each, back to back, against the same
-// actions unbounded), saving a company embedded and through a server cost
-// 1.27 and 1.33 times the processor time (with the spins on two
-// processors: 1.81 and 1.58), three "Volgende" 1.26 and 1.13 (1.42 and
-// 1.25); with every processor busy 1.15, 1.22, 1.13 and 1.07 times the
-// wall time (1.32, 1.21, 1.35 and 1.11). Leaving out the spins only where
-// both threads happened to share a processor, without binding, measured as
-// the spins (1.73, 1.73, 1.38 and 1.30). On single calls (bench_dbbound,
-// likewise) a short statement embedded loses: 1.33 times the processor
-// time against 1.09 with the spins; a commit embedded, a statement and a
-// commit through a server cost 1.01, 1.11 and 1.30 (1.62, 1.92 and 1.91).
+// and no other processor is woken. A call then costs two switches more
+// than without the bound: about 3 microseconds for an empty call, about 10
+// for a statement through a server, whose thread also waits for the
+// network. Measured in turns on the program's actions (bench_acties, both
+// turns on one processor, against the same actions unbounded), opening a
+// subject window, three "Volgende" and saving a company cost 1.01, 1.02
+// and 1.04 times the processor time embedded and 1.01, 1.02 and 1.09
+// through a server; a fill of 1,000 case-system messages 1.04 embedded and
+// 1.10 to 1.27 through a server (four runs). With every processor busy the
+// wall times were within 1.02. Leaving out the spins only where both
+// threads happened to share a processor, without binding, measured as the
+// spins. On single calls (bench_dbbound, likewise) a statement and a
+// commit embedded, a statement and a commit through a server cost 1.07,
+// 1.06, 1.18 and 1.14 times the processor time.
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 

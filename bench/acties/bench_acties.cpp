@@ -317,7 +317,7 @@ void BM_ZsDmsFill(benchmark::State& State) {
 // eight in each of eight sessions: a step's processor time varies with
 // what the engine's own threads do meanwhile, so fewer rounds spread the
 // ratio by more than the bound costs. A fill of 1,000 takes seconds, so it
-// has one round in each of four sessions.
+// has two rounds in each of four sessions.
 void Actions(benchmark::internal::Benchmark* B) {
   B->ArgNames({"server", "busy"})->Unit(benchmark::kMillisecond)->Iterations(64);
 }
@@ -330,7 +330,7 @@ BENCHMARK(BM_SaveCompany)->Apply(Actions)->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_ZsDmsFill)
     ->ArgNames({"server", "busy"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(4)
+    ->Iterations(8)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
