@@ -334,7 +334,8 @@ BENCHMARK(BM_ZsDmsFill)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
-    ->Args({1, 1});
+    ->Args({1, 1})
+    ->Args({1, 2});
 
 }  // namespace
 
