@@ -2146,11 +2146,9 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
   if (sleepFor(kLookStep)) return QString();
   const TCallWords words = WordsOf(What);
   const TWaitBounds& bounds = WaitBounds();
-  // (A negative time would never expire.)
-  const auto fromStart = [&](qint64 Ms) { return QDeadlineTimer(qMax<qint64>(0, Ms - waited.elapsed())); };
-  QDeadlineTimer nextLook = fromStart(qint64(bounds.First) * 1000);
+  QDeadlineTimer nextLook(qint64(bounds.First) * 1000 - waited.elapsed());
   // When the server is next asked whether it works on the call.
-  QDeadlineTimer nextAsk = fromStart(qint64(bounds.Longest) * 1000);
+  QDeadlineTimer nextAsk(qint64(bounds.Longest) * 1000 - waited.elapsed());
   bool lookedAtBound = false;
   QString said;
   TServerSeen seen = TServerSeen::kNotYet;
