@@ -705,6 +705,11 @@ void TFbBaseDatabase::Log(TLogType ALogType, const QString& AMessage) const {
   if (log) log->AddLog(ALogType, AMessage);
 }
 
+void TFbBaseDatabase::LogTransactionNumber() {
+  const TLog* log = FLog ? FLog : (GlobalLog ? GlobalLog.Get() : nullptr);
+  if (log && log->LogTypes().Contains(ltDebug)) GetCurrentTransaction();
+}
+
 bool TFbBaseDatabase::Connected() const { return FAttachment != nullptr; }
 
 void TFbBaseDatabase::SetConnected(bool value) {
@@ -1284,7 +1289,7 @@ void TFbBaseDatabase::CommitRetaining() {
   savepointunits::TransactionEnded(*this);
   // Only for the log: the commit is done whatever this meets.
   try {
-    GetCurrentTransaction();
+    LogTransactionNumber();
   } catch (...) {
     Log(ltError, QStringLiteral("%1: after the commit: %2").arg(FDatabaseName, ExceptionMessage(std::current_exception())));
   }
@@ -1293,7 +1298,7 @@ void TFbBaseDatabase::CommitRetaining() {
 void TFbBaseDatabase::RollbackRetaining() {
   Log(ltDebug, FDatabaseName + QStringLiteral(".RollbackRetaining;"));
   QMutexLocker locker(&FCriticalSection);
-  GetCurrentTransaction();
+  LogTransactionNumber();
   std::vector<TAfterCommit> taken;
   if (FTransaction) {
     ++FTransactionEnds;
@@ -1306,13 +1311,13 @@ void TFbBaseDatabase::RollbackRetaining() {
   }
   UndoAfterCommitActions(std::move(taken));
   savepointunits::TransactionEnded(*this);
-  GetCurrentTransaction();
+  LogTransactionNumber();
 }
 
 void TFbBaseDatabase::Rollback() {
   Log(ltDebug, FDatabaseName + QStringLiteral(".Rollback;"));
   QMutexLocker locker(&FCriticalSection);
-  GetCurrentTransaction();
+  LogTransactionNumber();
   std::vector<TAfterCommit> taken;
   if (FTransaction) {
     ++FTransactionEnds;
@@ -1325,7 +1330,7 @@ void TFbBaseDatabase::Rollback() {
   }
   UndoAfterCommitActions(std::move(taken));
   savepointunits::TransactionEnded(*this);
-  GetCurrentTransaction();
+  LogTransactionNumber();
 }
 
 void TFbBaseDatabase::Refresh() {
@@ -1336,7 +1341,7 @@ void TFbBaseDatabase::Refresh() {
     return;
   }
   BeforeCommit();
-  GetCurrentTransaction();
+  LogTransactionNumber();
   if (FTransaction) {
     ++FTransactionEnds;
     Log(ltDebug, FDatabaseName + QStringLiteral(".Commit;"));
@@ -1367,7 +1372,7 @@ void TFbBaseDatabase::Refresh() {
   // Work after the commit that read or wrote has started the next one.
   EnsureTransaction();
   savepointunits::TransactionEnded(*this);
-  GetCurrentTransaction();
+  LogTransactionNumber();
 }
 
 void TFbBaseDatabase::UpdateBlob(const QString& SQLStatement, const QString& BlobParamName,

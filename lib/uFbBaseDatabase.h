@@ -270,6 +270,10 @@ class TFbBaseDatabase {
 
  protected:
   void Log(TLogType ALogType, const QString& AMessage) const;
+  // Logs the transaction's number where the log keeps debug lines: asking
+  // the server for it is a round trip of its own, on a slow link as long as
+  // any statement's.
+  void LogTransactionNumber();
   // The statement as sent (InterBase 6 rewriting when switched on).
   QString Rewritten(const QString& AQuery) const;
   // Every statement (OpenQuery, ExecuteSQLStatement, UpdateBlob) and every

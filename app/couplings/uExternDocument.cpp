@@ -187,10 +187,17 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
   TZavDatabase& db = *ZavDatabase;
   const int zaakID = modDataParent->GetZaakIDByExterneZaaksleutel(ZaakIdentificatie);
   LogDebug(Fmt(QStringLiteral("zaakID: %d"), zaakID));
-  if (SubjectID == -1) {
-    FSubjectID = modDataParent->GetSubjectIDByZaakID(zaakID);
-    FProduktTypeNR =
-        db.GetInteger(Fmt(QStringLiteral("select produkttypenr from zaak where zaakid = %d"), zaakID), -1);
+  // Each read is a round trip to the server: what one row or one lookup
+  // gives is read once.
+  const bool vanZaak = SubjectID == -1;
+  if (vanZaak) {
+    {
+      TDataSetPtr zaak =
+          db.OpenQuery(Fmt(QStringLiteral("select subjectnr, produkttypenr from zaak where zaakid = %d"), zaakID));
+      FSubjectID = zaak->Eof() ? -1 : FieldIntDef(*zaak, QStringLiteral("SUBJECTNR"), -1);
+      FProduktTypeNR = zaak->Eof() ? -1 : FieldIntDef(*zaak, QStringLiteral("PRODUKTTYPENR"), -1);
+    }
+    LogDebug(Fmt(QStringLiteral("Result GetSubjectIDByZaakID(%d): %d"), zaakID, FSubjectID));
     FGebiedID = modDataParent->GetGebiedID(FSubjectID);
   }
   LogDebug(Fmt(QStringLiteral("FProduktTypeNR: %d"), FProduktTypeNR));
@@ -198,8 +205,9 @@ void TExternDocument::AddToDb(int SubjectID, int GebiedID, int ProduktTypeNR, bo
 
   // Only the name's last part: a name from outside must not lead out of the
   // subject's folder.
-  const QString folder = modDataParent->GetSubjectPath(FSubjectID);
-  const QString path = modDataParent->GetSubjectFileName(FSubjectID, ExternBestandsnaam(Bestandsnaam));
+  const QString folder =
+      vanZaak ? modDataParent->GetSubjectPath(FSubjectID, FGebiedID) : modDataParent->GetSubjectPath(FSubjectID);
+  const QString path = WithTrailingBackslash(folder) + FileNamePart(ExternBestandsnaam(Bestandsnaam));
   QString geclaimd;
   try {
     Registreer(zaakID, folder, path, geclaimd, CommitVolgnummer);

@@ -1308,10 +1308,11 @@ int TmodDataParent::IsInAanvraag(int SubjectID, bool DoCommit) {
   return result;
 }
 
-QString TmodDataParent::GetSubjectPath(int SubjectID) {
+QString TmodDataParent::GetSubjectPath(int SubjectID) { return GetSubjectPath(SubjectID, GetGebiedID(SubjectID)); }
+
+QString TmodDataParent::GetSubjectPath(int SubjectID, int GebiedID) {
   return Fmt(QStringLiteral("%s%d/"),
-             WithTrailingBackslash(TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"), GetGebiedID(SubjectID))),
-             SubjectID);
+             WithTrailingBackslash(TmodZavIniFile::InstellingByName(QStringLiteral("doelbestanden"), GebiedID)), SubjectID);
 }
 
 QString TmodDataParent::GetSubjectFileName(int SubjectID, const QString& AFileName) {

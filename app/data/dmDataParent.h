@@ -314,6 +314,8 @@ class TmodDataParent : public TmodInstance {
   int IsInAanvraag(int SubjectID, bool DoCommit);
   // The area's document folder followed by "<subject>/".
   QString GetSubjectPath(int SubjectID);
+  // The same, with the subject's area already known.
+  QString GetSubjectPath(int SubjectID, int GebiedID);
   // The subject's folder followed by the file-name part of AFileName.
   QString GetSubjectFileName(int SubjectID, const QString& AFileName);
   QString GetSubjecttype(int SubjecttypeID);

@@ -382,6 +382,34 @@ TEST_F(FbBaseDatabase, RetainingStepsKeepOpenDatasetsAndRefreshStartsANewTransac
   EXPECT_EQ(db().CountRecord(QStringLiteral("select count(*) from getal"), ltDebug), 1);
 }
 
+// The transaction's number is a round trip of its own: asked at a
+// transaction's end only for a log that keeps debug lines.
+TEST_F(FbBaseDatabase, TransactionEndsAskTheNumberOnlyForADebugLog) {
+  const auto asked = [&] {
+    int count = 0;
+    for (const QString& line : log.Lines()) count += line.contains(QStringLiteral("select current_transaction from"));
+    log.Clear();
+    return count;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> ends{
+      {"Refresh", [&] { db().Refresh(); }},
+      {"Rollback", [&] { db().Rollback(); }},
+      {"RollbackRetaining", [&] { db().RollbackRetaining(); }},
+      // Its commit goes with one read of the number, in one call.
+      {"CommitRetaining", [&] { db().CommitRetaining(); }},
+  };
+  for (const bool debug : {false, true}) {
+    log.Log()->SetLogTypes(debug ? TLogTypes{ltTest, ltDebug} : TLogTypes{ltTest});
+    for (const auto& [name, end] : ends) {
+      db().GetCurrentTransaction();
+      log.Clear();
+      end();
+      const int joined = std::string(name) == "CommitRetaining" ? 1 : 0;
+      EXPECT_EQ(asked(), debug ? 2 : joined) << name << (debug ? " with debug lines" : "");
+    }
+  }
+}
+
 TEST_F(FbBaseDatabase, FailedRefreshRollsBackAndStartsANewTransaction) {
   db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 1)"));
   db().ExecuteSQLStatement(QStringLiteral("insert into getal values (1, 2)"));
