@@ -2028,12 +2028,17 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // subject window, three "Volgende" and saving a company cost 1.01, 1.02
 // and 1.04 times the processor time embedded and 1.01, 1.02 and 1.09
 // through a server; a fill of 1,000 case-system messages 1.04 embedded and
-// 1.10 to 1.27 through a server (four runs). With every processor busy the
-// wall times were within 1.02. Leaving out the spins only where both
+// 1.10 to 1.27 through a server (four runs), and 1.12 and 1.21 (two runs)
+// once each message made 27 calls instead of 33. With every processor busy
+// the wall times were within 1.02. Leaving out the spins only where both
 // threads happened to share a processor, without binding, measured as the
 // spins. On single calls (bench_dbbound, likewise) a statement and a
 // commit embedded, a statement and a commit through a server cost 1.07,
-// 1.06, 1.18 and 1.14 times the processor time.
+// 1.06, 1.18 and 1.14 times the processor time. A batch thread (which a
+// wake-up does not let take the processor at once) cost through a server
+// as little processor time, but with every processor busy each answer of
+// the server waited for the running program's turn to end: opening a
+// subject window took 5.9 times as long.
 constexpr std::chrono::microseconds kCallerSpin{80};
 constexpr std::chrono::microseconds kWorkerSpin{80};
 
