@@ -2028,7 +2028,7 @@ void WakeAll(std::atomic<uint32_t>& Word) {
 // subject window, three "Volgende" and saving a company cost 1.01, 1.02
 // and 1.04 times the processor time embedded and 1.01, 1.02 and 1.09
 // through a server; a fill of 1,000 case-system messages 1.04 embedded and
-// 1.10 to 1.27 through a server (four runs), and 1.12 and 1.21 (two runs)
+// 1.10 to 1.27 through a server (four runs), and 1.12 to 1.21 (three runs)
 // once each message made 27 calls instead of 34. With every processor busy
 // the wall times were within 1.02. Leaving out the spins only where both
 // threads happened to share a processor, without binding, measured as the
