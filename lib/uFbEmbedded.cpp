@@ -2151,9 +2151,9 @@ QString AwaitCall(TEngineCall What, const QString& DatabaseString, TCallState& S
   if (sleepFor(kLookStep)) return QString();
   const TCallWords words = WordsOf(What);
   const TWaitBounds& bounds = WaitBounds();
-  QDeadlineTimer nextLook(qint64(bounds.First) * 1000 - waited.elapsed());
+  QDeadlineTimer nextLook = DeadlineFromStart(qint64(bounds.First) * 1000, waited.elapsed());
   // When the server is next asked whether it works on the call.
-  QDeadlineTimer nextAsk(qint64(bounds.Longest) * 1000 - waited.elapsed());
+  QDeadlineTimer nextAsk = DeadlineFromStart(qint64(bounds.Longest) * 1000, waited.elapsed());
   bool lookedAtBound = false;
   QString said;
   TServerSeen seen = TServerSeen::kNotYet;
@@ -2501,6 +2501,8 @@ void TBoundCalls::Run(const std::function<void()>& Call) {
 }
 
 bool EngineStuck() { return gCallsLeft > 0; }
+
+QDeadlineTimer DeadlineFromStart(qint64 Ms, qint64 Elapsed) { return QDeadlineTimer(qMax<qint64>(0, Ms - Elapsed)); }
 
 void ReleaseLockSpace(int CachePages) {
   std::lock_guard<std::mutex> guard(gLockBytesMutex);

@@ -9,6 +9,7 @@
 // "ServerMode = SuperClassic", symbolic links to the rest of the installed
 // Firebird folder and a real copy of intl/. Every process that opens the same
 // database must use the same data folder, so that they share one lock folder.
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -245,6 +246,11 @@ int EndingSignal();
 // when an ending signal came and Waited (the wait's own clock) has run past
 // what such a wait is given (see NoteEndingSignal).
 void LookAtEndingSignal(const QElapsedTimer& Waited, const std::function<QString()>& During);
+
+// The deadline Ms milliseconds after a wait's start, Elapsed milliseconds
+// ago. One already passed is expired: Qt reads a remaining time of exactly
+// -1 as never, which would leave the wait without its bound.
+QDeadlineTimer DeadlineFromStart(qint64 Ms, qint64 Elapsed);
 
 // Takes an exclusive lock (flock) on an open file, waiting while another
 // process holds it, up to WaitBounds().First seconds, and longer only while

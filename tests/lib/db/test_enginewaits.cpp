@@ -50,6 +50,17 @@ namespace {
 
 // Each text holds what it must say and none of what would be untrue or
 // advise what the reader may not do.
+// A wait's later looks are timed from its start: one whose time passed
+// while the wait's first step lasted is due at once, never never.
+TEST(WaitDeadlines, OnePassedIsDueAtOnce) {
+  for (const qint64 elapsed : {1001, 1002, 5000}) {
+    const QDeadlineTimer due = DeadlineFromStart(1000, elapsed);
+    EXPECT_TRUE(due.hasExpired()) << elapsed;
+    EXPECT_FALSE(due.isForever()) << elapsed;
+  }
+  EXPECT_FALSE(DeadlineFromStart(1000, 50).hasExpired());
+}
+
 TEST(StartTexts, EachSaysWhatHappenedAndOnlyWhatTheReaderCanDo) {
   const uid_t self = ::geteuid();
   const QString lockFile = QStringLiteral("/srv/calvane/data/calvane.fdb.lock");
