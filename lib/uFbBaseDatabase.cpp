@@ -1341,6 +1341,8 @@ void TFbBaseDatabase::Refresh() {
     return;
   }
   BeforeCommit();
+  // As for CommitRetaining: said as given up, not as a refresh that failed.
+  if (!FGivenUp.isEmpty()) throw EConnectionGivenUp(FGivenUp);
   LogTransactionNumber();
   if (FTransaction) {
     ++FTransactionEnds;
