@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -313,6 +314,26 @@ QHash<QString, QString> ReadSettings(TFbBaseDatabase& Database, const QStringLis
   return values;
 }
 
+// The value of one setting in each area that has a row of it, by area, as
+// ReadSettings reads it in that area: in one round trip where an area at a
+// time took one for each.
+QHash<int, QString> ReadSettingEverywhere(TFbBaseDatabase& Database, const QString& LowerName) {
+  TDataSetPtr q = Database.OpenQuery(
+      Fmt(QStringLiteral("SELECT G.GEBIEDNR, G.WAARDE FROM INSTELLING I JOIN GEBIEDINST G ON "
+                         "G.INSTELLINGNR = I.INSTELLINGID + 0 WHERE LOWER(I.NAAM) = '%s' AND "
+                         "EXISTS (SELECT 1 FROM GEBIED A WHERE A.GEBIEDID = G.GEBIEDNR)"),
+          SqlEscape(LowerName)));
+  QHash<int, QString> values;
+  for (; !q->Eof(); q->Next()) {
+    const int gebied = FieldIntDef(*q, QStringLiteral("GEBIEDNR"), 0);
+    if (values.contains(gebied)) continue;
+    const QString waarde = FieldText(*q, QStringLiteral("WAARDE"));
+    values.insert(gebied, TmodZavIniFile::IsProgramFolderSetting(LowerName) ? TmodZavIniFile::ProgramFolderPath(waarde)
+                                                                            : waarde);
+  }
+  return values;
+}
+
 }  // namespace
 
 QString TmodZavIniFile::InstellingByName(TFbBaseDatabase* ADatabase, const QString& Instelling, int GebiedID) {
@@ -376,11 +397,8 @@ int TmodZavIniFile::IntInstellingByName(const QString& Instelling, int GebiedID)
 }
 
 bool TmodZavIniFile::InstellingIsErgensJa(TFbBaseDatabase* ADatabase, const QString& Instelling) {
-  TIntegerList gebieden;
-  GetGebieden(ADatabase, gebieden);
-  for (int gebied : gebieden)
-    if (InstellingIsJa(ADatabase, Instelling, gebied)) return true;
-  return false;
+  const QHash<int, QString> waarden = ReadSettingEverywhere(DatabaseOrDefault(ADatabase), Instelling.toLower());
+  return std::any_of(waarden.cbegin(), waarden.cend(), [](const QString& W) { return W == QLatin1String("ja"); });
 }
 
 bool TmodZavIniFile::InstellingIsErgensJa(const QString& Instelling) {

@@ -106,6 +106,26 @@ TEST_F(SettingsTest, AreasAndSettingsThatAreJaSomewhere) {
   EXPECT_TRUE(TmodZavIniFile::InstellingIsErgensJa(FDb, QStringLiteral("test_switch")));
   EXPECT_FALSE(TmodZavIniFile::InstellingIsErgensJa(FDb, QStringLiteral("getal")));
   EXPECT_FALSE(TmodZavIniFile::InstellingIsErgensJa(FDb, QStringLiteral("onbekend")));
+
+  // "Somewhere" is what each area says: also where two names differ only in
+  // case (the one stored first counts) and for an area's row whose area is
+  // gone.
+  const char* more[] = {
+      "insert into instelling (instellingid, naam, waarde) values (20, 'Dubbel', 'nee')",
+      "insert into instelling (instellingid, naam, waarde) values (21, 'DUBBEL', 'nee')",
+      "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (20, 2, 20, 'nee')",
+      "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (21, 2, 21, 'ja')",
+      "insert into gebiedinst (gebiedinstid, gebiednr, instellingnr, waarde) values (22, 3, 21, 'ja')",
+      "delete from gebied where gebiedid = 3",
+  };
+  for (const char* sql : more) FDb->ExecuteSQLStatement(QString::fromUtf8(sql));
+  for (const char* naam : {"dubbel", "alleen_zuid", "test_switch", "gedeeld", "getal"}) {
+    TIntegerList nu;
+    TmodZavIniFile::GetGebieden(FDb, nu);
+    bool ergens = false;
+    for (int gebied : nu) ergens = ergens || TmodZavIniFile::InstellingIsJa(FDb, QString::fromUtf8(naam), gebied);
+    EXPECT_EQ(TmodZavIniFile::InstellingIsErgensJa(FDb, QString::fromUtf8(naam)), ergens) << naam;
+  }
 }
 
 TEST_F(SettingsTest, LogLinesGroupAreasWithTheSameValue) {
