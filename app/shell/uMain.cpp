@@ -1680,9 +1680,26 @@ void TfrmMain::EditClosedBedrijf(int SubjectID) {
   modData->UnLockSubject(SubjectID, false);
 }
 
+namespace {
+
+// Whether a handler waits in a dialog or a loop of its own: a window freed
+// now would take that handler (and its dialog on the stack) with it.
+bool InsideAHandler() {
+  return QApplication::activeModalWidget() || QThread::currentThread()->loopLevel() > 1;
+}
+
+}  // namespace
+
 void TfrmMain::FreeClosedSubjectForms(bool All) {
-  for (size_t i = FBedrijfFormList.size(); i-- > 0;)
-    if (All || FBedrijfFormList[i]->OfficiallyDead()) FBedrijfFormList.erase(FBedrijfFormList.begin() + long(i));
+  // The program's close may come inside such a handler (its timer after an
+  // ending signal): the window is then freed once control is back in the
+  // loop the handler came from.
+  const bool later = InsideAHandler();
+  for (size_t i = FBedrijfFormList.size(); i-- > 0;) {
+    if (!All && !FBedrijfFormList[i]->OfficiallyDead()) continue;
+    if (later) FBedrijfFormList[i].release()->Widget()->deleteLater();
+    FBedrijfFormList.erase(FBedrijfFormList.begin() + long(i));
+  }
 }
 
 void TfrmMain::lstvOpenCasesClick() {
@@ -1761,7 +1778,7 @@ void TfrmMain::tmrFreeBedrijfFormTimer() {
   // a session closes every window so): the tick comes inside that dialog's
   // loop, and the handler and its dialog on the stack would go with the
   // window. Closed windows are freed at a tick outside any handler.
-  if (!QApplication::activeModalWidget() && QThread::currentThread()->loopLevel() <= 1) FreeClosedSubjectForms(false);
+  if (!InsideAHandler()) FreeClosedSubjectForms(false);
   UpdateFOCount();
 }
 

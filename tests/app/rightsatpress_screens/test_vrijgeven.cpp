@@ -84,4 +84,33 @@ TEST_F(VrijgevenTest, AWindowClosedWhileItsHandlerWaitsInADialogIsFreedAfterTheH
   }
 }
 
+// The program's close (its timer after an ending signal) may come inside
+// such a dialog too: it closes and frees every window, and a window whose
+// handler still waits is freed once that handler has returned.
+TEST_F(VrijgevenTest, TheProgramsCloseInsideAHandlersDialogFreesItsWindowAfterTheHandler) {
+  const QPointer<QWidget> venster(Cafe());
+  ASSERT_TRUE(venster);
+  const QPointer<QDialog> dialoog(new QDialog(venster));
+  bool binnen = false, naDialoog = false;
+  QEventLoop lus;
+  QTimer::singleShot(0, &lus, [&] {
+    RunHandler([&] {
+      QTimer::singleShot(0, dialoog, [&] {
+        RunHandler([] { frmMain->close(); });
+        binnen = !venster.isNull() && !dialoog.isNull();
+        if (dialoog) dialoog->reject();
+      });
+      dialoog->exec();
+      naDialoog = venster && dialoog;
+    });
+    lus.quit();
+  });
+  lus.exec();
+  EXPECT_TRUE(binnen) << "freed by the close inside the handler's dialog";
+  EXPECT_TRUE(naDialoog) << "gone when the handler goes on after its dialog";
+  EXPECT_EQ(frmMain->SubjectFormCount(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(venster) << "never freed";
+}
+
 }  // namespace
