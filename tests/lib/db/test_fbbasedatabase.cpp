@@ -473,6 +473,12 @@ TEST_F(FbBaseDatabase, ACommitWhoseConnectionIsLostWhileItRunsHasAnUnknownOutcom
   } catch (...) {
     ADD_FAILURE() << "an ordinary failure: " << Message(std::current_exception()).toStdString();
   }
+  // The connection is given up with its transaction still set: a refresh
+  // after it is said as given up too, not as a refresh that failed. Without
+  // the debug log, which reads the transaction's number through the engine
+  // first and so would say it on its own.
+  log.Log()->SetLogTypes(TLogTypes::FromValue(0));
+  EXPECT_THROW(db().Refresh(), EConnectionGivenUp);
 }
 
 // A statement runs in one call of the engine after the transaction's
