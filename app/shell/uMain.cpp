@@ -1692,12 +1692,14 @@ bool InsideAHandler() {
 
 void TfrmMain::FreeClosedSubjectForms(bool All) {
   // The program's close may come inside such a handler (its timer after an
-  // ending signal): the window is then freed once control is back in the
-  // loop the handler came from.
+  // ending signal): the window then waits for a tick outside it, or for the
+  // main window's end after the loop. Not deleteLater: posted inside the
+  // dialog's loop, that loop itself would free it under the handler.
   const bool later = InsideAHandler();
+  if (!later) FFreeAfterHandler.clear();
   for (size_t i = FBedrijfFormList.size(); i-- > 0;) {
     if (!All && !FBedrijfFormList[i]->OfficiallyDead()) continue;
-    if (later) FBedrijfFormList[i].release()->Widget()->deleteLater();
+    if (later) FFreeAfterHandler.push_back(std::move(FBedrijfFormList[i]));
     FBedrijfFormList.erase(FBedrijfFormList.begin() + long(i));
   }
 }

@@ -507,6 +507,9 @@ class TfrmMain : public QMainWindow {
   QList<QAction*> FFilterActions;
   QList<QAction*> FBedrijfActionList;
   std::vector<std::unique_ptr<ISubjectWindow>> FBedrijfFormList;
+  // Closed windows the program's close let go of inside a handler that
+  // waits: freed at the next tick outside any handler, or with this window.
+  std::vector<std::unique_ptr<ISubjectWindow>> FFreeAfterHandler;
   QMenu* FVensterMenu = nullptr;
   QLabel* FStatusPanels[3];
   QStringList FCommandLine;

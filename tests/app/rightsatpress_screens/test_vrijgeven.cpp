@@ -85,20 +85,25 @@ TEST_F(VrijgevenTest, AWindowClosedWhileItsHandlerWaitsInADialogIsFreedAfterTheH
 }
 
 // The program's close (its timer after an ending signal) may come inside
-// such a dialog too: it closes and frees every window, and a window whose
-// handler still waits is freed once that handler has returned.
+// such a dialog too: it closes and lets go of every window, and a window
+// whose handler still waits, its dialog's loop running on, is freed only
+// with the main window, after the loop.
 TEST_F(VrijgevenTest, TheProgramsCloseInsideAHandlersDialogFreesItsWindowAfterTheHandler) {
   const QPointer<QWidget> venster(Cafe());
   ASSERT_TRUE(venster);
   const QPointer<QDialog> dialoog(new QDialog(venster));
-  bool binnen = false, naDialoog = false;
+  bool binnen = false, dialoogLoopt = false, naDialoog = false;
   QEventLoop lus;
   QTimer::singleShot(0, &lus, [&] {
     RunHandler([&] {
       QTimer::singleShot(0, dialoog, [&] {
         RunHandler([] { frmMain->close(); });
         binnen = !venster.isNull() && !dialoog.isNull();
-        if (dialoog) dialoog->reject();
+        // Answered later: the dialog's loop turns a few times first.
+        QTimer::singleShot(50, &lus, [&] {
+          dialoogLoopt = !venster.isNull() && !dialoog.isNull();
+          if (dialoog) dialoog->reject();
+        });
       });
       dialoog->exec();
       naDialoog = venster && dialoog;
@@ -107,9 +112,10 @@ TEST_F(VrijgevenTest, TheProgramsCloseInsideAHandlersDialogFreesItsWindowAfterTh
   });
   lus.exec();
   EXPECT_TRUE(binnen) << "freed by the close inside the handler's dialog";
+  EXPECT_TRUE(dialoogLoopt) << "freed by the dialog's loop after the close";
   EXPECT_TRUE(naDialoog) << "gone when the handler goes on after its dialog";
   EXPECT_EQ(frmMain->SubjectFormCount(), 0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  FInstances.reset();
   EXPECT_FALSE(venster) << "never freed";
 }
 
